@@ -1,0 +1,99 @@
+// Module resources. On the home platform dialogs, menus, string tables,
+// bitmaps, icons and the version block are compiled into the DLL; here each
+// module describes them in C++ tables and registers them for its HMODULE at
+// start-up. FindResource-style lookups and LoadString/LoadMenu/LoadBitmap/
+// GetFileVersionInfo read from these tables.
+#pragma once
+
+#include "win32/types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// One control of a dialog template. Coordinates are dialog units.
+struct DialogControl {
+  int id = -1;
+  std::wstring className;  // "Button", "Edit", "Static", "ComboBox", "ListBox",
+                           // "msctls_progress32", "msctls_trackbar32", ...
+  std::wstring text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+struct DialogTemplate {
+  int id = 0;
+  std::wstring caption;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::wstring fontName;
+  int fontSize = 8;
+  std::vector<DialogControl> controls;
+};
+
+// One item of a menu; a popup has children and no command id.
+struct MenuItem {
+  UINT id = 0;            // command id; 0 for a separator or a popup
+  std::wstring text;      // with '&' mnemonics and "\t" accelerator text
+  UINT flags = 0;         // MF_SEPARATOR, MF_GRAYED, MF_CHECKED, MF_POPUP ...
+  std::vector<MenuItem> children;
+};
+
+struct MenuTemplate {
+  int id = 0;
+  std::vector<MenuItem> items;  // the menu bar (or the one popup) level
+};
+
+// A bitmap or icon: 32-bit BGRA pixels, top row first.
+struct ImageResource {
+  int id = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// The version block (VS_VERSIONINFO): the fixed part and the string table of
+// the language block "040904b0".
+struct VersionResource {
+  DWORD fileVersionMS = 0, fileVersionLS = 0;
+  DWORD productVersionMS = 0, productVersionLS = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> strings;  // "FileVersion", ...
+};
+
+// A raw resource of a custom type (FindResource/LoadResource/LockResource).
+struct RawResource {
+  std::wstring type;
+  int id = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct ResourceTable {
+  std::vector<DialogTemplate> dialogs;
+  std::vector<MenuTemplate> menus;
+  std::vector<std::pair<UINT, std::wstring>> strings;
+  std::vector<ImageResource> bitmaps;
+  std::vector<ImageResource> icons;
+  std::vector<RawResource> raw;
+  bool hasVersion = false;
+  VersionResource version;
+};
+
+// Registers (or replaces) the resources of a module. The table must outlive
+// the registration; modules unregister when they unload.
+void RegisterResources(HMODULE module, const ResourceTable* table);
+void UnregisterResources(HMODULE module);
+
+// Lookups; module null searches every registered module, first registered
+// first. Each answers null when the id is unknown.
+const DialogTemplate* FindDialogTemplate(HMODULE module, int id);
+const MenuTemplate* FindMenuTemplate(HMODULE module, int id);
+const ImageResource* FindBitmapResource(HMODULE module, int id);
+const ImageResource* FindIconResource(HMODULE module, int id);
+const std::wstring* FindStringResource(HMODULE module, UINT id);
+const VersionResource* FindVersionResource(HMODULE module);
+
+}  // namespace win32
