@@ -97,3 +97,43 @@ const std::wstring* FindStringResource(HMODULE module, UINT id);
 const VersionResource* FindVersionResource(HMODULE module);
 
 }  // namespace win32
+
+#ifndef RT_BITMAP
+#define RT_CURSOR MAKEINTRESOURCEW(1)
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_ICON MAKEINTRESOURCEW(3)
+#define RT_MENU MAKEINTRESOURCEW(4)
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+#define RT_STRING MAKEINTRESOURCEW(6)
+#define RT_FONTDIR MAKEINTRESOURCEW(7)
+#define RT_FONT MAKEINTRESOURCEW(8)
+#define RT_ACCELERATOR MAKEINTRESOURCEW(9)
+#define RT_RCDATA MAKEINTRESOURCEW(10)
+#define RT_MESSAGETABLE MAKEINTRESOURCEW(11)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
+#define RT_GROUP_ICON MAKEINTRESOURCEW(14)
+#define RT_VERSION MAKEINTRESOURCEW(16)
+#define RT_HTML MAKEINTRESOURCEW(23)
+#define RT_MANIFEST MAKEINTRESOURCEW(24)
+#endif
+#define VS_VERSION_INFO 1
+
+// String table entries; module null searches every module. With a buffer
+// size of 0 the buffer receives a read-only pointer to the string (as a
+// const wchar_t*) and the answer is its length.
+int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
+
+// The resource lookups of the home platform over the tables above; module
+// null searches every module. Names are ids (MAKEINTRESOURCE or "#123").
+// RT_VERSION id 1 is the version block as GetFileVersionInfoW gives it; a
+// custom type matches RawResource::type without regard to case, an integer
+// type n the type "#n". RT_DIALOG, RT_MENU, RT_BITMAP, RT_ICON and
+// RT_GROUP_ICON find the table entries themselves (LockResource gives the
+// DialogTemplate, MenuTemplate or ImageResource), RT_STRING a string block
+// that holds at least one string (LockResource gives the first string).
+HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HRSRC WINAPI FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
+HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
+LPVOID WINAPI LockResource(HGLOBAL resource);
+DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
+BOOL WINAPI FreeResource(HGLOBAL resource);  // nothing to free: FALSE

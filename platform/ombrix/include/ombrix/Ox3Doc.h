@@ -1,0 +1,156 @@
+// The engine document: the scene the ray tracer renders. It lists the
+// meshes made for it (which it never deletes) and the lights added to it
+// (deleting those it was given ownership of), and owns its environment,
+// reflected environment and sun.
+//
+// Render methods: 2 ray tracing, 1 radiosity, 0 photometric ray tracing
+// without radiosity. Ambient light: in ray tracing the ambient for simple
+// ray tracing times its colour, in the other methods the ray-trace ambient;
+// indirect light from a radiosity solution adds through SetIndirectLight.
+#pragma once
+
+#include "ombrix/Ox3Base.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ox3 {
+class Image;
+}
+class COx3Environment;
+class COx3GlobalReflectedEnv;
+class COx3Light;
+class COx3Mesh;
+class COx3Sun;
+class COx3View;
+class COx3WriteBuffer;
+
+// Indirect light at a surface point (a radiosity solution). Called from the
+// ray tracer's threads: it must not change while a view renders.
+class COx3IndirectLight {
+ public:
+  virtual ~COx3IndirectLight() = default;
+  // Irradiance arriving at the point with the normal (model coordinates);
+  // false when the source has nothing for the point.
+  virtual bool Irradiance(const double point[3], const double normal[3], float rgb[3]) const = 0;
+};
+
+class COx3Doc : public COx3Base {
+ public:
+  COx3Doc();
+  COx3Doc(const COx3Doc&) = delete;
+  COx3Doc& operator=(const COx3Doc&) = delete;
+  ~COx3Doc() override;
+
+  // The document's settings (scale, season, frame, render method, the three
+  // ambients, environment, reflected environment and sun) at the buffer's
+  // write position; answers the bytes written (> 0) or -2. No geometry and
+  // no lights are written.
+  virtual int Write(COx3WriteBuffer* buffer);
+  // Reads what Write wrote; > 0 on success, 0 for malformed bytes (nothing
+  // changes then). Trailing bytes are ignored.
+  virtual int Read(const void* bytes, int length);
+
+  // Adds a light (once); flag 1 hands the document its ownership (it deletes
+  // the light in RemoveAllLights and its destructor), 0 leaves it with the
+  // caller, who must delete it after removing it. Answers 1, 0 for a null
+  // light, a light of another document or one already added.
+  virtual int AddLight(COx3Light* light, int flag);
+  // Takes every light out (deleting the owned ones); meshes forget their
+  // glow and no-shadow references to them. Answers the lights removed.
+  virtual int RemoveAllLights();
+
+  virtual COx3Environment* Environment();
+  // Copies the environment's settings into the document's; 1, 0 for null.
+  virtual int SetEnvironment(const COx3Environment* environment);
+  virtual COx3GlobalReflectedEnv* ReflectedEnvironment();
+  virtual int SetReflectedEnvironment(const COx3GlobalReflectedEnv* environment);
+  virtual COx3Sun* Sun();
+  virtual int SetSun(const COx3Sun* sun);
+
+  // Metres per model unit (> 0).
+  virtual double Scale();
+  virtual int SetScale(double scale);
+  // 0 spring, 1 summer, 2 autumn, 3 winter.
+  virtual int Season();
+  virtual int SetSeason(int season);
+  virtual int RenderMethod();
+  virtual int SetRenderMethod(int method);
+  virtual int Frame();
+  virtual int SetFrame(int frame);
+  // Setters answer 1, 0 for a negative value.
+  virtual float AmbientForSimpleRaytracing();
+  virtual int SetAmbientForSimpleRaytracing(float ambient);
+  virtual int AmbientColorForSimpleRaytracing(float rgb[3]);
+  virtual int SetAmbientColorForSimpleRaytracing(const float rgb[3]);
+  virtual float RaytraceAmbient();
+  virtual int SetRaytraceAmbient(float ambient);
+
+  // Takes every mesh out of the document (they are not deleted); answers
+  // how many.
+  virtual int RemoveAllGeometry();
+  // A new mesh for this document (engine allocator), or null.
+  virtual COx3Mesh* NewMesh();
+
+  // The lights added, and their count.
+  virtual COx3Light* const* LightList(int* count);
+  // A view of this document is ray tracing.
+  virtual int IsRaytracing();
+  virtual int IsRendering();
+
+  // Model units and the engine's metres.
+  virtual float ModelToOx(double value);
+  virtual float ModelToOx(float value);
+  virtual double OxToModel(double value);
+  double GetUnitScale();
+
+  // Meshes, triangles, lights, plants, decals and waves in the scene.
+  int DocumentStats(int stats[6]);
+  int MeshCount() const;
+
+  // Drops the images the document keeps for its maps.
+  void FreeGlobalBitmaps();
+
+  void SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source);
+  std::shared_ptr<const COx3IndirectLight> IndirectLight() const;
+
+  // Engine bookkeeping.
+  void AttachMesh(COx3Mesh* mesh);
+  void DetachMesh(COx3Mesh* mesh);
+  void RegisterLight(COx3Light* light);
+  void DetachLight(COx3Light* light);
+  void AttachView(COx3View* view);
+  void DetachView(COx3View* view);
+  const std::vector<COx3Mesh*>& Meshes() const { return m_meshes; }
+  // Images read for the document's maps, keyed by file path (thread-safe).
+  std::shared_ptr<const ox3::Image> CachedImage(const std::string& path) const;
+  void CacheImage(const std::string& path, std::shared_ptr<const ox3::Image> image);
+
+ private:
+  struct LightEntry {
+    COx3Light* light;
+    bool owned;
+  };
+
+  double m_scale = 1.0;
+  int m_season = 1;
+  int m_method = 2;
+  int m_frame = 0;
+  float m_ambientSimple = 0.1f;
+  float m_ambientColor[3] = {1, 1, 1};
+  float m_raytraceAmbient = 0.1f;
+  std::unique_ptr<COx3Environment> m_environment;
+  std::unique_ptr<COx3GlobalReflectedEnv> m_reflected;
+  std::unique_ptr<COx3Sun> m_sun;
+  std::vector<COx3Mesh*> m_meshes;
+  std::vector<LightEntry> m_lights;
+  std::vector<COx3Light*> m_lightPointers;
+  std::vector<COx3Light*> m_knownLights;
+  std::vector<COx3View*> m_views;
+  std::shared_ptr<const COx3IndirectLight> m_indirect;
+  mutable std::mutex m_cacheMutex;
+  std::map<std::string, std::shared_ptr<const ox3::Image>> m_images;
+};

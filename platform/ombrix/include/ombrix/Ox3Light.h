@@ -1,0 +1,234 @@
+// Engine lights. Kinds (LightType): 1 point, 2 spot, 3 rectangular,
+// 4 linear, 5 parallel, 6 goniometric, 7 daylight source.
+//
+// Geometry: points and vectors are model coordinates. A spot or goniometric
+// light points from its location to its target (or along its direction when
+// no target is set); a parallel light's light travels along its direction; a
+// rectangular light or daylight source is the rectangle centred on its
+// location spanned by its length and width vectors (unit) and its length
+// and width, shining along its direction; a linear light is the segment of
+// its length centred on its location along its length vector.
+//
+// Strength: in ray tracing (document render method 2) a light gives its
+// colour times Intensity (DirectionalIntensity for parallel lights) with no
+// distance fall-off. In the photometric methods (0 and 1) a light that has a
+// position also scales by its power (Power / 100 W, or Output when the power
+// is 0) and falls off with the distance in metres raised to the document
+// value (2 for the inverse square law). Cone angles are half angles from the
+// axis: full strength inside the inner cone, none outside the outer.
+//
+// Shadows: soft-shadow samples -1 means hard shadows. Rectangular, linear
+// and daylight sources are always sampled over their extent (16 samples
+// when no count is given, shared out over a pixel's antialias samples);
+// point, spot and goniometric lights with a source
+// radius, and parallel lights with a shadow softness, are sampled when the
+// view's soft-shadow flag (0x10) is on and the samples are above 0. Jitter
+// 0 samples on a regular pattern, 1 fully at random. Shadow intensity 0
+// makes shadows vanish, 1 makes them full.
+#pragma once
+
+#include "ombrix/Ox3Entity.h"
+
+#include <memory>
+#include <string>
+
+namespace ox3 {
+struct IesData;
+}
+
+class COx3Light : public COx3Entity {
+ public:
+  COx3Light(COx3Doc* doc, int flags);
+  COx3Light(const COx3Light& other);
+  COx3Light& operator=(const COx3Light& other) = default;
+  ~COx3Light() override;
+
+  virtual int LightType() const = 0;
+
+  // Each setter answers 1 (0 for a value out of range); each vector getter
+  // answers > 0 when the light has the value (it was set).
+  int SetLocation(const double point[3]);
+  int GetLocation(double point[3]) const;
+  int SetTarget(const double point[3]);
+  int GetTarget(double point[3]) const;
+  int SetDirection(const double v[3]);
+  int GetDirection(double v[3]) const;
+  int SetLengthVector(const double v[3]);
+  int GetLengthVector(double v[3]) const;
+  int SetWidthVector(const double v[3]);
+  int GetWidthVector(double v[3]) const;
+  int SetLength(double length);
+  double Length() const;
+  int SetWidth(double width);
+  double Width() const;
+  int SetSourceRadius(double radius);
+  double SourceRadius() const;
+
+  int SetColor(const float rgb[3]);
+  int SetColor(float r, float g, float b);
+  int Color(float rgb[3]) const;
+  int SetOn(bool on);
+  bool IsOn() const;
+  int SetShadowIntensity(float intensity);  // 0..1
+  float ShadowIntensity() const;
+  // Power in watts; the unit flag is kept as given (1 watts).
+  int SetPower(float watts, int unit);
+  float Power() const;
+  int PowerUnit() const;
+  int SetIntensity(float intensity);
+  float Intensity() const;
+  // Luminous output, used by the photometric methods when the power is 0.
+  int SetOutput(float output);
+  float Output() const;
+  int SetDirectionalIntensity(float intensity);
+  float DirectionalIntensity() const;
+  int SetSoftShadowSamples(int samples);
+  int SoftShadowSamples() const;
+  // Parallel lights: the angular size of the source (0.1 = about 0.3 degree).
+  int SetShadowSoftness(float softness);
+  float ShadowSoftness() const;
+  int SetJitter(float jitter);  // 0..1
+  float Jitter() const;
+  // Off: the light does not light what reflections and refractions see.
+  int SetShowInReflections(bool on);
+  bool ShowInReflections() const;
+  // The distance fall-off exponent of the photometric methods.
+  int SetDocumentValue(float value);
+  float DocumentValue() const;
+  int SetOuterConeAngle(float radians);
+  float OuterConeAngle() const;
+  int SetInnerConeAngle(float radians);
+  float InnerConeAngle() const;
+  // A fixture's dimmer, recorded with the light; the application scales
+  // Intensity and Output by it.
+  int SetDimmer(float dimmer);
+  float Dimmer() const;
+  int SetName(const wchar_t* name);
+  int Name(wchar_t* buffer, int size = 256) const;
+
+  int Write(COx3WriteBuffer* buffer) override;
+  int Read(const void* bytes, int length) override;
+  unsigned int EntityTag() const override;
+
+ protected:
+  // Kind-specific settings appended to the serialised form.
+  virtual void WriteExtra(std::string& out) const;
+  virtual bool ReadExtra(const unsigned char* bytes, std::size_t size);
+
+  enum : unsigned {
+    HasLocation = 1, HasTarget = 2, HasDirection = 4, HasLengthVector = 8, HasWidthVector = 16
+  };
+
+  int m_flags = 0;
+  unsigned m_has = 0;
+  double m_location[3] = {0, 0, 0};
+  double m_target[3] = {0, 0, 0};
+  double m_direction[3] = {0, 0, -1};
+  double m_lengthVector[3] = {1, 0, 0};
+  double m_widthVector[3] = {0, 1, 0};
+  double m_length = 1.0;
+  double m_width = 1.0;
+  double m_sourceRadius = 0.0;
+  float m_color[3] = {1, 1, 1};
+  bool m_on = true;
+  float m_shadowIntensity = 1.0f;
+  float m_power = 100.0f;
+  int m_powerUnit = 1;
+  float m_intensity = 1.0f;
+  float m_output = 1.0f;
+  float m_directionalIntensity = 1.0f;
+  int m_softShadowSamples = -1;
+  float m_shadowSoftness = 0.0f;
+  float m_jitter = 1.0f;
+  bool m_showInReflections = true;
+  float m_documentValue = 2.0f;
+  float m_outerCone = 0.7853982f;
+  float m_innerCone = 0.5235988f;
+  float m_dimmer = 1.0f;
+  std::wstring m_name;
+};
+
+class COx3PointLight : public COx3Light {
+ public:
+  COx3PointLight(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+};
+
+class COx3SpotLight : public COx3Light {
+ public:
+  COx3SpotLight(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+};
+
+class COx3RectangularLight : public COx3Light {
+ public:
+  COx3RectangularLight(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+};
+
+class COx3LinearLight : public COx3Light {
+ public:
+  COx3LinearLight(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+};
+
+class COx3ParallelLight : public COx3Light {
+ public:
+  COx3ParallelLight(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+};
+
+// A light whose strength per direction comes from an IES LM-63 candela
+// table. Vertical angle 0 points along the light's axis; horizontal angle 0
+// lies along its width vector. In ray tracing the table is scaled so that
+// its brightest direction gives Intensity.
+class COx3GoniometricLight : public COx3Light {
+ public:
+  COx3GoniometricLight(COx3Doc* doc, int flags);
+  COx3GoniometricLight(const COx3GoniometricLight& other);
+  ~COx3GoniometricLight() override;
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+
+  // Names the IES file and, when load is not 0, reads it (through the
+  // toolkit when the name does not open). Answers 1 when the table was
+  // read, 0 when the file is missing or malformed (the light keeps its
+  // previous table). A light without a table shines equally everywhere.
+  int SetDistributionFile(const wchar_t* fileName, int load);
+  int DistributionFile(wchar_t* buffer, int size = 260) const;
+  int HasDistribution() const;
+  std::shared_ptr<const ox3::IesData> Distribution() const;
+
+ protected:
+  void WriteExtra(std::string& out) const override;
+  bool ReadExtra(const unsigned char* bytes, std::size_t size) override;
+
+ private:
+  std::wstring m_file;
+  std::shared_ptr<const ox3::IesData> m_table;
+};
+
+// A window that lets the sky in: a rectangle whose every point shines with
+// the sky's brightness seen through it, reduced by the obstruction (0 none,
+// 1 the view is fully blocked).
+class COx3DaylightSource : public COx3Light {
+ public:
+  COx3DaylightSource(COx3Doc* doc, int flags);
+  int LightType() const override;
+  COx3Entity* Duplicate() const override;
+
+  int SetObstructed(double obstruction);
+  double Obstructed() const;
+
+ protected:
+  void WriteExtra(std::string& out) const override;
+  bool ReadExtra(const unsigned char* bytes, std::size_t size) override;
+
+ private:
+  double m_obstructed = 0.0;
+};

@@ -1,0 +1,92 @@
+// The application's side of the engine: folders, switches, and the callbacks
+// through which the engine asks the application for windows, files, images,
+// help and what to do when memory runs out.
+//
+// The most recently constructed toolkit is the process's toolkit
+// (COx3Toolkit::Current); the engine calls it for every texture, IES or HDR
+// file it cannot open by its own name.
+#pragma once
+
+#include "ombrix/Ox3Base.h"
+
+#include <string>
+#include <vector>
+
+class COx3Doc;
+
+// A list of full file paths that the toolkit fills for the engine.
+class COx3FileList : public COx3Base {
+ public:
+  int AddItem(const wchar_t* path);
+  int Count() const;
+  // The first and the following paths; null at the end.
+  const wchar_t* FirstItem();
+  const wchar_t* NextItem();
+  void Empty();
+
+ private:
+  std::vector<std::wstring> m_items;
+  std::size_t m_next = 0;
+};
+
+class COx3Toolkit : public COx3Base {
+ public:
+  COx3Toolkit();
+  ~COx3Toolkit() override;
+
+  static COx3Toolkit* Current();
+
+  // The engine's callbacks, in the engine's order. The engine's own answers
+  // are the base implementations.
+  virtual int UIMaterialLibrary(HWND parent, wchar_t* name, wchar_t* library, int size);
+  virtual HWND GetClientAppWindow();
+  virtual int StatusMessage(const wchar_t* text);
+  virtual int FindLibraryFiles(const wchar_t* pattern, COx3FileList* list);
+  // Finds a file the engine could not open by its name: writes the full path
+  // (at most resultSize characters with the terminator) and answers 1, or 0.
+  // The engine looks in the support, Bin and UNI folders given to Init.
+  virtual int FindFile(const wchar_t* name, wchar_t* result, int resultSize);
+  virtual int SelectImageMap(HWND parent, wchar_t* fileName);
+  virtual int NewLibraryName(HWND parent, int kind, wchar_t* name);
+  // Called when the engine runs out of memory in a call of the application's
+  // thread, before that call answers -2. The engine's answer: 0.
+  virtual int LowMemory();
+  virtual int NotImplemented(const wchar_t* text);
+  virtual HPALETTE Palette();
+  virtual int Help(int helpId);
+  virtual int SetGammaCorrectionForSimpleRaytracing(double gamma);
+  virtual int SetPlantPreviewSkyColor(unsigned char red, unsigned char green, unsigned char blue);
+  virtual int LoadUnicodeFile(const wchar_t* name);
+
+  // The support, Bin and UNI folders; answers 1 (the folders need not exist).
+  int Init(const wchar_t* supportFolder, const wchar_t* binFolder, const wchar_t* uniFolder);
+  // The folder given to Init: 0 support, 1 Bin, 2 UNI ("" for others).
+  const wchar_t* Folder(int which) const;
+  int IsInitialized() const;
+
+  // The engine allocator never throws; the switch is kept for the application.
+  void SetHeapGenerateExceptions(int on);
+  int HeapGenerateExceptions() const;
+
+  int SetHelpFileName(const wchar_t* fileName);
+  const wchar_t* HelpFileName() const;
+
+  // Gamma applied to the tone-mapped colour of ray-traced images; > 0.
+  double GammaCorrectionForSimpleRaytracing() const;
+  int SetBitmapCachingOn(int on);
+  int BitmapCachingOn() const;
+  void PlantPreviewSkyColor(unsigned char rgb[3]) const;
+
+  void SetCurrentDocument(COx3Doc* doc);
+  COx3Doc* CurrentDocument() const;
+
+ private:
+  std::wstring m_folders[3];
+  bool m_initialized = false;
+  int m_heapExceptions = 1;
+  std::wstring m_helpFile;
+  double m_gamma = 1.0;
+  int m_bitmapCaching = 1;
+  unsigned char m_skyColor[3] = {54, 227, 252};
+  COx3Doc* m_currentDoc = nullptr;
+};

@@ -1,0 +1,199 @@
+// An engine view: a camera on a document, the options of a render, and the
+// ray tracer that makes the view's image.
+//
+// StartRaytrace renders asynchronously: a raytrace thread builds the scene
+// and drives worker threads through the image in tiles, reporting through
+// the callback in this order: 3 (start), 100/101/102 (voxelizing: the
+// acceleration structure), 200/201/202 (screen grid: the pixel buffers),
+// 1 with the fraction done (repeatedly), 2 (complete). A stop (StopRaytrace
+// or a callback answer of 0) ends the workers within about a tile and
+// reports -1; running out of memory reports -2. The callback runs on the
+// raytrace thread while the workers wait, so a callback that blocks holds
+// the render. The view is ray tracing until the last report has returned.
+//
+// The image is kept as floats per pixel: light (direct and indirect apart),
+// alpha, depth, material id, normal and surface colour. Colours handed out
+// are tone-mapped: exposure 2^brightness, indirect light times the
+// indirect factor, operator 0 clips and operator 1 compresses high values
+// (x / (1 + x)), contrast 0.5 keeps the curve (0 flattens, 1 steepens it),
+// then the toolkit's gamma. Changing the tone settings changes what the
+// image hands out at once, without rendering again. Row 0 is the bottom row.
+//
+// Ray tracing is deterministic: each pixel draws its samples from a
+// generator seeded by its position and the view's seed, so neither the
+// tile order nor the thread count changes the image.
+#pragma once
+
+#include "ombrix/Ox3Base.h"
+
+#include <memory>
+
+class COx3Doc;
+class COx3DibSection;
+
+// Keeps the side of the plane where a x + b y + c z + d <= 0: every ray
+// passes through what lies on the other side.
+class COx3ClippingPlane : public COx3Base {
+ public:
+  COx3ClippingPlane() = default;
+  int SetPlaneEquation(double a, double b, double c, double d);
+  int SetPlaneEquation(const double equation[4]);
+  int PlaneEquation(double equation[4]) const;
+
+ private:
+  double m_equation[4] = {0, 0, 1, 0};
+};
+
+class COx3View : public COx3Base {
+ public:
+  COx3View(COx3Doc* doc, const wchar_t* name);
+  COx3View(const COx3View&) = delete;
+  COx3View& operator=(const COx3View&) = delete;
+  // Stops a running render and waits for its threads.
+  ~COx3View() override;
+
+  COx3Doc* Document() const;
+  int Name(wchar_t* buffer, int size) const;
+
+  // Camera. Setters answer 1 (0 for a zero vector or a value out of range).
+  int SetCameraLocation(const double point[3]);
+  int GetCameraLocation(double point[3]) const;
+  int SetCameraDirection(const double v[3]);
+  int GetCameraDirection(double v[3]) const;
+  int SetCameraUp(const double v[3]);
+  int GetCameraUp(double v[3]) const;
+  // Full lens angle across the narrower side of the image (radians).
+  int SetViewAngle(double radians);
+  double GetViewAngle() const;
+  // Parallel projection: the extent across the narrower side (model units).
+  int SetFrustumWidth(double width);
+  double FrustumWidth() const;
+  int SetImageSize(int width, int height);
+  int GetImageSize(int* width, int* height) const;
+  // 1 parallel, 2 perspective; for an image read from a file, how its
+  // pixels map to directions when it lights a scene: 5 latitude-longitude
+  // (2:1), 6 angular light probe (square).
+  int SetProjection(int projection);
+  int GetProjection() const;
+
+  // Antialias level: 0 none, 1 low, 2 medium (both adaptive: the extra
+  // samples go where the first ones differ by more than the threshold;
+  // a negative threshold always takes them all), 3 high 4x, 4 high 8x,
+  // 5 high 16x.
+  int SetAntialias(int level);
+  int Antialias() const;
+  int SetAntialiasThreshold(float threshold);
+  float AntialiasThreshold() const;
+  // 0x10 soft shadows, 0x20 no blurry reflections, 0x40 no blurry
+  // transparency, 0x80 depth of field, 0x400 direct shadows by ray tracing.
+  int SetRenderFlags(int flags);
+  int RenderFlags() const;
+  int SetReflectionBounces(int bounces);
+  int ReflectionBounces() const;
+  int SetTransparencyBounces(int bounces);
+  int TransparencyBounces() const;
+  int SetViewOption(int option);
+  int ViewOption() const;
+  // Tone: operator 0 standard, 1 high dynamic range; brightness -2..2,
+  // contrast 0..1, indirect 0..2.
+  int SetToneOperator(int op);
+  int ToneOperator() const;
+  int SetToneBrightness(float brightness);
+  float ToneBrightness() const;
+  int SetToneContrast(float contrast);
+  float ToneContrast() const;
+  int SetToneIndirect(float indirect);
+  float ToneIndirect() const;
+  int SetToneLock(int locked);
+  int ToneLock() const;
+  // Depth of field: the lens focuses at the focal distance (model units);
+  // the aperture is the f-number of a 35 mm camera with the view's angle.
+  int SetDepthOfField(int on);
+  int DepthOfField() const;
+  int SetFocalDistance(double distance);
+  double FocalDistance() const;
+  int SetAperture(float fNumber);
+  float Aperture() const;
+  // The view takes ownership of the plane; 1, 0 for null.
+  int AddClippingPlane(COx3ClippingPlane* plane);
+  int ClippingPlaneCount() const;
+  // Shadows and textures of the render (both on by default).
+  int SetShadowsOn(int on);
+  int ShadowsOn() const;
+  int SetTexturesOn(int on);
+  int TexturesOn() const;
+  // Threads of a render (0: one per processor) and the seed of its samples.
+  int SetThreadCount(int threads);
+  int ThreadCount() const;
+  int SetSeed(unsigned int seed);
+  unsigned int Seed() const;
+
+  // Renders the image, or with useSubRectangle only the part between the
+  // fractions x0..x1 and y0..y1 of the image (y from the bottom); the rest
+  // stays background-free (alpha 0, depth -1). Answers 1 when the render
+  // started, 0 when the view is rendering already, has no document or an
+  // empty image size.
+  int StartRaytrace(OX3_RAYTRACE_CALLBACK callback, void* data, int useSubRectangle, double x0,
+                    double y0, double x1, double y1);
+  int IsRaytracing() const;
+  // Asks a running render to stop (it reports -1 and ends); answers 1 when
+  // a render was running. Does not wait.
+  int StopRaytrace(int how);
+
+  // Stepped mode, for tests: StartRaytrace starts no thread, and each
+  // StepRaytrace does the next piece of work on the calling thread and
+  // delivers the next report; it answers 1 while reports remain, 0 after
+  // the last one.
+  int SetSteppedMode(int on);
+  int SteppedMode() const;
+  int StepRaytrace();
+
+  // The view holds an image (rendered, partly rendered or read).
+  int HasImage() const;
+  // One pixel (row 0 at the bottom): tone-mapped colour (0..1), alpha (1
+  // unless the environment's alpha channel was on: then 0 where the camera
+  // saw the background), auxiliary triple 1 (the shading normal mapped to
+  // 0..1 as n * 0.5 + 0.5), triple 2 (the surface colour), the depth (the
+  // distance from the camera in model units; -1 where nothing was hit) and
+  // the material id. Any output may be null. Answers 1, 0 without an image
+  // or outside it.
+  int GetPixelChannels(int x, int y, float color[3], float* alpha, float triple1[3],
+                       float triple2[3], float* depth, unsigned short* materialIndex) const;
+  // Pixels rendered, eye rays, reflection rays, refraction rays, light
+  // samples, triangles in the scene, shadow rays, screen grid memory (KB).
+  int GetRenderStatistics(int stats[8]) const;
+  // The nearest and farthest depth of the image (-1, -1 when nothing was
+  // hit); 1, 0 without an image.
+  int GetDepthRange(float* nearest, float* farthest) const;
+
+  // Display zoom (1 fit, n > 1 magnified, -n reduced) and pan (-1..1 per
+  // axis) of DrawToWindow.
+  int SetZoom(int zoom);
+  int Zoom() const;
+  int SetPan(double x, double y);
+  int GetPan(double* x, double* y) const;
+  // Draws the image (zoomed and panned) into a device context.
+  // TODO(gdi): needs the win32 stand-in's device contexts; answers 0 until
+  // they exist.
+  int DrawToWindow(HDC dc, const RECT* client);
+  // Copies the tone-mapped image into the section (its size must be the
+  // image's; 32-bit sections get the alpha). The flags are reserved (1).
+  // Answers 1, 0 without an image or for a section of another size.
+  int CopyToDibSection(COx3DibSection* section, int flags) const;
+
+  // Type 1: the engine image file (.oxi) with every channel as floats;
+  // type 2: Radiance HDR with the colour as light (no tone mapping).
+  // Writing answers 1, 0 without an image or when the file cannot be
+  // written. Reading replaces the view's image and size and answers 1; a
+  // file that is missing, malformed or truncated answers 0 and leaves the
+  // view as it was.
+  int WriteImageFile(const wchar_t* fileName, int type) const;
+  int ReadImageFile(const wchar_t* fileName, int type);
+
+  // Engine use.
+  struct Impl;
+  Impl* Internals() const { return m_impl.get(); }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};

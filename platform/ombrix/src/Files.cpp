@@ -1,0 +1,60 @@
+#include "Files.h"
+
+#include "ombrix/Ox3Toolkit.h"
+#include "win32/paths.h"
+
+#include <cstdio>
+#include <cwctype>
+#include <sys/stat.h>
+
+namespace ox3 {
+
+std::string LocalPath(const std::wstring& windowsPath) {
+  if (windowsPath.empty()) return {};
+  return win32::ToLinuxPath(windowsPath);
+}
+
+bool FileExists(const std::string& localPath) {
+  struct stat st;
+  return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveFile(const std::wstring& name) {
+  if (name.empty()) return {};
+  std::string path = LocalPath(name);
+  if (FileExists(path)) return path;
+  if (COx3Toolkit* toolkit = COx3Toolkit::Current()) {
+    wchar_t found[MAX_PATH + 1] = {};
+    if (toolkit->FindFile(name.c_str(), found, MAX_PATH + 1) > 0) {
+      found[MAX_PATH] = 0;
+      path = LocalPath(found);
+      if (FileExists(path)) return path;
+    }
+  }
+  return {};
+}
+
+bool ReadWholeFile(const std::string& localPath, std::size_t maxBytes, std::string& out) {
+  FILE* f = std::fopen(localPath.c_str(), "rb");
+  if (!f) return false;
+  struct stat st;
+  if (::fstat(fileno(f), &st) != 0 || st.st_size < 0 || std::size_t(st.st_size) > maxBytes) {
+    std::fclose(f);
+    return false;
+  }
+  out.resize(std::size_t(st.st_size));
+  const std::size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  return got == out.size();
+}
+
+std::wstring Extension(const std::wstring& name) {
+  const std::size_t dot = name.find_last_of(L'.');
+  const std::size_t slash = name.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+  std::wstring ext = name.substr(dot);
+  for (wchar_t& c : ext) c = wchar_t(std::towlower(wint_t(c)));
+  return ext;
+}
+
+}  // namespace ox3

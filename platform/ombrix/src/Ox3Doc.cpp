@@ -1,0 +1,304 @@
+#include "ombrix/Ox3Doc.h"
+
+#include "Serial.h"
+#include "ombrix/Ox3Environment.h"
+#include "ombrix/Ox3Light.h"
+#include "ombrix/Ox3Mesh.h"
+#include "ombrix/Ox3View.h"
+#include "ombrix/Ox3WriteBuffer.h"
+#include "ViewImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kDocTag = ox3::MakeTag('O', 'D', 'O', 'C');
+
+// An entity's serialised bytes, through a scratch write buffer.
+bool Serialise(COx3Entity& entity, std::string& out) {
+  COx3WriteBuffer buffer;
+  const int n = entity.Write(&buffer);
+  if (n <= 0) return false;
+  out.assign(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(n));
+  return true;
+}
+
+}  // namespace
+
+COx3Doc::COx3Doc()
+    : m_environment(std::make_unique<COx3Environment>(this)),
+      m_reflected(std::make_unique<COx3GlobalReflectedEnv>(this)),
+      m_sun(std::make_unique<COx3Sun>(this)) {}
+
+// Meshes, lights and views made for the document may outlive it: they
+// forget it.
+COx3Doc::~COx3Doc() {
+  RemoveAllLights();
+  for (COx3Light* light : m_knownLights) light->SetDocument(nullptr);
+  m_knownLights.clear();
+  for (COx3Mesh* mesh : m_meshes) mesh->SetDocument(nullptr);
+  m_meshes.clear();
+  for (COx3View* view : m_views) view->Internals()->doc = nullptr;
+  m_views.clear();
+}
+
+int COx3Doc::Write(COx3WriteBuffer* buffer) {
+  if (!buffer) return 0;
+  std::string environment, reflected, sun;
+  if (!Serialise(*m_environment, environment) || !Serialise(*m_reflected, reflected) || !Serialise(*m_sun, sun))
+    return -2;
+  ox3::Writer w;
+  w.F64(m_scale);
+  w.I32(m_season);
+  w.I32(m_method);
+  w.I32(m_frame);
+  w.F32(m_ambientSimple);
+  w.F32s(m_ambientColor, 3);
+  w.F32(m_raytraceAmbient);
+  w.Bytes(environment);
+  w.Bytes(reflected);
+  w.Bytes(sun);
+  return ox3::WriteRecord(buffer, kDocTag, 1, w.Out());
+}
+
+int COx3Doc::Read(const void* bytes, int length) {
+  uint16_t version = 0;
+  const unsigned char* payload = nullptr;
+  std::size_t size = 0;
+  if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kDocTag, &version, &payload, &size) ||
+      version != 1)
+    return 0;
+  ox3::Reader r(payload, size);
+  const double scale = r.F64();
+  const int season = r.I32(), method = r.I32(), frame = r.I32();
+  const float ambientSimple = r.F32();
+  float ambientColor[3];
+  r.F32s(ambientColor, 3);
+  const float raytraceAmbient = r.F32();
+  const std::string environment = r.Bytes(), reflected = r.Bytes(), sun = r.Bytes();
+  if (!r.Ok() || !(scale > 0) || !std::isfinite(scale) || season < 0 || season > 3 || method < 0 || method > 2 ||
+      !(ambientSimple >= 0) || !std::isfinite(ambientSimple) || !(raytraceAmbient >= 0) ||
+      !std::isfinite(raytraceAmbient))
+    return 0;
+  for (float c : ambientColor)
+    if (!(c >= 0) || !std::isfinite(c)) return 0;
+  COx3Environment env;
+  COx3GlobalReflectedEnv ref;
+  COx3Sun s;
+  if (!env.Read(environment.data(), int(environment.size())) || !ref.Read(reflected.data(), int(reflected.size())) ||
+      !s.Read(sun.data(), int(sun.size())))
+    return 0;
+  m_scale = scale;
+  m_season = season;
+  m_method = method;
+  m_frame = frame;
+  m_ambientSimple = ambientSimple;
+  for (int i = 0; i < 3; ++i) m_ambientColor[i] = ambientColor[i];
+  m_raytraceAmbient = raytraceAmbient;
+  *m_environment = env;
+  *m_reflected = ref;
+  *m_sun = s;
+  return 1;
+}
+
+int COx3Doc::AddLight(COx3Light* light, int flag) {
+  if (!light || (light->Document() && light->Document() != this)) return 0;
+  for (const LightEntry& e : m_lights)
+    if (e.light == light) return 0;
+  m_lights.push_back({light, flag != 0});
+  m_lightPointers.push_back(light);
+  if (!light->Document()) {
+    light->SetDocument(this);
+    RegisterLight(light);
+  }
+  return 1;
+}
+
+int COx3Doc::RemoveAllLights() {
+  std::vector<LightEntry> lights;
+  lights.swap(m_lights);
+  m_lightPointers.clear();
+  for (const LightEntry& e : lights) {
+    for (COx3Mesh* mesh : m_meshes) mesh->ForgetLight(e.light);
+    if (e.owned) delete e.light;
+  }
+  return int(lights.size());
+}
+
+void COx3Doc::RegisterLight(COx3Light* light) {
+  if (light && std::find(m_knownLights.begin(), m_knownLights.end(), light) == m_knownLights.end())
+    m_knownLights.push_back(light);
+}
+
+void COx3Doc::DetachLight(COx3Light* light) {
+  const auto known = std::find(m_knownLights.begin(), m_knownLights.end(), light);
+  if (known != m_knownLights.end()) m_knownLights.erase(known);
+  const auto it = std::find_if(m_lights.begin(), m_lights.end(), [&](const LightEntry& e) { return e.light == light; });
+  if (it != m_lights.end()) {
+    m_lights.erase(it);
+    m_lightPointers.erase(std::find(m_lightPointers.begin(), m_lightPointers.end(), light));
+  }
+  for (COx3Mesh* mesh : m_meshes) mesh->ForgetLight(light);
+}
+
+COx3Environment* COx3Doc::Environment() { return m_environment.get(); }
+
+int COx3Doc::SetEnvironment(const COx3Environment* environment) {
+  if (!environment) return 0;
+  if (environment != m_environment.get()) *m_environment = *environment;
+  return 1;
+}
+
+COx3GlobalReflectedEnv* COx3Doc::ReflectedEnvironment() { return m_reflected.get(); }
+
+int COx3Doc::SetReflectedEnvironment(const COx3GlobalReflectedEnv* environment) {
+  if (!environment) return 0;
+  if (environment != m_reflected.get()) *m_reflected = *environment;
+  return 1;
+}
+
+COx3Sun* COx3Doc::Sun() { return m_sun.get(); }
+
+int COx3Doc::SetSun(const COx3Sun* sun) {
+  if (!sun) return 0;
+  if (sun != m_sun.get()) {
+    *m_sun = *sun;
+  }
+  return 1;
+}
+
+double COx3Doc::Scale() { return m_scale; }
+int COx3Doc::SetScale(double scale) {
+  if (!(scale > 0) || !std::isfinite(scale)) return 0;
+  m_scale = scale;
+  return 1;
+}
+int COx3Doc::Season() { return m_season; }
+int COx3Doc::SetSeason(int season) {
+  if (season < 0 || season > 3) return 0;
+  m_season = season;
+  return 1;
+}
+int COx3Doc::RenderMethod() { return m_method; }
+int COx3Doc::SetRenderMethod(int method) {
+  if (method < 0 || method > 2) return 0;
+  m_method = method;
+  return 1;
+}
+int COx3Doc::Frame() { return m_frame; }
+int COx3Doc::SetFrame(int frame) {
+  m_frame = frame;
+  return 1;
+}
+float COx3Doc::AmbientForSimpleRaytracing() { return m_ambientSimple; }
+int COx3Doc::SetAmbientForSimpleRaytracing(float ambient) {
+  if (!(ambient >= 0) || !std::isfinite(ambient)) return 0;
+  m_ambientSimple = ambient;
+  return 1;
+}
+int COx3Doc::AmbientColorForSimpleRaytracing(float rgb[3]) {
+  if (!rgb) return 0;
+  for (int i = 0; i < 3; ++i) rgb[i] = m_ambientColor[i];
+  return 1;
+}
+int COx3Doc::SetAmbientColorForSimpleRaytracing(const float rgb[3]) {
+  if (!rgb) return 0;
+  for (int i = 0; i < 3; ++i)
+    if (!(rgb[i] >= 0) || !std::isfinite(rgb[i])) return 0;
+  for (int i = 0; i < 3; ++i) m_ambientColor[i] = rgb[i];
+  return 1;
+}
+float COx3Doc::RaytraceAmbient() { return m_raytraceAmbient; }
+int COx3Doc::SetRaytraceAmbient(float ambient) {
+  if (!(ambient >= 0) || !std::isfinite(ambient)) return 0;
+  m_raytraceAmbient = ambient;
+  return 1;
+}
+
+int COx3Doc::RemoveAllGeometry() {
+  std::vector<COx3Mesh*> meshes;
+  meshes.swap(m_meshes);
+  for (COx3Mesh* mesh : meshes) {
+    mesh->SetDocument(nullptr);
+    mesh->RemoveDecalsAndWaves();
+  }
+  return int(meshes.size());
+}
+
+COx3Mesh* COx3Doc::NewMesh() { return new COx3Mesh(this); }
+
+COx3Light* const* COx3Doc::LightList(int* count) {
+  if (count) *count = int(m_lightPointers.size());
+  return m_lightPointers.empty() ? nullptr : m_lightPointers.data();
+}
+
+int COx3Doc::IsRaytracing() {
+  for (COx3View* view : m_views)
+    if (view->IsRaytracing()) return 1;
+  return 0;
+}
+
+int COx3Doc::IsRendering() { return IsRaytracing(); }
+
+float COx3Doc::ModelToOx(double value) { return float(value * m_scale); }
+float COx3Doc::ModelToOx(float value) { return float(double(value) * m_scale); }
+double COx3Doc::OxToModel(double value) { return value / m_scale; }
+double COx3Doc::GetUnitScale() { return m_scale; }
+
+int COx3Doc::DocumentStats(int stats[6]) {
+  if (!stats) return 0;
+  int faces = 0, decals = 0, waves = 0;
+  for (COx3Mesh* mesh : m_meshes) {
+    faces += mesh->FaceCount();
+    decals += mesh->DecalCount();
+    waves += mesh->WaveCount();
+  }
+  stats[0] = int(m_meshes.size());
+  stats[1] = faces;
+  stats[2] = int(m_lights.size());
+  stats[3] = 0;
+  stats[4] = decals;
+  stats[5] = waves;
+  return 1;
+}
+
+int COx3Doc::MeshCount() const { return int(m_meshes.size()); }
+
+void COx3Doc::FreeGlobalBitmaps() {
+  std::lock_guard<std::mutex> lock(m_cacheMutex);
+  m_images.clear();
+}
+
+void COx3Doc::SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source) { m_indirect = std::move(source); }
+
+std::shared_ptr<const COx3IndirectLight> COx3Doc::IndirectLight() const { return m_indirect; }
+
+void COx3Doc::AttachMesh(COx3Mesh* mesh) {
+  if (mesh && std::find(m_meshes.begin(), m_meshes.end(), mesh) == m_meshes.end()) m_meshes.push_back(mesh);
+}
+
+void COx3Doc::DetachMesh(COx3Mesh* mesh) {
+  const auto it = std::find(m_meshes.begin(), m_meshes.end(), mesh);
+  if (it != m_meshes.end()) m_meshes.erase(it);
+}
+
+void COx3Doc::AttachView(COx3View* view) {
+  if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void COx3Doc::DetachView(COx3View* view) {
+  const auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it != m_views.end()) m_views.erase(it);
+}
+
+std::shared_ptr<const ox3::Image> COx3Doc::CachedImage(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(m_cacheMutex);
+  const auto it = m_images.find(path);
+  return it == m_images.end() ? nullptr : it->second;
+}
+
+void COx3Doc::CacheImage(const std::string& path, std::shared_ptr<const ox3::Image> image) {
+  std::lock_guard<std::mutex> lock(m_cacheMutex);
+  m_images[path] = std::move(image);
+}

@@ -1,0 +1,381 @@
+#include "ombrix/Ox3Light.h"
+
+#include "Files.h"
+#include "IesFile.h"
+#include "Serial.h"
+#include "ombrix/Ox3Doc.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+constexpr uint32_t kLightTag = ox3::MakeTag('O', 'L', 'G', 'T');
+
+bool Finite3(const double* v) { return v && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+int Store(double member[3], const double* v) {
+  if (!Finite3(v)) return 0;
+  for (int i = 0; i < 3; ++i) member[i] = v[i];
+  return 1;
+}
+
+int CopyText(const std::wstring& text, wchar_t* buffer, int size) {
+  if (!buffer || size < 1) return text.empty() ? 0 : 1;
+  std::wcsncpy(buffer, text.c_str(), std::size_t(size));
+  buffer[size - 1] = 0;
+  return text.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+COx3Light::COx3Light(COx3Doc* doc, int flags) : COx3Entity(doc), m_flags(flags) {
+  if (doc) doc->RegisterLight(this);
+}
+
+COx3Light::COx3Light(const COx3Light& other) : COx3Entity(other) {
+  *this = other;
+  if (m_doc) m_doc->RegisterLight(this);
+}
+
+COx3Light::~COx3Light() {
+  if (m_doc) m_doc->DetachLight(this);
+}
+
+#define OX3_LIGHT_VECTOR(Setter, Getter, member, bit)   \
+  int COx3Light::Setter(const double v[3]) {             \
+    if (!Store(member, v)) return 0;                      \
+    m_has |= bit;                                         \
+    return 1;                                             \
+  }                                                       \
+  int COx3Light::Getter(double v[3]) const {             \
+    if (!v) return 0;                                     \
+    for (int i = 0; i < 3; ++i) v[i] = member[i];         \
+    return (m_has & bit) ? 1 : 0;                         \
+  }
+OX3_LIGHT_VECTOR(SetLocation, GetLocation, m_location, HasLocation)
+OX3_LIGHT_VECTOR(SetTarget, GetTarget, m_target, HasTarget)
+OX3_LIGHT_VECTOR(SetDirection, GetDirection, m_direction, HasDirection)
+OX3_LIGHT_VECTOR(SetLengthVector, GetLengthVector, m_lengthVector, HasLengthVector)
+OX3_LIGHT_VECTOR(SetWidthVector, GetWidthVector, m_widthVector, HasWidthVector)
+#undef OX3_LIGHT_VECTOR
+
+int COx3Light::SetLength(double length) {
+  if (!(length >= 0) || !std::isfinite(length)) return 0;
+  m_length = length;
+  return 1;
+}
+double COx3Light::Length() const { return m_length; }
+int COx3Light::SetWidth(double width) {
+  if (!(width >= 0) || !std::isfinite(width)) return 0;
+  m_width = width;
+  return 1;
+}
+double COx3Light::Width() const { return m_width; }
+int COx3Light::SetSourceRadius(double radius) {
+  if (!(radius >= 0) || !std::isfinite(radius)) return 0;
+  m_sourceRadius = radius;
+  return 1;
+}
+double COx3Light::SourceRadius() const { return m_sourceRadius; }
+
+int COx3Light::SetColor(const float rgb[3]) {
+  if (!rgb || !(rgb[0] >= 0) || !(rgb[1] >= 0) || !(rgb[2] >= 0)) return 0;
+  for (int i = 0; i < 3; ++i) m_color[i] = rgb[i];
+  return 1;
+}
+int COx3Light::SetColor(float r, float g, float b) {
+  const float c[3] = {r, g, b};
+  return SetColor(c);
+}
+int COx3Light::Color(float rgb[3]) const {
+  if (!rgb) return 0;
+  for (int i = 0; i < 3; ++i) rgb[i] = m_color[i];
+  return 1;
+}
+int COx3Light::SetOn(bool on) {
+  m_on = on;
+  return 1;
+}
+bool COx3Light::IsOn() const { return m_on; }
+int COx3Light::SetShadowIntensity(float intensity) {
+  if (!(intensity >= 0 && intensity <= 1)) return 0;
+  m_shadowIntensity = intensity;
+  return 1;
+}
+float COx3Light::ShadowIntensity() const { return m_shadowIntensity; }
+int COx3Light::SetPower(float watts, int unit) {
+  if (!(watts >= 0) || !std::isfinite(watts)) return 0;
+  m_power = watts;
+  m_powerUnit = unit;
+  return 1;
+}
+float COx3Light::Power() const { return m_power; }
+int COx3Light::PowerUnit() const { return m_powerUnit; }
+
+#define OX3_LIGHT_FLOAT(Setter, Getter, member, lo)              \
+  int COx3Light::Setter(float v) {                               \
+    if (!(v >= lo) || !std::isfinite(v)) return 0;               \
+    member = v;                                                  \
+    return 1;                                                    \
+  }                                                              \
+  float COx3Light::Getter() const { return member; }
+OX3_LIGHT_FLOAT(SetIntensity, Intensity, m_intensity, 0.0f)
+OX3_LIGHT_FLOAT(SetOutput, Output, m_output, 0.0f)
+OX3_LIGHT_FLOAT(SetDirectionalIntensity, DirectionalIntensity, m_directionalIntensity, 0.0f)
+OX3_LIGHT_FLOAT(SetShadowSoftness, ShadowSoftness, m_shadowSoftness, 0.0f)
+OX3_LIGHT_FLOAT(SetDocumentValue, DocumentValue, m_documentValue, 0.0f)
+OX3_LIGHT_FLOAT(SetOuterConeAngle, OuterConeAngle, m_outerCone, 0.0f)
+OX3_LIGHT_FLOAT(SetInnerConeAngle, InnerConeAngle, m_innerCone, 0.0f)
+OX3_LIGHT_FLOAT(SetDimmer, Dimmer, m_dimmer, 0.0f)
+#undef OX3_LIGHT_FLOAT
+
+int COx3Light::SetSoftShadowSamples(int samples) {
+  if (samples < -1 || samples > 4096) return 0;
+  m_softShadowSamples = samples;
+  return 1;
+}
+int COx3Light::SoftShadowSamples() const { return m_softShadowSamples; }
+int COx3Light::SetJitter(float jitter) {
+  if (!(jitter >= 0 && jitter <= 1)) return 0;
+  m_jitter = jitter;
+  return 1;
+}
+float COx3Light::Jitter() const { return m_jitter; }
+int COx3Light::SetShowInReflections(bool on) {
+  m_showInReflections = on;
+  return 1;
+}
+bool COx3Light::ShowInReflections() const { return m_showInReflections; }
+int COx3Light::SetName(const wchar_t* name) {
+  m_name = name ? name : L"";
+  if (m_name.size() > 255) m_name.resize(255);
+  return 1;
+}
+int COx3Light::Name(wchar_t* buffer, int size) const { return CopyText(m_name, buffer, size); }
+
+unsigned int COx3Light::EntityTag() const { return kLightTag; }
+
+void COx3Light::WriteExtra(std::string&) const {}
+bool COx3Light::ReadExtra(const unsigned char*, std::size_t size) { return size == 0; }
+
+int COx3Light::Write(COx3WriteBuffer* buffer) {
+  ox3::Writer w;
+  w.I32(LightType());
+  w.U32(m_has);
+  w.F64s(m_location, 3);
+  w.F64s(m_target, 3);
+  w.F64s(m_direction, 3);
+  w.F64s(m_lengthVector, 3);
+  w.F64s(m_widthVector, 3);
+  w.F64(m_length);
+  w.F64(m_width);
+  w.F64(m_sourceRadius);
+  w.F32s(m_color, 3);
+  w.Bool(m_on);
+  w.F32(m_shadowIntensity);
+  w.F32(m_power);
+  w.I32(m_powerUnit);
+  w.F32(m_intensity);
+  w.F32(m_output);
+  w.F32(m_directionalIntensity);
+  w.I32(m_softShadowSamples);
+  w.F32(m_shadowSoftness);
+  w.F32(m_jitter);
+  w.Bool(m_showInReflections);
+  w.F32(m_documentValue);
+  w.F32(m_outerCone);
+  w.F32(m_innerCone);
+  w.F32(m_dimmer);
+  w.WStr(m_name);
+  std::string extra;
+  WriteExtra(extra);
+  w.Bytes(extra);
+  return ox3::WriteRecord(buffer, kLightTag, 1, w.Out());
+}
+
+// Reads the settings common to every light; the kind's own settings only
+// when the bytes come from a light of the same kind.
+int COx3Light::Read(const void* bytes, int length) {
+  uint16_t version = 0;
+  const unsigned char* payload = nullptr;
+  std::size_t size = 0;
+  if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kLightTag, &version, &payload, &size) ||
+      version != 1)
+    return 0;
+  ox3::Reader r(payload, size);
+  const int kind = r.I32();
+  const unsigned has = r.U32();
+  double location[3], target[3], direction[3], lengthVector[3], widthVector[3];
+  r.F64s(location, 3);
+  r.F64s(target, 3);
+  r.F64s(direction, 3);
+  r.F64s(lengthVector, 3);
+  r.F64s(widthVector, 3);
+  const double lengthValue = r.F64(), width = r.F64(), radius = r.F64();
+  float color[3];
+  r.F32s(color, 3);
+  const bool on = r.Bool();
+  const float shadow = r.F32(), power = r.F32();
+  const int unit = r.I32();
+  const float intensity = r.F32(), output = r.F32(), directional = r.F32();
+  const int samples = r.I32();
+  const float softness = r.F32(), jitter = r.F32();
+  const bool reflections = r.Bool();
+  const float docValue = r.F32(), outer = r.F32(), inner = r.F32(), dimmer = r.F32();
+  const std::wstring name = r.WStr();
+  const std::string extra = r.Bytes();
+  if (!r.Ok() || kind < 1 || kind > 7) return 0;
+  // Validate through a scratch copy of the common settings, so that a
+  // malformed block changes nothing.
+  struct Scratch : COx3Light {
+    Scratch() : COx3Light(nullptr, 0) {}
+    int LightType() const override { return 1; }
+  } s;
+  const bool ok = s.SetLocation(location) && s.SetTarget(target) && s.SetDirection(direction) &&
+                  s.SetLengthVector(lengthVector) && s.SetWidthVector(widthVector) && s.SetLength(lengthValue) &&
+                  s.SetWidth(width) && s.SetSourceRadius(radius) && s.SetColor(color) &&
+                  s.SetShadowIntensity(shadow) && s.SetPower(power, unit) && s.SetIntensity(intensity) &&
+                  s.SetOutput(output) && s.SetDirectionalIntensity(directional) && s.SetSoftShadowSamples(samples) &&
+                  s.SetShadowSoftness(softness) && s.SetJitter(jitter) && s.SetDocumentValue(docValue) &&
+                  s.SetOuterConeAngle(outer) && s.SetInnerConeAngle(inner) && s.SetDimmer(dimmer);
+  if (!ok) return 0;
+  if (kind == LightType() &&
+      !ReadExtra(reinterpret_cast<const unsigned char*>(extra.data()), extra.size()))
+    return 0;
+  for (int i = 0; i < 3; ++i) {
+    m_location[i] = location[i];
+    m_target[i] = target[i];
+    m_direction[i] = direction[i];
+    m_lengthVector[i] = lengthVector[i];
+    m_widthVector[i] = widthVector[i];
+    m_color[i] = color[i];
+  }
+  m_has = has & 31u;
+  m_length = lengthValue;
+  m_width = width;
+  m_sourceRadius = radius;
+  m_on = on;
+  m_shadowIntensity = shadow;
+  m_power = power;
+  m_powerUnit = unit;
+  m_intensity = intensity;
+  m_output = output;
+  m_directionalIntensity = directional;
+  m_softShadowSamples = samples;
+  m_shadowSoftness = softness;
+  m_jitter = jitter;
+  m_showInReflections = reflections;
+  m_documentValue = docValue;
+  m_outerCone = outer;
+  m_innerCone = inner;
+  m_dimmer = dimmer;
+  m_name = name;
+  return 1;
+}
+
+// ------------------------------------------------------------------ kinds
+
+#define OX3_SIMPLE_LIGHT(Class, kind)                                            \
+  Class::Class(COx3Doc* doc, int flags) : COx3Light(doc, flags) {}              \
+  int Class::LightType() const { return kind; }                                 \
+  COx3Entity* Class::Duplicate() const {                                        \
+    Class* copy = new Class(nullptr, m_flags);                                  \
+    if (copy) {                                                                 \
+      static_cast<COx3Light&>(*copy) = static_cast<const COx3Light&>(*this);    \
+      copy->SetDocument(nullptr);                                               \
+    }                                                                           \
+    return copy;                                                                \
+  }
+OX3_SIMPLE_LIGHT(COx3PointLight, 1)
+OX3_SIMPLE_LIGHT(COx3SpotLight, 2)
+OX3_SIMPLE_LIGHT(COx3RectangularLight, 3)
+OX3_SIMPLE_LIGHT(COx3LinearLight, 4)
+OX3_SIMPLE_LIGHT(COx3ParallelLight, 5)
+#undef OX3_SIMPLE_LIGHT
+
+COx3GoniometricLight::COx3GoniometricLight(COx3Doc* doc, int flags) : COx3Light(doc, flags) {}
+
+COx3GoniometricLight::COx3GoniometricLight(const COx3GoniometricLight& other) = default;
+
+COx3GoniometricLight::~COx3GoniometricLight() = default;
+
+int COx3GoniometricLight::LightType() const { return 6; }
+
+COx3Entity* COx3GoniometricLight::Duplicate() const {
+  auto* copy = new COx3GoniometricLight(*this);
+  if (copy) copy->SetDocument(nullptr);
+  return copy;
+}
+
+int COx3GoniometricLight::SetDistributionFile(const wchar_t* fileName, int load) {
+  const std::wstring name = fileName ? fileName : L"";
+  if (!load) {
+    m_file = name;
+    return 1;
+  }
+  const std::string path = ox3::ResolveFile(name);
+  std::string text;
+  if (path.empty() || !ox3::ReadWholeFile(path, ox3::kMaxIesBytes, text)) return 0;
+  auto table = std::make_shared<ox3::IesData>();
+  if (!ox3::ParseIes(text, *table, nullptr)) return 0;
+  m_file = name;
+  m_table = std::move(table);
+  return 1;
+}
+
+int COx3GoniometricLight::DistributionFile(wchar_t* buffer, int size) const { return CopyText(m_file, buffer, size); }
+
+int COx3GoniometricLight::HasDistribution() const { return m_table ? 1 : 0; }
+
+std::shared_ptr<const ox3::IesData> COx3GoniometricLight::Distribution() const { return m_table; }
+
+void COx3GoniometricLight::WriteExtra(std::string& out) const {
+  ox3::Writer w;
+  w.WStr(m_file);
+  out = std::move(w.Out());
+}
+
+// The table is read again from the named file; a file that no longer reads
+// leaves the light without a table.
+bool COx3GoniometricLight::ReadExtra(const unsigned char* bytes, std::size_t size) {
+  ox3::Reader r(bytes, size);
+  const std::wstring file = r.WStr();
+  if (!r.Ok()) return false;
+  m_table.reset();
+  m_file = file;
+  if (!file.empty()) SetDistributionFile(file.c_str(), 1);
+  return true;
+}
+
+COx3DaylightSource::COx3DaylightSource(COx3Doc* doc, int flags) : COx3Light(doc, flags) {}
+
+int COx3DaylightSource::LightType() const { return 7; }
+
+COx3Entity* COx3DaylightSource::Duplicate() const {
+  auto* copy = new COx3DaylightSource(*this);
+  if (copy) copy->SetDocument(nullptr);
+  return copy;
+}
+
+int COx3DaylightSource::SetObstructed(double obstruction) {
+  if (!(obstruction >= 0 && obstruction <= 1)) return 0;
+  m_obstructed = obstruction;
+  return 1;
+}
+
+double COx3DaylightSource::Obstructed() const { return m_obstructed; }
+
+void COx3DaylightSource::WriteExtra(std::string& out) const {
+  ox3::Writer w;
+  w.F64(m_obstructed);
+  out = std::move(w.Out());
+}
+
+bool COx3DaylightSource::ReadExtra(const unsigned char* bytes, std::size_t size) {
+  ox3::Reader r(bytes, size);
+  const double obstructed = r.F64();
+  if (!r.Ok() || !(obstructed >= 0 && obstructed <= 1)) return false;
+  m_obstructed = obstructed;
+  return true;
+}

@@ -1,0 +1,398 @@
+#include "Scene.h"
+
+#include "ViewImpl.h"
+#include "ombrix/Ox3Doc.h"
+#include "ombrix/Ox3Environment.h"
+#include "ombrix/Ox3Light.h"
+#include "ombrix/Ox3Material.h"
+#include "ombrix/Ox3Mesh.h"
+#include "ombrix/Ox3Toolkit.h"
+#include "ombrix/Ox3Wave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <new>
+
+namespace ox3 {
+
+namespace {
+
+SceneMaterial SnapshotMaterial(COx3Material* m, COx3Doc* doc) {
+  SceneMaterial out;
+  if (!m) return out;
+  float c[3];
+  m->DiffuseColor(c);
+  out.diffuse = Vec3::From(c);
+  m->SpecularColor(c);
+  out.specular = Vec3::From(c);
+  m->TransparentColor(c);
+  out.transparent = Vec3::From(c);
+  m->TranslucentColor(c);
+  out.translucent = Vec3::From(c);
+  m->HotspotColor(c);
+  out.hotspotColor = Vec3::From(c);
+  out.specularReflection = m->SpecularReflection();
+  out.transparency = m->Transparency();
+  out.translucency = m->Translucency();
+  out.ior = m->IOR();
+  out.selfLuminance = m->SelfLuminance();
+  out.explicitHotspot = m->ExplicitHotspot() != 0;
+  out.hotspotIntensity = m->HotspotIntensity();
+  out.hotspotSharpness = m->HotspotSharpness();
+  out.id = m->Id();
+  if (COx3ImageMap* map = m->ImageMapList()) {
+    map->Load(m->DontCacheBitmaps() ? nullptr : doc);
+    out.texture = map->LoadedImage();
+  }
+  return out;
+}
+
+SceneBackgroundImage SnapshotPicture(COx3BackgroundImageMap* map, bool on, COx3Doc* doc) {
+  SceneBackgroundImage out;
+  out.on = on && map->FileName(nullptr, 0) > 0;
+  if (!out.on) return out;
+  map->Load(doc);
+  out.image = map->LoadedImage();
+  out.projection = map->Projection();
+  out.flags = map->Flags();
+  out.opacity = map->Opacity();
+  map->PlanarScale(out.scale);
+  map->PlanarOffset(out.offset);
+  map->CylindricalProjectionAngles(out.cyl);
+  map->SphericalProjectionAngles(out.sph);
+  return out;
+}
+
+Vec3 UnitOr(const double v[3], Vec3 fallback) {
+  const Vec3 u = Normalize(Vec3::From(v));
+  return Length(u) > 0 ? u : fallback;
+}
+
+}  // namespace
+
+Scene::~Scene() {
+  if (rtc) rtcReleaseScene(rtc);
+  if (device) rtcReleaseDevice(device);
+}
+
+// One Embree device serves every render of the process: its threads are
+// made once. It lives until the process ends.
+RTCDevice SharedDevice() {
+  static std::mutex mutex;
+  static RTCDevice device = nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!device) {
+#if defined(__SANITIZE_THREAD__)
+    // Embree builds on TBB's threads, which ThreadSanitizer cannot follow:
+    // under it the acceleration structure is built on the raytrace thread.
+    device = rtcNewDevice("threads=1");
+#else
+    device = rtcNewDevice(nullptr);
+#endif
+  }
+  if (device) rtcRetainDevice(device);
+  return device;
+}
+
+bool Scene::Build() {
+  device = SharedDevice();
+  if (!device) return false;
+  rtc = rtcNewScene(device);
+  if (!rtc) return false;
+  needsFilter = !clipPlanes.empty();
+  for (const SceneMesh& m : meshes)
+    if (!m.castsShadows || !m.noShadowLights.empty() || m.transparent) needsFilter = true;
+  if (needsFilter) rtcSetSceneFlags(rtc, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
+  rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
+  float extent = 1e-3f;
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    const SceneMesh& m = meshes[i];
+    const std::size_t nv = m.positions.size() / 3, nt = m.triangles.size() / 3;
+    if (nt == 0 || nv == 0) continue;
+    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    if (!g) return false;
+    auto* v = static_cast<float*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), nv));
+    auto* t = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), nt));
+    if (!v || !t) {
+      rtcReleaseGeometry(g);
+      return false;
+    }
+    std::copy(m.positions.begin(), m.positions.end(), v);
+    std::copy(m.triangles.begin(), m.triangles.end(), t);
+    for (float p : m.positions) extent = std::max(extent, std::fabs(p));
+    rtcCommitGeometry(g);
+    const unsigned id = rtcAttachGeometry(rtc, g);
+    rtcReleaseGeometry(g);
+    if (meshOfGeometry.size() <= id) meshOfGeometry.resize(id + 1, -1);
+    meshOfGeometry[id] = int(i);
+    m_triangles += nt;
+  }
+  rtcCommitScene(rtc);
+  epsilon = extent * 2e-5f;
+  return rtcGetDeviceError(device) == RTC_ERROR_NONE;
+}
+
+std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0, double y0, double x1, double y1) {
+  COx3Doc* doc = view.doc;
+  auto scene = std::make_unique<Scene>();
+  Scene& s = *scene;
+
+  // Camera.
+  SceneCamera& c = s.camera;
+  c.location = Vec3::From(view.location);
+  c.direction = UnitOr(view.direction, Vec3(0, 1, 0));
+  Vec3 up = UnitOr(view.up, Vec3(0, 0, 1));
+  c.right = Normalize(Cross(c.direction, up));
+  if (Length(c.right) == 0) {
+    Vec3 t, b;
+    MakeFrame(c.direction, t, b);
+    c.right = t;
+  }
+  c.up = Cross(c.right, c.direction);
+  c.angle = float(view.angle);
+  c.frustum = float(view.frustum);
+  c.projection = view.projection == 1 ? 1 : 2;
+  c.width = view.width;
+  c.height = view.height;
+  c.x0 = 0;
+  c.y0 = 0;
+  c.x1 = view.width;
+  c.y1 = view.height;
+  if (useSub) {
+    auto clampFraction = [](double f) { return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0; };
+    c.x0 = int(std::floor(clampFraction(std::min(x0, x1)) * view.width));
+    c.x1 = int(std::ceil(clampFraction(std::max(x0, x1)) * view.width));
+    c.y0 = int(std::floor(clampFraction(std::min(y0, y1)) * view.height));
+    c.y1 = int(std::ceil(clampFraction(std::max(y0, y1)) * view.height));
+  }
+  const double metres = doc->Scale() > 0 ? doc->Scale() : 1.0;
+  c.dof = (view.dof != 0 || (view.flags & 0x80)) && c.projection == 2 && view.aperture > 0;
+  if (c.dof) {
+    const double lensMm = 12.0 / std::tan(std::max(view.angle, 1e-3) * 0.5);
+    c.lensRadius = float(lensMm / (2.0 * view.aperture) * 0.001 / metres);
+    c.focal = float(view.focal > 0 ? view.focal : 1.0);
+  }
+
+  // Options.
+  SceneOptions& o = s.options;
+  o.antialias = view.antialias;
+  o.threshold = view.threshold;
+  o.flags = view.flags;
+  o.reflectionBounces = std::max(0, view.reflectionBounces);
+  o.transparencyBounces = std::max(0, view.transparencyBounces);
+  o.shadows = view.shadowsOn != 0;
+  o.textures = view.texturesOn != 0;
+  o.method = doc->RenderMethod();
+  o.metres = metres;
+  o.seed = view.seed;
+  if (o.method == 2) {
+    float ac[3];
+    doc->AmbientColorForSimpleRaytracing(ac);
+    o.ambient = Vec3::From(ac) * doc->AmbientForSimpleRaytracing();
+  } else {
+    const float a = doc->RaytraceAmbient();
+    o.ambient = Vec3(a, a, a);
+  }
+  s.indirect = doc->IndirectLight();
+  for (const auto& plane : view.clipPlanes) {
+    double e[4];
+    plane->PlaneEquation(e);
+    s.clipPlanes.insert(s.clipPlanes.end(), e, e + 4);
+  }
+
+  // Lights, then the sun.
+  int lightCount = 0;
+  COx3Light* const* lights = doc->LightList(&lightCount);
+  std::vector<const COx3Light*> sources;
+  for (int i = 0; i < lightCount; ++i) {
+    const COx3Light* l = lights[i];
+    if (!l || !l->IsOn()) continue;
+    SceneLight L;
+    L.source = l;
+    L.kind = l->LightType();
+    double v[3];
+    l->GetLocation(v);
+    L.position = Vec3::From(v);
+    double d[3];
+    l->GetDirection(d);
+    L.axis = UnitOr(d, Vec3(0, 0, -1));
+    double target[3];
+    if ((L.kind == 2 || L.kind == 6) && l->GetTarget(target) > 0) {
+      const Vec3 a = Normalize(Vec3::From(target) - L.position);
+      if (Length(a) > 0) L.axis = a;
+    }
+    l->GetLengthVector(v);
+    L.lengthAxis = UnitOr(v, Vec3(1, 0, 0));
+    l->GetWidthVector(v);
+    Vec3 w = Vec3::From(v);
+    w = Normalize(w - L.lengthAxis * Dot(w, L.lengthAxis));
+    if (Length(w) == 0) w = Normalize(Cross(L.axis, L.lengthAxis));
+    if (Length(w) == 0) {
+      Vec3 t, b;
+      MakeFrame(L.lengthAxis, t, b);
+      w = t;
+    }
+    L.widthAxis = w;
+    L.length = float(l->Length());
+    L.width = float(l->Width());
+    L.radius = float(l->SourceRadius());
+    float color[3];
+    l->Color(color);
+    float strength = L.kind == 5 ? l->DirectionalIntensity() : l->Intensity();
+    if (o.method != 2 && L.kind != 5) {
+      strength *= l->Power() > 0 ? l->Power() / 100.0f : l->Output();
+      L.falloff = l->DocumentValue();
+    }
+    L.radiance = Vec3::From(color) * strength;
+    L.shadowIntensity = l->ShadowIntensity();
+    L.samples = l->SoftShadowSamples();
+    L.softness = l->ShadowSoftness();
+    L.jitter = l->Jitter();
+    L.inReflections = l->ShowInReflections();
+    const float outer = std::min(l->OuterConeAngle(), kPi);
+    L.cosOuter = std::cos(outer);
+    L.cosInner = std::cos(std::min(l->InnerConeAngle(), outer));
+    if (L.cosInner <= L.cosOuter) L.cosInner = L.cosOuter + 1e-4f;
+    if (L.kind == 6) {
+      L.ies = static_cast<const COx3GoniometricLight*>(l)->Distribution();
+      if (L.ies && L.ies->maxCandela > 0) L.iesScale = float(1.0 / L.ies->maxCandela);
+    }
+    if (L.kind == 7) L.obstructed = float(static_cast<const COx3DaylightSource*>(l)->Obstructed());
+    s.lights.push_back(L);
+    sources.push_back(l);
+  }
+  COx3Sun* sun = doc->Sun();
+  SceneEnvironment& e = s.environment;
+  if (sun && sun->IsOn()) {
+    double d[3];
+    sun->GetDirection(d);
+    float color[3];
+    sun->Color(color);
+    e.sunOn = true;
+    e.sunDirection = Normalize(Vec3::From(d));
+    e.sunColor = Vec3::From(color);
+    e.skyIntensity = sun->SkyIntensity();
+    e.turbidity = sun->Turbidity();
+    SceneLight L;
+    L.kind = 5;
+    L.axis = -e.sunDirection;
+    L.radiance = e.sunColor * sun->Intensity();
+    if (e.sunDirection.z > 0) s.lights.push_back(L);
+  } else if (sun) {
+    e.skyIntensity = sun->SkyIntensity();
+    e.turbidity = sun->Turbidity();
+  }
+
+  // Environment.
+  COx3Environment* env = doc->Environment();
+  float col[3];
+  e.mode = env->BackgroundColorMode();
+  env->BackgroundColor(col);
+  e.background = Vec3::From(col);
+  env->GradientColor1(col);
+  e.gradient1 = Vec3::From(col);
+  env->GradientColor2(col);
+  e.gradient2 = Vec3::From(col);
+  env->GradientColorAngles(e.angles);
+  e.image = SnapshotPicture(env->BackgroundImageMap(), env->BackgroundImageOn() != 0, doc);
+  e.groundOn = env->GroundPlaneOn() != 0;
+  e.groundHeight = float(env->GroundPlaneHeight());
+  e.ground.diffuse = Vec3(0.5f, 0.5f, 0.5f);
+  e.hazeOn = env->HazeOn() != 0;
+  e.hazeMode = env->HazeColorMode();
+  e.hazeDistance = float(env->HazeDistance());
+  e.hazeStrength = env->HazeStrength();
+  env->HazeColor(col);
+  e.hazeColor = Vec3::From(col);
+  e.alphaOn = env->AlphaChannelOn() != 0;
+  e.reflectionOn = env->BackgroundReflectionOn() != 0;
+  e.autoSkyWithoutSun = env->AutoSkyWithoutSunOn() != 0;
+  if (env->BackgroundLuminanceOn() && env->BackgroundLuminanceView()) {
+    COx3View::Impl* lum = env->BackgroundLuminanceView()->Internals();
+    e.luminance = lum->Image();
+    e.luminanceProjection = lum->projection == 6 ? 6 : 5;
+    e.luminanceValue = env->BackgroundLuminanceValue();
+    e.luminanceRotation = env->BackgroundLuminanceRotation();
+    e.luminanceTransparency = env->BackgroundLuminanceTransparency();
+    e.luminanceBlur = env->BackgroundLuminanceBlur();
+    e.luminanceBlurSamples = env->BackgroundLuminanceBlurSamples();
+  }
+  if (COx3GlobalReflectedEnv* reflected = doc->ReflectedEnvironment(); reflected && reflected->IsOn()) {
+    e.reflectedOn = true;
+    reflected->Color(col);
+    e.reflectedColor = Vec3::From(col);
+    e.reflectedImage = SnapshotPicture(reflected->BackgroundImageMap(), reflected->BackgroundImageOn() != 0, doc);
+  }
+
+  // Meshes.
+  for (COx3Mesh* mesh : doc->Meshes()) {
+    if (!mesh->IsComplete() || mesh->FaceCount() == 0) continue;
+    SceneMesh m;
+    m.source = mesh;
+    m.positions = mesh->Positions();
+    m.normals = mesh->Normals();
+    m.texture = mesh->Texture();
+    m.triangles = mesh->Triangles();
+    m.material = SnapshotMaterial(mesh->GetMaterialAtRunTime(), doc);
+    m.transparencyType = mesh->TransparencyType();
+    m.castsShadows = mesh->NoRaytraceShadows() == 0;
+    m.internalReflections = mesh->AllowInternalReflections() != 0;
+    m.transparent = m.material.transparency > 0;
+    float lc[3];
+    const float lum = mesh->SelfLuminance(lc);
+    m.emission = Vec3::From(lc) * lum;
+    m.glow.assign(s.lights.size(), 0.0f);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      m.glow[i] = mesh->LightSourceGlow(sources[i]);
+      if (!mesh->ShadowsLightSource(sources[i])) m.noShadowLights.push_back(int(i));
+    }
+    for (int i = 0; i < mesh->DecalCount(); ++i) {
+      COx3Decal* decal = mesh->Decal(i);
+      if (!decal) continue;
+      SceneDecal d;
+      d.decal = decal;
+      decal->Load(doc);
+      d.image = decal->LoadedImage();
+      d.tileX = decal->TileX();
+      d.tileY = decal->TileY();
+      d.strength = decal->Strength();
+      d.bump = decal->Bump();
+      d.luminance = decal->Luminance();
+      d.maskType = decal->MaskType();
+      decal->MaskColor(col);
+      d.maskColor = Vec3::From(col);
+      d.maskRange = decal->MaskRange();
+      d.maskBlur = decal->MaskBlur();
+      // Let the decal prepare its mapping here, on the application's
+      // thread, before the render threads call it.
+      COx3HitRecord probe{};
+      probe.normal[2] = probe.faceNormal[2] = 1;
+      probe.direction[2] = -1;
+      probe.entity = mesh;
+      double point[3] = {0, 0, 0}, uv[2], axes[3][3];
+      int reserved = 0;
+      decal->Map(point, nullptr, &probe, uv, axes, reserved);
+      m.decals.push_back(std::move(d));
+    }
+    for (int i = 0; i < mesh->WaveCount(); ++i) {
+      const COx3Wave* w = mesh->Wave(i);
+      if (!w) continue;
+      SceneWave sw;
+      double p[3];
+      w->Location(p);
+      sw.location = Vec3::From(p);
+      sw.wavelength = float(w->Wavelength());
+      sw.amplitude = w->Amplitude();
+      sw.damping = w->Damping();
+      sw.phase = w->Phase();
+      m.waves.push_back(sw);
+    }
+    s.meshes.push_back(std::move(m));
+  }
+  return scene;
+}
+
+}  // namespace ox3

@@ -1,0 +1,194 @@
+// What a render sees: a snapshot of the document and the view taken when
+// the render starts (so the application may go on using its objects), and
+// the Embree scene built from it.
+#pragma once
+
+#include "Image.h"
+#include "IesFile.h"
+#include "Math.h"
+#include "RenderImage.h"
+
+#include <embree3/rtcore.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class COx3Decal;
+class COx3IndirectLight;
+class COx3Light;
+class COx3Mesh;
+
+namespace ox3 {
+
+struct SceneMaterial {
+  Vec3 diffuse{0.8f, 0.8f, 0.8f};
+  Vec3 specular{1, 1, 1};
+  Vec3 transparent{1, 1, 1};
+  Vec3 translucent{1, 1, 1};
+  Vec3 hotspotColor{1, 1, 1};
+  float specularReflection = 0;
+  float transparency = 0;
+  float translucency = 0;
+  float ior = 1.5f;
+  float selfLuminance = 0;
+  bool explicitHotspot = false;
+  float hotspotIntensity = 1;
+  float hotspotSharpness = 0;
+  uint16_t id = 0;
+  std::shared_ptr<const Image> texture;
+};
+
+struct SceneDecal {
+  COx3Decal* decal = nullptr;  // its Map is called while rendering
+  std::shared_ptr<const Image> image;
+  float tileX = 1, tileY = 1, strength = 1, bump = 0, luminance = 0;
+  int maskType = 0;
+  Vec3 maskColor;
+  float maskRange = 0, maskBlur = 0;
+};
+
+struct SceneWave {
+  Vec3 location;
+  float wavelength = 1, amplitude = 0, damping = 0, phase = 0;
+};
+
+struct SceneMesh {
+  const COx3Mesh* source = nullptr;
+  std::vector<float> positions, normals, texture;
+  std::vector<unsigned> triangles;
+  SceneMaterial material;
+  std::vector<SceneDecal> decals;
+  std::vector<SceneWave> waves;
+  int transparencyType = 0;
+  bool castsShadows = true;
+  bool internalReflections = true;
+  bool transparent = false;
+  Vec3 emission;                  // the entity's self-luminance
+  std::vector<float> glow;        // per scene light
+  std::vector<int> noShadowLights;
+};
+
+struct SceneLight {
+  int kind = 1;
+  Vec3 position, axis{0, 0, -1}, lengthAxis{1, 0, 0}, widthAxis{0, 1, 0};
+  float length = 1, width = 1, radius = 0;
+  Vec3 radiance{1, 1, 1};
+  float shadowIntensity = 1;
+  int samples = -1;
+  float softness = 0, jitter = 1;
+  float cosOuter = -1, cosInner = -1;
+  float falloff = 0;              // distance exponent (photometric methods)
+  std::shared_ptr<const IesData> ies;
+  float iesScale = 0;
+  float obstructed = 0;
+  bool inReflections = true;          // lights what reflections and refractions see
+  const COx3Light* source = nullptr;  // null for the sun
+};
+
+struct SceneBackgroundImage {
+  bool on = false;
+  std::shared_ptr<const Image> image;
+  int projection = 0, flags = 3;
+  float opacity = 1;
+  float scale[2] = {1, 1}, offset[2] = {0, 0}, cyl[4] = {}, sph[4] = {};
+};
+
+struct SceneEnvironment {
+  int mode = 1;
+  Vec3 background{1, 1, 1}, gradient1, gradient2;
+  float angles[3] = {0.785f, 0, -0.785f};
+  SceneBackgroundImage image;
+  bool groundOn = false;
+  float groundHeight = 0;
+  SceneMaterial ground;
+  bool hazeOn = false;
+  int hazeMode = 0;
+  float hazeDistance = 100, hazeStrength = 1;
+  Vec3 hazeColor;
+  bool alphaOn = false, reflectionOn = true;
+  std::shared_ptr<const PixelImage> luminance;
+  int luminanceProjection = 5;
+  float luminanceValue = 1, luminanceRotation = 0, luminanceTransparency = 0, luminanceBlur = 0;
+  int luminanceBlurSamples = 1;
+  bool sunOn = false, autoSkyWithoutSun = true;
+  Vec3 sunDirection{0, 0, 1}, sunColor{1, 1, 1};
+  float skyIntensity = 1;
+  int turbidity = 2;
+  bool reflectedOn = false;
+  Vec3 reflectedColor;
+  SceneBackgroundImage reflectedImage;
+};
+
+struct SceneCamera {
+  Vec3 location, direction{0, 1, 0}, up{0, 0, 1}, right{1, 0, 0};
+  float angle = 0.8f, frustum = 10;
+  int projection = 2;
+  int width = 1, height = 1;
+  int x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // pixels rendered (x1, y1 exclusive)
+  bool dof = false;
+  float focal = 1, lensRadius = 0;
+};
+
+struct SceneOptions {
+  int antialias = 0;
+  float threshold = 0.1f;
+  int flags = 0;
+  int reflectionBounces = 4, transparencyBounces = 6;
+  bool shadows = true, textures = true;
+  int method = 2;
+  Vec3 ambient;
+  double metres = 1.0;  // metres per model unit
+  uint32_t seed = 0;
+};
+
+struct RenderStats {
+  uint64_t pixels = 0, eyeRays = 0, reflectionRays = 0, refractionRays = 0, lightSamples = 0, shadowRays = 0;
+};
+
+class Scene {
+ public:
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // Builds the acceleration structure; false when memory runs out.
+  bool Build();
+  std::size_t TriangleCount() const { return m_triangles; }
+
+  SceneCamera camera;
+  SceneOptions options;
+  SceneEnvironment environment;
+  std::vector<SceneMesh> meshes;
+  std::vector<SceneLight> lights;
+  std::vector<double> clipPlanes;  // four per plane
+  std::shared_ptr<const COx3IndirectLight> indirect;
+
+  // Set by Build.
+  RTCDevice device = nullptr;
+  RTCScene rtc = nullptr;
+  std::vector<int> meshOfGeometry;
+  bool needsFilter = false;
+  float epsilon = 1e-4f;
+
+ private:
+  std::size_t m_triangles = 0;
+};
+
+// Renders pixels of a built scene. One per worker thread.
+class Tracer {
+ public:
+  Tracer(const Scene& scene, RenderStats& stats);
+  struct Pixel {
+    float direct[3], indirect[3], alpha, depth, normal[3], albedo[3];
+    uint16_t material;
+  };
+  void RenderPixel(int x, int y, Pixel& out);
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> m_impl;
+};
+
+}  // namespace ox3

@@ -1,0 +1,186 @@
+// The scripted user: the person at the screen of the headless runtime.
+//
+// Everything a person would see is logged (message boxes, modal dialogs,
+// file and colour dialogs, popup menus, beeps), and everything a person
+// would answer comes from queues filled beforehand by a test or a host
+// script:
+// - Message boxes take the next queued answer (optionally only for a given
+//   caption); without one they answer their default button.
+// - Modal dialogs take the next dialog script queued for their template id
+//   or caption. The script is a list of user actions run on the live dialog
+//   (set text, check, select, move, click, ...), with the messages pumped
+//   between actions, until the dialog ends. A dialog without script is
+//   logged as unscripted and cancelled as Esc would (WM_COMMAND IDCANCEL;
+//   EndDialog(IDCANCEL) if that did not end it).
+// - File dialogs, the colour dialog and popup menus take queued answers;
+//   without one they are cancelled.
+// - Event hooks run a function at a chosen moment: the nth time a named
+//   event fires (stand-ins and product code fire them).
+// An action a person could not do (no such control, control disabled or
+// hidden, answer that is not one of the box's buttons, grayed menu item) is
+// logged as a ScriptError entry and has no effect.
+//
+// All of it is process-wide and safe to use from any thread. Actions run on
+// the calling thread; dialog scripts run on the dialog's thread.
+#pragma once
+
+#include "win32/types.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// One thing a person does to a window (a dialog or any window with child
+// controls). Controls are found by id among the window's descendants.
+struct UserAction {
+  enum class Kind {
+    SetText,       // focus the control and type the text over its content
+                   // (edit and combo box); other controls get WM_SETTEXT
+    Check,         // click a check box or radio button until its state is value
+    SelectIndex,   // click item value in a combo box or list box
+    SelectString,  // click the item whose text is exactly text
+    SetPosition,   // drag a trackbar's thumb / press an up-down's arrows to value
+    Click,         // click a button (IDOK / IDCANCEL without a button press
+                   // Enter / Esc) or a notifying static control
+    DoubleClick,   // double-click item value of a list box
+    Call,          // call a function with the window (tests)
+    End,           // EndDialog(window, value) without touching a control
+  };
+  Kind kind = Kind::Click;
+  int controlId = 0;
+  std::wstring text;
+  int value = 0;
+  std::function<void(HWND)> call;
+
+  static UserAction SetText(int controlId, std::wstring text);
+  static UserAction Check(int controlId, int state = 1);
+  static UserAction SelectIndex(int controlId, int index);
+  static UserAction SelectString(int controlId, std::wstring text);
+  static UserAction SetPosition(int controlId, int position);
+  static UserAction Click(int controlId);
+  static UserAction DoubleClick(int controlId, int index);
+  static UserAction Call(std::function<void(HWND)> function);
+  static UserAction End(int result);
+};
+
+// The script for one modal dialog. A dialog matches when the template id
+// (unless 0) and the caption (unless empty) are its own.
+struct DialogScript {
+  int templateId = 0;
+  std::wstring caption;
+  std::vector<UserAction> actions;
+
+  static DialogScript ForTemplate(int templateId);
+  static DialogScript ForCaption(std::wstring caption);
+  static DialogScript ForAny();
+
+  DialogScript& SetText(int controlId, std::wstring text);
+  DialogScript& Check(int controlId, int state = 1);
+  DialogScript& SelectIndex(int controlId, int index);
+  DialogScript& SelectString(int controlId, std::wstring text);
+  DialogScript& SetPosition(int controlId, int position);
+  DialogScript& Click(int controlId);
+  DialogScript& DoubleClick(int controlId, int index);
+  DialogScript& Call(std::function<void(HWND)> function);
+  DialogScript& End(int result);
+};
+
+enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError };
+
+struct ShownMenuItem {
+  std::wstring path;  // item text without '&' and accelerator; submenus as "Edit>Copy"
+  UINT id = 0;
+  bool grayed = false;
+  bool checked = false;
+};
+
+// One entry of the log.
+struct Shown {
+  ShownKind kind = ShownKind::MessageBox;
+  HWND owner = nullptr;
+  std::wstring caption;  // box caption, dialog caption, file dialog title
+  std::wstring text;     // box text, file filter, error description
+  UINT flags = 0;        // MB_ type, OFN_ / CC_ / TPM_ flags, beep type
+  int templateId = 0;    // dialogs
+  bool scripted = false; // a queued answer or script was used
+  INT_PTR result = 0;    // button, dialog result, chosen command, colour, TRUE/FALSE
+  std::wstring answer;   // chosen file name(s), chosen menu item
+  std::vector<ShownMenuItem> menuItems;
+};
+
+struct FileAnswer {
+  bool cancel = false;
+  std::vector<std::wstring> paths;  // several only for a multiple selection
+  int filterIndex = 0;              // 0 keeps the dialog's
+};
+struct ColorAnswer {
+  bool cancel = false;
+  COLORREF color = 0;
+};
+struct MenuChoice {
+  bool cancel = false;
+  UINT commandId = 0;
+  std::wstring itemText;  // used when commandId is 0; "Parent>Item" for a path
+};
+
+class ScriptedUser {
+ public:
+  // Empties the queues, the log, the hooks and the event counts.
+  static void Reset();
+
+  // ---- Answers
+  static void QueueMessageBoxAnswer(int answer, std::wstring caption = {});
+  static void QueueDialog(DialogScript script);
+  static void QueueFileAnswer(std::wstring path, int filterIndex = 0);
+  static void QueueFileAnswer(FileAnswer answer);
+  static void QueueFileCancel();
+  static void QueueColorAnswer(COLORREF color);
+  static void QueueColorCancel();
+  static void QueueMenuChoice(UINT commandId);
+  static void QueueMenuChoice(std::wstring itemText);
+  static void QueueMenuCancel();
+  // Answers queued and not yet taken, described one per line.
+  static std::vector<std::wstring> PendingAnswers();
+
+  // ---- Event hooks. The action runs on the thread that fires, the nth time
+  // (counting from 1) the event fires; nth 0 runs it every time.
+  static void OnEvent(const std::wstring& name, int nth, std::function<void()> action);
+  // Answers how often the event has fired, this time included.
+  static int Fire(const std::wstring& name);
+  static int FireCount(const std::wstring& name);
+
+  // ---- The log
+  static std::vector<Shown> Log();
+  static std::vector<Shown> Log(ShownKind kind);
+  static void ClearLog();
+
+  // ---- Acting on live windows: answers whether the person could do it
+  // (otherwise a ScriptError is logged).
+  static bool Perform(HWND window, const UserAction& action);
+
+  // ---- Entry points of the platform layers
+  // Runs the modal part of a dialog that is created and initialised
+  // (WM_INITDIALOG done) and answers its result once EndDialog was called.
+  static INT_PTR RunModal(HWND dialog, int templateId, const std::wstring& caption);
+  static INT_PTR RunModal(HWND dialog, int templateId);  // caption: the window text
+  // Logs a message box and answers the button pressed.
+  static int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+  // The default button of a message box type (MB_DEFBUTTONn of its buttons).
+  static int DefaultAnswer(UINT type);
+  static void Beep(UINT type);
+  // Take the next queued answer, if any.
+  static std::optional<FileAnswer> TakeFileAnswer();
+  static std::optional<ColorAnswer> TakeColorAnswer();
+  static std::optional<MenuChoice> TakeMenuChoice();
+  // Adds an entry to the log and answers its index; Update changes the
+  // result and answer of an entry made earlier.
+  static size_t Record(Shown entry);
+  static void Update(size_t index, INT_PTR result, const std::wstring& answer = {});
+  static void ReportError(const std::wstring& text, HWND window = nullptr);
+};
+
+}  // namespace headless

@@ -1,0 +1,145 @@
+#include <windows.h>
+#include <win32/files.h>
+
+#include <cstddef>
+
+namespace {
+
+thread_local DWORD t_error = 0;
+
+std::wstring FilterText(LPCWSTR filter) {
+  // "Text\0*.txt\0All\0*.*\0\0" becomes "Text|*.txt|All|*.*".
+  std::wstring text;
+  if (filter == nullptr) return text;
+  for (const wchar_t* p = filter; *p != 0; p += wcslen(p) + 1) {
+    if (!text.empty()) text += L'|';
+    text += p;
+  }
+  return text;
+}
+
+size_t NameStart(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? 0 : slash + 1;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
+  t_error = 0;
+  if (ofn == nullptr || ofn->lStructSize < offsetof(OPENFILENAMEW, pvReserved)) {
+    t_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  headless::Shown shown;
+  shown.kind = save ? headless::ShownKind::SaveFile : headless::ShownKind::OpenFile;
+  shown.owner = ofn->hwndOwner;
+  shown.caption = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? L"Save As" : L"Open");
+  shown.text = FilterText(ofn->lpstrFilter);
+  shown.flags = ofn->Flags;
+  const auto answer = headless::ScriptedUser::TakeFileAnswer();
+  shown.scripted = answer.has_value();
+  auto cancel = [&](const std::wstring& error) {
+    shown.result = FALSE;
+    headless::ScriptedUser::Record(shown);
+    if (!error.empty()) headless::ScriptedUser::ReportError(error, ofn->hwndOwner);
+    return FALSE;
+  };
+  if (!answer || answer->cancel || answer->paths.empty()) return cancel({});
+
+  std::vector<std::wstring> paths = answer->paths;
+  const bool multi = paths.size() > 1;
+  if (multi && !(ofn->Flags & OFN_ALLOWMULTISELECT))
+    return cancel(L"several files answered for the single-file dialog \"" + shown.caption + L"\"");
+  if (save && ofn->lpstrDefExt != nullptr && *ofn->lpstrDefExt != 0 &&
+      paths[0].find(L'.', NameStart(paths[0])) == std::wstring::npos) {
+    paths[0] += L'.';
+    paths[0] += ofn->lpstrDefExt;
+  }
+  // What the dialog itself checks before it accepts the names.
+  for (const std::wstring& path : paths) {
+    if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(path))
+      return cancel(L"the file dialog cannot take \"" + path + L"\": the file does not exist");
+    if ((ofn->Flags & OFN_PATHMUSTEXIST) && NameStart(path) > 0 && !Exists(path.substr(0, NameStart(path))))
+      return cancel(L"the file dialog cannot take \"" + path + L"\": the folder does not exist");
+  }
+  if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && Exists(paths[0])) {
+    const std::wstring question = paths[0].substr(NameStart(paths[0])) + L" already exists.\nDo you want to replace it?";
+    if (MessageBoxW(ofn->hwndOwner, question.c_str(), L"Confirm Save As",
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return cancel({});
+  }
+
+  std::wstring result;
+  WORD offset = 0;
+  WORD extension = 0;
+  if (!multi) {
+    result = paths[0];
+    offset = static_cast<WORD>(NameStart(result));
+    const size_t dot = result.find_last_of(L'.');
+    extension = (dot != std::wstring::npos && dot >= offset) ? static_cast<WORD>(dot + 1) : 0;
+  } else {
+    const std::wstring folder = paths[0].substr(0, NameStart(paths[0]) > 0 ? NameStart(paths[0]) - 1 : 0);
+    result = folder;
+    result += L'\0';
+    for (const std::wstring& path : paths) {
+      if (path.substr(0, NameStart(path) > 0 ? NameStart(path) - 1 : 0) != folder)
+        return cancel(L"the files of a multiple selection must share one folder");
+      result += path.substr(NameStart(path));
+      result += L'\0';
+    }
+    offset = static_cast<WORD>(folder.size() + 1);
+  }
+  const size_t needed = result.size() + 1;
+  if (ofn->lpstrFile == nullptr || ofn->nMaxFile < needed) {
+    if (ofn->lpstrFile != nullptr && ofn->nMaxFile >= 1) ofn->lpstrFile[0] = static_cast<wchar_t>(needed);
+    t_error = FNERR_BUFFERTOOSMALL;
+    return cancel({});
+  }
+  std::copy(result.begin(), result.end(), ofn->lpstrFile);
+  ofn->lpstrFile[result.size()] = 0;
+  ofn->nFileOffset = offset;
+  ofn->nFileExtension = extension;
+  if (!multi && ofn->lpstrFileTitle != nullptr) {
+    const std::wstring title = result.substr(offset);
+    if (ofn->nMaxFileTitle > title.size()) {
+      std::copy(title.begin(), title.end(), ofn->lpstrFileTitle);
+      ofn->lpstrFileTitle[title.size()] = 0;
+    }
+  }
+  if (answer->filterIndex > 0) ofn->nFilterIndex = static_cast<DWORD>(answer->filterIndex);
+  for (const std::wstring& path : paths) {
+    if (!shown.answer.empty()) shown.answer += L'\n';
+    shown.answer += path;
+  }
+  shown.result = TRUE;
+  headless::ScriptedUser::Record(shown);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, false); }
+BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, true); }
+
+BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
+  t_error = 0;
+  if (cc == nullptr || cc->lStructSize < sizeof(CHOOSECOLORW)) {
+    t_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  headless::Shown shown;
+  shown.kind = headless::ShownKind::Color;
+  shown.owner = cc->hwndOwner;
+  shown.caption = L"Color";
+  shown.flags = cc->Flags;
+  const auto answer = headless::ScriptedUser::TakeColorAnswer();
+  shown.scripted = answer.has_value();
+  const bool chosen = answer && !answer->cancel;
+  if (chosen) cc->rgbResult = answer->color;
+  shown.result = chosen ? static_cast<INT_PTR>(answer->color) : -1;
+  headless::ScriptedUser::Record(shown);
+  return chosen ? TRUE : FALSE;
+}
+
+DWORD WINAPI CommDlgExtendedError() { return t_error; }

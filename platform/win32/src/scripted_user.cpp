@@ -1,0 +1,643 @@
+#include "runtime.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace headless {
+namespace {
+
+struct BoxAnswer {
+  int answer = 0;
+  std::wstring caption;
+};
+
+struct Hook {
+  std::wstring name;
+  int nth = 0;
+  std::function<void()> action;
+};
+
+struct UserState {
+  std::mutex mutex;
+  std::deque<BoxAnswer> boxes;
+  std::deque<DialogScript> dialogs;
+  std::deque<FileAnswer> files;
+  std::deque<ColorAnswer> colors;
+  std::deque<MenuChoice> menus;
+  std::vector<Shown> log;
+  std::vector<Hook> hooks;
+  std::map<std::wstring, int> fired;
+};
+
+UserState& State() {
+  static auto* state = new UserState();
+  return *state;
+}
+
+using UserLock = std::lock_guard<std::mutex>;
+
+std::vector<int> Buttons(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+  }
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring Describe(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return L"\"" + text + L"\"";
+}
+
+HWND FindControl(HWND window, int id) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id) return child;
+  }
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND found = FindControl(child, id)) return found;
+  }
+  return nullptr;
+}
+
+// Why a person could not reach the control, or empty.
+std::wstring Unreachable(HWND window, HWND control) {
+  for (HWND w = control; w != nullptr; w = GetAncestor(w, GA_PARENT)) {
+    if (!IsWindowEnabled(w)) return L"disabled";
+    if (w == window) break;
+    if (!(GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE)) return L"hidden";
+  }
+  return {};
+}
+
+bool Fail(HWND window, const std::wstring& why) {
+  ScriptedUser::ReportError(why, window);
+  return false;
+}
+
+void TypeText(HWND control, const std::wstring& text) {
+  if (text.empty()) {
+    SendMessageW(control, WM_CHAR, L'\b', 1);  // deletes the selection
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    wchar_t ch = text[i];
+    if (ch == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+    if (ch == L'\n') ch = L'\r';
+    SendMessageW(control, WM_CHAR, ch, 1);
+  }
+}
+
+std::wstring Normalised(std::wstring text) {
+  // Typing Enter gives "\r\n" whatever the script wrote.
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+    out += text[i] == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, text[i]);
+  }
+  return out;
+}
+
+bool SelectItem(HWND window, HWND control, const std::wstring& cls, int index, bool doubleClick) {
+  const auto input = doubleClick ? win32::UserInput::DoubleClick : win32::UserInput::Select;
+  if (!win32::detail::SameName(cls, WC_COMBOBOXW) && !win32::detail::SameName(cls, WC_LISTBOXW))
+    return Fail(window, L"control " + std::to_wstring(GetDlgCtrlID(control)) + L" is not a list");
+  if (!SendMessageW(control, win32::UserInputMessage(), static_cast<WPARAM>(input), index))
+    return Fail(window, L"list " + std::to_wstring(GetDlgCtrlID(control)) + L" has no item " + std::to_wstring(index));
+  return true;
+}
+
+}  // namespace
+
+// ---- Actions and scripts
+
+UserAction UserAction::SetText(int controlId, std::wstring text) {
+  UserAction a;
+  a.kind = Kind::SetText;
+  a.controlId = controlId;
+  a.text = std::move(text);
+  return a;
+}
+UserAction UserAction::Check(int controlId, int state) {
+  UserAction a;
+  a.kind = Kind::Check;
+  a.controlId = controlId;
+  a.value = state;
+  return a;
+}
+UserAction UserAction::SelectIndex(int controlId, int index) {
+  UserAction a;
+  a.kind = Kind::SelectIndex;
+  a.controlId = controlId;
+  a.value = index;
+  return a;
+}
+UserAction UserAction::SelectString(int controlId, std::wstring text) {
+  UserAction a;
+  a.kind = Kind::SelectString;
+  a.controlId = controlId;
+  a.text = std::move(text);
+  return a;
+}
+UserAction UserAction::SetPosition(int controlId, int position) {
+  UserAction a;
+  a.kind = Kind::SetPosition;
+  a.controlId = controlId;
+  a.value = position;
+  return a;
+}
+UserAction UserAction::Click(int controlId) {
+  UserAction a;
+  a.kind = Kind::Click;
+  a.controlId = controlId;
+  return a;
+}
+UserAction UserAction::DoubleClick(int controlId, int index) {
+  UserAction a;
+  a.kind = Kind::DoubleClick;
+  a.controlId = controlId;
+  a.value = index;
+  return a;
+}
+UserAction UserAction::Call(std::function<void(HWND)> function) {
+  UserAction a;
+  a.kind = Kind::Call;
+  a.call = std::move(function);
+  return a;
+}
+UserAction UserAction::End(int result) {
+  UserAction a;
+  a.kind = Kind::End;
+  a.value = result;
+  return a;
+}
+
+DialogScript DialogScript::ForTemplate(int templateId) {
+  DialogScript s;
+  s.templateId = templateId;
+  return s;
+}
+DialogScript DialogScript::ForCaption(std::wstring caption) {
+  DialogScript s;
+  s.caption = std::move(caption);
+  return s;
+}
+DialogScript DialogScript::ForAny() { return DialogScript{}; }
+
+DialogScript& DialogScript::SetText(int id, std::wstring text) {
+  actions.push_back(UserAction::SetText(id, std::move(text)));
+  return *this;
+}
+DialogScript& DialogScript::Check(int id, int state) {
+  actions.push_back(UserAction::Check(id, state));
+  return *this;
+}
+DialogScript& DialogScript::SelectIndex(int id, int index) {
+  actions.push_back(UserAction::SelectIndex(id, index));
+  return *this;
+}
+DialogScript& DialogScript::SelectString(int id, std::wstring text) {
+  actions.push_back(UserAction::SelectString(id, std::move(text)));
+  return *this;
+}
+DialogScript& DialogScript::SetPosition(int id, int position) {
+  actions.push_back(UserAction::SetPosition(id, position));
+  return *this;
+}
+DialogScript& DialogScript::Click(int id) {
+  actions.push_back(UserAction::Click(id));
+  return *this;
+}
+DialogScript& DialogScript::DoubleClick(int id, int index) {
+  actions.push_back(UserAction::DoubleClick(id, index));
+  return *this;
+}
+DialogScript& DialogScript::Call(std::function<void(HWND)> function) {
+  actions.push_back(UserAction::Call(std::move(function)));
+  return *this;
+}
+DialogScript& DialogScript::End(int result) {
+  actions.push_back(UserAction::End(result));
+  return *this;
+}
+
+// ---- Queues
+
+void ScriptedUser::Reset() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.boxes.clear();
+  s.dialogs.clear();
+  s.files.clear();
+  s.colors.clear();
+  s.menus.clear();
+  s.log.clear();
+  s.hooks.clear();
+  s.fired.clear();
+}
+
+void ScriptedUser::QueueMessageBoxAnswer(int answer, std::wstring caption) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.boxes.push_back(BoxAnswer{answer, std::move(caption)});
+}
+
+void ScriptedUser::QueueDialog(DialogScript script) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.dialogs.push_back(std::move(script));
+}
+
+void ScriptedUser::QueueFileAnswer(std::wstring path, int filterIndex) {
+  QueueFileAnswer(FileAnswer{false, {std::move(path)}, filterIndex});
+}
+
+void ScriptedUser::QueueFileAnswer(FileAnswer answer) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.files.push_back(std::move(answer));
+}
+
+void ScriptedUser::QueueFileCancel() { QueueFileAnswer(FileAnswer{true, {}, 0}); }
+
+void ScriptedUser::QueueColorAnswer(COLORREF color) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.colors.push_back(ColorAnswer{false, color});
+}
+
+void ScriptedUser::QueueColorCancel() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.colors.push_back(ColorAnswer{true, 0});
+}
+
+void ScriptedUser::QueueMenuChoice(UINT commandId) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.menus.push_back(MenuChoice{false, commandId, {}});
+}
+
+void ScriptedUser::QueueMenuChoice(std::wstring itemText) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.menus.push_back(MenuChoice{false, 0, std::move(itemText)});
+}
+
+void ScriptedUser::QueueMenuCancel() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.menus.push_back(MenuChoice{true, 0, {}});
+}
+
+std::vector<std::wstring> ScriptedUser::PendingAnswers() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  std::vector<std::wstring> pending;
+  for (const auto& box : s.boxes)
+    pending.push_back(L"message box answer " + std::to_wstring(box.answer) +
+                      (box.caption.empty() ? L"" : L" for \"" + box.caption + L"\""));
+  for (const auto& dialog : s.dialogs)
+    pending.push_back(L"dialog script for template " + std::to_wstring(dialog.templateId) +
+                      (dialog.caption.empty() ? L"" : L" \"" + dialog.caption + L"\""));
+  for (const auto& file : s.files)
+    pending.push_back(file.cancel || file.paths.empty() ? L"file dialog cancel" : L"file answer " + file.paths[0]);
+  for (const auto& color : s.colors)
+    pending.push_back(color.cancel ? L"colour cancel" : L"colour answer " + std::to_wstring(color.color));
+  for (const auto& menu : s.menus)
+    pending.push_back(menu.cancel ? L"menu cancel"
+                                  : L"menu choice " + (menu.commandId ? std::to_wstring(menu.commandId) : menu.itemText));
+  return pending;
+}
+
+std::optional<FileAnswer> ScriptedUser::TakeFileAnswer() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.files.empty()) return std::nullopt;
+  FileAnswer answer = std::move(s.files.front());
+  s.files.pop_front();
+  return answer;
+}
+
+std::optional<ColorAnswer> ScriptedUser::TakeColorAnswer() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.colors.empty()) return std::nullopt;
+  ColorAnswer answer = s.colors.front();
+  s.colors.pop_front();
+  return answer;
+}
+
+std::optional<MenuChoice> ScriptedUser::TakeMenuChoice() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.menus.empty()) return std::nullopt;
+  MenuChoice choice = std::move(s.menus.front());
+  s.menus.pop_front();
+  return choice;
+}
+
+// ---- Event hooks
+
+void ScriptedUser::OnEvent(const std::wstring& name, int nth, std::function<void()> action) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.hooks.push_back(Hook{name, nth, std::move(action)});
+}
+
+int ScriptedUser::Fire(const std::wstring& name) {
+  std::vector<std::function<void()>> due;
+  int count;
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    count = ++s.fired[name];
+    for (const Hook& hook : s.hooks)
+      if (hook.name == name && (hook.nth == 0 || hook.nth == count)) due.push_back(hook.action);
+  }
+  for (auto& action : due) action();
+  return count;
+}
+
+int ScriptedUser::FireCount(const std::wstring& name) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  auto it = s.fired.find(name);
+  return it == s.fired.end() ? 0 : it->second;
+}
+
+// ---- Log
+
+std::vector<Shown> ScriptedUser::Log() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  return s.log;
+}
+
+std::vector<Shown> ScriptedUser::Log(ShownKind kind) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  std::vector<Shown> out;
+  std::copy_if(s.log.begin(), s.log.end(), std::back_inserter(out), [&](const Shown& e) { return e.kind == kind; });
+  return out;
+}
+
+void ScriptedUser::ClearLog() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.log.clear();
+}
+
+size_t ScriptedUser::Record(Shown entry) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.log.push_back(std::move(entry));
+  return s.log.size() - 1;
+}
+
+void ScriptedUser::Update(size_t index, INT_PTR result, const std::wstring& answer) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (index >= s.log.size()) return;  // the log was cleared meanwhile
+  s.log[index].result = result;
+  if (!answer.empty()) s.log[index].answer = answer;
+}
+
+void ScriptedUser::ReportError(const std::wstring& text, HWND window) {
+  Shown entry;
+  entry.kind = ShownKind::ScriptError;
+  entry.owner = window;
+  entry.text = text;
+  Record(std::move(entry));
+}
+
+// ---- Message boxes and beeps
+
+int ScriptedUser::DefaultAnswer(UINT type) {
+  const std::vector<int> buttons = Buttons(type);
+  const size_t index = (type & MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+  std::optional<int> queued;
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    auto it = std::find_if(s.boxes.begin(), s.boxes.end(),
+                           [&](const BoxAnswer& a) { return a.caption.empty() || a.caption == caption; });
+    if (it != s.boxes.end()) {
+      queued = it->answer;
+      s.boxes.erase(it);
+    }
+  }
+  const std::vector<int> buttons = Buttons(type);
+  int answer = DefaultAnswer(type);
+  bool invalid = false;
+  if (queued) {
+    if (std::find(buttons.begin(), buttons.end(), *queued) != buttons.end()) answer = *queued;
+    else invalid = true;
+  }
+  Shown entry;
+  entry.kind = ShownKind::MessageBox;
+  entry.owner = owner;
+  entry.caption = caption;
+  entry.text = text;
+  entry.flags = type;
+  entry.scripted = queued.has_value();
+  entry.result = answer;
+  Record(std::move(entry));
+  if (invalid)
+    ReportError(L"the message box \"" + caption + L"\" has no button " + std::to_wstring(*queued) +
+                    L"; its default button was pressed",
+                owner);
+  return answer;
+}
+
+void ScriptedUser::Beep(UINT type) {
+  Shown entry;
+  entry.kind = ShownKind::Beep;
+  entry.flags = type;
+  Record(std::move(entry));
+}
+
+// ---- Acting on windows
+
+bool ScriptedUser::Perform(HWND window, const UserAction& action) {
+  using Kind = UserAction::Kind;
+  if (!IsWindow(window)) return Fail(nullptr, L"the window of a user action is gone");
+  switch (action.kind) {
+    case Kind::Call:
+      if (action.call) action.call(window);
+      return true;
+    case Kind::End:
+      EndDialog(window, action.value);
+      return true;
+    default:
+      break;
+  }
+  const std::wstring id = std::to_wstring(action.controlId);
+  HWND control = FindControl(window, action.controlId);
+  if (control == nullptr) {
+    if (action.kind == Kind::Click && (action.controlId == IDOK || action.controlId == IDCANCEL)) {
+      // Enter or Esc on a dialog without such a button.
+      if (const std::wstring why = Unreachable(window, window); !why.empty())
+        return Fail(window, L"the window " + Describe(window) + L" is " + why);
+      SendMessageW(window, WM_COMMAND, MAKEWPARAM(action.controlId, BN_CLICKED), 0);
+      return true;
+    }
+    return Fail(window, L"no control " + id + L" in " + Describe(window));
+  }
+  if (const std::wstring why = Unreachable(window, control); !why.empty())
+    return Fail(window, L"control " + id + L" of " + Describe(window) + L" is " + why);
+  const std::wstring cls = ClassOf(control);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  using win32::detail::SameName;
+  switch (action.kind) {
+    case Kind::SetText: {
+      const bool edit = SameName(cls, WC_EDITW);
+      const bool combo = SameName(cls, WC_COMBOBOXW);
+      if (combo && (style & 0x3) == CBS_DROPDOWNLIST)
+        return Fail(window, L"drop-down list " + id + L" takes no typing; select one of its items");
+      if (!edit && !combo) {
+        SetWindowTextW(control, action.text.c_str());
+        return true;
+      }
+      if (edit && (style & ES_READONLY)) return Fail(window, L"edit field " + id + L" is read-only");
+      if (GetFocus() != control) SetFocus(control);
+      if (edit) SendMessageW(control, EM_SETSEL, 0, -1);
+      else SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+      TypeText(control, action.text);
+      const std::wstring shown = win32::detail::StoredText(control);
+      const std::wstring expected = (edit && (style & ES_MULTILINE)) ? Normalised(action.text) : action.text;
+      if (IsWindow(control) && shown != expected)
+        return Fail(window, L"field " + id + L" shows \"" + shown + L"\" after typing \"" + action.text + L"\"");
+      return true;
+    }
+    case Kind::Check: {
+      const DWORD type = style & BS_TYPEMASK;
+      const bool checkable = SameName(cls, WC_BUTTONW) &&
+                             (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                              type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON);
+      if (!checkable) return Fail(window, L"control " + id + L" is not a check box or radio button");
+      for (int clicks = 0; clicks < 3 && IsWindow(control); ++clicks) {
+        if (SendMessageW(control, BM_GETCHECK, 0, 0) == action.value) return true;
+        SendMessageW(control, BM_CLICK, 0, 0);
+        win32::PumpMessages();
+      }
+      if (IsWindow(control) && SendMessageW(control, BM_GETCHECK, 0, 0) == action.value) return true;
+      return Fail(window, L"clicking " + id + L" does not give it the state " + std::to_wstring(action.value));
+    }
+    case Kind::SelectIndex:
+      return SelectItem(window, control, cls, action.value, false);
+    case Kind::DoubleClick:
+      return SelectItem(window, control, cls, action.value, true);
+    case Kind::SelectString: {
+      const bool combo = SameName(cls, WC_COMBOBOXW);
+      if (!combo && !SameName(cls, WC_LISTBOXW)) return Fail(window, L"control " + id + L" is not a list");
+      const auto index = static_cast<int>(SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                                       static_cast<WPARAM>(-1),
+                                                       reinterpret_cast<LPARAM>(action.text.c_str())));
+      if (index < 0) return Fail(window, L"list " + id + L" has no item \"" + action.text + L"\"");
+      return SelectItem(window, control, cls, index, false);
+    }
+    case Kind::SetPosition:
+      if (!SameName(cls, TRACKBAR_CLASSW) && !SameName(cls, UPDOWN_CLASSW))
+        return Fail(window, L"control " + id + L" is not a slider or spin control");
+      if (!SendMessageW(control, win32::UserInputMessage(), static_cast<WPARAM>(win32::UserInput::MoveTo),
+                        action.value))
+        return Fail(window, L"control " + id + L" cannot move to " + std::to_wstring(action.value));
+      return true;
+    case Kind::Click:
+      if (SameName(cls, WC_BUTTONW)) {
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX) return Fail(window, L"control " + id + L" is a group box");
+        SendMessageW(control, BM_CLICK, 0, 0);
+      } else {
+        SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, 0);
+      }
+      return true;
+    default:
+      return Fail(window, L"unknown user action");
+  }
+}
+
+// ---- Modal dialogs
+
+INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId) {
+  const int length = GetWindowTextLengthW(dialog);
+  std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+  caption.resize(static_cast<size_t>(GetWindowTextW(dialog, caption.data(), length + 1)));
+  return RunModal(dialog, templateId, caption);
+}
+
+INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& caption) {
+  std::optional<DialogScript> script;
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    auto it = std::find_if(s.dialogs.begin(), s.dialogs.end(), [&](const DialogScript& d) {
+      return (d.templateId == 0 || d.templateId == templateId) && (d.caption.empty() || d.caption == caption);
+    });
+    if (it != s.dialogs.end()) {
+      script = std::move(*it);
+      s.dialogs.erase(it);
+    }
+  }
+  Shown entry;
+  entry.kind = ShownKind::Dialog;
+  entry.owner = GetWindow(dialog, GW_OWNER);
+  entry.caption = caption;
+  entry.templateId = templateId;
+  entry.scripted = script.has_value();
+  entry.result = IDCANCEL;
+  const size_t index = Record(std::move(entry));
+
+  INT_PTR result = IDCANCEL;
+  auto ended = [&] { return win32::GetDialogResult(dialog, &result); };
+  win32::PumpMessages();  // what the dialog posted to itself while it opened
+  if (script) {
+    for (const UserAction& action : script->actions) {
+      if (ended() || !IsWindow(dialog)) break;
+      Perform(dialog, action);
+      win32::PumpMessages();
+    }
+  }
+  if (!ended()) {
+    if (!IsWindow(dialog)) {
+      ReportError(L"the dialog " + std::to_wstring(templateId) + L" \"" + caption +
+                  L"\" was destroyed without EndDialog");
+      result = IDCANCEL;
+    } else {
+      if (script)
+        ReportError(L"the script of dialog " + std::to_wstring(templateId) + L" \"" + caption +
+                        L"\" left it open; it was cancelled",
+                    dialog);
+      // The person presses Esc; a dialog that ignores it is ended for them.
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      win32::PumpMessages();
+      if (!ended()) {
+        if (IsWindow(dialog)) EndDialog(dialog, IDCANCEL);
+        result = IDCANCEL;
+      }
+    }
+  }
+  Update(index, result);
+  return result;
+}
+
+}  // namespace headless

@@ -1,0 +1,137 @@
+#include <lattix.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tol = 1e-12) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+void ExpectNear(const LX_3dVector& a, const LX_3dVector& b, double tol = 1e-12) {
+  ExpectNear(LX_3dPoint(a), LX_3dPoint(b), tol);
+}
+
+TEST(LattixXform, InverseUndoesACompositeAndRefusesSingular) {
+  LX_Xform r, t, s;
+  r.Rotation(1.1, LX_3dVector(1, -2, 0.5), LX_3dPoint(3, 4, 5));
+  t.Translation(-7, 2, 9);
+  s.Scale(2, 3, 0.5);
+  const LX_Xform m = t * r * s;
+  EXPECT_NEAR(m.Determinant(), 3.0, 1e-12);
+  const LX_Xform inv = m.Inverse();
+  EXPECT_TRUE((inv * m).IsIdentity(1e-12));
+  EXPECT_TRUE((m * inv).IsIdentity(1e-12));
+  const LX_3dPoint p(0.3, -8, 2);
+  ExpectNear(inv * (m * p), p);
+  // Composition order: (A * B) * p == A * (B * p).
+  ExpectNear((t * r) * p, t * (r * p));
+
+  LX_Xform flat;
+  flat.Scale(1, 0, 1);
+  LX_Xform kept = flat;
+  EXPECT_FALSE(kept.Invert());
+  EXPECT_EQ(kept, flat);
+  EXPECT_TRUE(flat.Inverse().IsZero());
+}
+
+TEST(LattixXform, RotationsAboutACentre) {
+  const LX_3dPoint c(1, 1, 0);
+  LX_Xform quarter;
+  quarter.Rotation(LX_PI / 2, LX_3dVector::ZAxis, c);
+  ExpectNear(quarter * c, c);
+  ExpectNear(quarter * LX_3dPoint(2, 1, 0), LX_3dPoint(1, 2, 0));
+  ExpectNear(quarter * LX_3dVector::XAxis, LX_3dVector::YAxis);   // vectors ignore the centre
+  EXPECT_NEAR(quarter.Determinant(), 1.0, 1e-12);
+  EXPECT_TRUE(quarter.IsSimilarity());
+
+  for (const LX_3dVector& end : {LX_3dVector(0, 3, 0), LX_3dVector(-1, 0, 0), LX_3dVector(1, 0, 0), LX_3dVector(1, 1, 1)}) {
+    LX_Xform turn;
+    ASSERT_TRUE(turn.Rotation(LX_3dVector(2, 0, 0), end, c));
+    ExpectNear(turn * LX_3dVector::XAxis, end.UnitVector());
+    ExpectNear(turn * c, c);
+    EXPECT_NEAR(turn.Determinant(), 1.0, 1e-12);
+  }
+  LX_Xform none;
+  EXPECT_FALSE(none.Rotation(LX_3dVector(), LX_3dVector::XAxis, c));
+  EXPECT_TRUE(none.IsIdentity());
+}
+
+TEST(LattixXform, ScaleAboutAPlane) {
+  const LX_Plane plane(LX_3dPoint(1, 1, 1), LX_3dVector(0, 1, 0), LX_3dVector(0, 0, 1));
+  LX_Xform s;
+  s.Scale(plane, 2, 3, 4);   // along the plane's x (world y), y (world z), normal (world x)
+  ExpectNear(s * plane.origin, plane.origin);
+  ExpectNear(s * LX_3dPoint(2, 2, 2), LX_3dPoint(5, 3, 4));
+}
+
+TEST(LattixGeometry, VectorsPlanesAndBoxes) {
+  LX_3dVector v(3, 4, 0);
+  EXPECT_EQ(v.Length(), 5.0);
+  ASSERT_TRUE(v.Unitize());
+  EXPECT_TRUE(v.IsUnitVector());
+  LX_3dVector zero;
+  EXPECT_FALSE(zero.Unitize());
+  EXPECT_TRUE(zero.IsZero());
+  for (const LX_3dVector& w : {LX_3dVector(0, 0, 2), LX_3dVector(1, 1, 1), LX_3dVector(-5, 0.1, 0)}) {
+    LX_3dVector p;
+    ASSERT_TRUE(p.PerpendicularTo(w));
+    EXPECT_NEAR(p * w, 0.0, 1e-12);
+    EXPECT_FALSE(p.IsZero());
+  }
+  EXPECT_FALSE(LX_3dVector().PerpendicularTo(LX_3dVector()));
+  LX_2dVector n;
+  ASSERT_TRUE(n.PerpendicularTo(LX_2dVector(1, 0)));
+  EXPECT_EQ(n, LX_2dVector(0, 1));
+  ExpectNear(LX_CrossProduct(LX_3dVector::XAxis, LX_3dVector::YAxis), LX_3dVector::ZAxis);
+  EXPECT_EQ(LX_3dPoint(1, 1, 1).DistanceTo(LX_3dPoint(1, 1, 3)), 2.0);
+
+  LX_Plane plane;
+  ASSERT_TRUE(plane.CreateFromNormal(LX_3dPoint(0, 0, 2), LX_3dVector(0, 0, -3)));
+  EXPECT_TRUE(plane.IsValid());
+  EXPECT_NEAR(plane.DistanceTo(LX_3dPoint(5, 5, 0)), 2.0, 1e-12);
+  EXPECT_NEAR(plane.ValueAt(LX_3dPoint(5, 5, 0)), 2.0, 1e-12);
+  ExpectNear(plane.ClosestPointTo(LX_3dPoint(5, -1, 7)), LX_3dPoint(5, -1, 2));
+  EXPECT_FALSE(plane.CreateFromNormal(LX_3dPoint(), LX_3dVector()));
+  const LX_Plane frame(LX_3dPoint(), LX_3dVector(2, 0, 0), LX_3dVector(1, 1, 0));
+  ExpectNear(frame.yaxis, LX_3dVector::YAxis);
+  ExpectNear(frame.zaxis, LX_3dVector::ZAxis);
+
+  LX_BoundingBox box;
+  EXPECT_FALSE(box.IsValid());
+  EXPECT_TRUE(box.Diagonal().IsZero());
+  box.Union(LX_BoundingBox(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 2, 3)));
+  box.Set(LX_3dPoint(-1, 0, 0), true);
+  EXPECT_EQ(box.m_min, LX_3dPoint(-1, 0, 0));
+  ExpectNear(box.Center(), LX_3dPoint(0, 1, 1.5));
+  LX_3dPoint corners[8];
+  ASSERT_TRUE(box.GetCorners(corners));
+  EXPECT_EQ(corners[0].DistanceTo(corners[1]), 2.0);   // along x
+  EXPECT_EQ(corners[1].DistanceTo(corners[2]), 2.0);   // along y
+  EXPECT_EQ(corners[0].DistanceTo(corners[4]), 3.0);   // along z
+  EXPECT_EQ(corners[6], box.m_max);
+  EXPECT_FALSE(LX_BoundingBox().GetCorners(corners));
+}
+
+TEST(LattixColor, PackedLikeACOLORREFWithAlpha) {
+  LX_Color c;
+  c.SetRGBA(1, 2, 3, 4);
+  EXPECT_EQ(static_cast<unsigned int>(c), 0x04030201u);
+  c.SetRGB(300, -5, 128);
+  EXPECT_EQ(c.Red(), 255);
+  EXPECT_EQ(c.Green(), 0);
+  EXPECT_EQ(c.Alpha(), 4) << "SetRGB keeps the alpha";
+  c.SetFractionalRGB(1.0, 0.5, -1.0);
+  EXPECT_EQ(c.Red(), 255);
+  EXPECT_EQ(c.Green(), 128);
+  EXPECT_EQ(c.Blue(), 0);
+  EXPECT_NEAR(c.FractionGreen(), 128 / 255.0, 1e-12);
+  EXPECT_EQ(LX_Color::FromCOLORREF(RGB(10, 20, 30)).Blue(), 30);
+  EXPECT_EQ(LX_Color(10, 20, 30, 99).ToCOLORREF(), RGB(10, 20, 30));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The view's image files: the engine image file (.oxi) and Radiance HDR
+// write and read back equal; malformed files are refused and change
+// nothing.
+#include "OmbrixScene.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using namespace ombrix_test;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A small render with every channel in use: a lit box and a transparent
+// ball over a plane, ambient light, background with alpha.
+struct Rendered {
+  COx3Doc doc;
+  ColoredMesh plane{&doc, 0.6f, 0.6f, 0.6f, 3};
+  ColoredMesh box{&doc, 0.9f, 0.3f, 0.1f, 9};
+  COx3View view{&doc, L"files"};
+  Rendered() {
+    Quad(plane, {-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0});
+    Box(box, {-1, -1, 0}, {1, 1, 1.5});
+    auto* light = new COx3SpotLight(&doc, 0);
+    const double at[3] = {3, -3, 5}, target[3] = {0, 0, 0};
+    light->SetLocation(at);
+    light->SetTarget(target);
+    doc.AddLight(light, 1);
+    doc.Environment()->SetAlphaChannelOn(true);
+    Aim(view, {0, -9, 5}, {0, 0, 0.5}, 0.9, 24, 20);
+    view.SetToneOperator(1);
+    view.SetToneBrightness(0.5f);
+    RenderStepped(view);
+  }
+};
+
+struct Channels {
+  float c[3], t1[3], t2[3], alpha, depth;
+  unsigned short m;
+};
+
+bool Same(const Channels& a, const Channels& b) {
+  return std::memcmp(a.c, b.c, sizeof a.c) == 0 && std::memcmp(a.t1, b.t1, sizeof a.t1) == 0 &&
+         std::memcmp(a.t2, b.t2, sizeof a.t2) == 0 && std::memcmp(&a.alpha, &b.alpha, 4) == 0 &&
+         std::memcmp(&a.depth, &b.depth, 4) == 0 && a.m == b.m;
+}
+
+Channels Read(const COx3View& v, int x, int y) {
+  Channels ch{};
+  EXPECT_EQ(v.GetPixelChannels(x, y, ch.c, &ch.alpha, ch.t1, ch.t2, &ch.depth, &ch.m), 1);
+  return ch;
+}
+
+TEST(Ox3ImageFiles, EngineImageFileRoundTripsEveryChannel) {
+  Rendered r;
+  TempFolder folder;
+  ASSERT_EQ(r.view.WriteImageFile(folder.Windows("render.oxi").c_str(), 1), 1);
+  COx3View back(&r.doc, L"back");
+  ASSERT_EQ(back.ReadImageFile(folder.Windows("render.oxi").c_str(), 1), 1);
+  int w = 0, h = 0;
+  back.GetImageSize(&w, &h);
+  ASSERT_EQ(w, 24);
+  ASSERT_EQ(h, 20);
+  EXPECT_EQ(back.ToneOperator(), 1);  // the tone travels with the image
+  EXPECT_FLOAT_EQ(back.ToneBrightness(), 0.5f);
+  bool sawBackground = false, sawBox = false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Channels a = Read(r.view, x, y), b = Read(back, x, y);
+      ASSERT_TRUE(Same(a, b)) << x << "," << y;
+      sawBackground |= a.depth == -1.0f && a.alpha == 0.0f;
+      sawBox |= a.m == 9;
+    }
+  EXPECT_TRUE(sawBackground);
+  EXPECT_TRUE(sawBox);
+  // Writing what was read gives the same file.
+  ASSERT_EQ(back.WriteImageFile(folder.Windows("again.oxi").c_str(), 1), 1);
+  EXPECT_EQ(ReadAll(folder.Linux("again.oxi")), ReadAll(folder.Linux("render.oxi")));
+}
+
+TEST(Ox3ImageFiles, RadianceHdrRoundTripsTheLight) {
+  Rendered r;
+  r.view.SetToneOperator(0);
+  r.view.SetToneBrightness(0);
+  TempFolder folder;
+  ASSERT_EQ(r.view.WriteImageFile(folder.Windows("render.hdr").c_str(), 2), 1);
+  COx3View back(&r.doc, L"hdr");
+  ASSERT_EQ(back.ReadImageFile(folder.Windows("render.hdr").c_str(), 2), 1);
+  int w = 0, h = 0;
+  back.GetImageSize(&w, &h);
+  ASSERT_EQ(w, 24);
+  ASSERT_EQ(h, 20);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Channels a = Read(r.view, x, y), b = Read(back, x, y);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.c[k], b.c[k], 0.01f + a.c[k] / 128) << x << "," << y;
+    }
+  // The file's values come back exactly: writing them again gives the same bytes.
+  ASSERT_EQ(back.WriteImageFile(folder.Windows("again.hdr").c_str(), 2), 1);
+  EXPECT_EQ(ReadAll(folder.Linux("again.hdr")), ReadAll(folder.Linux("render.hdr")));
+  EXPECT_EQ(back.ReadImageFile(folder.Windows("missing.hdr").c_str(), 2), 0);
+}
+
+void PutU32(std::string& s, std::size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); }
+
+TEST(Ox3ImageFiles, MalformedEngineImageFilesAreRefused) {
+  Rendered r;
+  TempFolder folder;
+  ASSERT_EQ(r.view.WriteImageFile(folder.Windows("good.oxi").c_str(), 1), 1);
+  const std::string good = ReadAll(folder.Linux("good.oxi"));
+  const std::size_t table = 40;  // the channel table follows the fixed header
+  auto with = [&](std::size_t at, uint32_t v) {
+    std::string s = good;
+    PutU32(s, at, v);
+    return s;
+  };
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;
+  std::string duplicate = good;
+  std::memcpy(&duplicate[table + 12], &duplicate[table], 12);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"truncated header", good.substr(0, 30)},
+      {"wrong magic", "NOTANOXI" + good.substr(8)},
+      {"unknown version", with(8, 2)},
+      {"zero width", with(12, 0)},
+      {"hostile size", with(12, 0x7FFFFFFF)},
+      {"height beyond the data", with(16, 21)},
+      {"no channels", with(20, 0)},
+      {"hostile channel count", with(20, 100000)},
+      {"tone out of range", with(24, 5)},
+      {"unknown channel", with(table, 0x21212121)},
+      {"wrong component count", with(table + 4, 4)},
+      {"duplicate channel", duplicate},
+      {"truncated data", good.substr(0, good.size() - 100)},
+      {"trailing bytes", good + "x"},
+      {"corrupted data", flipped},
+  };
+  COx3View view(&r.doc, L"target");
+  ASSERT_EQ(view.ReadImageFile(folder.Windows("good.oxi").c_str(), 1), 1);
+  const Channels before = Read(view, 12, 10);
+  const int failuresBefore = COx3Base::FailedAllocations();
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteAll(folder.Linux("bad.oxi"), bytes);
+    EXPECT_EQ(view.ReadImageFile(folder.Windows("bad.oxi").c_str(), 1), 0);
+    const Channels after = Read(view, 12, 10);
+    EXPECT_TRUE(Same(before, after));
+    int w = 0, h = 0;
+    view.GetImageSize(&w, &h);
+    EXPECT_EQ(w, 24);
+  }
+  EXPECT_EQ(COx3Base::FailedAllocations(), failuresBefore);  // nothing tried to take hostile sizes
+  EXPECT_EQ(view.ReadImageFile(folder.Windows("missing.oxi").c_str(), 1), 0);
+  // A picture file is no engine image file.
+  ASSERT_EQ(r.view.WriteImageFile(folder.Windows("picture.hdr").c_str(), 2), 1);
+  EXPECT_EQ(view.ReadImageFile(folder.Windows("picture.hdr").c_str(), 1), 0);
+}
+
+}  // namespace

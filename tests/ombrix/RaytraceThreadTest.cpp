@@ -1,0 +1,213 @@
+// The ray tracer on its own threads: reports arrive in order on the
+// raytrace thread, a stop ends the threads with -1, a blocking callback
+// holds the render, and the thread count does not change the image.
+#include "OmbrixScene.h"
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace ombrix_test;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Collects reports from the raytrace thread; can hold it at the first
+// progress report until released.
+struct Watcher {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> stages;
+  std::vector<double> fractions;
+  std::vector<std::thread::id> threads;
+  bool holdAtProgress = false;
+  bool holding = false;
+  bool released = false;
+
+  static int Callback(int stage, double fraction, void* data) {
+    auto* w = static_cast<Watcher*>(data);
+    std::unique_lock<std::mutex> lock(w->mutex);
+    w->stages.push_back(stage);
+    w->fractions.push_back(fraction);
+    w->threads.push_back(std::this_thread::get_id());
+    if (stage == 1 && w->holdAtProgress && !w->released) {
+      w->holding = true;
+      w->changed.notify_all();
+      w->changed.wait(lock, [w] { return w->released; });
+      w->holding = false;
+    }
+    w->changed.notify_all();
+    return 1;
+  }
+
+  bool WaitFor(std::function<bool()> done) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, 60s, done);
+  }
+  bool Ended() { return !stages.empty() && stages.back() <= 2 && stages.back() != 1; }
+};
+
+void WaitUntilIdle(const COx3View& view) {
+  for (int i = 0; i < 6000 && view.IsRaytracing(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(view.IsRaytracing());
+}
+
+// A sphere over a plane under a soft area light, with antialiasing.
+struct SoftScene {
+  COx3Doc doc;
+  ColoredMesh plane{&doc, 0.7f, 0.7f, 0.7f, 1};
+  ColoredMesh ball{&doc, 0.2f, 0.5f, 0.9f, 2};
+  COx3View view{&doc, L"threads"};
+  explicit SoftScene(int width = 96, int height = 64) {
+    Quad(plane, {-6, -6, 0}, {6, -6, 0}, {6, 6, 0}, {-6, 6, 0});
+    Sphere(ball, {0, 0, 1}, 1.0, 12, 24);
+    auto* light = new COx3RectangularLight(&doc, 0);
+    const double at[3] = {2, -1, 4}, along[3] = {1, 0, 0}, across[3] = {0, 1, 0}, down[3] = {0, 0, -1};
+    light->SetLocation(at);
+    light->SetLengthVector(along);
+    light->SetWidthVector(across);
+    light->SetLength(1.5);
+    light->SetWidth(1.5);
+    light->SetDirection(down);
+    light->SetSoftShadowSamples(4);
+    doc.AddLight(light, 1);
+    Aim(view, {0, -8, 4}, {0, 0, 0.8}, 0.8, width, height);
+    view.SetAntialias(3);
+  }
+};
+
+TEST(Ox3RaytraceThreads, StagesArriveInOrderOnTheRaytraceThread) {
+  SoftScene s;
+  s.view.SetThreadCount(3);
+  Watcher w;
+  ASSERT_EQ(s.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(s.view);
+  std::lock_guard<std::mutex> lock(w.mutex);
+  const std::vector<int> head = {3, 100, 101, 102, 200, 201, 202};
+  ASSERT_GT(w.stages.size(), head.size() + 1);
+  EXPECT_EQ(std::vector<int>(w.stages.begin(), w.stages.begin() + 7), head);
+  for (std::size_t i = 7; i + 1 < w.stages.size(); ++i) EXPECT_EQ(w.stages[i], 1);
+  EXPECT_EQ(w.stages.back(), 2);
+  EXPECT_DOUBLE_EQ(w.fractions[w.fractions.size() - 2], 1.0);
+  for (std::thread::id id : w.threads) {
+    EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_EQ(id, w.threads.front());  // one raytrace thread reports
+  }
+  EXPECT_TRUE(s.view.HasImage());
+}
+
+TEST(Ox3RaytraceThreads, StopEndsTheThreadsWithMinusOne) {
+  SoftScene s(640, 480);  // far more work than the stop lets happen
+  s.view.SetAntialias(5);
+  s.view.SetThreadCount(4);
+  Watcher w;
+  ASSERT_EQ(s.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return std::count(w.stages.begin(), w.stages.end(), 1) > 0 || w.Ended(); }));
+  EXPECT_EQ(s.view.StopRaytrace(1), 1);
+  WaitUntilIdle(s.view);
+  std::lock_guard<std::mutex> lock(w.mutex);
+  EXPECT_EQ(w.stages.back(), -1);
+  int stats[8];
+  s.view.GetRenderStatistics(stats);
+  EXPECT_LT(stats[0], 640 * 480);
+  EXPECT_TRUE(s.view.HasImage());
+}
+
+TEST(Ox3RaytraceThreads, CallbackAnswerZeroStops) {
+  SoftScene s;
+  s.view.SetThreadCount(2);
+  struct Once {
+    static int Callback(int stage, double, void* data) {
+      static_cast<std::atomic<int>*>(data)->store(stage);
+      return stage == 1 ? 0 : 1;
+    }
+  };
+  std::atomic<int> last{0};
+  ASSERT_EQ(s.view.StartRaytrace(Once::Callback, &last, 0, 0, 0, 1, 1), 1);
+  WaitUntilIdle(s.view);
+  EXPECT_EQ(last.load(), -1);
+}
+
+TEST(Ox3RaytraceThreads, BlockingCallbackHoldsTheRender) {
+  SoftScene s(320, 240);
+  s.view.SetThreadCount(3);
+  Watcher w;
+  w.holdAtProgress = true;
+  ASSERT_EQ(s.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return w.holding; }));
+  int first[8], second[8];
+  s.view.GetRenderStatistics(first);
+  std::this_thread::sleep_for(200ms);
+  s.view.GetRenderStatistics(second);
+  EXPECT_EQ(second[0], first[0]);  // no pixel rendered while the callback holds
+  EXPECT_LT(first[0], 320 * 240);
+  EXPECT_TRUE(s.view.IsRaytracing());
+  {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.released = true;
+  }
+  w.changed.notify_all();
+  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(s.view);
+  EXPECT_EQ(w.stages.back(), 2);
+  s.view.GetRenderStatistics(second);
+  EXPECT_EQ(second[0], 320 * 240);
+}
+
+TEST(Ox3RaytraceThreads, ThreadCountDoesNotChangeTheImage) {
+  SoftScene one, many;
+  one.view.SetSeed(7);
+  many.view.SetSeed(7);
+  RenderStepped(one.view);  // the test's own thread
+  many.view.SetThreadCount(4);
+  Watcher w;
+  ASSERT_EQ(many.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(many.view);
+  int width = 0, height = 0;
+  one.view.GetImageSize(&width, &height);
+  int differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float a[4], b[4], da, db;
+      one.view.GetPixelChannels(x, y, a, &a[3], nullptr, nullptr, &da, nullptr);
+      many.view.GetPixelChannels(x, y, b, &b[3], nullptr, nullptr, &db, nullptr);
+      differing += std::memcmp(a, b, sizeof a) != 0 || da != db;
+    }
+  EXPECT_EQ(differing, 0);
+  // A different seed moves the noise of the soft shadow.
+  SoftScene other;
+  other.view.SetSeed(8);
+  RenderStepped(other.view);
+  int changed = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float a[3], b[3];
+      one.view.GetPixelChannels(x, y, a, nullptr, nullptr, nullptr, nullptr, nullptr);
+      other.view.GetPixelChannels(x, y, b, nullptr, nullptr, nullptr, nullptr, nullptr);
+      changed += std::memcmp(a, b, sizeof a) != 0;
+    }
+  EXPECT_GT(changed, 0);
+}
+
+TEST(Ox3RaytraceThreads, DeletingTheViewStopsAndJoins) {
+  auto s = std::make_unique<SoftScene>(640, 480);
+  s->view.SetAntialias(5);
+  s->view.SetThreadCount(3);
+  Watcher w;
+  ASSERT_EQ(s->view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return !w.stages.empty() && w.stages.back() == 1; }));
+  s.reset();  // the view's destructor stops the render and waits for it
+  std::lock_guard<std::mutex> lock(w.mutex);
+  EXPECT_EQ(w.stages.back(), -1);
+}
+
+}  // namespace
