@@ -153,7 +153,9 @@ TEST(Crt, FormatsFollowTheWindowsRules) {
   char narrow[32];
   EXPECT_EQ(sprintf_s(narrow, "%s %S %I64u", "a", L"b", 5ULL), 5);
   EXPECT_STREQ(narrow, "a b 5");
-  EXPECT_EQ(win32::GlibcFormat(std::wstring_view(L"%-8.3s %lc %I32x %Iu %hhd")), L"%-8.3ls %lc %x %zu %hhd");
+  wchar_t mixed[32];
+  EXPECT_EQ(swprintf_s(mixed, L"%-4.3s|%lc|%I32x|%Iu|%hhd|%ld", L"abcdef", L'z', 255, size_t{7}, 300, -1), 17);
+  EXPECT_STREQ(mixed, L"abc |z|ff|7|44|-1");
 }
 
 TEST(Crt, WideStringHelpers) {

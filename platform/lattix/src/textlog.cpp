@@ -3,9 +3,8 @@
 #include <cstdarg>
 #include <string>
 
+#include <win32/crt.h>
 #include <win32/unicode.h>
-
-#include "format.h"
 
 LX_TextLog::LX_TextLog() : m_fp(stdout) {}
 LX_TextLog::LX_TextLog(FILE* fp) : m_fp(fp) {}
@@ -14,7 +13,8 @@ LX_TextLog::LX_TextLog(LX_wString& text) : m_text(&text) {}
 void LX_TextLog::PrintArgs(const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::wstring text = lattix_internal::FormatText(format, args, true);
+  std::wstring text;
+  if (format != nullptr) win32::FormatWide(text, format, args);
   va_end(args);
   Emit(LX_wString(text));
 }
@@ -23,10 +23,10 @@ void LX_TextLog::PrintArgs(const char* format, ...) {
   if (format == nullptr) return;
   va_list args;
   va_start(args, format);
-  const std::wstring wide_format = win32::FromUtf8(format);
-  const std::wstring text = lattix_internal::FormatText(wide_format.c_str(), args, false);
+  std::string text;
+  win32::FormatNarrow(text, format, args);
   va_end(args);
-  Emit(LX_wString(text));
+  Emit(LX_wString(win32::FromUtf8(text)));
 }
 
 void LX_TextLog::Emit(const LX_wString& text) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include <win32/crt.h>
 #include <win32/unicode.h>
 
-#include "format.h"
 
 namespace {
 
@@ -279,8 +279,11 @@ bool LX_wString::FormatArgs(const wchar_t* format, ...) {
 }
 
 bool LX_wString::FormatV(const wchar_t* format, va_list args) {
-  m_s = lattix_internal::FormatText(format, args, true);
-  return format != nullptr;
+  // Formatted aside first: an argument may be this string's own text.
+  std::wstring text;
+  const bool ok = win32::FormatWide(text, format, args);
+  m_s = std::move(text);
+  return ok;
 }
 
 std::string LX_wString::ToUtf8() const { return win32::ToUtf8(m_s); }
@@ -344,7 +347,8 @@ bool LX_String::FormatV(const char* format, va_list args) {
     m_s.clear();
     return false;
   }
-  const std::wstring wide_format = win32::FromUtf8(format);
-  m_s = win32::ToUtf8(lattix_internal::FormatText(wide_format.c_str(), args, false));
-  return true;
+  std::string text;
+  const bool ok = win32::FormatNarrow(text, format, args);
+  m_s = std::move(text);
+  return ok;
 }

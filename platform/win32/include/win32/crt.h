@@ -166,13 +166,8 @@ int sprintf_s(char (&buffer)[N], const char* format, Args... args) { return spri
 
 namespace win32 {
 
-// A Windows printf format rewritten for glibc (see above); other stand-ins
-// that format with Windows rules use these too.
-std::wstring GlibcFormat(std::wstring_view windowsFormat);
-std::string GlibcFormat(std::string_view windowsFormat);
-
-// Formats with Windows rules into a string; false when glibc refuses the
-// format or its arguments (for example narrow text it cannot convert).
+// Formats with Windows rules into a string (see above); false only for a
+// null format. Every other stand-in that formats by Windows rules uses these.
 bool FormatWide(std::wstring& out, const wchar_t* windowsFormat, va_list args);
 bool FormatNarrow(std::string& out, const char* windowsFormat, va_list args);
 

@@ -1,4 +1,11 @@
-#include "format.h"
+// printf with the Windows rules, done here rather than by glibc so that the
+// results match the home platform: in a wide format %s and %c take wide text
+// and %S, %hs, %C narrow text (and the other way round in a narrow format);
+// narrow text is UTF-8; %ld and %lu are 32 bits; %I64d, %I32d and %Id are
+// understood; %p prints the pointer's digits; %n stores nothing; an unknown
+// or unfinished directive stays as text. glibc's snprintf only makes the
+// digits of each number.
+#include "win32/crt.h"
 
 #include <climits>
 #include <cstddef>
@@ -8,9 +15,9 @@
 #include <cwchar>
 #include <string>
 
-#include <win32/unicode.h>
+#include "win32/unicode.h"
 
-namespace lattix_internal {
+namespace win32 {
 namespace {
 
 enum class Length { kNone, kHH, kH, kL, kLL, kLongDouble, kSize, kIntMax, kPtrDiff, kWide, kI32, kI64 };
@@ -65,7 +72,7 @@ long long FetchSigned(va_list& args, Length length) {
   switch (length) {
     case Length::kHH: return static_cast<signed char>(va_arg(args, int));
     case Length::kH: return static_cast<short>(va_arg(args, int));
-    case Length::kL: return va_arg(args, long);
+    case Length::kL: return va_arg(args, int);   // long is 32 bits on Windows
     case Length::kLL:
     case Length::kI64:
     case Length::kLongDouble: return va_arg(args, long long);
@@ -80,7 +87,7 @@ unsigned long long FetchUnsigned(va_list& args, Length length) {
   switch (length) {
     case Length::kHH: return static_cast<unsigned char>(va_arg(args, unsigned int));
     case Length::kH: return static_cast<unsigned short>(va_arg(args, unsigned int));
-    case Length::kL: return va_arg(args, unsigned long);
+    case Length::kL: return va_arg(args, unsigned int);
     case Length::kLL:
     case Length::kI64:
     case Length::kLongDouble: return va_arg(args, unsigned long long);
@@ -99,8 +106,6 @@ int ParseNumber(const wchar_t*& p) {
   }
   return n;
 }
-
-}  // namespace
 
 std::wstring FormatText(const wchar_t* format, va_list ap, bool wide_format) {
   std::wstring out;
@@ -266,4 +271,19 @@ std::wstring FormatText(const wchar_t* format, va_list ap, bool wide_format) {
   return out;
 }
 
-}  // namespace lattix_internal
+}  // namespace
+
+bool FormatWide(std::wstring& out, const wchar_t* windowsFormat, va_list args) {
+  if (windowsFormat == nullptr) return false;
+  out = FormatText(windowsFormat, args, true);
+  return true;
+}
+
+bool FormatNarrow(std::string& out, const char* windowsFormat, va_list args) {
+  if (windowsFormat == nullptr) return false;
+  const std::wstring format = FromUtf8(windowsFormat);
+  out = ToUtf8(FormatText(format.c_str(), args, false));
+  return true;
+}
+
+}  // namespace win32
