@@ -1,0 +1,5 @@
+// MFC typed collections.
+#pragma once
+
+#include "afx.h"
+#include "mfc/collections.h"

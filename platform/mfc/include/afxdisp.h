@@ -1,0 +1,4 @@
+// MFC automation: the class factories of afxole.h.
+#pragma once
+
+#include "afxole.h"

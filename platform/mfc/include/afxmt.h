@@ -1,0 +1,5 @@
+// MFC synchronisation objects.
+#pragma once
+
+#include "afx.h"
+#include "mfc/sync.h"
