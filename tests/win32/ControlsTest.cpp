@@ -285,26 +285,33 @@ class Controls : public HeadlessTest, public ::testing::WithParamInterface<Contr
 TEST_P(Controls, BehaveAndNotifyTheirParent) {
   const ControlCase& c = GetParam();
   WindowRecorder recorder;
-  if (c.parentAnswers) {
-    recorder.SetHandler([&](HWND, UINT m, WPARAM wp, LPARAM lp) { return c.parentAnswers(m, wp, lp); });
-  }
+  // A WM_NOTIFY header lives only while the message is sent: keep its fields.
+  std::vector<NMHDR> notifyHeaders;
+  recorder.SetHandler([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    if (m == WM_NOTIFY) notifyHeaders.push_back(*reinterpret_cast<const NMHDR*>(lp));
+    if (c.parentAnswers) return c.parentAnswers(m, wp, lp);
+    return std::nullopt;
+  });
   HWND parent = recorder.Create(WS_POPUP | WS_VISIBLE);
   HWND control = Add(parent, c.cls, c.style, kId);
   ASSERT_NE(control, nullptr);
   if (c.setup) c.setup(parent, control);
   if (IsWindowEnabled(control)) SetFocus(control);
   recorder.Clear();
+  notifyHeaders.clear();
   c.act(control);
   std::vector<Note> notes;
+  size_t notifies = 0;
   for (const auto& m : recorder.Messages()) {
     if (m.window != parent) continue;
     if (m.message == WM_COMMAND) notes.push_back(Command(LOWORD(m.wParam), HIWORD(m.wParam)));
     if (m.message == WM_HSCROLL || m.message == WM_VSCROLL)
       notes.push_back(Scroll(m.message, LOWORD(m.wParam), HIWORD(m.wParam)));
     if (m.message == WM_NOTIFY) {
-      const auto* header = reinterpret_cast<const NMHDR*>(m.lParam);
-      EXPECT_EQ(header->hwndFrom, control);
-      notes.push_back(Notify(static_cast<int>(header->idFrom), header->code));
+      ASSERT_LT(notifies, notifyHeaders.size());
+      const NMHDR& header = notifyHeaders[notifies++];
+      EXPECT_EQ(header.hwndFrom, control);
+      notes.push_back(Notify(static_cast<int>(header.idFrom), header.code));
     }
   }
   EXPECT_EQ(notes, c.notes);

@@ -6,6 +6,8 @@
 #include "ombrix/Ox3Doc.h"
 #include "ombrix/Ox3Toolkit.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -378,10 +380,59 @@ int COx3View::GetPan(double* x, double* y) const {
   return 1;
 }
 
-int COx3View::DrawToWindow(HDC, const RECT*) {
-  // TODO(gdi): compose the zoomed and panned image into a COx3DibSection and
-  // blit it once the win32 stand-in has device contexts.
-  return 0;
+int COx3View::DrawToWindow(HDC dc, const RECT* client) {
+  if (dc == nullptr || client == nullptr) return 0;
+  int w = 0, h = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_impl->imageMutex);
+    const ox3::PixelImage* im = m_impl->image.get();
+    if (!im) return 0;
+    w = im->width;
+    h = im->height;
+  }
+  // The tone-mapped image, bottom row first, as the DIB the window gets.
+  COx3DibSection section(w, h, 32);
+  if (!section.IsValid() || !CopyToDibSection(&section, 1)) return 0;
+  const int cw = client->right - client->left, ch = client->bottom - client->top;
+  if (cw <= 0 || ch <= 0) return 1;
+
+  // Zoom n magnifies n times, -n reduces n times; 1 and -1 show every pixel.
+  const int zoom = m_impl->zoom;
+  const long long dw = zoom >= 1 ? (long long)w * zoom : std::max<long long>(1, w / -zoom);
+  const long long dh = zoom >= 1 ? (long long)h * zoom : std::max<long long>(1, h / -zoom);
+  // An axis that fits is centred; one that does not is panned: -1 shows the
+  // left (bottom) edge, 1 the right (top) edge.
+  auto offset = [](long long shown, int room, double f) -> long long {
+    if (shown <= room) return (room - shown) / 2;
+    return -std::llround(double(shown - room) * f);
+  };
+  const long long x0 = client->left + offset(dw, cw, (m_impl->panX + 1.0) / 2.0);
+  const long long y0 = client->top + offset(dh, ch, (1.0 - m_impl->panY) / 2.0);
+
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, client->left, client->top, client->right, client->bottom);
+  // What the image leaves of the client gets the window colour.
+  const RECT image{LONG(std::max<long long>(x0, client->left)), LONG(std::max<long long>(y0, client->top)),
+                   LONG(std::min<long long>(x0 + dw, client->right)), LONG(std::min<long long>(y0 + dh, client->bottom))};
+  HBRUSH margin = GetSysColorBrush(COLOR_WINDOW);
+  const RECT bands[4] = {{client->left, client->top, client->right, image.top},
+                         {client->left, image.bottom, client->right, client->bottom},
+                         {client->left, image.top, image.left, image.bottom},
+                         {image.right, image.top, client->right, image.bottom}};
+  for (const RECT& band : bands)
+    if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, margin);
+  SetStretchBltMode(dc, zoom <= -2 ? HALFTONE : COLORONCOLOR);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;  // bottom-up, as the section
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int drawn = StretchDIBits(dc, int(x0), int(y0), int(dw), int(dh), 0, 0, w, h, section.Bits(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+  RestoreDC(dc, saved);
+  return drawn > 0 ? 1 : 0;
 }
 
 int COx3View::CopyToDibSection(COx3DibSection* section, int) const {

@@ -26,3 +26,7 @@
 #include "win32/modules.h"
 #include "win32/version.h"
 #include "win32/shell.h"
+#include "win32/gdi.h"
+#include "win32/gdi_text.h"
+#include "win32/gdi_icons.h"
+#include "win32/gdi_imagelist.h"

@@ -1,5 +1,6 @@
 #include "win32/clipboard.h"
 
+#include "gdi_internal.h"
 #include "memory_internal.h"
 #include "win32/errors.h"
 #include "win32/memory.h"
@@ -45,16 +46,25 @@ Clipboard& TheClipboard() {
 }
 
 bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT; }
+bool IsPictureFormat(UINT format) { return format == CF_BITMAP || format == CF_DIB; }
+
+// Formats that stand in for each other: each is offered in place of the
+// others and converted on demand.
+bool SameFamily(UINT a, UINT b) {
+  return (IsTextFormat(a) && IsTextFormat(b)) || (IsPictureFormat(a) && IsPictureFormat(b));
+}
 
 void FreeData(UINT format, HANDLE data) {
   if (data == nullptr) return;
   switch (format) {
     case CF_BITMAP:
     case CF_PALETTE:
-    case CF_ENHMETAFILE:
     case CF_DSPBITMAP:
+      DeleteObject(data);  // the clipboard owns the GDI objects it was given
+      return;
+    case CF_ENHMETAFILE:
     case CF_DSPENHMETAFILE:
-      return;  // GDI objects belong to GDI
+      return;  // no metafiles here
     default:
       if (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST) return;
       if (IsGlobalHandle(data)) GlobalFree(data);
@@ -75,13 +85,27 @@ const Entry* TextSource(Clipboard& clipboard) {
   return nullptr;
 }
 
-// The formats offered: those set, then the text formats that can be made.
+// The picture format that converted ones come from.
+const Entry* PictureSource(Clipboard& clipboard) {
+  for (UINT format : {CF_DIB, CF_BITMAP}) {
+    const Entry* entry = clipboard.Find(format);
+    if (entry != nullptr && !entry->converted && entry->data != nullptr) return entry;
+  }
+  return nullptr;
+}
+
+// The formats offered: those set, then the text and picture formats that
+// can be made.
 std::vector<UINT> Offered(Clipboard& clipboard) {
   std::vector<UINT> formats;
   for (const Entry& entry : clipboard.entries)
     if (!entry.converted) formats.push_back(entry.format);
   if (TextSource(clipboard) != nullptr) {
     for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
+      if (std::find(formats.begin(), formats.end(), format) == formats.end()) formats.push_back(format);
+  }
+  if (PictureSource(clipboard) != nullptr) {
+    for (UINT format : {CF_BITMAP, CF_DIB})
       if (std::find(formats.begin(), formats.end(), format) == formats.end()) formats.push_back(format);
   }
   return formats;
@@ -185,10 +209,10 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (win32::IsTextFormat(format)) {  // converted text is made again from the new text
+  {  // converted formats are made again from the new data
     auto& entries = clipboard.entries;
     for (auto it = entries.begin(); it != entries.end();) {
-      if (it->converted) {
+      if (it->converted && win32::SameFamily(it->format, format)) {
         win32::FreeData(it->format, it->data);
         it = entries.erase(it);
       } else {
@@ -214,6 +238,14 @@ HANDLE WINAPI GetClipboardData(UINT format) {
     return nullptr;
   }
   if (const win32::Entry* entry = clipboard.Find(format)) return entry->data;
+  if (win32::IsPictureFormat(format)) {
+    const win32::Entry* source = win32::PictureSource(clipboard);
+    if (source == nullptr) return nullptr;
+    HANDLE converted = format == CF_DIB ? win32::gdi::BitmapToDibBlock(static_cast<HBITMAP>(source->data))
+                                        : win32::gdi::DibBlockToBitmap(source->data);
+    if (converted != nullptr) clipboard.entries.push_back({format, converted, true});
+    return converted;
+  }
   if (!win32::IsTextFormat(format)) return nullptr;
   const win32::Entry* source = win32::TextSource(clipboard);
   if (source == nullptr) return nullptr;

@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include "gdi_internal.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -103,6 +105,8 @@ Runtime::Runtime() {
   this->desktopWindow = desktopWindow.get();
   windows.emplace(kDesktopHandle, std::move(desktopWindow));
   nextHandle = kFirstWindowHandle;
+  // Device contexts for BeginPaint and WM_ERASEBKGND come from GDI.
+  paintHooks = GdiPaintHooks();
 }
 
 Window* Runtime::Find(HWND handle) {

@@ -12,6 +12,7 @@ class COx3DibSection : public COx3Base {
   // depth 24 or 32; -1 means 32. A size or depth the engine cannot make (or
   // memory that cannot be had) leaves the section empty (no Bits).
   COx3DibSection(int width, int height, int depth);
+  ~COx3DibSection();
   COx3DibSection(const COx3DibSection&) = delete;
   COx3DibSection& operator=(const COx3DibSection&) = delete;
 
@@ -23,9 +24,11 @@ class COx3DibSection : public COx3Base {
   const unsigned char* Bits() const;
   int IsValid() const;
 
-  // The GDI bitmap over the pixels, for drawing with device contexts.
-  // TODO(gdi): made once the win32 stand-in has device contexts and DIB
-  // sections; until then null.
+  // The GDI bitmap over the pixels, for drawing with device contexts: a
+  // bottom-up DIB section sharing this section's memory, so what is drawn
+  // through either shows in both. Made on first request and kept; the
+  // section owns it and callers never delete it. Null for an empty section
+  // or when the bitmap cannot be made.
   HBITMAP Bitmap() const;
 
  private:
@@ -34,4 +37,5 @@ class COx3DibSection : public COx3Base {
   int m_depth = 0;
   int m_stride = 0;
   std::vector<unsigned char> m_bits;
+  mutable HBITMAP m_bitmap = nullptr;  // made by Bitmap() on first request
 };

@@ -166,15 +166,19 @@ class COx3View : public COx3Base {
   // hit); 1, 0 without an image.
   int GetDepthRange(float* nearest, float* farthest) const;
 
-  // Display zoom (1 fit, n > 1 magnified, -n reduced) and pan (-1..1 per
-  // axis) of DrawToWindow.
+  // Display zoom and pan of DrawToWindow. Zoom n > 1 shows each pixel n
+  // times larger, -n (n > 1) n times smaller (averaging what it shrinks),
+  // 1 and -1 pixel for pixel. Pan (-1..1 per axis) picks the part shown on
+  // an axis where the zoomed image is larger than the client: -1 its left
+  // (bottom) edge, 0 its middle, 1 its right (top) edge.
   int SetZoom(int zoom);
   int Zoom() const;
   int SetPan(double x, double y);
   int GetPan(double* x, double* y) const;
-  // Draws the image (zoomed and panned) into a device context.
-  // TODO(gdi): needs the win32 stand-in's device contexts; answers 0 until
-  // they exist.
+  // Draws the tone-mapped image, zoomed and panned, into the client
+  // rectangle of a device context. An axis where the image fits is
+  // centred; the rest of the client gets the system window colour.
+  // Answers 1, 0 without an image or for a null DC or rectangle.
   int DrawToWindow(HDC dc, const RECT* client);
   // Copies the tone-mapped image into the section (its size must be the
   // image's; 32-bit sections get the alpha). The flags are reserved (1).

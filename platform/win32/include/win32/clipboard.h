@@ -4,11 +4,13 @@
 // ERROR_ACCESS_DENIED while another thread holds it). EmptyClipboard makes
 // the opening window the owner. SetClipboardData takes ownership of the
 // block it is given; the clipboard frees it when it is replaced or emptied
-// (the GDI formats CF_BITMAP, CF_PALETTE and CF_ENHMETAFILE are left to
-// their owner). Blocks hold what the caller wrote: CF_UNICODETEXT holds
+// (CF_BITMAP and CF_PALETTE objects with DeleteObject; CF_ENHMETAFILE is
+// left alone). Blocks hold what the caller wrote: CF_UNICODETEXT holds
 // wchar_t text, four bytes a character here. CF_TEXT (UTF-8) and
 // CF_UNICODETEXT are each offered in place of the other when only one was
-// set, converted on first request, as Windows does.
+// set, and so are CF_BITMAP and CF_DIB (a packed bottom-up DIB of 24 or 32
+// bits), converted on first request, as Windows does. A CF_DIB block that
+// is malformed converts to nothing (null).
 #pragma once
 
 #include "win32/types.h"
