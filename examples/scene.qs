@@ -1,0 +1,23 @@
+# A small scene for the host program: a floor, three objects with
+# materials, two lights and a camera. Run it with
+#   quarn examples/scene.qs -c "_SaveAs scene.qmd"
+# and, with a render plug-in loaded, render it with
+#   quarn examples/scene.qs -c "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Render"
+
+_Layer Color=120,120,120 Floor
+_Plane Name=Floor -10,-10,0 10,10,0
+_SetObjectMaterial Diffuse=180,175,165 Shine=10 Floor "Concrete"
+
+_Layer Color=200,40,40 Objects
+_Box Name="Red box" -4,-2,0 -1,1,3
+_SetObjectMaterial Diffuse=200,30,30 Shine=60 "Red box" "Red plastic"
+_Sphere Name="Glass ball" 2,0,1.5 1.5
+_SetObjectMaterial Diffuse=220,235,255 Transparency=0.8 Reflectivity=0.1 IOR=1.5 Shine=200 "Glass ball" "Glass"
+_Box Name="Pedestal" 4,2,0 6,4,1
+_SetObjectMaterial Diffuse=90,110,160 Shine=30 Pedestal "Slate"
+
+_Layer Color=255,220,120 Lights
+_SpotLight Name="Key light" Angle=35 HotSpot=0.6 Watts=150 Color=255,244,229 -8,-8,12 0,0,0
+_RectangularLight Name="Fill light" Intensity=0.4 Watts=60 -3,6,8 3,6,8 -3,9,8
+
+_SetView View=Perspective Camera=12,-14,8 Target=0,0,1 Lens=35 Size=640,480 Projection=Perspective _Enter

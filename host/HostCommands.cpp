@@ -1,0 +1,612 @@
+#include "HostCommands.h"
+
+#include <QuarnSdk.h>
+
+#include <cwctype>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ObjImport.h"
+#include "Primitives.h"
+
+namespace quarnhost {
+
+std::wstring HostPath(const std::wstring& typed) {
+  if (typed.size() >= 2 && std::iswalpha(static_cast<wint_t>(typed[0])) && typed[1] == L':') return typed;
+  if (typed.rfind(L"\\\\", 0) == 0) return typed;
+  return win32::ToWindowsPath(win32::ToUtf8(typed));
+}
+
+namespace {
+
+using Body = CQuarnCommand::result (*)(const CQuarnCommandContext&);
+
+class HostCommand : public CQuarnCommand {
+ public:
+  HostCommand(const wchar_t* name, const char* id, Body body) : m_name(name), m_body(body) {
+    LX_UuidFromString(id, m_id);
+  }
+  LX_UUID CommandId() const override { return m_id; }
+  const wchar_t* EnglishName() const override { return m_name; }
+  result RunCommand(const CQuarnCommandContext& context) override { return m_body(context); }
+
+ private:
+  const wchar_t* m_name;
+  Body m_body;
+  LX_UUID m_id{};
+};
+
+CQuarnApp& App() { return QuarnApp(); }
+
+CQuarnDoc* RequireDoc(const CQuarnCommandContext& context) {
+  if (context.Document() == nullptr) App().Print(L"No model is open.\n");
+  return context.Document();
+}
+
+bool IsOption(const CQuarnCommandOption& o, const wchar_t* name) { return win32::EqualNoCase(o.EnglishOptionName(), name); }
+
+using OptionAdder = std::function<void(CQuarnGet&)>;
+using OptionHandler = std::function<bool(const CQuarnCommandOption&)>;
+
+// Asks for a point; options picked on the way go to the handler (false cancels).
+CQuarnCommand::result AskPoint(const wchar_t* prompt, LX_3dPoint& point, const OptionAdder& add,
+                               const OptionHandler& handle) {
+  for (;;) {
+    CQuarnGetPoint get;
+    get.SetCommandPrompt(prompt);
+    if (add) add(get);
+    const CQuarnGet::result r = get.GetPoint();
+    if (r == CQuarnGet::point) {
+      point = get.Point();
+      return CQuarnCommand::success;
+    }
+    if (r != CQuarnGet::option || get.Option() == nullptr || !handle || !handle(*get.Option()))
+      return CQuarnCommand::cancel;
+  }
+}
+
+bool AskString(const wchar_t* prompt, LX_wString& text) {
+  CQuarnGetString get;
+  get.SetCommandPrompt(prompt);
+  if (get.GetString() != CQuarnGet::string) return false;
+  text = get.String();
+  return true;
+}
+
+// Where a new object goes: its name and layer.
+struct Placement {
+  LX_wString name;
+  LX_wString layer;
+
+  void AddOptions(CQuarnGet& get) {
+    get.AddCommandOption(CQuarnCommandOptionName(L"Name"));
+    get.AddCommandOption(CQuarnCommandOptionName(L"Layer"));
+  }
+  bool Handle(const CQuarnCommandOption& o) {
+    if (IsOption(o, L"Name")) return AskString(L"Object name", name);
+    if (IsOption(o, L"Layer")) return AskString(L"Layer name", layer);
+    return true;
+  }
+  bool Apply(CQuarnDoc& doc, CQuarnObjectAttributes& attributes) const {
+    attributes.m_name = name;
+    attributes.m_layer_index = doc.LayerTable().CurrentLayerIndex();
+    if (layer.IsNotEmpty()) {
+      const int index = doc.LayerTable().FindLayer(layer);
+      if (index < 0) {
+        App().Print(L"There is no layer named \"%s\"; nothing was added.\n", layer.Array());
+        return false;
+      }
+      attributes.m_layer_index = index;
+    }
+    return true;
+  }
+};
+
+// ---- Files ----
+
+CQuarnCommand::result NewCommand(const CQuarnCommandContext&) {
+  App().NewDocument();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result OpenCommand(const CQuarnCommandContext&) {
+  LX_wString typed;
+  if (!AskString(L"Model file to open", typed)) return CQuarnCommand::cancel;
+  return App().OpenDocument(HostPath(typed.Str()).c_str()) ? CQuarnCommand::success : CQuarnCommand::failure;
+}
+
+CQuarnCommand::result SaveCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  const LX_wString path = doc->GetPathName();
+  return App().SaveDocument(path) ? CQuarnCommand::success : CQuarnCommand::failure;
+}
+
+CQuarnCommand::result SaveAsCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  int version = QMD_CURRENT_VERSION;
+  for (;;) {
+    CQuarnGetString get;
+    get.SetCommandPrompt(L"File name to save as");
+    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Version"), &version, L"File version", 2, QMD_CURRENT_VERSION);
+    const CQuarnGet::result r = get.GetString();
+    if (r == CQuarnGet::option) continue;
+    if (r != CQuarnGet::string) return CQuarnCommand::cancel;
+    const std::wstring path = HostPath(get.String());
+    return App().SaveDocument(path.c_str(), version) ? CQuarnCommand::success : CQuarnCommand::failure;
+  }
+}
+
+CQuarnCommand::result ImportCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_wString typed;
+  if (!AskString(L"File to import", typed)) return CQuarnCommand::cancel;
+  const std::wstring path = HostPath(typed.Str());
+  const size_t dot = path.find_last_of(L'.');
+  const std::wstring extension = dot == std::wstring::npos ? L"" : path.substr(dot);
+  if (win32::EqualNoCase(extension, L".obj")) {
+    const int added = ImportObj(*doc, path);
+    if (added < 0) return CQuarnCommand::failure;
+    doc->Redraw();
+    return CQuarnCommand::success;
+  }
+  if (win32::EqualNoCase(extension, L".qmd"))
+    return App().ImportModel(path.c_str()) ? CQuarnCommand::success : CQuarnCommand::failure;
+  App().Print(L"Import reads .obj and .qmd files; \"%s\" is neither. Nothing was imported.\n", path.c_str());
+  return CQuarnCommand::failure;
+}
+
+// ---- Objects ----
+
+CQuarnCommand::result AddMesh(CQuarnDoc& doc, const LX_Mesh& mesh, const Placement& placement, const wchar_t* what) {
+  if (mesh.FaceCount() == 0) {
+    App().Print(L"%s: the input does not make a %s; nothing was added.\n", what, what);
+    return CQuarnCommand::failure;
+  }
+  CQuarnObjectAttributes attributes;
+  if (!placement.Apply(doc, attributes)) return CQuarnCommand::failure;
+  if (doc.AddMeshObject(mesh, &attributes) == nullptr) return CQuarnCommand::failure;
+  doc.Redraw();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result BoxCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  Placement p;
+  auto add = [&](CQuarnGet& g) { p.AddOptions(g); };
+  auto handle = [&](const CQuarnCommandOption& o) { return p.Handle(o); };
+  LX_3dPoint c0, c1;
+  if (AskPoint(L"First corner of the box", c0, add, handle) != CQuarnCommand::success ||
+      AskPoint(L"Opposite corner of the box", c1, add, handle) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  return AddMesh(*doc, MakeBoxMesh(c0, c1), p, L"Box");
+}
+
+CQuarnCommand::result SphereCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  Placement p;
+  auto add = [&](CQuarnGet& g) { p.AddOptions(g); };
+  auto handle = [&](const CQuarnCommandOption& o) { return p.Handle(o); };
+  LX_3dPoint center;
+  if (AskPoint(L"Center of the sphere", center, add, handle) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  CQuarnGetNumber get;
+  get.SetCommandPrompt(L"Radius");
+  get.SetLowerLimit(0.0, true);
+  if (get.GetNumber() != CQuarnGet::number) return CQuarnCommand::cancel;
+  return AddMesh(*doc, MakeSphereMesh(center, get.Number()), p, L"Sphere");
+}
+
+CQuarnCommand::result PlaneCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  Placement p;
+  auto add = [&](CQuarnGet& g) { p.AddOptions(g); };
+  auto handle = [&](const CQuarnCommandOption& o) { return p.Handle(o); };
+  LX_3dPoint c0, c1;
+  if (AskPoint(L"First corner of the plane", c0, add, handle) != CQuarnCommand::success ||
+      AskPoint(L"Opposite corner of the plane", c1, add, handle) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  return AddMesh(*doc, MakePlaneMesh(c0, c1), p, L"Plane");
+}
+
+// ---- Lights ----
+
+struct LightSettings {
+  Placement placement;
+  double intensity = 1.0;
+  LX_Color color{255, 255, 255};
+  double watts = 0.0;
+  double angle = 30.0;
+  double hotspot = 0.5;
+  bool spot = false;
+
+  void AddOptions(CQuarnGet& get) {
+    placement.AddOptions(get);
+    get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Intensity"), &intensity, L"Intensity", false, 0.0, 1.0);
+    get.AddCommandOptionColor(CQuarnCommandOptionName(L"Color"), &color, L"Light colour");
+    get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Watts"), &watts, L"Power in watts", false, 0.0);
+    if (spot) {
+      get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Angle"), &angle, L"Cone half angle in degrees", false, 1.0,
+                                 90.0);
+      get.AddCommandOptionNumber(CQuarnCommandOptionName(L"HotSpot"), &hotspot, L"Hot spot", false, 0.0, 1.0);
+    }
+  }
+  bool Handle(const CQuarnCommandOption& o) { return placement.Handle(o); }
+
+  CQuarnCommand::result Add(CQuarnDoc& doc, LX_Light& light) const {
+    light.SetDiffuse(color);
+    light.SetIntensity(intensity);
+    light.SetPowerWatts(watts);
+    if (spot) {
+      light.SetSpotAngleDegrees(angle);
+      light.SetHotSpot(hotspot);
+    }
+    light.SetLightName(placement.name);
+    CQuarnObjectAttributes attributes;
+    if (!placement.Apply(doc, attributes)) return CQuarnCommand::failure;
+    if (doc.LightTable().AddLight(light, &attributes) < 0) return CQuarnCommand::failure;
+    doc.Redraw();
+    return CQuarnCommand::success;
+  }
+};
+
+CQuarnCommand::result AskLightPoint(LightSettings& s, const wchar_t* prompt, LX_3dPoint& p) {
+  return AskPoint(prompt, p, [&](CQuarnGet& g) { s.AddOptions(g); },
+                  [&](const CQuarnCommandOption& o) { return s.Handle(o); });
+}
+
+CQuarnCommand::result PointLightCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LightSettings s;
+  LX_3dPoint location;
+  if (AskLightPoint(s, L"Light location", location) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  LX_Light light;
+  light.SetStyle(LX::world_point_light);
+  light.SetLocation(location);
+  return s.Add(*doc, light);
+}
+
+CQuarnCommand::result SpotLightCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LightSettings s;
+  s.spot = true;
+  LX_3dPoint location, target;
+  if (AskLightPoint(s, L"Light location", location) != CQuarnCommand::success ||
+      AskLightPoint(s, L"Target", target) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  if ((target - location).IsTiny()) {
+    App().Print(L"SpotLight: the target is the light's own location; nothing was added.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_Light light;
+  light.SetStyle(LX::world_spot_light);
+  light.SetLocation(location);
+  light.SetDirection(target - location);
+  return s.Add(*doc, light);
+}
+
+CQuarnCommand::result DirectionalLightCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LightSettings s;
+  LX_3dPoint from, to;
+  if (AskLightPoint(s, L"Light comes from", from) != CQuarnCommand::success ||
+      AskLightPoint(s, L"Light goes to", to) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  if ((to - from).IsTiny()) {
+    App().Print(L"DirectionalLight: the two points must differ; nothing was added.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_Light light;
+  light.SetStyle(LX::world_directional_light);
+  light.SetLocation(from);
+  light.SetDirection(to - from);
+  return s.Add(*doc, light);
+}
+
+CQuarnCommand::result RectangularLightCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LightSettings s;
+  LX_3dPoint corner, width_end, length_end;
+  if (AskLightPoint(s, L"Corner of the light", corner) != CQuarnCommand::success ||
+      AskLightPoint(s, L"End of the width side", width_end) != CQuarnCommand::success ||
+      AskLightPoint(s, L"End of the length side", length_end) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  const LX_3dVector width = width_end - corner, length = length_end - corner;
+  LX_3dVector direction = LX_CrossProduct(length, width);
+  if (width.IsTiny() || length.IsTiny() || !direction.Unitize()) {
+    App().Print(L"RectangularLight: the three points do not span a rectangle; nothing was added.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_Light light;
+  light.SetStyle(LX::world_rectangular_light);
+  light.SetLocation(corner);
+  light.SetWidth(width);
+  light.SetLength(length);
+  light.SetDirection(direction);
+  return s.Add(*doc, light);
+}
+
+// ---- Layers and materials ----
+
+CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_Color color;
+  bool visible = true;
+  bool color_given = false, visible_given = false;
+  LX_wString name;
+  for (;;) {
+    CQuarnGetString get;
+    get.SetCommandPrompt(L"Layer name");
+    const int color_option = get.AddCommandOptionColor(CQuarnCommandOptionName(L"Color"), &color);
+    const int visible_option = get.AddCommandOptionToggle(CQuarnCommandOptionName(L"Visible"),
+                                                          CQuarnCommandOptionValue(L"No"),
+                                                          CQuarnCommandOptionValue(L"Yes"), visible, &visible);
+    const CQuarnGet::result r = get.GetString();
+    if (r == CQuarnGet::option) {
+      color_given |= get.OptionIndex() == color_option;
+      visible_given |= get.OptionIndex() == visible_option;
+      continue;
+    }
+    if (r != CQuarnGet::string) return CQuarnCommand::cancel;
+    name = get.String();
+    break;
+  }
+  CQuarnLayerTable& layers = doc->LayerTable();
+  int index = layers.FindLayer(name);
+  if (index < 0) {
+    LX_Layer layer;
+    if (!layer.SetLayerName(name)) return CQuarnCommand::failure;
+    if (color_given) layer.SetColor(color);
+    layer.SetVisible(visible);
+    index = layers.AddLayer(layer);
+    if (index < 0) return CQuarnCommand::failure;
+  } else if (color_given || visible_given) {
+    LX_Layer layer = layers[index];
+    if (color_given) layer.SetColor(color);
+    if (visible_given) layer.SetVisible(visible);
+    if (!layers.ModifyLayer(layer, index)) return CQuarnCommand::failure;
+  }
+  layers.SetCurrentLayerIndex(index);
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_Material props;
+  double transparency = 0.0, shine = 0.0, reflectivity = 0.0, ior = 1.0;
+  LX_Color diffuse = props.Diffuse(), specular = props.Specular();
+  LX_wString texture;
+  bool given[7] = {};
+  const CQuarnObject* object = nullptr;
+  for (;;) {
+    CQuarnGetObject get;
+    get.SetCommandPrompt(L"Object to give a material");
+    get.EnablePreSelect(false);
+    int o[7];
+    o[0] = get.AddCommandOptionColor(CQuarnCommandOptionName(L"Diffuse"), &diffuse);
+    o[1] = get.AddCommandOptionColor(CQuarnCommandOptionName(L"Specular"), &specular);
+    o[2] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Transparency"), &transparency, nullptr, false, 0, 1);
+    o[3] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Shine"), &shine, nullptr, false, 0,
+                                      LX_Material::MaxShine());
+    o[4] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Reflectivity"), &reflectivity, nullptr, false, 0, 1);
+    o[5] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"IOR"), &ior, nullptr, false, 1.0);
+    o[6] = get.AddCommandOption(CQuarnCommandOptionName(L"Texture"));
+    const CQuarnGet::result r = get.GetObjects(1, 1);
+    if (r == CQuarnGet::option) {
+      for (int i = 0; i < 7; ++i)
+        if (get.OptionIndex() == o[i]) given[i] = true;
+      if (get.OptionIndex() == o[6] && !AskString(L"Texture file", texture)) return CQuarnCommand::cancel;
+      continue;
+    }
+    if (r != CQuarnGet::object) return CQuarnCommand::cancel;
+    object = get.Object(0).Object();
+    break;
+  }
+  if (object->ObjectType() == LX::light_object) {
+    App().Print(L"Lights have no material.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_wString name;
+  if (!AskString(L"Material name", name)) return CQuarnCommand::cancel;
+  CQuarnMaterialTable& materials = doc->MaterialTable();
+  int index = materials.FindMaterial(name);
+  LX_Material material;
+  if (index >= 0) material = materials[index];
+  material.SetMaterialName(name);
+  if (given[0]) material.SetDiffuse(diffuse);
+  if (given[1]) material.SetSpecular(specular);
+  if (given[2]) material.SetTransparency(transparency);
+  if (given[3]) material.SetShine(shine);
+  if (given[4]) material.SetReflectivity(reflectivity);
+  if (given[5]) material.SetIndexOfRefraction(ior);
+  if (given[6]) {
+    material.DeleteTexture(nullptr, LX_Texture::bitmap_texture);
+    material.AddTexture(HostPath(texture.Str()).c_str(), LX_Texture::bitmap_texture);
+  }
+  bool any = false;
+  for (bool g : given) any |= g;
+  if (index < 0) {
+    index = materials.AddMaterial(material);
+  } else if (any && !materials.ModifyMaterial(material, index)) {
+    return CQuarnCommand::failure;
+  }
+  CQuarnObjectAttributes attributes = object->Attributes();
+  attributes.SetMaterialSource(LX::material_from_object);
+  attributes.m_material_index = index;
+  if (!doc->ModifyObjectAttributes(CQuarnObjRef(object), attributes)) return CQuarnCommand::failure;
+  doc->Redraw();
+  return CQuarnCommand::success;
+}
+
+// ---- Views ----
+
+CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_wString view_name;
+  LX_3dPoint camera, target, size;
+  bool camera_given = false, target_given = false, size_given = false, lens_given = false, projection_given = false;
+  double lens = 50.0;
+  int projection = 0;
+  for (;;) {
+    CQuarnGetOption get;
+    get.SetCommandPrompt(L"View settings (Enter applies them)");
+    get.AcceptNothing();
+    const int view_option = get.AddCommandOption(CQuarnCommandOptionName(L"View"));
+    const int camera_option = get.AddCommandOption(CQuarnCommandOptionName(L"Camera"));
+    const int target_option = get.AddCommandOption(CQuarnCommandOptionName(L"Target"));
+    const int lens_option = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Lens"), &lens, L"Lens length in mm",
+                                                       false, 1.0, 10000.0);
+    const int size_option = get.AddCommandOption(CQuarnCommandOptionName(L"Size"));
+    const CQuarnCommandOptionValue projections[2] = {CQuarnCommandOptionValue(L"Perspective"),
+                                                     CQuarnCommandOptionValue(L"Parallel")};
+    const int projection_option =
+        get.AddCommandOptionList(CQuarnCommandOptionName(L"Projection"), 2, projections, projection);
+    const CQuarnGet::result r = get.GetOption();
+    if (r == CQuarnGet::nothing) break;
+    if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+    const int picked = get.OptionIndex();
+    auto ask_point = [&](const wchar_t* prompt, LX_3dPoint& p) {
+      CQuarnGetPoint gp;
+      gp.SetCommandPrompt(prompt);
+      if (gp.GetPoint() != CQuarnGet::point) return false;
+      p = gp.Point();
+      return true;
+    };
+    if (picked == view_option && !AskString(L"View name", view_name)) return CQuarnCommand::cancel;
+    if (picked == camera_option && !(camera_given = ask_point(L"Camera location", camera))) return CQuarnCommand::cancel;
+    if (picked == target_option && !(target_given = ask_point(L"Target", target))) return CQuarnCommand::cancel;
+    if (picked == size_option && !(size_given = ask_point(L"Width,height in pixels", size))) return CQuarnCommand::cancel;
+    if (picked == lens_option) lens_given = true;
+    if (picked == projection_option) {
+      projection_given = true;
+      projection = get.Option()->m_list_option_current;
+    }
+  }
+  CQuarnView* view = view_name.IsEmpty() ? doc->ActiveView() : doc->FindView(view_name);
+  if (view == nullptr) {
+    App().Print(L"SetView: there is no view \"%s\"; nothing was changed.\n", view_name.Array());
+    return CQuarnCommand::failure;
+  }
+  CQuarnViewport& viewport = view->ActiveViewport();
+  LX_Viewport vp = viewport.VP();
+  LX_3dPoint new_target = viewport.Target();
+  if (camera_given) vp.SetCameraLocation(camera);
+  if (target_given) new_target = target;
+  if (camera_given || target_given) {
+    LX_3dVector direction = new_target - vp.CameraLocation();
+    if (direction.IsTiny()) {
+      App().Print(L"SetView: the camera and the target are the same point; nothing was changed.\n");
+      return CQuarnCommand::failure;
+    }
+    const LX_3dVector up = direction.IsParallelTo(LX_3dVector::ZAxis) != 0 ? LX_3dVector::YAxis : LX_3dVector::ZAxis;
+    vp.SetCameraDirection(direction);
+    vp.SetCameraUp(up);
+  }
+  if (projection_given) vp.SetProjection(projection == 1 ? LX::parallel_view : LX::perspective_view);
+  if (lens_given) vp.SetCamera35mmLenseLength(lens);
+  if (size_given) {
+    const double w = size.x, h = size.y;
+    if (w != static_cast<int>(w) || h != static_cast<int>(h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+      App().Print(L"SetView: the size must be two whole numbers of pixels; nothing was changed.\n");
+      return CQuarnCommand::failure;
+    }
+    if (!vp.SetScreenPort(0, static_cast<int>(w), static_cast<int>(h), 0)) return CQuarnCommand::failure;
+  }
+  if (!viewport.SetVP(vp)) return CQuarnCommand::failure;
+  viewport.SetTarget(new_target);
+  doc->SetActiveView(view);
+  view->Redraw();
+  doc->SetModifiedFlag();
+  return CQuarnCommand::success;
+}
+
+// ---- Renderers and plug-ins ----
+
+CQuarnCommand::result SetCurrentRenderPlugInCommand(const CQuarnCommandContext&) {
+  LX_wString typed;
+  if (!AskString(L"Render plug-in name or id", typed)) return CQuarnCommand::cancel;
+  CQuarnPlugIn* p = App().FindPlugIn(typed);
+  if (p == nullptr || !App().IsPlugInLoaded(p) || p->PlugInType() != CQuarnPlugIn::render_plugin) {
+    App().Print(L"No render plug-in \"%s\" is loaded; the current renderer stays.\n", typed.Array());
+    return CQuarnCommand::failure;
+  }
+  if (!App().SetDefaultRenderApp(p->PlugInID())) return CQuarnCommand::failure;
+  App().Print(L"The current renderer is \"%s\".\n", p->PlugInName());
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result RenderCommand(const CQuarnCommandContext& context) {
+  if (RequireDoc(context) == nullptr) return CQuarnCommand::failure;
+  CQuarnRenderPlugIn* renderer = App().CurrentRenderPlugIn();
+  if (renderer == nullptr) {
+    bool any = false;
+    for (CQuarnPlugIn* p : App().LoadedPlugIns()) any |= p->PlugInType() == CQuarnPlugIn::render_plugin;
+    App().Print(any ? L"Render: no render plug-in is current; choose one with SetCurrentRenderPlugIn.\n"
+                    : L"Render: no render plug-in is loaded, so nothing can be rendered.\n");
+    return CQuarnCommand::failure;
+  }
+  return renderer->Render(context, false);
+}
+
+CQuarnCommand::result ListPlugInsCommand(const CQuarnCommandContext&) {
+  const std::vector<CQuarnPlugIn*> loaded = App().LoadedPlugIns();
+  if (loaded.empty()) App().Print(L"No plug-ins are loaded.\n");
+  for (CQuarnPlugIn* p : loaded) App().Print(L"%s  %s\n", p->PlugInName(), LX_UuidToString(p->PlugInID()).Array());
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result ExitCommand(const CQuarnCommandContext&) {
+  App().RequestExit(0);
+  return CQuarnCommand::success;
+}
+
+}  // namespace
+
+void AddHostCommands() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  struct Entry {
+    const wchar_t* name;
+    const char* id;
+    Body body;
+  };
+  static const Entry entries[] = {
+      {L"New", "8FBB3AF8-561F-4434-9F6D-94E973C46429", NewCommand},
+      {L"Open", "244A777E-ACC1-4740-BB3C-CD3F11A559EB", OpenCommand},
+      {L"Save", "69091EEB-98FF-4916-9492-094ED7F08CDB", SaveCommand},
+      {L"SaveAs", "9B264128-EB69-4120-B493-35C5118FFAE2", SaveAsCommand},
+      {L"Import", "2B19972F-6CFF-474E-BB17-9819C28DB327", ImportCommand},
+      {L"Box", "90A87519-EF00-4460-B485-9418E57EAFF6", BoxCommand},
+      {L"Sphere", "87F17F52-A090-4AF2-9C2C-6D7CCE681759", SphereCommand},
+      {L"Plane", "D725B780-97DB-4E5D-AA82-B28F44AD3341", PlaneCommand},
+      {L"PointLight", "542D1152-1F9F-420B-9235-91E37A1C9987", PointLightCommand},
+      {L"SpotLight", "EB87DB53-AD32-4A53-9051-CF63DED79F90", SpotLightCommand},
+      {L"DirectionalLight", "2FDB16A8-107C-48A1-9535-4ECFFEDFFE70", DirectionalLightCommand},
+      {L"RectangularLight", "481516C9-8483-4885-B7B4-C23AAB401E37", RectangularLightCommand},
+      {L"Layer", "482FF7D7-63FC-408B-919B-7CEE194C56E7", LayerCommand},
+      {L"SetObjectMaterial", "3A296769-981F-45C9-AB2F-EAA6406D065A", SetObjectMaterialCommand},
+      {L"SetView", "EEBC372D-D106-4AD3-A292-83B43C3B2C58", SetViewCommand},
+      {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},
+      {L"Render", "89D21B16-9B65-47B8-80B3-26B87F485211", RenderCommand},
+      {L"ListPlugIns", "E13C2A75-0558-4C87-8733-F1108B82A8FD", ListPlugInsCommand},
+      {L"Exit", "ABF4EB1A-49F5-4C12-A3D3-1296A3605F53", ExitCommand},
+  };
+  // Kept for the life of the process, as a host's built-in commands are.
+  static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();
+  for (const Entry& e : entries) commands->push_back(std::make_unique<HostCommand>(e.name, e.id, e.body));
+}
+
+}  // namespace quarnhost

@@ -1,0 +1,40 @@
+// The headless host's own commands: the few modelling, file and render
+// commands that example scripts need.
+//
+//   New                      a new, empty model
+//   Open <file>              opens a model (.qmd)
+//   Save                     saves the model under its file name
+//   SaveAs [Version=3] <file>
+//   Import <file>            adds an OBJ (with its materials) or a .qmd model
+//   Box <corner> <corner>    options before the points: Name=, Layer=
+//   Sphere <center> <radius>
+//   Plane <corner> <corner>  a rectangle parallel to XY
+//   PointLight <location>    options: Name= Intensity= Color=r,g,b Watts=
+//   SpotLight <location> <target>           also Angle= (degrees) HotSpot=
+//   DirectionalLight <from> <to>
+//   RectangularLight <corner> <width end> <length end>
+//   Layer <name>             adds or changes a layer and makes it current;
+//                            options: Color=r,g,b Visible=Yes|No
+//   SetObjectMaterial <object> <material>   options before the object:
+//                            Diffuse= Specular= Transparency= Shine=
+//                            Reflectivity= IOR= Texture=<file>
+//   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
+//                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
+//   SetCurrentRenderPlugIn <name or id>
+//   Render                   renders with the current render plug-in
+//   ListPlugIns              prints the loaded plug-ins in load order
+//   Exit
+#pragma once
+
+#include <string>
+
+namespace quarnhost {
+
+// Creates the commands once per process.
+void AddHostCommands();
+
+// A file name typed in a script or on the command line: Windows paths
+// ("C:\...", "\\server\...") stay, Linux paths become Z: paths.
+std::wstring HostPath(const std::wstring& typed);
+
+}  // namespace quarnhost

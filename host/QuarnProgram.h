@@ -1,0 +1,23 @@
+// The headless host program.
+//
+//   quarn [--home DIR] [--plugins DIR] [--lang ID] [-c "COMMANDS"] [SCRIPT ...]
+//
+// --home     the folder for the host's registry and profile (default ~/.quarn)
+// --plugins  the folder whose "*.qpi" plug-in files are loaded (default:
+//            the folder of the program)
+// --lang     the user-interface language id (default 1033)
+// -c         commands to run; may be given several times
+// SCRIPT     a file of commands; lines whose first non-blank character is
+//            "#" are comments
+//
+// Commands and scripts run in the order given; Linux paths on the command
+// line become Z: paths. Everything printed goes to standard output. The
+// exit code is 0 when every script ran to its end without an unknown or
+// cancelled command, 1 otherwise, and 2 for a bad command line.
+#pragma once
+
+namespace quarnhost {
+
+int RunQuarnProgram(int argc, char** argv);
+
+}  // namespace quarnhost

@@ -1,0 +1,3 @@
+#include "QuarnProgram.h"
+
+int main(int argc, char** argv) { return quarnhost::RunQuarnProgram(argc, argv); }

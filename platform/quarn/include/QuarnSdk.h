@@ -1,0 +1,24 @@
+// The Quarn host SDK: everything a plug-in calls of its host.
+#pragma once
+
+#include <windows.h>
+
+#include <lattix.h>
+
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnDialog.h"
+#include "quarn/QuarnDockBar.h"
+#include "quarn/QuarnCommand.h"
+#include "quarn/QuarnCommandOption.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnEventWatcher.h"
+#include "quarn/QuarnFileOptions.h"
+#include "quarn/QuarnFileUtilities.h"
+#include "quarn/QuarnGet.h"
+#include "quarn/QuarnLocalize.h"
+#include "quarn/QuarnModelFile.h"
+#include "quarn/QuarnObject.h"
+#include "quarn/QuarnPlugIn.h"
+#include "quarn/QuarnProfileContext.h"
+#include "quarn/QuarnTables.h"
+#include "quarn/QuarnView.h"

@@ -1,0 +1,233 @@
+// The host application: one per process, reached through QuarnApp().
+//
+// It holds the UI language, the main window, the command line (text printed
+// by commands and plug-ins, kept line by line), the script runner, the
+// document, the plug-in and command tables, the event watchers, the profile
+// and the current renderer. Everything runs on the UI thread.
+//
+// Scripts. RunScript runs a text of commands: tokens separated by white
+// space; "quoted strings" may hold white space, \" for a quote and \\ for
+// a backslash (any other backslash stands for itself, so Windows paths need
+// no escaping); a command is named by "_English" or by its local name, and
+// a leading "-" asks for its command-line form (CQuarnCommandContext::script_ui
+// instead of interactive_ui); "!" cancels the command that waits for input
+// (at the start of a menu script it cancels whatever runs); every other
+// token is input for the getters of the command that runs (CQuarnGet). An
+// unknown command prints "Unknown command: <name>" and the rest of the
+// script is dropped; so is the rest after a cancelled command.
+#pragma once
+
+#include <windows.h>
+
+#include <lattix.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quarn/QuarnCommand.h"
+
+class CQuarnDoc;
+class CQuarnView;
+class CQuarnPlugIn;
+class CQuarnRenderPlugIn;
+class CQuarnEventWatcher;
+class CQuarnProfileContext;
+class CQuarnGet;
+class CQuarnUiDockBarManager;
+class CQuarnHost;
+class CWnd;
+
+class CQuarnAppearanceSettings {
+ public:
+  int m_language_identifier = 1033;
+  LX_Color m_viewport_background_color{160, 160, 160};
+};
+
+class CQuarnAppSettings {
+ public:
+  // The current settings (defaults: the settings of a fresh installation).
+  const CQuarnAppearanceSettings& AppearanceSettings(bool defaults = false) const;
+  void SetAppearanceSettings(const CQuarnAppearanceSettings& settings);
+
+ private:
+  CQuarnAppearanceSettings m_appearance;
+};
+
+class CQuarnApp {
+ public:
+  CQuarnApp(const CQuarnApp&) = delete;
+  CQuarnApp& operator=(const CQuarnApp&) = delete;
+
+  // ---- Settings
+  CQuarnAppSettings& AppSettings();
+  int LanguageId() const;
+  void SetLanguageId(int languageId);
+
+  // ---- Windows
+  // The main window (a real window of the window table with the host's menu
+  // bar); null until CreateMainWindow.
+  HWND MainWnd() const;
+  // The main window's MFC object (owned by the host); null before
+  // CreateMainWindow.
+  CWnd* MainFrame() const;
+  HWND CreateMainWindow();
+  // The rectangle of the monitor that shows the main window (the screen
+  // when there is no main window).
+  bool MonitorRect(RECT& rect) const;
+  CQuarnUiDockBarManager& QuarnUiDockBarManager();
+
+  // ---- The command line
+  // Formats by the Windows rules and prints; text is kept line by line.
+  template <class... Args>
+  void Print(const wchar_t* format, Args&&... args) {
+    PrintArgs(format, lattix_detail::FormatArg(std::forward<Args>(args))...);
+  }
+  void PrintArgs(const wchar_t* format, ...);
+  void PrintText(const wchar_t* text);
+  // Lines printed so far (a last line without "\n" included).
+  std::vector<std::wstring> CommandHistory() const;
+  std::wstring CommandHistoryText() const;
+  void ClearCommandHistory();
+  // Every line printed is also written to this stream (null: nowhere).
+  void SetEcho(FILE* stream);
+  // Ends a last line that has no line end yet.
+  void FlushCommandLine();
+  void SetCommandPrompt(const wchar_t* prompt);
+  const wchar_t* CommandPrompt() const;
+
+  // ---- Scripts and commands
+  // True when every command of the script was found and none was cancelled.
+  // With echoMode non-zero each command run is printed as "Command: <name>".
+  bool RunScript(const wchar_t* script, int echoMode = 1);
+  // A script started from a menu: the same rules, echoed.
+  bool RunMenuScript(const wchar_t* script);
+  // Runs one command (name and its input) and answers its result; an
+  // unknown command answers failure.
+  CQuarnCommand::result ExecuteCommand(const wchar_t* commandAndInput);
+  bool InCommand() const;
+  // Lets the UI thread process what is waiting (sent and posted messages,
+  // due timers), then sleeps for the time given.
+  void Wait(DWORD milliseconds = 0);
+  // The next input token for a getter; false when the script has none left
+  // or cancels. Used by CQuarnGet.
+  bool NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled);
+  void PushBackScriptInput(const std::wstring& token);
+  // The command table.
+  CQuarnCommand* FindCommand(const wchar_t* name, bool english = true) const;
+  int CommandCount() const;
+  CQuarnCommand* CommandAt(int index) const;
+
+  // ---- Help
+  void DoHelp(int topic);
+  void DoHelp(const wchar_t* topic);
+  std::vector<std::wstring> HelpRequests() const;
+
+  // ---- Documents and views
+  // The document while one is open, else null.
+  CQuarnDoc* ActiveDoc() const;
+  // Closes the open document (if any: OnCloseDocument) and starts a new
+  // untitled one with the four standard views (OnNewDocument).
+  CQuarnDoc* NewDocument();
+  // Closes the open document; ActiveDoc is null afterwards.
+  void CloseDocument();
+  CQuarnView* ActiveView() const;
+  CQuarnView* LookupView(const LX_UUID& viewportId) const;
+  // Host file operations used by the host's commands (messages on the
+  // command line; nothing changes on failure).
+  bool OpenDocument(const wchar_t* path);
+  bool SaveDocument(const wchar_t* path, int version = 4);
+  bool ImportModel(const wchar_t* path);
+
+  // ---- Plug-ins
+  int PlugInCount() const;
+  CQuarnPlugIn* PlugIn(int index) const;
+  CQuarnPlugIn* FindPlugIn(const GUID& id) const;
+  // A plug-in by id text or name (without regard to case).
+  CQuarnPlugIn* FindPlugIn(const wchar_t* nameOrId) const;
+  bool IsPlugInLoaded(const CQuarnPlugIn* plugin) const;
+  // Loaded plug-ins in load order.
+  std::vector<CQuarnPlugIn*> LoadedPlugIns() const;
+  // Loads one plug-in file (a Windows path) and the plug-ins it made.
+  bool LoadPlugInFile(const wchar_t* path);
+  // Loads the "*.qpi" files of a folder (a Windows path) in name order;
+  // answers how many files started.
+  int LoadPlugInFolder(const wchar_t* folder);
+  // Hands profiles to and loads every registered plug-in that is not loaded
+  // yet (plug-ins made outside plug-in files, e.g. by tests).
+  void LoadRegisteredPlugIns();
+  // Saves the profiles, closes the document, unloads every plug-in and
+  // frees the plug-in files (the order is in QuarnPlugIn.h).
+  void UnloadPlugIns();
+
+  // ---- The current renderer
+  LX_UUID GetDefaultRenderApp() const;
+  // Only a loaded render plug-in can become current. OnSetCurrentRenderPlugIn
+  // (false) goes to the previous one, then (true) to the new one; setting
+  // the current one again changes nothing.
+  bool SetDefaultRenderApp(const LX_UUID& id);
+  CQuarnRenderPlugIn* CurrentRenderPlugIn() const;
+
+  // ---- Event watchers (see CQuarnEventWatcher)
+  bool RegisterEventWatcher(CQuarnEventWatcher* watcher);
+  bool UnRegisterEventWatcher(CQuarnEventWatcher* watcher);
+  bool IsEventWatcherRegistered(const CQuarnEventWatcher* watcher) const;
+  // Calls f on every registered, enabled watcher (a watcher that
+  // unregisters during the walk is not called afterwards).
+  void NotifyWatchers(const std::function<void(CQuarnEventWatcher&)>& f);
+
+  // ---- Profile and persistence
+  CQuarnProfileContext& ProfileContext();
+  // The folder the host keeps its files in (registry, profile).
+  void SetHomeFolder(const std::string& linuxPath);
+  std::string HomeFolder() const;
+  // Loads the registry ("registry.txt") and the profile ("profile.txt")
+  // from the home folder. A damaged file is not loaded: it is reported on
+  // the command line and renamed to "<name>.damaged", so that nothing it
+  // holds is lost when the settings are saved again. False then.
+  bool LoadSettings();
+  bool SaveSettings();
+
+  // ---- Folders the host searches for files (CQuarnFileUtilities::FindFile)
+  void AddSearchFolder(const wchar_t* folder);
+  std::vector<std::wstring> SearchFolders() const;
+
+  // ---- Exit
+  void RequestExit(int code = 0);
+  bool ExitRequested() const;
+  int ExitCode() const;
+
+  // Back to a fresh process state for test fixtures: closes the document,
+  // empties the command line, profile, help log, search folders and the
+  // current renderer, language 1033, forgets the main window. Plug-ins
+  // and commands stay registered.
+  void ResetState();
+
+  // Registration hooks of the plug-in and command base classes.
+  void RegisterPlugIn(CQuarnPlugIn* plugin);
+  void UnregisterPlugIn(CQuarnPlugIn* plugin);
+  void RegisterCommand(CQuarnCommand* command);
+  void UnregisterCommand(CQuarnCommand* command);
+  // Menus of plug-ins (CQuarnPlugIn::InsertPlugInMenuToQuarnMenu).
+  bool InsertPlugInMenu(CQuarnPlugIn* plugin, HMENU popup, const wchar_t* title);
+  bool RemovePlugInMenu(CQuarnPlugIn* plugin, HMENU popup);
+  // The getter waiting for input (set by CQuarnGet).
+  void SetActiveGet(CQuarnGet* get);
+  // The file name of the library a plug-in came from.
+  bool PlugInFileName(const CQuarnPlugIn* plugin, LX_wString& fileName) const;
+
+ private:
+  friend CQuarnApp& QuarnApp();
+  friend CQuarnHost& QuarnHostState();
+  CQuarnApp();
+  ~CQuarnApp();
+
+  std::unique_ptr<CQuarnHost> m_host;
+};
+
+CQuarnApp& QuarnApp();
+
+// A message box of the host (through the window system and so the scripted user).
+int QuarnMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);

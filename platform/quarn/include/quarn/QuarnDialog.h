@@ -1,0 +1,49 @@
+// The host's dialog base over MFC's CDialog.
+//
+// A host dialog carries a localisation id (the UUID that tells the host's
+// dialog localisation whose translations apply; nil until someone sets it)
+// and a localiser that remembers whether the dialog has been localised.
+// Localize() localises the dialog's caption and the text of each of its
+// controls once, through QnLocalizeString with the control id as text id
+// (0 for the caption); under language 1033 the texts stay as they are.
+// EnableSaveDialogPositionAndSize is recorded for the host.
+#pragma once
+
+#include <afxwin.h>
+
+#include <lattix.h>
+
+class CQuarnUiLocalizeDialog {
+ public:
+  bool HasBeenLocalized() const { return m_localized; }
+  void SetLocalized(bool localized) { m_localized = localized; }
+
+ private:
+  bool m_localized = false;
+};
+
+class CQuarnDialog : public CDialog {
+  DECLARE_DYNAMIC(CQuarnDialog)
+ public:
+  CQuarnDialog();
+  explicit CQuarnDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  explicit CQuarnDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+  ~CQuarnDialog() override;
+
+  const LX_UUID& LocalizationId() const { return m_localization_id; }
+  void SetLocalizationId(const LX_UUID& id) { m_localization_id = id; }
+  CQuarnUiLocalizeDialog& Localizer() { return m_localizer; }
+  const CQuarnUiLocalizeDialog& Localizer() const { return m_localizer; }
+  // False when the dialog has no window yet.
+  virtual bool Localize();
+
+  void EnableSaveDialogPositionAndSize(bool enable = true) { m_save_position = enable; }
+  bool SavesDialogPositionAndSize() const { return m_save_position; }
+
+ protected:
+  LX_UUID m_localization_id{};
+  CQuarnUiLocalizeDialog m_localizer;
+  bool m_save_position = false;
+
+  DECLARE_MESSAGE_MAP()
+};

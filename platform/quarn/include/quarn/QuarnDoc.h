@@ -1,0 +1,177 @@
+// The host's document: objects, tables, views, settings and the model file.
+//
+// The host keeps one document object for the life of the process (as a
+// single-document MFC application does). New and Open empty it and fill it
+// again; its runtime serial number changes each time. Every change reaches
+// the registered event watchers and marks the document modified.
+#pragma once
+
+#include <windows.h>
+
+#include <lattix.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quarn/QuarnFileOptions.h"
+#include "quarn/QuarnObject.h"
+#include "quarn/QuarnTables.h"
+#include "quarn/QuarnView.h"
+
+class CQuarnGet;
+class CQuarnApp;
+
+class CQuarnDocProperties {
+ public:
+  explicit CQuarnDocProperties(CQuarnDoc& doc) : m_doc(doc) {}
+
+  const LX_ModelRenderSettings& RenderSettings() const { return m_render_settings; }
+  bool SetRenderSettings(const LX_ModelRenderSettings& settings);
+  const LX_ModelUnitsAndTolerances& UnitsAndTolerances() const { return m_units; }
+  bool SetUnitsAndTolerances(const LX_ModelUnitsAndTolerances& units);
+  LX::unit_system ModelUnitSystem() const { return m_units.m_unit_system; }
+  const LX_MeshParameters& RenderMeshParameters() const { return m_mesh_parameters; }
+  bool SetRenderMeshParameters(const LX_MeshParameters& parameters);
+
+ private:
+  friend class CQuarnDoc;
+  friend class CQuarnModelFile;
+  CQuarnDoc& m_doc;
+  LX_ModelRenderSettings m_render_settings;
+  LX_ModelUnitsAndTolerances m_units;
+  LX_MeshParameters m_mesh_parameters;
+};
+
+class CQuarnDoc {
+ public:
+  ~CQuarnDoc();
+  CQuarnDoc(const CQuarnDoc&) = delete;
+  CQuarnDoc& operator=(const CQuarnDoc&) = delete;
+
+  unsigned int RuntimeSerialNumber() const { return m_serial_number; }
+
+  // ---- File
+  const wchar_t* GetPathName() const { return m_path; }
+  void SetPathName(const wchar_t* path) { m_path = path; }
+  // The file name without folder, or "Untitled".
+  LX_wString GetTitle() const;
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+  // ---- Objects
+  // Takes ownership on success (the caller keeps it otherwise). An object
+  // without an id gets a new one; an id already used in the document is
+  // replaced by a new one; a layer or material index the document does not
+  // have becomes the current layer, or -1. A light object joins the light
+  // table. There are no reference objects here: reference is ignored.
+  bool AddObject(CQuarnObject* object, bool reference = false);
+  CQuarnMeshObject* AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes = nullptr);
+  bool DeleteObject(const CQuarnObjRef& ref, bool quiet = true, bool ignoreModes = false);
+  bool UndeleteObject(const CQuarnObject* object);
+  // The new object takes the old one's place and id; the old one is deleted.
+  bool ReplaceObject(const CQuarnObjRef& ref, CQuarnObject* newObject);
+  bool ModifyObjectAttributes(const CQuarnObjRef& ref, const CQuarnObjectAttributes& attributes, bool quiet = false);
+  // By id (deleted objects excluded); null when none.
+  CQuarnObject* LookupObject(const LX_UUID& id) const;
+  // The first object that is not deleted whose name matches (without regard to case).
+  CQuarnObject* FindObjectByName(const wchar_t* name) const;
+  // Objects that are not deleted, lights included.
+  int ObjectCount() const;
+  // Every object added, deleted ones included, in the order added.
+  int ObjectArrayCount() const { return static_cast<int>(m_objects.size()); }
+  CQuarnObject* ObjectAt(int index) const;
+  void UnselectAll();
+
+  // ---- Tables and settings
+  CQuarnLayerTable& LayerTable() { return m_layers; }
+  const CQuarnLayerTable& LayerTable() const { return m_layers; }
+  CQuarnMaterialTable& MaterialTable() { return m_materials; }
+  const CQuarnMaterialTable& MaterialTable() const { return m_materials; }
+  CQuarnLightTable& LightTable() { return m_lights; }
+  const CQuarnLightTable& LightTable() const { return m_lights; }
+  // The material of objects without one (index -1).
+  const LX_Material& DefaultMaterial() const { return m_default_material; }
+  CQuarnDocProperties& Properties() { return m_properties; }
+  const CQuarnDocProperties& Properties() const { return m_properties; }
+
+  // ---- Views
+  int GetViewList(LX_SimpleArray<CQuarnView*>& views, bool standardViews = true, bool pageViews = false) const;
+  CQuarnView* ActiveView() const;
+  bool SetActiveView(const CQuarnView* view);
+  CQuarnView* LookupView(const LX_UUID& viewportId) const;
+  // A view by its name (without regard to case), or null.
+  CQuarnView* FindView(const wchar_t* name) const;
+  void Redraw(int flags = 0);
+  void Regen();
+  int RedrawCount() const { return m_redraws; }
+  int RegenCount() const { return m_regens; }
+  // The getter that waits for input in this document, or null.
+  CQuarnGet* InGet() const { return m_in_get; }
+
+  // ---- Model files (the format is described in QuarnModelFile.h)
+  // Writes the document. version 4 is the current file version; 3 and 2
+  // write for the older host versions (write modes 6 and 7), and plug-ins
+  // are then asked through SaveAsV3. The path is what the save event
+  // reports. With clearModified the document counts as saved afterwards.
+  bool Write3DM(LX_BinaryArchive& archive, const wchar_t* path, int version = 4, bool writeSettings = true,
+                bool selectedOnly = false, bool writeGeometry = true, bool writeUserData = true,
+                bool writePlugInData = true, const LX_Xform* xform = nullptr, bool quiet = false,
+                bool clearModified = true);
+  // Reads a model. Without merge the file is opened: it replaces the
+  // document, and watchers hear OnCloseDocument, OnBeginOpenDocument, then
+  // (after the tables, views and objects are in, and the plug-ins have read
+  // their document data) OnEndOpenDocument. With merge its layers,
+  // materials and objects are added to the document (layers of the same
+  // name are shared) with the usual add events between OnBeginOpenDocument
+  // and OnEndOpenDocument (merge true). The whole file is read and checked
+  // before anything changes: a truncated or damaged file is refused with a
+  // message on the command line (and in errorLog) and the document stays
+  // as it was. layerStyle is reserved (1).
+  bool Read3DM(LX_BinaryArchive& archive, const wchar_t* path, bool merge, bool reference,
+               const CQuarnFileReadOptions& options, int layerStyle = 1, LX_TextLog* errorLog = nullptr);
+
+  // Plug-in document data kept for plug-ins that are not loaded; written
+  // back byte for byte.
+  int KeptPlugInDataCount() const { return static_cast<int>(m_kept_plugin_data.size()); }
+
+ private:
+  friend class CQuarnApp;
+  friend class CQuarnGet;
+  friend class CQuarnLayerTable;
+  friend class CQuarnMaterialTable;
+  friend class CQuarnLightTable;
+  friend class CQuarnDocProperties;
+  friend class CQuarnObject;
+  friend class CQuarnModelFile;
+
+  CQuarnDoc();
+  // Empties everything and starts a fresh untitled document.
+  void Reset(bool withDefaultViews);
+  void Changed() { m_modified = true; }
+  void CreateDefaultViews();
+  CQuarnView* AddView(const LX_ModelView& view);
+  bool Attach(CQuarnObject* object);
+
+  struct KeptPlugInData {
+    LX_UUID plugin_id{};
+    int form = 0;
+    std::vector<unsigned char> bytes;
+  };
+
+  unsigned int m_serial_number = 0;
+  LX_wString m_path;
+  bool m_modified = false;
+  std::vector<std::unique_ptr<CQuarnObject>> m_objects;
+  CQuarnLayerTable m_layers;
+  CQuarnMaterialTable m_materials;
+  CQuarnLightTable m_lights;
+  LX_Material m_default_material;
+  CQuarnDocProperties m_properties;
+  std::vector<std::unique_ptr<CQuarnView>> m_views;
+  int m_active_view = -1;
+  int m_redraws = 0;
+  int m_regens = 0;
+  CQuarnGet* m_in_get = nullptr;
+  std::vector<KeptPlugInData> m_kept_plugin_data;
+};

@@ -1,0 +1,253 @@
+// Getters: how a running command asks for input.
+//
+// In the headless host every answer comes from the script that runs the
+// command: each Get call reads the next token(s) of that script.
+//   !                 cancels (result cancel)
+//   _Enter / Enter    finishes the getter (nothing when AcceptNothing,
+//                     otherwise cancel)
+//   _Name / Name      picks the command option with that English / local
+//                     name: a toggle flips, a list, number or colour option
+//                     reads its value from the next token
+//   Name=Value        picks an option and gives its value at once (for a
+//                     plain option the value becomes the next input)
+//   anything else     the getter's own kind of input: a number, a point
+//                     "x,y,z" (or "x,y" with z 0), a string, an object (its
+//                     name or id)
+// A script that has no more input cancels the getter. Input the getter
+// cannot use prints a message and cancels. "quoted strings" are always
+// taken literally (never as options, Enter or cancel).
+#pragma once
+
+#include <lattix.h>
+
+#include <string>
+
+#include "quarn/QuarnCommand.h"
+#include "quarn/QuarnCommandOption.h"
+#include "quarn/QuarnObject.h"
+
+class CQuarnView;
+
+class CQuarnCommandOption {
+ public:
+  enum option_type { simple_option, list_option, toggle_option, number_option, color_option };
+
+  const wchar_t* EnglishOptionName() const { return m_name.EnglishName(); }
+  const wchar_t* LocalOptionName() const { return m_name.LocalName(); }
+
+  option_type m_type = simple_option;
+  int m_option_index = 0;                 // 1-based, in the order added
+  CQuarnCommandOptionName m_name;
+  CQuarnCommandOptionValue m_value;       // simple options: the value shown
+  LX_ClassArray<CQuarnCommandOptionValue> m_list_values;
+  int m_list_option_current = -1;         // list options: the value chosen
+  CQuarnCommandOptionValue m_toggle_off;
+  CQuarnCommandOptionValue m_toggle_on;
+  bool m_toggle_value = false;
+  bool* m_toggle_target = nullptr;
+  double m_number_value = 0.0;
+  double* m_number_target = nullptr;
+  int* m_integer_target = nullptr;
+  bool m_bInteger = false;
+  double m_lower = LX_UNSET_VALUE;
+  double m_upper = LX_UNSET_VALUE;
+  LX_wString m_prompt;
+  LX_Color m_color_value;
+  LX_Color* m_color_target = nullptr;
+};
+
+class CQuarnGet {
+ public:
+  enum result {
+    no_result = 0,
+    cancel = 1,
+    nothing = 2,
+    option = 3,
+    number = 4,
+    color = 5,
+    undo = 6,
+    miss = 7,
+    point = 8,
+    point2d = 9,
+    line2d = 10,
+    rect2d = 11,
+    object = 12,
+    string = 13,
+  };
+
+  virtual ~CQuarnGet();
+  CQuarnGet(const CQuarnGet&) = delete;
+  CQuarnGet& operator=(const CQuarnGet&) = delete;
+
+  void SetCommandPrompt(const wchar_t* prompt) { m_prompt = prompt; }
+  void SetCommandPromptDefault(const wchar_t* text) { m_prompt_default = text; }
+  const wchar_t* CommandPrompt() const { return m_prompt; }
+
+  void AcceptNothing(bool accept = true) { m_accept_nothing = accept; }
+  // A typed number is answered as a number (zero only with acceptZero).
+  void AcceptNumber(bool accept = true, bool acceptZero = true);
+  void AcceptString(bool accept = true) { m_accept_string = accept; }
+
+  // Options answer their 1-based index in the order added.
+  void ClearCommandOptions();
+  int AddCommandOption(const CQuarnCommandOptionName& name,
+                       const CQuarnCommandOptionValue& value = CQuarnCommandOptionValue());
+  int AddCommandOptionList(const CQuarnCommandOptionName& name, int count, const CQuarnCommandOptionValue* values,
+                           int current);
+  int AddCommandOptionList(const CQuarnCommandOptionName& name,
+                           const LX_ClassArray<CQuarnCommandOptionValue>& values, int current);
+  int AddCommandOptionToggle(const CQuarnCommandOptionName& name, const CQuarnCommandOptionValue& offValue,
+                             const CQuarnCommandOptionValue& onValue, bool current, bool* toggle = nullptr);
+  int AddCommandOptionNumber(const CQuarnCommandOptionName& name, double* value, const wchar_t* prompt = nullptr,
+                             bool bIntegerValue = false, double lower = LX_UNSET_VALUE,
+                             double upper = LX_UNSET_VALUE);
+  int AddCommandOptionInteger(const CQuarnCommandOptionName& name, int* value, const wchar_t* prompt = nullptr,
+                              double lower = LX_UNSET_VALUE, double upper = LX_UNSET_VALUE);
+  int AddCommandOptionColor(const CQuarnCommandOptionName& name, LX_Color* color, const wchar_t* prompt = nullptr);
+  int OptionCount() const { return m_options.Count(); }
+
+  // The last Get's answer.
+  result Result() const { return m_result; }
+  // cancel for a cancelled get, success otherwise.
+  CQuarnCommand::result CommandResult() const;
+  // The option picked by the last get (result option), or null.
+  const CQuarnCommandOption* Option() const;
+  int OptionIndex() const { return m_option_index; }
+  double Number() const { return m_number; }
+  const wchar_t* String() const { return m_string; }
+  const LX_3dPoint& Point() const { return m_point; }
+  LX_Color Color() const { return m_color; }
+  // The view the input came from: the active view.
+  CQuarnView* View() const;
+
+ protected:
+  CQuarnGet();
+  // One round of input. Tokens that are not Enter, cancel or an option go
+  // to ParseInput.
+  result GetInput();
+  // Answers the result for a token of the getter's own kind, or no_result
+  // when the token does not fit (GetInput then reports it and cancels).
+  virtual result ParseInput(const std::wstring& token, bool quoted);
+  // What the getter expects, for messages ("a number").
+  virtual const wchar_t* Expected() const { return L"an option"; }
+
+  result m_result = no_result;
+  bool m_accept_nothing = false;
+  double m_number = 0.0;
+  LX_wString m_string;
+  LX_3dPoint m_point;
+  LX_Color m_color;
+
+ private:
+  bool TakeOptionValue(CQuarnCommandOption& option, const std::wstring* given, bool* cancelled);
+  CQuarnCommandOption* FindOption(const std::wstring& name, bool english);
+
+  LX_wString m_prompt;
+  LX_wString m_prompt_default;
+  bool m_accept_number = false;
+  bool m_accept_zero = true;
+  bool m_accept_string = false;
+  LX_ClassArray<CQuarnCommandOption> m_options;
+  int m_option_index = 0;
+};
+
+// Bounds a number and parses text as a number; used by the getters.
+bool QuarnParseNumber(const std::wstring& text, double* value);
+// "x,y,z" or "x,y" (z 0).
+bool QuarnParsePoint(const std::wstring& text, LX_3dPoint* point);
+// "r,g,b" with components 0..255.
+bool QuarnParseColor(const std::wstring& text, LX_Color* color);
+
+class CQuarnGetString : public CQuarnGet {
+ public:
+  CQuarnGetString() = default;
+  result GetString();
+  // The default answered for Enter when AcceptNothing is on.
+  void SetDefaultString(const wchar_t* text) { m_default = text; }
+
+ protected:
+  result ParseInput(const std::wstring& token, bool quoted) override;
+  const wchar_t* Expected() const override { return L"a text"; }
+
+ private:
+  LX_wString m_default;
+};
+
+class CQuarnGetNumber : public CQuarnGet {
+ public:
+  CQuarnGetNumber() = default;
+  result GetNumber();
+  void SetDefaultNumber(double value) { m_default = value; m_has_default = true; }
+  void SetLowerLimit(double lower, bool strictly = false) { m_lower = lower; m_lower_strict = strictly; }
+  void SetUpperLimit(double upper, bool strictly = false) { m_upper = upper; m_upper_strict = strictly; }
+
+ protected:
+  result ParseInput(const std::wstring& token, bool quoted) override;
+  const wchar_t* Expected() const override { return L"a number"; }
+  bool m_integer = false;
+
+ private:
+  double m_default = 0.0;
+  bool m_has_default = false;
+  double m_lower = LX_UNSET_VALUE;
+  double m_upper = LX_UNSET_VALUE;
+  bool m_lower_strict = false;
+  bool m_upper_strict = false;
+};
+
+class CQuarnGetInteger : public CQuarnGetNumber {
+ public:
+  CQuarnGetInteger() { m_integer = true; }
+  result GetInteger();
+  int Integer() const { return static_cast<int>(m_number); }
+
+ protected:
+  const wchar_t* Expected() const override { return L"a whole number"; }
+};
+
+class CQuarnGetOption : public CQuarnGet {
+ public:
+  CQuarnGetOption() = default;
+  result GetOption();
+};
+
+class CQuarnGetPoint : public CQuarnGet {
+ public:
+  CQuarnGetPoint() = default;
+  result GetPoint();
+
+ protected:
+  result ParseInput(const std::wstring& token, bool quoted) override;
+  const wchar_t* Expected() const override { return L"a point x,y,z"; }
+};
+
+// Objects are named by their name or their id (with or without braces).
+// With pre-selection enabled (the default) objects already selected in
+// the document are taken without reading input when they pass the filters.
+class CQuarnGetObject : public CQuarnGet {
+ public:
+  CQuarnGetObject() = default;
+  // minimum 1 and maximum 1 picks one object; maximum 0 reads until Enter.
+  result GetObjects(int minimum = 1, int maximum = 1);
+  int ObjectCount() const { return m_objects.Count(); }
+  const CQuarnObjRef& Object(int index) const;
+
+  // A mask of LX::object_type values; 0 accepts every kind.
+  void SetGeometryFilter(unsigned int filter) { m_filter = filter; }
+  void EnablePreSelect(bool enable = true) { m_preselect = enable; }
+  void EnableReferenceObjectSelect(bool enable = true) { m_reference = enable; }
+  // The default accepts every object that passes the type filter.
+  virtual bool CustomGeometryFilter(const CQuarnObject* object, const LX_Geometry* geometry) const;
+
+ protected:
+  result ParseInput(const std::wstring& token, bool quoted) override;
+  const wchar_t* Expected() const override { return L"an object"; }
+
+ private:
+  bool Accepts(const CQuarnObject* object) const;
+
+  unsigned int m_filter = 0;
+  bool m_preselect = true;
+  bool m_reference = false;
+  LX_ClassArray<CQuarnObjRef> m_objects;
+};

@@ -1,0 +1,165 @@
+// Objects of a document: geometry with attributes.
+//
+// A CQuarnObject owns its geometry (an LX_Geometry: a mesh, a light ...)
+// and its attributes. User data travels on either: records attached to the
+// attributes (AttachAttributeUserData) and records attached to the
+// geometry are both saved with the model. Documents own the objects added
+// to them; an object deleted from a document stays in it (so that it can
+// be undeleted) until the document is emptied.
+#pragma once
+
+#include <lattix.h>
+
+#include <memory>
+
+class CQuarnDoc;
+
+class CQuarnObjectAttributes : public LX_ModelObjectAttributes {
+ public:
+  CQuarnObjectAttributes() = default;
+  CQuarnObjectAttributes(const LX_ModelObjectAttributes& src) : LX_ModelObjectAttributes(src) {}
+};
+
+class CQuarnObject {
+ public:
+  virtual ~CQuarnObject();
+  CQuarnObject(const CQuarnObject&) = delete;
+  CQuarnObject& operator=(const CQuarnObject&) = delete;
+
+  const LX_Geometry* Geometry() const { return m_geometry.get(); }
+  LX_Geometry* Geometry() { return m_geometry.get(); }
+  LX::object_type ObjectType() const;
+  const CQuarnObjectAttributes& Attributes() const { return m_attributes; }
+  const LX_UUID& ModelObjectId() const { return m_attributes.m_uuid; }
+  const LX_wString& Name() const { return m_attributes.m_name; }
+  unsigned int RuntimeSerialNumber() const { return m_serial_number; }
+  // The document the object was added to; null before.
+  CQuarnDoc* Document() const { return m_doc; }
+
+  bool IsDeleted() const { return m_deleted; }
+  bool IsReference() const { return false; }
+  // Visible: not hidden and on a visible layer.
+  bool IsVisible() const;
+  bool IsLocked() const;
+  bool IsSelected() const { return m_selected; }
+  // Selects or deselects; the document's watchers hear of it. False for a
+  // deleted object or one outside a document.
+  bool Select(bool select = true);
+
+  // Whether the host can make meshes of this type for the object, and the
+  // meshes themselves (appended; answers how many).
+  virtual bool IsMeshable(LX::mesh_type type) const;
+  virtual int GetMeshes(LX::mesh_type type, LX_SimpleArray<const LX_Mesh*>& meshes) const;
+
+  // The render material: from the layer or the object as the attributes
+  // say; the document's default material (index -1) when there is none.
+  const LX_Material& ObjectMaterial() const;
+
+  // User data on the attributes. Attaching hands ownership to the object.
+  bool AttachAttributeUserData(LX_UserData* userdata);
+  LX_UserData* GetAttributeUserData(const LX_UUID& userdata_uuid) const;
+  bool DetachAttributeUserData(LX_UserData* userdata);
+
+  // A copy of the object outside any document (attributes with their
+  // copyable user data, geometry duplicated).
+  virtual CQuarnObject* DuplicateObject() const = 0;
+
+ protected:
+  CQuarnObject() = default;
+  // Takes ownership; the old geometry is deleted.
+  void SetGeometry(LX_Geometry* geometry);
+  void CopyFrom(const CQuarnObject& src);
+  void SetAttributes(const CQuarnObjectAttributes& attributes) { m_attributes = attributes; }
+
+ private:
+  friend class CQuarnDoc;
+  friend class CQuarnLightTable;
+  friend class CQuarnModelFile;
+
+  CQuarnObjectAttributes m_attributes;
+  std::unique_ptr<LX_Geometry> m_geometry;
+  CQuarnDoc* m_doc = nullptr;
+  unsigned int m_serial_number = 0;
+  bool m_deleted = false;
+  bool m_selected = false;
+};
+
+class CQuarnMeshObject : public CQuarnObject {
+ public:
+  CQuarnMeshObject();
+  explicit CQuarnMeshObject(const LX_Mesh& mesh);
+  explicit CQuarnMeshObject(const CQuarnObjectAttributes& attributes);
+
+  const LX_Mesh* Mesh() const;
+  LX_Mesh* Mesh();
+  // Takes ownership of a mesh allocated with new.
+  void SetMesh(LX_Mesh* mesh);
+
+  bool IsMeshable(LX::mesh_type type) const override;
+  int GetMeshes(LX::mesh_type type, LX_SimpleArray<const LX_Mesh*>& meshes) const override;
+  CQuarnObject* DuplicateObject() const override;
+};
+
+class CQuarnLight : public CQuarnObject {
+ public:
+  CQuarnLight();
+  explicit CQuarnLight(const LX_Light& light);
+
+  const LX_Light& Light() const;
+  LX_Light& Light();
+  void SetLight(const LX_Light& light);
+
+  CQuarnObject* DuplicateObject() const override;
+};
+
+// A reference to an object of a document.
+class CQuarnObjRef {
+ public:
+  CQuarnObjRef() = default;
+  explicit CQuarnObjRef(const CQuarnObject* object) : m_object(object) {}
+
+  const CQuarnObject* Object() const { return m_object; }
+  const LX_Geometry* Geometry() const { return m_object ? m_object->Geometry() : nullptr; }
+  LX_UUID ObjectUuid() const { return m_object ? m_object->ModelObjectId() : LX_nil_uuid; }
+  const LX_Mesh* Mesh() const;
+  const LX_Light* Light() const;
+
+ private:
+  const CQuarnObject* m_object = nullptr;
+};
+
+// Walks the objects of a document in the order they were added.
+//
+// States (a mask): 1 normal, 2 locked, 4 hidden, 8 deleted; -1 stands for
+// every object that is not deleted (1 | 2 | 4). Categories (a mask): 1
+// active objects of the model, 2 reference objects. Lights are skipped
+// unless IncludeLights is on; grips do not exist here.
+class CQuarnObjectIterator {
+ public:
+  enum object_state { normal_objects = 1, locked_objects = 2, hidden_objects = 4, deleted_objects = 8,
+                      undeleted_objects = 7 };
+  enum object_category { active_objects = 1, reference_objects = 2, active_and_reference_objects = 3 };
+
+  // Over the active document (none: nothing).
+  explicit CQuarnObjectIterator(int states = undeleted_objects, int categories = active_objects);
+  CQuarnObjectIterator(const CQuarnDoc& doc, int states = undeleted_objects, int categories = active_objects);
+
+  void IncludeLights(bool include = true) { m_lights = include; }
+  void IncludeGrips(bool include = true) {}
+  void EnableSelectedFilter(bool enable = true) { m_selected_only = enable; }
+  void EnableVisibleFilter(bool enable = true) { m_visible_only = enable; }
+
+  CQuarnObject* First();
+  CQuarnObject* Next();
+
+ private:
+  bool Accepts(const CQuarnObject* object) const;
+
+  const CQuarnDoc* m_doc = nullptr;
+  int m_states = undeleted_objects;
+  int m_categories = active_objects;
+  bool m_lights = false;
+  bool m_selected_only = false;
+  bool m_visible_only = false;
+  int m_index = -1;
+};

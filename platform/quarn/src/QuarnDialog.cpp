@@ -1,0 +1,36 @@
+#include "quarn/QuarnDialog.h"
+
+#include "quarn/QuarnLocalize.h"
+
+IMPLEMENT_DYNAMIC(CQuarnDialog, CDialog)
+
+BEGIN_MESSAGE_MAP(CQuarnDialog, CDialog)
+END_MESSAGE_MAP()
+
+CQuarnDialog::CQuarnDialog() = default;
+CQuarnDialog::CQuarnDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
+CQuarnDialog::CQuarnDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd) : CDialog(lpszTemplateName, pParentWnd) {}
+CQuarnDialog::~CQuarnDialog() = default;
+
+namespace {
+
+void LocalizeWindowText(HWND hwnd, int textId) {
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length <= 0) return;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+  const wchar_t* localized = QnLocalizeString(text.c_str(), textId);
+  if (localized != nullptr && text != localized) SetWindowTextW(hwnd, localized);
+}
+
+}  // namespace
+
+bool CQuarnDialog::Localize() {
+  if (m_hWnd == nullptr || !::IsWindow(m_hWnd)) return false;
+  if (m_localizer.HasBeenLocalized()) return true;
+  LocalizeWindowText(m_hWnd, 0);
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+    LocalizeWindowText(child, ::GetDlgCtrlID(child));
+  m_localizer.SetLocalized(true);
+  return true;
+}

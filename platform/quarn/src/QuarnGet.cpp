@@ -1,0 +1,420 @@
+#include "quarn/QuarnGet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+
+#include "QuarnHost.h"
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnView.h"
+
+namespace {
+
+// Keeps the document's "in get" pointer while a getter waits for input.
+class InGetScope {
+ public:
+  explicit InGetScope(CQuarnGet* get) { QuarnApp().SetActiveGet(get); }
+  ~InGetScope() { QuarnApp().SetActiveGet(nullptr); }
+};
+
+bool MatchesValue(const std::wstring& text, const CQuarnCommandOptionValue& value) {
+  if (value.IsEmpty()) return false;
+  if (!text.empty() && text[0] == L'_') return win32::EqualNoCase(text.substr(1), value.EnglishValue());
+  return win32::EqualNoCase(text, value.LocalValue()) || win32::EqualNoCase(text, value.EnglishValue());
+}
+
+bool InLimits(double v, double lower, double upper) {
+  if (!LX_IsUnsetValue(lower) && v < lower) return false;
+  if (!LX_IsUnsetValue(upper) && v > upper) return false;
+  return true;
+}
+
+}  // namespace
+
+bool QuarnParseNumber(const std::wstring& text, double* value) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  const double v = std::wcstod(text.c_str(), &end);
+  if (end == text.c_str() || *end != 0 || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+bool QuarnParsePoint(const std::wstring& text, LX_3dPoint* point) {
+  double c[3] = {0.0, 0.0, 0.0};
+  size_t start = 0;
+  int n = 0;
+  for (; n < 3; ++n) {
+    const size_t comma = text.find(L',', start);
+    const std::wstring part = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+    if (!QuarnParseNumber(part, &c[n])) return false;
+    if (comma == std::wstring::npos) {
+      ++n;
+      break;
+    }
+    start = comma + 1;
+    if (n == 2) return false;   // a fourth coordinate
+  }
+  if (n < 2) return false;
+  *point = LX_3dPoint(c[0], c[1], c[2]);
+  return true;
+}
+
+bool QuarnParseColor(const std::wstring& text, LX_Color* color) {
+  LX_3dPoint p;
+  if (std::count(text.begin(), text.end(), L',') != 2 || !QuarnParsePoint(text, &p)) return false;
+  for (double c : {p.x, p.y, p.z})
+    if (c < 0.0 || c > 255.0 || c != std::floor(c)) return false;
+  *color = LX_Color(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z));
+  return true;
+}
+
+// ---- CQuarnGet ----
+
+CQuarnGet::CQuarnGet() = default;
+CQuarnGet::~CQuarnGet() = default;
+
+void CQuarnGet::AcceptNumber(bool accept, bool acceptZero) {
+  m_accept_number = accept;
+  m_accept_zero = acceptZero;
+}
+
+void CQuarnGet::ClearCommandOptions() {
+  m_options.Empty();
+  m_option_index = 0;
+}
+
+int CQuarnGet::AddCommandOption(const CQuarnCommandOptionName& name, const CQuarnCommandOptionValue& value) {
+  if (name.IsEmpty()) return 0;
+  CQuarnCommandOption& o = m_options.AppendNew();
+  o.m_type = CQuarnCommandOption::simple_option;
+  o.m_option_index = m_options.Count();
+  o.m_name = name;
+  o.m_value = value;
+  return o.m_option_index;
+}
+
+int CQuarnGet::AddCommandOptionList(const CQuarnCommandOptionName& name, int count,
+                                    const CQuarnCommandOptionValue* values, int current) {
+  if (name.IsEmpty() || count <= 0 || values == nullptr) return 0;
+  CQuarnCommandOption& o = m_options.AppendNew();
+  o.m_type = CQuarnCommandOption::list_option;
+  o.m_option_index = m_options.Count();
+  o.m_name = name;
+  for (int i = 0; i < count; ++i) o.m_list_values.Append(values[i]);
+  o.m_list_option_current = (current >= 0 && current < count) ? current : 0;
+  return o.m_option_index;
+}
+
+int CQuarnGet::AddCommandOptionList(const CQuarnCommandOptionName& name,
+                                    const LX_ClassArray<CQuarnCommandOptionValue>& values, int current) {
+  return AddCommandOptionList(name, values.Count(), values.Array(), current);
+}
+
+int CQuarnGet::AddCommandOptionToggle(const CQuarnCommandOptionName& name, const CQuarnCommandOptionValue& offValue,
+                                      const CQuarnCommandOptionValue& onValue, bool current, bool* toggle) {
+  if (name.IsEmpty()) return 0;
+  CQuarnCommandOption& o = m_options.AppendNew();
+  o.m_type = CQuarnCommandOption::toggle_option;
+  o.m_option_index = m_options.Count();
+  o.m_name = name;
+  o.m_toggle_off = offValue;
+  o.m_toggle_on = onValue;
+  o.m_toggle_value = current;
+  o.m_toggle_target = toggle;
+  return o.m_option_index;
+}
+
+int CQuarnGet::AddCommandOptionNumber(const CQuarnCommandOptionName& name, double* value, const wchar_t* prompt,
+                                      bool bIntegerValue, double lower, double upper) {
+  if (name.IsEmpty()) return 0;
+  CQuarnCommandOption& o = m_options.AppendNew();
+  o.m_type = CQuarnCommandOption::number_option;
+  o.m_option_index = m_options.Count();
+  o.m_name = name;
+  o.m_number_target = value;
+  o.m_number_value = value != nullptr ? *value : 0.0;
+  o.m_bInteger = bIntegerValue;
+  o.m_lower = lower;
+  o.m_upper = upper;
+  o.m_prompt = prompt;
+  return o.m_option_index;
+}
+
+int CQuarnGet::AddCommandOptionInteger(const CQuarnCommandOptionName& name, int* value, const wchar_t* prompt,
+                                       double lower, double upper) {
+  const int index = AddCommandOptionNumber(name, nullptr, prompt, true, lower, upper);
+  if (index > 0) {
+    CQuarnCommandOption& o = m_options[index - 1];
+    o.m_integer_target = value;
+    o.m_number_value = value != nullptr ? *value : 0;
+  }
+  return index;
+}
+
+int CQuarnGet::AddCommandOptionColor(const CQuarnCommandOptionName& name, LX_Color* color, const wchar_t* prompt) {
+  if (name.IsEmpty()) return 0;
+  CQuarnCommandOption& o = m_options.AppendNew();
+  o.m_type = CQuarnCommandOption::color_option;
+  o.m_option_index = m_options.Count();
+  o.m_name = name;
+  o.m_color_target = color;
+  if (color != nullptr) o.m_color_value = *color;
+  o.m_prompt = prompt;
+  return o.m_option_index;
+}
+
+CQuarnCommand::result CQuarnGet::CommandResult() const {
+  return m_result == cancel ? CQuarnCommand::cancel : CQuarnCommand::success;
+}
+
+const CQuarnCommandOption* CQuarnGet::Option() const {
+  if (m_result != option || m_option_index <= 0 || m_option_index > m_options.Count()) return nullptr;
+  return &m_options[m_option_index - 1];
+}
+
+CQuarnView* CQuarnGet::View() const { return QuarnApp().ActiveView(); }
+
+CQuarnCommandOption* CQuarnGet::FindOption(const std::wstring& name, bool english) {
+  if (name.empty()) return nullptr;
+  for (CQuarnCommandOption& o : m_options) {
+    const wchar_t* n = english ? o.EnglishOptionName() : o.LocalOptionName();
+    if (n != nullptr && win32::EqualNoCase(name, n)) return &o;
+  }
+  return nullptr;
+}
+
+bool CQuarnGet::TakeOptionValue(CQuarnCommandOption& o, const std::wstring* given, bool* cancelled) {
+  CQuarnApp& app = QuarnApp();
+  *cancelled = false;
+  if (o.m_type == CQuarnCommandOption::simple_option) {
+    if (given != nullptr) app.PushBackScriptInput(*given);
+    return true;
+  }
+  if (o.m_type == CQuarnCommandOption::toggle_option && given == nullptr) {
+    o.m_toggle_value = !o.m_toggle_value;
+    if (o.m_toggle_target != nullptr) *o.m_toggle_target = o.m_toggle_value;
+    return true;
+  }
+  std::wstring value;
+  if (given != nullptr) {
+    value = *given;
+  } else {
+    bool quoted = false;
+    if (!app.NextScriptInput(value, quoted, *cancelled)) return false;
+  }
+  switch (o.m_type) {
+    case CQuarnCommandOption::toggle_option:
+      if (MatchesValue(value, o.m_toggle_on)) o.m_toggle_value = true;
+      else if (MatchesValue(value, o.m_toggle_off)) o.m_toggle_value = false;
+      else break;
+      if (o.m_toggle_target != nullptr) *o.m_toggle_target = o.m_toggle_value;
+      return true;
+    case CQuarnCommandOption::list_option:
+      for (int i = 0; i < o.m_list_values.Count(); ++i) {
+        if (MatchesValue(value, o.m_list_values[i])) {
+          o.m_list_option_current = i;
+          return true;
+        }
+      }
+      break;
+    case CQuarnCommandOption::number_option: {
+      double v = 0.0;
+      if (!QuarnParseNumber(value, &v)) break;
+      if (o.m_bInteger && v != std::floor(v)) break;
+      if (!InLimits(v, o.m_lower, o.m_upper)) {
+        app.Print(L"%s is outside the range of the option %s.\n", value.c_str(), o.EnglishOptionName());
+        return false;
+      }
+      o.m_number_value = v;
+      if (o.m_number_target != nullptr) *o.m_number_target = v;
+      if (o.m_integer_target != nullptr) *o.m_integer_target = static_cast<int>(v);
+      return true;
+    }
+    case CQuarnCommandOption::color_option: {
+      LX_Color c;
+      if (!QuarnParseColor(value, &c)) break;
+      o.m_color_value = c;
+      if (o.m_color_target != nullptr) *o.m_color_target = c;
+      return true;
+    }
+    default:
+      break;
+  }
+  app.Print(L"\"%s\" is not a value of the option %s.\n", value.c_str(), o.EnglishOptionName());
+  return false;
+}
+
+CQuarnGet::result CQuarnGet::GetInput() {
+  CQuarnApp& app = QuarnApp();
+  InGetScope scope(this);
+  m_option_index = 0;
+  std::wstring token;
+  bool quoted = false, cancelled = false;
+  if (!app.NextScriptInput(token, quoted, cancelled)) return m_result = cancel;
+  if (!quoted) {
+    if (QuarnIsEnterToken(token)) return m_result = m_accept_nothing ? nothing : cancel;
+    std::wstring name = token;
+    std::wstring value;
+    const size_t eq = token.find(L'=');
+    if (eq != std::wstring::npos) {
+      name = token.substr(0, eq);
+      value = token.substr(eq + 1);
+    }
+    const bool english = !name.empty() && name[0] == L'_';
+    if (english) name.erase(0, 1);
+    if (CQuarnCommandOption* o = FindOption(name, english)) {
+      bool option_cancelled = false;
+      if (!TakeOptionValue(*o, eq != std::wstring::npos ? &value : nullptr, &option_cancelled)) return m_result = cancel;
+      m_option_index = o->m_option_index;
+      return m_result = option;
+    }
+    double n = 0.0;
+    if (m_accept_number && QuarnParseNumber(token, &n) && (m_accept_zero || n != 0.0)) {
+      m_number = n;
+      return m_result = number;
+    }
+  }
+  const result r = ParseInput(token, quoted);
+  if (r == no_result) {
+    app.Print(L"Invalid input \"%s\": %s is expected.\n", token.c_str(), Expected());
+    return m_result = cancel;
+  }
+  return m_result = r;
+}
+
+CQuarnGet::result CQuarnGet::ParseInput(const std::wstring&, bool) { return no_result; }
+
+// ---- Derived getters ----
+
+CQuarnGet::result CQuarnGetString::GetString() {
+  const result r = GetInput();
+  if (r == nothing) m_string = m_default;
+  return r;
+}
+
+CQuarnGet::result CQuarnGetString::ParseInput(const std::wstring& token, bool) {
+  m_string = token.c_str();
+  return string;
+}
+
+CQuarnGet::result CQuarnGetNumber::GetNumber() {
+  const result r = GetInput();
+  if (r == nothing && m_has_default) m_number = m_default;
+  return r;
+}
+
+CQuarnGet::result CQuarnGetNumber::ParseInput(const std::wstring& token, bool) {
+  double v = 0.0;
+  if (!QuarnParseNumber(token, &v)) return no_result;
+  if (m_integer && v != std::floor(v)) return no_result;
+  const bool below = !LX_IsUnsetValue(m_lower) && (m_lower_strict ? v <= m_lower : v < m_lower);
+  const bool above = !LX_IsUnsetValue(m_upper) && (m_upper_strict ? v >= m_upper : v > m_upper);
+  if (below || above) {
+    QuarnApp().Print(L"%s is out of range.\n", token.c_str());
+    return cancel;
+  }
+  m_number = v;
+  return number;
+}
+
+CQuarnGet::result CQuarnGetInteger::GetInteger() { return GetNumber(); }
+
+CQuarnGet::result CQuarnGetOption::GetOption() { return GetInput(); }
+
+CQuarnGet::result CQuarnGetPoint::GetPoint() { return GetInput(); }
+
+CQuarnGet::result CQuarnGetPoint::ParseInput(const std::wstring& token, bool) {
+  LX_3dPoint p;
+  if (!QuarnParsePoint(token, &p)) return no_result;
+  m_point = p;
+  return point;
+}
+
+const CQuarnObjRef& CQuarnGetObject::Object(int index) const {
+  static const CQuarnObjRef none;
+  const CQuarnObjRef* r = m_objects.At(index);
+  return r != nullptr ? *r : none;
+}
+
+bool CQuarnGetObject::CustomGeometryFilter(const CQuarnObject*, const LX_Geometry*) const { return true; }
+
+bool CQuarnGetObject::Accepts(const CQuarnObject* object) const {
+  if (object == nullptr || object->IsDeleted()) return false;
+  if (object->IsReference() && !m_reference) return false;
+  if (m_filter != 0 && (m_filter & static_cast<unsigned int>(object->ObjectType())) == 0) return false;
+  return CustomGeometryFilter(object, object->Geometry());
+}
+
+CQuarnGet::result CQuarnGetObject::GetObjects(int minimum, int maximum) {
+  m_objects.Empty();
+  if (minimum < 0) minimum = 0;
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (m_preselect && doc != nullptr) {
+    for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
+      const CQuarnObject* o = doc->ObjectAt(i);
+      if (o->IsSelected() && Accepts(o)) m_objects.Append(CQuarnObjRef(o));
+    }
+    const int n = m_objects.Count();
+    if (n > 0 && n >= minimum && (maximum <= 0 || n <= maximum)) return m_result = object;
+    m_objects.Empty();
+  }
+  for (;;) {
+    // Enter finishes the selection.
+    const bool accept_nothing = m_accept_nothing;
+    m_accept_nothing = true;
+    const result r = GetInput();
+    m_accept_nothing = accept_nothing;
+    if (r == object) {
+      if (maximum > 0 && m_objects.Count() >= maximum) return m_result = object;
+      continue;
+    }
+    if (r == nothing) {
+      const int n = m_objects.Count();
+      if (n > 0 && n >= minimum) return m_result = object;
+      return m_result = (n == 0 && accept_nothing) ? nothing : cancel;
+    }
+    return r;
+  }
+}
+
+CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool quoted) {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (doc == nullptr) return no_result;
+  auto add = [this](const CQuarnObject* o) {
+    for (const CQuarnObjRef& r : m_objects)
+      if (r.Object() == o) return;
+    m_objects.Append(CQuarnObjRef(o));
+  };
+  if (!quoted && (win32::EqualNoCase(token, L"_SelAll") || win32::EqualNoCase(token, L"SelAll"))) {
+    int added = 0;
+    for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
+      const CQuarnObject* o = doc->ObjectAt(i);
+      if (Accepts(o)) {
+        add(o);
+        ++added;
+      }
+    }
+    if (added == 0) {
+      QuarnApp().Print(L"No objects can be picked here.\n");
+      return cancel;
+    }
+    return object;
+  }
+  const CQuarnObject* o = nullptr;
+  LX_UUID id{};
+  if (LX_UuidFromString(token.c_str(), id)) o = doc->LookupObject(id);
+  if (o == nullptr) o = doc->FindObjectByName(token.c_str());
+  if (o == nullptr) {
+    QuarnApp().Print(L"No object is named \"%s\".\n", token.c_str());
+    return cancel;
+  }
+  if (!Accepts(o)) {
+    QuarnApp().Print(L"The object \"%s\" cannot be picked here.\n", token.c_str());
+    return cancel;
+  }
+  add(o);
+  return object;
+}

@@ -1,0 +1,101 @@
+// The state behind CQuarnApp (internal to the SDK library).
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnProfileContext.h"
+
+class CQuarnUiDockBarManager;
+class CWnd;
+
+struct QuarnScriptToken {
+  std::wstring text;
+  bool quoted = false;
+};
+
+// Splits a script into tokens; false with a reason for an unterminated quote.
+bool QuarnTokenizeScript(const wchar_t* script, std::vector<QuarnScriptToken>& tokens, std::wstring& error);
+// "Enter" or "_Enter" (any case).
+bool QuarnIsEnterToken(const std::wstring& token);
+
+class CQuarnHost {
+ public:
+  struct PlugInEntry {
+    CQuarnPlugIn* plugin = nullptr;
+    unsigned int serial = 0;
+    std::wstring file;        // the plug-in file being loaded when it registered
+    bool loaded = false;
+    bool failed = false;
+    int load_order = 0;
+  };
+  struct CommandEntry {
+    CQuarnCommand* command = nullptr;
+    bool profile_loaded = false;
+  };
+  struct InsertedMenu {
+    CQuarnPlugIn* plugin = nullptr;
+    HMENU popup = nullptr;
+    std::wstring title;
+  };
+  struct ScriptFrame {
+    std::deque<QuarnScriptToken> tokens;
+  };
+
+  PlugInEntry* FindEntry(const CQuarnPlugIn* plugin);
+  PlugInEntry* FindEntryBySerial(unsigned int serial);
+
+  CQuarnAppSettings settings;
+
+  HWND main_window = nullptr;
+  CWnd* main_frame = nullptr;   // the MFC object of the main window
+  HMENU menu_bar = nullptr;
+  CQuarnUiDockBarManager* dock_bars = nullptr;   // made on first use, kept for the process
+
+  mutable std::mutex print_mutex;
+  std::vector<std::wstring> lines;
+  std::wstring pending_line;
+  FILE* echo = nullptr;
+  LX_wString prompt;
+
+  std::vector<ScriptFrame> frames;
+  int command_depth = 0;
+  bool cancel_pending = false;
+  size_t cancel_level = 0;   // frames below this index are cancelled
+  bool input_exhausted = false;
+  std::vector<CommandEntry> commands;
+  std::vector<std::wstring> help;
+
+  std::unique_ptr<CQuarnDoc> doc;
+  bool doc_open = false;
+
+  std::vector<PlugInEntry> plugins;
+  unsigned int next_plugin_serial = 1;
+  int next_load_order = 1;
+  std::wstring loading_file;
+  std::vector<HMODULE> modules;
+  LX_UUID current_renderer{};
+  std::vector<InsertedMenu> menus;
+
+  std::vector<CQuarnEventWatcher*> watchers;
+  CQuarnProfileContext profile;
+  std::string home;
+  std::vector<std::wstring> search_folders;
+  CQuarnGet* active_get = nullptr;
+
+  bool exit_requested = false;
+  int exit_code = 0;
+};
+
+// The host state of the process's CQuarnApp.
+CQuarnHost& QuarnHostState();
+
+// Destroys the main window and its MFC object (QuarnMainFrame.cpp).
+void QuarnDestroyMainFrame(CQuarnHost& host);

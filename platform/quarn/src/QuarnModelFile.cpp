@@ -1,0 +1,565 @@
+// Writing and reading model files (format in quarn/QuarnModelFile.h).
+#include "quarn/QuarnModelFile.h"
+
+#include <cstring>
+#include <functional>
+
+#include "QuarnHost.h"
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnEventWatcher.h"
+#include "quarn/QuarnPlugIn.h"
+
+namespace {
+
+constexpr char kSignature[16] = {'Q', 'u', 'a', 'r', 'n', ' ', 'm', 'o', 'd', 'e', 'l', ' ', 'f', 'i', 'l', 'e'};
+
+void Notify(const std::function<void(CQuarnEventWatcher&)>& f) { QuarnApp().NotifyWatchers(f); }
+
+// Closes a chunk opened for writing on every way out.
+class WriteChunk {
+ public:
+  WriteChunk(LX_BinaryArchive& a, unsigned int typecode, int64_t value) : m_a(a) { m_open = a.BeginWriteChunk(typecode, value); }
+  WriteChunk(LX_BinaryArchive& a, unsigned int typecode) : m_a(a) { m_open = a.BeginWriteChunk(typecode, 1, 0); }
+  ~WriteChunk() { if (m_open) m_a.EndWriteChunk(); }
+  bool Open() const { return m_open; }
+  bool End() {
+    m_open = false;
+    return m_a.EndWriteChunk();
+  }
+
+ private:
+  LX_BinaryArchive& m_a;
+  bool m_open = false;
+};
+
+// Closes a chunk opened for reading on every way out.
+class ReadChunk {
+ public:
+  ReadChunk(LX_BinaryArchive& a, unsigned int typecode) : m_a(a) {
+    int major = 0, minor = 0;
+    m_open = a.BeginReadChunk(typecode, &major, &minor);
+    m_ok = m_open && major == 1;
+  }
+  ~ReadChunk() { if (m_open) m_a.EndReadChunk(); }
+  bool Ok() const { return m_ok; }
+  bool End() {
+    m_open = false;
+    return m_a.EndReadChunk();
+  }
+
+ private:
+  LX_BinaryArchive& m_a;
+  bool m_open = false;
+  bool m_ok = false;
+};
+
+bool CountFits(LX_BinaryArchive& a, int count) {
+  return count >= 0 && static_cast<uint64_t>(count) * LX_CHUNK_HEADER_SIZE <= a.CurrentChunkRemaining();
+}
+
+}  // namespace
+
+struct QuarnPlugInBlock {
+  LX_UUID plugin_id{};
+  int form = 0;
+  std::vector<unsigned char> bytes;
+};
+
+// Everything a model file holds, read and checked before the document changes.
+struct QuarnModelContents {
+  int version = QMD_CURRENT_VERSION;
+  LX_ModelUnitsAndTolerances units;
+  LX_ModelRenderSettings render_settings;
+  LX_MeshParameters mesh_parameters;
+  int current_layer = 0;
+  int active_view = 0;
+  std::vector<LX_ModelView> views;
+  LX_ClassArray<LX_Layer> layers;
+  LX_ClassArray<LX_Material> materials;
+  std::vector<std::unique_ptr<CQuarnObject>> objects;
+  std::vector<QuarnPlugInBlock> plugins;
+};
+
+class CQuarnModelFile {
+ public:
+  static bool Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bool writeSettings, bool selectedOnly,
+                    bool writeGeometry, bool writeUserData, bool writePlugInData, const LX_Xform* xform,
+                    const CQuarnFileWriteOptions& options);
+  static bool Read(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason);
+  static void Open(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t* path, bool reference,
+                   const CQuarnFileReadOptions& options);
+  static int Merge(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t* path, bool reference,
+                   const CQuarnFileReadOptions& options);
+
+ private:
+  static bool WriteObject(LX_BinaryArchive& a, const CQuarnObject& o, const CQuarnObjectAttributes& attributes,
+                          bool writeUserData, const LX_Xform* xform);
+  static bool ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason);
+  static void ReadPlugInData(CQuarnDoc& doc, const QuarnModelContents& m, const wchar_t* path,
+                             const CQuarnFileReadOptions& options, bool keepUnknown);
+  static CQuarnObject* MakeObject(LX_Geometry* geometry);
+};
+
+CQuarnObject* CQuarnModelFile::MakeObject(LX_Geometry* geometry) {
+  if (auto* mesh = dynamic_cast<LX_Mesh*>(geometry)) {
+    auto* o = new CQuarnMeshObject();
+    o->SetMesh(mesh);
+    return o;
+  }
+  if (auto* light = dynamic_cast<LX_Light*>(geometry)) {
+    auto* o = new CQuarnLight();
+    o->SetGeometry(light);
+    return o;
+  }
+  return nullptr;
+}
+
+bool CQuarnModelFile::WriteObject(LX_BinaryArchive& a, const CQuarnObject& o, const CQuarnObjectAttributes& attributes,
+                                  bool writeUserData, const LX_Xform* xform) {
+  const LX_Geometry* geometry = o.Geometry();
+  std::unique_ptr<LX_Geometry> moved;
+  if (xform != nullptr) {
+    moved.reset(dynamic_cast<LX_Geometry*>(geometry->DuplicateObject()));
+    if (!moved || !moved->Transform(*xform)) return false;
+    geometry = moved.get();
+  }
+  const LX_Object none;
+  WriteChunk record(a, QMD_RECORD);
+  return record.Open() && a.WriteUuid(geometry->ClassId()->Uuid()) && geometry->Write(a) &&
+         a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(*geometry) : none) &&
+         attributes.Write(a) &&
+         a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(o.Attributes()) : none) &&
+         record.End();
+}
+
+bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bool writeSettings, bool selectedOnly,
+                            bool writeGeometry, bool writeUserData, bool writePlugInData, const LX_Xform* xform,
+                            const CQuarnFileWriteOptions& options) {
+  const LX_Object none;
+  const uint64_t start = a.CurrentPosition();
+  {
+    WriteChunk header(a, QMD_HEADER);
+    if (!header.Open() || !a.WriteChar(sizeof kSignature, kSignature) || !a.WriteInt(version) || !header.End())
+      return false;
+  }
+  // Deleted layers and materials are left out; indices are renumbered.
+  std::vector<int> layer_map(static_cast<size_t>(doc.LayerTable().LayerCount()), -1);
+  std::vector<int> material_map(static_cast<size_t>(doc.MaterialTable().MaterialCount()), -1);
+  int n = 0;
+  for (int i = 0; i < doc.MaterialTable().MaterialCount(); ++i)
+    if (!doc.MaterialTable()[i].IsDeleted()) material_map[static_cast<size_t>(i)] = n++;
+  n = 0;
+  for (int i = 0; i < doc.LayerTable().LayerCount(); ++i)
+    if (!doc.LayerTable()[i].IsDeleted()) layer_map[static_cast<size_t>(i)] = n++;
+  auto map_material = [&](int index) {
+    return (index >= 0 && index < static_cast<int>(material_map.size())) ? material_map[static_cast<size_t>(index)] : -1;
+  };
+  auto map_layer = [&](int index) {
+    const int mapped = (index >= 0 && index < static_cast<int>(layer_map.size())) ? layer_map[static_cast<size_t>(index)] : -1;
+    return mapped < 0 ? 0 : mapped;
+  };
+  {
+    WriteChunk settings(a, QMD_SETTINGS);
+    const CQuarnDocProperties& p = doc.Properties();
+    const LX_ModelUnitsAndTolerances units = writeSettings ? p.UnitsAndTolerances() : LX_ModelUnitsAndTolerances();
+    const LX_ModelRenderSettings rs = writeSettings ? p.RenderSettings() : LX_ModelRenderSettings();
+    const LX_MeshParameters mp = writeSettings ? p.RenderMeshParameters() : LX_MeshParameters();
+    LX_SimpleArray<CQuarnView*> views;
+    if (writeSettings) doc.GetViewList(views);
+    int active = 0;
+    for (int i = 0; i < views.Count(); ++i)
+      if (views[i] == doc.ActiveView()) active = i;
+    bool ok = settings.Open() && units.Write(a) && rs.Write(a) && mp.Write(a) &&
+              a.WriteInt(map_layer(doc.LayerTable().CurrentLayerIndex())) && a.WriteInt(active) &&
+              a.WriteInt(views.Count());
+    for (int i = 0; ok && i < views.Count(); ++i) ok = views[i]->ActiveViewport().View().Write(a);
+    if (!ok || !settings.End()) return false;
+  }
+  {
+    WriteChunk table(a, QMD_LAYER_TABLE);
+    int count = 0;
+    for (int v : layer_map) count += v >= 0;
+    bool ok = table.Open() && a.WriteInt(count);
+    for (int i = 0; ok && i < doc.LayerTable().LayerCount(); ++i) {
+      const CQuarnLayer& source = doc.LayerTable()[i];
+      if (source.IsDeleted()) continue;
+      LX_Layer layer = source;
+      layer.m_layer_index = layer_map[static_cast<size_t>(i)];
+      layer.m_material_index = map_material(source.m_material_index);
+      WriteChunk record(a, QMD_RECORD);
+      ok = record.Open() && layer.Write(a) &&
+           a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(source) : none) && record.End();
+    }
+    if (!ok || !table.End()) return false;
+  }
+  {
+    WriteChunk table(a, QMD_MATERIAL_TABLE);
+    int count = 0;
+    for (int v : material_map) count += v >= 0;
+    bool ok = table.Open() && a.WriteInt(count);
+    for (int i = 0; ok && i < doc.MaterialTable().MaterialCount(); ++i) {
+      const CQuarnMaterial& source = doc.MaterialTable()[i];
+      if (source.IsDeleted()) continue;
+      LX_Material material = source;
+      material.m_material_index = material_map[static_cast<size_t>(i)];
+      WriteChunk record(a, QMD_RECORD);
+      ok = record.Open() && material.Write(a) &&
+           a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(source) : none) && record.End();
+    }
+    if (!ok || !table.End()) return false;
+  }
+  {
+    std::vector<const CQuarnObject*> objects;
+    if (writeGeometry) {
+      for (int i = 0; i < doc.ObjectArrayCount(); ++i) {
+        const CQuarnObject* o = doc.ObjectAt(i);
+        if (o->IsDeleted() || (selectedOnly && !o->IsSelected())) continue;
+        objects.push_back(o);
+      }
+    }
+    WriteChunk table(a, QMD_OBJECT_TABLE);
+    bool ok = table.Open() && a.WriteInt(static_cast<int>(objects.size()));
+    for (size_t i = 0; ok && i < objects.size(); ++i) {
+      CQuarnObjectAttributes attributes = objects[i]->Attributes();
+      attributes.m_layer_index = map_layer(attributes.m_layer_index);
+      attributes.m_material_index = map_material(attributes.m_material_index);
+      // The copy has the renumbered indices; the records written are the
+      // original attributes' (a copy leaves out records not copied with it).
+      ok = WriteObject(a, *objects[i], attributes, writeUserData, xform);
+    }
+    if (!ok || !table.End()) return false;
+  }
+  {
+    std::vector<QuarnPlugInBlock> blocks;
+    if (writePlugInData) {
+      const bool older = version < QMD_CURRENT_VERSION;
+      for (CQuarnPlugIn* p : QuarnApp().LoadedPlugIns()) {
+        bool ask = false;
+        try {
+          ask = older ? p->SaveAsV3(options) : p->CallWriteDocument(options);
+        } catch (...) {
+          ask = false;
+        }
+        if (!ask) continue;
+        LX_MemoryArchive data(LX::archive_mode::write_model);
+        bool written = false;
+        try {
+          written = p->WriteDocument(doc, data, options);
+        } catch (...) {
+          written = false;
+        }
+        if (!written) {
+          QuarnApp().Print(L"The plug-in \"%s\" could not write its data; the model is saved without it.\n",
+                           p->PlugInName());
+          continue;
+        }
+        QuarnPlugInBlock b;
+        b.plugin_id = p->PlugInID();
+        b.form = older ? 1 : 0;
+        b.bytes.assign(data.Buffer(), data.Buffer() + data.SizeOfBuffer());
+        blocks.push_back(std::move(b));
+      }
+      // Data of plug-ins that are not loaded goes back as it came.
+      for (const auto& kept : doc.m_kept_plugin_data) {
+        CQuarnPlugIn* owner = QuarnApp().FindPlugIn(kept.plugin_id);
+        if (owner != nullptr && QuarnApp().IsPlugInLoaded(owner)) continue;
+        blocks.push_back({kept.plugin_id, kept.form, kept.bytes});
+      }
+    }
+    WriteChunk table(a, QMD_PLUGIN_TABLE);
+    bool ok = table.Open() && a.WriteInt(static_cast<int>(blocks.size()));
+    for (size_t i = 0; ok && i < blocks.size(); ++i) {
+      const QuarnPlugInBlock& b = blocks[i];
+      WriteChunk record(a, QMD_PLUGIN_RECORD, static_cast<int64_t>(b.form));
+      ok = record.Open() && a.WriteUuid(b.plugin_id);
+      if (ok) {
+        WriteChunk data(a, QMD_PLUGIN_DATA, 0);
+        ok = data.Open() && (b.bytes.empty() || a.WriteByte(b.bytes.size(), b.bytes.data())) && data.End();
+      }
+      ok = ok && record.End();
+    }
+    if (!ok || !table.End()) return false;
+  }
+  const uint64_t length = a.CurrentPosition() - start;
+  WriteChunk end(a, QMD_END_OF_FILE);
+  return end.Open() && a.WriteInt64(static_cast<int64_t>(length)) && end.End();
+}
+
+bool CQuarnModelFile::ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason) {
+  ReadChunk record(a, QMD_RECORD);
+  if (!record.Ok()) return false;
+  LX_UUID class_uuid{};
+  if (!a.ReadUuid(class_uuid)) return false;
+  const LX_ClassId* id = LX_ClassId::ClassId(class_uuid);
+  if (id == nullptr || !id->IsDerivedFrom(LX_Geometry::StaticClassId())) {
+    reason = L"it holds an object of a kind this host does not know";
+    return false;
+  }
+  std::unique_ptr<LX_Object> created(id->Create());
+  auto* geometry = dynamic_cast<LX_Geometry*>(created.get());
+  if (geometry == nullptr || !geometry->Read(a) || !a.ReadObjectUserData(*geometry)) return false;
+  std::unique_ptr<CQuarnObject> object(MakeObject(geometry));
+  if (!object) {
+    reason = L"it holds an object of a kind this host does not know";
+    return false;
+  }
+  created.release();   // the object owns the geometry now
+  CQuarnObjectAttributes& attributes = object->m_attributes;
+  if (!attributes.Read(a) || !a.ReadObjectUserData(attributes) || !record.End()) return false;
+  if (attributes.m_layer_index >= m.layers.Count() || attributes.m_material_index >= m.materials.Count()) {
+    reason = L"an object names a layer or material the file does not have";
+    return false;
+  }
+  m.objects.push_back(std::move(object));
+  return true;
+}
+
+bool CQuarnModelFile::Read(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason) {
+  const uint64_t start = a.CurrentPosition();
+  {
+    ReadChunk header(a, QMD_HEADER);
+    char signature[sizeof kSignature] = {};
+    if (!header.Ok() || !a.ReadChar(sizeof signature, signature) ||
+        std::memcmp(signature, kSignature, sizeof signature) != 0) {
+      reason = L"it is not a Quarn model file";
+      return false;
+    }
+    if (!a.ReadInt(&m.version) || m.version < 2 || m.version > QMD_CURRENT_VERSION) {
+      reason = L"its file version is not one this host reads";
+      return false;
+    }
+    if (!header.End()) return false;
+  }
+  reason = L"the file is damaged or cut short";
+  {
+    ReadChunk settings(a, QMD_SETTINGS);
+    int views = 0;
+    if (!settings.Ok() || !m.units.Read(a) || !m.render_settings.Read(a) || !m.mesh_parameters.Read(a) ||
+        !a.ReadInt(&m.current_layer) || !a.ReadInt(&m.active_view) || !a.ReadInt(&views) || !CountFits(a, views))
+      return false;
+    for (int i = 0; i < views; ++i) {
+      LX_ModelView v;
+      if (!v.Read(a)) return false;
+      m.views.push_back(v);
+    }
+    if (!settings.End()) return false;
+  }
+  {
+    ReadChunk table(a, QMD_LAYER_TABLE);
+    int count = 0;
+    if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
+    for (int i = 0; i < count; ++i) {
+      ReadChunk record(a, QMD_RECORD);
+      LX_Layer& layer = m.layers.AppendNew();
+      if (!record.Ok() || !layer.Read(a) || !a.ReadObjectUserData(layer) || !record.End()) return false;
+      layer.m_layer_index = i;
+    }
+    if (!table.End()) return false;
+  }
+  {
+    ReadChunk table(a, QMD_MATERIAL_TABLE);
+    int count = 0;
+    if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
+    for (int i = 0; i < count; ++i) {
+      ReadChunk record(a, QMD_RECORD);
+      LX_Material& material = m.materials.AppendNew();
+      if (!record.Ok() || !material.Read(a) || !a.ReadObjectUserData(material) || !record.End()) return false;
+      material.m_material_index = i;
+    }
+    if (!table.End()) return false;
+  }
+  for (const LX_Layer& layer : m.layers)
+    if (layer.m_material_index >= m.materials.Count() || layer.LayerName().IsEmpty()) return false;
+  {
+    ReadChunk table(a, QMD_OBJECT_TABLE);
+    int count = 0;
+    if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
+    for (int i = 0; i < count; ++i)
+      if (!ReadObject(a, m, reason)) return false;
+    if (!table.End()) return false;
+  }
+  {
+    ReadChunk table(a, QMD_PLUGIN_TABLE);
+    int count = 0;
+    if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
+    for (int i = 0; i < count; ++i) {
+      unsigned int typecode = 0;
+      int64_t value = 0;
+      if (!a.BeginReadChunk(&typecode, &value)) return false;
+      QuarnPlugInBlock b;
+      bool ok = typecode == QMD_PLUGIN_RECORD && (value == 0 || value == 1) && a.ReadUuid(b.plugin_id);
+      b.form = static_cast<int>(value);
+      if (ok) {
+        unsigned int data_typecode = 0;
+        int64_t data_value = 0;
+        ok = a.BeginReadChunk(&data_typecode, &data_value);
+        if (ok) {
+          const uint64_t length = a.CurrentChunkLength();
+          ok = data_typecode == QMD_PLUGIN_DATA && length <= a.CurrentChunkRemaining();
+          if (ok) {
+            b.bytes.resize(static_cast<size_t>(length));
+            ok = length == 0 || a.ReadByte(b.bytes.size(), b.bytes.data());
+          }
+          if (!a.EndReadChunk()) ok = false;
+        }
+      }
+      if (!a.EndReadChunk()) ok = false;
+      if (!ok) return false;
+      m.plugins.push_back(std::move(b));
+    }
+    if (!table.End()) return false;
+  }
+  const uint64_t length = a.CurrentPosition() - start;
+  {
+    ReadChunk end(a, QMD_END_OF_FILE);
+    int64_t stored = 0;
+    if (!end.Ok() || !a.ReadInt64(&stored) || static_cast<uint64_t>(stored) != length || !end.End()) return false;
+  }
+  if (!a.AtEnd()) {
+    reason = L"there is data after the end of the model";
+    return false;
+  }
+  reason.clear();
+  return true;
+}
+
+void CQuarnModelFile::ReadPlugInData(CQuarnDoc& doc, const QuarnModelContents& m, const wchar_t* path,
+                                     const CQuarnFileReadOptions& options, bool keepUnknown) {
+  CQuarnApp& app = QuarnApp();
+  for (const QuarnPlugInBlock& b : m.plugins) {
+    CQuarnPlugIn* p = app.FindPlugIn(b.plugin_id);
+    if (p == nullptr || !app.IsPlugInLoaded(p)) {
+      if (keepUnknown) doc.m_kept_plugin_data.push_back({b.plugin_id, b.form, b.bytes});
+      continue;
+    }
+    LX_MemoryArchive data(b.bytes.data(), b.bytes.size(), LX::archive_mode::read_model);
+    bool ok = false;
+    try {
+      ok = p->ReadDocument(doc, data, options);
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) app.Print(L"The plug-in \"%s\" could not read its data in \"%s\".\n", p->PlugInName(), path);
+  }
+}
+
+void CQuarnModelFile::Open(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t* path, bool reference,
+                           const CQuarnFileReadOptions& options) {
+  CQuarnHost& host = QuarnHostState();
+  const bool is_host_doc = host.doc.get() == &doc;
+  if (is_host_doc && host.doc_open) Notify([&](CQuarnEventWatcher& w) { w.OnCloseDocument(doc); });
+  doc.Reset(false);
+  if (is_host_doc) host.doc_open = true;
+  doc.m_path = path;
+  Notify([&](CQuarnEventWatcher& w) { w.OnBeginOpenDocument(doc, path, false, reference); });
+  doc.m_properties.m_units = m.units;
+  doc.m_properties.m_render_settings = m.render_settings;
+  doc.m_properties.m_mesh_parameters = m.mesh_parameters;
+  doc.m_layers.Load(m.layers, m.current_layer);
+  for (const LX_Material& material : m.materials) {
+    auto added = std::make_unique<CQuarnMaterial>();
+    static_cast<LX_Material&>(*added) = material;
+    doc.m_materials.m_materials.push_back(std::move(added));
+  }
+  if (m.views.empty()) {
+    doc.CreateDefaultViews();
+  } else {
+    for (const LX_ModelView& v : m.views) doc.AddView(v);
+    doc.m_active_view = (m.active_view >= 0 && m.active_view < static_cast<int>(m.views.size())) ? m.active_view : 0;
+  }
+  for (auto& object : m.objects) {
+    CQuarnObject* o = object.release();
+    if (!doc.Attach(o)) {
+      delete o;
+      continue;
+    }
+    if (auto* light = dynamic_cast<CQuarnLight*>(o)) doc.m_lights.Adopt(light);
+  }
+  m.objects.clear();
+  ReadPlugInData(doc, m, path, options, true);
+  Notify([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path, false, reference); });
+  doc.m_modified = false;
+}
+
+int CQuarnModelFile::Merge(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t* path, bool reference,
+                           const CQuarnFileReadOptions& options) {
+  Notify([&](CQuarnEventWatcher& w) { w.OnBeginOpenDocument(doc, path, true, reference); });
+  std::vector<int> material_map;
+  for (const LX_Material& material : m.materials) material_map.push_back(doc.MaterialTable().AddMaterial(material, true));
+  auto map_material = [&](int index) {
+    return (index >= 0 && index < static_cast<int>(material_map.size())) ? material_map[static_cast<size_t>(index)] : -1;
+  };
+  std::vector<int> layer_map;
+  for (const LX_Layer& layer : m.layers) {
+    int index = doc.LayerTable().FindLayer(layer.LayerName());
+    if (index < 0) {
+      LX_Layer copy = layer;
+      copy.m_material_index = map_material(layer.m_material_index);
+      index = doc.LayerTable().AddLayer(copy, true);
+    }
+    layer_map.push_back(index < 0 ? doc.LayerTable().CurrentLayerIndex() : index);
+  }
+  int added = 0;
+  for (auto& object : m.objects) {
+    CQuarnObjectAttributes& a = object->m_attributes;
+    a.m_layer_index = (a.m_layer_index >= 0 && a.m_layer_index < static_cast<int>(layer_map.size()))
+                          ? layer_map[static_cast<size_t>(a.m_layer_index)]
+                          : doc.LayerTable().CurrentLayerIndex();
+    a.m_material_index = map_material(a.m_material_index);
+    CQuarnObject* o = object.release();
+    if (doc.AddObject(o)) ++added; else delete o;
+  }
+  m.objects.clear();
+  ReadPlugInData(doc, m, path, options, false);
+  Notify([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path, true, reference); });
+  doc.Changed();
+  return added;
+}
+
+// ---- CQuarnDoc ----
+
+bool CQuarnDoc::Write3DM(LX_BinaryArchive& archive, const wchar_t* path, int version, bool writeSettings,
+                         bool selectedOnly, bool writeGeometry, bool writeUserData, bool writePlugInData,
+                         const LX_Xform* xform, bool quiet, bool clearModified) {
+  if (!archive.WriteMode() || version < 2 || version > QMD_CURRENT_VERSION) {
+    if (!quiet) QuarnApp().Print(L"A model can be written in file versions 2 to %d only.\n", QMD_CURRENT_VERSION);
+    return false;
+  }
+  CQuarnFileWriteOptions options;
+  options.SetMode(selectedOnly ? 0 : 2, true);
+  options.SetMode(4, writeUserData);
+  options.SetMode(5, writeGeometry);
+  options.SetMode(6, version == 3);
+  options.SetMode(7, version == 2);
+  options.SetMode(9, quiet);
+  const wchar_t* p = path != nullptr ? path : L"";
+  Notify([&](CQuarnEventWatcher& w) { w.OnBeginSaveDocument(*this, p, selectedOnly); });
+  const bool ok = CQuarnModelFile::Write(*this, archive, version, writeSettings, selectedOnly, writeGeometry,
+                                         writeUserData, writePlugInData, xform, options);
+  Notify([&](CQuarnEventWatcher& w) { w.OnEndSaveDocument(*this, p, selectedOnly); });
+  if (ok && clearModified) m_modified = false;
+  return ok;
+}
+
+bool CQuarnDoc::Read3DM(LX_BinaryArchive& archive, const wchar_t* path, bool merge, bool reference,
+                        const CQuarnFileReadOptions& options, int layerStyle, LX_TextLog* errorLog) {
+  const wchar_t* p = path != nullptr ? path : L"";
+  QuarnModelContents contents;
+  std::wstring reason;
+  bool ok = archive.ReadMode();
+  if (ok) ok = CQuarnModelFile::Read(archive, contents, reason);
+  if (!ok) {
+    if (reason.empty()) reason = L"the file is damaged or cut short";
+    QuarnApp().Print(L"Unable to read \"%s\": %s. Nothing was changed.\n", p, reason.c_str());
+    if (errorLog != nullptr) errorLog->Print(L"Unable to read \"%s\": %s.\n", p, reason.c_str());
+    return false;
+  }
+  if (merge) {
+    const int added = CQuarnModelFile::Merge(*this, contents, p, reference, options);
+    QuarnApp().Print(L"Imported %d objects from \"%s\".\n", added, p);
+  } else {
+    CQuarnModelFile::Open(*this, contents, p, reference, options);
+  }
+  return true;
+}

@@ -1,0 +1,172 @@
+#include "quarn/QuarnObject.h"
+
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnEventWatcher.h"
+
+CQuarnObject::~CQuarnObject() = default;
+
+LX::object_type CQuarnObject::ObjectType() const {
+  return m_geometry ? m_geometry->ObjectType() : LX::unknown_object_type;
+}
+
+bool CQuarnObject::IsVisible() const {
+  if (!m_attributes.IsVisible()) return false;
+  if (m_doc != nullptr) {
+    const CQuarnLayer* layer = m_doc->LayerTable().Layer(m_attributes.m_layer_index);
+    if (layer != nullptr && !layer->IsVisible()) return false;
+  }
+  return true;
+}
+
+bool CQuarnObject::IsLocked() const {
+  if (m_attributes.Mode() == LX::locked_object) return true;
+  if (m_doc != nullptr) {
+    const CQuarnLayer* layer = m_doc->LayerTable().Layer(m_attributes.m_layer_index);
+    if (layer != nullptr && layer->IsLocked()) return true;
+  }
+  return false;
+}
+
+bool CQuarnObject::Select(bool select) {
+  if (m_doc == nullptr || m_deleted) return false;
+  if (m_selected == select) return true;
+  m_selected = select;
+  CQuarnDoc& doc = *m_doc;
+  QuarnApp().NotifyWatchers([&](CQuarnEventWatcher& w) {
+    if (select) w.OnSelectObject(doc, *this); else w.OnDeselectObject(doc, *this);
+  });
+  return true;
+}
+
+bool CQuarnObject::IsMeshable(LX::mesh_type) const { return false; }
+
+int CQuarnObject::GetMeshes(LX::mesh_type, LX_SimpleArray<const LX_Mesh*>&) const { return 0; }
+
+const LX_Material& CQuarnObject::ObjectMaterial() const {
+  static const LX_Material fallback;
+  if (m_doc == nullptr) return fallback;
+  int index = -1;
+  if (m_attributes.MaterialSource() == LX::material_from_object) {
+    index = m_attributes.m_material_index;
+  } else if (const CQuarnLayer* layer = m_doc->LayerTable().Layer(m_attributes.m_layer_index)) {
+    index = layer->RenderMaterialIndex();
+  }
+  const CQuarnMaterial* material = m_doc->MaterialTable().Material(index);
+  if (material == nullptr || material->IsDeleted()) return m_doc->DefaultMaterial();
+  return *material;
+}
+
+bool CQuarnObject::AttachAttributeUserData(LX_UserData* userdata) {
+  if (!m_attributes.AttachUserData(userdata)) return false;
+  if (m_doc != nullptr) m_doc->SetModifiedFlag(true);
+  return true;
+}
+
+LX_UserData* CQuarnObject::GetAttributeUserData(const LX_UUID& userdata_uuid) const {
+  return m_attributes.GetUserData(userdata_uuid);
+}
+
+bool CQuarnObject::DetachAttributeUserData(LX_UserData* userdata) {
+  if (!m_attributes.DetachUserData(userdata)) return false;
+  if (m_doc != nullptr) m_doc->SetModifiedFlag(true);
+  return true;
+}
+
+void CQuarnObject::SetGeometry(LX_Geometry* geometry) { m_geometry.reset(geometry); }
+
+void CQuarnObject::CopyFrom(const CQuarnObject& src) {
+  m_attributes = src.m_attributes;
+  LX_Geometry* g = nullptr;
+  if (src.m_geometry) g = dynamic_cast<LX_Geometry*>(src.m_geometry->DuplicateObject());
+  m_geometry.reset(g);
+}
+
+// ---- CQuarnMeshObject ----
+
+CQuarnMeshObject::CQuarnMeshObject() { SetGeometry(new LX_Mesh()); }
+
+CQuarnMeshObject::CQuarnMeshObject(const LX_Mesh& mesh) { SetGeometry(new LX_Mesh(mesh)); }
+
+CQuarnMeshObject::CQuarnMeshObject(const CQuarnObjectAttributes& attributes) {
+  SetGeometry(new LX_Mesh());
+  SetAttributes(attributes);
+}
+
+const LX_Mesh* CQuarnMeshObject::Mesh() const { return dynamic_cast<const LX_Mesh*>(Geometry()); }
+LX_Mesh* CQuarnMeshObject::Mesh() { return dynamic_cast<LX_Mesh*>(Geometry()); }
+void CQuarnMeshObject::SetMesh(LX_Mesh* mesh) { SetGeometry(mesh); }
+
+bool CQuarnMeshObject::IsMeshable(LX::mesh_type) const {
+  const LX_Mesh* mesh = Mesh();
+  return mesh != nullptr && mesh->FaceCount() > 0;
+}
+
+int CQuarnMeshObject::GetMeshes(LX::mesh_type, LX_SimpleArray<const LX_Mesh*>& meshes) const {
+  const LX_Mesh* mesh = Mesh();
+  if (mesh == nullptr || mesh->FaceCount() == 0) return 0;
+  meshes.Append(mesh);
+  return 1;
+}
+
+CQuarnObject* CQuarnMeshObject::DuplicateObject() const {
+  auto* copy = new CQuarnMeshObject();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+// ---- CQuarnLight ----
+
+CQuarnLight::CQuarnLight() { SetGeometry(new LX_Light()); }
+CQuarnLight::CQuarnLight(const LX_Light& light) { SetGeometry(new LX_Light(light)); }
+
+const LX_Light& CQuarnLight::Light() const { return *static_cast<const LX_Light*>(Geometry()); }
+LX_Light& CQuarnLight::Light() { return *static_cast<LX_Light*>(Geometry()); }
+void CQuarnLight::SetLight(const LX_Light& light) { Light() = light; }
+
+CQuarnObject* CQuarnLight::DuplicateObject() const {
+  auto* copy = new CQuarnLight();
+  copy->CopyFrom(*this);
+  if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_Light(Light()));
+  return copy;
+}
+
+// ---- CQuarnObjRef ----
+
+const LX_Mesh* CQuarnObjRef::Mesh() const { return dynamic_cast<const LX_Mesh*>(Geometry()); }
+const LX_Light* CQuarnObjRef::Light() const { return dynamic_cast<const LX_Light*>(Geometry()); }
+
+// ---- CQuarnObjectIterator ----
+
+CQuarnObjectIterator::CQuarnObjectIterator(int states, int categories)
+    : m_doc(QuarnApp().ActiveDoc()), m_states(states == -1 ? undeleted_objects : states), m_categories(categories) {}
+
+CQuarnObjectIterator::CQuarnObjectIterator(const CQuarnDoc& doc, int states, int categories)
+    : m_doc(&doc), m_states(states == -1 ? undeleted_objects : states), m_categories(categories) {}
+
+bool CQuarnObjectIterator::Accepts(const CQuarnObject* o) const {
+  if ((m_categories & active_objects) == 0) return false;   // no reference objects here
+  if (!m_lights && o->ObjectType() == LX::light_object) return false;
+  int state = normal_objects;
+  if (o->IsDeleted()) state = deleted_objects;
+  else if (!o->Attributes().IsVisible()) state = hidden_objects;
+  else if (o->IsLocked()) state = locked_objects;
+  if ((m_states & state) == 0) return false;
+  if (m_selected_only && !o->IsSelected()) return false;
+  if (m_visible_only && !o->IsVisible()) return false;
+  return true;
+}
+
+CQuarnObject* CQuarnObjectIterator::First() {
+  m_index = -1;
+  return Next();
+}
+
+CQuarnObject* CQuarnObjectIterator::Next() {
+  if (m_doc == nullptr) return nullptr;
+  while (++m_index < m_doc->ObjectArrayCount()) {
+    CQuarnObject* o = m_doc->ObjectAt(m_index);
+    if (o != nullptr && Accepts(o)) return o;
+  }
+  return nullptr;
+}

@@ -1,0 +1,242 @@
+// The script runner and the command table of the host application.
+#include <cwctype>
+
+#include "QuarnHost.h"
+#include "quarn/QuarnApp.h"
+#include "quarn/QuarnEventWatcher.h"
+
+bool QuarnTokenizeScript(const wchar_t* script, std::vector<QuarnScriptToken>& tokens, std::wstring& error) {
+  tokens.clear();
+  if (script == nullptr) return true;
+  const wchar_t* p = script;
+  // Reads the inside of a quoted string after its opening quote.
+  auto read_quoted = [&](std::wstring& out) -> bool {
+    for (;;) {
+      if (*p == 0) {
+        error = L"a quoted string is not closed";
+        return false;
+      }
+      if (*p == L'"') {
+        ++p;
+        return true;
+      }
+      // \" and \\ are escapes; any other backslash stands for itself, so
+      // Windows paths need no escaping.
+      if (*p == L'\\' && (p[1] == L'"' || p[1] == L'\\')) {
+        out += p[1];
+        p += 2;
+        continue;
+      }
+      out += *p++;
+    }
+  };
+  while (*p) {
+    if (std::iswspace(static_cast<wint_t>(*p))) {
+      ++p;
+      continue;
+    }
+    QuarnScriptToken token;
+    if (*p == L'"') {
+      ++p;
+      if (!read_quoted(token.text)) return false;
+      token.quoted = true;
+      // A quoted string glued to more text is one token of plain text.
+      if (*p != 0 && !std::iswspace(static_cast<wint_t>(*p))) token.quoted = false;
+    }
+    while (*p && !std::iswspace(static_cast<wint_t>(*p))) {
+      if (*p == L'"') {
+        ++p;
+        if (!read_quoted(token.text)) return false;
+        token.quoted = false;
+      } else {
+        token.text += *p++;
+      }
+    }
+    tokens.push_back(std::move(token));
+  }
+  return true;
+}
+
+bool QuarnIsEnterToken(const std::wstring& token) {
+  return win32::EqualNoCase(token, L"_Enter") || win32::EqualNoCase(token, L"Enter");
+}
+
+namespace {
+
+// The command a script token names, and whether it asks for the
+// command-line form.
+CQuarnCommand* ResolveCommand(const CQuarnApp& app, const std::wstring& token, bool* dash) {
+  std::wstring name = token;
+  bool english = false;
+  *dash = false;
+  for (int i = 0; i < 2 && !name.empty(); ++i) {
+    if (name[0] == L'-' && !*dash) {
+      *dash = true;
+      name.erase(0, 1);
+    } else if (name[0] == L'_' && !english) {
+      english = true;
+      name.erase(0, 1);
+    }
+  }
+  if (name.empty()) return nullptr;
+  return app.FindCommand(name.c_str(), english);
+}
+
+}  // namespace
+
+CQuarnCommand* CQuarnApp::FindCommand(const wchar_t* name, bool english) const {
+  if (name == nullptr || *name == 0) return nullptr;
+  for (const CQuarnHost::CommandEntry& c : m_host->commands) {
+    const wchar_t* n = english ? c.command->EnglishCommandName() : c.command->LocalCommandName();
+    if (n != nullptr && win32::EqualNoCase(n, name)) return c.command;
+  }
+  return nullptr;
+}
+
+int CQuarnApp::CommandCount() const { return static_cast<int>(m_host->commands.size()); }
+
+CQuarnCommand* CQuarnApp::CommandAt(int index) const {
+  if (index < 0 || index >= CommandCount()) return nullptr;
+  return m_host->commands[static_cast<size_t>(index)].command;
+}
+
+void CQuarnApp::RegisterCommand(CQuarnCommand* command) {
+  if (command == nullptr) return;
+  for (const CQuarnHost::CommandEntry& c : m_host->commands)
+    if (c.command == command) return;
+  m_host->commands.push_back({command, false});
+}
+
+void CQuarnApp::UnregisterCommand(CQuarnCommand* command) {
+  auto& list = m_host->commands;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->command == command) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+bool CQuarnApp::InCommand() const { return m_host->command_depth > 0; }
+
+bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled) {
+  cancelled = false;
+  quoted = false;
+  // A "!" of a script started while this command waited cancels it.
+  if (m_host->cancel_pending && m_host->frames.size() <= m_host->cancel_level) {
+    m_host->cancel_pending = false;
+    cancelled = true;
+    return false;
+  }
+  if (m_host->frames.empty() || m_host->frames.back().tokens.empty()) {
+    m_host->input_exhausted = true;
+    return false;
+  }
+  QuarnScriptToken t = std::move(m_host->frames.back().tokens.front());
+  m_host->frames.back().tokens.pop_front();
+  if (!t.quoted && t.text == L"!") {
+    cancelled = true;
+    return false;
+  }
+  token = std::move(t.text);
+  quoted = t.quoted;
+  return true;
+}
+
+void CQuarnApp::PushBackScriptInput(const std::wstring& token) {
+  if (m_host->frames.empty()) m_host->frames.emplace_back();
+  m_host->frames.back().tokens.push_front({token, true});
+}
+
+namespace {
+
+// Runs one command inside the current script frame.
+CQuarnCommand::result RunOneCommand(CQuarnApp& app, CQuarnHost& host, CQuarnCommand* command, bool dash) {
+  const CQuarnCommandContext context(app.ActiveDoc(), dash ? CQuarnCommandContext::script_ui
+                                                           : CQuarnCommandContext::interactive_ui);
+  app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnBeginCommand(*command, context); });
+  ++host.command_depth;
+  host.input_exhausted = false;
+  CQuarnCommand::result result = CQuarnCommand::failure;
+  try {
+    result = command->RunCommand(context);
+  } catch (...) {
+    app.Print(L"The command %s stopped with an unexpected error.\n", command->EnglishCommandName());
+    result = CQuarnCommand::failure;
+  }
+  --host.command_depth;
+  app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnEndCommand(*command, context, result); });
+  return result;
+}
+
+}  // namespace
+
+bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
+  std::vector<QuarnScriptToken> tokens;
+  std::wstring error;
+  if (!QuarnTokenizeScript(script, tokens, error)) {
+    Print(L"Script error: %s; nothing was run.\n", error.c_str());
+    return false;
+  }
+  CQuarnHost& host = *m_host;
+  host.frames.emplace_back();
+  for (QuarnScriptToken& t : tokens) host.frames.back().tokens.push_back(std::move(t));
+  bool ok = true;
+  while (!host.frames.back().tokens.empty() && !host.exit_requested) {
+    QuarnScriptToken t = std::move(host.frames.back().tokens.front());
+    host.frames.back().tokens.pop_front();
+    if (!t.quoted && t.text == L"!") {
+      // Cancels the command that waits for input further out, when this
+      // script has been started while it runs.
+      if (host.command_depth > 0) {
+        host.cancel_pending = true;
+        host.cancel_level = host.frames.size() - 1;
+      }
+      continue;
+    }
+    if (!t.quoted && QuarnIsEnterToken(t.text)) continue;
+    bool dash = false;
+    CQuarnCommand* command = t.quoted ? nullptr : ResolveCommand(*this, t.text, &dash);
+    if (command == nullptr) {
+      Print(t.quoted ? L"Unknown command: \"%s\"\n" : L"Unknown command: %s\n", t.text.c_str());
+      ok = false;
+      break;
+    }
+    if (echoMode != 0) Print(L"Command: %s\n", t.text.c_str());
+    const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
+    if (result == CQuarnCommand::cancel) {
+      if (host.input_exhausted)
+        Print(L"%s was cancelled: the script gave it no more input.\n", command->EnglishCommandName());
+      ok = false;
+      break;
+    }
+  }
+  host.frames.pop_back();
+  if (host.frames.empty()) host.cancel_pending = false;
+  return ok;
+}
+
+bool CQuarnApp::RunMenuScript(const wchar_t* script) { return RunScript(script, 1); }
+
+CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) {
+  std::vector<QuarnScriptToken> tokens;
+  std::wstring error;
+  if (!QuarnTokenizeScript(commandAndInput, tokens, error)) {
+    Print(L"Script error: %s; nothing was run.\n", error.c_str());
+    return CQuarnCommand::failure;
+  }
+  if (tokens.empty()) return CQuarnCommand::nothing;
+  bool dash = false;
+  CQuarnCommand* command = tokens[0].quoted ? nullptr : ResolveCommand(*this, tokens[0].text, &dash);
+  if (command == nullptr) {
+    Print(L"Unknown command: %s\n", tokens[0].text.c_str());
+    return CQuarnCommand::failure;
+  }
+  CQuarnHost& host = *m_host;
+  host.frames.emplace_back();
+  for (size_t i = 1; i < tokens.size(); ++i) host.frames.back().tokens.push_back(std::move(tokens[i]));
+  const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
+  host.frames.pop_back();
+  if (host.frames.empty()) host.cancel_pending = false;
+  return result;
+}

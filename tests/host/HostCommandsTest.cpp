@@ -1,0 +1,165 @@
+// The host's commands run in-process: modelling, lights, layers,
+// materials, views and OBJ import.
+#include <fstream>
+#include <string>
+
+#include "../quarn/QuarnTestSupport.h"
+#include "HostCommands.h"
+
+namespace {
+
+class HostCommandsTest : public QuarnTest {
+ protected:
+  void SetUp() override {
+    QuarnTest::SetUp();
+    quarnhost::AddHostCommands();
+    doc_ = App().NewDocument();
+  }
+  bool Run(const std::wstring& script) { return App().RunScript(script.c_str(), 0); }
+  std::wstring WinPath(const char* name) const { return quarnhost::HostPath(win32::FromUtf8(Home() + "/" + name)); }
+  void WriteFile(const char* name, const std::string& text) const { std::ofstream(Home() + "/" + name) << text; }
+
+  CQuarnDoc* doc_ = nullptr;
+};
+
+TEST_F(HostCommandsTest, ModellingCommandsMakeTheirObjects) {
+  ASSERT_TRUE(Run(L"_Box Name=B 0,0,0 2,3,4 _Sphere Name=S 5,0,0 1.5 _Plane Name=P -5,-5,0 5,5,0"));
+  const CQuarnObject* box = doc_->FindObjectByName(L"B");
+  ASSERT_NE(box, nullptr);
+  const LX_Mesh* mesh = CQuarnObjRef(box).Mesh();
+  EXPECT_EQ(mesh->QuadCount(), 6);
+  EXPECT_TRUE(mesh->IsClosed());
+  EXPECT_TRUE(mesh->HasVertexNormals());
+  EXPECT_EQ(mesh->BoundingBox().Diagonal(), LX_3dVector(2, 3, 4));
+  const LX_Mesh* sphere = CQuarnObjRef(doc_->FindObjectByName(L"S")).Mesh();
+  EXPECT_TRUE(sphere->IsClosed());
+  EXPECT_NEAR(sphere->BoundingBox().Diagonal().x, 3.0, 1e-6);
+  EXPECT_EQ(CQuarnObjRef(doc_->FindObjectByName(L"P")).Mesh()->FaceCount(), 1);
+  // Input that makes no object adds nothing.
+  EXPECT_TRUE(Run(L"_Box 0,0,0 1,1,0"));
+  EXPECT_TRUE(HistoryHas(L"Box: the input does not make a Box; nothing was added."));
+  EXPECT_FALSE(Run(L"_Sphere 0,0,0 -1"));
+  EXPECT_TRUE(Run(L"_Box Layer=Missing 0,0,0 1,1,1"));
+  EXPECT_TRUE(HistoryHas(L"There is no layer named \"Missing\"; nothing was added."));
+  EXPECT_EQ(doc_->ObjectCount(), 3);
+}
+
+TEST_F(HostCommandsTest, LightCommandsMakeEachKindOfLight) {
+  ASSERT_TRUE(Run(L"_PointLight Intensity=0.5 Watts=60 1,2,3 "
+                  L"_SpotLight Angle=20 HotSpot=0.25 Color=255,0,0 0,0,10 0,0,0 "
+                  L"_DirectionalLight 0,0,10 1,0,9 "
+                  L"_RectangularLight 0,0,3 2,0,3 0,1,3"));
+  const CQuarnLightTable& lights = doc_->LightTable();
+  ASSERT_EQ(lights.LightCount(), 4);
+  EXPECT_TRUE(lights[0].Light().IsPointLight());
+  EXPECT_EQ(lights[0].Light().Intensity(), 0.5);
+  EXPECT_EQ(lights[0].Light().PowerWatts(), 60);
+  EXPECT_TRUE(lights[1].Light().IsSpotLight());
+  EXPECT_EQ(lights[1].Light().SpotAngleDegrees(), 20);
+  EXPECT_EQ(lights[1].Light().HotSpot(), 0.25);
+  EXPECT_EQ(lights[1].Light().Diffuse(), LX_Color(255, 0, 0));
+  EXPECT_EQ(lights[1].Light().Direction(), LX_3dVector(0, 0, -10));
+  EXPECT_TRUE(lights[2].Light().IsDirectionalLight());
+  EXPECT_TRUE(lights[3].Light().IsRectangularLight());
+  EXPECT_EQ(lights[3].Light().Width(), LX_3dVector(2, 0, 0));
+  EXPECT_EQ(lights[3].Light().Direction(), LX_3dVector(0, 0, -1));
+  EXPECT_TRUE(Run(L"_SpotLight 1,1,1 1,1,1"));
+  EXPECT_EQ(lights.LightCount(), 4);
+}
+
+TEST_F(HostCommandsTest, LayersMaterialsAndViews) {
+  ASSERT_TRUE(Run(L"_Layer Color=10,20,30 Walls _Box Name=W 0,0,0 1,1,1 _Layer Visible=No Walls"));
+  const int walls = doc_->LayerTable().FindLayer(L"Walls");
+  ASSERT_GE(walls, 0);
+  EXPECT_EQ(doc_->LayerTable().CurrentLayerIndex(), walls);
+  EXPECT_EQ(doc_->LayerTable()[walls].Color(), LX_Color(10, 20, 30));
+  EXPECT_FALSE(doc_->LayerTable()[walls].IsVisible());
+  EXPECT_EQ(doc_->FindObjectByName(L"W")->Attributes().m_layer_index, walls);
+
+  ASSERT_TRUE(Run(L"_SetObjectMaterial Diffuse=200,0,0 Transparency=0.5 Texture=/tmp/brick.png W \"Red glass\""));
+  const LX_Material& m = doc_->FindObjectByName(L"W")->ObjectMaterial();
+  EXPECT_EQ(m.MaterialName(), LX_wString(L"Red glass"));
+  EXPECT_EQ(m.Diffuse(), LX_Color(200, 0, 0));
+  EXPECT_EQ(m.Transparency(), 0.5);
+  EXPECT_GE(m.FindTexture(L"Z:\\tmp\\brick.png", LX_Texture::bitmap_texture), 0);
+  // The same name again without settings reuses the material.
+  ASSERT_TRUE(Run(L"_Box Name=V 0,0,0 1,1,1 _SetObjectMaterial V \"red GLASS\""));
+  EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 1);
+
+  CQuarnView* view = doc_->FindView(L"Top");
+  ASSERT_TRUE(Run(L"_SetView View=Top Camera=10,-10,5 Target=0,0,1 Lens=35 Size=640,480 Projection=Perspective _Enter"));
+  const LX_Viewport& vp = view->ActiveViewport().VP();
+  EXPECT_EQ(doc_->ActiveView(), view);
+  EXPECT_EQ(vp.CameraLocation(), LX_3dPoint(10, -10, 5));
+  EXPECT_EQ(vp.CameraDirection(), LX_3dVector(-10, 10, -4));
+  EXPECT_TRUE(vp.IsPerspectiveProjection());
+  double lens = 0;
+  vp.GetCamera35mmLenseLength(&lens);
+  EXPECT_NEAR(lens, 35.0, 1e-9);
+  EXPECT_EQ(vp.ScreenPortWidth(), 640);
+  RECT r{};
+  GetClientRect(view->Window(), &r);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+  // Without Enter nothing is applied.
+  EXPECT_FALSE(Run(L"_SetView Camera=1,1,1"));
+  EXPECT_EQ(vp.CameraLocation(), LX_3dPoint(10, -10, 5));
+}
+
+TEST_F(HostCommandsTest, ObjImportBringsMeshesAndMaterials) {
+  WriteFile("cube.mtl",
+            "newmtl Red\nKd 1 0 0\nKs 0.5 0.5 0.5\nNs 500\nd 0.75\nmap_Kd red.png\n"
+            "newmtl Blue\nKd 0 0 1\n");
+  WriteFile("cube.obj",
+            "mtllib cube.mtl\no Cube\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nvt 0 0\nvt 1 0\nvt 1 1\n"
+            "usemtl Red\nf 1/1 2/2 3/3 4/1\nusemtl Blue\nf 1 2 6 5\nf 2 3 6\n");
+  ASSERT_TRUE(Run(L"_Import \"" + WinPath("cube.obj") + L"\""));
+  EXPECT_EQ(doc_->ObjectCount(), 2);
+  EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 2);
+  const CQuarnMaterialTable& materials = doc_->MaterialTable();
+  const int red = materials.FindMaterial(L"Red");
+  ASSERT_GE(red, 0);
+  EXPECT_EQ(materials[red].Diffuse(), LX_Color(255, 0, 0));
+  EXPECT_NEAR(materials[red].Transparency(), 0.25, 1e-6);
+  EXPECT_NEAR(materials[red].Shine(), 127.5, 1e-3);
+  EXPECT_GE(materials[red].FindTexture(WinPath("red.png").c_str(), LX_Texture::bitmap_texture), 0);
+  int quads = 0, triangles = 0;
+  for (CQuarnObjectIterator it(*doc_); CQuarnObject* o = it.Next();) {
+    EXPECT_EQ(o->Name(), LX_wString(L"Cube"));
+    quads += CQuarnObjRef(o).Mesh()->QuadCount();
+    triangles += CQuarnObjRef(o).Mesh()->TriangleCount();
+    EXPECT_EQ(o->Attributes().MaterialSource(), LX::material_from_object);
+  }
+  EXPECT_EQ(quads, 2);
+  EXPECT_EQ(triangles, 1);
+}
+
+TEST_F(HostCommandsTest, BadObjFilesImportNothing) {
+  const struct {
+    const char* text;
+    const wchar_t* message;
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", L"a face names a vertex that does not exist"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\n", L"it holds no faces"},
+      {"", L"it holds no faces"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\n", L"Nothing was imported"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -9\n", L"Nothing was imported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    App().ClearCommandHistory();
+    WriteFile("bad.obj", c.text);
+    EXPECT_TRUE(Run(L"_Import " + WinPath("bad.obj")));
+    EXPECT_TRUE(HistoryHas(c.message)) << win32::ToUtf8(History());
+    EXPECT_EQ(doc_->ObjectCount(), 0);
+    EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 0);
+  }
+  EXPECT_TRUE(Run(L"_Import " + WinPath("missing.obj")));
+  EXPECT_TRUE(HistoryHas(L"Nothing was imported"));
+  EXPECT_TRUE(Run(L"_Import " + WinPath("notes.txt")));
+  EXPECT_TRUE(HistoryHas(L"Import reads .obj and .qmd files"));
+  EXPECT_EQ(doc_->ObjectCount(), 0);
+  EXPECT_FALSE(doc_->IsModified());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The quarn program run as a process: scripts, files, unknown commands,
+// plug-in files and the current renderer.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+class HostProgramTest : public HeadlessTest {
+ protected:
+  std::string HomeDir() const { return Home() + "/home"; }
+  std::string Path(const char* name) const { return Home() + "/" + name; }
+  static bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  }
+  QuarnRun Run(std::vector<std::string> arguments, const char* plugins = nullptr) {
+    std::vector<std::string> all = {"--home", HomeDir(), "--plugins", plugins != nullptr ? plugins : Home()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunQuarn(all);
+  }
+};
+
+TEST_F(HostProgramTest, CommandsBuildAndSaveAModel) {
+  const std::string model = Path("box.qmd");
+  const QuarnRun saved = Run({"-c", "_Box 0,0,0 1,2,3 _SaveAs \"" + model + "\""});
+  EXPECT_EQ(saved.exit_code, 0) << saved.output;
+  EXPECT_TRUE(Exists(model));
+  EXPECT_TRUE(saved.Has("Saved \"Z:" )) << saved.output;
+
+  const QuarnRun reopened = Run({"-c", "_Open " + model + " _ListPlugIns _Render"});
+  EXPECT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_TRUE(reopened.Has("Opened ")) << reopened.output;
+  EXPECT_TRUE(reopened.Has("No plug-ins are loaded."));
+  EXPECT_TRUE(reopened.Has("Render: no render plug-in is loaded, so nothing can be rendered."));
+}
+
+TEST_F(HostProgramTest, AnUnknownCommandIsReportedAndTheRestDoesNotRun) {
+  const std::string model = Path("never.qmd");
+  const QuarnRun run = Run({"-c", "_Box 0,0,0 1,1,1 _Frobnicate _SaveAs " + model});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.Has("Unknown command: _Frobnicate")) << run.output;
+  EXPECT_FALSE(Exists(model));
+}
+
+TEST_F(HostProgramTest, ScriptFilesRunInOrderWithComments) {
+  const std::string script = Path("scene.qs");
+  std::ofstream(script) << "# a comment line\n_Layer Color=200,10,10 Walls\n  # indented comment\n"
+                           "_Box Name=\"First box\" 0,0,0 1,1,1\n";
+  const std::string model = Path("scripted.qmd");
+  const QuarnRun run = Run({script, "-c", "_SaveAs " + model, "-c", "_Open " + model});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_LT(run.Where("Command: _Layer"), run.Where("Command: _SaveAs"));
+  EXPECT_TRUE(Exists(model));
+  const QuarnRun missing = Run({Path("missing.qs")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(missing.Has("Unable to read the script"));
+}
+
+TEST_F(HostProgramTest, RendererChangesGoToTheOldPlugInFirstAndAreRemembered) {
+  const QuarnRun first = Run({"-c",
+                              "_ListPlugIns _SetCurrentRenderPlugIn \"Test Render A\" "
+                              "_SetCurrentRenderPlugIn 8C2D4F71-0E36-4B95-A1F8-57E93C0D2A46 _Box 0,0,0 1,1,1 _Render"},
+                             TEST_PLUGIN_FOLDER);
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_TRUE(first.Has("Test Render A: loaded after 0 runs"));
+  // Listed in load order.
+  EXPECT_LT(first.Where("Test Render A  3B5E1C20-9F47-4A6D-8E13-C2D70A4B9F61"),
+            first.Where("Test Render B  8C2D4F71-0E36-4B95-A1F8-57E93C0D2A46"));
+  const size_t a_current = first.Where("Test Render A: current");
+  const size_t a_not_current = first.Where("Test Render A: not current");
+  const size_t b_current = first.Where("Test Render B: current");
+  ASSERT_NE(a_current, std::string::npos);
+  ASSERT_NE(a_not_current, std::string::npos);
+  ASSERT_NE(b_current, std::string::npos);
+  EXPECT_LT(a_current, a_not_current);
+  EXPECT_LT(a_not_current, b_current);
+  EXPECT_TRUE(first.Has("Test Render B: rendering 1 objects"));
+  EXPECT_TRUE(first.Has("Test Render A: unloaded"));
+
+  // The profile kept the run count and the current renderer.
+  const QuarnRun second = Run({"-c", "_Render"}, TEST_PLUGIN_FOLDER);
+  EXPECT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_TRUE(second.Has("Test Render A: loaded after 1 runs")) << second.output;
+  EXPECT_TRUE(second.Has("Test Render B: current"));
+  EXPECT_TRUE(second.Has("Test Render B: rendering 0 objects"));
+
+  const QuarnRun unknown = Run({"-c", "_SetCurrentRenderPlugIn Nobody"}, TEST_PLUGIN_FOLDER);
+  EXPECT_TRUE(unknown.Has("No render plug-in \"Nobody\" is loaded"));
+}
+
+TEST_F(HostProgramTest, FilesThatAreNotPlugInsAreReported) {
+  const QuarnRun run = Run({"-c", "_ListPlugIns"}, TEST_BAD_PLUGIN_FOLDER);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("is not a Quarn plug-in: it has no QuarnPlugInEntry entry point.")) << run.output;
+  EXPECT_TRUE(run.Has("No plug-ins are loaded."));
+}
+
+TEST_F(HostProgramTest, BadCommandLinesAreRefused) {
+  EXPECT_EQ(RunQuarn({"--home"}).exit_code, 2);
+  EXPECT_EQ(RunQuarn({"--lang", "french"}).exit_code, 2);
+  EXPECT_EQ(RunQuarn({"--bogus"}).exit_code, 2);
+}
+
+TEST_F(HostProgramTest, TheShippedExampleSceneBuilds) {
+  const std::string model = Path("example.qmd");
+  const QuarnRun run = Run({EXAMPLE_SCENE, "-c", "_SaveAs " + model});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(run.Has("Unknown command")) << run.output;
+  EXPECT_FALSE(run.Has("nothing was")) << run.output;
+  EXPECT_TRUE(Exists(model));
+}
+
+}  // namespace
