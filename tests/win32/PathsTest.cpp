@@ -151,13 +151,13 @@ std::wstring InBuffer(std::wstring text, void (*edit)(wchar_t*)) {
 
 TEST(ShellPathHelpers, EditPathsAsTheShellDoes) {
   const Edit edits[] = {
-      {L"remove file spec", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
+      {L"remove file name", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
        L"C:\\a\\b.txt", L"C:\\a"},
-      {L"remove file spec", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
+      {L"remove file name", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
        L"C:\\a", L"C:\\"},
-      {L"remove file spec", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
+      {L"remove file name", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
        L"C:\\", L"C:\\"},
-      {L"remove file spec", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
+      {L"remove file name", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathRemoveFileSpecW(b); }); },
        L"name", L""},
       {L"append", [](std::wstring s) { return InBuffer(s, [](wchar_t* b) { PathAppendW(b, L"\\lib\\x.dll"); }); },
        L"C:\\Bin", L"C:\\Bin\\lib\\x.dll"},

@@ -120,7 +120,7 @@ BOOL WINAPI PathIsUNCW(LPCWSTR path);
 BOOL WINAPI PathStripToRootW(LPWSTR path);
 void WINAPI PathStripPathW(LPWSTR path);
 // The mask may hold several masks separated by ";".
-BOOL WINAPI PathMatchSpecW(LPCWSTR file, LPCWSTR spec);
+BOOL WINAPI PathMatchSpecW(LPCWSTR file, LPCWSTR pattern);
 BOOL WINAPI PathCanonicalizeW(LPWSTR dest, LPCWSTR path);
 BOOL WINAPI PathQuoteSpacesW(LPWSTR path);
 BOOL WINAPI PathUnquoteSpacesW(LPWSTR path);
