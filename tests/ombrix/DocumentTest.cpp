@@ -232,3 +232,11 @@ TEST(Ox3Document, EnvironmentAndMaterialCopies) {
 }
 
 }  // namespace
+
+TEST(Ox3Toolkit, TheEnginesColorPickerChoosesNothing) {
+  COx3ColorPicker picker;
+  float rgb[3] = {0.25f, 0.5f, 0.75f};
+  EXPECT_EQ(picker.PickColor(nullptr, rgb), 0);
+  EXPECT_EQ(rgb[0], 0.25f);
+  EXPECT_EQ(rgb[2], 0.75f);
+}

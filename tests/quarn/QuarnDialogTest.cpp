@@ -136,4 +136,19 @@ TEST_F(QuarnDialogTest, DockBarsAreMadeByRunTimeClassAndRecorded) {
   EXPECT_FALSE(::IsWindow(window));
 }
 
+TEST_F(QuarnDialogTest, ColorDialogAnswersTheChosenColourAndKeepsAlpha) {
+  App().CreateMainWindow();
+  LX_Color color(10, 20, 30, 40);
+  headless::ScriptedUser::QueueColorAnswer(RGB(200, 100, 50));
+  EXPECT_TRUE(QuarnColorDialog(App().MainWnd(), color));
+  EXPECT_EQ(color, LX_Color(200, 100, 50, 40));
+  headless::ScriptedUser::QueueColorCancel();
+  EXPECT_FALSE(QuarnColorDialog(App().MainWnd(), color));
+  EXPECT_EQ(color, LX_Color(200, 100, 50, 40));
+  const auto shown = Shown(headless::ShownKind::Color);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].owner, App().MainWnd());
+  EXPECT_NE(shown[0].flags & CC_RGBINIT, 0u);
+}
+
 }  // namespace

@@ -138,3 +138,5 @@ void COx3Toolkit::PlantPreviewSkyColor(unsigned char rgb[3]) const {
 void COx3Toolkit::SetCurrentDocument(COx3Doc* doc) { m_currentDoc = doc; }
 
 COx3Doc* COx3Toolkit::CurrentDocument() const { return m_currentDoc; }
+
+int COx3ColorPicker::PickColor(HWND, float*) { return 0; }

@@ -34,3 +34,17 @@ bool CQuarnDialog::Localize() {
   m_localizer.SetLocalized(true);
   return true;
 }
+
+bool QuarnColorDialog(HWND parent, LX_Color& color) {
+  COLORREF custom[16] = {};
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof(cc);
+  cc.hwndOwner = parent;
+  cc.rgbResult = color.ToCOLORREF();
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&cc)) return false;
+  const LX_Color chosen = LX_Color::FromCOLORREF(cc.rgbResult);
+  color.SetRGB(chosen.Red(), chosen.Green(), chosen.Blue());
+  return true;
+}

@@ -29,6 +29,16 @@ class COx3FileList : public COx3Base {
   std::size_t m_next = 0;
 };
 
+// The application's colour chooser, through which the engine's dialogs ask
+// the user for a colour. The engine's own answer: nothing chosen (0).
+class COx3ColorPicker {
+ public:
+  virtual ~COx3ColorPicker() = default;
+  // rgb: three fractions 0..1, the colour to start from; on 1 the chosen
+  // colour is written back.
+  virtual int PickColor(HWND parent, float rgb[3]);
+};
+
 class COx3Toolkit : public COx3Base {
  public:
   COx3Toolkit();

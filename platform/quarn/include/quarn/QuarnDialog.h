@@ -47,3 +47,9 @@ class CQuarnDialog : public CDialog {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The host's colour dialog, opened on the colour given (through the window
+// system's colour dialog and so the scripted user). True with the chosen
+// colour written back (alpha kept) when the user confirms; false, colour
+// unchanged, otherwise.
+bool QuarnColorDialog(HWND parent, LX_Color& color);

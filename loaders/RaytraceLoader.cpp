@@ -1,0 +1,5 @@
+#include <QuarnSdk.h>
+
+extern "C" int InitVantorDLL(int);
+
+QUARN_PLUGIN_ENTRY { return InitVantorDLL(0); }

@@ -1,0 +1,62 @@
+// The loader plug-ins in the host program: quarn loads the ".qpi" files
+// beside it in name order, each starts one render plug-in of the library,
+// and at exit the host unloads them and frees the library.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+const char* const kRaytraceLine = "Vantor Raytrace 2.0  1A154F35-D3D0-4A7D-AE5A-17D78601099F\n";
+const char* const kPhotometricLine = "Vantor Photometric 2.0  AC9610DE-1A5B-46AB-9680-4A27AB9FB5FE\n";
+
+class VantorLoadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vantor-loaders-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  std::string home_;
+};
+
+}  // namespace
+
+TEST_F(VantorLoadersTest, FreshHomeListsRaytraceThenPhotometric) {
+  const QuarnRun run = RunQuarn({"--home", home_ + "/fresh", "-c", "_ListPlugIns"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(run.Has(kRaytraceLine)) << run.output;
+  ASSERT_TRUE(run.Has(kPhotometricLine)) << run.output;
+  EXPECT_LT(run.Where(kRaytraceLine), run.Where(kPhotometricLine));
+  EXPECT_FALSE(run.Has("did not start")) << run.output;
+  EXPECT_FALSE(run.Has("failed to load")) << run.output;
+}
+
+TEST_F(VantorLoadersTest, PhotometricLoaderFirstListsPhotometricFirst) {
+  const QuarnRun run =
+      RunQuarn({"--home", home_ + "/fresh", "--plugins", REVERSED_LOADER_FOLDER, "-c", "_ListPlugIns"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(run.Has(kRaytraceLine)) << run.output;
+  ASSERT_TRUE(run.Has(kPhotometricLine)) << run.output;
+  EXPECT_LT(run.Where(kPhotometricLine), run.Where(kRaytraceLine));
+}
+
+TEST_F(VantorLoadersTest, SecondRunWithTheSameHomeStartsTheSame) {
+  // The first run leaves its registry and profile in the home folder; the
+  // plug-ins load from them again.
+  ASSERT_EQ(RunQuarn({"--home", home_, "-c", "_ListPlugIns"}).exit_code, 0);
+  const QuarnRun run = RunQuarn({"--home", home_, "-c", "_ListPlugIns", "-c", "_ListPlugIns"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_LT(run.Where(kRaytraceLine), run.Where(kPhotometricLine));
+  EXPECT_NE(run.output.rfind(kRaytraceLine), run.Where(kRaytraceLine));
+}

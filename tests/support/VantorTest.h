@@ -1,0 +1,40 @@
+// The base fixture of the product's tests: the headless runtime (fake time,
+// scripted user, temporary home) plus a fresh host with its main window and
+// its own commands, and the product's render plug-ins created through
+// InitVantorDLL and loaded by the host, as the two loader plug-ins would.
+//
+// Set-up and tear-down put the host and the product's process-wide state
+// back to their start (CQuarnApp::ResetState, CVantorApp::ResetForTests);
+// the tear-down unloads the plug-ins through the host first.
+#pragma once
+
+#include <QuarnSdk.h>
+
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "core/VantorApp.h"
+#include "core/VantorPlugIn.h"
+
+extern "C" int InitVantorDLL(int plugin_type);
+
+class VantorTest : public HeadlessTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The plug-in types the loaders create, in loading order (raytrace, then
+  // photometric); a fixture that wants none answers an empty list.
+  virtual std::vector<int> LoaderTypes() const { return {0, 1}; }
+
+  static CVantorApp& App() { return VantorApp(); }
+  static CQuarnApp& Host() { return QuarnApp(); }
+  // The first plug-in of each type in the application's list, or null.
+  static CVantorPlugIn* Raytrace() { return App().FindPlugInByType(0); }
+  static CVantorPlugIn* Photometric() { return App().FindPlugInByType(1); }
+
+  // The host's command line.
+  static std::wstring History() { return QuarnApp().CommandHistoryText(); }
+  static bool HistoryHas(const std::wstring& text) { return History().find(text) != std::wstring::npos; }
+};

@@ -1,0 +1,13 @@
+#include "VantorContentListCtrl.h"
+
+BOOL CVantorContentListCtrl::Create(CWnd* pParent, UINT nID) {
+  CRect rect(0, 0, 0, 0);
+  if (pParent != nullptr) pParent->GetClientRect(&rect);
+  return CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParent, nID);
+}
+
+void CVantorContentListCtrl::SetViewMode(int mode) {
+  if (mode < thumbnails || mode > details) return;
+  m_nViewMode = mode;
+  if (m_hWnd != nullptr) Invalidate();
+}

@@ -1,0 +1,35 @@
+// The content kinds the content browser shows and where each is shown: one
+// entry per kind 1 (materials), 2 (plants), 4 (lights) and 8 (environments),
+// plus a default entry of kind 16 that lookups answer for any other kind.
+// Each entry keeps the kind's list display mode and the control bar that
+// shows the kind (one bar may show several kinds).
+#pragma once
+
+class CVantorControlBar;
+
+class CVantorContentTab {
+ public:
+  explicit CVantorContentTab(int kind) : m_nKind(kind) {}
+
+  int m_nKind = 0;
+  int m_nListMode = 3;                       // the list's view mode (3: list)
+  CVantorControlBar* m_pControlBar = nullptr;  // not owned
+};
+
+class CVantorContentTabManager {
+ public:
+  CVantorContentTabManager();
+  ~CVantorContentTabManager();
+  CVantorContentTabManager(const CVantorContentTabManager&) = delete;
+  CVantorContentTabManager& operator=(const CVantorContentTabManager&) = delete;
+
+  // The entry of a kind; the default entry for kinds other than 1, 2, 4, 8.
+  CVantorContentTab& GetTab(int kind);
+  bool IsDefaultTab(const CVantorContentTab& tab) const { return &tab == &m_Default; }
+  // Entries that name the bar forget it.
+  void ForgetControlBar(const CVantorControlBar* bar);
+
+ private:
+  CVantorContentTab m_Tabs[4];
+  CVantorContentTab m_Default;
+};

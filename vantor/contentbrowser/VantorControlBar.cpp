@@ -1,0 +1,58 @@
+#include "VantorControlBar.h"
+
+#include "contentbrowser/VantorContentTabManager.h"
+#include "core/VantorApp.h"
+#include "core/VantorControlBarSavePos.h"
+#include "core/VantorStatic.h"
+
+// Creatable by class; entered into the class list by the static set-up
+// rather than when the library loads.
+CObject* PASCAL CVantorControlBar::CreateObject() { return new CVantorControlBar; }
+IMPLEMENT_RUNTIMECLASS(CVantorControlBar, CQuarnUiDockBar, 0xFFFF, CVantorControlBar::CreateObject, nullptr)
+
+namespace {
+
+constinit VantorStatic<AFX_CLASSINIT> s_class_init;
+
+}  // namespace
+
+void CVantorControlBar::RegisterRuntimeClass() { s_class_init.Construct(RUNTIME_CLASS(CVantorControlBar)); }
+
+void CVantorControlBar::UnregisterRuntimeClass() { s_class_init.Destroy(); }
+
+BEGIN_MESSAGE_MAP(CVantorControlBar, CQuarnUiDockBar)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CVantorControlBar::CVantorControlBar()
+    : m_BarId(LX_UuidIsNil(CVantorApp::m_PendingBarId) ? LX_CreateUuid() : CVantorApp::m_PendingBarId),
+      m_nContentMask(CVantorApp::m_nPendingContentMask) {}
+
+CVantorControlBar::~CVantorControlBar() {
+  if (CVantorContentTabManager* manager = VantorApp().ContentTabManager()) manager->ForgetControlBar(this);
+}
+
+int CVantorControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CQuarnUiDockBar::OnCreate(lpCreateStruct) == -1) return -1;
+  if (!m_TabCtrl.Create(this, 1, m_nContentMask)) return -1;
+  if (CVantorContentTabManager* manager = VantorApp().ContentTabManager()) {
+    for (int kind : {1, 2, 4, 8})
+      if ((m_nContentMask & kind) != 0) manager->GetTab(kind).m_pControlBar = this;
+  }
+  return 0;
+}
+
+void CVantorControlBar::OnClose() {
+  CVantorApp& app = VantorApp();
+  CVantorControlBarSavePos pos;
+  app.m_ControlBarsToSave.Append(GetControlBarSavePos(pos, this));
+  app.RemoveControlBar(this);
+  m_bDeleteWhenDestroyed = true;
+  DestroyWindow();
+}
+
+void CVantorControlBar::PostNcDestroy() {
+  CQuarnUiDockBar::PostNcDestroy();
+  if (m_bDeleteWhenDestroyed) delete this;
+}

@@ -1,0 +1,373 @@
+#include "VantorApp.h"
+
+#include <new>
+
+#include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/VantorContentPage.h"
+#include "contentbrowser/VantorContentTabManager.h"
+#include "contentbrowser/VantorControlBar.h"
+#include "core/VantorCommands.h"
+#include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
+#include "lighting/VantorDefaultLightProps.h"
+#include "lighting/VantorHDRITable.h"
+#include "lighting/VantorLightDomeTable.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
+#include "render/QnOxRender.h"
+#include "render/VantorOxDoc.h"
+#include "render/VantorToolkit.h"
+#include "renderwindow/QnOxRenderFrame.h"
+#include "renderwindow/VantorMdkPlugIn.h"
+
+constinit VantorStatic<CVantorApp> theApp;
+
+CVantorApp& VantorApp() { return *theApp; }
+
+int CVantorApp::m_nPendingContentMask = 0;
+LX_UUID CVantorApp::m_PendingBarId{};
+
+namespace {
+
+// The content kinds a bar can show.
+constexpr int kContentKinds[] = {1, 2, 4, 8};
+constexpr int kAllContentKinds = 1 | 2 | 4 | 8;
+
+// RemovePlugIn hands the render kit's registration back once per process.
+bool g_render_kit_released = false;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
+END_MESSAGE_MAP()
+
+CVantorApp::CVantorApp()
+    : m_TarskConduit(CTarskDisplayConduit::kShadedDisplayChannels),
+      m_ControlBars(10),
+      m_PlugIns(3),
+      m_ControlBarsToSave(10) {
+  CreateOwnedObjects();
+  m_hThemeLibrary = ::LoadLibraryW(L"UXTHEME.DLL");
+  if (m_hThemeLibrary != nullptr) {
+    m_pfnOpenThemeData = reinterpret_cast<OPENTHEMEDATA>(::GetProcAddress(m_hThemeLibrary, "OpenThemeData"));
+    m_pfnCloseThemeData = reinterpret_cast<CLOSETHEMEDATA>(::GetProcAddress(m_hThemeLibrary, "CloseThemeData"));
+  }
+}
+
+CVantorApp::~CVantorApp() {
+  DeleteOwnedObjects();
+  if (m_hThemeLibrary != nullptr) ::FreeLibrary(m_hThemeLibrary);
+  m_hThemeLibrary = nullptr;
+  m_pfnOpenThemeData = nullptr;
+  m_pfnCloseThemeData = nullptr;
+  delete m_pContentTabManager;
+  m_pContentTabManager = nullptr;
+  delete g_pAddDecalCommand;
+  g_pAddDecalCommand = nullptr;
+  delete g_pEditDecalPlacementCommand;
+  g_pEditDecalPlacementCommand = nullptr;
+}
+
+void CVantorApp::CreateOwnedObjects() {
+  m_pNamedEnvironmentTable = new CVantorNamedEnvironmentTable();
+  m_pContentTabManager = new CVantorContentTabManager();
+}
+
+// Everything the application owns except the theme library and the content
+// tab manager, which the destructor releases afterwards.
+void CVantorApp::DeleteOwnedObjects() {
+  // A plug-in's destructor must not find itself in the list.
+  while (m_PlugIns.Count() > 0) {
+    CVantorPlugIn* plugin = m_PlugIns[0];
+    m_PlugIns.Remove(0);
+    delete plugin;
+  }
+  m_nCurrentIndex = -1;
+  delete m_pToolkit;
+  m_pToolkit = nullptr;
+  delete m_pDefaultLight;
+  m_pDefaultLight = nullptr;
+  while (m_ControlBars.Count() > 0) {
+    CVantorControlBar* bar = m_ControlBars[0];
+    m_ControlBars.Remove(0);
+    delete bar;
+  }
+  delete m_pNamedEnvironmentTable;
+  m_pNamedEnvironmentTable = nullptr;
+  delete m_pLightDomeTable;
+  m_pLightDomeTable = nullptr;
+  delete m_pHDRITable;
+  m_pHDRITable = nullptr;
+}
+
+BOOL CVantorApp::InitInstance() {
+  m_hResourceModule = AfxGetInstanceHandle();
+  COleObjectFactory::RegisterAll();
+  return CWinApp::InitInstance();
+}
+
+int CVantorApp::ExitInstance() {
+  InitializeVantorSDK(nullptr);
+  return CWinApp::ExitInstance();
+}
+
+// ---- The plug-ins
+
+bool CVantorApp::CreatePlugIn(int type) {
+  CVantorPlugIn* plugin = LX_New<CVantorPlugIn>(type);
+  if (plugin == nullptr) return false;
+  m_PlugIns.Append(plugin);
+  CVantorCommands::AddCommands(plugin);
+  return true;
+}
+
+CVantorPlugIn* CVantorApp::GetCurrentPlugIn(bool fallBack) const {
+  if (m_nCurrentIndex == -1) return fallBack && m_PlugIns.Count() > 0 ? m_PlugIns[0] : nullptr;
+  return PlugInAt(m_nCurrentIndex);
+}
+
+CVantorPlugIn* CVantorApp::PlugInAt(int index) const {
+  CVantorPlugIn* const* plugin = m_PlugIns.At(index);
+  return plugin != nullptr ? *plugin : nullptr;
+}
+
+CVantorOxDoc* CVantorApp::GetCurrentOxDoc() const {
+  CVantorPlugIn* plugin = GetCurrentPlugIn(true);
+  return plugin != nullptr ? plugin->OxDoc() : nullptr;
+}
+
+CString& CVantorApp::GetProfileSection(CString& section) const {
+  CVantorPlugIn* plugin = GetCurrentPlugIn(true);
+  section = plugin != nullptr ? plugin->ProfileSection() : CString();
+  return section;
+}
+
+CVantorPlugIn* CVantorApp::FindPlugIn(const LX_UUID& id) const {
+  for (CVantorPlugIn* plugin : m_PlugIns)
+    if (LX_UuidCompare(plugin->PlugInID(), id) == 0) return plugin;
+  return nullptr;
+}
+
+CVantorPlugIn* CVantorApp::FindPlugInByType(int type) const {
+  for (CVantorPlugIn* plugin : m_PlugIns)
+    if (plugin->Type() == type) return plugin;
+  return nullptr;
+}
+
+int CVantorApp::GetPlugIns(LX_SimpleArray<CVantorPlugIn*>& plugins) const {
+  for (CVantorPlugIn* plugin : m_PlugIns)
+    if (LX_UuidIsNotNil(plugin->PlugInID())) plugins.Append(plugin);
+  return plugins.Count();
+}
+
+// The entry is found by plug-in id, the first one that matches. The current
+// index is then clamped into the shorter list: a negative index becomes 0,
+// one at or past the end the last index, and an empty list gives -1.
+void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
+  if (!g_render_kit_released) {
+    g_render_kit_released = true;
+    GetVantorMdkPlugIn().SetRegistered(false);
+  }
+  if (plugin == nullptr) return;
+  const LX_UUID id = plugin->PlugInID();
+  int index = -1;
+  for (int i = 0; i < m_PlugIns.Count(); ++i)
+    if (LX_UuidCompare(m_PlugIns[i]->PlugInID(), id) == 0) {
+      index = i;
+      break;
+    }
+  if (index < 0) return;
+  CVantorPlugIn* removed = m_PlugIns[index];
+  m_PlugIns.Remove(index);
+  if (m_nCurrentIndex < 0) m_nCurrentIndex = 0;
+  if (m_nCurrentIndex >= m_PlugIns.Count()) m_nCurrentIndex = m_PlugIns.Count() - 1;
+  delete removed;
+}
+
+// ---- Shared objects
+
+CVantorDefaultLightProps* CVantorApp::GetDefaultLight() {
+  if (m_pDefaultLight == nullptr) m_pDefaultLight = new (std::nothrow) CVantorDefaultLightProps();
+  return m_pDefaultLight;
+}
+
+CVantorToolkit* CVantorApp::InstallToolkit(CVantorToolkit* toolkit) {
+  if (m_pToolkit != nullptr) {
+    if (toolkit != m_pToolkit) delete toolkit;
+  } else {
+    m_pToolkit = toolkit;
+  }
+  return m_pToolkit;
+}
+
+int CVantorApp::CColorPicker::PickColor(HWND parent, float rgb[3]) {
+  LX_Color color;
+  color.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
+  if (!QuarnColorDialog(parent, color)) return 0;
+  rgb[0] = static_cast<float>(color.FractionRed());
+  rgb[1] = static_cast<float>(color.FractionGreen());
+  rgb[2] = static_cast<float>(color.FractionBlue());
+  return 1;
+}
+
+// ---- Content control bars
+
+CVantorControlBar* CVantorApp::CreateControlBar(int contentMask) {
+  if ((contentMask & kAllContentKinds) == 0) return nullptr;
+  CQuarnApp& host = QuarnApp();
+  if (host.MainFrame() == nullptr) return nullptr;
+  m_nPendingContentMask = contentMask;
+  RECT monitor{0, 0, 0, 0};
+  host.MonitorRect(monitor);
+  const POINT position{(monitor.left + monitor.right) / 2 - 300, (monitor.top + monitor.bottom) / 2 - 320};
+  CVantorPlugIn* active = GetCurrentPlugIn(true);
+  const LX_UUID owner = active != nullptr ? active->PlugInID() : LX_nil_uuid;
+  CQuarnUiDockBar* created = host.QuarnUiDockBarManager().CreateQuarnDockBar(
+      RUNTIME_CLASS(CVantorControlBar), owner, false, 0xE81F, 0xF000, position, 0x1434);
+  m_nPendingContentMask = 0;
+  CVantorControlBar* bar = DYNAMIC_DOWNCAST(CVantorControlBar, created);
+  if (bar == nullptr) {
+    delete created;
+    return nullptr;
+  }
+  m_ControlBars.Append(bar);
+  return bar;
+}
+
+bool CVantorApp::RestoreControlBars() {
+  bool restored = false;
+  for (const CVantorControlBarSavePos& pos : m_ControlBarsToRestore) {
+    if (pos.m_nContentMask == 1) continue;
+    m_PendingBarId = pos.m_BarId;
+    CVantorControlBar* bar = CreateControlBar(pos.m_nContentMask);
+    m_PendingBarId = LX_nil_uuid;
+    if (bar == nullptr) continue;
+    bar->TabCtrl().ActivatePage(pos.m_nActivePage);
+    restored = true;
+  }
+  m_ControlBarsToRestore.Empty();
+
+  if (m_ControlBars.Count() == 0 && CreateControlBar(0xFFFFFF) == nullptr) return false;
+
+  int shown = 0;
+  for (CVantorControlBar* bar : m_ControlBars)
+    if (::IsWindow(bar->GetSafeHwnd())) shown |= bar->TabCtrl().GetPageKinds();
+  const int missing = kAllContentKinds & ~shown;
+  if (missing != 0) CreateControlBar(missing);
+
+  for (int kind : kContentKinds) {
+    CVantorContentTab& tab = m_pContentTabManager->GetTab(kind);
+    if (m_pContentTabManager->IsDefaultTab(tab)) continue;
+    CVantorControlBar* bar = tab.m_pControlBar;
+    if (bar == nullptr || !::IsWindow(bar->GetSafeHwnd())) continue;
+    CVantorContentPage* page = bar->TabCtrl().FindPage(kind);
+    if (page == nullptr || !::IsWindow(page->List().GetSafeHwnd())) continue;
+    const int mode = restored ? tab.m_nListMode : 0;
+    if (mode >= 0 && mode <= 4) page->List().SetViewMode(mode);
+  }
+  return true;
+}
+
+void CVantorApp::RemoveControlBar(CVantorControlBar* bar) {
+  for (int i = 0; i < m_ControlBars.Count(); ++i)
+    if (m_ControlBars[i] == bar) {
+      m_ControlBars.Remove(i);
+      return;
+    }
+}
+
+// ---- Tests
+
+void CVantorApp::ResetForTests() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  DeleteOwnedObjects();
+  delete m_pContentTabManager;
+  m_pContentTabManager = nullptr;
+  CreateOwnedObjects();
+  m_LocalizedLibraries = CLocalizedLibraries();
+  m_LibraryFolder.Empty();
+  m_SupportFolder.Empty();
+  m_SupportFolders.Empty();
+  m_LibraryFolders.Empty();
+  m_bPathsPending = true;
+  m_bOptionsPage = false;
+  m_bUseNewRenderPage = true;
+  m_RenderCompleteSound = CVantorRenderCompleteSound();
+  m_TarskConduit.Disable();
+  m_RenderAreaViews.Empty();
+  m_bUseLocalizedLibraries = true;
+  m_nPromptSaveRadiosity = -1;
+  m_ProductRegistryKey.Empty();
+  m_RegistryKeyInUse.Empty();
+  m_dDecalLift = 0.1;
+  m_LastRenderPlugIn = LX_nil_uuid;
+  m_bSaveSettings = true;
+  m_bControlBarsUnsaved = true;
+  m_bSettingsUnread = true;
+  m_FileBeingOpened.Empty();
+  m_FileBeingSaved.Empty();
+  m_ControlBarsToSave.Empty();
+  m_ControlBarsToRestore.Empty();
+  m_nBitmapCaching = 1;
+  m_PlantPreviewColor[0] = 0x36;
+  m_PlantPreviewColor[1] = 0xE3;
+  m_PlantPreviewColor[2] = 0xFC;
+  m_bRendering = false;
+  m_nPendingContentMask = 0;
+  m_PendingBarId = LX_nil_uuid;
+  g_render_kit_released = false;
+  GetVantorMdkPlugIn().SetRegistered(true);
+}
+
+// ---- Free functions
+
+CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CVantorControlBar* bar) {
+  pos = CVantorControlBarSavePos();
+  if (bar == nullptr || !::IsWindow(bar->GetSafeHwnd())) return pos;
+  pos.m_BarId = bar->BarId();
+  pos.m_nContentMask = bar->TabCtrl().GetPageKinds();
+  CVantorContentPage* active = bar->TabCtrl().ActivePage();
+  pos.m_nActivePage = active != nullptr ? active->Kind() : 1;
+  return pos;
+}
+
+bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath) {
+  if (fileName == nullptr || *fileName == 0) return false;
+  if (CVantorToolkit* toolkit = VantorApp().Toolkit()) {
+    wchar_t buffer[520] = {};
+    if (toolkit->FindFile(fileName, buffer, 520) != 0) {
+      fullPath = buffer;
+      return true;
+    }
+  }
+  return CQuarnFileUtilities::FindFile(fileName, fullPath);
+}
+
+bool IsVantorPlugInUuid(const LX_UUID& uuid) {
+  return LX_UuidCompare(uuid, VantorMaterialPlugInId) == 0 || LX_UuidCompare(uuid, VantorRaytracePlugInId) == 0 ||
+         LX_UuidCompare(uuid, VantorPhotometricPlugInId) == 0;
+}
+
+LX_UUID GetRenderPlugInUuid(int type) { return type == 0 ? VantorRaytracePlugInId : VantorPhotometricPlugInId; }
+
+void OnRenderOutOfMemory(CQnOxRender*& render) {
+  if (render != nullptr) {
+    if (CQnOxRenderFrame* frame = render->RenderFrame(); frame != nullptr && ::IsWindow(frame->GetSafeHwnd())) {
+      frame->StopRendering();
+      frame->PostMessage(WM_CLOSE);
+    }
+    if (CQnRenderPlugIn* plugin = render->RenderPlugIn()) {
+      if (CQnOxDoc* doc = plugin->OxDoc()) {
+        doc->DeleteGeometry();
+        doc->DeletePlants();
+        doc->DeleteLights();
+      }
+    }
+    delete render;
+    render = nullptr;
+  }
+  QuarnMessageBox(QuarnApp().MainWnd(),
+                  LocalizeString(L"Vantor has run into a low-memory situation that\nmay cause Quarn to become "
+                                 L"unstable.\nIt is a good idea to save your file now\nand restart Quarn.",
+                                 1917),
+                  LocalizeString(L"Vantor Out Of Memory", 1918), MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,213 @@
+// The plug-in's application object: one per process, built by the library's
+// static set-up before anything else runs. It holds what the two render
+// plug-ins share: the plug-in list and the index of the current one, the
+// engine toolkit, the folder lists, the process-wide environment tables,
+// the image lists, the render-complete sound, the SDK object, the Tarsk
+// conduit, the automation object, the content control bars and their saved
+// layout.
+//
+// The active plug-in is the one at the current index, or the first one when
+// none is current; most code takes the engine document from it. Code that
+// must know whether a Vantor plug-in really is the host's current renderer
+// asks the host.
+//
+// Everything here runs on the host's user-interface thread.
+#pragma once
+
+#include <QuarnSdk.h>
+#include <afxwin.h>
+#include <afxole.h>
+#include <ox3objects.h>
+
+#include "core/VantorControlBarSavePos.h"
+#include "core/VantorImageListSet.h"
+#include "core/VantorLocaleLib.h"
+#include "core/VantorStatic.h"
+#include "objects/TarskDisplayConduit.h"
+#include "renderwindow/VantorRenderCompleteSound.h"
+#include "scripting/VantorScript.h"
+#include "scripting/VtSDK.h"
+
+class CQnOxRender;
+class CVantorContentTabManager;
+class CVantorControlBar;
+class CVantorDefaultLightProps;
+class CVantorHDRITable;
+class CVantorLightDomeTable;
+class CVantorNamedEnvironmentTable;
+class CVantorOxDoc;
+class CVantorPlugIn;
+class CVantorToolkit;
+
+class CVantorApp : public CWinApp {
+ public:
+  // The engine asks it for colours: the host's colour dialog.
+  class CColorPicker : public COx3ColorPicker {
+   public:
+    // 1 with the chosen colour when the user confirms, else 0.
+    int PickColor(HWND parent, float rgb[3]) override;
+  };
+
+  // The library folders per user-interface language.
+  struct CLocalizedLibraries {
+    CLocalizedLibraries() : m_Libraries(1) {}
+    int m_nCurrent = -1;
+    LX_ClassArray<CVantorLocaleLib> m_Libraries;
+    bool m_bRead = false;
+  };
+
+  typedef HANDLE(WINAPI* OPENTHEMEDATA)(HWND, LPCWSTR);
+  typedef HRESULT(WINAPI* CLOSETHEMEDATA)(HANDLE);
+
+  CVantorApp();
+  ~CVantorApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // ---- The plug-ins
+  // Makes a render plug-in of the type (stored as given) through the
+  // toolkit's allocation, appends it and builds the command set; false,
+  // with nothing appended, when it cannot be allocated.
+  bool CreatePlugIn(int type);
+  // The plug-in at the current index; with the index -1 the first plug-in
+  // when fallBack is true, else null; null past the end.
+  CVantorPlugIn* GetCurrentPlugIn(bool fallBack) const;
+  // The engine document of the active plug-in, or null.
+  CVantorOxDoc* GetCurrentOxDoc() const;
+  // The profile section the active plug-in keeps; empty without plug-ins.
+  CString& GetProfileSection(CString& section) const;
+  CVantorPlugIn* FindPlugIn(const LX_UUID& id) const;
+  CVantorPlugIn* FindPlugInByType(int type) const;
+  // Appends every plug-in whose id is not nil; answers the out count.
+  int GetPlugIns(LX_SimpleArray<CVantorPlugIn*>& plugins) const;
+  // Takes the first plug-in with the given plug-in's id out of the list and
+  // deletes it (see the .cpp for the current index).
+  void RemovePlugIn(CVantorPlugIn* plugin);
+  int PlugInCount() const { return m_PlugIns.Count(); }
+  CVantorPlugIn* PlugInAt(int index) const;
+  int CurrentIndex() const { return m_nCurrentIndex; }
+  void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
+
+  // ---- Shared objects
+  // The default light settings, made on the first call; null only when they
+  // cannot be allocated.
+  CVantorDefaultLightProps* GetDefaultLight();
+  CVantorToolkit* Toolkit() const { return m_pToolkit; }
+  // Makes the toolkit the application's (it takes ownership). When the
+  // application has one already, the new one is deleted. Answers the
+  // application's toolkit.
+  CVantorToolkit* InstallToolkit(CVantorToolkit* toolkit);
+  CColorPicker& ColorPicker() { return m_ColorPicker; }
+  CVantorNamedEnvironmentTable* NamedEnvironmentTable() const { return m_pNamedEnvironmentTable; }
+  CVantorContentTabManager* ContentTabManager() const { return m_pContentTabManager; }
+  CVtSDK& SDK() { return m_SDK; }
+  CVantorScript& Script() { return m_Script; }
+  CTarskDisplayConduit& TarskConduit() { return m_TarskConduit; }
+  CVantorImageListSet& ImageLists() { return m_ImageLists; }
+  CVantorRenderCompleteSound& RenderCompleteSound() { return m_RenderCompleteSound; }
+  HMODULE ResourceModule() const { return m_hResourceModule; }
+  HMODULE ThemeLibrary() const { return m_hThemeLibrary; }
+
+  // ---- Content control bars
+  // A new floating bar for the kinds of the mask (1, 2, 4, 8); null when
+  // the mask holds none of them, the host has no main frame yet, or the
+  // host's dock-bar manager cannot make the bar.
+  CVantorControlBar* CreateControlBar(int contentMask);
+  // Recreates the saved bars and makes sure every kind has a bar; false
+  // only when no bar exists and the catch-all bar cannot be made.
+  bool RestoreControlBars();
+  // Takes the bar out of the list (a bar not in it is ignored).
+  void RemoveControlBar(CVantorControlBar* bar);
+  const LX_SimpleArray<CVantorControlBar*>& ControlBars() const { return m_ControlBars; }
+
+  // Back to the state right after construction, for test fixtures: deletes
+  // the plug-ins, the control bars, the toolkit, the default light and the
+  // tables, and resets every member and the process-wide creation
+  // parameters of control bars. The static registrations stay.
+  void ResetForTests();
+
+  // ---- Process-wide creation parameters of control bars: set around one
+  // bar's creation, read by the bar while it builds itself.
+  static int m_nPendingContentMask;
+  static LX_UUID m_PendingBarId;
+
+  // ---- Members, in this order
+  CVantorNamedEnvironmentTable* m_pNamedEnvironmentTable = nullptr;
+  CVantorLightDomeTable* m_pLightDomeTable = nullptr;
+  CVantorHDRITable* m_pHDRITable = nullptr;
+  CVantorToolkit* m_pToolkit = nullptr;
+  CColorPicker m_ColorPicker;
+  CLocalizedLibraries m_LocalizedLibraries;
+  LX_wString m_LibraryFolder;
+  LX_wString m_SupportFolder;
+  LX_ClassArray<LX_wString> m_SupportFolders;
+  LX_ClassArray<LX_wString> m_LibraryFolders;
+  bool m_bPathsPending = true;
+  bool m_bOptionsPage = false;
+  bool m_bUseNewRenderPage = true;
+  CVantorImageListSet m_ImageLists;
+  CVantorRenderCompleteSound m_RenderCompleteSound;
+  CVtSDK m_SDK;
+  CTarskDisplayConduit m_TarskConduit;
+  CVantorScript m_Script;
+  LX_SimpleArray<HWND__*> m_RenderAreaViews;
+  bool m_bUseLocalizedLibraries = true;
+  LX_SimpleArray<CVantorControlBar*> m_ControlBars;
+  LX_SimpleArray<CVantorPlugIn*> m_PlugIns;
+  int m_nCurrentIndex = -1;
+  int m_nPromptSaveRadiosity = -1;
+  LX_wString m_ProductRegistryKey;
+  LX_wString m_RegistryKeyInUse;
+  double m_dDecalLift = 0.1;
+  LX_UUID m_LastRenderPlugIn{};
+  CVantorDefaultLightProps* m_pDefaultLight = nullptr;
+  HMODULE m_hResourceModule = nullptr;
+  bool m_bSaveSettings = true;
+  bool m_bControlBarsUnsaved = true;
+  bool m_bSettingsUnread = true;
+  LX_wString m_FileBeingOpened;
+  LX_wString m_FileBeingSaved;
+  CVantorContentTabManager* m_pContentTabManager = nullptr;
+  LX_ClassArray<CVantorControlBarSavePos> m_ControlBarsToSave;
+  LX_ClassArray<CVantorControlBarSavePos> m_ControlBarsToRestore;
+  HMODULE m_hThemeLibrary = nullptr;
+  OPENTHEMEDATA m_pfnOpenThemeData = nullptr;
+  CLOSETHEMEDATA m_pfnCloseThemeData = nullptr;
+  int m_nBitmapCaching = 1;
+  unsigned char m_PlantPreviewColor[3] = {0x36, 0xE3, 0xFC};   // red, green, blue
+  bool m_bRendering = false;
+
+ private:
+  // The parts of construction after the members, and of destruction before.
+  void CreateOwnedObjects();
+  void DeleteOwnedObjects();
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The one application object.
+CVantorApp& VantorApp();
+
+// The saved state of a bar: nil when the bar is null or its window is
+// gone; else its id, the OR of its pages' kinds and the kind of its active
+// page (1 when there is none). Answers the record.
+CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CVantorControlBar* bar);
+
+// A file by name: the shared toolkit's file search first, then the host's.
+// False for an empty name (nothing is searched) and when neither finds it.
+bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
+
+// The two render plug-in ids and the material plug-in id.
+bool IsVantorPlugInUuid(const LX_UUID& uuid);
+// The raytrace plug-in id for type 0, the photometric one for any other.
+LX_UUID GetRenderPlugInUuid(int type);
+
+// After a render ran out of memory: closes its render window, empties the
+// engine document of its plug-in, deletes the job (the pointer becomes
+// null) and tells the user in the "Vantor Out Of Memory" box.
+void OnRenderOutOfMemory(CQnOxRender*& render);
+
+// The storage of the one application object, built and destroyed by the
+// library's static set-up (VantorStaticSetUp.h).
+extern constinit VantorStatic<CVantorApp> theApp;

@@ -1,0 +1,7 @@
+#include "VtOleDataSource.h"
+
+#include <new>
+
+CVtOleDataSource::~CVtOleDataSource() = default;
+
+CVtOleDataSource* CVtOleDataSource::Create() { return new (std::nothrow) CVtOleDataSource(); }

@@ -1,0 +1,3 @@
+#include "DecalDisplayBoundingBox.h"
+
+constinit VantorStatic<LX_BoundingBox> DecalDisplayBoundingBox;

@@ -1,0 +1,3 @@
+#include "MaterialTransferFile.h"
+
+constinit VantorStatic<LX_wString> LastMaterialTransferFileName;

@@ -1,0 +1,3 @@
+#include "StaticPreviewWnd.h"
+
+constinit VantorStatic<CStaticPreviewWnd::CSavePaneList> CStaticPreviewWnd::SavedPanes;

@@ -1,0 +1,4 @@
+#include "TransportContentRecord.h"
+
+constinit VantorStatic<CTransportContentRecord> TransportWriteContent;
+constinit VantorStatic<CTransportContentRecord> TransportReadContent;

@@ -1,0 +1,14 @@
+// One named environment of the model: a sun, an environment and a
+// reflected environment kept under a name, optionally with a light dome.
+//
+// What the record holds beyond its light-dome switch, and how it is captured
+// from and applied to an engine document, comes with the environments.
+#pragma once
+
+class CVantorNamedEnvironment {
+ public:
+  CVantorNamedEnvironment() = default;
+  virtual ~CVantorNamedEnvironment() = default;
+
+  bool m_bUseLightDome = false;
+};

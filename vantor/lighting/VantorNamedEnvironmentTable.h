@@ -1,0 +1,23 @@
+// The process-wide table of named environments: the records, the index of
+// the current one, and the engine documents that have seen the table.
+#pragma once
+
+#include <lattix.h>
+
+class CVantorNamedEnvironment;
+class CVantorOxDoc;
+
+class CVantorNamedEnvironmentTable {
+ public:
+  CVantorNamedEnvironmentTable();
+  ~CVantorNamedEnvironmentTable();
+  CVantorNamedEnvironmentTable(const CVantorNamedEnvironmentTable&) = delete;
+  CVantorNamedEnvironmentTable& operator=(const CVantorNamedEnvironmentTable&) = delete;
+
+  // Deletes every record, empties both lists and makes index 0 current.
+  void Empty();
+
+  int m_nCurrent = 0;
+  LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned
+  LX_SimpleArray<CVantorOxDoc*> m_Documents;                 // not owned
+};

@@ -1,0 +1,14 @@
+// Process-wide values of the texture baking (Tarsk): the default colour, the
+// settings dialog's text, and the document's output folder and file prefix.
+// The static set-up builds them (the folder and prefix empty) and the
+// library's unload destroys them.
+#pragma once
+
+#include <lattix.h>
+
+#include "core/VantorStatic.h"
+
+extern constinit VantorStatic<LX_Color> TarskDefaultColor;   // white
+extern constinit VantorStatic<LX_wString> TarskSettingsDialogText;
+extern constinit VantorStatic<LX_wString> TarskDocumentFolder;
+extern constinit VantorStatic<LX_wString> TarskDocumentFilePrefix;

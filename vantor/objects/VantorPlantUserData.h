@@ -1,0 +1,19 @@
+// The plant a host object stands for.
+//
+// The record's fields and its reading, writing and transforming come with
+// its feature; here the class exists so that the toolkit can create and copy
+// it by its class id.
+#pragma once
+
+#include <lattix.h>
+
+#include "core/VantorUserDataClass.h"
+
+class CVantorPlantUserData : public LX_UserData {
+  VANTOR_DECLARE_USERDATA(CVantorPlantUserData)
+ public:
+  CVantorPlantUserData();
+  CVantorPlantUserData(const CVantorPlantUserData&) = default;
+  CVantorPlantUserData& operator=(const CVantorPlantUserData&) = default;
+  ~CVantorPlantUserData() override;
+};

@@ -1,0 +1,7 @@
+#include "VantorRenderTextureUserData.h"
+
+VANTOR_IMPLEMENT_USERDATA(CVantorRenderTextureUserData, "D066B380-FD47-468E-8B84-2B654D3721DB")
+
+CVantorRenderTextureUserData::CVantorRenderTextureUserData() { m_userdata_uuid = ClassUuid(); }
+
+CVantorRenderTextureUserData::~CVantorRenderTextureUserData() = default;

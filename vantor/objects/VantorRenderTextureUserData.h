@@ -1,0 +1,19 @@
+// The render texture of a host object.
+//
+// The record's fields and its reading, writing and transforming come with
+// its feature; here the class exists so that the toolkit can create and copy
+// it by its class id.
+#pragma once
+
+#include <lattix.h>
+
+#include "core/VantorUserDataClass.h"
+
+class CVantorRenderTextureUserData : public LX_UserData {
+  VANTOR_DECLARE_USERDATA(CVantorRenderTextureUserData)
+ public:
+  CVantorRenderTextureUserData();
+  CVantorRenderTextureUserData(const CVantorRenderTextureUserData&) = default;
+  CVantorRenderTextureUserData& operator=(const CVantorRenderTextureUserData&) = default;
+  ~CVantorRenderTextureUserData() override;
+};

@@ -1,0 +1,3 @@
+#include "DocumentFolderOverride.h"
+
+constinit VantorStatic<LX_wString> DocumentFolderOverride;

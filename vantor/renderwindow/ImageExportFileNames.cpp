@@ -1,0 +1,4 @@
+#include "ImageExportFileNames.h"
+
+constinit VantorStatic<LX_wString> LastOxiExportFileName;
+constinit VantorStatic<LX_wString> LastHdrExportFileName;
