@@ -14,15 +14,6 @@
 #define __cdecl
 #endif
 
-#ifndef VANTOR_WIN32_SECURITY_ATTRIBUTES
-#define VANTOR_WIN32_SECURITY_ATTRIBUTES
-typedef struct _SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
-#endif
-
 #ifndef INFINITE
 #define INFINITE 0xFFFFFFFFu
 #endif
