@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HostCommands.h"
+#include "InstallerDefaults.h"
 
 namespace quarnhost {
 
@@ -97,7 +98,11 @@ int RunQuarnProgram(int argc, char** argv) {
   app.SetEcho(stdout);
   win32::MakeLinuxFolders(home);
   app.SetHomeFolder(home);
+  const bool fresh_home = access((home + "/registry.txt").c_str(), F_OK) != 0;
   app.LoadSettings();
+  // A home without a registry is a first start: the plug-ins' installer
+  // defaults give the machine values their installers would have written.
+  if (fresh_home) ImportInstallerDefaults(plugins);
   app.SetLanguageId(language);
   app.CreateMainWindow();
   AddHostCommands();

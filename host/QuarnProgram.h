@@ -10,10 +10,13 @@
 // SCRIPT     a file of commands; lines whose first non-blank character is
 //            "#" are comments
 //
-// Commands and scripts run in the order given; Linux paths on the command
-// line become Z: paths. Everything printed goes to standard output. The
-// exit code is 0 when every script ran to its end without an unknown or
-// cancelled command, 1 otherwise, and 2 for a bad command line.
+// On a home that holds no registry yet, the installer defaults ("*.qreg")
+// of the plug-in folder are imported into HKEY_LOCAL_MACHINE first
+// (InstallerDefaults.h). Commands and scripts run in the order given; Linux
+// paths on the command line become Z: paths. Everything printed goes to
+// standard output. The exit code is 0 when every script ran to its end
+// without an unknown or cancelled command, 1 otherwise, and 2 for a bad
+// command line.
 #pragma once
 
 namespace quarnhost {

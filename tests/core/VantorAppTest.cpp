@@ -156,20 +156,22 @@ TEST_F(VantorAppTest, CurrentPlugInByIndex) {
 
 TEST_F(VantorAppTest, CurrentEngineDocumentAndProfileSectionFollowTheActivePlugIn) {
   EXPECT_EQ(App().GetCurrentOxDoc(), nullptr);   // no document open
-  CQuarnDoc* doc = Host().NewDocument();
+  CQuarnDoc* doc = Host().NewDocument();         // each plug-in makes its engine document
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(Raytrace()->CreateOxDoc(*doc));
   EXPECT_EQ(App().GetCurrentOxDoc(), Raytrace()->OxDoc());   // none current: the first
   EXPECT_EQ(App().GetCurrentOxDoc()->HostDoc(), doc);
   App().SetCurrentIndex(1);
-  EXPECT_EQ(App().GetCurrentOxDoc(), nullptr);   // the photometric plug-in has none
+  EXPECT_EQ(App().GetCurrentOxDoc(), Photometric()->OxDoc());
+  EXPECT_NE(Photometric()->OxDoc(), Raytrace()->OxDoc());
 
-  // The section the host handed the plug-in when it loaded it.
+  // The section the host handed the plug-in when it loaded it: both use the
+  // product's registry key.
   CString section;
   LX_wString key;
   ASSERT_TRUE(Photometric()->GetPlugInRegistryKey(key));
+  EXPECT_EQ(std::wstring(key), L"Software\\Ostrel\\Vantor\\2.0");
   EXPECT_EQ(std::wstring(App().GetProfileSection(section)), std::wstring(key));
-  EXPECT_TRUE(Raytrace()->ProfileSection() != Photometric()->ProfileSection());
+  EXPECT_TRUE(Raytrace()->ProfileSection() == Photometric()->ProfileSection());
 }
 
 TEST_F(VantorAppTest, GetPlugInsAppendsInListOrder) {
@@ -275,15 +277,15 @@ void WriteFile(const std::string& path) { std::ofstream(path) << "x"; }
 
 }  // namespace
 
-TEST_F(VantorAppTest, FindVantorFileAsksTheToolkitThenTheHost) {
-  win32::MakeLinuxFolders(Home() + "/support");
+TEST_F(VantorAppEmptyTest, FindVantorFileAsksTheToolkitThenTheHost) {
+  MakeProductFolders(ProductFolder());
   win32::MakeLinuxFolders(Home() + "/search");
-  WriteFile(Home() + "/support/sky.hdr");
+  WriteFile(ProductFolder() + "/Support/sky.hdr");
   WriteFile(Home() + "/search/wood.png");
   auto* toolkit = new CountingToolkit();
   ASSERT_EQ(App().InstallToolkit(toolkit), toolkit);
-  const std::wstring support = win32::ToWindowsPath(Home() + "/support");
-  toolkit->Init(support.c_str(), L"", L"");
+  const std::wstring support = ProductPath("Support");
+  ASSERT_EQ(toolkit->Init(support.c_str(), ProductPath("Bin").c_str(), ProductPath("UNI").c_str()), 1);
   Host().AddSearchFolder(win32::ToWindowsPath(Home() + "/search").c_str());
 
   LX_wString path = L"unchanged";

@@ -15,7 +15,11 @@
 
 namespace {
 
-using VantorAppControlBarTest = VantorTest;
+// The product is not installed, so the plug-ins do not load and restore no
+// bars: each test starts without bars.
+class VantorAppControlBarTest : public VantorTest {
+  bool InstallsProduct() const override { return false; }
+};
 
 CVantorControlBarSavePos SavePos(const LX_UUID& id, int mask, int active) {
   CVantorControlBarSavePos pos;

@@ -169,7 +169,10 @@ TEST(VantorStaticSetUp, ApplicationStartedInTheLibrarysModule) {
 
 namespace {
 
-using VantorAppStateTest = VantorTest;
+// Before any plug-in loads.
+class VantorAppStateTest : public VantorTest {
+  std::vector<int> LoaderTypes() const override { return {}; }
+};
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "HostTestSupport.h"
@@ -40,6 +42,35 @@ TEST_F(VantorLoadersTest, FreshHomeListsRaytraceThenPhotometric) {
   EXPECT_LT(run.Where(kRaytraceLine), run.Where(kPhotometricLine));
   EXPECT_FALSE(run.Has("did not start")) << run.output;
   EXPECT_FALSE(run.Has("failed to load")) << run.output;
+}
+
+TEST_F(VantorLoadersTest, FreshHomeLoadsFromTheInstallerDefaults) {
+  const QuarnRun run = RunQuarn({"--home", home_ + "/fresh", "-c", "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\""});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  const size_t raytrace = run.Where("Loading Vantor Raytrace 2.0 version 7/24/2008 4:16:23 PM\n");
+  const size_t photometric = run.Where("Loading Vantor Photometric 2.0 version 7/24/2008 4:16:23 PM\n");
+  ASSERT_NE(raytrace, std::string::npos) << run.output;
+  ASSERT_NE(photometric, std::string::npos);
+  EXPECT_LT(raytrace, photometric);
+  EXPECT_TRUE(run.Has("The current renderer is \"Vantor Photometric 2.0\"."));
+  EXPECT_FALSE(run.Has("Vantor Load Error")) << run.output;
+  std::ifstream registry(home_ + "/fresh/registry.txt");
+  const std::string saved((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("Ostrel"), std::string::npos);
+}
+
+TEST_F(VantorLoadersTest, AHomeWithARegistryButNoPathsReportsTheFailedLoad) {
+  // A first run without plug-ins leaves a registry without the product's
+  // values; the installer defaults are for fresh homes only.
+  const std::string empty = home_ + "/no-plugins";
+  std::filesystem::create_directories(empty);
+  ASSERT_EQ(RunQuarn({"--home", home_ + "/used", "--plugins", empty, "-c", "_ListPlugIns"}).exit_code, 0);
+  const QuarnRun run = RunQuarn({"--home", home_ + "/used", "-c", "_ListPlugIns"});
+  EXPECT_TRUE(run.Has("Unable to load plug-in \"Vantor Raytrace 2.0\", required registry entries are missing"))
+      << run.output;
+  EXPECT_TRUE(run.Has("Loading Vantor Raytrace 2.0 version"));
+  EXPECT_TRUE(run.Has("The plug-in \"Vantor Raytrace 2.0\" failed to load."));
+  EXPECT_TRUE(run.Has("No plug-ins are loaded."));
 }
 
 TEST_F(VantorLoadersTest, PhotometricLoaderFirstListsPhotometricFirst) {

@@ -56,3 +56,9 @@ CVantorContentPage* CContentButtonTabCtrl::ActivePage() const {
   if (m_nActive < 0 || m_nActive >= static_cast<int>(m_Pages.size())) return nullptr;
   return m_Pages[static_cast<size_t>(m_nActive)].get();
 }
+
+// The pages show no environment or library trees yet: there is nothing of
+// the document to show again.
+void CContentButtonTabCtrl::RefreshPages(int, int) {}
+
+void CContentButtonTabCtrl::ClearEnvironmentTrees() {}

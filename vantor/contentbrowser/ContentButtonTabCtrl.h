@@ -28,6 +28,13 @@ class CContentButtonTabCtrl : public CWnd {
   CVantorContentPage* ActivePage() const;
   int PageCount() const { return static_cast<int>(m_Pages.size()); }
 
+  // After a document opened or a new one started: the pages' environment
+  // trees, and with (0, 0) also their content lists and library trees, show
+  // the document anew.
+  void RefreshPages(int a, int b);
+  // The document closed: the pages' environment trees are emptied.
+  void ClearEnvironmentTrees();
+
  private:
   std::vector<std::unique_ptr<CVantorContentPage>> m_Pages;
   int m_nActive = -1;

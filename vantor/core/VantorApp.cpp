@@ -6,12 +6,21 @@
 #include "contentbrowser/VantorContentPage.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "contentbrowser/VantorControlBar.h"
+#include "core/VantorRegistryPaths.h"
+#include "decals/VantorDecalUserData.h"
+#include "objects/TarskUserData.h"
+#include "objects/VantorPlantTempUserData.h"
+#include "objects/VantorPlantUserData.h"
+#include "objects/VantorRenderTextureUserData.h"
+#include "settings/VantorObjectUserData.h"
+#include "render/RadiosityState.h"
 #include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDomeTable.h"
+#include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "render/QnOxRender.h"
 #include "render/VantorOxDoc.h"
@@ -183,6 +192,70 @@ void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
   delete removed;
 }
 
+bool CVantorApp::GetRegistryKey(LX_wString& key) {
+  if (m_ProductRegistryKey.IsEmpty()) {
+    m_ProductRegistryKey = L"Software\\Ostrel\\Vantor\\2.0";
+    m_RegistryKeyInUse = m_ProductRegistryKey;
+  }
+  key = m_RegistryKeyInUse;
+  return !key.IsEmpty();
+}
+
+// ---- The engine documents of the two plug-ins
+
+void CVantorApp::SyncFromOtherPlugIn(CVantorPlugIn* plugin) {
+  if (plugin == nullptr) return;
+  for (CVantorPlugIn* other : m_PlugIns) {
+    if (LX_UuidCompare(other->PlugInID(), plugin->PlugInID()) == 0) continue;
+    if (other->OxDoc() != nullptr && plugin->OxDoc() != nullptr) *plugin->OxDoc() = *other->OxDoc();
+    return;
+  }
+}
+
+void CVantorApp::UpdateFromOxDoc(CVantorPlugIn* plugin) {
+  if (plugin == nullptr || plugin->OxDoc() == nullptr) return;
+  CVantorNamedEnvironmentTable* table = m_pNamedEnvironmentTable;
+  if (table != nullptr && table->Count() > 0) {
+    int current = table->m_nCurrent;
+    if (current < 0 || current >= table->Count()) current = 0;
+    table->m_Environments[current]->CaptureFromDocument(*plugin->OxDoc());
+  }
+  for (CVantorPlugIn* other : m_PlugIns) {
+    if (LX_UuidCompare(other->PlugInID(), plugin->PlugInID()) == 0) continue;
+    if (other->OxDoc() != nullptr) *other->OxDoc() = *plugin->OxDoc();
+  }
+}
+
+LX_SimpleArray<CVantorControlBar*> CVantorApp::ContentKindBars() const {
+  LX_SimpleArray<CVantorControlBar*> bars;
+  if (m_pContentTabManager == nullptr) return bars;
+  for (int kind : kContentKinds) {
+    CVantorControlBar* bar = m_pContentTabManager->GetTab(kind).m_pControlBar;
+    if (bar != nullptr && bars.Search(bar) < 0) bars.Append(bar);
+  }
+  return bars;
+}
+
+void CVantorApp::UpdateContentPages(int a, int b) {
+  if (m_pNamedEnvironmentTable != nullptr && m_pNamedEnvironmentTable->Count() == 0)
+    m_pNamedEnvironmentTable->AddDefault(GetCurrentOxDoc());
+  for (CVantorControlBar* bar : ContentKindBars()) bar->TabCtrl().RefreshPages(a, b);
+}
+
+void CVantorApp::AddClippingPlane(const LX_UUID& id) {
+  for (const LX_UUID& listed : m_ClippingPlanes)
+    if (LX_UuidCompare(listed, id) == 0) return;
+  m_ClippingPlanes.Append(id);
+}
+
+void CVantorApp::RemoveClippingPlane(const LX_UUID& id) {
+  for (int i = 0; i < m_ClippingPlanes.Count(); ++i)
+    if (LX_UuidCompare(m_ClippingPlanes[i], id) == 0) {
+      m_ClippingPlanes.Remove(i);
+      return;
+    }
+}
+
 // ---- Shared objects
 
 CVantorDefaultLightProps* CVantorApp::GetDefaultLight() {
@@ -312,6 +385,11 @@ void CVantorApp::ResetForTests() {
   m_PlantPreviewColor[1] = 0xE3;
   m_PlantPreviewColor[2] = 0xFC;
   m_bRendering = false;
+  m_ClippingPlanes.Empty();
+  m_ImageLists.Reset();
+  InitializeVantorSDK(nullptr);
+  ResetRadiosityState();
+  RenderInProgress = false;
   m_nPendingContentMask = 0;
   m_PendingBarId = LX_nil_uuid;
   g_render_kit_released = false;
@@ -340,6 +418,41 @@ bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath) {
     }
   }
   return CQuarnFileUtilities::FindFile(fileName, fullPath);
+}
+
+namespace {
+
+// Moves one record of the object's geometry to its attributes; a record
+// the attributes refuse is deleted.
+void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
+  LX_Geometry* geometry = object.Geometry();
+  LX_UserData* record = geometry != nullptr ? geometry->GetUserData(id) : nullptr;
+  if (record == nullptr || !geometry->DetachUserData(record)) return;
+  if (!object.AttachAttributeUserData(record)) delete record;
+}
+
+}  // namespace
+
+// The render-texture records are left to the render textures, which come
+// with the texture baking.
+void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference) {
+  if (!reference) {
+    const LX_UUID moved[] = {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
+                             CVantorPlantUserData::ClassUuid(), CVantorPlantTempUserData::ClassUuid(),
+                             CVantorRenderTextureUserData::ClassUuid(), CTarskUserData::ClassUuid()};
+    for (int states : {int(CQuarnObjectIterator::undeleted_objects), int(CQuarnObjectIterator::deleted_objects)}) {
+      CQuarnObjectIterator it(doc, states, CQuarnObjectIterator::active_objects);
+      it.IncludeLights(true);
+      for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next())
+        if (object->Geometry() != nullptr)
+          for (const LX_UUID& id : moved) MoveUserDataToAttributes(*object, id);
+    }
+  }
+  const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&
+                     (doc.GetPathName() == nullptr || *doc.GetPathName() == 0);
+  if (named) doc.SetPathName(fileName);
+  app.UpdateContentPages(merged ? 1 : 0, reference ? 1 : 0);
+  if (named) doc.SetPathName(L"");
 }
 
 bool IsVantorPlugInUuid(const LX_UUID& uuid) {

@@ -88,6 +88,28 @@ class CVantorApp : public CWinApp {
   CVantorPlugIn* PlugInAt(int index) const;
   int CurrentIndex() const { return m_nCurrentIndex; }
   void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
+  // The product's registry key "Software\Ostrel\Vantor\2.0" (made on the
+  // first call); true when it is not empty.
+  bool GetRegistryKey(LX_wString& key);
+
+  // ---- The engine documents of the two plug-ins
+  // Copies the engine document of the first other plug-in into the
+  // plug-in's, when both have one.
+  void SyncFromOtherPlugIn(CVantorPlugIn* plugin);
+  // The plug-in's engine document into the current named environment and
+  // into every other plug-in's engine document.
+  void UpdateFromOxDoc(CVantorPlugIn* plugin);
+  // After a document opened or started: the named-environment table gets
+  // its first environment when it has none, and the content bars' pages are
+  // refreshed (see CContentButtonTabCtrl::RefreshPages).
+  void UpdateContentPages(int a, int b);
+  // The content bars showing the kinds 1, 2, 4 and 8, in that order, each
+  // once.
+  LX_SimpleArray<CVantorControlBar*> ContentKindBars() const;
+
+  // ---- The document's clipping planes (object ids), kept by the watcher
+  void AddClippingPlane(const LX_UUID& id);
+  void RemoveClippingPlane(const LX_UUID& id);
 
   // ---- Shared objects
   // The default light settings, made on the first call; null only when they
@@ -177,6 +199,7 @@ class CVantorApp : public CWinApp {
   int m_nBitmapCaching = 1;
   unsigned char m_PlantPreviewColor[3] = {0x36, 0xE3, 0xFC};   // red, green, blue
   bool m_bRendering = false;
+  LX_SimpleArray<LX_UUID> m_ClippingPlanes;
 
  private:
   // The parts of construction after the members, and of destruction before.
@@ -197,6 +220,12 @@ CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CV
 // A file by name: the shared toolkit's file search first, then the host's.
 // False for an empty name (nothing is searched) and when neither finds it.
 bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
+
+// The work after the host opened or imported a file: object data that the
+// file kept on the objects' geometry moves to their attributes (not for a
+// reference file), then the content pages are refreshed with the document
+// named after the file while they are.
+void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference);
 
 // The two render plug-in ids and the material plug-in id.
 bool IsVantorPlugInUuid(const LX_UUID& uuid);

@@ -10,6 +10,10 @@ class CVantorImageListSet {
   CVantorImageListSet& operator=(const CVantorImageListSet&) = delete;
 
   bool IsBuilt() const { return m_bBuilt; }
+  // Builds the set once. The lists' images come with the windows that
+  // show them.
+  void Build() { m_bBuilt = true; }
+  void Reset() { m_bBuilt = false; }
 
  private:
   bool m_bBuilt = false;

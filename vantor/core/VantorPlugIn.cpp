@@ -2,20 +2,115 @@
 
 #include <afxwin.h>
 
+#include <VantorPostProcess.h>
+
+#include <new>
+
+#include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/VantorContentListDropTarget.h"
+#include "contentbrowser/VantorContentTabCOleDropTarget.h"
+#include "contentbrowser/VantorControlBar.h"
+#include "contentbrowser/VantorOxDropTarget.h"
+#include "contentbrowser/VantorRpcDropTarget.h"
 #include "core/VantorApp.h"
+#include "core/VantorHelp.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorRegistryPaths.h"
+#include "core/VantorVersion.h"
+#include "decals/VantorDecalsPage.h"
+#include "decals/VantorWavePage.h"
+#include "libraries/VantorMaterialTable.h"
+#include "lighting/VantorLightPage.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
+#include "objects/TarskDocumentSettings.h"
+#include "objects/VantorPlantPage.h"
+#include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
+#include "render/VantorOxRender.h"
+#include "render/VantorToolkit.h"
+#include "renderwindow/VantorMdkPlugIn.h"
+#include "renderwindow/VantorPostProcessList.h"
+#include "resources/VantorResourceIds.h"
+#include "settings/VantorObjProperties.h"
+#include "settings/VantorOptionsPage.h"
+#include "settings/VantorOptionsRenderPage.h"
+#include "settings/VantorRenderPage1.h"
+#include "settings/VtObjectPropPage.h"
 
 const LX_UUID VantorRaytracePlugInId = {0x1A154F35, 0xD3D0, 0x4A7D, {0xAE, 0x5A, 0x17, 0xD7, 0x86, 0x01, 0x09, 0x9F}};
 const LX_UUID VantorPhotometricPlugInId = {0xAC9610DE, 0x1A5B, 0x46AB, {0x96, 0x80, 0x4A, 0x27, 0xAB, 0x9F, 0xB5, 0xFE}};
 const LX_UUID VantorMaterialPlugInId = {0x986549F4, 0xE42D, 0x11D3, {0x84, 0xC8, 0x00, 0x60, 0x97, 0x5B, 0xE1, 0x30}};
+
+namespace {
+
+CVantorPlugIn::DropTargets g_dropTargets;
+
+// The post-process library learns the current plug-in's id through this
+// library's callback from the first load on; the callback is taken back when
+// this library unloads, so that no call reaches code that is gone.
+struct PostProcessCallback {
+  bool handed = false;
+  void Hand() {
+    if (handed) return;
+    handed = true;
+    SetCurrentVantorPlugInIDCallback(&CurrentVantorPlugInIdCallback);
+  }
+  ~PostProcessCallback() {
+    if (handed) SetCurrentVantorPlugInIDCallback(nullptr);
+  }
+} g_postProcessCallback;
+
+// Sets RenderInProgress for the life of a host render callback and gives it
+// its previous value back.
+class RenderInProgressScope {
+ public:
+  RenderInProgressScope() : m_saved(RenderInProgress) { RenderInProgress = true; }
+  ~RenderInProgressScope() { RenderInProgress = m_saved; }
+  RenderInProgressScope(const RenderInProgressScope&) = delete;
+  RenderInProgressScope& operator=(const RenderInProgressScope&) = delete;
+
+ private:
+  bool m_saved;
+};
+
+template <class Target, class... Args>
+void MakeDropTarget(Target*& target, Args... args) {
+  if (target != nullptr) return;
+  target = new (std::nothrow) Target(args...);
+  if (target != nullptr) target->EnableQuarnDropTarget(true);
+}
+
+// Appends a page made on this call; a page that cannot be made stays null.
+template <class Page>
+void AddPage(Page*& page, CVantorPlugIn* plugin, LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>& pages) {
+  if (page != nullptr) return;
+  page = new (std::nothrow) Page(plugin);
+  if (page != nullptr) pages.Append(page);
+}
+
+// The last "\" and what follows it off a key path.
+LX_wString ParentKey(const LX_wString& path) {
+  const int slash = path.ReverseFind(L'\\');
+  return slash > 0 ? path.Left(slash) : LX_wString();
+}
+
+}  // namespace
 
 CVantorPlugIn::CVantorPlugIn(int type) : m_nType(type) {}
 
 CVantorPlugIn::~CVantorPlugIn() {
   // The toolkit is the application's, shared by both plug-ins.
   m_pOxToolkit = nullptr;
+  delete m_pObjectPropPage;
+  delete m_pDecalsPage;
+  delete m_pWavePage;
+  delete m_pLightPage;
+  delete m_pPlantPage;
+  delete m_pObjProperties;
+  DeleteDropTargets();
 }
+
+// ---- Identity
 
 GUID CVantorPlugIn::PlugInID() const { return GetRenderPlugInUuid(m_nType); }
 
@@ -25,18 +120,317 @@ const wchar_t* CVantorPlugIn::PlugInName() const {
 
 const wchar_t* CVantorPlugIn::LocalPlugInName() const { return LocalizeString(PlugInName(), m_nType == 0 ? 926 : 927); }
 
-// The build's date and time.
-const wchar_t* CVantorPlugIn::PlugInVersion() const { return L"" __DATE__ " " __TIME__; }
-
-bool CVantorPlugIn::OnLoadPlugIn() { return true; }
-
-void CVantorPlugIn::OnUnloadPlugIn() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  VantorApp().RemovePlugIn(this);
+const wchar_t* CVantorPlugIn::PlugInVersion() const {
+  static const LX_wString version = MakeVersionText(VantorUiLanguageId(), VantorBuildDateText(), VantorBuildTimeText());
+  return version;
 }
+
+bool CVantorPlugIn::LocalizeTexts() const { return !VantorKeepsEnglishTexts(); }
+
+unsigned int CVantorPlugIn::RenderFrameResourceId() const { return IDR_RENDERFRAME; }
 
 void CVantorPlugIn::OnRegisterPlugIn(bool installed) { m_bUseHostRegistryKey = !installed; }
 
-CQnOxDoc* CVantorPlugIn::NewOxDoc(CQuarnDoc& doc) { return new CVantorOxDoc(&doc, this); }
+bool CVantorPlugIn::GetPlugInRegistryKey(LX_wString& key) const {
+  if (m_bUseHostRegistryKey) return CQuarnPlugIn::GetPlugInRegistryKey(key) && !key.IsEmpty();
+  return VantorApp().GetRegistryKey(key);
+}
+
+int CVantorPlugIn::OnDisplayPlugInHelp(HWND) const {
+  const_cast<CVantorPlugIn*>(this)->DisplayHelp(QuarnApp().MainWnd(), 79);
+  return 1;
+}
+
+// ---- Load and unload
+
+bool CVantorPlugIn::OnLoadPlugIn() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  g_postProcessCallback.Hand();
+  CVantorApp& app = VantorApp();
+  // The other plug-in may have made the toolkit already; it is initialised
+  // once. A toolkit whose initialisation failed is initialised again.
+  CVantorToolkit* shared = app.Toolkit();
+  m_pOxToolkit = shared;
+  m_bToolkitInitialized = shared != nullptr && shared->IsInitialized() > 0;
+
+  const bool loaded = CQnRenderPlugIn::OnLoadPlugIn();
+
+  QuarnApp().Print(LocalizeString(L"Loading %s version %s\n", 923), LocalPlugInName(), PlugInVersion());
+  if (!app.ImageLists().IsBuilt()) app.ImageLists().Build();
+  if (loaded) {
+    if (shared == nullptr && OxToolkit() != nullptr) {
+      LX_wString help;
+      OxToolkit()->SetHelpFileName(GetHelpFilePath(*this, help));
+    }
+    CreateDropTargets();
+  }
+  app.SyncFromOtherPlugIn(this);
+  if (loaded) {
+    app.RestoreControlBars();
+    InitializeVantorSDK(&app.SDK());
+  }
+  return loaded;
+}
+
+void CVantorPlugIn::OnUnloadPlugIn() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // No host notification may reach the plug-in once it is gone.
+  CQnRenderPlugIn::OnUnloadPlugIn();
+  VantorApp().RemovePlugIn(this);
+}
+
+void CVantorPlugIn::CreateDropTargets() {
+  MakeDropTarget(g_dropTargets.rpc);
+  MakeDropTarget(g_dropTargets.contentTab);
+  MakeDropTarget(g_dropTargets.contentList, true);
+  MakeDropTarget(g_dropTargets.contentListRefusing, false);
+  MakeDropTarget(g_dropTargets.ox);
+}
+
+void CVantorPlugIn::DeleteDropTargets() {
+  delete g_dropTargets.rpc;
+  g_dropTargets.rpc = nullptr;
+  if (g_dropTargets.contentTab != nullptr) g_dropTargets.contentTab->ReleaseDragCursor();
+  delete g_dropTargets.contentTab;
+  g_dropTargets.contentTab = nullptr;
+  delete g_dropTargets.contentList;
+  g_dropTargets.contentList = nullptr;
+  delete g_dropTargets.contentListRefusing;
+  g_dropTargets.contentListRefusing = nullptr;
+  delete g_dropTargets.ox;
+  g_dropTargets.ox = nullptr;
+}
+
+const CVantorPlugIn::DropTargets& CVantorPlugIn::ProcessDropTargets() { return g_dropTargets; }
+
+// ---- Toolkit paths and the shared toolkit
+
+// The three required values: "Support" and "Bin" of the Paths key, "UNI" of
+// the language key or else of the Paths key, each checked for the folder
+// and the files the engine needs.
+bool CVantorPlugIn::ReadToolkitPaths(const wchar_t* registryPath) {
+  if (registryPath == nullptr || *registryPath == 0) return false;
+  const LX_wString pathsKey = registryPath;
+  LX_wString languageKey;
+  languageKey.Format(L"%s\\%d", ParentKey(pathsKey).Array(), VantorUiLanguageId());
+  CVantorRegistryPaths registry(*this, pathsKey, languageKey);
+  LX_wString text;
+  if (!registry.PathsKeyOpen()) {
+    text.Format(LocalizeString(L"Unable to load plug-in \"%s\", required registry entries are missing from "
+                               L"registry key \n %s",
+                               930),
+                PlugInName(), pathsKey.Array());
+    return ShowLoadError(text);
+  }
+
+  if (!registry.GetString(false, L"Support", m_ToolkitPath1, false)) return false;
+  registry.GetString(false, L"HDRImages", m_HdrImageFolder, true);
+  // A list of support folders: the first is the support folder.
+  const int separator = m_ToolkitPath1.Find(L';');
+  if (separator >= 0) m_ToolkitPath1 = m_ToolkitPath1.Left(separator);
+  DropTrailingBackslash(m_ToolkitPath1);
+  if (!CQuarnFileUtilities::DirExists(m_ToolkitPath1)) {
+    text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\t%s\\Support\n"
+                               L"Directory\n\t%s",
+                               931),
+                pathsKey.Array(), m_ToolkitPath1.Array());
+    return ShowLoadError(text);
+  }
+
+  CVantorApp& app = VantorApp();
+  if (!registry.GetString(true, L"Libraries", app.m_LibraryFolder, true) ||
+      !CQuarnFileUtilities::DirExists(app.m_LibraryFolder)) {
+    app.m_LibraryFolder.Empty();
+    registry.GetString(false, L"Default Libraries", app.m_LibraryFolder, true);
+  }
+  if (app.m_LibraryFolder.IsEmpty()) app.m_LibraryFolder = m_ToolkitPath1;
+
+  if (!registry.GetString(false, L"Bin", m_ToolkitPath2, false)) return false;
+  DropTrailingBackslash(m_ToolkitPath2);
+  if (!FolderHasFiles(m_ToolkitPath2, L"ox3res.dll", L"ox3icons.dll", L"Carvex.dll")) {
+    text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\t%s\\Bin\n"
+                               L"Directory\n\t%s",
+                               932),
+                pathsKey.Array(), m_ToolkitPath2.Array());
+    return ShowLoadError(text);
+  }
+
+  LX_wString languageFolder;
+  const bool fromLanguage = registry.GetString(true, L"UNI", languageFolder, true);
+  DropTrailingBackslash(languageFolder);
+  if (fromLanguage && FolderHasFiles(languageFolder, L"ox3.uni", L"ox_city.uni", L"lumnote.uni")) {
+    m_ToolkitPath3 = languageFolder;
+  } else {
+    if (!registry.GetString(false, L"UNI", m_ToolkitPath3, true)) {
+      if (fromLanguage)
+        text.Format(LocalizeString(L"Unable to load plug-in \"%s\"\nLocalized registry entry\n\t%s\\UNI\npoints to "
+                                   L"invalid folder\n\t%s\nDefault \"UNI\" registy entry\n\t%s\nwas not found",
+                                   933),
+                    PlugInName(), languageKey.Array(), languageFolder.Array(), pathsKey.Array());
+      else
+        text.Format(LocalizeString(L"Unable to load plug-in \"%s\", \"%s\" registry entry is missing or not a string "
+                                   L"value\nLooked in the following places:\n\t1: Registry path: %s\n\t2: Registry "
+                                   L"path: %s",
+                                   934),
+                    PlugInName(), L"UNI", pathsKey.Array(), languageKey.Array());
+      return ShowLoadError(text);
+    }
+    DropTrailingBackslash(m_ToolkitPath3);
+    if (!FolderHasFiles(m_ToolkitPath3, L"ox3.uni", L"ox_city.uni", L"lumnote.uni")) {
+      if (fromLanguage)
+        text.Format(LocalizeString(L"Registry entry points to an invalid directory.\nRegistry entry: %s\\UNI\n"
+                                   L"Directory\n\t%s\nRegistry entry: %s\\UNI\nDirectory\n\t%s",
+                                   935),
+                    languageKey.Array(), languageFolder.Array(), pathsKey.Array(), m_ToolkitPath3.Array());
+      else
+        text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\tRegistry entry %s\\UNI \n"
+                                   L"\tDirectory %s\n\nRegistry entry %s\\UNI not found",
+                                   936),
+                    pathsKey.Array(), m_ToolkitPath3.Array(), languageKey.Array());
+      return ShowLoadError(text);
+    }
+  }
+
+  if (app.m_bPathsPending) {
+    app.m_SupportFolder = m_ToolkitPath1;
+    app.m_bPathsPending = false;
+  }
+  return true;
+}
+
+COx3Toolkit* CVantorPlugIn::NewOxToolkit() {
+  CVantorApp& app = VantorApp();
+  if (app.Toolkit() != nullptr) return app.Toolkit();
+  CVantorToolkit* toolkit = new CVantorToolkit();   // the engine's allocator: null when it fails
+  if (toolkit != nullptr && app.InstallToolkit(toolkit) == toolkit) {
+    double gamma = 1.0;
+    CVantorPlugIn* current = app.GetCurrentPlugIn(true);
+    if (current != nullptr && current->ProfileContext() != nullptr) {
+      CString section;
+      current->ProfileContext()->LoadProfileDouble(app.GetProfileSection(section), L"GammaCorrectionForSimpleRaytracing",
+                                                   &gamma);
+    }
+    toolkit->SetGammaCorrectionForSimpleRaytracing(gamma);
+    toolkit->SetBitmapCachingOn(app.m_nBitmapCaching);
+    toolkit->SetPlantPreviewSkyColor(app.m_PlantPreviewColor[0], app.m_PlantPreviewColor[1],
+                                     app.m_PlantPreviewColor[2]);
+    toolkit->InstallColorPicker(&app.ColorPicker());
+  }
+  return app.Toolkit();
+}
+
+// ---- Engine documents
+
+CQnOxDoc* CVantorPlugIn::NewOxDoc(CQuarnDoc& doc) {
+  thePostProcessList->Empty();
+  ResetTarskDocumentSettings();
+  GetVantorMaterialTable().Clear();
+  return new CVantorOxDoc(&doc, this);   // the engine's allocator: null when it fails
+}
 
 CVantorOxDoc* CVantorPlugIn::OxDoc() const { return static_cast<CVantorOxDoc*>(CQnRenderPlugIn::OxDoc()); }
+
+bool CVantorPlugIn::CreateOxDoc(CQuarnDoc& doc) {
+  DeleteOxDoc();
+  m_pOxDoc = NewOxDoc(doc);
+  m_EventWatcher.SetModelUnits(doc.Properties().ModelUnitSystem());
+  if (auto* toolkit = dynamic_cast<CVantorToolkit*>(OxToolkit())) toolkit->EmptyCachedLists();
+  if (CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable()) table->AddDefault(OxDoc());
+  return m_pOxDoc != nullptr;
+}
+
+void CVantorPlugIn::DeleteOxDoc() {
+  CQnRenderPlugIn::DeleteOxDoc();
+  ResetRadiosityState();
+  CVantorApp& app = VantorApp();
+  if (CVantorNamedEnvironmentTable* table = app.NamedEnvironmentTable()) table->Empty();
+  for (CVantorControlBar* bar : app.ContentKindBars()) bar->TabCtrl().ClearEnvironmentTrees();
+}
+
+int CVantorPlugIn::DefaultRenderMethod(bool forNewDocument) {
+  if (m_nType == 0) return 2;
+  return !forNewDocument && OxDoc() != nullptr && OxDoc()->RenderMethod() == 1 ? 1 : 0;
+}
+
+CQnOxRender* CVantorPlugIn::NewOxRender(CQuarnDoc& doc) { return new (std::nothrow) CVantorOxRender(&doc, this); }
+
+void CVantorPlugIn::SetSceneChanged(bool changed, bool geometry) {
+  CVantorOxDoc* oxdoc = OxDoc();
+  if (geometry) {
+    m_EventWatcher.SetGeometryDirty(changed);
+    if (changed && oxdoc != nullptr) {
+      oxdoc->DeleteGeometry();
+      oxdoc->DeletePlants();
+    }
+  } else {
+    m_EventWatcher.SetLightingDirty(changed);
+    if (changed && oxdoc != nullptr) oxdoc->DeleteLights();
+  }
+}
+
+// ---- Renders
+
+CQuarnCommand::result CVantorPlugIn::Render(const CQuarnCommandContext& context, bool preview) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  VantorApp().m_LastRenderPlugIn = PlugInID();
+  RenderInProgressScope inProgress;
+  return RunRender(context, preview, nullptr);
+}
+
+CQuarnCommand::result CVantorPlugIn::RenderWindow(const CQuarnCommandContext& context, bool preview, CQuarnView* view,
+                                                  const RECT& rect, bool inWindow) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  RenderInProgressScope inProgress;
+  return RunRenderWindow(context, preview, view, rect, inWindow);
+}
+
+// ---- Current renderer
+
+void CVantorPlugIn::OnSetCurrentRenderPlugIn(bool current) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CVantorApp& app = VantorApp();
+  if (!current) {
+    RemovePlugInMenuFromQuarn(m_hMenu, VANTOR_MENU_POPUP);
+    app.SetCurrentIndex(-1);
+    return;
+  }
+  if (CVantorOxDoc* oxdoc = OxDoc()) oxdoc->WriteAmbientToHostSettings(this);
+  if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
+    LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+    if (!settings.AllSceneSwitchesOn()) {
+      settings.SetSceneSwitches(true);
+      doc->Properties().SetRenderSettings(settings);
+    }
+  }
+  if (m_hMenu == nullptr) {
+    m_hMenu = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_VANTOR_MENU));
+    if (m_hMenu != nullptr) LocalizeMenu(m_hMenu);
+  }
+  if (m_hMenu != nullptr) InsertPlugInMenuToQuarnMenu(m_hMenu, VANTOR_MENU_POPUP);
+  for (int i = 0; i < app.PlugInCount(); ++i)
+    if (app.PlugInAt(i) == this) app.SetCurrentIndex(i);
+}
+
+// ---- Pages
+
+void CVantorPlugIn::AddPagesToObjectPropertiesDialog(LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  AddPage(m_pObjectPropPage, this, pages);
+  AddPage(m_pDecalsPage, this, pages);
+  AddPage(m_pWavePage, this, pages);
+  AddPage(m_pLightPage, this, pages);
+  AddPage(m_pPlantPage, this, pages);
+  if (IsPhotometric()) AddPage(m_pObjProperties, this, pages);
+}
+
+void CVantorPlugIn::AddPagesToOptionsDialog(HWND parent, LX_SimpleArray<CQuarnOptionsDialogPage*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (LX_UuidCompare(QuarnApp().GetDefaultRenderApp(), PlugInID()) != 0) return;
+  if (auto* page = new (std::nothrow) CVantorOptionsPage(this, parent)) pages.Append(page);
+}
+
+CQuarnOptionsDialogPage* CVantorPlugIn::RenderDialogPage(CQuarnDoc& doc, HWND parent) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (VantorApp().m_bUseNewRenderPage) return new (std::nothrow) CVantorOptionsRenderPage(this, doc, parent);
+  return new (std::nothrow) CVantorRenderPage1(this, doc, parent);
+}

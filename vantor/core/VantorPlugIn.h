@@ -2,11 +2,30 @@
 // type 1 "Vantor Photometric 2.0" (any other type stands for photometric
 // wherever the type picks a name or an id). Only InitVantorDLL makes them;
 // the application owns them.
+//
+// Loading reads the installation paths, takes over (or makes and
+// initialises) the engine toolkit that both plug-ins share and registers the
+// event watcher; the first successful load also makes the process-wide drop
+// targets. While a plug-in is the host's current renderer its menu is in the
+// host's menu bar and it is the application's current plug-in.
+//
+// Everything here runs on the host's user-interface thread.
 #pragma once
 
 #include "render/QnRenderPlugIn.h"
 
 class CVantorOxDoc;
+class CVantorToolkit;
+class CVtObjectPropPage;
+class CVantorDecalsPage;
+class CVantorWavePage;
+class CVantorLightPage;
+class CVantorPlantPage;
+class CVantorObjProperties;
+class CVantorRpcDropTarget;
+class CVantorContentTabCOleDropTarget;
+class CVantorContentListDropTarget;
+class CVantorOxDropTarget;
 
 // The render plug-in ids, and the id stamped on host materials that stand
 // for library materials.
@@ -16,28 +35,108 @@ extern const LX_UUID VantorMaterialPlugInId;      // 986549F4-E42D-11D3-84C8-006
 
 class CVantorPlugIn : public CQnRenderPlugIn {
  public:
+  // The drop targets that every plug-in of the process shares: made by the
+  // first successful load, each switched on for the host's windows, and
+  // deleted by the destructor of whichever plug-in goes first.
+  struct DropTargets {
+    CVantorRpcDropTarget* rpc = nullptr;
+    CVantorContentTabCOleDropTarget* contentTab = nullptr;
+    CVantorContentListDropTarget* contentList = nullptr;         // accepting
+    CVantorContentListDropTarget* contentListRefusing = nullptr;
+    CVantorOxDropTarget* ox = nullptr;
+  };
+
   // The type is stored as given.
   explicit CVantorPlugIn(int type);
+  // Leaves the shared toolkit alone, deletes the pages and the drop targets
+  // that still exist.
   ~CVantorPlugIn() override;
 
   int Type() const { return m_nType; }
-  bool IsPhotometric() const { return m_nType != 0; }
+  bool IsPhotometric() const override { return m_nType != 0; }
   bool UsesHostRegistryKey() const { return m_bUseHostRegistryKey; }
 
+  // ---- Host plug-in interface
   GUID PlugInID() const override;
   const wchar_t* PlugInName() const override;
   const wchar_t* LocalPlugInName() const override;
+  // The build's date and time in the host's language (US English where the
+  // language has no format), made on the first call.
   const wchar_t* PlugInVersion() const override;
-
+  // The load steps; the answer is the base load's. The loading line is
+  // printed and the other plug-in's engine settings are copied whatever the
+  // base load answered.
   bool OnLoadPlugIn() override;
-  // Removes this plug-in from the application, which deletes it.
+  // Unregisters the event watcher and removes this plug-in from the
+  // application, which deletes it.
   void OnUnloadPlugIn() override;
   void OnRegisterPlugIn(bool installed) override;
+  // The host's key when the plug-in was registered by the host, else the
+  // product's key.
+  bool GetPlugInRegistryKey(LX_wString& key) const override;
+  bool AddToPlugInHelpMenu() const override { return true; }
+  int OnDisplayPlugInHelp(HWND parent) const override;
+  // The object-properties pages, made on the first call (the photometric
+  // plug-in adds its radiosity page).
+  void AddPagesToObjectPropertiesDialog(LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>& pages) override;
+  // The options page, only from the plug-in that is the host's default
+  // renderer (so the dialog shows one Vantor page).
+  void AddPagesToOptionsDialog(HWND parent, LX_SimpleArray<CQuarnOptionsDialogPage*>& pages) override;
 
+  // ---- Host render plug-in interface
+  // Records this plug-in as the last one to render, then the base render
+  // with RenderInProgress set.
+  CQuarnCommand::result Render(const CQuarnCommandContext& context, bool preview) override;
+  CQuarnCommand::result RenderWindow(const CQuarnCommandContext& context, bool preview, CQuarnView* view,
+                                     const RECT& rect, bool inWindow) override;
+  bool EnableAssignMaterialButton() const override { return true; }
+  bool EnableCreateMaterialButton() const override { return true; }
+  // Becoming current: the engine ambient into the host's render settings,
+  // the six scene switches on, the menu popup into the host's menu bar and
+  // this plug-in the application's current one. Stopping: the popup comes
+  // out and no plug-in is current.
+  void OnSetCurrentRenderPlugIn(bool current) override;
+  // The render settings page (the host owns it), or null.
+  CQuarnOptionsDialogPage* RenderDialogPage(CQuarnDoc& doc, HWND parent) override;
+
+  // ---- Render plug-in base
+  bool CreateOxDoc(CQuarnDoc& doc) override;
+  void DeleteOxDoc() override;
+  bool UsesHostRenderSettings() const override { return false; }
+  bool UsesOwnMaterials() const override { return true; }
+  int DefaultRenderMethod(bool forNewDocument) override;
+  CQnOxRender* NewOxRender(CQuarnDoc& doc) override;
+  bool LocalizeTexts() const override;
+  // Resets the document state kept process-wide (post-process list, Tarsk
+  // settings, live material table) and makes a CVantorOxDoc, or null.
   CQnOxDoc* NewOxDoc(CQuarnDoc& doc) override;
+  // The application's shared toolkit, made and set up on the first call.
+  COx3Toolkit* NewOxToolkit() override;
+  bool ReadToolkitPaths(const wchar_t* registryPath) override;
+  unsigned int RenderFrameResourceId() const override;
+
+  // ---- Own operations
+  // changed with geometry true: the seven geometry flags; with geometry
+  // false: the three lighting flags. changed true also empties the engine
+  // document's geometry and plants (or its lights) and marks the
+  // photometric plug-in's radiosity solution out of date.
+  void SetSceneChanged(bool changed, bool geometry);
   CVantorOxDoc* OxDoc() const;
+  static const DropTargets& ProcessDropTargets();
+
+  bool m_bTransportSaveRequest = false;
+  bool m_bTransportReadResult = false;
 
  private:
+  void CreateDropTargets();
+  static void DeleteDropTargets();
+
   int m_nType = 0;
   bool m_bUseHostRegistryKey = false;
+  CVtObjectPropPage* m_pObjectPropPage = nullptr;       // owned
+  CVantorDecalsPage* m_pDecalsPage = nullptr;           // owned
+  CVantorWavePage* m_pWavePage = nullptr;               // owned
+  CVantorLightPage* m_pLightPage = nullptr;             // owned
+  CVantorPlantPage* m_pPlantPage = nullptr;             // owned
+  CVantorObjProperties* m_pObjProperties = nullptr;     // owned; photometric only
 };

@@ -5,10 +5,16 @@
 // from and applied to an engine document, comes with the environments.
 #pragma once
 
+class CVantorOxDoc;
+
 class CVantorNamedEnvironment {
  public:
   CVantorNamedEnvironment() = default;
   virtual ~CVantorNamedEnvironment() = default;
+
+  // Takes the document's sun, environment and reflected environment into
+  // the record (its fields come with the environments).
+  void CaptureFromDocument(CVantorOxDoc&) {}
 
   bool m_bUseLightDome = false;
 };

@@ -16,6 +16,11 @@ class CVantorNamedEnvironmentTable {
 
   // Deletes every record, empties both lists and makes index 0 current.
   void Empty();
+  // Registers an engine document with the table (once); an empty table
+  // gets its first environment from that document. False only when that
+  // environment cannot be made.
+  bool AddDefault(CVantorOxDoc* doc);
+  int Count() const { return m_Environments.Count(); }
 
   int m_nCurrent = 0;
   LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned

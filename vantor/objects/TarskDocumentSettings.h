@@ -12,3 +12,12 @@ extern constinit VantorStatic<LX_Color> TarskDefaultColor;   // white
 extern constinit VantorStatic<LX_wString> TarskSettingsDialogText;
 extern constinit VantorStatic<LX_wString> TarskDocumentFolder;
 extern constinit VantorStatic<LX_wString> TarskDocumentFilePrefix;
+
+// The document's next sequence number and next default-name number.
+extern int TarskDocumentNextSequence;
+extern int TarskDocumentNextDefaultName;
+
+// For a new engine document: the folder becomes the model's folder (the
+// user's documents folder for an untitled model), the prefix "VCRT_" and
+// both counters 0.
+void ResetTarskDocumentSettings();

@@ -1,39 +1,92 @@
 // The render plug-in layer between the host's render plug-in interface and
-// the render engine: it owns the engine document of the open host document
-// and the engine toolkit, and keeps the profile section the host hands it.
+// the render engine. It creates and initialises the engine toolkit when the
+// plug-in loads and registers the host event watcher; it keeps one engine
+// document for the open host document; it runs render requests through the
+// host's render framework (a render job per request) with the render-complete
+// sound, the host's result line and an out-of-memory guard; and it offers
+// factory operations that a subclass overrides to put its own engine
+// document, render job and toolkit in place.
 //
-// Loading the toolkit, the event watcher and the render requests come with
-// the scene translation; what exists here is the engine document's life and
-// the profile hand-over.
+// Everything here runs on the host's user-interface thread.
 #pragma once
 
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
+#include "render/QnrEventWatcher.h"
+
 class COx3Toolkit;
 class CQnOxDoc;
+class CQnOxRender;
 
 class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
  public:
   CQnRenderPlugIn();
-  // Deletes the engine document, then the engine toolkit.
+  // Deletes the engine document, then the engine toolkit (a subclass that
+  // shares its toolkit clears the pointer first).
   ~CQnRenderPlugIn() override;
 
-  int PlugInLoadTime() override { return load_plugin_at_startup; }
+  // ---- Host operations
+  // Reads the toolkit paths (registry key + "\Paths"), creates and
+  // initialises the toolkit once, registers and enables the event watcher
+  // and makes the engine document of a document that is open already.
+  // False when the paths cannot be read (silently) or the toolkit cannot be
+  // made or initialised (with a message on the command line).
+  bool OnLoadPlugIn() override;
+  // Disables and unregisters the event watcher.
+  void OnUnloadPlugIn() override;
   // Keeps the section and the context; reads nothing.
   void LoadProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+  int PlugInLoadTime() override { return load_plugin_at_startup; }
+  // RunRender with no region.
+  CQuarnCommand::result Render(const CQuarnCommandContext& context, bool preview) override;
+  CQuarnCommand::result RenderWindow(const CQuarnCommandContext& context, bool preview, CQuarnView* view,
+                                     const RECT& rect, bool inWindow) override = 0;
 
+  // ---- Own operations
   // Replaces the engine document by what NewOxDoc makes for the host
-  // document; true when an engine document exists afterwards.
+  // document and takes the document's model units into the watcher; true
+  // when an engine document exists afterwards.
   virtual bool CreateOxDoc(CQuarnDoc& doc);
   virtual void DeleteOxDoc();
+  virtual bool UsesHostRenderSettings() const { return true; }
+  virtual bool UsesOwnMaterials() const { return !UsesHostRenderSettings(); }
+  virtual int DefaultRenderMethod(bool forNewDocument) { return 2; }
+  // A new render job for the document (ordinary heap), or null.
+  virtual CQnOxRender* NewOxRender(CQuarnDoc& doc);
+  virtual bool LocalizeTexts() const { return true; }
   // A new engine document for the host document, or null.
   virtual CQnOxDoc* NewOxDoc(CQuarnDoc& doc);
+  // A new engine toolkit, or null.
+  virtual COx3Toolkit* NewOxToolkit();
+  // Fills the HDR image folder and the three toolkit paths from the
+  // registry key; false when they cannot be had.
+  virtual bool ReadToolkitPaths(const wchar_t* registryPath) = 0;
+  // The resource id of the render frame's menu and icon.
+  virtual unsigned int RenderFrameResourceId() const = 0;
+  // The host's help for the topic; the window is not used here.
+  virtual bool DisplayHelp(HWND parent, int topic);
+  // The photometric plug-in (radiosity state belongs to it); the subclass
+  // keeps the type.
+  virtual bool IsPhotometric() const { return false; }
+
+  // The render request: 0 (success) or 3 (failure). rect is a region of the
+  // view, or null for the whole image.
+  CQuarnCommand::result RunRender(const CQuarnCommandContext& context, bool flag, const RECT* rect);
+  CQuarnCommand::result RunRenderWindow(const CQuarnCommandContext& context, bool flag, CQuarnView* view,
+                                        const RECT& rect, bool inWindow);
+  // The seven geometry flags of the watcher to the value; true also marks
+  // the photometric plug-in's radiosity solution out of date.
+  void SetAllDirty(bool value);
 
   CQnOxDoc* OxDoc() const { return m_pOxDoc; }
   COx3Toolkit* OxToolkit() const { return m_pOxToolkit; }
+  bool IsToolkitInitialized() const { return m_bToolkitInitialized; }
   const CString& ProfileSection() const { return m_ProfileSection; }
   CQuarnProfileContext* ProfileContext() const { return m_pProfileContext; }
+  CQnrEventWatcher& EventWatcher() { return m_EventWatcher; }
+  const CQnrEventWatcher& EventWatcher() const { return m_EventWatcher; }
+  HMENU Menu() const { return m_hMenu; }
 
  protected:
   LX_wString m_HdrImageFolder;
@@ -46,4 +99,5 @@ class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
   HMENU m_hMenu = nullptr;
   CQuarnProfileContext* m_pProfileContext = nullptr;
   CString m_ProfileSection;
+  CQnrEventWatcher m_EventWatcher;
 };

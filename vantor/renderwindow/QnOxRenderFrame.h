@@ -4,9 +4,9 @@
 // exists here is the window and the request to stop rendering.
 #pragma once
 
-#include <afxwin.h>
+#include <QuarnSdk.h>
 
-class CQnOxRenderFrame : public CWnd {
+class CQnOxRenderFrame : public CQuarnSdkRenderFrame {
  public:
   CQnOxRenderFrame() = default;
   ~CQnOxRenderFrame() override = default;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VantorResourceIds.h"
+#include "core/VantorVersion.h"
 
 namespace {
 
@@ -30,9 +31,83 @@ win32::ImageResource MakeVantorIcon() {
   return icon;
 }
 
+win32::MenuItem Item(UINT id, const wchar_t* text) { return win32::MenuItem{id, text, 0, {}}; }
+win32::MenuItem Separator() { return win32::MenuItem{0, L"", MF_SEPARATOR, {}}; }
+win32::MenuItem Popup(const wchar_t* text, std::vector<win32::MenuItem> items) {
+  return win32::MenuItem{0, text, MF_POPUP, std::move(items)};
+}
+
+// Menu 12004. The first three popups (a test popup of the host's render
+// commands and the older raytrace and photometric popups) are not used.
+win32::MenuTemplate MakeVantorMenu() {
+  win32::MenuTemplate menu;
+  menu.id = IDR_VANTOR_MENU;
+  menu.items = {
+      Popup(L"Host Render", {Item(ID_HOSTRENDER_TEST, L"Test"), Item(ID_HOSTRENDER_TEST2, L"Test &2")}),
+      Popup(L"Ra&ytrace", {Item(ID_VANTOR_RENDER, L"&Render..."), Item(ID_VANTOR_RENDER_WINDOW, L"Render &Window")}),
+      Popup(L"&Photometric",
+            {Item(ID_VANTOR_RENDER, L"&Render..."), Item(ID_VANTOR_RENDER_WINDOW, L"Render &Window"), Separator(),
+             Item(ID_VANTOR_RADIOSITY_CALCULATE, L"&Calculate...")}),
+      Popup(L"V&antor",
+            {
+                Item(ID_VANTOR_RAYTRACE, L"Ra&ytrace"),
+                Item(ID_VANTOR_PHOTOMETRIC, L"P&hotometric"),
+                Separator(),
+                Item(ID_VANTOR_RENDER, L"&Render..."),
+                Item(ID_VANTOR_RENDER_WINDOW, L"Render &Window"),
+                Separator(),
+                Item(ID_VANTOR_RENDER_PREVIEW, L"Render &Preview..."),
+                Item(ID_VANTOR_RENDER_PREVIEW_WINDOW, L"Render Preview Win&dow"),
+                Separator(),
+                Item(ID_VANTOR_MATERIALS, L"&Materials..."),
+                Item(ID_VANTOR_PLANTS, L"&Plants..."),
+                Item(ID_VANTOR_LIGHTS, L"&Lights..."),
+                Item(ID_VANTOR_ENVIRONMENT, L"&Environment..."),
+                Separator(),
+                Item(ID_VANTOR_DAYLIGHT, L"Create &Daylight  Source..."),
+                Item(ID_VANTOR_INSERT_RPC, L"&Insert RPC Objects..."),
+                Separator(),
+                Popup(L"&Utilities",
+                      {Item(ID_VANTOR_SHOW_RENDER_AREA, L"Show Render &Area..."),
+                       Item(ID_VANTOR_RENDER_TO, L"Render &To"), Separator(),
+                       Item(ID_VANTOR_RENDER_TEXTURES, L"Create Render &Textures"),
+                       Item(ID_VANTOR_TRANSPORT, L"Transport &Model and Materials..."),
+                       Item(ID_VANTOR_REFRESH_BITMAPS, L"Refresh &Bitmaps"), Separator(),
+                       Item(ID_VANTOR_EDIT_OBJECT_MATERIAL, L"&Edit Object Material"),
+                       Item(ID_VANTOR_UPDATE_BASE_MATERIAL, L"&Update Base Material Properties"),
+                       Item(ID_VANTOR_DEFAULT_MATERIAL, L"Set Render Material To &Default"), Separator(),
+                       Item(ID_VANTOR_EDIT_PLANT, L"Edit &Plant")}),
+                Separator(),
+                Popup(L"Radiosit&y",
+                      {Item(ID_VANTOR_RADIOSITY_ENABLE, L"&Enable"),
+                       Item(ID_VANTOR_RADIOSITY_CALCULATE, L"&Calculate..."),
+                       Item(ID_VANTOR_RADIOSITY_SAVE, L"&Save Solution..."),
+                       Item(ID_VANTOR_RADIOSITY_RESTORE, L"&Restore Solution...")}),
+                Separator(),
+                Item(ID_VANTOR_WEB_SITE, L"Vantor &Web Site..."),
+                Item(ID_VANTOR_CHECK_UPDATES, L"Check for &Updates..."),
+                Separator(),
+                Item(ID_VANTOR_HELP_TOPICS, L"&Help Topics..."),
+                Item(ID_VANTOR_GETTING_STARTED, L"&Getting Started..."),
+                Separator(),
+                Item(ID_VANTOR_ABOUT, L"&About Vantor..."),
+                Separator(),
+                Item(ID_VANTOR_PROPERTIES, L"Pr&operties..."),
+                Item(ID_VANTOR_OPTIONS, L"&Options"),
+            }),
+  };
+  return menu;
+}
+
 win32::ResourceTable MakeTable() {
   win32::ResourceTable table;
   table.icons.push_back(MakeVantorIcon());
+  table.menus.push_back(MakeVantorMenu());
+  VantorDate built;
+  if (ParseBuildDate(VantorBuildDateText(), built)) {
+    table.hasVersion = true;
+    table.version = MakeVantorVersionResource(built);
+  }
   return table;
 }
 

@@ -19,6 +19,11 @@ bool FileExists(const std::string& localPath) {
   return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool DirExists(const std::string& localPath) {
+  struct stat st;
+  return !localPath.empty() && ::stat(localPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string ResolveFile(const std::wstring& name) {
   if (name.empty()) return {};
   std::string path = LocalPath(name);

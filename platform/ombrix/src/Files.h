@@ -8,6 +8,7 @@ namespace ox3 {
 
 std::string LocalPath(const std::wstring& windowsPath);
 bool FileExists(const std::string& localPath);
+bool DirExists(const std::string& localPath);
 // The local path of a file the engine is to read: the name as it stands,
 // else what the toolkit's FindFile answers; "" when neither finds it.
 std::string ResolveFile(const std::wstring& name);

@@ -270,6 +270,8 @@ void COx3Doc::FreeGlobalBitmaps() {
   m_images.clear();
 }
 
+int COx3Doc::RadiosityModelExists() { return m_indirect ? 1 : 0; }
+
 void COx3Doc::SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source) { m_indirect = std::move(source); }
 
 std::shared_ptr<const COx3IndirectLight> COx3Doc::IndirectLight() const { return m_indirect; }

@@ -6,8 +6,58 @@
 #include <cwchar>
 
 namespace {
+
 std::atomic<COx3Toolkit*> g_current{nullptr};
+
+constexpr std::size_t kMaxStringFileBytes = 4u << 20;
+
+// One line of a string file, UTF-16LE code units without the line end.
+bool ParseStringLine(const std::u16string& line, std::map<int, std::wstring>& strings) {
+  std::size_t i = 0;
+  long long id = 0;
+  while (i < line.size() && line[i] >= u'0' && line[i] <= u'9') {
+    id = id * 10 + (line[i] - u'0');
+    if (id > 2147483647LL) return false;
+    ++i;
+  }
+  if (i == 0 || id < 1 || i >= line.size() || line[i] != u'\t') return false;
+  std::wstring text;
+  for (++i; i < line.size(); ++i) {
+    char16_t c = line[i];
+    if (c == u'\\') {
+      if (++i >= line.size()) return false;
+      switch (line[i]) {
+        case u'n': c = u'\n'; break;
+        case u't': c = u'\t'; break;
+        case u'\\': c = u'\\'; break;
+        default: return false;
+      }
+    }
+    text.push_back(wchar_t(c));
+  }
+  return strings.emplace(int(id), std::move(text)).second;
 }
+
+bool ParseStringFile(const std::string& bytes, std::map<int, std::wstring>& strings) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return false;
+  if (static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE) return false;
+  std::vector<std::u16string> lines(1);
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const char16_t c = char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (c == u'\n') {
+      if (!lines.back().empty() && lines.back().back() == u'\r') lines.back().pop_back();
+      lines.emplace_back();
+    } else {
+      lines.back().push_back(c);
+    }
+  }
+  if (lines.front() != u"OX3UNI 1") return false;
+  for (std::size_t n = 1; n < lines.size(); ++n)
+    if (!lines[n].empty() && !ParseStringLine(lines[n], strings)) return false;
+  return true;
+}
+
+}  // namespace
 
 int COx3FileList::AddItem(const wchar_t* path) {
   if (!path || !*path) return 0;
@@ -93,12 +143,38 @@ int COx3Toolkit::SetPlantPreviewSkyColor(unsigned char red, unsigned char green,
   return 1;
 }
 
-int COx3Toolkit::LoadUnicodeFile(const wchar_t*) { return 0; }
+int COx3Toolkit::LoadUnicodeFile(const wchar_t* name) {
+  if (!name || !*name) return 0;
+  std::wstring path(name);
+  if (path.find_first_of(L"\\/") == std::wstring::npos) {
+    if (m_folders[2].empty()) return 0;
+    std::wstring folder = m_folders[2];
+    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    path = folder + path;
+  }
+  std::string bytes;
+  if (!ox3::ReadWholeFile(ox3::LocalPath(path), kMaxStringFileBytes, bytes)) return 0;
+  std::map<int, std::wstring> strings;
+  if (!ParseStringFile(bytes, strings)) return 0;
+  for (auto& [id, text] : strings) m_strings[id] = std::move(text);
+  return 1;
+}
 
 int COx3Toolkit::Init(const wchar_t* supportFolder, const wchar_t* binFolder, const wchar_t* uniFolder) {
-  m_folders[0] = supportFolder ? supportFolder : L"";
-  m_folders[1] = binFolder ? binFolder : L"";
-  m_folders[2] = uniFolder ? uniFolder : L"";
+  const wchar_t* folders[3] = {supportFolder, binFolder, uniFolder};
+  for (const wchar_t* folder : folders)
+    if (!folder || !*folder || !ox3::DirExists(ox3::LocalPath(folder))) return 0;
+  // The string files are read through the new UNI folder; a failure puts
+  // the toolkit back as it was.
+  std::wstring previousFolders[3] = {m_folders[0], m_folders[1], m_folders[2]};
+  std::map<int, std::wstring> previousStrings = m_strings;
+  for (int i = 0; i < 3; ++i) m_folders[i] = folders[i];
+  for (const wchar_t* file : {L"ox3.uni", L"ox_city.uni", L"lumnote.uni"}) {
+    if (LoadUnicodeFile(file) > 0) continue;
+    for (int i = 0; i < 3; ++i) m_folders[i] = previousFolders[i];
+    m_strings = std::move(previousStrings);
+    return 0;
+  }
   m_initialized = true;
   return 1;
 }
@@ -119,6 +195,21 @@ int COx3Toolkit::SetHelpFileName(const wchar_t* fileName) {
 }
 
 const wchar_t* COx3Toolkit::HelpFileName() const { return m_helpFile.c_str(); }
+
+const wchar_t* COx3Toolkit::EngineString(int id) const {
+  const auto it = m_strings.find(id);
+  return it != m_strings.end() ? it->second.c_str() : L"";
+}
+
+int COx3Toolkit::EngineStringCount() const { return int(m_strings.size()); }
+
+void COx3Toolkit::InstallColorPicker(COx3ColorPicker* picker) { m_colorPicker = picker; }
+
+COx3ColorPicker* COx3Toolkit::ColorPicker() const { return m_colorPicker; }
+
+int COx3Toolkit::UIColorPicker(HWND parent, float rgb[3]) {
+  return m_colorPicker && rgb ? m_colorPicker->PickColor(parent, rgb) : 0;
+}
 
 double COx3Toolkit::GammaCorrectionForSimpleRaytracing() const { return m_gamma; }
 

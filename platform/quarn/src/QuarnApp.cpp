@@ -598,6 +598,19 @@ void CQuarnApp::NotifyWatchers(const std::function<void(CQuarnEventWatcher&)>& f
   }
 }
 
+// ---- Drop targets ----
+
+std::vector<CQuarnDropTarget*> CQuarnApp::QuarnDropTargets() const { return m_host->drop_targets; }
+
+bool CQuarnApp::EnableDropTarget(CQuarnDropTarget* target, bool enable) {
+  if (target == nullptr) return false;
+  auto& targets = m_host->drop_targets;
+  auto it = std::find(targets.begin(), targets.end(), target);
+  if (enable && it == targets.end()) targets.push_back(target);
+  if (!enable && it != targets.end()) targets.erase(it);
+  return true;
+}
+
 // ---- Profile and persistence ----
 
 CQuarnProfileContext& CQuarnApp::ProfileContext() { return m_host->profile; }

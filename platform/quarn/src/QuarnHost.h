@@ -13,6 +13,7 @@
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnProfileContext.h"
 
+class CQuarnDropTarget;
 class CQuarnUiDockBarManager;
 class CWnd;
 
@@ -85,6 +86,7 @@ class CQuarnHost {
   std::vector<InsertedMenu> menus;
 
   std::vector<CQuarnEventWatcher*> watchers;
+  std::vector<CQuarnDropTarget*> drop_targets;
   CQuarnProfileContext profile;
   std::string home;
   std::vector<std::wstring> search_folders;

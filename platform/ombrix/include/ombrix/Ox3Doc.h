@@ -114,6 +114,10 @@ class COx3Doc : public COx3Base {
   // Drops the images the document keeps for its maps.
   void FreeGlobalBitmaps();
 
+  // 1 when the document holds a radiosity solution (its indirect light),
+  // else 0.
+  virtual int RadiosityModelExists();
+
   void SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source);
   std::shared_ptr<const COx3IndirectLight> IndirectLight() const;
 

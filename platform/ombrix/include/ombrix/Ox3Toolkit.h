@@ -9,6 +9,7 @@
 
 #include "ombrix/Ox3Base.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,23 @@ class COx3Toolkit : public COx3Base {
   virtual int Help(int helpId);
   virtual int SetGammaCorrectionForSimpleRaytracing(double gamma);
   virtual int SetPlantPreviewSkyColor(unsigned char red, unsigned char green, unsigned char blue);
+  // Reads one of the engine's string files: a name with a folder is a path,
+  // a bare name a file of the UNI folder. 1 when the file was read (its
+  // strings then replace those of the same ids), 0 when it is missing,
+  // unreadable or damaged; the strings stay as they were then.
+  //
+  // String files are UTF-16LE text with a byte-order mark. The first line
+  // is "OX3UNI 1"; every other line that is not empty is
+  //     <id><TAB><text>
+  // with a decimal id from 1 to 2147483647, each id at most once per file.
+  // In the text "\n", "\t" and "\\" stand for a line end, a tab and a
+  // backslash. Lines end with LF or CR LF. A file holds at most 4 MB.
   virtual int LoadUnicodeFile(const wchar_t* name);
 
-  // The support, Bin and UNI folders; answers 1 (the folders need not exist).
+  // The support, Bin and UNI folders. Each must be an existing folder, and
+  // the UNI folder must hold the engine's string files "ox3.uni",
+  // "ox_city.uni" and "lumnote.uni", which are read here. 1 on success; 0
+  // otherwise, with the toolkit unchanged (still uninitialised when it was).
   int Init(const wchar_t* supportFolder, const wchar_t* binFolder, const wchar_t* uniFolder);
   // The folder given to Init: 0 support, 1 Bin, 2 UNI ("" for others).
   const wchar_t* Folder(int which) const;
@@ -80,6 +95,16 @@ class COx3Toolkit : public COx3Base {
 
   int SetHelpFileName(const wchar_t* fileName);
   const wchar_t* HelpFileName() const;
+
+  // An engine string read from the string files, or "" for an unknown id.
+  const wchar_t* EngineString(int id) const;
+  int EngineStringCount() const;
+
+  // The application's colour chooser for the engine's dialogs (not owned;
+  // null: none). UIColorPicker asks it and answers 0 without one.
+  void InstallColorPicker(COx3ColorPicker* picker);
+  COx3ColorPicker* ColorPicker() const;
+  int UIColorPicker(HWND parent, float rgb[3]);
 
   // Gamma applied to the tone-mapped colour of ray-traced images; > 0.
   double GammaCorrectionForSimpleRaytracing() const;
@@ -99,4 +124,6 @@ class COx3Toolkit : public COx3Base {
   int m_bitmapCaching = 1;
   unsigned char m_skyColor[3] = {54, 227, 252};
   COx3Doc* m_currentDoc = nullptr;
+  std::map<int, std::wstring> m_strings;
+  COx3ColorPicker* m_colorPicker = nullptr;
 };

@@ -33,6 +33,7 @@ class CQuarnDoc;
 class CQuarnView;
 class CQuarnPlugIn;
 class CQuarnRenderPlugIn;
+class CQuarnDropTarget;
 class CQuarnEventWatcher;
 class CQuarnProfileContext;
 class CQuarnGet;
@@ -177,6 +178,11 @@ class CQuarnApp {
   // Calls f on every registered, enabled watcher (a watcher that
   // unregisters during the walk is not called afterwards).
   void NotifyWatchers(const std::function<void(CQuarnEventWatcher&)>& f);
+
+  // ---- Drop targets of plug-ins (see CQuarnDropTarget), in the order
+  // they were enabled.
+  std::vector<CQuarnDropTarget*> QuarnDropTargets() const;
+  bool EnableDropTarget(CQuarnDropTarget* target, bool enable);
 
   // ---- Profile and persistence
   CQuarnProfileContext& ProfileContext();

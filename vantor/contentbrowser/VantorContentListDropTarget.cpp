@@ -1,0 +1,5 @@
+#include "VantorContentListDropTarget.h"
+
+CVantorContentListDropTarget::CVantorContentListDropTarget(bool accept) : m_bAccept(accept) {}
+
+CVantorContentListDropTarget::~CVantorContentListDropTarget() = default;

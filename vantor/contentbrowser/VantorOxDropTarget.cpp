@@ -1,0 +1,5 @@
+#include "VantorOxDropTarget.h"
+
+CVantorOxDropTarget::CVantorOxDropTarget() = default;
+
+CVantorOxDropTarget::~CVantorOxDropTarget() = default;

@@ -1,0 +1,5 @@
+#include "VantorRpcDropTarget.h"
+
+CVantorRpcDropTarget::CVantorRpcDropTarget() = default;
+
+CVantorRpcDropTarget::~CVantorRpcDropTarget() = default;

@@ -1,0 +1,22 @@
+// The waves page of the host's object-properties dialog.
+//
+// Its controls and what they edit come with its feature; what exists
+// here is the page on its template with its titles.
+#pragma once
+
+#include <QuarnSdk.h>
+
+class CVantorPlugIn;
+
+class CVantorWavePage : public CQuarnObjectPropertiesDialogPage {
+ public:
+  explicit CVantorWavePage(CVantorPlugIn* plugin);
+  ~CVantorWavePage() override;
+
+  const wchar_t* EnglishPageTitle() override;
+  const wchar_t* LocalPageTitle() override;
+  CVantorPlugIn* PlugIn() const { return m_pPlugIn; }
+
+ private:
+  CVantorPlugIn* m_pPlugIn = nullptr;   // not owned
+};
