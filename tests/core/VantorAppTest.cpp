@@ -164,13 +164,13 @@ TEST_F(VantorAppTest, CurrentEngineDocumentAndProfileSectionFollowTheActivePlugI
   EXPECT_EQ(App().GetCurrentOxDoc(), Photometric()->OxDoc());
   EXPECT_NE(Photometric()->OxDoc(), Raytrace()->OxDoc());
 
-  // The section the host handed the plug-in when it loaded it: both use the
-  // product's registry key.
+  // The section the host handed the plug-in when it loaded it (the product's
+  // registry key), moved below "Plug-ins".
   CString section;
   LX_wString key;
   ASSERT_TRUE(Photometric()->GetPlugInRegistryKey(key));
   EXPECT_EQ(std::wstring(key), L"Software\\Ostrel\\Vantor\\2.0");
-  EXPECT_EQ(std::wstring(App().GetProfileSection(section)), std::wstring(key));
+  EXPECT_EQ(std::wstring(App().GetProfileSection(section)), L"Plug-ins\\Vantor\\2.0");
   EXPECT_TRUE(Raytrace()->ProfileSection() == Photometric()->ProfileSection());
 }
 
@@ -286,6 +286,7 @@ TEST_F(VantorAppEmptyTest, FindVantorFileAsksTheToolkitThenTheHost) {
   ASSERT_EQ(App().InstallToolkit(toolkit), toolkit);
   const std::wstring support = ProductPath("Support");
   ASSERT_EQ(toolkit->Init(support.c_str(), ProductPath("Bin").c_str(), ProductPath("UNI").c_str()), 1);
+  App().m_SupportFolder = support.c_str();
   Host().AddSearchFolder(win32::ToWindowsPath(Home() + "/search").c_str());
 
   LX_wString path = L"unchanged";

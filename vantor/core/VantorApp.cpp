@@ -8,6 +8,7 @@
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorRegistryPaths.h"
 #include "decals/VantorDecalUserData.h"
+#include "objects/TarskSettings.h"
 #include "objects/TarskUserData.h"
 #include "objects/VantorPlantTempUserData.h"
 #include "objects/VantorPlantUserData.h"
@@ -15,6 +16,7 @@
 #include "settings/VantorObjectUserData.h"
 #include "render/RadiosityState.h"
 #include "core/VantorCommands.h"
+#include "core/VantorHelp.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorDefaultLightProps.h"
@@ -190,15 +192,6 @@ void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
   if (m_nCurrentIndex < 0) m_nCurrentIndex = 0;
   if (m_nCurrentIndex >= m_PlugIns.Count()) m_nCurrentIndex = m_PlugIns.Count() - 1;
   delete removed;
-}
-
-bool CVantorApp::GetRegistryKey(LX_wString& key) {
-  if (m_ProductRegistryKey.IsEmpty()) {
-    m_ProductRegistryKey = L"Software\\Ostrel\\Vantor\\2.0";
-    m_RegistryKeyInUse = m_ProductRegistryKey;
-  }
-  key = m_RegistryKeyInUse;
-  return !key.IsEmpty();
 }
 
 // ---- The engine documents of the two plug-ins
@@ -386,6 +379,9 @@ void CVantorApp::ResetForTests() {
   m_PlantPreviewColor[2] = 0xFC;
   m_bRendering = false;
   m_ClippingPlanes.Empty();
+  m_ReportedLoadErrors.Empty();
+  ResetTarskSettings();
+  ResetHelpFilePath();
   m_ImageLists.Reset();
   InitializeVantorSDK(nullptr);
   ResetRadiosityState();

@@ -88,9 +88,30 @@ class CVantorApp : public CWinApp {
   CVantorPlugIn* PlugInAt(int index) const;
   int CurrentIndex() const { return m_nCurrentIndex; }
   void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
+
+  // ---- Registry paths and profile settings (VantorAppSettings.cpp)
   // The product's registry key "Software\Ostrel\Vantor\2.0" (made on the
   // first call); true when it is not empty.
   bool GetRegistryKey(LX_wString& key);
+  // The library folder of each user-interface language: every sub-key of
+  // the product key in HKEY_LOCAL_MACHINE named by a positive number, with
+  // its "Libraries" value. Read until it has been read with an entry; true
+  // when the table holds one.
+  bool ReadLocaleLibraries(const wchar_t* pathsKey);
+  // Writes the library folders (library true) or the extra support folders
+  // as "Library-00", ... and "Library count" (or "Support-00", ... and
+  // "Support count") into the active plug-in's Paths key of the machine,
+  // else of the user. On success the application takes the list, the
+  // toolkit forgets the files it did not find and every plug-in rebuilds its
+  // scene. False, with nothing changed here, when neither hive takes it.
+  bool SavePathList(bool library, const LX_ClassArray<LX_wString>& folders);
+  // The application's profile values, read once per process.
+  void LoadSettings(const wchar_t* section, CQuarnProfileContext& pc);
+  // Writes them; the control-bar layout only on the first call.
+  void SaveSettings(CQuarnProfileContext& pc, const wchar_t* section);
+  // Sets the switch and saves it in the active plug-in's section; answers
+  // the previous value.
+  bool SetUseLocalizedLibraries(bool use);
 
   // ---- The engine documents of the two plug-ins
   // Copies the engine document of the first other plug-in into the
@@ -200,6 +221,8 @@ class CVantorApp : public CWinApp {
   unsigned char m_PlantPreviewColor[3] = {0x36, 0xE3, 0xFC};   // red, green, blue
   bool m_bRendering = false;
   LX_SimpleArray<LX_UUID> m_ClippingPlanes;
+  // Load errors shown in this process: the same text is reported once.
+  LX_ClassArray<LX_wString> m_ReportedLoadErrors;
 
  private:
   // The parts of construction after the members, and of destruction before.

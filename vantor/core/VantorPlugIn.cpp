@@ -88,12 +88,6 @@ void AddPage(Page*& page, CVantorPlugIn* plugin, LX_SimpleArray<CQuarnObjectProp
   if (page != nullptr) pages.Append(page);
 }
 
-// The last "\" and what follows it off a key path.
-LX_wString ParentKey(const LX_wString& path) {
-  const int slash = path.ReverseFind(L'\\');
-  return slash > 0 ? path.Left(slash) : LX_wString();
-}
-
 }  // namespace
 
 CVantorPlugIn::CVantorPlugIn(int type) : m_nType(type) {}
@@ -203,100 +197,7 @@ void CVantorPlugIn::DeleteDropTargets() {
 
 const CVantorPlugIn::DropTargets& CVantorPlugIn::ProcessDropTargets() { return g_dropTargets; }
 
-// ---- Toolkit paths and the shared toolkit
-
-// The three required values: "Support" and "Bin" of the Paths key, "UNI" of
-// the language key or else of the Paths key, each checked for the folder
-// and the files the engine needs.
-bool CVantorPlugIn::ReadToolkitPaths(const wchar_t* registryPath) {
-  if (registryPath == nullptr || *registryPath == 0) return false;
-  const LX_wString pathsKey = registryPath;
-  LX_wString languageKey;
-  languageKey.Format(L"%s\\%d", ParentKey(pathsKey).Array(), VantorUiLanguageId());
-  CVantorRegistryPaths registry(*this, pathsKey, languageKey);
-  LX_wString text;
-  if (!registry.PathsKeyOpen()) {
-    text.Format(LocalizeString(L"Unable to load plug-in \"%s\", required registry entries are missing from "
-                               L"registry key \n %s",
-                               930),
-                PlugInName(), pathsKey.Array());
-    return ShowLoadError(text);
-  }
-
-  if (!registry.GetString(false, L"Support", m_ToolkitPath1, false)) return false;
-  registry.GetString(false, L"HDRImages", m_HdrImageFolder, true);
-  // A list of support folders: the first is the support folder.
-  const int separator = m_ToolkitPath1.Find(L';');
-  if (separator >= 0) m_ToolkitPath1 = m_ToolkitPath1.Left(separator);
-  DropTrailingBackslash(m_ToolkitPath1);
-  if (!CQuarnFileUtilities::DirExists(m_ToolkitPath1)) {
-    text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\t%s\\Support\n"
-                               L"Directory\n\t%s",
-                               931),
-                pathsKey.Array(), m_ToolkitPath1.Array());
-    return ShowLoadError(text);
-  }
-
-  CVantorApp& app = VantorApp();
-  if (!registry.GetString(true, L"Libraries", app.m_LibraryFolder, true) ||
-      !CQuarnFileUtilities::DirExists(app.m_LibraryFolder)) {
-    app.m_LibraryFolder.Empty();
-    registry.GetString(false, L"Default Libraries", app.m_LibraryFolder, true);
-  }
-  if (app.m_LibraryFolder.IsEmpty()) app.m_LibraryFolder = m_ToolkitPath1;
-
-  if (!registry.GetString(false, L"Bin", m_ToolkitPath2, false)) return false;
-  DropTrailingBackslash(m_ToolkitPath2);
-  if (!FolderHasFiles(m_ToolkitPath2, L"ox3res.dll", L"ox3icons.dll", L"Carvex.dll")) {
-    text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\t%s\\Bin\n"
-                               L"Directory\n\t%s",
-                               932),
-                pathsKey.Array(), m_ToolkitPath2.Array());
-    return ShowLoadError(text);
-  }
-
-  LX_wString languageFolder;
-  const bool fromLanguage = registry.GetString(true, L"UNI", languageFolder, true);
-  DropTrailingBackslash(languageFolder);
-  if (fromLanguage && FolderHasFiles(languageFolder, L"ox3.uni", L"ox_city.uni", L"lumnote.uni")) {
-    m_ToolkitPath3 = languageFolder;
-  } else {
-    if (!registry.GetString(false, L"UNI", m_ToolkitPath3, true)) {
-      if (fromLanguage)
-        text.Format(LocalizeString(L"Unable to load plug-in \"%s\"\nLocalized registry entry\n\t%s\\UNI\npoints to "
-                                   L"invalid folder\n\t%s\nDefault \"UNI\" registy entry\n\t%s\nwas not found",
-                                   933),
-                    PlugInName(), languageKey.Array(), languageFolder.Array(), pathsKey.Array());
-      else
-        text.Format(LocalizeString(L"Unable to load plug-in \"%s\", \"%s\" registry entry is missing or not a string "
-                                   L"value\nLooked in the following places:\n\t1: Registry path: %s\n\t2: Registry "
-                                   L"path: %s",
-                                   934),
-                    PlugInName(), L"UNI", pathsKey.Array(), languageKey.Array());
-      return ShowLoadError(text);
-    }
-    DropTrailingBackslash(m_ToolkitPath3);
-    if (!FolderHasFiles(m_ToolkitPath3, L"ox3.uni", L"ox_city.uni", L"lumnote.uni")) {
-      if (fromLanguage)
-        text.Format(LocalizeString(L"Registry entry points to an invalid directory.\nRegistry entry: %s\\UNI\n"
-                                   L"Directory\n\t%s\nRegistry entry: %s\\UNI\nDirectory\n\t%s",
-                                   935),
-                    languageKey.Array(), languageFolder.Array(), pathsKey.Array(), m_ToolkitPath3.Array());
-      else
-        text.Format(LocalizeString(L"Registry entry points to an invalid directory.\n\tRegistry entry %s\\UNI \n"
-                                   L"\tDirectory %s\n\nRegistry entry %s\\UNI not found",
-                                   936),
-                    pathsKey.Array(), m_ToolkitPath3.Array(), languageKey.Array());
-      return ShowLoadError(text);
-    }
-  }
-
-  if (app.m_bPathsPending) {
-    app.m_SupportFolder = m_ToolkitPath1;
-    app.m_bPathsPending = false;
-  }
-  return true;
-}
+// ---- The shared toolkit
 
 COx3Toolkit* CVantorPlugIn::NewOxToolkit() {
   CVantorApp& app = VantorApp();

@@ -71,6 +71,13 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   // application, which deletes it.
   void OnUnloadPlugIn() override;
   void OnRegisterPlugIn(bool installed) override;
+  // The profile calls take the host's section rewritten (see
+  // RewriteProfileSection) and do nothing when it is not usable. Loading
+  // keeps the section and the context and reads the application's settings
+  // (once per process); saving writes the host's values and, while the
+  // application saves settings, the application's.
+  void LoadProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+  void SaveProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
   // The host's key when the plug-in was registered by the host, else the
   // product's key.
   bool GetPlugInRegistryKey(LX_wString& key) const override;
@@ -112,8 +119,16 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   CQnOxDoc* NewOxDoc(CQuarnDoc& doc) override;
   // The application's shared toolkit, made and set up on the first call.
   COx3Toolkit* NewOxToolkit() override;
+  // The installation paths of the registry: "Support", "Bin" and "UNI"
+  // (each checked), "HDRImages", the library folders and, on the first load
+  // in the process, the folder lists. False after one load error.
   bool ReadToolkitPaths(const wchar_t* registryPath) override;
   unsigned int RenderFrameResourceId() const override;
+  // The help file (found on the first call of the process) at the topic,
+  // or at its start page for a topic of 0 or less, in the HTML Help viewer:
+  // answers the viewer's window. Without a help file the "Vantor Help
+  // Error" box, and its answer.
+  int DisplayHelp(HWND parent, int topic) override;
 
   // ---- Own operations
   // changed with geometry true: the seven geometry flags; with geometry
@@ -121,6 +136,15 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   // document's geometry and plants (or its lights) and marks the
   // photometric plug-in's radiosity solution out of date.
   void SetSceneChanged(bool changed, bool geometry);
+  // Writes the application's support folder as "SUPPORT" and its extra
+  // support folders (CVantorApp::SavePathList) into the Paths key of the
+  // machine, else of the user.
+  bool SaveSupportFolders();
+  // The profile section the plug-in keeps for a section of the host: the
+  // name up to and including the first "Ostrel\" (any case) becomes
+  // "Plug-ins\"; a name without it gets "Plug-ins\" in front. False, with
+  // rewritten empty, for an empty name or one that ends with "Ostrel\".
+  static bool RewriteProfileSection(const wchar_t* section, CString& rewritten);
   CVantorOxDoc* OxDoc() const;
   static const DropTargets& ProcessDropTargets();
 

@@ -1,5 +1,6 @@
-// A folder that the engine's file search uses in place of the model's
-// folder while it is not empty.
+// A model path that the engine toolkit's file searches use in place of the
+// open model's path while it is not empty: its folder (and that folder's
+// transport folder) is searched first.
 #pragma once
 
 #include <lattix.h>

@@ -105,9 +105,9 @@ CQnOxDoc* CQnRenderPlugIn::NewOxDoc(CQuarnDoc& doc) { return new CQnOxDoc(&doc, 
 
 COx3Toolkit* CQnRenderPlugIn::NewOxToolkit() { return new CQnOxToolkit(); }
 
-bool CQnRenderPlugIn::DisplayHelp(HWND, int topic) {
+int CQnRenderPlugIn::DisplayHelp(HWND, int topic) {
   QuarnApp().DoHelp(topic);
-  return true;
+  return 1;
 }
 
 CQuarnCommand::result CQnRenderPlugIn::RunRender(const CQuarnCommandContext& context, bool flag, const RECT* rect) {

@@ -64,8 +64,8 @@ class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
   virtual bool ReadToolkitPaths(const wchar_t* registryPath) = 0;
   // The resource id of the render frame's menu and icon.
   virtual unsigned int RenderFrameResourceId() const = 0;
-  // The host's help for the topic; the window is not used here.
-  virtual bool DisplayHelp(HWND parent, int topic);
+  // The host's help for the topic (answers 1); the window is not used here.
+  virtual int DisplayHelp(HWND parent, int topic);
   // The photometric plug-in (radiosity state belongs to it); the subclass
   // keeps the type.
   virtual bool IsPhotometric() const { return false; }
@@ -80,6 +80,11 @@ class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
   void SetAllDirty(bool value);
 
   CQnOxDoc* OxDoc() const { return m_pOxDoc; }
+  // The support, Bin and UNI folders read for the toolkit (0, 1, 2).
+  const LX_wString& ToolkitPath(int which) const {
+    return which == 0 ? m_ToolkitPath1 : which == 1 ? m_ToolkitPath2 : m_ToolkitPath3;
+  }
+  const LX_wString& HdrImageFolder() const { return m_HdrImageFolder; }
   COx3Toolkit* OxToolkit() const { return m_pOxToolkit; }
   bool IsToolkitInitialized() const { return m_bToolkitInitialized; }
   const CString& ProfileSection() const { return m_ProfileSection; }

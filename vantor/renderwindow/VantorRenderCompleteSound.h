@@ -4,8 +4,16 @@
 
 #include <lattix.h>
 
+class CQuarnProfileContext;
+
 class CVantorRenderCompleteSound {
  public:
+  // The three values under the section (one trailing "\" dropped) +
+  // "\RenderComplete": "Enabled", "Minimum render time" and "Sound file".
+  // A value missing from the profile leaves its field as it is.
+  void LoadProfile(const wchar_t* section, const CQuarnProfileContext& pc);
+  void SaveProfile(const wchar_t* section, CQuarnProfileContext& pc) const;
+
   // Whether a successful render of that many seconds plays the sound: only
   // when the sound is enabled and the render took longer than the minimum.
   bool PlaysAfter(double seconds) const { return m_bEnabled && seconds > m_nMinimumRenderTime; }

@@ -14,6 +14,7 @@
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnDropTarget.h"
 #include "quarn/QuarnEventWatcher.h"
+#include "quarn/QuarnFileDialog.h"
 #include "quarn/QuarnFileOptions.h"
 #include "quarn/QuarnFileUtilities.h"
 #include "quarn/QuarnGet.h"
@@ -24,4 +25,5 @@
 #include "quarn/QuarnProfileContext.h"
 #include "quarn/QuarnSdkRender.h"
 #include "quarn/QuarnTables.h"
+#include "quarn/QuarnToolBar.h"
 #include "quarn/QuarnView.h"

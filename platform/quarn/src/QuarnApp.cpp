@@ -700,6 +700,7 @@ void CQuarnApp::ResetState() {
   m_host->exit_code = 0;
   m_host->settings = CQuarnAppSettings();
   if (m_host->dock_bars != nullptr) m_host->dock_bars->ClearRequests();
+  m_host->tool_bars.ClearRequests();
   while (!m_host->menus.empty()) RemovePlugInMenu(nullptr, m_host->menus.back().popup);
   QuarnDestroyMainFrame(*m_host);
 }

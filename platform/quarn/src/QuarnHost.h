@@ -12,6 +12,7 @@
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnProfileContext.h"
+#include "quarn/QuarnToolBar.h"
 
 class CQuarnDropTarget;
 class CQuarnUiDockBarManager;
@@ -59,6 +60,7 @@ class CQuarnHost {
   CWnd* main_frame = nullptr;   // the MFC object of the main window
   HMENU menu_bar = nullptr;
   CQuarnUiDockBarManager* dock_bars = nullptr;   // made on first use, kept for the process
+  CQuarnUiToolBarManager tool_bars;
 
   mutable std::mutex print_mutex;
   std::vector<std::wstring> lines;

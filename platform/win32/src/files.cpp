@@ -143,6 +143,8 @@ bool NextEntry(FindObject& find, WIN32_FIND_DATAW& data) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile
     FillFindData(data, FromUtf8(name), st);
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     return true;
   }
   return false;

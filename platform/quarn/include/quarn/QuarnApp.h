@@ -38,6 +38,7 @@ class CQuarnEventWatcher;
 class CQuarnProfileContext;
 class CQuarnGet;
 class CQuarnUiDockBarManager;
+class CQuarnUiToolBarManager;
 class CQuarnHost;
 class CWnd;
 
@@ -79,6 +80,7 @@ class CQuarnApp {
   // when there is no main window).
   bool MonitorRect(RECT& rect) const;
   CQuarnUiDockBarManager& QuarnUiDockBarManager();
+  CQuarnUiToolBarManager& QuarnUiToolBarManager();
 
   // ---- The command line
   // Formats by the Windows rules and prints; text is kept line by line.
@@ -206,9 +208,9 @@ class CQuarnApp {
   int ExitCode() const;
 
   // Back to a fresh process state for test fixtures: closes the document,
-  // empties the command line, profile, help log, search folders and the
-  // current renderer, language 1033, forgets the main window. Plug-ins
-  // and commands stay registered.
+  // empties the command line, profile, help log, search folders, toolbar
+  // layout requests and the current renderer, language 1033, forgets the
+  // main window. Plug-ins and commands stay registered.
   void ResetState();
 
   // Registration hooks of the plug-in and command base classes.

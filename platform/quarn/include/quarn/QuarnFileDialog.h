@@ -1,0 +1,33 @@
+// The host's own file dialogs for plug-ins.
+//
+// DisplayFileDialog shows an open-file dialog of a kind through the window
+// system (so the scripted user answers it). Kinds offered here:
+//   2  open a bitmap: the filter offers the bitmap types set with
+//      SetBitmapTypes (bits: 1 BMP, 2 JPEG, 4 TIFF, 8 PCX, 16 PNG, 32 TGA,
+//      64 Radiance HDR; all of them until set), then every file.
+// Other kinds are not offered by this host and answer false.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CQuarnGetFileDialog {
+ public:
+  enum { bitmap_bmp = 1, bitmap_jpeg = 2, bitmap_tiff = 4, bitmap_pcx = 8, bitmap_png = 16, bitmap_tga = 32,
+         bitmap_hdr = 64, bitmap_all = 127 };
+  enum { open_bitmap_dialog = 2 };
+
+  void SetBitmapTypes(int mask) { m_bitmapTypes = mask & bitmap_all; }
+  int BitmapTypes() const { return m_bitmapTypes; }
+
+  // Shows the dialog over the parent (the host's main window when null),
+  // starting from startName (a file name, possibly with its folder). True
+  // with FileName set when the user chose a file.
+  bool DisplayFileDialog(int kind, const wchar_t* startName = nullptr, HWND parent = nullptr);
+  const wchar_t* FileName() const { return m_fileName.c_str(); }
+
+ private:
+  int m_bitmapTypes = bitmap_all;
+  std::wstring m_fileName;
+};

@@ -1,0 +1,69 @@
+#include "quarn/QuarnFileDialog.h"
+
+#include <vector>
+
+#include "quarn/QuarnApp.h"
+
+namespace {
+
+struct BitmapType {
+  int bit;
+  const wchar_t* name;
+  const wchar_t* patterns;
+};
+
+constexpr BitmapType kBitmapTypes[] = {
+    {CQuarnGetFileDialog::bitmap_bmp, L"Windows Bitmap", L"*.bmp"},
+    {CQuarnGetFileDialog::bitmap_jpeg, L"JPEG", L"*.jpg;*.jpeg"},
+    {CQuarnGetFileDialog::bitmap_tiff, L"TIFF", L"*.tif;*.tiff"},
+    {CQuarnGetFileDialog::bitmap_pcx, L"PCX", L"*.pcx"},
+    {CQuarnGetFileDialog::bitmap_png, L"PNG", L"*.png"},
+    {CQuarnGetFileDialog::bitmap_tga, L"Targa", L"*.tga"},
+    {CQuarnGetFileDialog::bitmap_hdr, L"Radiance HDR", L"*.hdr;*.hdri"},
+};
+
+// "All bitmaps\0*.bmp;*.png\0PNG (*.png)\0*.png\0...All files (*.*)\0*.*\0\0"
+std::wstring BitmapFilter(int mask) {
+  std::wstring all, entries;
+  for (const BitmapType& type : kBitmapTypes) {
+    if ((mask & type.bit) == 0) continue;
+    if (!all.empty()) all += L';';
+    all += type.patterns;
+    entries += std::wstring(type.name) + L" (" + type.patterns + L")" + L'\0' + type.patterns + L'\0';
+  }
+  std::wstring filter;
+  if (!all.empty()) filter += L"All bitmaps (" + all + L")" + L'\0' + all + L'\0';
+  filter += entries;
+  filter += std::wstring(L"All files (*.*)") + L'\0' + L"*.*" + L'\0';
+  return filter;
+}
+
+}  // namespace
+
+bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, HWND parent) {
+  if (kind != open_bitmap_dialog) return false;
+  const std::wstring filter = BitmapFilter(m_bitmapTypes);
+  std::wstring start = startName != nullptr ? startName : L"";
+  std::wstring folder;
+  const size_t slash = start.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) {
+    folder = start.substr(0, slash);
+    start = start.substr(slash + 1);
+  }
+  std::vector<wchar_t> file(4096, L'\0');
+  start.copy(file.data(), std::min(start.size(), file.size() - 1));
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = parent != nullptr ? parent : QuarnApp().MainWnd();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = L"Open Bitmap";
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  m_fileName = file.data();
+  return !m_fileName.empty();
+}
