@@ -4,6 +4,8 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
+#include "render/QnOxLight.h"
+#include "render/QnOxMesh.h"
 #include "render/QnRenderPlugIn.h"
 
 CQnOxDoc::CQnOxDoc(CQuarnDoc* doc, CQnRenderPlugIn* plugin) : m_pHostDoc(doc), m_pPlugIn(plugin) {
@@ -61,9 +63,21 @@ bool CQnOxDoc::UpdateScale() {
   return true;
 }
 
-void CQnOxDoc::DeleteGeometry() { RemoveAllGeometry(); }
+// Each mesh takes itself out of the list as it is deleted.
+void CQnOxDoc::DeleteGeometry() {
+  while (m_Meshes.Count() > 0) {
+    CQnOxMesh* mesh = m_Meshes[m_Meshes.Count() - 1];
+    delete mesh;
+    if (m_Meshes.Count() > 0 && m_Meshes[m_Meshes.Count() - 1] == mesh) m_Meshes.Remove();
+  }
+  RemoveAllGeometry();
+}
 
 // The scene has no plants yet.
 void CQnOxDoc::DeletePlants() {}
 
-void CQnOxDoc::DeleteLights() { RemoveAllLights(); }
+void CQnOxDoc::DeleteLights() {
+  RemoveAllLights();
+  for (CQnOxLight* light : m_Lights) delete light;
+  m_Lights.Empty();
+}

@@ -13,6 +13,8 @@
 #include <ox3objects.h>
 
 class CQuarnDoc;
+class CQnOxLight;
+class CQnOxMesh;
 class CQnRenderPlugIn;
 
 class CQnOxDoc : public COx3Doc {
@@ -45,8 +47,14 @@ class CQnOxDoc : public COx3Doc {
   void DeletePlants();
   void DeleteLights();
 
+  // The engine objects made for the current scene; the document owns them.
+  LX_SimpleArray<CQnOxMesh*>& Meshes() { return m_Meshes; }
+  LX_SimpleArray<CQnOxLight*>& Lights() { return m_Lights; }
+
  private:
   CQuarnDoc* m_pHostDoc = nullptr;
   CQnRenderPlugIn* m_pPlugIn = nullptr;
   LX_ModelRenderSettings m_RenderSettings;
+  LX_SimpleArray<CQnOxLight*> m_Lights;
+  LX_SimpleArray<CQnOxMesh*> m_Meshes;
 };
