@@ -258,7 +258,7 @@ TEST(VantorAppIds, VantorPlugInUuids) {
 TEST_F(VantorAppTest, DefaultLightIsMadeOnceAndKept) {
   CVantorDefaultLightProps* light = App().GetDefaultLight();
   ASSERT_NE(light, nullptr);
-  EXPECT_EQ(light->m_dShadowIntensity, 0.75);
+  EXPECT_EQ(light->m_Light.ShadowIntensity(), 0.75);
   EXPECT_EQ(App().GetDefaultLight(), light);
 }
 

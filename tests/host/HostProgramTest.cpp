@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
@@ -112,6 +114,48 @@ TEST_F(HostProgramTest, TheShippedExampleSceneBuilds) {
   EXPECT_FALSE(run.Has("Unknown command")) << run.output;
   EXPECT_FALSE(run.Has("nothing was")) << run.output;
   EXPECT_TRUE(Exists(model));
+}
+
+// The build's Vantor plug-ins, loaded by the program from the folder of its
+// loaders with an installation named by the home's registry: a Bin folder
+// without one of its files fails both loads with one message; once the
+// file is there both plug-ins load.
+TEST_F(HostProgramTest, VantorLoadErrorIsPrintedOnceAndAWholeInstallationLoads) {
+  const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
+  const std::string bin = Path("Bin");
+  win32::MakeLinuxFolders(bin);
+  for (const char* file : {"ox3res.dll", "ox3icons.dll"}) std::ofstream(bin + "/" + file) << "engine resources\n";
+  const std::pair<const wchar_t*, std::string> paths[] = {
+      {L"Support", product + "/Support"}, {L"Bin", bin}, {L"UNI", product + "/UNI"}};
+  for (const auto& [name, folder] : paths) {
+    const std::wstring value = win32::ToWindowsPath(folder);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Ostrel\\Vantor\\2.0\\Paths", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+  win32::MakeLinuxFolders(HomeDir());
+  ASSERT_TRUE(win32::SaveRegistry(HomeDir() + "/registry.txt"));
+
+  const std::string error =
+      "Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\Paths\\Bin\n"
+      "Directory\n\t" + win32::ToUtf8(win32::ToWindowsPath(bin)) + "\n";
+  const QuarnRun failed = Run({"-c", "_ListPlugIns"}, VANTOR_PLUGIN_FOLDER);
+  EXPECT_EQ(failed.exit_code, 0) << failed.output;
+  const size_t first = failed.Where(error);
+  ASSERT_NE(first, std::string::npos) << failed.output;
+  EXPECT_EQ(failed.output.find(error, first + 1), std::string::npos) << failed.output;
+  EXPECT_TRUE(failed.Has("No plug-ins are loaded.")) << failed.output;
+
+  std::ofstream(bin + "/Carvex.dll") << "engine resources\n";
+  const QuarnRun loaded = Run({"-c", "_ListPlugIns"}, VANTOR_PLUGIN_FOLDER);
+  EXPECT_EQ(loaded.exit_code, 0) << loaded.output;
+  EXPECT_FALSE(loaded.Has("Registry entry points")) << loaded.output;
+  EXPECT_TRUE(loaded.Has("\nVantor Raytrace 2.0  ")) << loaded.output;
+  EXPECT_TRUE(loaded.Has("\nVantor Photometric 2.0  ")) << loaded.output;
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ TEST_F(QuarnRenderFrameworkTest, RenderExAsksHandsOverStartsAndOpensTheFrame) {
   EXPECT_TRUE(::IsWindow(job.frame->GetSafeHwnd()));
   EXPECT_EQ(TextOf(job.frame->GetSafeHwnd()), L"Renderer");
   EXPECT_EQ(job.frame->IconId(), 12006u);
+  ASSERT_NE(job.frame->RenderViewWnd(), nullptr);
   RECT client{};
-  ::GetClientRect(job.frame->GetSafeHwnd(), &client);
+  ::GetClientRect(job.frame->RenderViewWnd()->GetSafeHwnd(), &client);
   EXPECT_EQ(client.right, 800);   // the document's image size
   EXPECT_EQ(client.bottom, 600);
   job.frame->DestroyWindow();

@@ -8,6 +8,7 @@
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorRegistryPaths.h"
 #include "decals/VantorDecalUserData.h"
+#include "objects/TarskDocumentSettings.h"
 #include "objects/TarskSettings.h"
 #include "objects/TarskUserData.h"
 #include "objects/VantorPlantTempUserData.h"
@@ -17,8 +18,10 @@
 #include "render/RadiosityState.h"
 #include "core/VantorCommands.h"
 #include "core/VantorHelp.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "core/VantorProfileValues.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDomeTable.h"
@@ -45,6 +48,15 @@ constexpr int kAllContentKinds = 1 | 2 | 4 | 8;
 
 // RemovePlugIn hands the render kit's registration back once per process.
 bool g_render_kit_released = false;
+
+// The table's current entry, the index clamped into the table (0 when it is
+// negative or past the end); null without a table or an entry.
+CVantorNamedEnvironment* CurrentNamedEnvironment(CVantorNamedEnvironmentTable* table) {
+  if (table == nullptr || table->Count() == 0) return nullptr;
+  int current = table->m_nCurrent;
+  if (current < 0 || current >= table->Count()) current = 0;
+  return table->m_Environments[current];
+}
 
 }  // namespace
 
@@ -207,12 +219,8 @@ void CVantorApp::SyncFromOtherPlugIn(CVantorPlugIn* plugin) {
 
 void CVantorApp::UpdateFromOxDoc(CVantorPlugIn* plugin) {
   if (plugin == nullptr || plugin->OxDoc() == nullptr) return;
-  CVantorNamedEnvironmentTable* table = m_pNamedEnvironmentTable;
-  if (table != nullptr && table->Count() > 0) {
-    int current = table->m_nCurrent;
-    if (current < 0 || current >= table->Count()) current = 0;
-    table->m_Environments[current]->CaptureFromDocument(*plugin->OxDoc());
-  }
+  if (CVantorNamedEnvironment* environment = CurrentNamedEnvironment(m_pNamedEnvironmentTable))
+    environment->CaptureFromDocument(*plugin->OxDoc());
   for (CVantorPlugIn* other : m_PlugIns) {
     if (LX_UuidCompare(other->PlugInID(), plugin->PlugInID()) == 0) continue;
     if (other->OxDoc() != nullptr) *other->OxDoc() = *plugin->OxDoc();
@@ -247,6 +255,87 @@ void CVantorApp::RemoveClippingPlane(const LX_UUID& id) {
       m_ClippingPlanes.Remove(i);
       return;
     }
+}
+
+CQuarnObject* CVantorApp::GetClippingPlane(CQuarnDoc* doc, int index) const {
+  if (index < 0 || index >= m_ClippingPlanes.Count()) return nullptr;
+  if (doc == nullptr) doc = QuarnApp().ActiveDoc();
+  if (doc == nullptr) return nullptr;
+  CQuarnObject* object = doc->LookupObject(m_ClippingPlanes[index]);
+  if (object == nullptr || object->ObjectType() != LX::clipplane_object) return nullptr;
+  return object;
+}
+
+// ---- The views that show the render area
+
+bool CVantorApp::IsRenderAreaWindow(HWND window) const {
+  return window != nullptr && m_RenderAreaViews.Search(window) >= 0;
+}
+
+bool CVantorApp::IsRenderAreaView(const CQuarnView* view) const {
+  return view != nullptr && IsRenderAreaWindow(view->Window());
+}
+
+bool CVantorApp::SetRenderAreaWindow(HWND window, bool show) {
+  if (window == nullptr) return false;
+  const int index = m_RenderAreaViews.Search(window);
+  if (show && index < 0) m_RenderAreaViews.Append(window);
+  if (!show && index >= 0) m_RenderAreaViews.Remove(index);
+  return true;
+}
+
+void CVantorApp::SetRenderAreaWindows(const LX_SimpleArray<HWND__*>& windows) {
+  const LX_SimpleArray<HWND__*> given = windows;   // the caller may hand the list itself
+  m_RenderAreaViews.Empty();
+  for (HWND window : given)
+    if (window != nullptr && ::IsWindow(window)) m_RenderAreaViews.Append(window);
+}
+
+// ---- The process-wide environment tables
+
+CVantorLightDomeTable* CVantorApp::GetLightDomeTable() {
+  if (m_pLightDomeTable == nullptr) m_pLightDomeTable = new (std::nothrow) CVantorLightDomeTable();
+  return m_pLightDomeTable;
+}
+
+// The table's records take the document when they are made from it.
+CVantorHDRITable* CVantorApp::GetHDRITable(CVantorOxDoc*) {
+  if (m_pHDRITable == nullptr) m_pHDRITable = new (std::nothrow) CVantorHDRITable();
+  return m_pHDRITable;
+}
+
+CVantorLightDome* CVantorApp::GetCurrentLightDome() const {
+  CVantorNamedEnvironment* environment = CurrentNamedEnvironment(m_pNamedEnvironmentTable);
+  return environment != nullptr ? environment->GetLightDome() : nullptr;
+}
+
+// ---- Prompts kept in the profile
+
+bool CVantorApp::SetPromptSaveRender(bool on) { return ::SetPromptSaveRender(GetCurrentPlugIn(true), on); }
+
+bool CVantorApp::GetPromptSaveRadiosity() {
+  if (m_nPromptSaveRadiosity < 0) {
+    m_nPromptSaveRadiosity = 1;
+    CVantorPlugIn* plugin = GetCurrentPlugIn(true);
+    if (plugin != nullptr && plugin->ProfileContext() != nullptr) {
+      CString section;
+      int value = 1;
+      LoadVantorProfileInt(*plugin->ProfileContext(), GetProfileSection(section), L"PromptSaveRadiosity", value);
+      m_nPromptSaveRadiosity = value != 0 ? 1 : 0;
+    }
+  }
+  return m_nPromptSaveRadiosity > 0;
+}
+
+bool CVantorApp::SetPromptSaveRadiosity(bool on) {
+  const bool previous = GetPromptSaveRadiosity();
+  m_nPromptSaveRadiosity = on ? 1 : 0;
+  CVantorPlugIn* plugin = GetCurrentPlugIn(true);
+  if (plugin != nullptr && plugin->ProfileContext() != nullptr) {
+    CString section;
+    plugin->ProfileContext()->SaveProfileInt(GetProfileSection(section), L"PromptSaveRadiosity", on ? 1 : 0);
+  }
+  return previous;
 }
 
 // ---- Shared objects
@@ -311,6 +400,10 @@ bool CVantorApp::RestoreControlBars() {
     restored = true;
   }
   m_ControlBarsToRestore.Empty();
+  // Both plug-ins restore at their load; the second finds nothing left to
+  // restore and must not throw the saved list modes away.
+  if (restored) m_bControlBarsRestored = true;
+  restored = m_bControlBarsRestored;
 
   if (m_ControlBars.Count() == 0 && CreateControlBar(0xFFFFFF) == nullptr) return false;
 
@@ -379,7 +472,16 @@ void CVantorApp::ResetForTests() {
   m_PlantPreviewColor[2] = 0xFC;
   m_bRendering = false;
   m_ClippingPlanes.Empty();
+  m_bControlBarsRestored = false;
+  // The document's baking settings are made when a plug-in makes its
+  // engine document; a fresh process has them empty.
+  if (TarskDocumentFolder.IsConstructed()) TarskDocumentFolder->Empty();
+  if (TarskDocumentFilePrefix.IsConstructed()) TarskDocumentFilePrefix->Empty();
+  TarskDocumentNextSequence = 0;
+  TarskDocumentNextDefaultName = 0;
   m_ReportedLoadErrors.Empty();
+  LockAspectRatio = false;
+  ResetPromptSaveRender();
   ResetTarskSettings();
   ResetHelpFilePath();
   m_ImageLists.Reset();
@@ -427,21 +529,48 @@ void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
   if (!object.AttachAttributeUserData(record)) delete record;
 }
 
+// Takes the object's render texture off it (attributes first, then
+// geometry) and, with removeTarsk, its baked texture too; false when
+// nothing could be detached. The render-texture records keep no previous
+// material yet, so there is none to give back.
+bool RemoveRenderTexture(CQuarnObject& object, bool removeTarsk) {
+  bool removed = false;
+  auto remove = [&](const LX_UUID& id) {
+    if (LX_UserData* record = object.GetAttributeUserData(id); record != nullptr && object.DetachAttributeUserData(record)) {
+      delete record;
+      removed = true;
+    }
+    LX_Geometry* geometry = object.Geometry();
+    if (LX_UserData* record = geometry != nullptr ? geometry->GetUserData(id) : nullptr;
+        record != nullptr && geometry->DetachUserData(record)) {
+      delete record;
+      removed = true;
+    }
+  };
+  remove(CVantorRenderTextureUserData::ClassUuid());
+  if (removeTarsk) remove(CTarskUserData::ClassUuid());
+  return removed;
+}
+
 }  // namespace
 
-// The render-texture records are left to the render textures, which come
-// with the texture baking.
+// Files keep these records on the objects' geometry; the plug-in reads them
+// from the attributes. Render textures do not outlive the session that
+// made them.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference) {
   if (!reference) {
     const LX_UUID moved[] = {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
                              CVantorPlantUserData::ClassUuid(), CVantorPlantTempUserData::ClassUuid(),
-                             CVantorRenderTextureUserData::ClassUuid(), CTarskUserData::ClassUuid()};
+                             CVantorRenderTextureUserData::ClassUuid()};
     for (int states : {int(CQuarnObjectIterator::undeleted_objects), int(CQuarnObjectIterator::deleted_objects)}) {
       CQuarnObjectIterator it(doc, states, CQuarnObjectIterator::active_objects);
       it.IncludeLights(true);
-      for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next())
-        if (object->Geometry() != nullptr)
-          for (const LX_UUID& id : moved) MoveUserDataToAttributes(*object, id);
+      for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+        if (object->Geometry() == nullptr) continue;
+        for (const LX_UUID& id : moved) MoveUserDataToAttributes(*object, id);
+        RemoveRenderTexture(*object, false);
+        MoveUserDataToAttributes(*object, CTarskUserData::ClassUuid());
+      }
     }
   }
   const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&

@@ -33,6 +33,7 @@ class CVantorContentTabManager;
 class CVantorControlBar;
 class CVantorDefaultLightProps;
 class CVantorHDRITable;
+class CVantorLightDome;
 class CVantorLightDomeTable;
 class CVantorNamedEnvironmentTable;
 class CVantorOxDoc;
@@ -112,6 +113,15 @@ class CVantorApp : public CWinApp {
   // Sets the switch and saves it in the active plug-in's section; answers
   // the previous value.
   bool SetUseLocalizedLibraries(bool use);
+  // The render window's "PromptSaveRender" setting through the active
+  // plug-in (see GetPromptSaveRender); answers the previous value.
+  bool SetPromptSaveRender(bool on);
+  // Whether a radiosity solution asks to be saved: the profile value
+  // "PromptSaveRadiosity" of the active plug-in's section (on by default),
+  // read on the first call and kept.
+  bool GetPromptSaveRadiosity();
+  // Keeps and writes the value; answers the previous one.
+  bool SetPromptSaveRadiosity(bool on);
 
   // ---- The engine documents of the two plug-ins
   // Copies the engine document of the first other plug-in into the
@@ -129,8 +139,33 @@ class CVantorApp : public CWinApp {
   LX_SimpleArray<CVantorControlBar*> ContentKindBars() const;
 
   // ---- The document's clipping planes (object ids), kept by the watcher
+  // Appends the id unless it is listed.
   void AddClippingPlane(const LX_UUID& id);
+  // Removes the first entry with the id.
   void RemoveClippingPlane(const LX_UUID& id);
+  // The clipping-plane object whose id stands at the index, looked up in
+  // the document (null: the active one); null for an index outside the
+  // list, no document, an id the document does not hold, or an object that
+  // is not a clipping plane.
+  CQuarnObject* GetClippingPlane(CQuarnDoc* doc, int index) const;
+
+  // ---- The views that show the render area (window handles)
+  // False for a null handle.
+  bool IsRenderAreaWindow(HWND window) const;
+  // False for a null view or one without a window.
+  bool IsRenderAreaView(const CQuarnView* view) const;
+  // Lists (show true) or unlists the window; false only for a null handle.
+  bool SetRenderAreaWindow(HWND window, bool show);
+  // The list becomes the given windows that are not null and still exist.
+  void SetRenderAreaWindows(const LX_SimpleArray<HWND__*>& windows);
+
+  // ---- The process-wide environment tables
+  // Made on the first call; null only when it cannot be allocated.
+  CVantorLightDomeTable* GetLightDomeTable();
+  CVantorHDRITable* GetHDRITable(CVantorOxDoc* doc);
+  // The light dome of the current named environment (index clamped into
+  // the table); null without one.
+  CVantorLightDome* GetCurrentLightDome() const;
 
   // ---- Shared objects
   // The default light settings, made on the first call; null only when they
@@ -221,6 +256,8 @@ class CVantorApp : public CWinApp {
   unsigned char m_PlantPreviewColor[3] = {0x36, 0xE3, 0xFC};   // red, green, blue
   bool m_bRendering = false;
   LX_SimpleArray<LX_UUID> m_ClippingPlanes;
+  // A saved bar was restored in this process.
+  bool m_bControlBarsRestored = false;
   // Load errors shown in this process: the same text is reported once.
   LX_ClassArray<LX_wString> m_ReportedLoadErrors;
 
@@ -245,9 +282,10 @@ CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CV
 bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
 
 // The work after the host opened or imported a file: object data that the
-// file kept on the objects' geometry moves to their attributes (not for a
-// reference file), then the content pages are refreshed with the document
-// named after the file while they are.
+// file kept on the objects' geometry moves to their attributes and render
+// textures are taken off the objects (neither for a reference file), then
+// the content pages are refreshed, with the document named after the file
+// while they are when it has no name yet.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference);
 
 // The two render plug-in ids and the material plug-in id.

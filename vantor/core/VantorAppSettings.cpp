@@ -53,6 +53,16 @@ bool WriteString(HKEY key, const wchar_t* name, const LX_wString& text) {
                         static_cast<DWORD>((text.Length() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+// A list of only empty folders is saved as the empty list it amounts to.
+bool HasFolder(const LX_ClassArray<LX_wString>& list) {
+  for (const LX_wString& entry : list) {
+    LX_wString folder = entry;
+    DropTrailingBackslash(folder);
+    if (!folder.IsEmpty()) return true;
+  }
+  return false;
+}
+
 bool WriteCount(HKEY key, const wchar_t* name, DWORD count) {
   return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
          ERROR_SUCCESS;
@@ -135,7 +145,7 @@ bool CVantorApp::SavePathList(bool library, const LX_ClassArray<LX_wString>& fol
     }
     const bool counted = WriteCount(key, countName, written);
     RegCloseKey(key);
-    if (counted && (written >= 1 || list.Count() == 0)) {
+    if (counted && (written >= 1 || !HasFolder(list))) {
       writtenHive = hive;
       break;
     }

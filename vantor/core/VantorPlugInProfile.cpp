@@ -148,13 +148,14 @@ bool CVantorPlugIn::ReadToolkitPaths(const wchar_t* registryPath) {
 
   // What the application keeps for the process is read by the first load.
   if (app.m_bPathsPending) {
+    ReadFolderList(app.m_SupportFolders, registry.PathsUser(), registry.PathsMachine(), L"Support count", L"Support",
+                   pathsKey);
     if (support.Find(L';') < 0) {
       app.m_SupportFolder = support;
-      ReadFolderList(app.m_SupportFolders, registry.PathsUser(), registry.PathsMachine(), L"Support count",
-                     L"Support", pathsKey);
     } else if (ParseSupportFolderList(support)) {
       // The list is kept as it should be: the support folder on its own and
-      // the others as numbered folders.
+      // the others as numbered folders. The numbered folders read above stay
+      // unless the list names folders after its first one.
       SaveSupportFolders();
     }
     ReadFolderList(app.m_LibraryFolders, registry.PathsUser(), registry.PathsMachine(), L"Library count", L"Library",

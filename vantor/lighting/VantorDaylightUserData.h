@@ -1,8 +1,8 @@
-// Marks a host light as a daylight source.
+// Marks a host light as a daylight source, with the share of the daylight
+// that is obstructed.
 //
-// The record's fields and its reading, writing and transforming come with
-// its feature; here the class exists so that the toolkit can create and copy
-// it by its class id.
+// Reading and writing the record come with the daylight dialog; what exists
+// here is what the render light hands to the engine.
 #pragma once
 
 #include <lattix.h>
@@ -16,4 +16,7 @@ class CVantorDaylightUserData : public LX_UserData {
   CVantorDaylightUserData(const CVantorDaylightUserData&) = default;
   CVantorDaylightUserData& operator=(const CVantorDaylightUserData&) = default;
   ~CVantorDaylightUserData() override;
+
+  // The share of daylight that is obstructed (0 to 0.99).
+  float m_fObstruction = 0.0f;
 };

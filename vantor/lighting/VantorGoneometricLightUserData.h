@@ -1,8 +1,7 @@
 // Makes a host light a goniometric light with an IES file.
 //
-// The record's fields and its reading, writing and transforming come with
-// its feature; here the class exists so that the toolkit can create and copy
-// it by its class id.
+// Reading and writing the record come with the light page; what exists
+// here is the file the render light hands to the engine.
 #pragma once
 
 #include <lattix.h>
@@ -16,4 +15,7 @@ class CVantorGoneometricLightUserData : public LX_UserData {
   CVantorGoneometricLightUserData(const CVantorGoneometricLightUserData&) = default;
   CVantorGoneometricLightUserData& operator=(const CVantorGoneometricLightUserData&) = default;
   ~CVantorGoneometricLightUserData() override;
+
+  // The IES file of the light's distribution.
+  LX_wString m_IesFile;
 };

@@ -1,19 +1,54 @@
-// The renderer's settings of a host light.
+// The renderer's settings of a host light: an engine light's own serialised
+// settings, and the choice between the engine document's light value and
+// the light's own value.
 //
-// The record's fields and its reading, writing and transforming come with
-// its feature; here the class exists so that the toolkit can create and copy
-// it by its class id.
+// Reading, writing and building the record from a light come with the
+// light page; what exists here is what the render light reads and the
+// storing and loading of engine settings.
 #pragma once
 
 #include <lattix.h>
 
 #include "core/VantorUserDataClass.h"
 
+class COx3Light;
+class CVantorPlugIn;
+
 class CVantorLightUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CVantorLightUserData)
  public:
   CVantorLightUserData();
-  CVantorLightUserData(const CVantorLightUserData&) = default;
-  CVantorLightUserData& operator=(const CVantorLightUserData&) = default;
+  // Deep copies: the settings block is the copy's own.
+  CVantorLightUserData(const CVantorLightUserData& src);
+  CVantorLightUserData& operator=(const CVantorLightUserData& src);
   ~CVantorLightUserData() override;
+
+  // The engine light's settings into the block (and its intensity into the
+  // record); null or a light that writes nothing leaves no block.
+  void StoreOxLight(COx3Light* light);
+  // The block into the engine light; false without a block or when the
+  // engine does not take it.
+  bool LoadOxLight(COx3Light* light) const;
+  bool HasSettings() const { return m_pSettings != nullptr && m_nSettingsLength > 0; }
+
+  // ---- Fields, in this order
+  CVantorPlugIn* m_pPlugIn = nullptr;   // not owned, not saved
+  int m_nKind = 2;
+  float m_fIntensity = 1.0f;
+  float m_fConeAngle1 = 1.0f;
+  float m_fConeAngle2 = 3.14159265f;
+  float m_fConeAngle3 = 1.0f;
+  float m_fConeAngle4 = 3.14159265f;
+  // The engine light takes the engine document's light value; else the own
+  // value.
+  bool m_bUseDocumentValue = true;
+  bool m_bSecondFlag = false;
+  float m_fOwnValue = 2.0f;
+  // Serialised engine light settings (toolkit allocation, owned).
+  unsigned char* m_pSettings = nullptr;
+  int m_nSettingsLength = 0;
+  int m_nRememberedSamples = -1;        // not saved
+
+ private:
+  void FreeSettings();
 };

@@ -2,21 +2,110 @@
 
 #include <QuarnSdk.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
 #include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxLight.h"
+#include "render/QnOxMaterial.h"
 #include "render/QnOxMesh.h"
 #include "render/QnRenderPlugIn.h"
 
-CQnOxDoc::CQnOxDoc(CQuarnDoc* doc, CQnRenderPlugIn* plugin) : m_pHostDoc(doc), m_pPlugIn(plugin) {
+namespace {
+
+// The application's current plug-in: the entry of its list at the current
+// index, none when the index is outside the list.
+CQnRenderPlugIn* CurrentPlugIn() { return VantorApp().PlugInAt(VantorApp().CurrentIndex()); }
+
+// The clipping planes of the document that clip the view's viewport, each
+// as an engine clipping plane of the engine view; stops at the first that
+// cannot be made.
+void AddClippingPlanes(CQnOxDoc* doc, CQuarnView& view, COx3View& oxView) {
+  const LX_UUID& viewportId = view.ActiveViewport().ViewportId();
+  for (int index = 0;; ++index) {
+    CQuarnObject* object = VantorApp().GetClippingPlane(doc->HostDoc(), index);
+    if (object == nullptr) break;
+    const auto* clipping = dynamic_cast<const CQuarnClippingPlaneObject*>(object);
+    if (clipping == nullptr || !clipping->ClipsViewport(viewportId)) continue;
+    auto* plane = new COx3ClippingPlane();
+    if (plane == nullptr) break;
+    plane->SetPlaneEquation(clipping->ClippingPlane().plane_equation);
+    oxView.AddClippingPlane(plane);
+  }
+}
+
+void SetFractions(float rgb[3], int r, int g, int b) {
+  rgb[0] = static_cast<float>(r / 255.0);
+  rgb[1] = static_cast<float>(g / 255.0);
+  rgb[2] = static_cast<float>(b / 255.0);
+}
+
+}  // namespace
+
+CQnOxDoc::CQnOxDoc(CQuarnDoc* doc, CQnRenderPlugIn* plugin) : m_pHostDoc(doc), m_pPlugIn(plugin), m_ViewSettings(this) {
   SetRenderMethod(plugin != nullptr ? plugin->DefaultRenderMethod(true) : 2);
+  if (COx3Sun* sun = Sun()) sun->SetOn(false);
   SyncRenderSettings();
+
+  if (COx3Environment* environment = Environment()) {
+    float rgb[3];
+    SetFractions(rgb, 255, 255, 255);
+    environment->SetGradientColor2(rgb);
+    SetFractions(rgb, 191, 191, 255);
+    environment->SetGradientColor1(rgb);
+    const float angles[3] = {0.7853982f, 0.0f, -0.7853982f};
+    environment->SetGradientColorAngles(angles);
+    environment->SetBackgroundColorMode(1);
+  }
+
+  // The engine's own setters: a derived document's overrides are not in
+  // place yet, and each default is written back here.
+  if (COx3Doc::SetAmbientForSimpleRaytracing(0.8f) > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+  if (COx3Doc::SetRaytraceAmbient(0.01f) > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  if (COx3Doc::SetAmbientColorForSimpleRaytracing(white) > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+
+  if (plugin != nullptr && !plugin->IsPhotometric())
+    CQnOxDoc::SetAmbientForSimpleRaytracing(0.05f);
+  else
+    CQnOxDoc::SetRaytraceAmbient(0.8f);
+
+  const LX_Material hostDefault = m_pHostDoc != nullptr ? m_pHostDoc->DefaultMaterial() : LX_Material();
+  LxMaterialToOxMaterial(hostDefault, m_DefaultMaterial, plugin);
+
+  SyncRenderSettings();
+  if (plugin != nullptr && plugin->UsesHostRenderSettings())
+    if (COx3Sun* sun = Sun()) sun->SetOn(false);
 }
 
 CQnOxDoc::~CQnOxDoc() {
   DeleteGeometry();
   DeletePlants();
   DeleteLights();
+}
+
+int CQnOxDoc::AddLight(COx3Light* light, int flag) { return COx3Doc::AddLight(light, flag); }
+
+int CQnOxDoc::SetAmbientForSimpleRaytracing(float ambient) {
+  const int result = COx3Doc::SetAmbientForSimpleRaytracing(ambient);
+  if (result > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+  return result;
+}
+
+int CQnOxDoc::SetAmbientColorForSimpleRaytracing(const float rgb[3]) {
+  const int result = COx3Doc::SetAmbientColorForSimpleRaytracing(rgb);
+  if (result > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+  return result;
+}
+
+int CQnOxDoc::SetRaytraceAmbient(float ambient) {
+  const int result = COx3Doc::SetRaytraceAmbient(ambient);
+  if (result > 0) WriteAmbientToHostSettings(CurrentPlugIn());
+  return result;
 }
 
 void CQnOxDoc::SyncRenderSettings() {
@@ -48,7 +137,7 @@ void CQnOxDoc::WriteAmbientToHostSettings(CQnRenderPlugIn* plugin) {
   if (m_pHostDoc != nullptr) m_pHostDoc->Properties().SetRenderSettings(settings);
 }
 
-void CQnOxDoc::WriteSettingsToHost() { WriteAmbientToHostSettings(VantorApp().PlugInAt(VantorApp().CurrentIndex())); }
+void CQnOxDoc::WriteSettingsToHost() { WriteAmbientToHostSettings(CurrentPlugIn()); }
 
 bool CQnOxDoc::UpdateScale() {
   if (m_pHostDoc == nullptr) return false;
@@ -57,27 +146,206 @@ bool CQnOxDoc::UpdateScale() {
     units.m_unit_system = LX::millimeters;
     m_pHostDoc->Properties().SetUnitsAndTolerances(units);
   }
-  const double factor = LX::UnitScaleToMeters(units.m_unit_system);
+  const double factor = LX::UnitScale(units.m_unit_system, LX::meters);
   if (Scale() == factor) return false;
   SetScale(factor);
   return true;
 }
 
-// Each mesh takes itself out of the list as it is deleted.
 void CQnOxDoc::DeleteGeometry() {
-  while (m_Meshes.Count() > 0) {
-    CQnOxMesh* mesh = m_Meshes[m_Meshes.Count() - 1];
-    delete mesh;
-    if (m_Meshes.Count() > 0 && m_Meshes[m_Meshes.Count() - 1] == mesh) m_Meshes.Remove();
-  }
   RemoveAllGeometry();
+  m_nPolygonCount = 0;
+  for (int i = 0; i < m_Decals.Count(); ++i) {
+    delete m_Decals[i];
+    m_Decals[i] = nullptr;
+  }
+  m_Decals.SetCount(0);
+  for (int i = 0; i < m_Waves.Count(); ++i) {
+    delete m_Waves[i];
+    m_Waves[i] = nullptr;
+  }
+  m_Waves.SetCount(0);
+  // The entry is cleared before the mesh goes, so that a mesh taking itself
+  // out of the list finds nothing to take.
+  for (int i = m_Meshes.Count() - 1; i >= 0; --i) {
+    CQnOxMesh* mesh = m_Meshes[i];
+    m_Meshes[i] = nullptr;
+    delete mesh;
+  }
+  m_Meshes.SetCount(0);
 }
 
-// The scene has no plants yet.
-void CQnOxDoc::DeletePlants() {}
+void CQnOxDoc::DeletePlants() {
+  for (int i = 0; i < m_Plants.Count(); ++i) {
+    delete m_Plants[i];
+    m_Plants[i] = nullptr;
+  }
+  m_Plants.SetCount(0);
+}
 
 void CQnOxDoc::DeleteLights() {
   RemoveAllLights();
-  for (CQnOxLight* light : m_Lights) delete light;
-  m_Lights.Empty();
+  for (int i = 0; i < m_Lights.Count(); ++i) {
+    CQnOxLight* light = m_Lights[i];
+    m_Lights[i] = nullptr;
+    delete light;
+  }
+  m_Lights.SetCount(0);
+}
+
+CQnOxMesh* CQnOxDoc::FindMesh(const LX_UUID& objectId) const {
+  for (CQnOxMesh* mesh : m_Meshes)
+    if (mesh != nullptr && LX_UuidCompare(mesh->ObjectId(), objectId) == 0) return mesh;
+  return nullptr;
+}
+
+// ---- Engine views
+
+COx3View* CQnOxDoc::CreateOxView(CQnOxDoc* doc, const LX_Viewport& viewport, int width, int height, bool preview,
+                                 CQuarnView* view, int projectionOverride) {
+  if (width < 32) width = 32;
+  if (height < 32) height = 32;
+  COx3View* oxView = new COx3View(doc, L"QuarnRender");
+  if (oxView == nullptr) return nullptr;
+
+  const bool followsHost =
+      doc != nullptr && doc->RenderPlugIn() != nullptr && doc->RenderPlugIn()->UsesHostRenderSettings();
+  if (doc != nullptr) doc->ViewSettings().ApplyToView(oxView, viewport);
+  if (preview) {
+    oxView->SetAntialias(1);
+    oxView->SetReflectionBounces(followsHost ? 0 : 1);
+    oxView->SetTransparencyBounces(1);
+    oxView->SetRenderFlags(0);
+  }
+  oxView->SetShadowsOn(1);
+  oxView->SetTexturesOn(1);
+
+  const LX_3dPoint& location = viewport.CameraLocation();
+  const LX_3dVector& direction = viewport.CameraDirection();
+  const LX_3dVector& up = viewport.CameraUp();
+  const double cameraLocation[3] = {location.x, location.y, location.z};
+  const double cameraDirection[3] = {direction.x, direction.y, direction.z};
+  const double cameraUp[3] = {up.x, up.y, up.z};
+  oxView->SetImageSize(width, height);
+
+  // The lens angle and the frustum extent across the narrower side of the
+  // viewport, widened to the image's when the image is wider than tall.
+  double left = 0, right = 0, bottom = 0, top = 0;
+  viewport.GetFrustum(&left, &right, &bottom, &top);
+  const double frustumWidth = std::fabs(left - right);
+  const double frustumHeight = std::fabs(top - bottom);
+  double halfVertical = 0, halfHorizontal = 0;
+  viewport.GetCameraAngle(nullptr, &halfVertical, &halfHorizontal);
+  double extent = frustumWidth;
+  double half = halfHorizontal;
+  if (frustumHeight < frustumWidth) {
+    extent = frustumHeight;
+    half = halfVertical;
+  }
+  double angle = 2.0 * half;
+  if (width > height) {
+    const double wider = extent * width / height;
+    angle = 2.0 * std::atan(std::tan(half) * wider / extent);
+    extent = wider;
+  }
+
+  oxView->SetCameraLocation(cameraLocation);
+  oxView->SetCameraDirection(cameraDirection);
+  oxView->SetCameraUp(cameraUp);
+  if (!(angle > 0.0)) angle = 0.7;
+  if (angle > 3.141592653589793) angle = 3.1315926535897933;
+  oxView->SetFrustumWidth(extent);
+  oxView->SetViewAngle(angle);
+
+  if (!viewport.IsPerspectiveProjection())
+    oxView->SetProjection(1);
+  else
+    oxView->SetProjection(projectionOverride == -1 ? 2 : projectionOverride);
+
+  if (view != nullptr && doc != nullptr) AddClippingPlanes(doc, *view, *oxView);
+  return oxView;
+}
+
+// ---- Progress text
+
+void FormatRenderProgressText(int stage, int percent, CQnRenderPlugIn* plugin, LX_wString& text) {
+  text.Empty();
+  const bool localize = plugin == nullptr || plugin->LocalizeTexts();
+  auto local = [localize](const wchar_t* english, int id) { return localize ? LocalizeString(english, id) : english; };
+  auto rendering = [plugin]() {
+    return plugin != nullptr && plugin->UsesHostRenderSettings() ? LocalizeString(L"Rendering", 1522)
+                                                                  : LocalizeString(L"Raytracing", 1523);
+  };
+  auto withPercent = [&text](const wchar_t* name, int value) { text.Format(L"%s (%d%%)", name, value); };
+  switch (stage) {
+    case -2: text = local(L"Out of memory", 1519); break;
+    case -1: text = local(L"Raytrace cancelled", 1518); break;
+    case 1: withPercent(rendering(), percent); break;
+    case 2: text = local(L"Completed", 1524); break;
+    case 3: withPercent(rendering(), 0); break;
+    case 100: withPercent(local(L"Voxellizing", 1520), 0); break;
+    case 101: withPercent(local(L"Voxellizing", 1520), percent); break;
+    case 102: withPercent(local(L"Voxellizing", 1520), 100); break;
+    case 200: withPercent(local(L"Screen grid", 1521), 0); break;
+    case 201: withPercent(local(L"Screen grid", 1521), percent); break;
+    case 202: withPercent(local(L"Screen grid", 1521), 100); break;
+    default: break;
+  }
+}
+
+// ---- The image of a render into a viewport
+
+bool UpdateDisplayBitmap(COx3DibSection* section, CQnOxDoc* doc, COx3View* view, CQuarnView* hostView,
+                         CQuarnUiDib* bitmap, CQnRenderProgressTarget* progress, int width, int height) {
+  if (bitmap == nullptr) return false;
+  if (bitmap->HasBitmap()) return true;
+  if (view == nullptr || !view->HasImage() || section == nullptr) return false;
+  int imageWidth = 0, imageHeight = 0;
+  if (!view->GetImageSize(&imageWidth, &imageHeight) || imageWidth < 1 || imageHeight < 1) return false;
+
+  COx3Environment* environment = doc != nullptr ? doc->Environment() : nullptr;
+  const bool wantAlpha = environment != nullptr && environment->AlphaChannelOn();
+  if (!bitmap->CreateDib(imageWidth, imageHeight, wantAlpha ? 32 : 24)) return false;
+  BYTE* bits = bitmap->FindDIBBits();
+  if (bits == nullptr) {
+    bitmap->DestroyDib();
+    return false;
+  }
+  auto show = [progress](const wchar_t* text) {
+    if (progress != nullptr) progress->SetProgressText(text, true);
+  };
+  show(LocalizeString(L"Updating display bitmap", 1525));
+
+  // Engine row 0 is the bottom row, as the bitmap's first row in memory.
+  const int bytesPerPixel = bitmap->BitsPerPixel() / 8;
+  const bool writeAlpha = bitmap->BitsPerPixel() > 24;
+  auto toByte = [](double value) {
+    const double scaled = value * 255.0;
+    return static_cast<BYTE>(scaled <= 0.0 ? 0 : scaled >= 255.0 ? 255 : static_cast<int>(scaled));
+  };
+  float alpha = -1.0f;
+  for (int y = 0; y < imageHeight; ++y) {
+    BYTE* pixel = bits + static_cast<size_t>(y) * static_cast<size_t>(bitmap->WidthInBytes());
+    for (int x = 0; x < imageWidth; ++x, pixel += bytesPerPixel) {
+      float color[3] = {0.0f, 0.0f, 0.0f};
+      if (!view->GetPixelChannels(x, y, color, wantAlpha ? &alpha : nullptr, nullptr, nullptr, nullptr, nullptr))
+        color[0] = color[1] = color[2] = 0.0f;
+      const double a = std::min(std::fabs(static_cast<double>(alpha)), 1.0);
+      pixel[0] = toByte(color[2]);
+      pixel[1] = toByte(color[1]);
+      pixel[2] = toByte(color[0]);
+      if (a >= 0.0 && writeAlpha) pixel[3] = toByte(a);
+    }
+  }
+
+  CQuarnDoc* host = doc != nullptr ? doc->HostDoc() : nullptr;
+  if (host != nullptr && hostView != nullptr && host->Properties().RenderSettings().AnyWireframeSwitchOn()) {
+    show(LocalizeString(L"Creating wireframe bitmaps", 1526));
+    const LX_ModelView modelView = hostView->ActiveViewport().View();
+    if (QuarnRenderDrawWiresInDIB(host, modelView, width, height, *bitmap, true))
+      show(L"");
+    else
+      show(LocalizeString(L"Error creating wireframe bitmaps", 1527));
+  }
+  return true;
 }

@@ -1,33 +1,59 @@
 // The engine document that stands for one open host document, with a back
 // link to the host document and to the render plug-in that made it.
 //
-// Settings travel between the two: the host's render settings, units and
-// background colour into the engine (SyncRenderSettings), the engine's
-// ambient light back into the host's render settings
-// (WriteAmbientToHostSettings). The scene lists, the view settings and the
-// rest of the engine defaults come with the scene translation; what exists
-// here is emptying the document's scene.
+// It owns the engine objects made for the current scene (plants, decals,
+// waves, light translations, meshes), the default material of objects
+// without a render material, the per-document view settings and a copy of
+// the host's render settings. Settings travel between the two documents:
+// the host's render settings, units and background colour into the engine
+// (SyncRenderSettings), the engine's ambient light back into the host's
+// render settings (WriteAmbientToHostSettings and the ambient setters).
+//
+// Everything here runs on the host's user-interface thread.
 #pragma once
 
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include "render/QnOxViewSettings.h"
+
 class CQuarnDoc;
+class CQuarnUiDib;
+class CQuarnView;
 class CQnOxLight;
 class CQnOxMesh;
 class CQnRenderPlugIn;
 
 class CQnOxDoc : public COx3Doc {
  public:
-  // The render method is the plug-in's default (2 without a plug-in); the
-  // host's settings are taken over.
+  // The render method is the plug-in's default (2 without a plug-in), the
+  // sun is off, the host's settings are taken over, the environment gets
+  // white and light blue gradient colours over a solid background, and the
+  // ambient values are those of the plug-in's kind (ambient for simple ray
+  // tracing 0.05 for the raytrace plug-in, ray-trace ambient 0.8 otherwise),
+  // written back into the host.
   CQnOxDoc(CQuarnDoc* doc, CQnRenderPlugIn* plugin);
+  // Empties the scene (geometry, plants, lights) first.
   ~CQnOxDoc() override;
+  CQnOxDoc(const CQnOxDoc&) = delete;
+  CQnOxDoc& operator=(const CQnOxDoc&) = delete;
 
   CQuarnDoc* HostDoc() const { return m_pHostDoc; }
   CQnRenderPlugIn* RenderPlugIn() const { return m_pPlugIn; }
+  // The host's render settings as the last SyncRenderSettings found them.
   const LX_ModelRenderSettings& RenderSettings() const { return m_RenderSettings; }
 
+  // ---- Engine operations
+  // The engine's own AddLight.
+  int AddLight(COx3Light* light, int flag) override;
+  // The engine's setters; a result above 0 also writes the ambient light
+  // into the host's render settings for the current plug-in. Each answers
+  // the engine's result.
+  int SetAmbientForSimpleRaytracing(float ambient) override;
+  int SetAmbientColorForSimpleRaytracing(const float rgb[3]) override;
+  int SetRaytraceAmbient(float ambient) override;
+
+  // ---- Settings traffic with the host document
   // Host render settings, units and background colour into the engine;
   // nothing without a host document.
   void SyncRenderSettings();
@@ -42,19 +68,80 @@ class CQnOxDoc : public COx3Doc {
   // is given millimetres); true when the scale changed.
   bool UpdateScale();
 
-  // Empty the engine scene: its meshes, its plants, its lights.
+  // ---- The scene
+  // Removes the engine geometry and deletes the decals, the waves and the
+  // meshes (plants stay); the polygon count drops to 0.
   void DeleteGeometry();
+  // Deletes the plants.
   void DeletePlants();
+  // Removes the engine lights and deletes the light translations.
   void DeleteLights();
+  // The first mesh of the scene made for the host object, or null.
+  CQnOxMesh* FindMesh(const LX_UUID& objectId) const;
+
+  // A new engine view of the document for a host viewport: the document's
+  // view settings, the viewport's camera and lens, an image of at least
+  // 32 x 32 pixels, the projection (1 for a parallel viewport; otherwise
+  // the override, -1 meaning perspective) and, with a host view, the
+  // clipping planes that clip its viewport. A preview gets the cheap
+  // options. Null when the view cannot be made; the caller owns the view.
+  static COx3View* CreateOxView(CQnOxDoc* doc, const LX_Viewport& viewport, int width, int height, bool preview,
+                                CQuarnView* view, int projectionOverride);
+
+  // ---- Data of the current scene
+  // The engine material for host objects without a render material.
+  COx3Material& DefaultMaterial() { return m_DefaultMaterial; }
+  // Bounding box and polygon count of the scene being translated.
+  LX_BoundingBox& SceneBox() { return m_SceneBox; }
+  int PolygonCount() const { return m_nPolygonCount; }
+  void SetPolygonCount(int count) { m_nPolygonCount = count; }
+  void AddPolygonCount(int count) { m_nPolygonCount += count; }
+  // HDR image light-dome lights are in the document.
+  bool DomeLightsPresent() const { return m_bDomeLightsPresent; }
+  void SetDomeLightsPresent(bool present) { m_bDomeLightsPresent = present; }
+  CQnOxViewSettings& ViewSettings() { return m_ViewSettings; }
+  const CQnOxViewSettings& ViewSettings() const { return m_ViewSettings; }
 
   // The engine objects made for the current scene; the document owns them.
+  LX_SimpleArray<COx3Plant*>& Plants() { return m_Plants; }
+  LX_SimpleArray<COx3Decal*>& Decals() { return m_Decals; }
+  LX_SimpleArray<COx3Wave*>& Waves() { return m_Waves; }
   LX_SimpleArray<CQnOxMesh*>& Meshes() { return m_Meshes; }
   LX_SimpleArray<CQnOxLight*>& Lights() { return m_Lights; }
 
  private:
   CQuarnDoc* m_pHostDoc = nullptr;
   CQnRenderPlugIn* m_pPlugIn = nullptr;
+  COx3Material m_DefaultMaterial;
+  LX_BoundingBox m_SceneBox;
+  int m_nPolygonCount = 0;
+  bool m_bDomeLightsPresent = false;
+  CQnOxViewSettings m_ViewSettings;
   LX_ModelRenderSettings m_RenderSettings;
+  LX_SimpleArray<COx3Plant*> m_Plants;
+  LX_SimpleArray<COx3Decal*> m_Decals;
+  LX_SimpleArray<COx3Wave*> m_Waves;
   LX_SimpleArray<CQnOxLight*> m_Lights;
   LX_SimpleArray<CQnOxMesh*> m_Meshes;
 };
+
+// The progress line of a render for the engine's stage code and the
+// percentage: "Raytracing (40%)", "Voxellizing (100%)", "Completed", ...;
+// empty for a stage it does not know.
+void FormatRenderProgressText(int stage, int percent, CQnRenderPlugIn* plugin, LX_wString& text);
+
+// What shows the progress line of a render into a viewport.
+class CQnRenderProgressTarget {
+ public:
+  virtual ~CQnRenderProgressTarget() = default;
+  virtual void SetProgressText(const wchar_t* text, bool repaint) = 0;
+};
+
+// Copies the engine view's finished image into the host bitmap of a render
+// into a viewport (with alpha when the environment's alpha channel is on)
+// and draws the host's wires over it when the host's render settings ask
+// for any. True at once when the bitmap holds an image already; false when
+// the view has no image or size, the image section is null or the bitmap
+// cannot be made. The progress target (may be null) shows what happens.
+bool UpdateDisplayBitmap(COx3DibSection* section, CQnOxDoc* doc, COx3View* view, CQuarnView* hostView,
+                         CQuarnUiDib* bitmap, CQnRenderProgressTarget* progress, int width, int height);

@@ -174,7 +174,7 @@ int CVantorToolkit::FindLibraryFiles(const wchar_t* pattern, COx3FileList* list)
   if (pattern == nullptr || *pattern == 0 || list == nullptr) return 0;
   if (pattern[0] != L'*') {
     wchar_t found[kEngineNameBuffer] = {};
-    const int result = FindFile(pattern, found, kEngineNameBuffer);
+    const int result = Search(pattern, found, kEngineNameBuffer, false);
     if (result > 0 && !ListHoldsFileName(*list, found)) list->AddItem(found);
     return result;
   }
@@ -193,7 +193,7 @@ int CVantorToolkit::FindLibraryFiles(const wchar_t* pattern, COx3FileList* list)
 
 bool CVantorToolkit::NotFoundBefore(const LX_wString& name) const { return Contains(m_NamesNotFound, name); }
 
-bool CVantorToolkit::FindInFolders(const LX_wString& name, LX_wString& found) const {
+bool CVantorToolkit::FindInFolders(const LX_wString& name, bool subfolders, LX_wString& found) const {
   // Longer results do not fit the engine's buffers.
   constexpr int maxLength = kEngineNameBuffer - 1;
   for (const LX_wString& folder : SearchFolders(true)) {
@@ -202,26 +202,33 @@ bool CVantorToolkit::FindInFolders(const LX_wString& name, LX_wString& found) co
       found = candidate;
       return true;
     }
-    if (FindBelow(folder, name, maxLength, 0, found)) return true;
+    if (subfolders && FindBelow(folder, name, maxLength, 0, found)) return true;
   }
   return false;
 }
 
+int CVantorToolkit::FindFile(const wchar_t* name, wchar_t* result, int resultSize) {
+  return Search(name, result, resultSize, true);
+}
+
 // A name that was not found is remembered, and so is a path whose file
 // name was not found, so that a second request does not search the disk.
-int CVantorToolkit::FindFile(const wchar_t* name, wchar_t* result, int resultSize) {
+// A file that is there but whose path does not fit the caller's buffer
+// answers 0 and is not remembered: a later call with room finds it.
+int CVantorToolkit::Search(const wchar_t* name, wchar_t* result, int resultSize, bool subfolders) {
   if (name == nullptr || *name == 0 || result == nullptr || resultSize < 1) return 0;
   const LX_wString wanted = name;
   LX_wString base;
   if (wanted.Find(L'\\') >= 0) {
-    if (CQuarnFileUtilities::FileExists(wanted) && CopyResult(wanted, result, resultSize)) return 1;
+    if (CQuarnFileUtilities::FileExists(wanted)) return CopyResult(wanted, result, resultSize) ? 1 : 0;
     base = FileNamePart(wanted);
   }
-  if (NotFoundBefore(wanted)) return base.IsEmpty() ? 0 : FindFile(base, result, resultSize);
+  if (NotFoundBefore(wanted)) return base.IsEmpty() ? 0 : Search(base, result, resultSize, subfolders);
   LX_wString found;
-  if (FindInFolders(wanted, found) && CopyResult(found, result, resultSize)) return 1;
-  m_NamesNotFound.Append(wanted);
-  return base.IsEmpty() ? 0 : FindFile(base, result, resultSize);
+  if (FindInFolders(wanted, subfolders, found)) return CopyResult(found, result, resultSize) ? 1 : 0;
+  // Only the full search proves a name missing.
+  if (subfolders) m_NamesNotFound.Append(wanted);
+  return base.IsEmpty() ? 0 : Search(base, result, resultSize, subfolders);
 }
 
 void CVantorToolkit::EmptyCachedLists() {

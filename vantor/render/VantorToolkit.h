@@ -89,7 +89,9 @@ class CVantorToolkit : public CQnOxToolkit {
   std::vector<LX_wString> SearchFolders(bool forFindFile) const;
 
  private:
-  bool FindInFolders(const LX_wString& name, LX_wString& found) const;
+  // FindFile's search; subfolders false looks in the search folders only.
+  int Search(const wchar_t* name, wchar_t* result, int resultSize, bool subfolders);
+  bool FindInFolders(const LX_wString& name, bool subfolders, LX_wString& found) const;
   bool NotFoundBefore(const LX_wString& name) const;
 
   unsigned char m_PlantPreviewSky[3] = {54, 227, 252};

@@ -21,6 +21,7 @@
 #include "lattix/material.h"
 #include "lattix/layer.h"
 #include "lattix/viewport.h"
+#include "lattix/clippingplane.h"
 #include "lattix/light.h"
 #include "lattix/modelsettings.h"
 #include "lattix/objectattributes.h"

@@ -19,6 +19,13 @@ double LX::UnitScaleToMeters(unit_system us) {
   return 0.0;
 }
 
+double LX::UnitScale(unit_system from, unit_system to) {
+  if (from == to || from == no_unit_system || to == no_unit_system) return 1.0;
+  const double a = UnitScaleToMeters(from), b = UnitScaleToMeters(to);
+  if (!(a > 0.0) || !(b > 0.0)) return 1.0;
+  return a / b;
+}
+
 bool LX::IsKnownUnitSystem(int us) { return UnitScaleToMeters(static_cast<unit_system>(us)) > 0.0; }
 
 // ---- LX_ModelRenderSettings ----

@@ -1,4 +1,5 @@
-// MFC extensions: the parts used here come with afxwin.h.
+// MFC extensions: control bars; the rest comes with afxwin.h.
 #pragma once
 
 #include "afxwin.h"
+#include "mfc/control_bars.h"

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "afx.h"
+#include "afxres.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/controls.h"
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
+#include "mfc/frame.h"
 #include "mfc/gdi.h"
 #include "mfc/menu.h"
 #include "mfc/module.h"

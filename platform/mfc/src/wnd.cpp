@@ -157,6 +157,8 @@ void SweepTemps() {
   std::erase_if(temps,
                 [](const auto& entry) { return entry.second->m_hWnd != entry.first || !::IsWindow(entry.first); });
   afx::detail::SweepTempMenus();
+  afx::detail::SweepTempDcs();
+  afx::detail::SweepTempGdiObjects();
 }
 
 // Answers whether the command is disabled by its update handler.

@@ -12,6 +12,7 @@
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Material.h"
 #include "ombrix/Ox3Mesh.h"
+#include "ombrix/Ox3Plant.h"
 #include "ombrix/Ox3Toolkit.h"
 #include "ombrix/Ox3View.h"
 #include "ombrix/Ox3Wave.h"

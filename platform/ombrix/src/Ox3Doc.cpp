@@ -4,6 +4,7 @@
 #include "ombrix/Ox3Environment.h"
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
+#include "ombrix/Ox3Plant.h"
 #include "ombrix/Ox3View.h"
 #include "ombrix/Ox3WriteBuffer.h"
 #include "ViewImpl.h"
@@ -39,6 +40,8 @@ COx3Doc::~COx3Doc() {
   m_knownLights.clear();
   for (COx3Mesh* mesh : m_meshes) mesh->SetDocument(nullptr);
   m_meshes.clear();
+  for (COx3Plant* plant : m_plants) plant->SetDocument(nullptr);
+  m_plants.clear();
   for (COx3View* view : m_views) view->Internals()->doc = nullptr;
   m_views.clear();
 }
@@ -59,7 +62,10 @@ int COx3Doc::Write(COx3WriteBuffer* buffer) {
   w.Bytes(environment);
   w.Bytes(reflected);
   w.Bytes(sun);
-  return ox3::WriteRecord(buffer, kDocTag, 1, w.Out());
+  w.F32(m_colorBleed);
+  w.F64s(m_radiosityMesh, 4);
+  w.I32(m_daylightMode);
+  return ox3::WriteRecord(buffer, kDocTag, 2, w.Out());
 }
 
 int COx3Doc::Read(const void* bytes, int length) {
@@ -67,7 +73,7 @@ int COx3Doc::Read(const void* bytes, int length) {
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kDocTag, &version, &payload, &size) ||
-      version != 1)
+      (version != 1 && version != 2))
     return 0;
   ox3::Reader r(payload, size);
   const double scale = r.F64();
@@ -77,6 +83,18 @@ int COx3Doc::Read(const void* bytes, int length) {
   r.F32s(ambientColor, 3);
   const float raytraceAmbient = r.F32();
   const std::string environment = r.Bytes(), reflected = r.Bytes(), sun = r.Bytes();
+  // Version 1 had no radiosity settings: they keep their values.
+  float colorBleed = m_colorBleed;
+  double radiosityMesh[4] = {m_radiosityMesh[0], m_radiosityMesh[1], m_radiosityMesh[2], m_radiosityMesh[3]};
+  int daylightMode = m_daylightMode;
+  if (version >= 2) {
+    colorBleed = r.F32();
+    r.F64s(radiosityMesh, 4);
+    daylightMode = r.I32();
+    if (!(colorBleed >= 0 && colorBleed <= 1) || daylightMode < 0 || daylightMode > 1) return 0;
+    for (double v : radiosityMesh)
+      if (!std::isfinite(v)) return 0;
+  }
   if (!r.Ok() || !(scale > 0) || !std::isfinite(scale) || season < 0 || season > 3 || method < 0 || method > 2 ||
       !(ambientSimple >= 0) || !std::isfinite(ambientSimple) || !(raytraceAmbient >= 0) ||
       !std::isfinite(raytraceAmbient))
@@ -96,6 +114,9 @@ int COx3Doc::Read(const void* bytes, int length) {
   m_ambientSimple = ambientSimple;
   for (int i = 0; i < 3; ++i) m_ambientColor[i] = ambientColor[i];
   m_raytraceAmbient = raytraceAmbient;
+  m_colorBleed = colorBleed;
+  for (int i = 0; i < 4; ++i) m_radiosityMesh[i] = radiosityMesh[i];
+  m_daylightMode = daylightMode;
   *m_environment = env;
   *m_reflected = ref;
   *m_sun = s;
@@ -124,6 +145,19 @@ int COx3Doc::RemoveAllLights() {
     if (e.owned) delete e.light;
   }
   return int(lights.size());
+}
+
+int COx3Doc::AddPlant(COx3Plant* plant) {
+  if (!plant || (plant->Document() && plant->Document() != this)) return 0;
+  if (std::find(m_plants.begin(), m_plants.end(), plant) != m_plants.end()) return 0;
+  m_plants.push_back(plant);
+  plant->SetDocument(this);
+  return 1;
+}
+
+void COx3Doc::DetachPlant(COx3Plant* plant) {
+  const auto it = std::find(m_plants.begin(), m_plants.end(), plant);
+  if (it != m_plants.end()) m_plants.erase(it);
 }
 
 void COx3Doc::RegisterLight(COx3Light* light) {
@@ -216,6 +250,33 @@ int COx3Doc::SetRaytraceAmbient(float ambient) {
   return 1;
 }
 
+int COx3Doc::SetColorBleed(float bleed) {
+  if (!(bleed >= 0 && bleed <= 1)) return 0;
+  m_colorBleed = bleed;
+  return 1;
+}
+float COx3Doc::ColorBleed() { return m_colorBleed; }
+int COx3Doc::SetRadiosityMeshParams(double shooterMax, double receiverMax, double receiverMin, double threshold) {
+  const double values[4] = {shooterMax, receiverMax, receiverMin, threshold};
+  for (double v : values)
+    if (!std::isfinite(v)) return 0;
+  for (int i = 0; i < 4; ++i) m_radiosityMesh[i] = values[i];
+  return 1;
+}
+int COx3Doc::RadiosityMeshParams(double* shooterMax, double* receiverMax, double* receiverMin, double* threshold) {
+  if (shooterMax) *shooterMax = m_radiosityMesh[0];
+  if (receiverMax) *receiverMax = m_radiosityMesh[1];
+  if (receiverMin) *receiverMin = m_radiosityMesh[2];
+  if (threshold) *threshold = m_radiosityMesh[3];
+  return 1;
+}
+int COx3Doc::SetRadiosityDaylightMode(int mode) {
+  if (mode < 0 || mode > 1) return 0;
+  m_daylightMode = mode;
+  return 1;
+}
+int COx3Doc::RadiosityDaylightMode() { return m_daylightMode; }
+
 int COx3Doc::RemoveAllGeometry() {
   std::vector<COx3Mesh*> meshes;
   meshes.swap(m_meshes);
@@ -257,7 +318,7 @@ int COx3Doc::DocumentStats(int stats[6]) {
   stats[0] = int(m_meshes.size());
   stats[1] = faces;
   stats[2] = int(m_lights.size());
-  stats[3] = 0;
+  stats[3] = int(m_plants.size());
   stats[4] = decals;
   stats[5] = waves;
   return 1;

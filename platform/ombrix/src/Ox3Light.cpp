@@ -2,11 +2,17 @@
 
 #include "Files.h"
 #include "IesFile.h"
+#include "Image.h"
+#include "Math.h"
 #include "Serial.h"
+#include "ViewImpl.h"
 #include "ombrix/Ox3Doc.h"
+#include "ombrix/Ox3ImageMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -53,12 +59,51 @@ COx3Light::~COx3Light() {
     for (int i = 0; i < 3; ++i) v[i] = member[i];         \
     return (m_has & bit) ? 1 : 0;                         \
   }
-OX3_LIGHT_VECTOR(SetLocation, GetLocation, m_location, HasLocation)
-OX3_LIGHT_VECTOR(SetTarget, GetTarget, m_target, HasTarget)
-OX3_LIGHT_VECTOR(SetDirection, GetDirection, m_direction, HasDirection)
 OX3_LIGHT_VECTOR(SetLengthVector, GetLengthVector, m_lengthVector, HasLengthVector)
 OX3_LIGHT_VECTOR(SetWidthVector, GetWidthVector, m_widthVector, HasWidthVector)
 #undef OX3_LIGHT_VECTOR
+
+#define OX3_LIGHT_GETTER(Getter, member, bit)    \
+  int COx3Light::Getter(double v[3]) const {     \
+    if (!v) return 0;                            \
+    for (int i = 0; i < 3; ++i) v[i] = member[i]; \
+    return (m_has & bit) ? 1 : 0;                \
+  }
+OX3_LIGHT_GETTER(GetLocation, m_location, HasLocation)
+OX3_LIGHT_GETTER(GetTarget, m_target, HasTarget)
+OX3_LIGHT_GETTER(GetDirection, m_direction, HasDirection)
+#undef OX3_LIGHT_GETTER
+
+// Target and direction are one axis: whichever was set last decides it.
+void COx3Light::AimAtTarget() {
+  if ((m_has & (HasLocation | HasTarget)) != (HasLocation | HasTarget)) return;
+  const double d[3] = {m_target[0] - m_location[0], m_target[1] - m_location[1], m_target[2] - m_location[2]};
+  if (d[0] == 0 && d[1] == 0 && d[2] == 0) return;
+  for (int i = 0; i < 3; ++i) m_direction[i] = d[i];
+  m_has |= HasDirection;
+}
+
+int COx3Light::SetLocation(const double point[3]) {
+  if (!Store(m_location, point)) return 0;
+  m_has |= HasLocation;
+  AimAtTarget();
+  return 1;
+}
+
+int COx3Light::SetTarget(const double point[3]) {
+  if (!Store(m_target, point)) return 0;
+  m_has |= HasTarget;
+  AimAtTarget();
+  return 1;
+}
+
+int COx3Light::SetDirection(const double v[3]) {
+  if (!Store(m_direction, v)) return 0;
+  m_has |= HasDirection;
+  if ((m_has & (HasLocation | HasTarget)) == (HasLocation | HasTarget) && (v[0] != 0 || v[1] != 0 || v[2] != 0))
+    for (int i = 0; i < 3; ++i) m_target[i] = m_location[i] + v[i];
+  return 1;
+}
 
 int COx3Light::SetLength(double length) {
   if (!(length >= 0) || !std::isfinite(length)) return 0;
@@ -378,4 +423,238 @@ bool COx3DaylightSource::ReadExtra(const unsigned char* bytes, std::size_t size)
   if (!r.Ok() || !(obstructed >= 0 && obstructed <= 1)) return false;
   m_obstructed = obstructed;
   return true;
+}
+
+// ------------------------------------------------------------------ dome
+
+namespace {
+
+constexpr int kMaxDomeCount = 64;
+constexpr double kDomePi = 3.14159265358979323846;
+
+// The light's direction (unit), turned round when reversed; false for none.
+bool UnitDirection(const COx3Light* light, bool reversed, ox3::Vec3& out) {
+  double d[3];
+  light->GetDirection(d);
+  out = ox3::Normalize(ox3::Vec3::From(d));
+  if (reversed) out = -out;
+  return ox3::Length(out) > 0;
+}
+
+// Image coordinates (u across, v up from the bottom) of a direction.
+void LatLong(const ox3::Vec3& d, float& u, float& v) {
+  float a = std::atan2(d.x, d.y);
+  if (a < 0) a += 2 * ox3::kPi;
+  u = a / (2 * ox3::kPi);
+  v = (std::asin(std::clamp(d.z, -1.0f, 1.0f)) + ox3::kPi / 2) / ox3::kPi;
+}
+
+// The same for an angular map looking along +Y with +Z up.
+void Angular(const ox3::Vec3& d, float& u, float& v) {
+  const float len = std::sqrt(d.x * d.x + d.z * d.z);
+  const float r = len > 0 ? std::acos(std::clamp(d.y, -1.0f, 1.0f)) / (ox3::kPi * len) : 0.0f;
+  u = 0.5f + 0.5f * d.x * r;
+  v = 0.5f + 0.5f * d.z * r;
+}
+
+ox3::Vec3 PixelAt(const ox3::PixelImage& im, float u, float v) {
+  const int x = std::clamp(int(u * float(im.width)), 0, im.width - 1);
+  const int y = std::clamp(int(v * float(im.height)), 0, im.height - 1);
+  const std::size_t i = (std::size_t(y) * std::size_t(im.width) + std::size_t(x)) * 3;
+  return {im.direct[i] + im.indirect[i], im.direct[i + 1] + im.indirect[i + 1],
+          im.direct[i + 2] + im.indirect[i + 2]};
+}
+
+int CheckedCount(int count) { return count >= 0 && count <= kMaxDomeCount; }
+
+}  // namespace
+
+COx3LightDome::COx3LightDome() = default;
+
+COx3LightDome::COx3LightDome(const COx3LightDome& other) : COx3Base(other) { *this = other; }
+
+COx3LightDome& COx3LightDome::operator=(const COx3LightDome& other) {
+  if (this == &other) return *this;
+  std::copy(std::begin(other.m_name), std::end(other.m_name), std::begin(m_name));
+  std::copy(std::begin(other.m_center), std::end(other.m_center), std::begin(m_center));
+  m_radius = other.m_radius;
+  m_luminance = other.m_luminance;
+  m_horz = other.m_horz;
+  m_vert = other.m_vert;
+  m_upHorz = other.m_upHorz;
+  m_upVert = other.m_upVert;
+  m_samplesU = other.m_samplesU;
+  m_samplesV = other.m_samplesV;
+  m_reserved[0] = other.m_reserved[0];
+  m_reserved[1] = other.m_reserved[1];
+  return *this;
+}
+
+COx3LightDome::~COx3LightDome() = default;
+
+int COx3LightDome::SetName(const wchar_t* name) {
+  std::wcsncpy(m_name, name ? name : L"", 255);
+  m_name[255] = 0;
+  return 1;
+}
+
+int COx3LightDome::Name(wchar_t* buffer, int size) const { return CopyText(m_name, buffer, size); }
+
+#define OX3_DOME_COUNT(Setter, Getter, member) \
+  int COx3LightDome::Setter(int count) {       \
+    if (!CheckedCount(count)) return 0;        \
+    member = count;                            \
+    return 1;                                  \
+  }                                            \
+  int COx3LightDome::Getter() const { return member; }
+OX3_DOME_COUNT(SetHorz, Horz, m_horz)
+OX3_DOME_COUNT(SetVert, Vert, m_vert)
+OX3_DOME_COUNT(SetUpHorz, UpHorz, m_upHorz)
+OX3_DOME_COUNT(SetUpVert, UpVert, m_upVert)
+#undef OX3_DOME_COUNT
+
+int COx3LightDome::SetLightArray(COx3Light* const* lights, int count) {
+  if (!lights || count <= 0)
+    m_lights.clear();
+  else
+    m_lights.assign(lights, lights + count);
+  return 1;
+}
+
+COx3Light* const* COx3LightDome::LightArray(int* count) const {
+  if (count) *count = int(m_lights.size());
+  return m_lights.empty() ? nullptr : m_lights.data();
+}
+
+int COx3LightDome::PositionLights() {
+  const int down = m_horz * m_vert, up = m_upHorz * m_upVert;
+  int placed = 0;
+  for (int i = 0; i < int(m_lights.size()) && i < down + up; ++i) {
+    COx3Light* light = m_lights[std::size_t(i)];
+    if (!light) continue;
+    const bool isDown = i < down;
+    const int k = isDown ? i : i - down;
+    const int perRing = isDown ? m_horz : m_upHorz, rings = isDown ? m_vert : m_upVert;
+    const int ring = k / perRing, slot = k % perRing;
+    const double latitude = (ring + 0.5) / rings * (kDomePi / 2) * (isDown ? 1 : -1);
+    const double longitude = (slot + 0.5 * (ring % 2)) / perRing * 2 * kDomePi;
+    const double p[3] = {m_radius * std::cos(latitude) * std::cos(longitude),
+                         m_radius * std::cos(latitude) * std::sin(longitude), m_radius * std::sin(latitude)};
+    const double target[3] = {m_center[0] - p[0], m_center[1] - p[1], m_center[2] - p[2]};
+    if (light->SetLocation(m_center) && light->SetTarget(target)) ++placed;
+  }
+  return placed;
+}
+
+int COx3LightDome::NameLights() {
+  const int down = m_horz * m_vert;
+  int named = 0;
+  for (std::size_t i = 0; i < m_lights.size(); ++i) {
+    if (!m_lights[i]) continue;
+    const bool isDown = int(i) < down;
+    const std::wstring name = std::wstring(m_name) + (isDown ? L" Down " : L" Up ") +
+                              std::to_wstring(isDown ? int(i) + 1 : int(i) - down + 1);
+    m_lights[i]->SetName(name.c_str());
+    ++named;
+  }
+  return named;
+}
+
+int COx3LightDome::SetColorFromImageMap(COx3ImageMap* imageMap, double sampleSize) {
+  if (!imageMap || !(sampleSize > 0) || !std::isfinite(sampleSize)) return 0;
+  imageMap->Load(nullptr);
+  const std::shared_ptr<const ox3::Image> image = imageMap->LoadedImage();
+  if (!image || image->width <= 0 || image->height <= 0) return 0;
+  const int w = image->width, h = image->height;
+  const int halfX = std::max(0, int(sampleSize * w / 16)), halfY = std::max(0, int(sampleSize * h / 16));
+  int coloured = 0;
+  for (COx3Light* light : m_lights) {
+    ox3::Vec3 sky;  // where the light's light comes from
+    if (!light || !UnitDirection(light, true, sky)) continue;
+    float u, v;
+    LatLong(sky, u, v);
+    const int cx = std::clamp(int(u * float(w)), 0, w - 1);
+    const int cy = std::clamp(int((1.0f - v) * float(h)), 0, h - 1);  // texel rows run top-down
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = std::max(0, cy - halfY); y <= std::min(h - 1, cy + halfY); ++y)
+      for (int dx = -halfX; dx <= halfX; ++dx) {
+        float rgba[4];
+        image->Texel(((cx + dx) % w + w) % w, y, rgba);
+        for (int c = 0; c < 3; ++c) sum[c] += std::max(0.0f, rgba[c]);
+        ++n;
+      }
+    if (n == 0) continue;
+    light->SetColor(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n));
+    ++coloured;
+  }
+  return coloured;
+}
+
+float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
+                                          double lightFloor, double valueFloor, int samplesU, int samplesV) {
+  if (!view || !view->Internals() || samplesU < 1 || samplesV < 1 || samplesU > 4096 || samplesV > 4096)
+    return 0.0f;
+  const std::shared_ptr<ox3::PixelImage> image = view->Internals()->Image();
+  if (!image || image->width <= 0 || image->height <= 0 || image->direct.size() < image->Count() * 3 ||
+      image->indirect.size() < image->Count() * 3)
+    return 0.0f;
+  std::vector<ox3::Vec3> skies;
+  std::vector<std::size_t> owners;
+  for (std::size_t i = 0; i < m_lights.size(); ++i) {
+    ox3::Vec3 sky;
+    if (m_lights[i] && UnitDirection(m_lights[i], false, sky)) {
+      skies.push_back(sky);
+      owners.push_back(i);
+    }
+  }
+  if (skies.empty()) return 0.0f;
+  const bool angular = view->GetProjection() == 6;
+  std::vector<ox3::Vec3> gathered(skies.size());
+  const double cellArea = (2 * kDomePi / samplesU) * (kDomePi / samplesV);
+  for (int j = 0; j < samplesV; ++j) {
+    const double latitude = -kDomePi / 2 + (j + 0.5) * kDomePi / samplesV;
+    const float solidAngle = float(cellArea * std::cos(latitude));
+    for (int i = 0; i < samplesU; ++i) {
+      const double longitude = (i + 0.5) * 2 * kDomePi / samplesU;
+      // Azimuth clockwise from +Y towards +X, as the image is read.
+      const ox3::Vec3 d(float(std::cos(latitude) * std::sin(longitude)),
+                        float(std::cos(latitude) * std::cos(longitude)), float(std::sin(latitude)));
+      std::size_t best = 0;
+      float bestDot = -2;
+      for (std::size_t k = 0; k < skies.size(); ++k) {
+        const float c = ox3::Dot(skies[k], d);
+        if (c > bestDot) bestDot = c, best = k;
+      }
+      float u, v;
+      if (angular)
+        Angular(d, u, v);
+      else
+        LatLong(d, u, v);
+      gathered[best] += PixelAt(*image, u, v) * solidAngle;
+    }
+  }
+  const float scale = float(lightMultiplier / 683.0 / kDomePi);
+  float strongest = 0;
+  for (ox3::Vec3& g : gathered) {
+    g *= scale;
+    strongest = std::max(strongest, g.MaxComponent());
+  }
+  for (std::size_t k = 0; k < gathered.size(); ++k) {
+    COx3Light* light = m_lights[owners[k]];
+    const float strength = gathered[k].MaxComponent();
+    if (!(strength > 0) || strength < float(lightFloor) * strongest) {
+      light->SetDirectionalIntensity(0.0f);
+      light->SetOn(false);
+      continue;
+    }
+    const ox3::Vec3 color = gathered[k] / strength;
+    light->SetColor(std::max(0.0f, color.x), std::max(0.0f, color.y), std::max(0.0f, color.z));
+    light->SetDirectionalIntensity(strength);
+    light->SetOn(true);
+  }
+  m_samplesU = samplesU;
+  m_samplesV = samplesV;
+  m_luminance = std::max(imageMultiplier / 683.0, valueFloor);
+  return float(m_luminance);
 }

@@ -82,4 +82,6 @@ int COx3Mesh::IsComplete() const { return m_complete ? 1 : 0; }
 
 COx3Material* COx3Mesh::GetMaterialAtRunTime() { return nullptr; }
 
+COx3SpecialEffects* COx3Mesh::SpecialEffectsList() { return nullptr; }
+
 COx3Entity* COx3Mesh::Duplicate() const { return nullptr; }

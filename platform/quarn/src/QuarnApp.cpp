@@ -185,6 +185,15 @@ void CQuarnApp::Wait(DWORD milliseconds) {
   if (milliseconds > 0) Sleep(milliseconds);
 }
 
+bool CQuarnApp::PumpMessage() {
+  MSG msg{};
+  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_QUIT) return false;
+  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
 void CQuarnApp::FlushCommandLine() {
   bool pending = false;
   {
@@ -695,6 +704,7 @@ void CQuarnApp::ResetState() {
   m_host->help.clear();
   m_host->profile.Empty();
   m_host->search_folders.clear();
+  m_host->directories.Reset();
   m_host->current_renderer = LX_nil_uuid;
   m_host->exit_requested = false;
   m_host->exit_code = 0;

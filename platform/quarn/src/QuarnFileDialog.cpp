@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "quarn/QuarnApp.h"
+#include "quarn/QuarnDirectoryManager.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, 
     folder = start.substr(0, slash);
     start = start.substr(slash + 1);
   }
+  // Without a folder of its own the dialog starts in the host's file-dialog
+  // folder.
+  LX_wString hostFolder;
+  QuarnApp().DirectoryManager().DefaultDirectory(CQuarnDirectoryManager::file_dialogs, hostFolder);
+  if (folder.empty()) folder = static_cast<const wchar_t*>(hostFolder);
   std::vector<wchar_t> file(4096, L'\0');
   start.copy(file.data(), std::min(start.size(), file.size() - 1));
 
@@ -65,5 +71,10 @@ bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, 
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetOpenFileNameW(&ofn)) return false;
   m_fileName = file.data();
-  return !m_fileName.empty();
+  if (m_fileName.empty()) return false;
+  const size_t end = m_fileName.find_last_of(L"\\/");
+  if (end != std::wstring::npos)
+    QuarnApp().DirectoryManager().SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs,
+                                                      m_fileName.substr(0, end).c_str());
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quarn/QuarnApp.h"
+#include "quarn/QuarnDirectoryManager.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnProfileContext.h"
 #include "quarn/QuarnToolBar.h"
@@ -61,6 +62,7 @@ class CQuarnHost {
   HMENU menu_bar = nullptr;
   CQuarnUiDockBarManager* dock_bars = nullptr;   // made on first use, kept for the process
   CQuarnUiToolBarManager tool_bars;
+  CQuarnDirectoryManager directories;
 
   mutable std::mutex print_mutex;
   std::vector<std::wstring> lines;

@@ -1,5 +1,9 @@
 #include "quarn/QuarnSdkRender.h"
 
+#include <afxres.h>
+
+#include <algorithm>
+
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnObject.h"
@@ -8,25 +12,141 @@
 
 // ---- CQuarnSdkRenderFrame ----
 
+IMPLEMENT_DYNAMIC(CQuarnSdkRenderFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CQuarnSdkRenderFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SHOWWINDOW()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 CQuarnSdkRenderFrame::CQuarnSdkRenderFrame() = default;
-CQuarnSdkRenderFrame::~CQuarnSdkRenderFrame() = default;
+CQuarnSdkRenderFrame::CQuarnSdkRenderFrame(CQuarnDoc& doc) : m_pDocument(&doc) {}
+
+CQuarnSdkRenderFrame::~CQuarnSdkRenderFrame() {
+  if (m_pRender != nullptr && m_pRender->m_frame == this) m_pRender->m_frame = nullptr;
+  CQuarnSdkRenderViewWnd* view = m_pRenderViewWnd;
+  m_pRenderViewWnd = nullptr;
+  delete view;
+  if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
+}
 
 bool CQuarnSdkRenderFrame::CreateRenderFrame(const wchar_t* caption, UINT iconId, SIZE size) {
   m_icon_id = iconId;
-  RECT rect{0, 0, size.cx, size.cy};
+  if (m_nImageWidth <= 0 || m_nImageHeight <= 0) {
+    m_nImageWidth = size.cx;
+    m_nImageHeight = size.cy;
+  }
+  if (m_hQuarnWnd == nullptr) m_hQuarnWnd = QuarnApp().MainWnd();
+  // The window is made at the image size; WM_CREATE adds the status bar.
+  RECT rect{0, 0, std::max<LONG>(1, size.cx), std::max<LONG>(1, size.cy)};
   AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  return CreateEx(0, nullptr, caption != nullptr ? caption : L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                  rect.right - rect.left, rect.bottom - rect.top, QuarnApp().MainWnd(), nullptr) != FALSE;
+  return CreateEx(0, nullptr, caption != nullptr ? caption : L"", WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
+                  rect.bottom - rect.top, QuarnApp().MainWnd(), nullptr) != FALSE;
 }
 
-void CQuarnSdkRenderFrame::PostNcDestroy() { delete this; }
+CQuarnSdkRenderViewWnd* CQuarnSdkRenderFrame::CreateRenderViewWnd() { return new CQuarnSdkRenderViewWnd(this); }
+bool CQuarnSdkRenderFrame::StartRendering() { return true; }
+bool CQuarnSdkRenderFrame::IsRendering() { return false; }
+void CQuarnSdkRenderFrame::StopRendering() { m_bHostStop = true; }
+bool CQuarnSdkRenderFrame::CopyImageToClipboard() { return false; }
+bool CQuarnSdkRenderFrame::SaveImageToFile(const wchar_t*) { return false; }
+bool CQuarnSdkRenderFrame::QuerySaveImage() { return true; }
+bool CQuarnSdkRenderFrame::SaveImageAs(bool) { return false; }
+
+void CQuarnSdkRenderFrame::QuarnSetMessageText(const wchar_t* text) {
+  if (m_wndStatusBar.GetSafeHwnd() != nullptr) m_wndStatusBar.SetPaneText(0, text != nullptr ? text : L"");
+}
+
+void CQuarnSdkRenderFrame::PostNcDestroy() { CFrameWnd::PostNcDestroy(); }
+
+int CQuarnSdkRenderFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  if (m_hQuarnWnd == nullptr) m_hQuarnWnd = QuarnApp().MainWnd();
+  static const UINT kIndicators[] = {ID_SEPARATOR};
+  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1)) return -1;
+
+  m_pRenderViewWnd = CreateRenderViewWnd();
+  if (m_pRenderViewWnd == nullptr) return -1;
+  if (m_pRender != nullptr && m_pRender->View() != nullptr)
+    m_pRenderViewWnd->View = m_pRender->View()->ActiveViewport().View();
+  RECT client{};
+  GetClientRect(&client);
+  const int width = m_nImageWidth > 0 ? m_nImageWidth : std::max<LONG>(1, client.right);
+  const int height = m_nImageHeight > 0 ? m_nImageHeight : std::max<LONG>(1, client.bottom);
+  const LPCTSTR viewClass =
+      AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  if (!m_pRenderViewWnd->CreateEx(0, viewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)))) {
+    CQuarnSdkRenderViewWnd* view = m_pRenderViewWnd;
+    m_pRenderViewWnd = nullptr;
+    delete view;
+    return -1;
+  }
+  // The frame grows so that the view window shows the image at its size
+  // above the status bar.
+  RecalcLayout();
+  RECT frame{}, view{};
+  GetWindowRect(&frame);
+  m_pRenderViewWnd->GetClientRect(&view);
+  SetWindowPos(nullptr, 0, 0, (frame.right - frame.left) + (width - view.right),
+               (frame.bottom - frame.top) + (height - view.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_pRenderViewWnd->PrepareEngineView();
+  return 0;
+}
+
+void CQuarnSdkRenderFrame::OnDestroy() { CWnd::OnDestroy(); }
+void CQuarnSdkRenderFrame::OnShowWindow(BOOL bShow, UINT nStatus) { CWnd::OnShowWindow(bShow, nStatus); }
+void CQuarnSdkRenderFrame::OnClose() { CFrameWnd::OnClose(); }
+
+// ---- CQuarnSdkRenderViewWnd ----
+
+IMPLEMENT_DYNAMIC(CQuarnSdkRenderViewWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CQuarnSdkRenderViewWnd, CWnd)
+  ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+CQuarnSdkRenderViewWnd::CQuarnSdkRenderViewWnd(CQuarnSdkRenderFrame* frame) : m_pRenderFrame(frame) {}
+
+CQuarnSdkRenderViewWnd::~CQuarnSdkRenderViewWnd() {
+  if (m_pRenderFrame != nullptr && m_pRenderFrame->m_pRenderViewWnd == this) m_pRenderFrame->m_pRenderViewWnd = nullptr;
+}
+
+bool CQuarnSdkRenderViewWnd::PrepareEngineView() { return true; }
+bool CQuarnSdkRenderViewWnd::WantsHostRedrawTimer() { return false; }
+void CQuarnSdkRenderViewWnd::OnRenderAborted() {}
+void CQuarnSdkRenderViewWnd::OnRaytraceEnded() {}
+void CQuarnSdkRenderViewWnd::OnRenderCompleted() {}
+bool CQuarnSdkRenderViewWnd::BuildImageDib() { return false; }
+bool CQuarnSdkRenderViewWnd::GetPixelChannels(int, int, float*, float*, float*, float*, float*, unsigned short*) {
+  return false;
+}
+
+bool CQuarnSdkRenderViewWnd::DrawWiresInDIB(CQuarnUiDib& dib, bool renderSettings) {
+  if (m_pRenderFrame == nullptr || !dib.HasBitmap()) return false;
+  return QuarnRenderDrawWiresInDIB(m_pRenderFrame->Document(), View, dib.Width(), dib.Height(), dib, renderSettings);
+}
+
+void CQuarnSdkRenderViewWnd::PostNcDestroy() {}
+
+void CQuarnSdkRenderViewWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_ESCAPE && m_pRenderFrame != nullptr) {
+    m_pRenderFrame->StopRendering();
+    return;
+  }
+  CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
 
 // ---- CQuarnSdkRender ----
 
 CQuarnSdkRender::CQuarnSdkRender(CQuarnDoc* doc, CQuarnRenderPlugIn* plugin)
     : m_doc(doc), m_plugin(plugin), m_view(doc != nullptr ? doc->ActiveView() : nullptr) {}
 
-CQuarnSdkRender::~CQuarnSdkRender() = default;
+CQuarnSdkRender::~CQuarnSdkRender() {
+  if (m_frame != nullptr && m_frame->m_pRender == this) m_frame->m_pRender = nullptr;
+}
 
 int CQuarnSdkRender::ProcessGeometryTableEx() {
   if (m_doc == nullptr) return 0;
@@ -97,9 +217,41 @@ CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderExSteps(const CQuarn
     const LX_ModelRenderSettings& settings = m_doc->Properties().RenderSettings();
     size = SIZE{settings.m_image_width, settings.m_image_height};
   }
+  m_frame = frame;
+  frame->m_pRender = this;
+  frame->m_pRenderPlugIn = m_plugin;
+  if (frame->m_pDocument == nullptr) frame->m_pDocument = m_doc;
+  frame->m_nImageWidth = size.cx;
+  frame->m_nImageHeight = size.cy;
+  frame->m_hQuarnWnd = QuarnApp().MainWnd();
+  frame->m_bNoSaveQuery = context.CommandStyle() != CQuarnCommandContext::interactive_ui ? 1 : 0;
+  frame->m_bHostStop = false;
   if (!frame->CreateRenderFrame(caption, iconId, size)) {
-    delete frame;
+    // A window that failed after it was made took its object with it.
+    if (m_frame != nullptr) delete m_frame;
+    m_frame = nullptr;
     return render_failed;
+  }
+  frame->ShowWindow(SW_SHOW);
+  frame->UpdateWindow();
+  if (m_frame == nullptr || !m_frame->StartRendering()) return render_failed;
+
+  DWORD lastRedraw = GetTickCount();
+  auto open = [this] { return m_frame != nullptr && ::IsWindow(m_frame->GetSafeHwnd()); };
+  while (open() && !m_frame->m_bHostStop && IsRenderLoopActive()) {
+    QuarnApp().Wait(100);
+    CQuarnSdkRenderViewWnd* view = open() ? m_frame->RenderViewWnd() : nullptr;
+    if (view != nullptr && ::IsWindow(view->GetSafeHwnd()) && view->WantsHostRedrawTimer() &&
+        GetTickCount() - lastRedraw >= 1000) {
+      view->Invalidate(FALSE);
+      lastRedraw = GetTickCount();
+    }
+  }
+  if (open()) {
+    CQuarnSdkRenderViewWnd* view = m_frame->RenderViewWnd();
+    if (m_frame->m_bHostStop && IsRenderLoopActive() && view != nullptr && ::IsWindow(view->GetSafeHwnd()))
+      view->OnRaytraceEnded();
+    if (m_frame != nullptr) m_frame->m_bHostStop = false;
   }
   return render_ok;
 }

@@ -30,3 +30,5 @@
 #include "win32/gdi_text.h"
 #include "win32/gdi_icons.h"
 #include "win32/gdi_imagelist.h"
+#include "win32/gdi_print.h"
+#include "win32/sound.h"

@@ -1,7 +1,12 @@
 #include <windows.h>
 #include <win32/files.h>
 
+#include "gdi_print_internal.h"
+
 #include <cstddef>
+#include <cwchar>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -25,6 +30,19 @@ size_t NameStart(const std::wstring& path) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The folder a file dialog shows first: the folder of the start name, else
+// the initial folder, else the current directory.
+std::wstring StartFolder(const OPENFILENAMEW& ofn) {
+  if (ofn.lpstrFile != nullptr && ofn.nMaxFile > 0) {
+    const std::wstring start(ofn.lpstrFile, wcsnlen(ofn.lpstrFile, ofn.nMaxFile));
+    if (const size_t name = NameStart(start); name > 0) return start.substr(0, name - 1);
+  }
+  if (ofn.lpstrInitialDir != nullptr && *ofn.lpstrInitialDir != 0) return ofn.lpstrInitialDir;
+  wchar_t current[MAX_PATH * 4] = {};
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(current)), current);
+  return length > 0 && length < std::size(current) ? std::wstring(current) : std::wstring();
+}
+
 BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
   t_error = 0;
   if (ofn == nullptr || ofn->lStructSize < offsetof(OPENFILENAMEW, pvReserved)) {
@@ -37,6 +55,7 @@ BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
   shown.caption = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? L"Save As" : L"Open");
   shown.text = FilterText(ofn->lpstrFilter);
   shown.flags = ofn->Flags;
+  shown.folder = StartFolder(*ofn);
   const auto answer = headless::ScriptedUser::TakeFileAnswer();
   shown.scripted = answer.has_value();
   auto cancel = [&](const std::wstring& error) {
@@ -143,3 +162,5 @@ BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
 }
 
 DWORD WINAPI CommDlgExtendedError() { return t_error; }
+
+void win32::detail::SetCommDlgError(DWORD error) { t_error = error; }

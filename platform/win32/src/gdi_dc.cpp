@@ -1,6 +1,7 @@
 // Device contexts: memory, window and screen DCs, window surfaces and the
 // paint hooks, DC attributes, coordinates, clipping and device caps.
 #include "gdi_internal.h"
+#include "gdi_print_internal.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -169,6 +170,7 @@ BOOL WINAPI DeleteDC(HDC handle) {
   if (!dc) return FALSE;
   Deselect(*dc);
   Unregister(handle);
+  win32::detail::ReleasePrinterDc(handle);
   return TRUE;
 }
 
@@ -236,6 +238,7 @@ BOOL WINAPI RestoreDC(HDC handle, int level) {
 
 int WINAPI GetDeviceCaps(HDC handle, int index) {
   if (handle != nullptr && !FindDc(handle)) return 0;
+  if (int value = 0; handle != nullptr && win32::detail::PrinterDeviceCaps(handle, index, value)) return value;
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;

@@ -26,6 +26,7 @@ struct UserState {
   std::deque<FileAnswer> files;
   std::deque<ColorAnswer> colors;
   std::deque<MenuChoice> menus;
+  std::deque<PrintAnswer> prints;
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
@@ -243,6 +244,7 @@ void ScriptedUser::Reset() {
   s.dialogs.clear();
   s.files.clear();
   s.colors.clear();
+  s.prints.clear();
   s.menus.clear();
   s.log.clear();
   s.hooks.clear();
@@ -320,6 +322,8 @@ std::vector<std::wstring> ScriptedUser::PendingAnswers() {
   for (const auto& menu : s.menus)
     pending.push_back(menu.cancel ? L"menu cancel"
                                   : L"menu choice " + (menu.commandId ? std::to_wstring(menu.commandId) : menu.itemText));
+  for (const auto& print : s.prints)
+    pending.push_back(print.cancel ? L"print cancel" : L"print answer \"" + print.printer + L"\"");
   return pending;
 }
 
@@ -329,6 +333,28 @@ std::optional<FileAnswer> ScriptedUser::TakeFileAnswer() {
   if (s.files.empty()) return std::nullopt;
   FileAnswer answer = std::move(s.files.front());
   s.files.pop_front();
+  return answer;
+}
+
+void ScriptedUser::QueuePrintAnswer(PrintAnswer answer) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  answer.cancel = false;
+  s.prints.push_back(std::move(answer));
+}
+
+void ScriptedUser::QueuePrintCancel() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.prints.push_back(PrintAnswer{true, {}, 1});
+}
+
+std::optional<PrintAnswer> ScriptedUser::TakePrintAnswer() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.prints.empty()) return std::nullopt;
+  PrintAnswer answer = std::move(s.prints.front());
+  s.prints.pop_front();
   return answer;
 }
 

@@ -33,6 +33,9 @@ enum unit_system : int {
 };
 // Metres per unit; 1 for no_unit_system, 0 for an unknown value.
 double UnitScaleToMeters(unit_system us);
+// The factor that turns lengths in one unit system into another (1 when
+// either is no_unit_system or unknown).
+double UnitScale(unit_system from, unit_system to);
 bool IsKnownUnitSystem(int us);
 }  // namespace LX
 

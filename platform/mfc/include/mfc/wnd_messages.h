@@ -22,8 +22,8 @@ inline CScrollBar* ScrollBarOf(LPARAM handle) {
 
 // A CDC over the message's HDC for the length of the call.
 struct TempDC {
-  explicit TempDC(WPARAM hdc) { dc.m_hDC = reinterpret_cast<HDC>(hdc); }
-  ~TempDC() { dc.m_hDC = nullptr; }
+  explicit TempDC(WPARAM hdc) { dc.m_hDC = dc.m_hAttribDC = reinterpret_cast<HDC>(hdc); }
+  ~TempDC() { dc.m_hDC = dc.m_hAttribDC = nullptr; }
   CDC dc;
 };
 
@@ -216,6 +216,12 @@ BOOL WmInitMenuPopup(CCmdTarget* t, Call& c) {
   return TRUE;
 }
 template <auto Pmf>
+  requires HandlerOf<Pmf, void(UINT, UINT, HMENU)>
+BOOL WmMenuSelect(CCmdTarget* t, Call& c) {
+  (Self<Pmf>(t)->*Pmf)(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam));
+  return TRUE;
+}
+template <auto Pmf>
   requires HandlerOf<Pmf, void(HDROP)>
 BOOL WmDropFiles(CCmdTarget* t, Call& c) {
   (Self<Pmf>(t)->*Pmf)(reinterpret_cast<HDROP>(c.wParam));
@@ -282,4 +288,5 @@ BOOL WmDropFiles(CCmdTarget* t, Call& c) {
 #define ON_WM_SYSCOMMAND() AFX_ON_WM(WM_SYSCOMMAND, WmUintLparam, OnSysCommand)
 #define ON_WM_PARENTNOTIFY() AFX_ON_WM(WM_PARENTNOTIFY, WmUintLparam, OnParentNotify)
 #define ON_WM_INITMENUPOPUP() AFX_ON_WM(WM_INITMENUPOPUP, WmInitMenuPopup, OnInitMenuPopup)
+#define ON_WM_MENUSELECT() AFX_ON_WM(WM_MENUSELECT, WmMenuSelect, OnMenuSelect)
 #define ON_WM_DROPFILES() AFX_ON_WM(WM_DROPFILES, WmDropFiles, OnDropFiles)

@@ -24,6 +24,7 @@ class COx3Environment;
 class COx3GlobalReflectedEnv;
 class COx3Light;
 class COx3Mesh;
+class COx3Plant;
 class COx3Sun;
 class COx3View;
 class COx3WriteBuffer;
@@ -62,6 +63,44 @@ class COx3Doc : public COx3Base {
   // Takes every light out (deleting the owned ones); meshes forget their
   // glow and no-shadow references to them. Answers the lights removed.
   virtual int RemoveAllLights();
+  // Lists a plant in the document (once); the caller keeps it, and a plant
+  // leaves the list when it is deleted. 1, 0 for null, a plant of another
+  // document or one listed already.
+  virtual int AddPlant(COx3Plant* plant);
+
+  // The engine's dialogs. Each is modal over the parent, shows the
+  // document's settings and, when the person confirms, takes the edited
+  // values into the document and answers 1; cancelled, 0 and nothing
+  // changes. The view angles (azimuth, altitude, full vertical and half
+  // horizontal angle of the view the person looks through, radians) or null
+  // show the sky the way the view sees it (a line, id 1099, of the
+  // dialogs that take them). Captions and edit fields (switches 0/1,
+  // colours "r g b" fractions, angles degrees):
+  //   "Environment": 1001 background mode, 1002 background colour, 1003
+  //     ground plane, 1004 haze, 1005 clouds, 1006 alpha channel;
+  //   "Background Color": 1001 mode, 1002/1007/1008 colours 1 to 3, 1009
+  //     gradient angles "upper middle lower";
+  //   "Clouds": 1005 on, 1010 seed, 1011 density;
+  //   "Background Image": 1012 on, 1013 file;
+  //   "Haze": 1004 on, 1014 distance, 1015 strength, 1016 colour;
+  //   "Ground Plane": 1003 on, 1017 height;
+  //   "Reflected Environment": 1018 on, 1019 colour;
+  //   "Sun": 1020 on, 1021 azimuth, 1022 altitude, 1023 intensity;
+  //   "Sun Colors": 1024 colour, 1025 sky intensity, 1026 turbidity.
+  // Library choices have no browser in the engine: the document's
+  // callbacks answer 0 unless a derived document supplies one.
+  virtual int UIMaterialLibrary(HWND parent, wchar_t* name, wchar_t* library);
+  virtual int UIPlantLibrary(HWND parent, COx3Plant* plant, int flags);
+  virtual int UIPlantLibrary(HWND parent, wchar_t* name, wchar_t* library);
+  virtual int UIEnvironment(HWND parent, double* viewAngles);
+  virtual int UIEnvironmentColor(HWND parent, double* viewAngles);
+  virtual int UIEnvironmentClouds(HWND parent);
+  virtual int UIEnvironmentImage(HWND parent, double* viewAngles);
+  virtual int UIEnvironmentHaze(HWND parent);
+  virtual int UIEnvironmentGroundplane(HWND parent);
+  virtual int UIReflectedEnvironment(HWND parent, double* viewAngles);
+  virtual int UISunSettings(HWND parent);
+  virtual int UISunColorsAndProps(HWND parent);
 
   virtual COx3Environment* Environment();
   // Copies the environment's settings into the document's; 1, 0 for null.
@@ -88,6 +127,17 @@ class COx3Doc : public COx3Base {
   virtual int SetAmbientColorForSimpleRaytracing(const float rgb[3]);
   virtual float RaytraceAmbient();
   virtual int SetRaytraceAmbient(float ambient);
+
+  // Radiosity settings: colour bleed (0..1), the mesh parameters (shooter
+  // maximum, receiver maximum, receiver minimum, subdivision threshold;
+  // negative values leave the engine to choose) and the daylight mode
+  // (0 off, 1 on). Setters answer 1, 0 for a value out of range.
+  virtual int SetColorBleed(float bleed);
+  virtual float ColorBleed();
+  virtual int SetRadiosityMeshParams(double shooterMax, double receiverMax, double receiverMin, double threshold);
+  virtual int RadiosityMeshParams(double* shooterMax, double* receiverMax, double* receiverMin, double* threshold);
+  virtual int SetRadiosityDaylightMode(int mode);
+  virtual int RadiosityDaylightMode();
 
   // Takes every mesh out of the document (they are not deleted); answers
   // how many.
@@ -126,6 +176,7 @@ class COx3Doc : public COx3Base {
   void DetachMesh(COx3Mesh* mesh);
   void RegisterLight(COx3Light* light);
   void DetachLight(COx3Light* light);
+  void DetachPlant(COx3Plant* plant);
   void AttachView(COx3View* view);
   void DetachView(COx3View* view);
   const std::vector<COx3Mesh*>& Meshes() const { return m_meshes; }
@@ -146,10 +197,14 @@ class COx3Doc : public COx3Base {
   float m_ambientSimple = 0.1f;
   float m_ambientColor[3] = {1, 1, 1};
   float m_raytraceAmbient = 0.1f;
+  float m_colorBleed = 1.0f;
+  double m_radiosityMesh[4] = {-1, -1, -1, -1};
+  int m_daylightMode = 0;
   std::unique_ptr<COx3Environment> m_environment;
   std::unique_ptr<COx3GlobalReflectedEnv> m_reflected;
   std::unique_ptr<COx3Sun> m_sun;
   std::vector<COx3Mesh*> m_meshes;
+  std::vector<COx3Plant*> m_plants;
   std::vector<LightEntry> m_lights;
   std::vector<COx3Light*> m_lightPointers;
   std::vector<COx3Light*> m_knownLights;

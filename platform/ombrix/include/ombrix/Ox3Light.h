@@ -1,9 +1,14 @@
 // Engine lights. Kinds (LightType): 1 point, 2 spot, 3 rectangular,
 // 4 linear, 5 parallel, 6 goniometric, 7 daylight source.
 //
-// Geometry: points and vectors are model coordinates. A spot or goniometric
-// light points from its location to its target (or along its direction when
-// no target is set); a parallel light's light travels along its direction; a
+// Geometry: points and vectors are model coordinates. Target and direction
+// describe one axis: setting the target (with a location) makes the
+// direction run from the location to the target, setting the direction
+// (with a location and a target) moves the target to location + direction,
+// and moving the location of a light with a target turns the direction
+// towards that target. A spot or goniometric light points from its
+// location to its target; a parallel light's light travels along its
+// direction; a
 // rectangular light or daylight source is the rectangle centred on its
 // location spanned by its length and width vectors (unit) and its length
 // and width, shining along its direction; a linear light is the segment of
@@ -31,10 +36,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ox3 {
 struct IesData;
 }
+class COx3ImageMap;
+class COx3View;
 
 class COx3Light : public COx3Entity {
  public:
@@ -114,6 +122,8 @@ class COx3Light : public COx3Entity {
   // Kind-specific settings appended to the serialised form.
   virtual void WriteExtra(std::string& out) const;
   virtual bool ReadExtra(const unsigned char* bytes, std::size_t size);
+
+  void AimAtTarget();
 
   enum : unsigned {
     HasLocation = 1, HasTarget = 2, HasDirection = 4, HasLengthVector = 8, HasWidthVector = 16
@@ -231,4 +241,77 @@ class COx3DaylightSource : public COx3Light {
 
  private:
   double m_obstructed = 0.0;
+};
+
+// A light dome: a named set of lights spread over a sphere around the scene,
+// down lights (Horz x Vert) over its upper half shining down and up lights
+// (UpHorz x UpVert) over its lower half shining up. The dome positions,
+// names and colours the lights it is given (SetLightArray) but does not own
+// them.
+//
+// Light values: the luminance step treats the image's values as radiance
+// and the multipliers as luminous efficacy (lumens per watt); the engine's
+// unit of light is 683 of them, so a multiplier of 683 lights the scene with
+// the image's own brightness.
+class COx3LightDome : public COx3Base {
+ public:
+  COx3LightDome();
+  // Copies the dome's settings (name, sphere, counts); not the light array.
+  COx3LightDome(const COx3LightDome& other);
+  COx3LightDome& operator=(const COx3LightDome& other);
+  ~COx3LightDome() override;
+
+  // Setters answer 1, 0 for a value the dome does not take (counts are 0 to
+  // 64 per row or column).
+  virtual int SetName(const wchar_t* name);
+  virtual int Name(wchar_t* buffer, int size = 256) const;
+  virtual int SetHorz(int count);
+  virtual int Horz() const;
+  virtual int SetVert(int count);
+  virtual int Vert() const;
+  virtual int SetUpHorz(int count);
+  virtual int UpHorz() const;
+  virtual int SetUpVert(int count);
+  virtual int UpVert() const;
+  // The lights of the dome, down lights first; entries may be null. Null or
+  // a count of 0 forgets them. Answers 1.
+  virtual int SetLightArray(COx3Light* const* lights, int count);
+  virtual COx3Light* const* LightArray(int* count) const;
+  // The engine's own layout: Vert rings of Horz lights over the upper half,
+  // UpVert rings of UpHorz lights over the lower half, every light at the
+  // centre with its target on the far side, so that its light travels from
+  // its place on the sphere through the centre. Answers the lights placed.
+  virtual int PositionLights();
+  // Names the lights "<dome> Down n" and "<dome> Up n" (n from 1). Answers
+  // the lights named.
+  virtual int NameLights();
+  // Each light takes the average colour of the image around the direction
+  // its light comes from (the image read as latitude-longitude, u along the
+  // azimuth clockwise from +Y, v from the bottom); the sample window spans
+  // sampleSize / 8 of the image's width and height (at least a pixel).
+  // Answers the lights coloured, 0 when the image cannot be read.
+  virtual int SetColorFromImageMap(COx3ImageMap* imageMap, double sampleSize);
+  // Lights the dome from the image of a view (its projection 6 an angular
+  // map, else latitude-longitude). Here each light's direction points at
+  // the part of the image it stands for (the opposite of the way its light
+  // travels): it stands for the directions closer to its own direction
+  // than to any other light's, read on a grid
+  // of samplesU x samplesV directions over the sphere: its colour and
+  // directional intensity become the light arriving from there (radiance x
+  // solid angle / pi, times lightMultiplier / 683). A light below lightFloor
+  // times the strongest one is switched off. Answers the factor for the
+  // image's values as a background: imageMultiplier / 683, at least
+  // valueFloor; 0 when the view has no image or the dome no lights.
+  virtual float SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
+                                     double lightFloor, double valueFloor, int samplesU, int samplesV);
+
+ protected:
+  wchar_t m_name[256] = {};
+  double m_center[3] = {0, 0, 0};
+  double m_radius = 5.0;
+  double m_luminance = 0.0;  // the last answer of SetLuminanceFromView
+  int m_horz = 0, m_vert = 0, m_upHorz = 0, m_upVert = 0;
+  int m_samplesU = 0, m_samplesV = 0;  // the grid of the last luminance step
+  int m_reserved[2] = {};
+  std::vector<COx3Light*> m_lights;
 };

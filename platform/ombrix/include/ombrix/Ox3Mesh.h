@@ -10,6 +10,10 @@
 
 class COx3Material;
 
+// A chain of shading effects an application hangs on a mesh. The ray tracer
+// of this engine applies none yet; the record only travels with the mesh.
+class COx3SpecialEffects : public COx3Base {};
+
 class COx3Mesh : public COx3Entity {
  public:
   explicit COx3Mesh(COx3Doc* doc);
@@ -40,6 +44,8 @@ class COx3Mesh : public COx3Entity {
 
   // The material the ray tracer uses; null means the engine's default grey.
   virtual COx3Material* GetMaterialAtRunTime();
+  // The mesh's special effects, or null (the engine's own meshes have none).
+  virtual COx3SpecialEffects* SpecialEffectsList();
 
   // Meshes are not duplicated (null); Write/Read carry the render switches
   // of COx3Entity, not the geometry.

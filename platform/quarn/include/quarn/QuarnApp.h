@@ -39,6 +39,7 @@ class CQuarnProfileContext;
 class CQuarnGet;
 class CQuarnUiDockBarManager;
 class CQuarnUiToolBarManager;
+class CQuarnDirectoryManager;
 class CQuarnHost;
 class CWnd;
 
@@ -81,6 +82,8 @@ class CQuarnApp {
   bool MonitorRect(RECT& rect) const;
   CQuarnUiDockBarManager& QuarnUiDockBarManager();
   CQuarnUiToolBarManager& QuarnUiToolBarManager();
+  // The host's default folders (quarn/QuarnDirectoryManager.h).
+  CQuarnDirectoryManager& DirectoryManager();
 
   // ---- The command line
   // Formats by the Windows rules and prints; text is kept line by line.
@@ -114,6 +117,10 @@ class CQuarnApp {
   // Lets the UI thread process what is waiting (sent and posted messages,
   // due timers), then sleeps for the time given.
   void Wait(DWORD milliseconds = 0);
+  // Takes one message from the UI thread's queue (after the messages other
+  // threads sent), translates and dispatches it; false when none was
+  // waiting. A WM_QUIT is left in the queue.
+  bool PumpMessage();
   // The next input token for a getter; false when the script has none left
   // or cancels. Used by CQuarnGet.
   bool NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled);
@@ -208,9 +215,9 @@ class CQuarnApp {
   int ExitCode() const;
 
   // Back to a fresh process state for test fixtures: closes the document,
-  // empties the command line, profile, help log, search folders, toolbar
-  // layout requests and the current renderer, language 1033, forgets the
-  // main window. Plug-ins and commands stay registered.
+  // empties the command line, profile, help log, search folders, default
+  // folders, toolbar layout requests and the current renderer, language
+  // 1033, forgets the main window. Plug-ins and commands stay registered.
   void ResetState();
 
   // Registration hooks of the plug-in and command base classes.

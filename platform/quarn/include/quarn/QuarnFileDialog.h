@@ -22,8 +22,10 @@ class CQuarnGetFileDialog {
   int BitmapTypes() const { return m_bitmapTypes; }
 
   // Shows the dialog over the parent (the host's main window when null),
-  // starting from startName (a file name, possibly with its folder). True
-  // with FileName set when the user chose a file.
+  // starting from startName (a file name, possibly with its folder; without
+  // one the dialog starts in the host's file-dialog folder,
+  // CQuarnDirectoryManager). True with FileName set when the user chose a
+  // file; its folder becomes the host's file-dialog folder.
   bool DisplayFileDialog(int kind, const wchar_t* startName = nullptr, HWND parent = nullptr);
   const wchar_t* FileName() const { return m_fileName.c_str(); }
 

@@ -89,7 +89,7 @@ struct DialogScript {
   DialogScript& End(int result);
 };
 
-enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError };
+enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print };
 
 struct ShownMenuItem {
   std::wstring path;  // item text without '&' and accelerator; submenus as "Edit>Copy"
@@ -109,6 +109,7 @@ struct Shown {
   bool scripted = false; // a queued answer or script was used
   INT_PTR result = 0;    // button, dialog result, chosen command, colour, TRUE/FALSE
   std::wstring answer;   // chosen file name(s), chosen menu item
+  std::wstring folder;   // file dialogs: the folder they showed at first
   std::vector<ShownMenuItem> menuItems;
 };
 
@@ -120,6 +121,13 @@ struct FileAnswer {
 struct ColorAnswer {
   bool cancel = false;
   COLORREF color = 0;
+};
+// The print dialog's answer: a printer (empty: the default printer) and the
+// number of copies, or cancel.
+struct PrintAnswer {
+  bool cancel = false;
+  std::wstring printer;
+  int copies = 1;
 };
 struct MenuChoice {
   bool cancel = false;
@@ -143,6 +151,8 @@ class ScriptedUser {
   static void QueueMenuChoice(UINT commandId);
   static void QueueMenuChoice(std::wstring itemText);
   static void QueueMenuCancel();
+  static void QueuePrintAnswer(PrintAnswer answer = {});
+  static void QueuePrintCancel();
   // Answers queued and not yet taken, described one per line.
   static std::vector<std::wstring> PendingAnswers();
 
@@ -176,6 +186,7 @@ class ScriptedUser {
   static std::optional<FileAnswer> TakeFileAnswer();
   static std::optional<ColorAnswer> TakeColorAnswer();
   static std::optional<MenuChoice> TakeMenuChoice();
+  static std::optional<PrintAnswer> TakePrintAnswer();
   // Adds an entry to the log and answers its index; Update changes the
   // result and answer of an entry made earlier.
   static size_t Record(Shown entry);

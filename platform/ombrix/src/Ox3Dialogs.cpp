@@ -1,0 +1,284 @@
+// The engine's settings dialogs. Each is a modal dialog window with one
+// labelled edit field per setting (colours as three fractions "r g b",
+// angles in degrees, switches 0 or 1), OK and Cancel, and a line naming the
+// view angles it was given. OK takes every field that reads as a valid
+// value into the document; a field that does not keeps its setting.
+#include "ombrix/Ox3Doc.h"
+#include "ombrix/Ox3Environment.h"
+#include "ombrix/Ox3Plant.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr int kViewAnglesId = 1099;
+
+struct Field {
+  int id;
+  std::wstring label;
+  std::wstring text;
+  std::function<void(const std::wstring&)> apply;
+};
+
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+std::wstring ViewAnglesText(const double* angles) {
+  if (angles == nullptr) return L"View angles: none";
+  wchar_t text[160];
+  std::swprintf(text, 160, L"View angles: %.6g %.6g %.6g %.6g", angles[0], angles[1], angles[2], angles[3]);
+  return text;
+}
+
+// Runs the dialog; true when the person confirmed it (the fields' apply
+// functions have run then).
+bool RunSettingsDialog(HWND parent, const wchar_t* caption, std::vector<Field>& fields, const double* viewAngles,
+                       bool showViewAngles) {
+  HWND dialog = CreateWindowExW(0, DIALOG_CLASS_NAME, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                100, 100, 360, 60 + 26 * int(fields.size() + 2), parent, nullptr, nullptr, nullptr);
+  if (dialog == nullptr) return false;
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&SettingsDialogProc));
+  int y = 10;
+  for (const Field& field : fields) {
+    CreateWindowExW(0, L"Static", field.label.c_str(), WS_CHILD | WS_VISIBLE, 10, y, 150, 20, dialog, nullptr,
+                    nullptr, nullptr);
+    CreateWindowExW(0, L"Edit", field.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 170, y, 170,
+                    20, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(field.id)), nullptr, nullptr);
+    y += 26;
+  }
+  if (showViewAngles)
+    CreateWindowExW(0, L"Static", ViewAnglesText(viewAngles).c_str(), WS_CHILD | WS_VISIBLE, 10, y, 330, 20,
+                    dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewAnglesId)), nullptr, nullptr);
+  y += 26;
+  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 170, y, 80, 22,
+                  dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 260, y, 80, 22, dialog,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+  SendMessageW(dialog, WM_INITDIALOG, 0, 0);
+
+  const bool enableOwner = parent != nullptr && IsWindowEnabled(parent);
+  if (enableOwner) EnableWindow(parent, FALSE);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  const INT_PTR result = headless::ScriptedUser::RunModal(dialog, 0, caption);
+  if (result == IDOK && IsWindow(dialog)) {
+    for (Field& field : fields) {
+      wchar_t text[512] = {};
+      GetDlgItemTextW(dialog, field.id, text, 512);
+      field.apply(text);
+    }
+  }
+  if (enableOwner) EnableWindow(parent, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  return result == IDOK;
+}
+
+// ---- Field texts
+
+std::wstring Number(double value) {
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%.9g", value);
+  return text;
+}
+
+std::wstring Color(const float rgb[3]) {
+  wchar_t text[96];
+  std::swprintf(text, 96, L"%.6g %.6g %.6g", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
+std::optional<double> ParseNumber(const std::wstring& text) {
+  wchar_t* end = nullptr;
+  const double value = std::wcstod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  while (*end == L' ') ++end;
+  if (*end != L'\0' || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseInt(const std::wstring& text) {
+  const std::optional<double> value = ParseNumber(text);
+  if (!value || *value != std::floor(*value) || std::fabs(*value) > 1e9) return std::nullopt;
+  return int(*value);
+}
+
+bool ParseColor(const std::wstring& text, float rgb[3]) {
+  std::wistringstream in(text);
+  double v[3];
+  if (!(in >> v[0] >> v[1] >> v[2])) return false;
+  std::wstring rest;
+  if (in >> rest) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(v[i])) return false;
+    rgb[i] = float(v[i]);
+  }
+  return true;
+}
+
+bool ParseTriple(const std::wstring& text, float out[3], double scale) {
+  if (!ParseColor(text, out)) return false;
+  for (int i = 0; i < 3; ++i) out[i] = float(out[i] * scale);
+  return true;
+}
+
+// Field makers over setters.
+Field IntField(int id, const wchar_t* label, int value, std::function<int(int)> set) {
+  return {id, label, Number(value), [set](const std::wstring& t) {
+            if (auto v = ParseInt(t)) set(*v);
+          }};
+}
+
+Field NumberField(int id, const wchar_t* label, double value, std::function<int(double)> set) {
+  return {id, label, Number(value), [set](const std::wstring& t) {
+            if (auto v = ParseNumber(t)) set(*v);
+          }};
+}
+
+Field ColorField(int id, const wchar_t* label, const float rgb[3], std::function<int(const float*)> set) {
+  return {id, label, Color(rgb), [set](const std::wstring& t) {
+            float c[3];
+            if (ParseColor(t, c)) set(c);
+          }};
+}
+
+}  // namespace
+
+int COx3Doc::UIMaterialLibrary(HWND, wchar_t*, wchar_t*) { return 0; }
+int COx3Doc::UIPlantLibrary(HWND, COx3Plant*, int) { return 0; }
+int COx3Doc::UIPlantLibrary(HWND, wchar_t*, wchar_t*) { return 0; }
+
+int COx3Doc::UIEnvironment(HWND parent, double* viewAngles) {
+  COx3Environment* e = Environment();
+  float background[3];
+  e->BackgroundColor(background);
+  std::vector<Field> fields = {
+      IntField(1001, L"Background", e->BackgroundColorMode(), [e](int v) { return e->SetBackgroundColorMode(v); }),
+      ColorField(1002, L"Background color", background, [e](const float* c) { return e->SetBackgroundColor(c); }),
+      IntField(1003, L"Ground plane", e->GroundPlaneOn(), [e](int v) { return e->SetGroundPlaneOn(v != 0); }),
+      IntField(1004, L"Haze", e->HazeOn(), [e](int v) { return e->SetHazeOn(v != 0); }),
+      IntField(1005, L"Clouds", e->CloudsOn(), [e](int v) { return e->SetCloudsOn(v != 0); }),
+      IntField(1006, L"Alpha channel", e->AlphaChannelOn(), [e](int v) { return e->SetAlphaChannelOn(v != 0); }),
+  };
+  return RunSettingsDialog(parent, L"Environment", fields, viewAngles, true) ? 1 : 0;
+}
+
+int COx3Doc::UIEnvironmentColor(HWND parent, double* viewAngles) {
+  COx3Environment* e = Environment();
+  float background[3], gradient1[3], gradient2[3], angles[3];
+  e->BackgroundColor(background);
+  e->GradientColor1(gradient1);
+  e->GradientColor2(gradient2);
+  e->GradientColorAngles(angles);
+  const float degrees[3] = {float(angles[0] / kDegree), float(angles[1] / kDegree), float(angles[2] / kDegree)};
+  std::vector<Field> fields = {
+      IntField(1001, L"Background", e->BackgroundColorMode(), [e](int v) { return e->SetBackgroundColorMode(v); }),
+      ColorField(1002, L"Color 1", background, [e](const float* c) { return e->SetBackgroundColor(c); }),
+      ColorField(1007, L"Color 2", gradient1, [e](const float* c) { return e->SetGradientColor1(c); }),
+      ColorField(1008, L"Color 3", gradient2, [e](const float* c) { return e->SetGradientColor2(c); }),
+      {1009, L"Angles", Color(degrees), [e](const std::wstring& t) {
+         float a[3];
+         if (ParseTriple(t, a, kDegree)) e->SetGradientColorAngles(a);
+       }},
+  };
+  return RunSettingsDialog(parent, L"Background Color", fields, viewAngles, true) ? 1 : 0;
+}
+
+int COx3Doc::UIEnvironmentClouds(HWND parent) {
+  COx3Environment* e = Environment();
+  std::vector<Field> fields = {
+      IntField(1005, L"Clouds", e->CloudsOn(), [e](int v) { return e->SetCloudsOn(v != 0); }),
+      IntField(1010, L"Seed", e->CloudSeed(), [e](int v) { return e->SetCloudSeed(v); }),
+      NumberField(1011, L"Density", e->CloudSheetDensity(),
+                  [e](double v) { return e->SetCloudSheetDensity(float(v)); }),
+  };
+  return RunSettingsDialog(parent, L"Clouds", fields, nullptr, false) ? 1 : 0;
+}
+
+int COx3Doc::UIEnvironmentImage(HWND parent, double* viewAngles) {
+  COx3Environment* e = Environment();
+  wchar_t name[260] = {};
+  e->BackgroundImageMap()->FileName(name, 260);
+  std::vector<Field> fields = {
+      IntField(1012, L"Image", e->BackgroundImageOn(), [e](int v) { return e->SetBackgroundImageOn(v != 0); }),
+      {1013, L"File", name, [e](const std::wstring& t) { e->BackgroundImageMap()->SetFileName(t.c_str()); }},
+  };
+  return RunSettingsDialog(parent, L"Background Image", fields, viewAngles, true) ? 1 : 0;
+}
+
+int COx3Doc::UIEnvironmentHaze(HWND parent) {
+  COx3Environment* e = Environment();
+  float color[3];
+  e->HazeColor(color);
+  std::vector<Field> fields = {
+      IntField(1004, L"Haze", e->HazeOn(), [e](int v) { return e->SetHazeOn(v != 0); }),
+      NumberField(1014, L"Distance", e->HazeDistance(), [e](double v) { return e->SetHazeDistance(v); }),
+      NumberField(1015, L"Strength", e->HazeStrength(), [e](double v) { return e->SetHazeStrength(float(v)); }),
+      ColorField(1016, L"Color", color, [e](const float* c) { return e->SetHazeColor(c); }),
+  };
+  return RunSettingsDialog(parent, L"Haze", fields, nullptr, false) ? 1 : 0;
+}
+
+int COx3Doc::UIEnvironmentGroundplane(HWND parent) {
+  COx3Environment* e = Environment();
+  std::vector<Field> fields = {
+      IntField(1003, L"Ground plane", e->GroundPlaneOn(), [e](int v) { return e->SetGroundPlaneOn(v != 0); }),
+      NumberField(1017, L"Height", e->GroundPlaneHeight(), [e](double v) { return e->SetGroundPlaneHeight(v); }),
+  };
+  return RunSettingsDialog(parent, L"Ground Plane", fields, nullptr, false) ? 1 : 0;
+}
+
+int COx3Doc::UIReflectedEnvironment(HWND parent, double* viewAngles) {
+  COx3GlobalReflectedEnv* r = ReflectedEnvironment();
+  float color[3];
+  r->Color(color);
+  std::vector<Field> fields = {
+      IntField(1018, L"Reflected environment", r->IsOn(), [r](int v) { return r->SetOn(v != 0); }),
+      ColorField(1019, L"Color", color, [r](const float* c) { return r->SetColor(c); }),
+  };
+  return RunSettingsDialog(parent, L"Reflected Environment", fields, viewAngles, true) ? 1 : 0;
+}
+
+int COx3Doc::UISunSettings(HWND parent) {
+  COx3Sun* s = Sun();
+  std::vector<Field> fields = {
+      IntField(1020, L"Sun", s->IsOn(), [s](int v) { return s->SetOn(v != 0); }),
+      NumberField(1021, L"Azimuth", s->Azimuth() / kDegree, [s](double v) { return s->SetAzimuth(v * kDegree); }),
+      NumberField(1022, L"Altitude", s->Altitude() / kDegree,
+                  [s](double v) { return s->SetAltitude(v * kDegree); }),
+      NumberField(1023, L"Intensity", s->Intensity(), [s](double v) { return s->SetIntensity(float(v)); }),
+  };
+  return RunSettingsDialog(parent, L"Sun", fields, nullptr, false) ? 1 : 0;
+}
+
+int COx3Doc::UISunColorsAndProps(HWND parent) {
+  COx3Sun* s = Sun();
+  float color[3];
+  s->Color(color);
+  std::vector<Field> fields = {
+      ColorField(1024, L"Color", color, [s](const float* c) { return s->SetColor(c); }),
+      NumberField(1025, L"Sky intensity", s->SkyIntensity(), [s](double v) { return s->SetSkyIntensity(float(v)); }),
+      IntField(1026, L"Turbidity", s->Turbidity(), [s](int v) { return s->SetTurbidity(v); }),
+  };
+  return RunSettingsDialog(parent, L"Sun Colors", fields, nullptr, false) ? 1 : 0;
+}

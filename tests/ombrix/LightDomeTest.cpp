@@ -1,0 +1,144 @@
+// The engine's light dome: lights placed over the two halves of a sphere
+// shine through its centre, take their colours from a bitmap and their
+// strength from an HDR image; a light aimed by its target shines that way.
+#include "OmbrixScene.h"
+
+#include <stb_image_write.h>
+
+#include <memory>
+
+using namespace ombrix_test;
+
+namespace {
+
+// A grey plane facing up, seen from straight above. No ambient light.
+struct TopView {
+  COx3Doc doc;
+  ColoredMesh plane{&doc, 0.8f, 0.8f, 0.8f};
+  COx3View view{&doc, L"top"};
+  TopView() {
+    doc.SetAmbientForSimpleRaytracing(0);
+    Quad(plane, {-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0});
+    Aim(view, {0, 0.01, 10}, {0, 0, 0}, 0.5, 16, 16);
+  }
+};
+
+struct Dome {
+  COx3LightDome dome;
+  std::vector<COx3Light*> lights;
+  Dome(COx3Doc* doc, int horz, int vert, int upHorz, int upVert) {
+    EXPECT_EQ(dome.SetHorz(horz), 1);
+    EXPECT_EQ(dome.SetVert(vert), 1);
+    EXPECT_EQ(dome.SetUpHorz(upHorz), 1);
+    EXPECT_EQ(dome.SetUpVert(upVert), 1);
+    for (int i = 0; i < horz * vert + upHorz * upVert; ++i) lights.push_back(new COx3ParallelLight(doc, 0));
+    dome.SetLightArray(lights.data(), int(lights.size()));
+  }
+  ~Dome() {
+    for (COx3Light* light : lights) delete light;
+  }
+  double DirectionZ(int i) const {
+    double d[3];
+    lights[std::size_t(i)]->GetDirection(d);
+    return d[2];
+  }
+};
+
+}  // namespace
+
+TEST(Ox3LightDome, LightsShineThroughTheCentreFromTheirHalf) {
+  struct Case {
+    const char* name;
+    int horz, vert, upHorz, upVert;
+    bool lit;
+  };
+  const Case cases[] = {{"down lights", 4, 2, 0, 0, true}, {"up lights", 0, 0, 4, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopView scene;
+    Dome dome(&scene.doc, c.horz, c.vert, c.upHorz, c.upVert);
+    ASSERT_EQ(dome.dome.PositionLights(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(dome.DirectionZ(i) < 0, c.lit) << i;
+    for (COx3Light* light : dome.lights) {
+      light->SetDirectionalIntensity(0.2f);
+      scene.doc.AddLight(light, 0);
+    }
+    RenderStepped(scene.view);
+    if (c.lit)
+      EXPECT_GT(At(scene.view, 8, 8).Luminance(), 0.3f);
+    else
+      EXPECT_LT(At(scene.view, 8, 8).Luminance(), 0.01f);
+    scene.doc.RemoveAllLights();
+  }
+}
+
+TEST(Ox3LightDome, TargetAndDirectionAreOneAxis) {
+  COx3Doc doc;
+  COx3ParallelLight light(&doc, 0);
+  const double location[3] = {1, 2, 3}, target[3] = {1, 2, 0}, direction[3] = {0, 4, 0};
+  double d[3];
+  light.SetLocation(location);
+  light.SetTarget(target);
+  ASSERT_GT(light.GetDirection(d), 0);
+  EXPECT_EQ(d[2], -3);
+  light.SetDirection(direction);
+  ASSERT_GT(light.GetTarget(d), 0);
+  EXPECT_EQ(d[1], 6);
+  EXPECT_EQ(d[2], 3);
+}
+
+TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
+  TempFolder folder;
+  // Latitude-longitude images: the upper half red and bright, the lower
+  // half blue and dark.
+  const int w = 32, h = 16;
+  std::vector<unsigned char> png(w * h * 3);
+  std::vector<float> hdr(w * h * 3, 0.0f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &png[(y * w + x) * 3];
+      p[0] = y < h / 2 ? 255 : 0;
+      p[2] = y < h / 2 ? 0 : 255;
+      if (y < h / 2) hdr[(y * w + x) * 3] = hdr[(y * w + x) * 3 + 1] = hdr[(y * w + x) * 3 + 2] = 1.0f;
+    }
+  ASSERT_NE(stbi_write_png(folder.Linux("sky.png").c_str(), w, h, 3, png.data(), w * 3), 0);
+  ASSERT_NE(stbi_write_hdr(folder.Linux("sky.hdr").c_str(), w, h, 3, hdr.data()), 0);
+
+  COx3Doc doc;
+  Dome dome(&doc, 10, 6, 5, 1);
+  ASSERT_EQ(dome.dome.PositionLights(), 65);
+
+  COx3ImageMap map;
+  map.SetFileName(folder.Windows("sky.png").c_str());
+  ASSERT_EQ(dome.dome.SetColorFromImageMap(&map, 1.0), 65);
+  float rgb[3];
+  dome.lights[59]->Color(rgb);   // the top ring
+  EXPECT_GT(rgb[0], 0.9f);
+  EXPECT_LT(rgb[2], 0.1f);
+  dome.lights[64]->Color(rgb);
+  EXPECT_LT(rgb[0], 0.1f);
+  EXPECT_GT(rgb[2], 0.9f);
+
+  // The luminance step reads each light's direction as where it looks.
+  COx3View view(&doc, L"ReadLumFile");
+  ASSERT_EQ(view.ReadImageFile(folder.Windows("sky.hdr").c_str(), 2), 1);
+  view.SetProjection(5);
+  for (COx3Light* light : dome.lights) {
+    double d[3];
+    light->GetDirection(d);
+    const double reversed[3] = {-d[0], -d[1], -d[2]};
+    light->SetDirection(reversed);
+  }
+  EXPECT_FLOAT_EQ(dome.dome.SetLuminanceFromView(&view, 683, 341.5, 0.002, 0.002, 100, 100), 0.5f);
+  double downTotal = 0;
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_TRUE(dome.lights[std::size_t(i)]->IsOn()) << i;
+    downTotal += dome.lights[std::size_t(i)]->DirectionalIntensity();
+  }
+  // A sky of radiance 1 over the upper half gives an upward surface the
+  // light of one white parallel light from straight above: pi / pi.
+  EXPECT_NEAR(downTotal, 2.0, 0.05);
+  for (int i = 60; i < 65; ++i) EXPECT_FALSE(dome.lights[std::size_t(i)]->IsOn()) << i;
+
+  EXPECT_EQ(dome.dome.SetLuminanceFromView(nullptr, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
+}

@@ -1,0 +1,88 @@
+// A light dome: a named set of directional lights spread over a sphere
+// around the scene, down lights over its upper half and up lights over its
+// lower half. The engine part keeps the name, the light counts and the
+// lights; the record adds the per-half render settings, the bitmap source
+// and the bookkeeping of the light-dome table.
+//
+// The archive forms of the record come with the light-dome table; what
+// exists here is the record and the placement of its lights.
+#pragma once
+
+#include <lattix.h>
+#include <ox3objects.h>
+
+// A sphere with its own axes: a point at longitude lon and latitude lat is
+// center + radius * (cos lat cos lon X + cos lat sin lon Y + sin lat Z).
+struct CVantorDomeSphere {
+  LX_3dPoint m_Center;
+  double m_dRadius = 5.0;
+  LX_3dVector m_X{1, 0, 0}, m_Y{0, 1, 0}, m_Z{0, 0, 1};
+
+  bool IsValid() const;
+  LX_3dPoint PointAt(double longitude, double latitude) const;
+};
+
+// Positions of count lights spread over the upper half of the sphere, from
+// the top down ring by ring. With the row flag the lowest ring lies on the
+// equator. Nothing for an invalid sphere or a count below 1.
+void PlaceLightsOnSphere(int count, bool rowFlag, LX_SimpleArray<LX_3dPoint>& points,
+                         const CVantorDomeSphere& sphere);
+
+class CVantorLightDome : public COx3LightDome {
+ public:
+  explicit CVantorLightDome(COx3Doc* doc);
+  CVantorLightDome(const CVantorLightDome& src);
+  CVantorLightDome& operator=(const CVantorLightDome& src);
+  ~CVantorLightDome() override;
+
+  // Outputs are kept within 0..10; the setters answer the previous value.
+  static float ClampDomeOutput(float output);
+  float SetDownOutput(float output);
+  float SetUpOutput(float output);
+  // 0 or less leaves the size as it is, above 1 stores 1; answers the
+  // previous size.
+  double SetBitmapSampleSize(double size);
+
+  // Settings of a half: true for the down half, false for the up half.
+  float ShadowIntensity(bool down) const { return down ? m_fDownShadowIntensity : m_fUpShadowIntensity; }
+  bool SoftShadows(bool down) const { return down ? m_bDownSoftShadows : m_bUpSoftShadows; }
+  float ShadowSoftness(bool down) const { return down ? m_fDownSoftness : m_fUpSoftness; }
+  int ShadowSamples(bool down) const { return down ? m_nDownSamples : m_nUpSamples; }
+  float ShadowJitter(bool down) const { return down ? m_fDownJitter : m_fUpJitter; }
+  bool Reflections(bool down) const { return down ? m_bDownReflections : m_bUpReflections; }
+
+  // Places the engine lights made for the dome (down lights first) on a
+  // sphere of radius 5 around the origin, each pointing through the centre.
+  // False, with no light moved, when the dome has no lights, when the array
+  // holds more entries than the dome has lights, or when a half cannot be
+  // laid out. Null entries are skipped.
+  bool PlaceLights(const LX_SimpleArray<COx3Light*>& lights) const;
+
+  // ---- Fields, in this order
+  int m_nTableIndex = -1;
+  int m_nSavedId = -1;
+  bool m_bUseUpLights = true;
+  bool m_bUseDownLights = true;
+  float m_fDownOutput = 2.0f;
+  float m_fUpOutput = 0.25f;
+  float m_fDownShadowIntensity = 0.5f;
+  float m_fUpShadowIntensity = 0.0f;
+  bool m_bDownSoftShadows = true;
+  bool m_bUpSoftShadows = true;
+  float m_fDownSoftness = 5.0f;
+  float m_fUpSoftness = 3.0f;
+  int m_nDownSamples = 3;
+  int m_nUpSamples = 3;
+  float m_fDownJitter = 0.6f;
+  float m_fUpJitter = 0.6f;
+  bool m_bReserved = false;
+  bool m_bUseBitmap = false;
+  double m_dBitmapSampleSize = 1.0;
+  bool m_bDownReflections = true;
+  bool m_bUpReflections = true;
+  bool m_bDeleted = false;
+  bool m_bIncludeBottomRow = true;
+  bool m_bIncludeTopRow = false;
+  LX_wString m_BitmapFile;
+  COx3Doc* m_pOxDoc = nullptr;   // not owned
+};
