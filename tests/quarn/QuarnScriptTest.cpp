@@ -148,8 +148,20 @@ class NestCommand : public CQuarnCommand {
   }
 };
 
+// Runs a menu script of its own and asks for nothing more.
+class QuietNestCommand : public CQuarnCommand {
+ public:
+  LX_UUID CommandId() const override { return LX_nil_uuid; }
+  const wchar_t* EnglishName() const override { return L"QuietNest"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    QuarnApp().RunMenuScript(L"! _Probe inner");
+    return success;
+  }
+};
+
 ProbeCommand g_probe;
 NestCommand g_nest;
+QuietNestCommand g_quietNest;
 
 class QuarnScriptTest : public QuarnTest {
  protected:
@@ -271,6 +283,13 @@ TEST_F(QuarnScriptTest, BangInAScriptStartedDuringACommandCancelsThatCommand) {
   // The inner script's own command still got its input; the outer command's
   // next question was cancelled.
   EXPECT_EQ(Join(g_log), L"nest:a|style:interactive|string:inner|nest:cancel");
+}
+
+TEST_F(QuarnScriptTest, BangForACommandThatAsksNothingMoreEndsWithIt) {
+  g_log.clear();
+  g_asks = L"S";
+  EXPECT_TRUE(App().RunScript(L"_QuietNest _Probe after", 0));
+  EXPECT_EQ(Join(g_log), L"style:interactive|string:inner|style:interactive|string:after");
 }
 
 TEST_F(QuarnScriptTest, ExecuteCommandRunsOneCommandWithItsInput) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -52,8 +53,10 @@ class ScriptedJob : public CQnOxRender {
     if (m_mode == Mode::throwMfc) AfxThrowMemoryException();
     return true;
   }
+  // The job renders inside StartRendering: no render loop follows.
+  bool IsRenderLoopActive() override { return false; }
   CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc&) override {
-    return m_mode == Mode::frame ? new CQnOxRenderFrame() : nullptr;
+    return m_mode == Mode::frame ? new CQuarnSdkRenderFrame() : nullptr;   // a frame with nothing to start
   }
 
  private:
@@ -160,6 +163,46 @@ TEST(QnRenderPlugInSound, PlaysOnlyAfterLongerThanTheMinimumWhenEnabled) {
   }
   EXPECT_FALSE(PlayRenderCompleteSound(L""));
   EXPECT_FALSE(PlayRenderCompleteSound(L"no such sound.wav"));
+}
+
+TEST_F(QnRenderPlugInTest, RenderCompleteSoundIsFoundByNameAndPlaysWithoutDefault) {
+  // A wave file found by its name through the host's search plays without
+  // waiting; a file that is no wave plays nothing, not the default sound.
+  win32::ResetSoundLog();
+  const std::string folder = Home() + "/sounds";
+  win32::MakeLinuxFolders(folder);
+  std::vector<uint8_t> wave;
+  auto put = [&wave](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) wave.push_back(uint8_t(value >> (8 * i)));
+  };
+  auto tag = [&wave](const char* text) { wave.insert(wave.end(), text, text + 4); };
+  tag("RIFF");
+  put(4 + 8 + 16 + 8 + 4, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);
+  put(1, 2);
+  put(8000, 4);
+  put(16000, 4);
+  put(2, 2);
+  put(16, 2);
+  tag("data");
+  put(4, 4);
+  put(0, 4);
+  std::ofstream(folder + "/done.wav", std::ios::binary).write(reinterpret_cast<const char*>(wave.data()),
+                                                               static_cast<std::streamsize>(wave.size()));
+  std::ofstream(folder + "/noise.wav") << "not a wave";
+  Host().AddSearchFolder(win32::ToWindowsPath(folder).c_str());
+  EXPECT_TRUE(PlayRenderCompleteSound(L"done.wav"));
+  EXPECT_FALSE(PlayRenderCompleteSound(L"noise.wav"));
+  const std::vector<win32::SoundRequest> log = win32::SoundLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].sound, win32::ToWindowsPath(folder + "/done.wav"));
+  EXPECT_TRUE(log[0].played);
+  EXPECT_EQ(log[0].flags, DWORD(SND_FILENAME | SND_NODEFAULT | SND_ASYNC));
+  EXPECT_FALSE(log[1].played);
+  EXPECT_FALSE(log[1].defaultSound);
 }
 
 TEST_F(QnRenderPlugInTest, CreateOxDocReplacesTheDocumentAndStartsTheNamedEnvironmentsAnew) {

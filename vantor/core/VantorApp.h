@@ -90,6 +90,14 @@ class CVantorApp : public CWinApp {
   int CurrentIndex() const { return m_nCurrentIndex; }
   void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
 
+  // ---- The command forwarder (VantorCommandDispatcher.cpp)
+  // Runs a dispatcher id on a Vantor render plug-in: type -1 any, 0 the
+  // raytrace, 1 the photometric plug-in. With makeCurrent, when no Vantor
+  // plug-in is the host's current renderer, the host is asked to make one
+  // current first. Non-zero on success; 0 after a message when no plug-in
+  // can run it (silently when there is none to make current).
+  int RunPlugInCommand(int type, int commandId, const CQuarnCommandContext& context, bool makeCurrent);
+
   // ---- Registry paths and profile settings (VantorAppSettings.cpp)
   // The product's registry key "Software\Ostrel\Vantor\2.0" (made on the
   // first call); true when it is not empty.

@@ -13,6 +13,7 @@
 #include "contentbrowser/VantorOxDropTarget.h"
 #include "contentbrowser/VantorRpcDropTarget.h"
 #include "core/VantorApp.h"
+#include "core/VantorDocumentData.h"
 #include "core/VantorHelp.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorRegistryPaths.h"
@@ -334,4 +335,31 @@ CQuarnOptionsDialogPage* CVantorPlugIn::RenderDialogPage(CQuarnDoc& doc, HWND pa
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (VantorApp().m_bUseNewRenderPage) return new (std::nothrow) CVantorOptionsRenderPage(this, doc, parent);
   return new (std::nothrow) CVantorRenderPage1(this, doc, parent);
+}
+
+// ---- Document data
+
+bool CVantorPlugIn::CallWriteDocument(const CQuarnFileWriteOptions&) { return OxDoc() != nullptr; }
+
+bool CVantorPlugIn::SaveAsV3(const CQuarnFileWriteOptions&) { return OxDoc() != nullptr; }
+
+bool CVantorPlugIn::WriteDocument(CQuarnDoc& doc, LX_BinaryArchive& archive, const CQuarnFileWriteOptions& options) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CVantorOxDoc* oxdoc = OxDoc();
+  if (oxdoc == nullptr) return false;
+  oxdoc->UpdateScale();
+  if (OxToolkit() != nullptr) OxToolkit()->SetCurrentDocument(oxdoc);
+  if (options.Mode(7) || options.Mode(6)) return WriteDocumentDataV1(*this, *oxdoc, doc, archive, options);
+  return WriteDocumentDataV2(*this, *oxdoc, doc, archive, options);
+}
+
+bool CVantorPlugIn::ReadDocument(CQuarnDoc& doc, LX_BinaryArchive& archive, const CQuarnFileReadOptions& options) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CVantorOxDoc* oxdoc = OxDoc();
+  if (oxdoc == nullptr) return false;
+  int major = 0, minor = 0;
+  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor)) return false;
+  if (major == 1) return ReadDocumentDataV1(*this, *oxdoc, doc, archive, options, minor);
+  if (major == 2) return ReadDocumentDataV2(*this, *oxdoc, doc, archive, options);
+  return false;
 }

@@ -89,6 +89,18 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   // The options page, only from the plug-in that is the host's default
   // renderer (so the dialog shows one Vantor page).
   void AddPagesToOptionsDialog(HWND parent, LX_SimpleArray<CQuarnOptionsDialogPage*>& pages) override;
+  // The plug-in's document data (see VantorDocumentData.h). The host asks
+  // for it, also for files of an older host version, while the plug-in has
+  // an engine document.
+  bool CallWriteDocument(const CQuarnFileWriteOptions& options) override;
+  bool SaveAsV3(const CQuarnFileWriteOptions& options) override;
+  // Brings the engine scale up to date, makes the engine document the
+  // toolkit's current one and writes the current form, or the older form
+  // for a file of an older host version (write modes 6 and 7).
+  bool WriteDocument(CQuarnDoc& doc, LX_BinaryArchive& archive, const CQuarnFileWriteOptions& options) override;
+  // Reads a block of either form; false without an engine document, for a
+  // version it does not know and for a damaged block.
+  bool ReadDocument(CQuarnDoc& doc, LX_BinaryArchive& archive, const CQuarnFileReadOptions& options) override;
 
   // ---- Host render plug-in interface
   // Records this plug-in as the last one to render, then the base render
@@ -147,6 +159,20 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   static bool RewriteProfileSection(const wchar_t* section, CString& rewritten);
   CVantorOxDoc* OxDoc() const;
   static const DropTargets& ProcessDropTargets();
+
+  // ---- The dispatcher by id (VantorCommandDispatcher.cpp)
+  // Runs one dispatcher id (2 to 27) for the plug-in; true on success. The
+  // radiosity ids 18 to 21 need the photometric plug-in; any other id
+  // prints "Unknown Vantor command ID( <id>)" and answers false.
+  static int RunCommandById(const CQuarnCommandContext& context, CVantorPlugIn* plugin, int commandId);
+  // The photometric plug-in with an engine document that computes
+  // radiosity (render method 1).
+  static bool IsRadiosityMode(const CVantorPlugIn* plugin);
+  // Switches the photometric plug-in's engine document to radiosity
+  // (render method 1) or to photometric ray tracing (0); a change marks
+  // every dirty flag, empties the engine scene and forgets the radiosity
+  // solution. False for the raytrace plug-in or without an engine document.
+  static bool SetRadiosityMode(CVantorPlugIn* plugin, bool on);
 
   bool m_bTransportSaveRequest = false;
   bool m_bTransportReadResult = false;

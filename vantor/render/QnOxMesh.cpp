@@ -22,19 +22,6 @@ static_assert(sizeof(LX_3fPoint) == 3 * sizeof(float) && sizeof(LX_3fVector) == 
 
 namespace {
 
-// A host material stands for one of the plug-in's library materials when
-// the plug-in stamped it, or when it carries no stamp and is exactly what
-// its library material would make of it.
-bool IsOwnMaterial(const LX_Material& material) {
-  if (IsVantorPlugInUuid(material.MaterialPlugInUuid())) return true;
-  if (!LX_UuidIsNil(material.MaterialPlugInUuid())) return false;
-  COx3Material library;
-  if (!LoadLibraryMaterialOf(material, library)) return false;
-  LX_Material made;
-  OxMaterialToLxMaterial(library, made);
-  return CompareMaterials(made, material) == 0;
-}
-
 // The object's render texture: on its attributes first, then on its
 // geometry.
 bool HasRenderTexture(const CQuarnObject& object) {
@@ -126,8 +113,9 @@ bool CQnOxMesh::SetFromHostMesh(const LX_Mesh* mesh, const LX_Material* material
   return CopyHostGeometry(*mesh);
 }
 
-bool CQnOxMesh::ApplyProperties(const CQuarnObject* /*object*/, const LX_Geometry* /*geometry*/) {
+bool CQnOxMesh::ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry) {
   if (m_pOxDoc == nullptr || m_pOxDoc->RenderPlugIn() == nullptr) return true;
+  m_pOxDoc->RenderPlugIn()->ApplyObjectProperties(this, object, geometry);
   return true;
 }
 
@@ -149,7 +137,7 @@ void CQnOxMesh::SetMaterialFromHost(const LX_Material& material) {
   m_pMaterial->SetDontCacheBitmaps(0);
 
   CQnRenderPlugIn* plugin = m_pOxDoc != nullptr ? m_pOxDoc->RenderPlugIn() : nullptr;
-  if (plugin != nullptr && plugin->UsesOwnMaterials() && IsOwnMaterial(material) && name.IsNotEmpty() &&
+  if (plugin != nullptr && plugin->UsesOwnMaterials() && plugin->IsOwnMaterial(material) && name.IsNotEmpty() &&
       library.IsNotEmpty()) {
     LX_wString itemName = name, libraryName = library;
     bool loaded = false;

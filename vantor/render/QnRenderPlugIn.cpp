@@ -4,6 +4,8 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorMaterialHooks.h"
+#include "core/VantorObjectProperties.h"
 #include "render/QnOxDoc.h"
 #include "render/QnOxRender.h"
 #include "render/QnOxToolkit.h"
@@ -108,6 +110,15 @@ COx3Toolkit* CQnRenderPlugIn::NewOxToolkit() { return new CQnOxToolkit(); }
 int CQnRenderPlugIn::DisplayHelp(HWND, int topic) {
   QuarnApp().DoHelp(topic);
   return 1;
+}
+
+// Until the product's plug-in class answers these itself, every render
+// plug-in answers them with the product's rules.
+bool CQnRenderPlugIn::IsOwnMaterial(const LX_Material& material) const { return IsVantorOwnMaterial(material); }
+
+bool CQnRenderPlugIn::ApplyObjectProperties(COx3Entity* entity, const CQuarnObject* object,
+                                            const LX_Geometry* geometry) {
+  return ApplyVantorObjectProperties(*this, entity, object, geometry);
 }
 
 CQuarnCommand::result CQnRenderPlugIn::RunRender(const CQuarnCommandContext& context, bool flag, const RECT* rect) {

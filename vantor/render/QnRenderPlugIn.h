@@ -15,6 +15,7 @@
 
 #include "render/QnrEventWatcher.h"
 
+class COx3Entity;
 class COx3Toolkit;
 class CQnOxDoc;
 class CQnOxRender;
@@ -69,6 +70,13 @@ class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
   // The photometric plug-in (radiosity state belongs to it); the subclass
   // keeps the type.
   virtual bool IsPhotometric() const { return false; }
+  // Whether the host material stands for one of the plug-in's library
+  // materials (the mesh translation then loads that material).
+  virtual bool IsOwnMaterial(const LX_Material& material) const;
+  // Applies the render properties of the host object to the engine entity
+  // made from one of its render meshes (geometry: the render mesh's
+  // geometry). Called once for every such entity; the answer is not used.
+  virtual bool ApplyObjectProperties(COx3Entity* entity, const CQuarnObject* object, const LX_Geometry* geometry);
 
   // The render request: 0 (success) or 3 (failure). rect is a region of the
   // view, or null for the whole image.

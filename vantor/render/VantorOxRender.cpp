@@ -1,7 +1,169 @@
 #include "VantorOxRender.h"
 
+#include <new>
+
 #include "core/VantorPlugIn.h"
+#include "lighting/VantorLight.h"
+#include "render/RadiosityRenderStep.h"
+#include "render/RadiosityState.h"
+#include "render/VantorOxDoc.h"
+#include "render/VantorSceneObjectTranslation.h"
+#include "renderwindow/VantorRenderFrame.h"
 
-CVantorOxRender::CVantorOxRender(CQuarnDoc* doc, CVantorPlugIn* plugin) : CQnOxRender(doc, plugin) {}
+namespace {
 
-CVantorOxRender::~CVantorOxRender() = default;
+constexpr int kRadiosityMethod = 1;
+// Above this many polygons a first radiosity calculation is slow enough to
+// warn about.
+constexpr int kRadiosityWarningPolygons = 30000;
+
+}  // namespace
+
+CVantorOxRender::CVantorOxRender(CQuarnDoc* doc, CVantorPlugIn* plugin)
+    : CQnOxRender(doc, plugin), m_pVantorPlugIn(plugin) {}
+
+CVantorOxRender::~CVantorOxRender() { m_MarkedPlants.Empty(); }
+
+CVantorOxDoc* CVantorOxRender::VantorOxDoc() const {
+  return m_pVantorPlugIn != nullptr ? m_pVantorPlugIn->OxDoc() : nullptr;
+}
+
+bool CVantorOxRender::IsPhotometric() const { return m_pVantorPlugIn != nullptr && m_pVantorPlugIn->IsPhotometric(); }
+
+// ---- Rebuild questions
+
+int CVantorOxRender::RadiosityDecision() {
+  if (m_nRadiosityDecision == 0 || m_nRadiosityDecision == 1) return m_nRadiosityDecision;
+  if (!IsPhotometric()) return -1;
+  CVantorOxDoc* doc = VantorOxDoc();
+  if (doc != nullptr && doc->RenderMethod() == kRadiosityMethod && ModelChangedSinceRadiosity &&
+      doc->RadiosityModelExists() != 0)
+    return AskRecalculateBeforeRender() ? 1 : 0;
+  return -1;
+}
+
+bool CVantorOxRender::NeedsGeometryRebuild() {
+  if (IsPhotometric() && RadiositySolutionCurrent) return false;
+  const bool rebuild = CQnOxRender::NeedsGeometryRebuild();
+  m_nRadiosityDecision = RadiosityDecision();
+  if (m_nRadiosityDecision == 0) return false;
+  if (m_nRadiosityDecision == 1 || rebuild) {
+    if (CQnOxDoc* doc = OxDoc()) {
+      doc->DeleteGeometry();
+      doc->DeletePlants();
+    }
+    return true;
+  }
+  return false;
+}
+
+void CVantorOxRender::RebuildLights() {
+  CQnOxDoc* doc = OxDoc();
+  if (doc == nullptr) return;
+  doc->DeleteLights();
+  AddHdriLights(doc);
+  if (m_view != nullptr) AddLightDomeLights(doc, m_view->ActiveViewport().View());
+}
+
+bool CVantorOxRender::NeedsLightRebuild() {
+  CVantorOxDoc* doc = VantorOxDoc();
+  // The document may name the view to render; a region belongs to the view
+  // it was drawn in.
+  if (m_pRegionRect == nullptr && doc != nullptr && LX_UuidIsNotNil(doc->m_RenderViewId)) {
+    if (CQuarnView* view = QuarnApp().LookupView(doc->m_RenderViewId)) m_view = view;
+  }
+  if (IsPhotometric() && RadiositySolutionCurrent) {
+    if (doc != nullptr) doc->DeleteLights();
+    return true;
+  }
+  // The geometry question has asked already when there was a question: the
+  // answer stands for the lights too. Keeping the solution keeps the lights
+  // it was made with (the shared answer would empty them when they changed).
+  m_nRadiosityDecision = RadiosityDecision();
+  if (m_nRadiosityDecision == 0) {
+    if (doc != nullptr && m_view != nullptr) ApplyViewToLights(m_view->ActiveViewport().View(), doc);
+    return false;
+  }
+  const bool rebuild = CQnOxRender::NeedsLightRebuild();
+  if (m_nRadiosityDecision == 1 || rebuild) {
+    RebuildLights();
+    return true;
+  }
+  return false;
+}
+
+// ---- Objects
+
+bool CVantorOxRender::IncludeObjectMeshes(const CQuarnObjRef& object) {
+  const CQuarnObject* host = object.Object();
+  if (host == nullptr) return true;
+  if (GetPlantUserData(host) != nullptr) return false;
+  const CQuarnObject* instance = nullptr;
+  LX_Xform xform;
+  if (FindBlockInstance(object, instance, xform) && instance != nullptr && GetPlantUserData(instance) != nullptr)
+    return false;
+  if (GetRpcUserData(host) != nullptr) return false;
+  return !BlockHoldsPlantOrRpc(host);
+}
+
+bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
+  const CQuarnObject* host = object.Object();
+  // The scene box pass only measures: nothing may be added (or marked as
+  // added) before the scene is emptied for the real hand-over.
+  if (host == nullptr || m_nBoundingBoxPass != 0) return CQnOxRender::AddObjectMeshes(object, material, mesh);
+  CQnOxDoc* doc = OxDoc();
+
+  if (CVantorPlantUserData* plant = GetPlantUserData(host))
+    return doc != nullptr && AddPlantObject(plant, object, doc, false, &mesh);
+
+  // A plant on a block instance is added once, with the first of the
+  // instance's meshes; the meshes themselves go on below.
+  const CQuarnObject* instance = nullptr;
+  LX_Xform xform;
+  if (FindBlockInstance(object, instance, xform) && instance != nullptr) {
+    CVantorPlantUserData* plant = GetPlantUserData(instance);
+    bool marked = false;
+    for (CVantorPlantUserData* listed : m_MarkedPlants) marked = marked || listed == plant;
+    if (plant != nullptr && !marked && doc != nullptr &&
+        AddPlantObject(plant, CQuarnObjRef(instance), doc, true, nullptr))
+      m_MarkedPlants.Append(plant);
+  }
+
+  if (m_pVantorPlugIn != nullptr && m_pVantorPlugIn->EventWatcher().IsLightingDirty()) {
+    bool handled = false;
+    const bool added = AddFixtureLight(*this, object, handled);
+    if (handled) return added;
+  }
+
+  if (CVantorRpcUserData* rpc = GetRpcUserData(host); rpc != nullptr && AddRpcObject(*this, rpc, &mesh))
+    return true;
+
+  return CQnOxRender::AddObjectMeshes(object, material, mesh);
+}
+
+CQnOxLight* CVantorOxRender::NewOxLight(const LX_Light& light, CQnOxDoc* doc) {
+  if (m_view == nullptr) return nullptr;
+  return new (std::nothrow) CVantorLight(doc, m_view->ActiveViewport().View(), light);
+}
+
+// ---- Starting
+
+bool CVantorOxRender::StartRendering() {
+  CVantorOxDoc* doc = VantorOxDoc();
+  if (doc != nullptr && doc->RenderMethod() == kRadiosityMethod) {
+    if (doc->PolygonCount() > kRadiosityWarningPolygons && doc->RadiosityModelExists() == 0 &&
+        !ShowPolygonWarning(QuarnApp().MainWnd(), doc->PolygonCount()))
+      return false;
+    CVantorRadiosity radiosity(m_nRadiosityDecision == 1);
+    const int result = radiosity.Process(CQuarnCommandContext(m_doc, Context().CommandStyle()), m_pVantorPlugIn);
+    if (result != CQuarnCommand::success && result != CQuarnCommand::nothing) return false;
+  }
+  return CQnOxRender::StartRendering();
+}
+
+CQuarnSdkRenderFrame* CVantorOxRender::NewRenderFrame(CQuarnDoc& doc) {
+  CVantorRenderFrame* frame = new CVantorRenderFrame(doc);
+  if (m_view != nullptr) frame->SetViewportId(m_view->ActiveViewport().ViewportId());
+  frame->SetRenderFrameRect(m_pRegionRect);
+  return frame;
+}

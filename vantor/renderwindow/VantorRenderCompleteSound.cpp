@@ -1,6 +1,7 @@
 #include "VantorRenderCompleteSound.h"
 
 #include <QuarnSdk.h>
+#include <afxwin.h>
 
 #include "core/VantorProfileValues.h"
 
@@ -33,7 +34,7 @@ bool PlayRenderCompleteSound(const wchar_t* fileName) {
   LX_wString path = fileName;
   if (!CQuarnFileUtilities::FileExists(path) && (!CQuarnFileUtilities::FindFile(fileName, path) || path.IsEmpty()))
     return false;
-  // The window system here has no sound player: the sound is found but
-  // nothing plays.
-  return false;
+  // Without waiting; a file the player cannot play plays nothing, not the
+  // system's default sound.
+  return PlaySoundW(path, AfxGetInstanceHandle(), SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
 }

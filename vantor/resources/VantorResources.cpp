@@ -4,6 +4,8 @@
 
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
+#include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/WritingDibDlg.h"
 
 namespace {
 
@@ -103,6 +105,8 @@ win32::ResourceTable MakeTable() {
   win32::ResourceTable table;
   table.icons.push_back(MakeVantorIcon());
   table.menus.push_back(MakeVantorMenu());
+  AddRenderFrameResources(table);
+  AddWritingDibDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

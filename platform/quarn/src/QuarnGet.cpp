@@ -177,6 +177,51 @@ const CQuarnCommandOption* CQuarnGet::Option() const {
 
 CQuarnView* CQuarnGet::View() const { return QuarnApp().ActiveView(); }
 
+void CQuarnGet::AcceptCustomWindowMessage(UINT message) {
+  if (message == 0) return;
+  if (std::find(m_custom_messages.begin(), m_custom_messages.end(), message) == m_custom_messages.end())
+    m_custom_messages.push_back(message);
+}
+
+bool CQuarnGet::PostCustomWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND main = QuarnApp().MainWnd();
+  return main != nullptr && PostMessageW(main, message, wParam, lParam) != FALSE;
+}
+
+CQuarnGet::result CQuarnGet::WaitForCustomWindowMessage() {
+  CQuarnHost& host = QuarnHostState();
+  for (;;) {
+    // A "!" script started while the getter waits, or "!" as the next input.
+    if (host.cancel_pending && host.frames.size() <= host.cancel_level) {
+      host.cancel_pending = false;
+      return cancel;
+    }
+    if (!host.frames.empty() && !host.frames.back().tokens.empty()) {
+      const QuarnScriptToken& next = host.frames.back().tokens.front();
+      if (!next.quoted && next.text == L"!") {
+        host.frames.back().tokens.pop_front();
+        return cancel;
+      }
+    }
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return cancel;
+      }
+      if (std::find(m_custom_messages.begin(), m_custom_messages.end(), msg.message) != m_custom_messages.end()) {
+        m_custom_message = msg;
+        return custom_window_message;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (host.exit_requested) return cancel;
+    // Real time: the message comes from another thread.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  }
+}
+
 CQuarnCommandOption* CQuarnGet::FindOption(const std::wstring& name, bool english) {
   if (name.empty()) return nullptr;
   for (CQuarnCommandOption& o : m_options) {
@@ -251,6 +296,8 @@ CQuarnGet::result CQuarnGet::GetInput() {
   CQuarnApp& app = QuarnApp();
   InGetScope scope(this);
   m_option_index = 0;
+  m_custom_message = MSG{};
+  if (!m_custom_messages.empty()) return m_result = WaitForCustomWindowMessage();
   std::wstring token;
   bool quoted = false, cancelled = false;
   if (!app.NextScriptInput(token, quoted, cancelled)) return m_result = cancel;
@@ -417,4 +464,112 @@ CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool qu
   }
   add(o);
   return object;
+}
+
+// ---- Rectangles ----
+
+CArgsQuarnGetPlane::CArgsQuarnGetPlane() {
+  static const wchar_t* const kDefaults[3][3] = {
+      {L"First corner", L"End of first edge", L"Height"},
+      {L"First corner", L"Other corner", L""},
+      {L"First corner", L"End of base edge", L"Height"},
+  };
+  for (int m = 0; m < 3; ++m)
+    for (int p = 0; p < 3; ++p) m_prompts[m][p] = kDefaults[m][p];
+}
+
+void CArgsQuarnGetPlane::SetFirstPointPrompt(int mode, const wchar_t* prompt) {
+  if (mode >= 0 && mode < 3) m_prompts[mode][0] = prompt;
+}
+
+void CArgsQuarnGetPlane::SetSecondPointPrompt(int mode, const wchar_t* prompt) {
+  if (mode >= 0 && mode < 3) m_prompts[mode][1] = prompt;
+}
+
+void CArgsQuarnGetPlane::SetThirdPointPrompt(int mode, const wchar_t* prompt) {
+  if (mode >= 0 && mode < 3) m_prompts[mode][2] = prompt;
+}
+
+const wchar_t* CArgsQuarnGetPlane::PointPrompt(int mode, int point) const {
+  if (mode < 0 || mode >= 3 || point < 0 || point >= 3) return L"";
+  return m_prompts[mode][point];
+}
+
+namespace {
+
+const wchar_t* const kPlaneModeOptions[3] = {L"ThreePoint", L"Corners", L"Vertical"};
+
+// The corners of a rectangle from the points of one way; false when the
+// points span no area.
+bool RectangleFromPoints(int mode, const LX_3dPoint p[3], LX_3dPoint corners[4]) {
+  LX_3dVector edge, side;
+  switch (mode) {
+    case CArgsQuarnGetPlane::corners_mode:
+      edge = LX_3dVector(p[1].x - p[0].x, 0.0, 0.0);
+      side = LX_3dVector(0.0, p[1].y - p[0].y, 0.0);
+      break;
+    case CArgsQuarnGetPlane::vertical_mode:
+      edge = LX_3dVector(p[1].x - p[0].x, p[1].y - p[0].y, 0.0);
+      side = LX_3dVector(0.0, 0.0, p[2].z - p[0].z);
+      break;
+    default: {
+      edge = p[1] - p[0];
+      const double length2 = edge * edge;
+      if (length2 <= 0.0) return false;
+      const LX_3dVector to_third = p[2] - p[0];
+      side = to_third - edge * ((to_third * edge) / length2);
+      break;
+    }
+  }
+  if (LX_CrossProduct(edge, side).Length() <= 1e-12) return false;
+  corners[0] = p[0];
+  corners[1] = p[0] + edge;
+  corners[2] = p[0] + edge + side;
+  corners[3] = p[0] + side;
+  return true;
+}
+
+}  // namespace
+
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]) {
+  if (corners == nullptr) return CQuarnCommand::failure;
+  int mode = args.GetMode();
+  if (!args.Allows(mode)) {
+    mode = -1;
+    for (int m = 0; m < 3 && mode < 0; ++m)
+      if (args.Allows(m)) mode = m;
+    if (mode < 0) return CQuarnCommand::failure;
+  }
+  LX_3dPoint points[3];
+  int asked = 0;
+  for (;;) {
+    const int needed = mode == CArgsQuarnGetPlane::corners_mode ? 2 : 3;
+    if (asked == needed) {
+      if (!RectangleFromPoints(mode, points, corners)) {
+        QuarnApp().Print(L"The rectangle has no area.\n");
+        return CQuarnCommand::cancel;
+      }
+      args.SetGetMode(mode);
+      return CQuarnCommand::success;
+    }
+    CQuarnGetPoint get;
+    get.SetCommandPrompt(args.PointPrompt(mode, asked));
+    int option_mode[3] = {-1, -1, -1};
+    for (int m = 0; m < 3; ++m) {
+      if (!args.Allows(m)) continue;
+      const int index = get.AddCommandOption(CQuarnCommandOptionName(kPlaneModeOptions[m]));
+      if (index > 0 && index <= 3) option_mode[index - 1] = m;
+    }
+    const CQuarnGet::result r = get.GetPoint();
+    if (r == CQuarnGet::option) {
+      const int index = get.OptionIndex();
+      if (index > 0 && index <= 3 && option_mode[index - 1] >= 0) {
+        mode = option_mode[index - 1];
+        asked = 0;
+      }
+      continue;
+    }
+    if (r != CQuarnGet::point) return CQuarnCommand::cancel;
+    points[asked++] = get.Point();
+  }
 }

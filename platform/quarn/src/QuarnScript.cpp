@@ -165,6 +165,9 @@ CQuarnCommand::result RunOneCommand(CQuarnApp& app, CQuarnHost& host, CQuarnComm
     result = CQuarnCommand::failure;
   }
   --host.command_depth;
+  // A "!" aimed at this command while it ran ends with it: a command that
+  // asked for no more input must not pass the cancel on to the next one.
+  if (host.cancel_pending && host.cancel_level >= host.frames.size()) host.cancel_pending = false;
   app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnEndCommand(*command, context, result); });
   return result;
 }

@@ -198,6 +198,7 @@ CQuarnSdkRenderEx::~CQuarnSdkRenderEx() = default;
 
 CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderEx(const CQuarnCommandContext& context, SIZE size,
                                                                const wchar_t* caption, UINT iconId) {
+  m_context = context;
   const DWORD start = GetTickCount();
   const RenderReturnCodes result = RenderExSteps(context, size, caption, iconId);
   m_elapsed = (GetTickCount() - start) / 1000.0;
@@ -259,6 +260,7 @@ CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderExSteps(const CQuarn
 CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderWindowEx(const CQuarnCommandContext& context,
                                                                      CQuarnView* view, const RECT& rect,
                                                                      bool inWindow) {
+  m_context = context;
   const DWORD start = GetTickCount();
   if (m_doc == nullptr) m_doc = context.Document();
   if (view != nullptr) m_view = view;

@@ -14,11 +14,74 @@ class COx3Material;
 // of this engine applies none yet; the record only travels with the mesh.
 class COx3SpecialEffects : public COx3Base {};
 
+// A texture projection of a mesh. A mesh with a mapping takes its texture
+// coordinates from its vertex positions in the mapping's frame instead of
+// from the application (see COx3Mesh::Texture); material textures and
+// decals that follow the texture coordinates follow the projection.
+//
+// The frame: the origin, the z axis and the x axis (made perpendicular to
+// z; y = z cross x). Projections:
+//   1 box: planar along the frame axis nearest to the vertex normal
+//   2 planar: (x, y)
+//   4 cylindrical: (arc length around z, height along z)
+//   5 spherical: (arc length around z, arc length over the latitude)
+//   6 cylindrical by tiles: angle around / the around angle of one tile,
+//     height over the mesh's extent along z times the vertical tiles
+//   7 spherical by tiles: angle around / the around angle of one tile,
+//     latitude from the south pole / the latitude angle of one tile
+//   0 none: the mesh keeps its own texture coordinates.
+// Projections 1, 2, 4 and 5 measure in model units divided by the scale of
+// the matching axis (x for u, y for v; z for the height of 4 and for the
+// axis-aligned faces of 1).
+class COx3Mapping : public COx3Base {
+ public:
+  COx3Mapping() = default;
+
+  // One of the codes above; answers 0 for any other.
+  int SetProjection(int code);
+  int Projection() const;
+  // Answers 0 for a value that is not finite or an axis of zero length.
+  int SetOrigin(const double point[3]);
+  int Origin(double point[3]) const;
+  int SetAxis(const double zAxis[3]);
+  int Axis(double zAxis[3]) const;
+  int SetXAxis(const double xAxis[3]);
+  int XAxis(double xAxis[3]) const;
+  // Each component finite and not 0.
+  int SetScale(const double scale[3]);
+  int Scale(double scale[3]) const;
+  // The angles (radians, > 0) that one tile spans around the axis and
+  // over the latitude (projections 6 and 7).
+  int SetTileAngles(double around, double latitude);
+  int TileAngles(double* around, double* latitude) const;
+  // Tiles over the mesh's height along the axis (projection 6); > 0.
+  int SetVerticalTiles(double tiles);
+  double VerticalTiles() const;
+
+  // The texture coordinate of a point with its normal (null: the z axis).
+  // heightMin and heightMax give the mapped mesh's extent along the axis
+  // (measured from the origin). Always finite.
+  void Map(const double point[3], const double* normal, double heightMin, double heightMax, double uv[2]) const;
+  // The point's coordinate along the axis, measured from the origin.
+  double Height(const double point[3]) const;
+
+ private:
+  int m_projection = 0;
+  double m_origin[3] = {0, 0, 0};
+  double m_axis[3] = {0, 0, 1};
+  double m_xAxis[3] = {1, 0, 0};
+  double m_scale[3] = {1, 1, 1};
+  double m_tileAround = 6.283185307179586;
+  double m_tileLatitude = 3.141592653589793;
+  double m_verticalTiles = 1.0;
+};
+
 class COx3Mesh : public COx3Entity {
  public:
   explicit COx3Mesh(COx3Doc* doc);
   COx3Mesh(const COx3Mesh&) = delete;
   COx3Mesh& operator=(const COx3Mesh&) = delete;
+  // Deletes the mapping.
   ~COx3Mesh() override;
 
   // Starts the mesh over with room for vertexCount vertices. Flags: 1 the
@@ -47,6 +110,12 @@ class COx3Mesh : public COx3Entity {
   // The mesh's special effects, or null (the engine's own meshes have none).
   virtual COx3SpecialEffects* SpecialEffectsList();
 
+  // The mesh's texture mapping (owned), or null.
+  COx3Mapping* Mapping() const { return m_mapping; }
+  // Takes ownership of a mapping made with the engine allocator; the one
+  // the mesh had is deleted. Null leaves the mesh without a mapping.
+  void SetMapping(COx3Mapping* mapping);
+
   // Meshes are not duplicated (null); Write/Read carry the render switches
   // of COx3Entity, not the geometry.
   COx3Entity* Duplicate() const override;
@@ -54,7 +123,10 @@ class COx3Mesh : public COx3Entity {
   // The mesh's arrays (engine use).
   const std::vector<float>& Positions() const { return m_positions; }
   const std::vector<float>& Normals() const { return m_normals; }
-  const std::vector<float>& Texture() const { return m_texture; }
+  // Texture coordinates: those the mapping projects when the finished mesh
+  // has a mapping with a projection, else those given to AddVertex (empty
+  // when there are none).
+  const std::vector<float>& Texture() const;
   const std::vector<unsigned int>& Triangles() const { return m_triangles; }
 
  private:
@@ -66,4 +138,6 @@ class COx3Mesh : public COx3Entity {
   std::vector<float> m_normals;
   std::vector<float> m_texture;
   std::vector<unsigned int> m_triangles;
+  COx3Mapping* m_mapping = nullptr;                 // owned
+  mutable std::vector<float> m_mappedTexture;      // made by Texture()
 };

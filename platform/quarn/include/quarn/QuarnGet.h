@@ -16,11 +16,22 @@
 // A script that has no more input cancels the getter. Input the getter
 // cannot use prints a message and cancels. "quoted strings" are always
 // taken literally (never as options, Enter or cancel).
+//
+// Registered window messages as input. A getter that accepts one or more
+// (AcceptCustomWindowMessage) waits for them first: it processes the
+// user-interface thread's messages until an accepted one arrives (result
+// custom_window_message; CustomWindowMessage holds it) or the script
+// cancels ("!" as its next input, or a "!" script started while the getter
+// waits). Other script input stays for what runs next. Any thread posts
+// such a message with PostCustomWindowMessage.
 #pragma once
+
+#include <windows.h>
 
 #include <lattix.h>
 
 #include <string>
+#include <vector>
 
 #include "quarn/QuarnCommand.h"
 #include "quarn/QuarnCommandOption.h"
@@ -73,6 +84,7 @@ class CQuarnGet {
     rect2d = 11,
     object = 12,
     string = 13,
+    custom_window_message = 14,
   };
 
   virtual ~CQuarnGet();
@@ -120,6 +132,15 @@ class CQuarnGet {
   // The view the input came from: the active view.
   CQuarnView* View() const;
 
+  // ---- Registered window messages (see above)
+  void AcceptCustomWindowMessage(UINT message);
+  void ClearCustomWindowMessages() { m_custom_messages.clear(); }
+  // The message that ended the last get (result custom_window_message).
+  const MSG& CustomWindowMessage() const { return m_custom_message; }
+  // Posts the message to the host's main window, from any thread; false
+  // without a main window.
+  static bool PostCustomWindowMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
  protected:
   CQuarnGet();
   // One round of input. Tokens that are not Enter, cancel or an option go
@@ -149,6 +170,10 @@ class CQuarnGet {
   bool m_accept_string = false;
   LX_ClassArray<CQuarnCommandOption> m_options;
   int m_option_index = 0;
+  std::vector<UINT> m_custom_messages;
+  MSG m_custom_message{};
+
+  result WaitForCustomWindowMessage();
 };
 
 // Bounds a number and parses text as a number; used by the getters.
@@ -216,9 +241,28 @@ class CQuarnGetPoint : public CQuarnGet {
   CQuarnGetPoint() = default;
   result GetPoint();
 
+  // What the host shows while a point is asked. The headless host records
+  // them; they change nothing a script gives.
+  // The pointer's cursor (null: the host's own).
+  void SetGetPointCursor(HCURSOR cursor) { m_cursor = cursor; }
+  HCURSOR GetPointCursor() const { return m_cursor; }
+  // Elevator mode (a height above the point picked) unless forbidden (0).
+  void PermitElevatorMode(int permit) { m_elevator = permit; }
+  int ElevatorModePermitted() const { return m_elevator; }
+  // Object snaps unless forbidden.
+  void PermitObjectSnap(bool permit) { m_object_snap = permit; }
+  bool ObjectSnapPermitted() const { return m_object_snap; }
+  // Drops the constraints set for the point (the headless host has none).
+  void ClearConstraints() {}
+
  protected:
   result ParseInput(const std::wstring& token, bool quoted) override;
   const wchar_t* Expected() const override { return L"a point x,y,z"; }
+
+ private:
+  HCURSOR m_cursor = nullptr;
+  int m_elevator = 1;
+  bool m_object_snap = true;
 };
 
 // Objects are named by their name or their id (with or without braces).
@@ -251,3 +295,50 @@ class CQuarnGetObject : public CQuarnGet {
   bool m_reference = false;
   LX_ClassArray<CQuarnObjRef> m_objects;
 };
+
+// How a rectangle is given to QuarnGetRectangle. Three ways:
+//   three_point_mode  the first corner, the end of the first edge, then a
+//                     point that sets the height (its distance from the
+//                     first edge, at right angles to it);
+//   corners_mode      two opposite corners in the construction plane (the
+//                     world x-y plane at the height of the first corner);
+//   vertical_mode     the first edge in the construction plane, then a
+//                     point whose height above it sets the upright side.
+// While a point is asked, the allowed ways are command options
+// ("ThreePoint", "Corners", "Vertical"); picking one starts again at the
+// first point in that way.
+class CArgsQuarnGetPlane {
+ public:
+  enum plane_mode { three_point_mode = 0, corners_mode = 1, vertical_mode = 2 };
+
+  CArgsQuarnGetPlane();
+
+  void SetAllowThreePoint(bool allow) { m_allow[three_point_mode] = allow; }
+  void SetAllowCorners(bool allow) { m_allow[corners_mode] = allow; }
+  void SetAllowVertical(bool allow) { m_allow[vertical_mode] = allow; }
+  bool Allows(int mode) const { return mode >= 0 && mode < 3 && m_allow[mode]; }
+
+  // The way asked first (a way that is not allowed falls back to the first
+  // allowed one).
+  void SetGetMode(int mode) { m_mode = mode; }
+  int GetMode() const { return m_mode; }
+
+  // Prompts of the first, second and third point of a way (corners_mode
+  // asks two points only).
+  void SetFirstPointPrompt(int mode, const wchar_t* prompt);
+  void SetSecondPointPrompt(int mode, const wchar_t* prompt);
+  void SetThirdPointPrompt(int mode, const wchar_t* prompt);
+  const wchar_t* PointPrompt(int mode, int point) const;
+
+ private:
+  bool m_allow[3] = {true, true, true};
+  int m_mode = corners_mode;
+  LX_wString m_prompts[3][3];
+};
+
+// Asks for a rectangle. On success corners[0..3] hold its corners in order
+// around it (corners[1] - corners[0] is the first edge, corners[3] -
+// corners[0] the second) and args.GetMode() the way that gave it. A
+// rectangle without area prints a message and cancels; so does input that
+// is not a point. Answers success or cancel.
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]);

@@ -245,8 +245,15 @@ class CQuarnSdkRender {
 
   CQuarnDoc* Document() const { return m_doc; }
   CQuarnRenderPlugIn* PlugIn() const { return m_plugin; }
-  // The document's active view when the job was made (null without one).
+  // The document's active view when the job was made (null without one);
+  // a job may pick another view to render (m_view) before the lights are
+  // handed over.
   CQuarnView* View() const { return m_view; }
+  // The command context of the running RenderEx or RenderWindowEx (the
+  // last one once it returned; a default context before).
+  const CQuarnCommandContext& Context() const { return m_context; }
+  // The render window made for this job while both live, else null.
+  CQuarnSdkRenderFrame* Frame() const { return m_frame; }
   double ElapsedTime() const { return m_elapsed; }
   // The host's text for a result code.
   void RenderReturnCodesToString(int code, LX_wString& text) const;
@@ -259,6 +266,7 @@ class CQuarnSdkRender {
   CQuarnRenderPlugIn* m_plugin = nullptr;
   CQuarnView* m_view = nullptr;
   double m_elapsed = 0.0;
+  CQuarnCommandContext m_context;
 
  private:
   friend class CQuarnSdkRenderFrame;

@@ -1,0 +1,276 @@
+// Rendering without a window: the render-to command's prompts and errors,
+// real renders of a small scene into image files and onto the clipboard,
+// the hand-over when the DIB cannot be had, Esc, and the engine's status
+// callback with the messages that end the command's wait.
+#include <QuarnSdk.h>
+#include <win32/clipboard.h>
+#include <win32/clock.h>
+#include <win32/gdi.h>
+#include <win32/paths.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VantorTest.h"
+#include "core/VantorStaticSetUp.h"
+#include "renderwindow/VantorRenderTo.h"
+
+namespace {
+
+// The command's work behind a command of the test's own, for a host
+// without the product's render plug-ins (and so without their commands).
+class CTestRenderToCommand : public CQuarnCommand {
+ public:
+  LX_UUID CommandId() const override {
+    LX_UUID id{};
+    LX_UuidFromString(L"5E1A0C07-2B1D-4C3E-8A11-9F0D6B2C4E71", id);
+    return id;
+  }
+  const wchar_t* EnglishName() const override { return L"TestRenderTo"; }
+  result RunCommand(const CQuarnCommandContext& context) override { return TheVantorRenderTo().Run(context); }
+};
+
+class RenderToTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    TheVantorRenderTo().Reset();
+    if (LoaderTypes().empty()) return;
+    ASSERT_NE(Host().NewDocument(), nullptr);
+    ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+    ASSERT_TRUE(Host().RunScript(L"_Box Name=Block -1,-1,0 1,1,2 "
+                                 L"_PointLight Name=Lamp Watts=100 4,-6,6 "
+                                 L"_SetView Camera=6,-8,5 Target=0,0,1 Lens=35 Size=80,60 _Enter",
+                                 0));
+  }
+  void TearDown() override {
+    TheVantorRenderTo().Reset();
+    win32::FailBitmapCreationAfter(-1);
+    VantorTest::TearDown();
+  }
+
+  // Runs the command with the input: its command-line form, or the form of
+  // the person at the screen.
+  static CQuarnCommand::result RenderTo(const std::wstring& input, bool scriptForm = true) {
+    return Host().ExecuteCommand(((scriptForm ? L"-_VantorRenderTo " : L"_VantorRenderTo ") + input).c_str());
+  }
+  std::wstring File(const char* name) const { return win32::ToWindowsPath(Home() + "/" + name); }
+  static std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+  static CVantorRenderWithoutWindow& Renderer() { return TheVantorRenderTo().m_Renderer; }
+
+  // The picture in an image file: its size and whether any pixel is not black.
+  struct Picture {
+    int width = 0, height = 0;
+    bool lit = false;
+    std::vector<BYTE> bytes;
+  };
+  static Picture Read(const std::wstring& file) {
+    Picture p;
+    CQuarnDib dib;
+    if (dib.ReadFromFile(file.c_str()) != 1) return p;
+    p.width = dib.Width();
+    p.height = dib.Height();
+    p.bytes.assign(dib.FindDIBBits(), dib.FindDIBBits() + static_cast<size_t>(dib.WidthInBytes()) * p.height);
+    for (BYTE b : p.bytes) p.lit = p.lit || b != 0;
+    return p;
+  }
+  static bool ClipboardHoldsAPicture() {
+    if (!OpenClipboard(nullptr)) return false;
+    const bool has = IsClipboardFormatAvailable(CF_DIB) != FALSE;
+    CloseClipboard();
+    return has;
+  }
+
+};
+
+TEST_F(RenderToTest, RendersTheActiveViewToFilesAndTheClipboard) {
+  // From a script: the wait leaves the commands that follow to run.
+  const std::wstring first = File("first.bmp");
+  ASSERT_TRUE(Host().RunScript((L"-_VantorRenderTo _File " + Quoted(first) + L" 48 40 _ListPlugIns").c_str()));
+  EXPECT_TRUE(HistoryHas(L"Command: _ListPlugIns"));
+  EXPECT_TRUE(HistoryHas(L"Rendered image saved to file \"" + first + L"\""));
+  EXPECT_TRUE(HistoryHas(L"Render status: Completed"));
+  EXPECT_FALSE(HistoryHas(L"clipboard"));
+  Picture picture = Read(first);
+  EXPECT_EQ(picture.width, 48);
+  EXPECT_EQ(picture.height, 40);
+  EXPECT_TRUE(picture.lit);
+  // The run's engine objects went with it; its default light too.
+  EXPECT_EQ(Renderer().OxView(), nullptr);
+  EXPECT_EQ(Renderer().TemporaryLight(), nullptr);
+
+  // Enter everywhere: the last destination, file and size.
+  std::remove(win32::ToLinuxPath(first).c_str());
+  Host().ClearCommandHistory();
+  ASSERT_EQ(RenderTo(L"_Enter _Enter _Enter _Enter"), CQuarnCommand::success);
+  EXPECT_TRUE(HistoryHas(L"Rendered image saved to file \"" + first + L"\""));
+  EXPECT_EQ(Read(first).width, 48);
+
+  // Both: a new file and the clipboard.
+  const std::wstring both = File("both.png");
+  Host().ClearCommandHistory();
+  ASSERT_EQ(RenderTo(L"_Both " + Quoted(both) + L" 64 32"), CQuarnCommand::success);
+  EXPECT_TRUE(HistoryHas(L"Rendered image copied to Windows clipboard"));
+  EXPECT_TRUE(HistoryHas(L"Rendered image saved to file \"" + both + L"\""));
+  EXPECT_EQ(Read(both).width, 64);
+  EXPECT_TRUE(ClipboardHoldsAPicture());
+
+  // The clipboard at the view's size; the sizes asked for stay the defaults.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  Host().ClearCommandHistory();
+  ASSERT_EQ(RenderTo(L"_Clipboard _ViewportResolution"), CQuarnCommand::success);
+  EXPECT_TRUE(HistoryHas(L"Rendered image copied to Windows clipboard"));
+  EXPECT_FALSE(HistoryHas(L"saved to file"));
+  EXPECT_TRUE(ClipboardHoldsAPicture());
+  EXPECT_EQ(Renderer().Image().Width(), 80);
+  EXPECT_EQ(Renderer().Image().Height(), 60);
+  EXPECT_EQ(TheVantorRenderTo().m_nWidth, 64);
+  EXPECT_EQ(TheVantorRenderTo().m_nHeight, 32);
+  EXPECT_TRUE(TheVantorRenderTo().m_bUseViewportResolution);
+}
+
+TEST_F(RenderToTest, TheHandOverGivesTheSameImageWhenTheDibCannotBeHad) {
+  const std::wstring direct = File("direct.bmp"), handedOver = File("handover.bmp");
+  ASSERT_EQ(RenderTo(L"_File " + Quoted(direct) + L" 48 40"), CQuarnCommand::success);
+  win32::FailBitmapCreationAfter(1);
+  ASSERT_EQ(RenderTo(L"_File " + Quoted(handedOver) + L" 48 40"), CQuarnCommand::success);
+  win32::FailBitmapCreationAfter(-1);
+  EXPECT_EQ(Renderer().OxView(), nullptr);
+
+  const Picture a = Read(direct), b = Read(handedOver);
+  ASSERT_EQ(a.bytes.size(), b.bytes.size());
+  ASSERT_FALSE(a.bytes.empty());
+  // The hand-over truncates where the direct copy rounds: at most one step
+  // apart, and apart somewhere.
+  int apart = 0, far = 0;
+  for (size_t i = 0; i < a.bytes.size(); ++i) {
+    const int d = std::abs(int(a.bytes[i]) - int(b.bytes[i]));
+    apart += d != 0;
+    far += d > 1;
+  }
+  EXPECT_EQ(far, 0);
+  EXPECT_GT(apart, 0);
+}
+
+TEST_F(RenderToTest, EscapeWhileRenderingWritesNothing) {
+  const std::wstring file = File("escaped.bmp");
+  EXPECT_EQ(RenderTo(L"_File " + Quoted(file) + L" 48 40 !"), CQuarnCommand::cancel);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(HistoryHas(L"Rendered image"));
+  EXPECT_EQ(Renderer().OxView(), nullptr);
+
+  // A later run is not ended by what the stopped one reported.
+  ASSERT_EQ(RenderTo(L"_File " + Quoted(file) + L" 48 40"), CQuarnCommand::success);
+  EXPECT_EQ(Read(file).width, 48);
+}
+
+// Input that ends the command before anything is rendered.
+struct PromptCase {
+  const char* name;
+  const wchar_t* input;
+  CQuarnCommand::result result;
+  const wchar_t* printed;
+};
+
+class RenderToPromptTest : public RenderToTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(RenderToPromptTest, EndsBeforeRendering) {
+  const PromptCase& c = GetParam();
+  EXPECT_EQ(RenderTo(c.input), c.result);
+  if (*c.printed) {
+    EXPECT_TRUE(HistoryHas(c.printed)) << History();
+  }
+  EXPECT_FALSE(HistoryHas(L"Render status"));
+  EXPECT_EQ(Renderer().OxView(), nullptr);
+  EXPECT_FALSE(Renderer().Image().HasBitmap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, RenderToPromptTest,
+    ::testing::Values(PromptCase{"CancelAtDestination", L"!", CQuarnCommand::cancel, L""},
+                      PromptCase{"CancelAtFileName", L"_File !", CQuarnCommand::cancel, L""},
+                      PromptCase{"NoFileName", L"_File _Enter", CQuarnCommand::failure, L""},
+                      PromptCase{"CancelAtWidth", L"_File \"x.bmp\" !", CQuarnCommand::cancel, L""},
+                      PromptCase{"WidthAboveTheLimit", L"_Clipboard 10001", CQuarnCommand::cancel, L"out of range"},
+                      PromptCase{"HeightAboveTheLimit", L"_Clipboard 64 10001", CQuarnCommand::cancel,
+                                 L"out of range"},
+                      PromptCase{"NoHeight", L"_Clipboard 64 0", CQuarnCommand::cancel, L"out of range"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RenderToTest, MissingViewAndEngineDocumentAreReported) {
+  // Command-line form: on the command line.
+  Host().CloseDocument();
+  EXPECT_EQ(RenderTo(L"_Clipboard 48 40"), CQuarnCommand::failure);
+  EXPECT_TRUE(HistoryHas(L"Can't find active Quarn view\n"));
+  // The person at the screen: the error box.
+  EXPECT_EQ(RenderTo(L"_Clipboard 48 40", false), CQuarnCommand::failure);
+  auto boxes = Shown(headless::ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"Vantor Render To");
+  EXPECT_EQ(boxes[0].text, L"Can't find active Quarn view");
+  EXPECT_EQ(boxes[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  Raytrace()->DeleteOxDoc();
+  EXPECT_EQ(RenderTo(L"_Clipboard 48 40"), CQuarnCommand::failure);
+  EXPECT_TRUE(HistoryHas(L"Can't find active Vantor document\n"));
+}
+
+TEST_F(RenderToTest, ThePersonAtTheScreenChoosesTheFileInTheSaveDialog) {
+  headless::ScriptedUser::QueueFileCancel();
+  EXPECT_EQ(RenderTo(L"_File", false), CQuarnCommand::cancel);
+  ASSERT_EQ(Shown(headless::ShownKind::SaveFile).size(), 1u);
+
+  // A name without an image extension gets the chosen type's.
+  headless::ScriptedUser::QueueFileAnswer(File("picked"));
+  ASSERT_EQ(RenderTo(L"_File 48 40", false), CQuarnCommand::success);
+  EXPECT_EQ(Read(File("picked.bmp")).width, 48);
+}
+
+class RenderToWithoutPlugInsTest : public RenderToTest {
+ protected:
+  std::vector<int> LoaderTypes() const override { return {}; }
+};
+
+TEST_F(RenderToWithoutPlugInsTest, NoPlugInIsReported) {
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  CTestRenderToCommand command;
+  EXPECT_EQ(Host().ExecuteCommand(L"-_TestRenderTo _Clipboard 48 40"), CQuarnCommand::failure);
+  EXPECT_TRUE(HistoryHas(L"Can't find active Vantor plug-in\n"));
+}
+
+// The engine's status callback, called as the engine would.
+TEST_F(RenderToTest, StatusLinesAndTheMessagesThatEndTheWait) {
+  CVantorRenderWithoutWindow renderer;
+  auto taken = [](UINT message) {
+    MSG msg{};
+    int n = 0;
+    while (PeekMessageW(&msg, nullptr, message, message, PM_REMOVE)) ++n;
+    return n;
+  };
+  Host().ClearCommandHistory();
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(202, 1.0, &renderer), 1);
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(1, 0.25, &renderer), 1);  // too soon after
+  win32::Clock::Advance(3001);
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(1, 0.4, &renderer), 1);
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(1, 0.5, &renderer), 1);  // too soon after
+  EXPECT_EQ(History(), L"Render status: Screen grid (100%)\nRender status: Raytracing (40%)\n");
+  EXPECT_EQ(taken(g_uRenderToCompleteMsg) + taken(g_uRenderToStoppedMsg), 0);
+
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(2, 1.0, &renderer), 1);  // always printed
+  EXPECT_TRUE(HistoryHas(L"Render status: Completed\n"));
+  EXPECT_EQ(taken(g_uRenderToCompleteMsg), 1);
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(-1, 0.5, &renderer), 1);
+  EXPECT_EQ(CVantorRenderWithoutWindow::RenderToStatus(-2, 0.0, &renderer), 1);
+  EXPECT_EQ(taken(g_uRenderToStoppedMsg), 2);
+  EXPECT_EQ(taken(g_uRenderToCompleteMsg), 0);
+}
+
+}  // namespace

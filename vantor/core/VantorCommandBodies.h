@@ -1,0 +1,78 @@
+// Bodies that the commands and the dispatcher call in the features that own
+// them, with the signatures those features give them.
+//
+// Until a feature brings its body, VantorCommandBodies.cpp holds a
+// placeholder that does no work: a body that answers a command result
+// answers nothing (2), a bool body answers false, a dialog ends with cancel.
+// A feature that brings a body takes its declaration into its own header
+// and its placeholder out of VantorCommandBodies.cpp.
+//
+// Everything here runs on the host's user-interface thread.
+#pragma once
+
+#include <QuarnSdk.h>
+#include <afxwin.h>
+
+class COx3DaylightSource;
+class CVantorContentTabManager;
+class CVantorLightFixtureCommandSettings;
+class CVantorOxDoc;
+class CVantorPlugIn;
+
+// ---- About box
+// The about box over the host's main window; true when it ended with OK.
+bool ShowAboutDialog();
+
+// ---- Content browser
+// Shows the dock bar of a content kind (1 materials, 2 plants, 4 lights,
+// 8 environments) and brings its page to the front; false when the host is
+// not ready or the kind has no live bar.
+bool ShowControlBar(CVantorContentTabManager& manager, int contentKind);
+// The control-bar command.
+CQuarnCommand::result RunControlBarCommand(const CQuarnCommandContext& context);
+
+// ---- Lights
+// The ambient light dialog (null parent: the host's main window); 1 on OK,
+// 0 on cancel.
+int ShowAmbientDialog(HWND parent, CVantorOxDoc* doc);
+// The daylight source dialog over an engine daylight source.
+class CDaylightSourceDialog {
+ public:
+  CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent);
+  virtual ~CDaylightSourceDialog();
+  // IDOK or IDCANCEL.
+  virtual INT_PTR DoModal();
+
+ private:
+  COx3DaylightSource* m_pSource = nullptr;
+  CWnd* m_pParent = nullptr;
+};
+// The light-fixture command's lasting settings, made on first use.
+CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings();
+bool InsertLightFixture(CVantorLightFixtureCommandSettings* settings, const CQuarnCommandContext& context);
+bool CreateLightFixtureLights(const CQuarnCommandContext& context);
+
+// ---- Materials and transport
+bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);
+CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext& context);
+
+// ---- Plants and render textures
+bool AddPlantCommand(CVantorPlugIn* plugin, bool interactive);
+bool EditPlantCommand(CVantorPlugIn* plugin);
+CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& context);
+
+// ---- Radiosity
+bool ExportRadiositySolution(const CQuarnCommandContext& context, CVantorPlugIn* plugin);
+bool ImportRadiositySolution(const CQuarnCommandContext& context, CVantorPlugIn* plugin);
+// The command-line question whether views may show the rendered mode.
+CQuarnCommand::result AskAllowRenderedViewportMode();
+
+// ---- Show render area
+bool ShowRenderArea(const CQuarnCommandContext& context, CVantorPlugIn* plugin);
+// Its settings, kept in the host profile by the command: the mask colour
+// (-1: the viewport background), the colour chosen last and the mask
+// transparency in percent.
+extern int RenderAreaMaskColor;
+extern int RenderAreaUserMaskColor;
+extern int RenderAreaMaskTransparency;
+

@@ -1,0 +1,329 @@
+// The plug-in's command classes, one per command of the host's command
+// line. CVantorCommands::AddCommands makes one object of each, once per
+// process. Each class answers its own UUID and English name; its run
+// function makes the check the command needs (strict, lenient, radiosity
+// group or none) and then runs the command's body, either here, through the
+// application's forwarder (a dispatcher id) or in the feature that owns it.
+//
+// Everything here runs on the host's user-interface thread.
+#pragma once
+
+#include <QuarnSdk.h>
+
+#include "core/VantorCommands.h"
+
+// ---- Commands whose classes belong to their features (their run functions
+// are the features' own).
+
+// Places an RPC content object.
+class CCommandVantorRPC : public CVantorCommand {
+ public:
+  CCommandVantorRPC() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorRPC"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// The report command.
+class CCommandVantorReport : public CVantorCommand {
+ public:
+  CCommandVantorReport() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorReport"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// The render-texture command.
+class CCommandVantorRenderTexture : public CVantorCommand {
+ public:
+  CCommandVantorRenderTexture() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorRenderTexture"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// Adds a decal to an object (made on the heap).
+class CCommandVantorAddDecal : public CVantorCommand {
+ public:
+  CCommandVantorAddDecal() : CVantorCommand(0, 1, nullptr, 1) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorAddDecal"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// Edits where a decal sits (made on the heap).
+class CCommandVantorEditDecalPlacement : public CVantorCommand {
+ public:
+  CCommandVantorEditDecalPlacement() : CVantorCommand(0, 1, nullptr, 1) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorEditDecalPlacement"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// ---- The command table
+
+class CCommandVantorTestSetGammaCorrection : public CVantorTestCommand {
+ public:
+  CCommandVantorTestSetGammaCorrection() : CVantorTestCommand(0, 0, nullptr) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorTestSetGammaCorrection"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorLightFixture : public CVantorCommand {
+ public:
+  CCommandVantorLightFixture() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorLightFixture"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorCreateLightFixture : public CVantorCommand {
+ public:
+  CCommandVantorCreateLightFixture() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorCreateLightFixture"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorSetRenderMaterialToDefault : public CVantorCommand {
+ public:
+  CCommandVantorSetRenderMaterialToDefault() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorSetRenderMaterialToDefault"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorShowRenderRect : public CVantorCommand {
+ public:
+  CCommandVantorShowRenderRect() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorShowRenderArea"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+  // The show-render-area settings under the host's section: "New-Mask
+  // color", "New-User mask color" and "New-Mask transparency amount".
+  void LoadProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+  void SaveProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+};
+
+class CCommandVantorCreateRenderTexture : public CVantorCommand {
+ public:
+  CCommandVantorCreateRenderTexture() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorCreateRenderTexture"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorClearCache : public CVantorCommand {
+ public:
+  CCommandVantorClearCache() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorClearCache"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorOXIImport : public CVantorCommand {
+ public:
+  CCommandVantorOXIImport() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorOXIImport"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+  // The engine image file chosen last; empty at first.
+  LX_wString m_LastFileName;
+};
+
+class CCommandVantorDisplayLightDome : public CVantorTestCommand {
+ public:
+  CCommandVantorDisplayLightDome() : CVantorTestCommand(0, 1, nullptr) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorDisplayLightDome"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorRenderTo : public CVantorCommand {
+ public:
+  CCommandVantorRenderTo() : CVantorCommand(1, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorRenderTo"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorDependencies : public CVantorTestCommand {
+ public:
+  CCommandVantorDependencies() : CVantorTestCommand(0, 0, nullptr) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorDependencies"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorEditObjectMaterial : public CVantorCommand {
+ public:
+  CCommandVantorEditObjectMaterial() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorEditObjectMaterial"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorControlBar : public CVantorCommand {
+ public:
+  CCommandVantorControlBar() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorControlBar"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorHelp : public CVantorCommand {
+ public:
+  CCommandVantorHelp() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorHelp"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorAbout : public CVantorCommand {
+ public:
+  CCommandVantorAbout() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorAbout"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorMaterials : public CVantorCommand {
+ public:
+  CCommandVantorMaterials() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorMaterials"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+// Base of the three timer commands: they share the prompt for the timer id.
+class CTimerCommands : public CVantorCommand {
+ public:
+  CTimerCommands() : CVantorCommand(0, 0, nullptr, 0) {}
+};
+
+class CCommandVantorStartTimer : public CTimerCommands {
+ public:
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorStartTimer"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorEndTimer : public CTimerCommands {
+ public:
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorEndTimer"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorDisplayTimer : public CTimerCommands {
+ public:
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorDisplayTimer"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorUpdateGlMaterials : public CVantorCommand {
+ public:
+  CCommandVantorUpdateGlMaterials() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorUpdateGlMaterials"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorDocumentProperties : public CVantorScriptCommand {
+ public:
+  CCommandVantorDocumentProperties() : CVantorScriptCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorDocumentProperties"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorAmbient : public CVantorCommand {
+ public:
+  CCommandVantorAmbient() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorAmbient"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorSun : public CVantorCommand {
+ public:
+  CCommandVantorSun() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorSun"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorEnv : public CVantorCommand {
+ public:
+  CCommandVantorEnv() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorEnv"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorTransport : public CVantorCommand {
+ public:
+  CCommandVantorTransport() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorTransport"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorPlant : public CVantorCommand {
+ public:
+  CCommandVantorPlant() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorPlant"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorEditPlant : public CVantorScriptCommand {
+ public:
+  CCommandVantorEditPlant() : CVantorScriptCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorEditPlant"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+  void DoHelp() const override;
+};
+
+class CCommandVantorRadiosity : public CVantorCommand {
+ public:
+  CCommandVantorRadiosity() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorRadiosity"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorSaveRadiosity : public CVantorCommand {
+ public:
+  CCommandVantorSaveRadiosity() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorSaveRadiosity"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorRestoreRadiosity : public CVantorCommand {
+ public:
+  CCommandVantorRestoreRadiosity() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorRestoreRadiosity"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorSetRadiosityMode : public CVantorCommand {
+ public:
+  CCommandVantorSetRadiosityMode() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorSetRadiosityMode"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};
+
+class CCommandVantorDayLight : public CVantorCommand {
+ public:
+  CCommandVantorDayLight() : CVantorCommand(0, 0, nullptr, 0) {}
+  LX_UUID CommandId() const override;
+  const wchar_t* EnglishName() const override { return L"VantorDayLight"; }
+  result RunCommand(const CQuarnCommandContext& context) override;
+};

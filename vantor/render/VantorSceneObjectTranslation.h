@@ -1,0 +1,74 @@
+// Host objects that the product's render job turns into engine objects of
+// their own instead of translating their render meshes: plants (single
+// plants and ground cover), RPC content objects, and the lights of light
+// fixtures placed as blocks.
+//
+// What the records hold decides what can be translated. The user-data
+// classes exist and are found on objects, so the render job recognises
+// these objects and keeps their meshes out of the scene. The records carry
+// no fields yet (no engine plant, no RPC file, no fixture light, dimmer,
+// switch or glow and no-shadow light ids), the engine has no RPC object and
+// no ground-cover plant settings, and the host has no block instances. The
+// lookups below answer "none" where a record or the host has nothing, so the
+// operations add nothing yet; each is written to the order it will keep.
+//
+// Everything here runs on the host's user-interface thread.
+#pragma once
+
+#include <QuarnSdk.h>
+
+class COx3Plant;
+class CQnOxDoc;
+class CQnOxRender;
+class CVantorLightFixtureLightUserData;
+class CVantorLightFixtureObjectUserData;
+class CVantorPlantUserData;
+class CVantorRpcUserData;
+
+// ---- Finding the records
+// The plant record on the object's attributes, else on its geometry; null.
+CVantorPlantUserData* GetPlantUserData(const CQuarnObject* object);
+// The RPC record on the object's attributes; null.
+CVantorRpcUserData* GetRpcUserData(const CQuarnObject* object);
+// The fixture records (light of a fixture; glow and no-shadow lights of a
+// fixture's object) on the attributes, else on the geometry; null.
+CVantorLightFixtureLightUserData* GetLightFixtureLightUserData(const CQuarnObject* object);
+CVantorLightFixtureObjectUserData* GetLightFixtureObjectUserData(const CQuarnObject* object);
+
+// ---- What the records and the host give
+// The block instance that the referenced geometry belongs to and the
+// instance's transformation. False (instance null, identity) when the
+// object is no block geometry; the host has no block instances here.
+bool FindBlockInstance(const CQuarnObjRef& object, const CQuarnObject*& instance, LX_Xform& xform);
+// The engine plant a plant record holds; null when it holds none.
+const COx3Plant* EmbeddedPlant(const CVantorPlantUserData& plant);
+// The ids of the lights a fixture's object glows for and casts no shadow
+// from (nil when the record names none).
+void FixtureObjectLightIds(const CVantorLightFixtureObjectUserData& record, LX_UUID& noShadowLightId,
+                           LX_UUID& glowLightId);
+// The host light a fixture light record holds, with its id; false when it
+// holds none.
+bool FixtureLight(const CVantorLightFixtureLightUserData& record, LX_Light& light, LX_UUID& lightId);
+
+// True for a block reference whose definition holds, directly or in nested
+// blocks, an object with plant or RPC data.
+bool BlockHoldsPlantOrRpc(const CQuarnObject* object);
+
+// ---- Translation
+// A plant record into engine plants of the document. A plant inside a block
+// instance that moves it is added as a moved copy of the record (the record
+// stays as it is); fromBlockInstance says the record is the instance's own.
+// False without an object or when nothing was added.
+bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQnOxDoc* doc, bool fromBlockInstance,
+                    const LX_Mesh* renderMesh);
+// Copies of the record's engine plant into the document's plant list and
+// the engine document. False when the record holds no plant or no copy can
+// be made.
+bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh* renderMesh);
+// An RPC object into the engine document; false when there is no engine
+// document or the object cannot be made, configured or added.
+bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const LX_Geometry* geometry);
+// The light of a fixture placed as a block instance, moved by the
+// instance's transformation, as a fixture light of the job. handled is set
+// when the object is such a light; the answer is then the render job's.
+bool AddFixtureLight(CQnOxRender& job, const CQuarnObjRef& object, bool& handled);

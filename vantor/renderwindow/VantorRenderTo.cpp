@@ -1,0 +1,452 @@
+#include "VantorRenderTo.h"
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
+#include "core/VantorStaticSetUp.h"
+#include "render/QnOxDoc.h"
+#include "render/QnOxLight.h"
+#include "render/VantorOxDoc.h"
+#include "render/VantorOxRender.h"
+#include "renderwindow/VantorRenderCompleteSound.h"
+#include "renderwindow/VantorRenderToCommand.h"
+
+namespace {
+
+// ---- The save dialog for the image file
+//
+// The host's save-file dialog for images does not exist in this host yet;
+// until it does, this stands in for it: the window system's save dialog,
+// or in script mode the name from the command line. A name without an
+// image extension gets ".bmp" (or the chosen filter's extension).
+
+constexpr const wchar_t* kImageExtensions[] = {L".bmp", L".jpg", L".png", L".tga"};
+constexpr wchar_t kImageFilter[] =
+    L"Windows Bitmap (*.bmp)\0*.bmp\0JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0PNG (*.png)\0*.png\0"
+    L"Targa (*.tga)\0*.tga\0";
+
+bool HasImageExtension(const std::wstring& name) {
+  const size_t dot = name.find_last_of(L'.');
+  const size_t slash = name.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return false;
+  std::wstring extension = name.substr(dot);
+  for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return extension == L".bmp" || extension == L".jpg" || extension == L".jpeg" || extension == L".png" ||
+         extension == L".tga";
+}
+
+// False when the user cancelled; otherwise the name (empty when none was
+// given).
+bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wString& name) {
+  name.Empty();
+  std::wstring chosen;
+  int filterIndex = 1;
+  if (scriptMode) {
+    CQuarnGetString get;
+    get.SetCommandPrompt(L"Save image file name");
+    get.SetDefaultString(startName);
+    if (startName != nullptr && *startName != 0) get.SetCommandPromptDefault(startName);
+    get.AcceptNothing(true);
+    const CQuarnGet::result result = get.GetString();
+    if (result != CQuarnGet::string && result != CQuarnGet::nothing) return false;
+    chosen = get.String() != nullptr ? get.String() : L"";
+  } else {
+    std::vector<wchar_t> file(4096, L'\0');
+    const std::wstring start = startName != nullptr ? startName : L"";
+    start.copy(file.data(), std::min(start.size(), file.size() - 1));
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = QuarnApp().MainWnd();
+    ofn.lpstrFilter = kImageFilter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrTitle = L"Save Image";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&ofn)) return false;
+    chosen = file.data();
+    if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= std::size(kImageExtensions))
+      filterIndex = static_cast<int>(ofn.nFilterIndex);
+  }
+  if (!chosen.empty() && !HasImageExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
+  name = chosen.c_str();
+  return true;
+}
+
+// Posts a render-to message to the user-interface thread, where the
+// command's getter waits for it.
+void PostRenderToMessage(UINT message) {
+  if (message != 0) CQuarnGet::PostCustomWindowMessage(message, 0, 0);
+}
+
+}  // namespace
+
+// ================================================================ hand-over
+
+CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView::CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView(
+    CVantorRenderWithoutWindow* owner)
+    : CCreateQuarnDibAndFreeOxView(owner != nullptr ? &owner->Image() : nullptr), m_pOwner(owner) {}
+
+void CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView::FreeOxView() {
+  if (m_pOwner != nullptr) m_pOwner->FreeEngineObjects();
+}
+
+// ====================================================== render without window
+
+CVantorRenderWithoutWindow::CVantorRenderWithoutWindow() = default;
+
+CVantorRenderWithoutWindow::~CVantorRenderWithoutWindow() {
+  FreeEngineObjects();
+  m_Image.DestroyDib();
+  m_FileName.Destroy();
+}
+
+void CVantorRenderWithoutWindow::FreeEngineObjects() {
+  m_bCopiedToClipboard = false;
+  // Deleting the view stops a render that still runs and waits for it.
+  delete m_pOxView;
+  m_pOxView = nullptr;
+  if (m_pTemporaryLight != nullptr) {
+    if (m_pOxDoc != nullptr) m_pOxDoc->RemoveAllLights();
+    m_pTemporaryLight.reset();
+  }
+  m_pOxDoc = nullptr;
+  m_pHostView = nullptr;
+  m_pPlugIn = nullptr;
+}
+
+void CVantorRenderWithoutWindow::DiscardRenderToMessages() {
+  MSG msg{};
+  for (UINT message : {g_uRenderToCompleteMsg, g_uRenderToStoppedMsg}) {
+    if (message == 0) continue;
+    while (PeekMessageW(&msg, nullptr, message, message, PM_REMOVE)) {
+    }
+  }
+}
+
+bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxDoc* doc, CQuarnView* view) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  m_bSucceeded = false;
+
+  // The scene goes into the engine document; no render window is opened.
+  class CTestSdkRender : public CVantorOxRender {
+   public:
+    using CVantorOxRender::CVantorOxRender;
+    ~CTestSdkRender() override = default;
+    CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc&) override { return nullptr; }
+  };
+  CQuarnDoc* hostDoc = doc != nullptr ? doc->HostDoc() : nullptr;
+  if (hostDoc != nullptr && plugin != nullptr) {
+    CTestSdkRender job(hostDoc, plugin);
+    job.RenderEx(CQuarnCommandContext(QuarnApp().ActiveDoc(), CQuarnCommandContext::interactive_ui), size,
+                 plugin->LocalPlugInName(), plugin->RenderFrameResourceId());
+  }
+
+  FreeEngineObjects();
+  DiscardRenderToMessages();
+  m_dwLastStatusTime.store(GetTickCount());
+  m_pHostView = view;
+  m_pOxDoc = doc;
+  m_pPlugIn = plugin;
+  if (view == nullptr || plugin == nullptr) return false;
+
+  m_nWidth = size.cx;
+  m_nHeight = size.cy;
+  m_pOxView = CQnOxDoc::CreateOxView(doc, view->ActiveViewport().VP(), m_nWidth, m_nHeight, false, view, -1);
+  if (m_pOxView == nullptr) {
+    AfxMessageBox(LocalizeString(L"Error creating vantor render view", 1728));
+    FreeEngineObjects();
+    return false;
+  }
+  // The image is the size the engine renders.
+  int width = 0, height = 0;
+  if (m_pOxView->GetImageSize(&width, &height) != 0 && width > 0 && height > 0) {
+    m_nWidth = width;
+    m_nHeight = height;
+  }
+
+  CQnOxLight* light = CreateDefaultLight(doc, view->ActiveViewport().View());
+  if (light != nullptr) {
+    m_pTemporaryLight.reset(light);
+    doc->AddLight(light->OxLight(), 0);
+  }
+  // Without a started raytrace no message would ever end the wait.
+  if (m_pOxView->StartRaytrace(&CVantorRenderWithoutWindow::RenderToStatus, this, 0, 0.0, 0.0, 1.0, 1.0) == 0) {
+    FreeEngineObjects();
+    return false;
+  }
+  return true;
+}
+
+int CVantorRenderWithoutWindow::RenderToStatus(int stage, double fraction, void* renderer) {
+  auto* self = static_cast<CVantorRenderWithoutWindow*>(renderer);
+  if (self == nullptr) return 1;
+  LX_wString text;
+  FormatRenderProgressText(stage, static_cast<int>(fraction * 100.0), self->m_pPlugIn, text);
+  const DWORD now = GetTickCount();
+  if (stage == 2 || stage == 102 || stage == 202 || now - self->m_dwLastStatusTime.load() > 3000) {
+    QuarnApp().Print(LocalizeString(L"Render status: %s\n", 1225), text.Array());
+    self->m_dwLastStatusTime.store(now);
+  }
+  if (stage == 2)
+    PostRenderToMessage(g_uRenderToCompleteMsg);
+  else if (stage == -1 || stage == -2)
+    PostRenderToMessage(g_uRenderToStoppedMsg);
+  return 1;
+}
+
+bool CVantorRenderWithoutWindow::CreateRenderToImage() {
+  m_bSucceeded = false;
+  m_bWrittenToFile = false;
+  if (m_nDestination == 0) return false;
+  bool alpha = false;
+  if (m_pOxDoc != nullptr)
+    if (COx3Environment* environment = m_pOxDoc->Environment()) alpha = environment->AlphaChannelOn() != 0;
+
+  m_Image.DestroyDib();
+  bool built = false;
+  if (m_Image.CreateDib(m_nWidth, m_nHeight, alpha ? 32 : 24, true, false)) {
+    built = FillDibFromView(m_Image);
+  } else if (m_pOxView != nullptr) {
+    // No room for the DIB beside the engine view: hand the image over.
+    CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView handOver(this);
+    m_pHandOver = &handOver;
+    built = handOver.Begin(m_pOxView, alpha, nullptr, m_nWidth, m_nHeight) && handOver.Run();
+    m_pHandOver = nullptr;
+  }
+  if (!built) return false;
+
+  bool copied = false;
+  if ((m_nDestination & destination_file) != 0) m_bWrittenToFile = m_Image.WriteToFile(m_FileName);
+  if ((m_nDestination & destination_clipboard) != 0) {
+    copied = m_Image.CopyToClipboard(nullptr);
+    m_bCopiedToClipboard = copied;
+  }
+  m_bSucceeded = m_bWrittenToFile || copied;
+  return m_bSucceeded;
+}
+
+bool CVantorRenderWithoutWindow::FillDibFromView(CQuarnDib& image) {
+  if (!image.HasBitmap() || m_pOxView == nullptr) return false;
+  SetDibResolution(image);
+  const int width = image.Width();
+  const int height = image.Height();
+  const bool withAlpha = image.BitsPerPixel() > 24;
+  const size_t bytesPerPixel = withAlpha ? 4 : 3;
+  const size_t stride = static_cast<size_t>(image.WidthInBytes());
+  BYTE* bits = image.FindDIBBits();
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = bits + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      float color[3] = {0.0f, 0.0f, 0.0f};
+      float alpha = 0.0f;
+      if (m_pOxView->GetPixelChannels(x, y, color, &alpha, nullptr, nullptr, nullptr, nullptr) == 0) return false;
+      LX_Color c;
+      c.SetFractionalRGBA(color[0], color[1], color[2], alpha);
+      BYTE* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
+      pixel[0] = static_cast<BYTE>(c.Blue());
+      pixel[1] = static_cast<BYTE>(c.Green());
+      pixel[2] = static_cast<BYTE>(c.Red());
+      if (withAlpha) pixel[3] = static_cast<BYTE>(c.Alpha());
+    }
+  }
+  return true;
+}
+
+// ================================================================= command
+
+CStaticWaitForInput::CStaticWaitForInput() {
+  AcceptNothing(true);
+  SetGetPointCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  PermitElevatorMode(0);
+}
+
+CQuarnGet::result CVantorRenderTo::WaitForRenderMessage(CQuarnGetPoint& getter) {
+  getter.ClearConstraints();
+  getter.PermitObjectSnap(false);
+  getter.AcceptCustomWindowMessage(g_uRenderToCompleteMsg);
+  getter.AcceptCustomWindowMessage(g_uRenderToStoppedMsg);
+  const CQuarnGet::result result = getter.GetPoint();
+  if (result == CQuarnGet::point) {
+    CQuarnView* view = QuarnApp().ActiveView();
+    HWND window = view != nullptr ? view->Window() : nullptr;
+    POINT point{};
+    RECT client{};
+    if (window != nullptr && ::GetCursorPos(&point) && ::ScreenToClient(window, &point) &&
+        ::GetClientRect(window, &client) && ::PtInRect(&client, point)) {
+      const WPARAM keys = ::GetKeyState(VK_SHIFT) < 0 ? (MK_LBUTTON | MK_SHIFT) : MK_LBUTTON;
+      ::PostMessageW(window, WM_LBUTTONDOWN, keys, MAKELPARAM(point.x, point.y));
+    }
+  }
+  return result;
+}
+
+int CVantorRenderTo::ReportRenderToError(const wchar_t* text, const CQuarnCommandContext& context) {
+  if (text == nullptr || *text == 0) return 0;
+  if (context.IsInteractive())
+    return QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Render To", 1226), MB_OK | MB_ICONERROR);
+  QuarnApp().Print(L"%s\n", text);
+  return IDOK;
+}
+
+void CVantorRenderTo::Reset() {
+  m_nWidth = 640;
+  m_nHeight = 480;
+  m_bUseViewportResolution = false;
+  m_Renderer.FreeEngineObjects();
+  m_Renderer.Image().DestroyDib();
+  m_Renderer.m_nDestination = CVantorRenderWithoutWindow::destination_file;
+  m_Renderer.m_FileName.Empty();
+}
+
+CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) {
+  CVantorRenderWithoutWindow& renderer = m_Renderer;
+
+  // The destination.
+  {
+    CQuarnGetOption get;
+    get.SetCommandPrompt(LocalizeString(L"Render destination", 1227));
+    const int file = get.AddCommandOption(LocalizeCommandOptionName(L"File", 1228));
+    const int clipboard = get.AddCommandOption(LocalizeCommandOptionName(L"Clipboard", 1229));
+    const int both = get.AddCommandOption(LocalizeCommandOptionName(L"Both", 1230));
+    static_cast<void>(file);
+    const wchar_t* current = renderer.m_nDestination == CVantorRenderWithoutWindow::destination_clipboard
+                                 ? LocalizeString(L"Clipboard", 1231)
+                             : renderer.m_nDestination == CVantorRenderWithoutWindow::destination_both
+                                 ? LocalizeString(L"Both", 1232)
+                                 : LocalizeString(L"File", 1233);
+    get.SetCommandPromptDefault(current);
+    get.AcceptNothing(true);
+    const CQuarnGet::result result = get.GetOption();
+    if (get.CommandResult() != CQuarnCommand::success) return get.CommandResult();
+    if (result == CQuarnGet::option) {
+      const int index = get.OptionIndex();
+      renderer.m_nDestination = index == clipboard ? CVantorRenderWithoutWindow::destination_clipboard
+                                : index == both    ? CVantorRenderWithoutWindow::destination_both
+                                                   : CVantorRenderWithoutWindow::destination_file;
+    }
+  }
+
+  // The file name.
+  if ((renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0) {
+    LX_wString name;
+    if (!QuarnSaveImageFileName(renderer.m_FileName, !context.IsInteractive(), name)) return CQuarnCommand::cancel;
+    if (name.IsEmpty()) return CQuarnCommand::failure;
+    renderer.m_FileName = name;
+  }
+
+  // The size.
+  {
+    CQuarnGetInteger get;
+    get.SetCommandPrompt(LocalizeString(L"Render width", 1234));
+    get.AddCommandOption(LocalizeCommandOptionName(L"ViewportResolution", 1235));
+    get.SetDefaultNumber(m_nWidth);
+    get.SetLowerLimit(1);
+    get.SetUpperLimit(10000);
+    get.AcceptNothing(true);
+    const CQuarnGet::result result = get.GetInteger();
+    if (get.CommandResult() != CQuarnCommand::success) return get.CommandResult();
+    if (result == CQuarnGet::option) {
+      m_bUseViewportResolution = true;
+    } else {
+      m_bUseViewportResolution = false;
+      m_nWidth = get.Integer();
+      CQuarnGetInteger height;
+      height.SetCommandPrompt(LocalizeString(L"Render height", 1236));
+      height.SetDefaultNumber(m_nHeight);
+      height.SetLowerLimit(1);
+      height.SetUpperLimit(10000);
+      height.AcceptNothing(true);
+      height.GetInteger();
+      if (height.CommandResult() != CQuarnCommand::success) return height.CommandResult();
+      m_nHeight = height.Integer();
+    }
+  }
+
+  CQuarnView* view = QuarnApp().ActiveView();
+  if (view == nullptr) {
+    ReportRenderToError(LocalizeString(L"Can't find active Quarn view", 1237), context);
+    return CQuarnCommand::failure;
+  }
+  int width = m_nWidth;
+  int height = m_nHeight;
+  if (m_bUseViewportResolution) {
+    RECT client{};
+    ::GetClientRect(view->Window(), &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+  }
+
+  CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
+  if (plugin == nullptr) {
+    ReportRenderToError(LocalizeString(L"Can't find active Vantor plug-in", 1238), context);
+    return CQuarnCommand::failure;
+  }
+  CQnOxDoc* doc = plugin->OxDoc();
+  if (doc == nullptr) {
+    ReportRenderToError(LocalizeString(L"Can't find active Vantor document", 1239), context);
+    return CQuarnCommand::failure;
+  }
+
+  {
+    const wchar_t* prompt = LocalizeString(L"Starting raytrace", 1240);
+    AFX_MANAGE_STATE(AfxGetAppModuleState());
+    QuarnApp().SetCommandPrompt(prompt);
+  }
+  const DWORD start = GetTickCount();
+
+  if (!renderer.Render(plugin, SIZE{width, height}, doc, view)) return CQuarnCommand::failure;
+
+  CStaticWaitForInput wait;
+  wait.SetCommandPrompt(LocalizeString(L"Press escape key to cancel", 1241));
+  const CQuarnGet::result result = WaitForRenderMessage(wait);
+  if (renderer.OxView() != nullptr && renderer.OxView()->IsRaytracing() != 0) renderer.OxView()->StopRaytrace(0);
+
+  // Whatever happens below, the engine objects of this run go with it.
+  struct EndOfRun {
+    CVantorRenderWithoutWindow& renderer;
+    ~EndOfRun() {
+      renderer.FreeEngineObjects();
+      CVantorRenderWithoutWindow::DiscardRenderToMessages();
+    }
+  } endOfRun{renderer};
+
+  if (wait.CommandResult() != CQuarnCommand::success) return wait.CommandResult();
+  if (result == CQuarnGet::custom_window_message) {
+    // A stopped render (cancelled or out of memory) delivers no image: a
+    // part of a picture must not replace the last file.
+    const UINT message = wait.CustomWindowMessage().message;
+    if (message == g_uRenderToStoppedMsg) return CQuarnCommand::cancel;
+    if (message != g_uRenderToCompleteMsg) return CQuarnCommand::failure;
+  }
+
+  if (renderer.CreateRenderToImage()) {
+    if (renderer.CopiedToClipboard()) QuarnApp().Print(LocalizeString(L"Rendered image copied to Windows clipboard\n", 1242));
+    if (renderer.WrittenToFile() && !renderer.m_FileName.IsEmpty())
+      QuarnApp().Print(LocalizeString(L"Rendered image saved to file \"%s\"\n", 1243), renderer.m_FileName.Array());
+    const CVantorRenderCompleteSound& sound = VantorApp().RenderCompleteSound();
+    const unsigned int seconds = (GetTickCount() - start) / 1000u;
+    if (sound.m_bEnabled && seconds > static_cast<unsigned int>(sound.m_nMinimumRenderTime))
+      PlayRenderCompleteSound(sound.m_SoundFile);
+    return CQuarnCommand::success;
+  }
+  QuarnApp().Print(L"%s\n", LocalizeString(L"Unable to create render bitmap", 1244));
+  return CQuarnCommand::failure;
+}
+
+CVantorRenderTo& TheVantorRenderTo() {
+  static CVantorRenderTo renderTo;
+  return renderTo;
+}
+
+CQuarnCommand::result VantorRenderToCommand(const CQuarnCommandContext& context) {
+  return TheVantorRenderTo().Run(context);
+}
