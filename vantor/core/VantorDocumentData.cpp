@@ -27,19 +27,6 @@ constexpr int kOlderFormMinor = 20;
 // with its document settings.
 bool AppliesSettings(const CQuarnFileReadOptions& options) { return options.Mode(1) || options.Mode(2); }
 
-// Sets a flag for the life of a scope and puts its old value back.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-  ~FlagScope() { m_flag = m_old; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& m_flag;
-  bool m_old;
-};
-
 // One item of the current form: a chunk of its own, ended whatever its
 // content did.
 template <class Content>

@@ -75,3 +75,16 @@ bool GetPromptSaveRender(CQnRenderPlugIn* plugin);
 bool SetPromptSaveRender(CQnRenderPlugIn* plugin, bool on);
 // Forgets the kept value (test fixtures).
 void ResetPromptSaveRender();
+
+// Sets a flag for the life of a scope and puts its old value back.
+class FlagScope {
+ public:
+  FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
+  ~FlagScope() { m_flag = m_old; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_old;
+};

@@ -22,19 +22,6 @@ constexpr double kPi = 3.141592653589793;
 // ends as a cancelled browser would, with the texts unchanged.
 bool ShowModalLibBrowser(HWND, LX_wString&, int, bool, LX_wString&) { return false; }
 
-// Sets a flag for the life of a scope and puts its old value back.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-  ~FlagScope() { m_flag = m_old; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& m_flag;
-  bool m_old;
-};
-
 LX_3dVector Unit(const LX_3dVector& v) {
   const double length = v.Length();
   return length > 0.0 ? LX_3dVector(v.x / length, v.y / length, v.z / length) : LX_3dVector(0.0, 0.0, 0.0);
