@@ -272,43 +272,37 @@ CQuarnCommand::result PointLightCommand(const CQuarnCommandContext& context) {
   return s.Add(*doc, light);
 }
 
-CQuarnCommand::result SpotLightCommand(const CQuarnCommandContext& context) {
+// A light at one point aimed at another; the two must differ.
+CQuarnCommand::result AimedLightCommand(const CQuarnCommandContext& context, LX::light_style style, bool spot,
+                                        const wchar_t* fromPrompt, const wchar_t* toPrompt,
+                                        const wchar_t* samePointsMessage) {
   CQuarnDoc* doc = RequireDoc(context);
   if (doc == nullptr) return CQuarnCommand::failure;
   LightSettings s;
-  s.spot = true;
-  LX_3dPoint location, target;
-  if (AskLightPoint(s, L"Light location", location) != CQuarnCommand::success ||
-      AskLightPoint(s, L"Target", target) != CQuarnCommand::success)
-    return CQuarnCommand::cancel;
-  if ((target - location).IsTiny()) {
-    App().Print(L"SpotLight: the target is the light's own location; nothing was added.\n");
-    return CQuarnCommand::failure;
-  }
-  LX_Light light;
-  light.SetStyle(LX::world_spot_light);
-  light.SetLocation(location);
-  light.SetDirection(target - location);
-  return s.Add(*doc, light);
-}
-
-CQuarnCommand::result DirectionalLightCommand(const CQuarnCommandContext& context) {
-  CQuarnDoc* doc = RequireDoc(context);
-  if (doc == nullptr) return CQuarnCommand::failure;
-  LightSettings s;
+  s.spot = spot;
   LX_3dPoint from, to;
-  if (AskLightPoint(s, L"Light comes from", from) != CQuarnCommand::success ||
-      AskLightPoint(s, L"Light goes to", to) != CQuarnCommand::success)
+  if (AskLightPoint(s, fromPrompt, from) != CQuarnCommand::success ||
+      AskLightPoint(s, toPrompt, to) != CQuarnCommand::success)
     return CQuarnCommand::cancel;
   if ((to - from).IsTiny()) {
-    App().Print(L"DirectionalLight: the two points must differ; nothing was added.\n");
+    App().Print(samePointsMessage);
     return CQuarnCommand::failure;
   }
   LX_Light light;
-  light.SetStyle(LX::world_directional_light);
+  light.SetStyle(style);
   light.SetLocation(from);
   light.SetDirection(to - from);
   return s.Add(*doc, light);
+}
+
+CQuarnCommand::result SpotLightCommand(const CQuarnCommandContext& context) {
+  return AimedLightCommand(context, LX::world_spot_light, true, L"Light location", L"Target",
+                           L"SpotLight: the target is the light's own location; nothing was added.\n");
+}
+
+CQuarnCommand::result DirectionalLightCommand(const CQuarnCommandContext& context) {
+  return AimedLightCommand(context, LX::world_directional_light, false, L"Light comes from", L"Light goes to",
+                           L"DirectionalLight: the two points must differ; nothing was added.\n");
 }
 
 CQuarnCommand::result RectangularLightCommand(const CQuarnCommandContext& context) {

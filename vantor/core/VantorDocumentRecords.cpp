@@ -62,6 +62,18 @@ class WriteChunkScope {
   bool m_open;
 };
 
+// A table starts with a chunk of its own that holds the number of records.
+bool WriteTableCount(LX_BinaryArchive& archive, int count) {
+  WriteChunkScope chunk(archive, VANTOR_TABLE_CHUNK, 1, 0);
+  return chunk.IsOpen() && archive.WriteInt(count) && chunk.End();
+}
+
+bool ReadTableCount(LX_BinaryArchive& archive, int& count) {
+  if (!BeginVersionOneChunk(archive, VANTOR_TABLE_CHUNK)) return false;
+  const bool ok = archive.ReadInt(&count);
+  return archive.EndReadChunk() && ok;
+}
+
 LX_wString DomeName(const CVantorLightDome& dome) {
   wchar_t name[260] = {};
   if (dome.Name(name, 260) <= 0) name[0] = 0;
@@ -390,10 +402,7 @@ bool WriteLightDomeTable(CVantorLightDomeTable& table, LX_BinaryArchive& archive
   int saved = 0;
   for (CVantorLightDome* dome : table.m_Domes)
     if (dome != nullptr) dome->m_nSavedId = dome->m_bDeleted ? -1 : saved++;
-  {
-    WriteChunkScope count(archive, VANTOR_TABLE_CHUNK, 1, 0);
-    if (!count.IsOpen() || !archive.WriteInt(saved) || !count.End()) return false;
-  }
+  if (!WriteTableCount(archive, saved)) return false;
   for (const CVantorLightDome* dome : table.m_Domes) {
     if (dome == nullptr || dome->m_nSavedId < 0) continue;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
@@ -404,9 +413,7 @@ bool WriteLightDomeTable(CVantorLightDomeTable& table, LX_BinaryArchive& archive
 
 bool ReadLightDomeTable(CVantorLightDomeTable& table, CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive) {
   int count = 0;
-  if (!BeginVersionOneChunk(archive, VANTOR_TABLE_CHUNK)) return false;
-  bool ok = archive.ReadInt(&count);
-  if (!archive.EndReadChunk() || !ok) return false;
+  if (!ReadTableCount(archive, count)) return false;
 
   DomeList domes;
   for (int i = 0; i < count; ++i) {
@@ -414,7 +421,7 @@ bool ReadLightDomeTable(CVantorLightDomeTable& table, CVantorOxDoc* doc, bool re
     if (dome == nullptr) return false;
     int major = 0, minor = 0;
     if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
-    ok = ReadLightDomeChunk(*dome, archive);
+    const bool ok = ReadLightDomeChunk(*dome, archive);
     if (!archive.EndReadChunk() || !ok) return false;
     domes.push_back(std::move(dome));
   }
@@ -520,10 +527,7 @@ bool WriteHDRITable(CVantorHDRITable& table, const CVantorNamedEnvironmentTable*
     hdri->m_nSavedId = -1;
     if (!hdri->m_bTemporary && IsHDRIInUse(environments, i)) hdri->m_nSavedId = ++saved;
   }
-  {
-    WriteChunkScope count(archive, VANTOR_TABLE_CHUNK, 1, 0);
-    if (!count.IsOpen() || !archive.WriteInt(saved) || !count.End()) return false;
-  }
+  if (!WriteTableCount(archive, saved)) return false;
   for (int i = 1; i < table.Count(); ++i) {
     CVantorHDRI* hdri = table.At(i);
     if (hdri == nullptr || hdri->m_nSavedId < 0) continue;
@@ -535,9 +539,7 @@ bool WriteHDRITable(CVantorHDRITable& table, const CVantorNamedEnvironmentTable*
 
 bool ReadHDRITable(CVantorHDRITable& table, CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive) {
   int count = 0;
-  if (!BeginVersionOneChunk(archive, VANTOR_TABLE_CHUNK)) return false;
-  bool ok = archive.ReadInt(&count);
-  if (!archive.EndReadChunk() || !ok) return false;
+  if (!ReadTableCount(archive, count)) return false;
 
   std::vector<std::unique_ptr<CVantorHDRI>> entries;
   for (int i = 0; i < count; ++i) {
@@ -545,7 +547,7 @@ bool ReadHDRITable(CVantorHDRITable& table, CVantorOxDoc* doc, bool replace, LX_
     if (hdri == nullptr) return false;
     int major = 0, minor = 0;
     if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
-    ok = ReadHDRIRecord(*hdri, archive);
+    const bool ok = ReadHDRIRecord(*hdri, archive);
     if (!archive.EndReadChunk() || !ok) return false;
     entries.push_back(std::move(hdri));
   }
@@ -647,10 +649,7 @@ bool ReadNamedEnvironmentFlat(CVantorNamedEnvironment& environment, LX_BinaryArc
 }
 
 bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive) {
-  {
-    WriteChunkScope count(archive, VANTOR_TABLE_CHUNK, 1, 0);
-    if (!count.IsOpen() || !archive.WriteInt(RecordCount(table)) || !count.End()) return false;
-  }
+  if (!WriteTableCount(archive, RecordCount(table))) return false;
   for (const CVantorNamedEnvironment* environment : table.m_Environments) {
     if (environment == nullptr) continue;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
@@ -664,15 +663,13 @@ bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_Bi
 bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc* doc, bool replace,
                                LX_BinaryArchive& archive) {
   int count = 0;
-  if (!BeginVersionOneChunk(archive, VANTOR_TABLE_CHUNK)) return false;
-  bool ok = archive.ReadInt(&count);
-  if (!archive.EndReadChunk() || !ok) return false;
+  if (!ReadTableCount(archive, count)) return false;
 
   EnvironmentList environments;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment());
     if (environment == nullptr || !BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK)) return false;
-    ok = ReadNamedEnvironmentChunk(*environment, archive);
+    const bool ok = ReadNamedEnvironmentChunk(*environment, archive);
     if (!archive.EndReadChunk() || !ok) return false;
     environments.push_back(std::move(environment));
   }
