@@ -613,15 +613,13 @@ CQuarnCommand::result AttachUserDataCommand(const CQuarnCommandContext& context)
     return CQuarnCommand::failure;
   }
   CQuarnObject* object = doc->LookupObject(picked->ModelObjectId());
-  LX_Object* owner = object == nullptr ? nullptr
-                     : place == 1   ? static_cast<LX_Object*>(object->Geometry())
-                                    : nullptr;
-  if (object == nullptr || (place == 1 && owner == nullptr)) {
+  LX_Geometry* geometry = object != nullptr ? object->Geometry() : nullptr;
+  if (object == nullptr || (place == 1 && geometry == nullptr)) {
     App().Print(L"AttachUserData: the object has no %s to carry a record; nothing was attached.\n",
                 kPlaceNames[place]);
     return CQuarnCommand::failure;
   }
-  const LX_UserData* present = place == 1 ? owner->GetUserData(class_id) : object->GetAttributeUserData(class_id);
+  const LX_UserData* present = place == 1 ? geometry->GetUserData(class_id) : object->GetAttributeUserData(class_id);
   if (present != nullptr) {
     App().Print(L"AttachUserData: the %s of the object already carry a record %s; nothing was attached.\n",
                 kPlaceNames[place], class_text.Array());
@@ -629,7 +627,7 @@ CQuarnCommand::result AttachUserDataCommand(const CQuarnCommandContext& context)
   }
   LX_UserData* record = MakeRecord(class_id, bytes);
   const bool attached =
-      record != nullptr && (place == 1 ? owner->AttachUserData(record) : object->AttachAttributeUserData(record));
+      record != nullptr && (place == 1 ? geometry->AttachUserData(record) : object->AttachAttributeUserData(record));
   if (!attached) {
     delete record;
     App().Print(L"AttachUserData: no record could be made of the file; nothing was attached.\n");
