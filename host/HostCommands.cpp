@@ -2,8 +2,12 @@
 
 #include <QuarnSdk.h>
 
+#include <sys/stat.h>
+
 #include <cwctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -526,6 +530,153 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
   return CQuarnCommand::success;
 }
 
+// ---- Object user data ----
+
+constexpr const wchar_t* kPlaceNames[2] = {L"attributes", L"geometry"};
+
+// The bytes of a regular file; false when it cannot be read whole.
+bool ReadFileBytes(const std::wstring& path, std::vector<unsigned char>& bytes) {
+  const std::string linux_path = win32::ToLinuxPath(path);
+  struct stat st {};
+  if (::stat(linux_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(linux_path, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> read;
+  try {
+    read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (in.bad()) return false;
+  bytes.swap(read);
+  return true;
+}
+
+// A record of the class holding the bytes, made by the toolkit's model
+// reader itself from a one-record user-data list: a registered class reads
+// it, and a class this process lacks (or whose reader refuses the bytes)
+// keeps it as unknown user data. Null when nothing could be made.
+LX_UserData* MakeRecord(const LX_UUID& class_id, const std::vector<unsigned char>& bytes) {
+  LX_MemoryArchive out;
+  LX_Xform identity;
+  identity.Identity();
+  bool ok = out.BeginWriteChunk(LX_USERDATA_LIST_CHUNK, 1, 0) && out.BeginWriteChunk(LX_USERDATA_CHUNK, 1, 0) &&
+            out.WriteUuid(class_id) && out.WriteUuid(class_id) && out.WriteUuid(LX_nil_uuid) && out.WriteInt(1) &&
+            out.WriteXform(identity) && out.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0}) &&
+            (bytes.empty() || out.WriteByte(bytes.size(), bytes.data()));
+  for (int depth = out.ChunkDepth(); depth > 0; --depth) ok = out.EndWriteChunk() && ok;
+  if (!ok) return nullptr;
+  LX_MemoryArchive in(out.Buffer(), out.SizeOfBuffer());
+  LX_Object staging;
+  in.ReadObjectUserData(staging);
+  LX_UserData* record = staging.GetUserData(class_id);
+  if (record == nullptr || !staging.DetachUserData(record)) return nullptr;
+  return record;
+}
+
+CQuarnCommand::result AttachUserDataCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  int place = 0;
+  const CQuarnObject* picked = nullptr;
+  for (;;) {
+    CQuarnGetObject get;
+    get.SetCommandPrompt(L"Object to attach a record to");
+    get.EnablePreSelect(false);
+    const CQuarnCommandOptionValue places[2] = {CQuarnCommandOptionValue(L"Attributes"),
+                                                CQuarnCommandOptionValue(L"Geometry")};
+    const int place_option = get.AddCommandOptionList(CQuarnCommandOptionName(L"On"), 2, places, place);
+    const CQuarnGet::result r = get.GetObjects(1, 1);
+    if (r == CQuarnGet::option) {
+      if (get.OptionIndex() == place_option) place = get.Option()->m_list_option_current;
+      continue;
+    }
+    if (r != CQuarnGet::object) return CQuarnCommand::cancel;
+    picked = get.Object(0).Object();
+    break;
+  }
+  // Every input is taken before any is judged, so that a refused one leaves
+  // the rest of the script in step.
+  LX_wString class_text, file_text;
+  if (!AskString(L"Class id of the record", class_text) || !AskString(L"File holding the record's bytes", file_text))
+    return CQuarnCommand::cancel;
+
+  LX_UUID class_id{};
+  if (!LX_UuidFromString(class_text.Array(), class_id) || LX_UuidIsNil(class_id)) {
+    App().Print(L"AttachUserData: \"%s\" is not a class id; nothing was attached.\n", class_text.Array());
+    return CQuarnCommand::failure;
+  }
+  const std::wstring path = HostPath(file_text.Str());
+  std::vector<unsigned char> bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    App().Print(L"AttachUserData: the file \"%s\" cannot be read; nothing was attached.\n", path.c_str());
+    return CQuarnCommand::failure;
+  }
+  CQuarnObject* object = doc->LookupObject(picked->ModelObjectId());
+  LX_Geometry* geometry = object != nullptr ? object->Geometry() : nullptr;
+  if (object == nullptr || (place == 1 && geometry == nullptr)) {
+    App().Print(L"AttachUserData: the object has no %s to carry a record; nothing was attached.\n",
+                kPlaceNames[place]);
+    return CQuarnCommand::failure;
+  }
+  const LX_UserData* present = place == 1 ? geometry->GetUserData(class_id) : object->GetAttributeUserData(class_id);
+  if (present != nullptr) {
+    App().Print(L"AttachUserData: the %s of the object already carry a record %s; nothing was attached.\n",
+                kPlaceNames[place], class_text.Array());
+    return CQuarnCommand::failure;
+  }
+  LX_UserData* record = MakeRecord(class_id, bytes);
+  const bool attached =
+      record != nullptr && (place == 1 ? geometry->AttachUserData(record) : object->AttachAttributeUserData(record));
+  if (!attached) {
+    delete record;
+    App().Print(L"AttachUserData: no record could be made of the file; nothing was attached.\n");
+    return CQuarnCommand::failure;
+  }
+  const LX_ClassId* made = record->ClassId();
+  App().Print(L"Attached a record of %d bytes to the %s of the object, as %S.\n", static_cast<int>(bytes.size()),
+              kPlaceNames[place], made != nullptr ? made->ClassName() : "user data");
+  doc->SetModifiedFlag();
+  return CQuarnCommand::success;
+}
+
+// One line per record of a place: what the model file would hold of it.
+void ListRecords(const LX_Object& owner, const wchar_t* place) {
+  for (const LX_UserData* record = owner.FirstUserData(); record != nullptr; record = record->Next()) {
+    LX_UUID class_id = LX_nil_uuid;
+    if (const auto* unknown = dynamic_cast<const LX_UnknownUserData*>(record))
+      class_id = unknown->m_unknownclass_uuid;
+    else if (const LX_ClassId* id = record->ClassId())
+      class_id = id->Uuid();
+    LX_MemoryArchive written;
+    if (!record->Write(written)) {
+      App().Print(L"  %s  class %s  record %s  copies %u  cannot be written\n", place,
+                  LX_UuidToString(class_id).Array(), LX_UuidToString(record->m_userdata_uuid).Array(),
+                  record->m_userdata_copycount);
+      continue;
+    }
+    App().Print(L"  %s  class %s  record %s  copies %u  length %u  crc %08X%s\n", place,
+                LX_UuidToString(class_id).Array(), LX_UuidToString(record->m_userdata_uuid).Array(),
+                record->m_userdata_copycount, static_cast<unsigned>(written.SizeOfBuffer()),
+                LX_CRC32(0, written.SizeOfBuffer(), written.Buffer()), record->Archive() ? L"" : L"  (not saved)");
+  }
+}
+
+CQuarnCommand::result ListUserDataCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  CQuarnObjectIterator it(*doc);
+  it.IncludeLights(true);
+  int objects = 0;
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next(), ++objects) {
+    App().Print(L"Object \"%s\" %s\n", object->Name().Array(), LX_UuidToString(object->ModelObjectId()).Array());
+    ListRecords(object->Attributes(), kPlaceNames[0]);
+    if (object->Geometry() != nullptr) ListRecords(*object->Geometry(), kPlaceNames[1]);
+  }
+  if (objects == 0) App().Print(L"The model has no objects.\n");
+  return CQuarnCommand::success;
+}
+
 // ---- Renderers and plug-ins ----
 
 CQuarnCommand::result SetCurrentRenderPlugInCommand(const CQuarnCommandContext&) {
@@ -596,6 +747,8 @@ void AddHostCommands() {
       {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},
       {L"Render", "89D21B16-9B65-47B8-80B3-26B87F485211", RenderCommand},
       {L"ListPlugIns", "E13C2A75-0558-4C87-8733-F1108B82A8FD", ListPlugInsCommand},
+      {L"AttachUserData", "5E0C7A41-2B9D-4F63-8A17-D34C6B02E958", AttachUserDataCommand},
+      {L"ListUserData", "A7F3D215-6C84-4E0B-B952-1F8E03CA6D7B", ListUserDataCommand},
       {L"Exit", "ABF4EB1A-49F5-4C12-A3D3-1296A3605F53", ExitCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.

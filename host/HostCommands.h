@@ -23,6 +23,15 @@
 //   SetCurrentRenderPlugIn <name or id>
 //   Render                   renders with the current render plug-in
 //   ListPlugIns              prints the loaded plug-ins in load order
+//   AttachUserData [On=Attributes|Geometry] <object> <class id> <file>
+//                            attaches a record (record id = class id) made
+//                            of the file's bytes as the model reader makes
+//                            records; a record of that id already there, a
+//                            bad id or an unreadable file attach nothing
+//   ListUserData             prints each object's records, on the
+//                            attributes and on the geometry: class id,
+//                            record id, copy count, and the length and
+//                            CRC-32 of the bytes each writes
 //   Exit
 #pragma once
 

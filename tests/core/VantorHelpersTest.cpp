@@ -600,15 +600,15 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
 
   FinishDocumentOpen(*doc, App(), L"C:\\models\\house.qmd", false, false);
   for (CQuarnObject* object : {static_cast<CQuarnObject*>(shown), static_cast<CQuarnObject*>(deleted)}) {
+    // Render textures stay: only their own fields could give the object
+    // its previous material back.
     for (const LX_UUID& id : {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
-                              CVantorPlantUserData::ClassUuid(), CTarskUserData::ClassUuid()}) {
+                              CVantorPlantUserData::ClassUuid(), CVantorRenderTextureUserData::ClassUuid(),
+                              CTarskUserData::ClassUuid()}) {
       const Carried carried = Where(*object, id);
       EXPECT_FALSE(carried.geometry);
       EXPECT_TRUE(carried.attributes);
     }
-    const Carried texture = Where(*object, CVantorRenderTextureUserData::ClassUuid());
-    EXPECT_FALSE(texture.geometry);   // render textures are taken off
-    EXPECT_FALSE(texture.attributes);
   }
   EXPECT_EQ(std::wstring(doc->GetPathName()), L"");   // named only while the pages refresh
   EXPECT_EQ(App().NamedEnvironmentTable()->Count(), 1);

@@ -162,4 +162,126 @@ TEST_F(HostCommandsTest, BadObjFilesImportNothing) {
   EXPECT_FALSE(doc_->IsModified());
 }
 
+// A record class of this test: it reads one int and refuses a negative one.
+class HostTestRecord : public LX_UserData {
+ public:
+  HostTestRecord() { LX_UuidFromString(kUuid, m_userdata_uuid); }
+  static constexpr const char* kUuid = "3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406";
+  static const LX_ClassId* StaticClassId();
+  const LX_ClassId* ClassId() const override { return StaticClassId(); }
+  bool Archive() const override { return true; }
+  bool Write(LX_BinaryArchive& archive) const override { return archive.WriteInt(m_value); }
+  bool Read(LX_BinaryArchive& archive) override { return archive.ReadInt(m_value) && m_value >= 0; }
+  int m_value = 0;
+};
+
+const LX_ClassId g_host_test_record_id(
+    "HostTestRecord", "LX_UserData", [] { return static_cast<LX_Object*>(new HostTestRecord()); },
+    [](const LX_Object* src, LX_Object* dst) {
+      auto* s = dynamic_cast<const HostTestRecord*>(src);
+      auto* d = dynamic_cast<HostTestRecord*>(dst);
+      if (s == nullptr || d == nullptr) return false;
+      *d = *s;
+      return true;
+    },
+    HostTestRecord::kUuid);
+const LX_ClassId* HostTestRecord::StaticClassId() { return &g_host_test_record_id; }
+
+// Every record of the document, as text: place, class and written bytes.
+std::string RecordsOf(const CQuarnDoc& doc) {
+  std::string text;
+  auto list = [&text](const LX_Object& owner, const char* place) {
+    for (const LX_UserData* r = owner.FirstUserData(); r != nullptr; r = r->Next()) {
+      LX_MemoryArchive written;
+      r->Write(written);
+      text += std::string(place) + " " + r->ClassId()->ClassName() + " " +
+              std::string(reinterpret_cast<const char*>(written.Buffer()), written.SizeOfBuffer()) + "\n";
+    }
+  };
+  CQuarnObjectIterator it(doc);
+  it.IncludeLights(true);
+  for (const CQuarnObject* o = it.First(); o != nullptr; o = it.Next()) {
+    list(o->Attributes(), "attributes");
+    list(*o->Geometry(), "geometry");
+  }
+  return text;
+}
+
+TEST_F(HostCommandsTest, AttachUserDataMakesRecordsAsTheModelReaderDoes) {
+  WriteFile("seven.bin", std::string("\x07\0\0\0", 4));
+  WriteFile("negative.bin", std::string("\xff\xff\xff\xff", 4));
+  WriteFile("check.bin", "123456789");
+  ASSERT_TRUE(Run(L"_Box Name=B 0,0,0 1,1,1 _PointLight Name=L 0,0,5"));
+  const std::wstring other = L"8E2F4C61-0A7D-4B39-95C2-1D6E3F8A7B05";
+  ASSERT_TRUE(Run(L"_AttachUserData B " + std::wstring(L"3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406 ") +
+                  WinPath("seven.bin") + L" _AttachUserData On=Geometry L " + other + L" \"" +
+                  WinPath("check.bin") + L"\""));
+  const CQuarnObject* box = doc_->FindObjectByName(L"B");
+  const CQuarnObject* light = doc_->FindObjectByName(L"L");
+  LX_UUID test_id{}, other_id{};
+  LX_UuidFromString(HostTestRecord::kUuid, test_id);
+  LX_UuidFromString("8E2F4C61-0A7D-4B39-95C2-1D6E3F8A7B05", other_id);
+  auto* known = dynamic_cast<HostTestRecord*>(box->GetAttributeUserData(test_id));
+  ASSERT_NE(known, nullptr);
+  EXPECT_EQ(known->m_value, 7);
+  EXPECT_EQ(known->m_userdata_copycount, 1u);
+  auto* unknown = dynamic_cast<LX_UnknownUserData*>(light->Geometry()->GetUserData(other_id));
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(LX_UuidCompare(unknown->m_unknownclass_uuid, other_id), 0);
+  EXPECT_EQ(unknown->m_bytes, std::vector<unsigned char>({'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+  EXPECT_EQ(light->GetAttributeUserData(other_id), nullptr);
+
+  // Bytes the class refuses are kept as they are, as a model's would be.
+  ASSERT_TRUE(Run(L"_AttachUserData On=Geometry B 3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406 " + WinPath("negative.bin")));
+  auto* refused = dynamic_cast<LX_UnknownUserData*>(box->Geometry()->GetUserData(test_id));
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->m_bytes.size(), 4u);
+  EXPECT_TRUE(doc_->IsModified());
+
+  App().ClearCommandHistory();
+  ASSERT_TRUE(Run(L"_ListUserData"));
+  EXPECT_TRUE(HistoryHas(L"Object \"B\" " + std::wstring(LX_UuidToString(box->ModelObjectId()).Array()) + L"\n"));
+  EXPECT_TRUE(HistoryHas(L"  attributes  class 3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406  record "
+                         L"3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406  copies 1  length 4  crc "));
+  // The CRC-32 check value of "123456789".
+  EXPECT_TRUE(HistoryHas(L"  geometry  class " + other + L"  record " + other + L"  copies 1  length 9  crc CBF43926\n"))
+      << win32::ToUtf8(History());
+}
+
+TEST_F(HostCommandsTest, AttachUserDataWithBadInputAttachesNothing) {
+  WriteFile("seven.bin", std::string("\x07\0\0\0", 4));
+  win32::MakeLinuxFolders(Home() + "/folder.bin");
+  ASSERT_TRUE(Run(L"_Box Name=B 0,0,0 1,1,1 _AttachUserData B 3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406 " +
+                  WinPath("seven.bin")));
+  doc_->SetModifiedFlag(false);
+  const std::string before = RecordsOf(*doc_);
+  const std::wstring seven = WinPath("seven.bin");
+  const struct {
+    std::wstring input;
+    const wchar_t* message;
+  } cases[] = {
+      {L"B not-a-class-id " + seven, L"\"not-a-class-id\" is not a class id; nothing was attached."},
+      {L"B 00000000-0000-0000-0000-000000000000 " + seven, L"is not a class id; nothing was attached."},
+      {L"B 8E2F4C61-0A7D-4B39-95C2-1D6E3F8A7B05 " + WinPath("missing.bin"), L"cannot be read; nothing was attached."},
+      {L"B 8E2F4C61-0A7D-4B39-95C2-1D6E3F8A7B05 " + WinPath("folder.bin"), L"cannot be read; nothing was attached."},
+      {L"B 3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406 " + seven,
+       L"the attributes of the object already carry a record 3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406; nothing was "
+       L"attached."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::ToUtf8(c.input));
+    App().ClearCommandHistory();
+    // The command takes all of its input, so the script goes on after it.
+    Run(L"_AttachUserData " + c.input + L" _ListPlugIns");
+    EXPECT_TRUE(HistoryHas(c.message)) << win32::ToUtf8(History());
+    EXPECT_TRUE(HistoryHas(L"No plug-ins are loaded."));
+    EXPECT_EQ(RecordsOf(*doc_), before);
+    EXPECT_FALSE(doc_->IsModified());
+  }
+  EXPECT_FALSE(Run(L"_AttachUserData Nobody 8E2F4C61-0A7D-4B39-95C2-1D6E3F8A7B05 " + seven));
+  EXPECT_TRUE(HistoryHas(L"No object is named \"Nobody\"."));
+  EXPECT_EQ(RecordsOf(*doc_), before);
+  EXPECT_FALSE(doc_->IsModified());
+}
+
 }  // namespace

@@ -179,10 +179,6 @@ TEST(VantorObjectUserData, OlderVersionsReadWhatTheyHold) {
          EXPECT_EQ(r.m_dTilesAround, 1.0);
          EXPECT_EQ(r.m_nNonEmitter, 0);
        }},
-      {"a later major version is passed over", 2, 0, [](LX_BinaryArchive& a) { a.WriteInt(7); },
-       [](const CVantorObjectUserData& r) { EXPECT_EQ(Written(r), Written(CVantorObjectUserData())); }},
-      {"a negative minor version is passed over", 1, -1, WriteFirstItems,
-       [](const CVantorObjectUserData& r) { EXPECT_EQ(Written(r), Written(CVantorObjectUserData())); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +189,55 @@ TEST(VantorObjectUserData, OlderVersionsReadWhatTheyHold) {
     CVantorObjectUserData record;
     ASSERT_TRUE(ReadFrom(record, out.TakeBuffer()));
     c.check(record);
+  }
+}
+
+// Read as defaults, a record of an unknown version would be overwritten by
+// the next save: it is refused, and the model keeps it as it was stored.
+TEST(VantorObjectUserData, AnUnknownVersionIsRefusedAndKeptInTheModel) {
+  struct Case {
+    const char* name;
+    int major, minor;
+  };
+  const Case cases[] = {{"a later major version", 2, 0}, {"an older major version", 0, 8},
+                        {"a negative minor version", 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LX_MemoryArchive out;
+    out.WriteInt(c.major);
+    out.WriteInt(c.minor);
+    WriteFirstItems(out);
+    const Bytes stored = out.TakeBuffer();
+    {
+      ToolkitErrors errors;
+      CVantorObjectUserData record = Edited();
+      EXPECT_FALSE(ReadFrom(record, stored));
+      EXPECT_EQ(Written(record), Written(Edited()));
+      EXPECT_FALSE(errors.Messages().empty());
+    }
+
+    LX_MemoryArchive list;
+    list.BeginWriteChunk(LX_USERDATA_LIST_CHUNK, 1, 0);
+    list.BeginWriteChunk(LX_USERDATA_CHUNK, 1, 0);
+    list.WriteUuid(CVantorObjectUserData::ClassUuid());
+    list.WriteUuid(CVantorObjectUserData::ClassUuid());
+    list.WriteUuid(LX_nil_uuid);
+    list.WriteInt(1);
+    list.WriteXform(LX_Xform::IdentityTransformation);
+    list.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
+    list.WriteByte(stored.size(), stored.data());
+    ASSERT_TRUE(list.EndWriteChunk() && list.EndWriteChunk() && list.EndWriteChunk());
+    const Bytes model = list.TakeBuffer();
+    ToolkitErrors errors;
+    LX_Mesh reopened;
+    LX_MemoryArchive in(model.data(), model.size());
+    ASSERT_TRUE(in.ReadObjectUserData(reopened));
+    auto* kept = dynamic_cast<LX_UnknownUserData*>(reopened.GetUserData(CVantorObjectUserData::ClassUuid()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_bytes, stored);
+    LX_MemoryArchive saved;
+    ASSERT_TRUE(saved.WriteObjectUserData(reopened));
+    EXPECT_EQ(saved.TakeBuffer(), model);
   }
 }
 
@@ -289,11 +334,12 @@ TEST(VantorObjectUserData, TransformsMoveTheMappingFrame) {
     LX_3dVector scaleBefore;
     std::function<void(const CVantorObjectUserData&)> check;
   };
-  LX_Xform moved, turned, mirrored, tripled;
+  LX_Xform moved, turned, mirrored, tripled, stretched;
   moved.Translation(1, 2, 3);
   turned.Rotation(kPi / 2, LX_3dVector(0, 0, 1), LX_3dPoint(0, 0, 0));
   mirrored.Scale(-1, 1, 1);
   tripled.Scale(3, 3, 3);
+  stretched.Scale(2, 1, 1);
   const Case cases[] = {
       {"a move", moved, {2, 1, 1}, [](const CVantorObjectUserData& r) {
          EXPECT_EQ(r.m_MappingOrigin, LX_3dPoint(2, 2, 3));
@@ -318,6 +364,14 @@ TEST(VantorObjectUserData, TransformsMoveTheMappingFrame) {
          EXPECT_EQ(r.m_MappingOrigin, LX_3dPoint(3, 0, 0));
          ExpectVector(r.m_MappingXAxis, 1, 0, 0);
        }},
+      // The stretch belongs to the frame's x axis as it was, not to the
+      // axis that the turn put in its place.
+      {"a stretch along x, then a quarter turn", turned * stretched, {5, 1, 1}, [](const CVantorObjectUserData& r) {
+         ExpectVector(r.m_MappingXAxis, 0, 1, 0);
+         ExpectVector(r.m_MappingScale, 2, 1, 1);
+       }},
+      {"a stretch along x, then a quarter turn, on the y component", turned * stretched, {1, 5, 1},
+       [](const CVantorObjectUserData& r) { ExpectVector(r.m_MappingScale, 1, 1, 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

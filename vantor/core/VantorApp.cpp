@@ -529,34 +529,12 @@ void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
   if (!object.AttachAttributeUserData(record)) delete record;
 }
 
-// Takes the object's render texture off it (attributes first, then
-// geometry) and, with removeTarsk, its baked texture too; false when
-// nothing could be detached. The render-texture records keep no previous
-// material yet, so there is none to give back.
-bool RemoveRenderTexture(CQuarnObject& object, bool removeTarsk) {
-  bool removed = false;
-  auto remove = [&](const LX_UUID& id) {
-    if (LX_UserData* record = object.GetAttributeUserData(id); record != nullptr && object.DetachAttributeUserData(record)) {
-      delete record;
-      removed = true;
-    }
-    LX_Geometry* geometry = object.Geometry();
-    if (LX_UserData* record = geometry != nullptr ? geometry->GetUserData(id) : nullptr;
-        record != nullptr && geometry->DetachUserData(record)) {
-      delete record;
-      removed = true;
-    }
-  };
-  remove(CVantorRenderTextureUserData::ClassUuid());
-  if (removeTarsk) remove(CTarskUserData::ClassUuid());
-  return removed;
-}
-
 }  // namespace
 
 // Files keep these records on the objects' geometry; the plug-in reads them
-// from the attributes. Render textures do not outlive the session that
-// made them.
+// from the attributes. A render texture stays on its object: taking it off
+// means giving the object back its previous material, which only the
+// record's own fields can tell.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference) {
   if (!reference) {
     const LX_UUID moved[] = {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
@@ -568,7 +546,6 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
       for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
         if (object->Geometry() == nullptr) continue;
         for (const LX_UUID& id : moved) MoveUserDataToAttributes(*object, id);
-        RemoveRenderTexture(*object, false);
         MoveUserDataToAttributes(*object, CTarskUserData::ClassUuid());
       }
     }

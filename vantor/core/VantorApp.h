@@ -290,10 +290,9 @@ CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CV
 bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
 
 // The work after the host opened or imported a file: object data that the
-// file kept on the objects' geometry moves to their attributes and render
-// textures are taken off the objects (neither for a reference file), then
-// the content pages are refreshed, with the document named after the file
-// while they are when it has no name yet.
+// file kept on the objects' geometry moves to their attributes (not for a
+// reference file), then the content pages are refreshed, with the document
+// named after the file while they are when it has no name yet.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference);
 
 // The two render plug-in ids and the material plug-in id.

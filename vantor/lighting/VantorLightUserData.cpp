@@ -27,6 +27,7 @@ CVantorLightUserData& CVantorLightUserData::operator=(const CVantorLightUserData
   m_bSecondFlag = src.m_bSecondFlag;
   m_fOwnValue = src.m_fOwnValue;
   m_nRememberedSamples = src.m_nRememberedSamples;
+  m_KeptBytes = src.m_KeptBytes;
   FreeSettings();
   if (src.m_pSettings != nullptr && src.m_nSettingsLength > 0) {
     m_pSettings = static_cast<unsigned char*>(lxmalloc(size_t(src.m_nSettingsLength)));

@@ -2,13 +2,15 @@
 // settings, and the choice between the engine document's light value and
 // the light's own value.
 //
-// Reading, writing and building the record from a light come with the
-// light page; what exists here is what the render light reads and the
-// storing and loading of engine settings.
+// Reading and writing the record's fields and building the record from a
+// light come with the light page; what exists here is what the render light
+// reads, the storing and loading of engine settings, and a stored record
+// kept as it was read.
 #pragma once
 
 #include <lattix.h>
 
+#include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
 
 class COx3Light;
@@ -22,6 +24,13 @@ class CVantorLightUserData : public LX_UserData {
   CVantorLightUserData(const CVantorLightUserData& src);
   CVantorLightUserData& operator=(const CVantorLightUserData& src);
   ~CVantorLightUserData() override;
+
+  // Until the fields are read, a stored record is kept as it was read and
+  // written back unchanged; a record made here is not saved.
+  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
+  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
+  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  CVantorKeptRecordBytes m_KeptBytes;
 
   // The engine light's settings into the block (and its intensity into the
   // record); null or a light that writes nothing leaves no block.

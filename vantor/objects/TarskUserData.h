@@ -3,12 +3,14 @@
 // the image must be baked again. A record that the host copies onto another
 // object gets a texture file of its own when the object is added.
 //
-// Reading, writing, transforming and the baking itself come with the
-// texture baking.
+// Reading and writing the fields, transforming and the baking itself come
+// with the texture baking; until then a stored record is kept as it was
+// read.
 #pragma once
 
 #include <lattix.h>
 
+#include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
 
 class CQuarnDoc;
@@ -22,6 +24,13 @@ class CTarskUserData : public LX_UserData {
   CTarskUserData(const CTarskUserData&) = default;
   CTarskUserData& operator=(const CTarskUserData&) = default;
   ~CTarskUserData() override;
+
+  // Until the fields are read, a stored record is kept as it was read and
+  // written back unchanged; a record made here is not saved.
+  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
+  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
+  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  CVantorKeptRecordBytes m_KeptBytes;
 
   // The file name with its extension (a "." put in when the extension has
   // none); false, with the path empty, when either is empty.

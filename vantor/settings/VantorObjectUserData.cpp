@@ -117,8 +117,14 @@ bool CVantorObjectUserData::Read(LX_BinaryArchive& archive) {
     LX_ERROR("CVantorObjectUserData: the record has no version");
     return false;
   }
-  // A version this code does not know: the properties keep their values.
-  if (major != kMajorVersion || minor < 0) return true;
+  // A version this code does not know is refused, so that the toolkit keeps
+  // the stored bytes: read as defaults, the next save would overwrite a
+  // newer record.
+  if (major != kMajorVersion || minor < 0) {
+    LX_ERROR("CVantorObjectUserData: the record's version %d.%d is not known here; it is kept as stored", major,
+             minor);
+    return false;
+  }
 
   // Read into a copy, so that a damaged record changes nothing.
   CVantorObjectRenderProperties fields = *this;
@@ -139,6 +145,8 @@ bool CVantorObjectUserData::GetDescription(LX_wString& description) {
 }
 
 bool CVantorObjectUserData::Transform(const LX_Xform& xform) {
+  // The scale is measured along the frame's axes as they were.
+  const LX_3dVector oldAxes[3] = {m_MappingXAxis, m_MappingYAxis, m_MappingZAxis};
   m_MappingOrigin = xform * m_MappingOrigin;
   m_MappingXAxis = xform * m_MappingXAxis;
   m_MappingYAxis = xform * m_MappingYAxis;
@@ -153,9 +161,13 @@ bool CVantorObjectUserData::Transform(const LX_Xform& xform) {
 
   if (std::fabs(1.0 - determinant) <= kVolumeTolerance) return true;
   if (m_MappingScale == LX_3dVector(1, 1, 1)) return true;
-  const LX_3dVector* axes[3] = {&m_MappingXAxis, &m_MappingYAxis, &m_MappingZAxis};
-  for (int i = 0; i < 3; ++i)
-    if (m_MappingScale[i] != 1.0) m_MappingScale[i] = (xform * *axes[i]).Length();
+  // A component other than 1 becomes the stretch of its unit axis.
+  for (int i = 0; i < 3; ++i) {
+    if (m_MappingScale[i] == 1.0) continue;
+    LX_3dVector axis = oldAxes[i];
+    axis.Unitize();
+    m_MappingScale[i] = (xform * axis).Length();
+  }
   return true;
 }
 

@@ -76,8 +76,8 @@ class CVantorObjectUserData : public LX_UserData, public CVantorObjectRenderProp
   // of the record).
   bool Write(LX_BinaryArchive& archive) const override;
   // Sets the copy count to 1, then reads the versions. A major version
-  // other than 1 or a negative minor version is passed over (true, nothing
-  // changes). Otherwise every item the minor version holds is read; when
+  // other than 1 or a negative minor version fails, changing nothing, so
+  // that the toolkit keeps the record as it was stored. Otherwise every item the minor version holds is read; when
   // one cannot be read the answer is false and the fields keep the values
   // they had. After a good read a pending toolkit transform is applied and
   // reset to the identity.
@@ -87,7 +87,8 @@ class CVantorObjectUserData : public LX_UserData, public CVantorObjectRenderProp
   // Moves the mapping frame with the object: origin and axes transformed
   // (z turned over by a mirror), axes unitised, frame angle measured again.
   // Unless the transform keeps volumes, each scale component other than 1
-  // becomes the length of the transformed unit axis it belongs to.
+  // becomes the length that the transform gives its unit axis of the frame
+  // as it was before.
   bool Transform(const LX_Xform& xform) override;
 
   // ---- Mapping frame

@@ -1019,3 +1019,8 @@ size_t LX_MemoryArchive::Write(size_t count, const void* buffer) {
   m_position = end;
   return count;
 }
+
+uint32_t LX_CRC32(uint32_t current_remainder, size_t count, const void* p) {
+  if (count == 0 || p == nullptr) return current_remainder;
+  return static_cast<uint32_t>(crc32_z(current_remainder, static_cast<const Bytef*>(p), count));
+}

@@ -343,3 +343,7 @@ class LX_MemoryArchive : public LX_BinaryArchive {
   uint64_t m_position = 0;
   size_t m_max_size = SIZE_MAX;
 };
+
+// The CRC-32 that compressed buffers carry (zlib's), continued over count
+// more bytes from a previous value (0 to start).
+uint32_t LX_CRC32(uint32_t current_remainder, size_t count, const void* p);
