@@ -47,7 +47,8 @@ bool BytesLeft(const LX_BinaryArchive& archive, uint64_t& left) {
 // the archive can tell what it still holds, a count larger than that fails
 // and the list is reserved for the count; otherwise the list grows only
 // with the steps really read.
-bool ReserveSteps(const LX_BinaryArchive& archive, int count, uint64_t least, LX_ClassArray<CVantorPostProcessStep>& steps) {
+bool ReserveSteps(const LX_BinaryArchive& archive, int count, uint64_t least,
+                  LX_ClassArray<CVantorPostProcessStep>& steps) {
   if (count < 0) return false;
   uint64_t left = 0;
   if (!BytesLeft(archive, left)) return true;

@@ -20,7 +20,9 @@ win32::DialogControl Control(int id, const wchar_t* className, const wchar_t* te
   return c;
 }
 
-win32::DialogControl Label(const wchar_t* text, int y) { return Control(-1, L"Static", text, SS_LEFT, 8, y + 2, 90, 10); }
+win32::DialogControl Label(const wchar_t* text, int y) {
+  return Control(-1, L"Static", text, SS_LEFT, 8, y + 2, 90, 10);
+}
 win32::DialogControl Edit(int id, int y) {
   return Control(id, L"Edit", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 102, y, 60, 13);
 }
