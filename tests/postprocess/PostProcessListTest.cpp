@@ -597,3 +597,31 @@ TEST_F(PostProcessListTest, AHostileChainInTheDocumentDataLeavesTheDocumentsChai
   }
   ExpectSteps(*thePostProcessList, kBefore, {0});
 }
+
+TEST_F(PostProcessListTest, AnOlderBlockReplacesTheDocumentsChainOnlyWithAChainReadWhole) {
+  *thePostProcessList = ListOf(kThreeSteps);
+  CQuarnFileWriteOptions older = CQuarnFileWriteOptions::ForSave();
+  older.SetMode(6, true);
+  LX_MemoryArchive block(LX::archive_mode::write_model);
+  ASSERT_TRUE(Photometric()->WriteDocument(*doc, block, older));
+  const Bytes bytes(block.Buffer(), block.Buffer() + block.SizeOfBuffer());
+
+  // Cut anywhere, the block brings the whole chain or leaves the
+  // document's as it was; cut after the chain, it brings it.
+  int kept = 0, replaced = 0;
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    *thePostProcessList = ListOf(kBefore);
+    LX_MemoryArchive read(bytes.data(), cut, LX::archive_mode::read_model);
+    Photometric()->ReadDocument(*doc, read, CQuarnFileReadOptions::ForOpen());
+    if (thePostProcessList->Count() == 1) {
+      ExpectSteps(*thePostProcessList, kBefore, {0});
+      ++kept;
+    } else {
+      ExpectSteps(*thePostProcessList, kThreeSteps, {0, 1, 2});
+      ++replaced;
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(replaced, 0);
+}
