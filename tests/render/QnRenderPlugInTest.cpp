@@ -212,7 +212,7 @@ TEST_F(QnRenderPlugInTest, CreateOxDocReplacesTheDocumentAndStartsTheNamedEnviro
   ASSERT_NE(old, nullptr);
   auto* toolkit = App().Toolkit();
   toolkit->NamesNotFound().Append(LX_wString(L"missing.png"));
-  thePostProcessList->Append(new CVantorPostProcessStep());
+  thePostProcessList->AppendCopy(CVantorPostProcessStep());
   *TarskDocumentFilePrefix = L"Other_";
   LX_ModelUnitsAndTolerances units = doc->Properties().UnitsAndTolerances();
   units.m_unit_system = LX::meters;

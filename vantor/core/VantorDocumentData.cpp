@@ -139,13 +139,6 @@ bool ReadCompressedBytes(LX_BinaryArchive& archive, std::vector<unsigned char>& 
   return archive.ReadCompressedBuffer(size, bytes.data(), &failedCrc) && !failedCrc;
 }
 
-// The post-process steps keep nothing of their own yet: a list takes
-// another's by holding as many steps.
-void AssignPostProcessList(CVantorPostProcessList& target, const CVantorPostProcessList& source) {
-  target.Empty();
-  for (int i = 0; i < source.Count(); ++i) target.Append(new CVantorPostProcessStep());
-}
-
 // The view settings of the older form's first groups, read into the copy.
 bool ReadOlderViewGroup1(LX_BinaryArchive& archive, CQnOxViewSettings& vs) {
   char mark = 0;
@@ -190,9 +183,8 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0, [] { return true; }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0,
                 [&] {
-                  CVantorPostProcessList none;
-                  return WritePostProcessList(thePostProcessList.IsConstructed() ? *thePostProcessList : none,
-                                              archive);
+                  const CVantorPostProcessList none;
+                  return (thePostProcessList.IsConstructed() ? *thePostProcessList : none).Write(archive);
                 }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0,
                 [&] {
@@ -260,7 +252,7 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
                                                                             : noEnvironments,
                                      archive) &&
        WriteLightDomeTableOld(app.m_pLightDomeTable, archive) &&
-       WritePostProcessListOld(thePostProcessList.IsConstructed() ? *thePostProcessList : noSteps, archive);
+       (thePostProcessList.IsConstructed() ? *thePostProcessList : noSteps).WriteOldFormat(archive);
   if (ok) {
     ok = archive.BeginWriteChunk(VANTOR_TRANSPORT_CHUNK, int64_t{0});
     if (ok) {
@@ -318,7 +310,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
          });
     ok = ok && skip(LX_ANONYMOUS_CHUNK);
     ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
-           return thePostProcessList.IsConstructed() && ReadPostProcessList(*thePostProcessList, archive);
+           return thePostProcessList.IsConstructed() && thePostProcessList->Read(archive);
          });
     ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
            return oxdoc.RenderResolution() != nullptr && ReadRenderResolution(archive, *oxdoc.RenderResolution());
@@ -437,7 +429,9 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
 
   // Groups 11 to 19: the first that fails ends the reading, which still
   // counts as read.
+  // The chain replaces the document's only when the block carried it whole.
   CVantorPostProcessList steps;
+  bool stepsRead = false;
   [&] {
     if (m > 11) {
       CVantorLightDome dome(&oxdoc);
@@ -454,7 +448,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       CVantorLightDomeTable* domes = app.GetLightDomeTable();
       if (!ReadLightDomeTableOld(domes != nullptr ? *domes : scratchTable, apply, archive)) return;
     }
-    if (m > 14 && !ReadPostProcessListOld(steps, archive)) return;
+    if (m > 14 && !(stepsRead = steps.ReadOldFormat(archive))) return;
     if (m > 15) {
       unsigned int typecode = 0;
       int64_t value = 0;
@@ -492,7 +486,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   }();
 
   if (apply) {
-    if (thePostProcessList.IsConstructed()) AssignPostProcessList(*thePostProcessList, steps);
+    if (stepsRead && thePostProcessList.IsConstructed()) *thePostProcessList = steps;
     app.UpdateFromOxDoc(&plugin);
   }
   return true;

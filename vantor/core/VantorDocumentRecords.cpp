@@ -19,7 +19,6 @@
 #include "objects/TarskDocumentSettings.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
-#include "renderwindow/VantorPostProcessList.h"
 #include "settings/VantorRenderResolution.h"
 
 namespace {
@@ -694,96 +693,6 @@ bool ReadNamedEnvironmentTableOld(CVantorNamedEnvironmentTable& table, bool repl
     environments.push_back(std::move(environment));
   }
   MergeEnvironments(table, environments, replace, VantorApp().GetCurrentOxDoc());
-  return true;
-}
-
-// ---- The post-process list
-
-namespace {
-
-bool WriteStepFields(LX_BinaryArchive& archive) {
-  return archive.WriteUuid(LX_UUID{}) && archive.WriteString(L"") && archive.WriteBool(true) && archive.WriteInt(0);
-}
-
-// Reads a step's fields and checks its parameter bytes are all there.
-bool ReadStepFields(LX_BinaryArchive& archive) {
-  LX_UUID id{};
-  LX_wString name;
-  bool enabled = true;
-  int length = 0;
-  if (!archive.ReadUuid(id) || !archive.ReadString(name) || !archive.ReadBool(&enabled) || !archive.ReadInt(&length))
-    return false;
-  // The bytes are stepped over in blocks: a length that claims more than
-  // the record holds fails without a large allocation.
-  unsigned char block[4096];
-  for (int left = length; left > 0;) {
-    const int step = std::min(left, static_cast<int>(sizeof block));
-    if (!archive.ReadByte(static_cast<size_t>(step), block)) return false;
-    left -= step;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool WritePostProcessList(const CVantorPostProcessList& list, LX_BinaryArchive& archive) {
-  WriteChunkScope chunk(archive, LX_ANONYMOUS_CHUNK, 1, 0);
-  bool ok = chunk.IsOpen() && archive.WriteInt(list.Count());
-  for (int i = 0; ok && i < list.Count(); ++i) {
-    WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
-    ok = wrapper.IsOpen();
-    if (ok) {
-      WriteChunkScope step(archive, LX_ANONYMOUS_CHUNK, 1, 0);
-      ok = step.IsOpen() && WriteStepFields(archive) && step.End();
-    }
-    ok = wrapper.End() && ok;
-  }
-  return chunk.End() && ok;
-}
-
-bool ReadPostProcessList(CVantorPostProcessList& list, LX_BinaryArchive& archive) {
-  if (!BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK)) return false;
-  int count = 0;
-  bool ok = archive.ReadInt(&count);
-  int steps = 0;
-  for (int i = 0; ok && i < count; ++i) {
-    int major = 0, minor = 0;
-    ok = archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor);
-    if (!ok) break;
-    if (major == 1 && minor >= 0) {
-      ok = BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK);
-      if (ok) {
-        ok = ReadStepFields(archive);
-        ok = archive.EndReadChunk() && ok;
-      }
-      if (ok) ++steps;
-    }
-    ok = archive.EndReadChunk() && ok;
-  }
-  ok = archive.EndReadChunk() && ok;
-  if (!ok) return false;
-  list.Empty();
-  for (int i = 0; i < steps; ++i) list.Append(new CVantorPostProcessStep());
-  return true;
-}
-
-bool WritePostProcessListOld(const CVantorPostProcessList& list, LX_BinaryArchive& archive) {
-  if (!archive.WriteChunkVersion(1, 0) || !archive.WriteInt(list.Count())) return false;
-  for (int i = 0; i < list.Count(); ++i)
-    if (!archive.WriteChunkVersion(1, 0) || !WriteStepFields(archive)) return false;
-  return true;
-}
-
-bool ReadPostProcessListOld(CVantorPostProcessList& list, LX_BinaryArchive& archive) {
-  int major = 0, minor = 0, count = 0;
-  if (!archive.ReadChunkVersion(&major, &minor) || !archive.ReadInt(&count)) return false;
-  int steps = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!archive.ReadChunkVersion(&major, &minor) || !ReadStepFields(archive)) return false;
-    ++steps;
-  }
-  list.Empty();
-  for (int i = 0; i < steps; ++i) list.Append(new CVantorPostProcessStep());
   return true;
 }
 

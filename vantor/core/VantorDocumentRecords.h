@@ -1,6 +1,6 @@
 // The document-wide records that other parts of the plug-in keep in the
 // model's plug-in data: light domes, HDR image environments, named
-// environments, the post-process list, the render resolution, the texture
+// environments, the render resolution, the texture
 // baking (Tarsk) settings, the transport data and the radiosity solution.
 //
 // The document data frame (VantorDocumentData.h) calls these at the place
@@ -10,7 +10,7 @@
 // dropped when read. They belong with their owners' classes
 // (CVantorLightDome, CVantorLightDomeTable, CVantorHDRI, CVantorHDRITable,
 // CVantorNamedEnvironment, CVantorNamedEnvironmentTable,
-// CVantorPostProcessList, CVantorRenderResolution, the Tarsk settings, the
+// CVantorRenderResolution, the Tarsk settings, the
 // material transport and the radiosity solution files) and move there as
 // those grow.
 //
@@ -33,7 +33,6 @@ class CVantorNamedEnvironment;
 class CVantorNamedEnvironmentTable;
 class CVantorOxDoc;
 class CVantorPlugIn;
-class CVantorPostProcessList;
 class CVantorRenderResolution;
 
 // Chunk type codes of the document data.
@@ -90,14 +89,6 @@ bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc
                                LX_BinaryArchive& archive);
 bool WriteNamedEnvironmentTableOld(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive);
 bool ReadNamedEnvironmentTableOld(CVantorNamedEnvironmentTable& table, bool replace, LX_BinaryArchive& archive);
-
-// ---- The post-process list
-// A step keeps none of its stored fields yet: steps are written with a nil
-// plug-in id and no parameters, and read back as default steps.
-bool WritePostProcessList(const CVantorPostProcessList& list, LX_BinaryArchive& archive);
-bool ReadPostProcessList(CVantorPostProcessList& list, LX_BinaryArchive& archive);
-bool WritePostProcessListOld(const CVantorPostProcessList& list, LX_BinaryArchive& archive);
-bool ReadPostProcessListOld(CVantorPostProcessList& list, LX_BinaryArchive& archive);
 
 // ---- The render resolution
 // The minor version and the six fields; the caller writes the major

@@ -83,6 +83,9 @@ CVantorRenderFrame::CVantorRenderFrame(CQuarnDoc& doc) : CQnOxRenderFrame(doc) {
   m_FilterPlugInIds.Reserve(kFilterCapacity);
   m_FilterCommandIds.Reserve(kFilterCapacity);
   CopyPostProcessList(m_WorkingList, *thePostProcessList);
+  // The document's chain may still name the view of a frame that is gone;
+  // the working list gets this frame's view when it is made.
+  SetPostProcessOwner(nullptr);
 }
 
 CVantorRenderFrame::~CVantorRenderFrame() {
@@ -193,14 +196,12 @@ void CVantorRenderFrame::OnPostProcessStepEvent(int event, CVantorPostProcessSte
     case 0:
       m_bPreviewChanged = false;
       break;
-    case 1: {
-      int position = -1;
-      for (int i = 0; step != nullptr && i < m_WorkingList.Count(); ++i)
-        if (m_WorkingList.Step(i) == step) position = i;
-      m_pStepBeingEdited = position >= 0 ? m_WorkingList.Step(position) : nullptr;
+    case 1:
+      // The dialog edits copies of the steps: the step is found by its
+      // position in the working list, never by its address.
+      m_pStepBeingEdited = step != nullptr ? m_WorkingList.Step(step->Position()) : nullptr;
       CopyPostProcessList(m_SavedList, m_WorkingList);
       break;
-    }
     case 2:
     case 3:
       m_pStepBeingEdited = nullptr;
@@ -227,6 +228,7 @@ void CVantorRenderFrame::PreviewPostProcessStep() {
     active->EnableWindow(FALSE);
     disabled = true;
   }
+  if (m_pStepBeingEdited != nullptr) m_pStepBeingEdited->LoadParameters();
   ApplyPostProcessList(false);
   m_bPreviewChanged = true;
   if (active != nullptr && ::IsWindow(active->GetSafeHwnd())) {
@@ -350,16 +352,30 @@ void CVantorRenderFrame::OnUpdateExport(CCmdUI* pCmdUI) {
 void CVantorRenderFrame::OnNeverEnabled() {}
 void CVantorRenderFrame::OnUpdateNeverEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+// ---- The frame's post-process lists
+
+void CVantorRenderFrame::CopyPostProcessList(CVantorPostProcessList& to, const CVantorPostProcessList& from) {
+  to = from;
+}
+
+// The working list's steps are served by the view's manager; clearing takes
+// the view from every list of the frame, so that no copy outlives it with
+// its address.
+void CVantorRenderFrame::SetPostProcessOwner(CVantorRenderViewWnd* view) {
+  m_WorkingList.SetOwner(view);
+  if (view != nullptr) return;
+  m_SavedList.SetOwner(nullptr);
+  m_BackupList.SetOwner(nullptr);
+}
+
 // ---- Neighbouring image operations
 //
-// Post effects, their dialog, the exposure and statistics dialogs, the
-// alpha and depth windows and the EPix export do not exist in this window
-// yet. Each answers here that it did nothing: the chain is not applied or
-// copied, a dialog counts as cancelled, an export as failed.
+// Applying post effects, the post-processing dialog, the exposure and
+// statistics dialogs, the alpha and depth windows and the EPix export do
+// not exist in this window yet. Each answers here that it did nothing: the
+// chain is not applied, a dialog counts as cancelled, an export as failed.
 
 void CVantorRenderFrame::ApplyPostProcessList(bool) {}
-void CVantorRenderFrame::CopyPostProcessList(CVantorPostProcessList&, const CVantorPostProcessList&) {}
-void CVantorRenderFrame::SetPostProcessOwner(CVantorRenderViewWnd*) {}
 bool CVantorRenderFrame::RunPostProcessingDialog() { return false; }
 void CVantorRenderFrame::RunExposureDialog() {}
 void CVantorRenderFrame::RunStatisticsDialog(const RenderStatistics&, HWND) {}

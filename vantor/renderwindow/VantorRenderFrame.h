@@ -71,7 +71,14 @@ class CVantorRenderFrame : public CQnOxRenderFrame {
   // The view window calls it when the raytrace completed or was aborted:
   // the statistics are taken once, then the chain is applied.
   void OnRenderEnded();
+  // The post-processing dialog's events. 0: the preview-changed flag is
+  // cleared. 1 (a step's settings open): the working-list step at the
+  // step's position becomes the one being edited and the working list is
+  // saved. 2 and 3 (the settings close; code 3 is a cancel, which brings the
+  // saved list back): the editing ends and the chain is applied again when
+  // a preview changed the image.
   void OnPostProcessStepEvent(int event, CVantorPostProcessStep* step, int code);
+  // Applies the chain with the live parameters of the step being edited.
   void PreviewPostProcessStep();
 
   CVantorRenderViewWnd* VantorRenderViewWnd() const;
@@ -138,10 +145,10 @@ class CVantorRenderFrame : public CQnOxRenderFrame {
   // the end of VantorRenderFrame.cpp)
   // The chain of post effects applied to the view's image.
   virtual void ApplyPostProcessList(bool force);
-  // Copies one post-process list into another.
+  // Copies one post-process list into another, step by step.
   virtual void CopyPostProcessList(CVantorPostProcessList& to, const CVantorPostProcessList& from);
-  // Makes the view window the owner of every step of the working list (null:
-  // no owner).
+  // Makes the view window the owner of every step of the working list; null
+  // clears the owner of every step of the frame's lists.
   virtual void SetPostProcessOwner(CVantorRenderViewWnd* view);
   virtual bool RunPostProcessingDialog();
   virtual void RunExposureDialog();

@@ -1,0 +1,46 @@
+// "Depth Fog": blends each pixel toward a fog colour by its depth: no fog
+// up to the start depth, full fog from the end depth on, both given as
+// fractions of the depth channel's range.
+//
+// Parameter block, version 1, 16 bytes, little-endian:
+//   uint32 version (1)
+//   float  start   fraction of the depth range where the fog begins, 0 to 1 (0.2)
+//   float  end     fraction where the fog is full, start to 1 (1.0)
+//   uint32 colour  0x00BBGGRR (a COLORREF; the top byte is ignored) (RGB(200, 205, 215))
+// Settings dialog: template IDD_DEPTH_FOG_SETTINGS; its "Colour..." button
+// asks the window system's colour dialog (ChooseColor).
+#pragma once
+
+#include "postprocess/PostEffect.h"
+
+// {B7D14E22-5C8F-4A63-9E0B-2F71C4A8D352}
+constexpr LX_UUID kDepthFogEffectId = {0xB7D14E22, 0x5C8F, 0x4A63, {0x9E, 0x0B, 0x2F, 0x71, 0xC4, 0xA8, 0xD3, 0x52}};
+
+class CDepthFogEffect : public CQnMdkPostEffect {
+ public:
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int kBlockSize = 16;
+
+  struct Settings {
+    float start = 0.2f;
+    float end = 1.0f;
+    COLORREF color = RGB(200, 205, 215);
+  };
+
+  CDepthFogEffect();
+  ~CDepthFogEffect() override;
+
+  const LX_UUID& Id() const override { return kDepthFogEffectId; }
+  const wchar_t* Name() const override { return L"Depth Fog"; }
+  std::vector<unsigned char> Parameters() const override;
+  bool SetParameters(const void* data, int length) override;
+  bool EditSettings(HWND parent) override;
+
+  const Settings& Current() const { return m_settings; }
+  // The values clamped into their ranges (the end never before the start).
+  static Settings Clamped(const Settings& settings);
+  static std::vector<unsigned char> Block(const Settings& settings);
+
+ private:
+  Settings m_settings;
+};

@@ -1,0 +1,52 @@
+// One post-effect plug-in of the library: its id, display name, parameter
+// block and modal settings dialog.
+//
+// A parameter block is the effect's own: a 32-bit version, then the
+// effect's values, every number little-endian. Blocks come from outside (the
+// renderer stores them in models), so SetParameters checks the length and
+// the version before it takes anything and clamps each value into its
+// range; a value that is not a finite number takes the default. A block
+// that cannot be read is refused and the parameters stay as they were.
+#pragma once
+
+#include <windows.h>
+
+#include <lattix.h>
+
+#include <cstdint>
+#include <vector>
+
+class CQnMdkPostEffect {
+ public:
+  CQnMdkPostEffect();
+  virtual ~CQnMdkPostEffect();
+  CQnMdkPostEffect(const CQnMdkPostEffect&) = delete;
+  CQnMdkPostEffect& operator=(const CQnMdkPostEffect&) = delete;
+
+  virtual const LX_UUID& Id() const = 0;
+  virtual const wchar_t* Name() const = 0;
+  // The current parameter block.
+  virtual std::vector<unsigned char> Parameters() const = 0;
+  // Takes a block; null data with length 0 restores the defaults. False,
+  // with the parameters unchanged, for a block the effect cannot read.
+  virtual bool SetParameters(const void* data, int length) = 0;
+  // The modal settings dialog over the parent; the caller has made the
+  // library's module state current. True on OK, with the dialog's values
+  // taken; on Cancel the parameters stay.
+  virtual bool EditSettings(HWND parent) = 0;
+};
+
+// Little-endian values in a parameter block.
+namespace postfx {
+
+void PutU32(std::vector<unsigned char>& block, uint32_t value);
+void PutFloat(std::vector<unsigned char>& block, float value);
+uint32_t GetU32(const unsigned char* at);
+float GetFloat(const unsigned char* at);
+
+// The value clamped into [low, high]; a value that is not finite gives
+// fallback.
+float Clamp(float value, float low, float high, float fallback);
+int Clamp(int value, int low, int high);
+
+}  // namespace postfx
