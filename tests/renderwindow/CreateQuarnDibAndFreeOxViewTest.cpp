@@ -37,7 +37,7 @@ long long FileSize(const CString& name) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-BYTE Byte(float v) { return v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<BYTE>(v * 255.0f); }
+BYTE Byte(float v) { return v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<BYTE>(double(v) * 255.0); }
 
 class HandOverTest : public VantorTest {
  protected:
