@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 int ThreadCount() {
@@ -20,6 +22,9 @@ int ThreadCount() {
 }
 
 TEST(EngineUnloadTest, NoThreadOutlivesTheEnginesLibraries) {
+  // A sanitizer may start a thread of its own with the first thread the
+  // process makes: that one is there before the count is taken.
+  std::thread([] {}).join();
   const int before = ThreadCount();
   void* module = dlopen(ENGINE_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
