@@ -14,8 +14,10 @@
 #include "OmbrixScene.h"
 #include "VantorTest.h"
 #include "core/VantorStaticSetUp.h"
+#include "render/VantorOxDoc.h"
 #include "renderwindow/CreateQuarnDibAndFreeOxView.h"
 #include "renderwindow/WritingDibDlg.h"
+#include "settings/VantorRenderResolution.h"
 
 using namespace ombrix_test;
 
@@ -37,7 +39,7 @@ long long FileSize(const CString& name) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-BYTE Byte(float v) { return v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<BYTE>(v * 255.0f); }
+BYTE Byte(float v) { return v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<BYTE>(double(v) * 255.0); }
 
 class HandOverTest : public VantorTest {
  protected:
@@ -239,6 +241,71 @@ INSTANTIATE_TEST_SUITE_P(Buttons, HandOverCancelTest,
                                            CancelCase{"DropPixelData", IDC_CANCEL_POST_PROCESS_DATA, true, true,
                                                       false, 1}),
                          [](const auto& info) { return info.param.name; });
+
+// The copy waits for an engine that is still ray tracing, but not for
+// ever: after a minute (of the test's virtual time) it gives up like a
+// failed copy, with the engine view and the files left as they are.
+TEST_F(HandOverTest, AnEngineThatNeverStopsEndsTheWaitAfterAMinute) {
+  StartRender();  // never stepped: the engine ray traces until the test ends it
+  CountingHandOver handOver(&dib);
+  ASSERT_TRUE(handOver.Begin(&view, false, nullptr, kWidth, kHeight));
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(handOver.Run());
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, CCreateQuarnDibAndFreeOxView::kEngineWaitLimitMs);
+  EXPECT_LT(waited, CCreateQuarnDibAndFreeOxView::kEngineWaitLimitMs + 10000);
+  EXPECT_EQ(handOver.freed, 0);
+  EXPECT_EQ(handOver.OxView(), &view);
+  EXPECT_EQ(handOver.Dialog(), nullptr);
+  EXPECT_FALSE(dib.HasBitmap());
+  EXPECT_TRUE(Exists(handOver.ImageFileName()));
+  EXPECT_EQ(FileSize(handOver.ImageFileName()), 0);
+  FinishRender();
+}
+
+// The print resolution given to a DIB, in pixels per metre: any units but
+// 0 (inches) are millimetres, for the preset's value and for the scale.
+struct ResolutionCase {
+  const char* name;
+  int units;
+  int preset;
+  double perUnit;   // RenderResolutionOfPreset
+  LONG perMetre;    // the DIB's header; 0: left as it was
+};
+
+class DibResolutionTest : public HandOverTest, public ::testing::WithParamInterface<ResolutionCase> {};
+
+TEST_P(DibResolutionTest, TheUnitsCountAlikeForThePresetAndTheScale) {
+  const ResolutionCase& c = GetParam();
+  CVantorPlugIn* plugin = App().GetCurrentPlugIn(true);
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_NE(plugin->OxDoc(), nullptr);
+  CVantorRenderResolution& record = *plugin->OxDoc()->RenderResolution();
+  record.m_nUnits = c.units;
+  record.m_nPreset = c.preset;
+  record.m_dCustomResolution = 10.0;
+  EXPECT_DOUBLE_EQ(RenderResolutionOfPreset(c.preset, record), c.perUnit);
+
+  ASSERT_TRUE(dib.CreateDib(4, 4, 24, true, false));
+  BITMAPINFOHEADER* header = dib.BitmapInfoHeader();
+  ASSERT_NE(header, nullptr);
+  header->biXPelsPerMeter = header->biYPelsPerMeter = 0;
+  EXPECT_EQ(SetDibResolution(dib), c.perMetre != 0);
+  EXPECT_EQ(header->biXPelsPerMeter, c.perMetre);
+  EXPECT_EQ(header->biYPelsPerMeter, c.perMetre);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, DibResolutionTest,
+    ::testing::Values(ResolutionCase{"InchesDisplay", 0, 2, 72.0, 2835},
+                      ResolutionCase{"MillimetresDisplay", 1, 2, 72.0 / 25.4, 2835},
+                      ResolutionCase{"UnitsTwoAreMillimetres", 2, 5, 300.0 / 25.4, 11811},
+                      ResolutionCase{"NegativeUnitsAreMillimetres", -1, 4, 150.0 / 25.4, 5906},
+                      ResolutionCase{"CustomPerInch", 0, 1, 10.0, 394},
+                      ResolutionCase{"CustomPerMillimetre", 1, 1, 10.0, 10000},
+                      ResolutionCase{"CustomInUnitsThree", 3, 1, 10.0, 10000},
+                      ResolutionCase{"UnknownPreset", 1, 6, -1.0, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(HandOverTest, TheDialogFollowsTheProgressAndTheFinalPhaseCannotBeCancelled) {
   Render(false);

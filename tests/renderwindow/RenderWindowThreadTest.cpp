@@ -117,3 +117,74 @@ TEST_F(RenderWindowThreadTest, ImageGoesThroughFilesWhenMemoryIsShort) {
   ::SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(::IsWindow(window));
 }
+
+namespace {
+
+// What the frame's destruction finds, seen from a CBT hook.
+struct CloseWatch {
+  HWND frame = nullptr;
+  bool closePosted = false;
+  bool destroyed = false;
+  bool handingOver = true;
+  bool dibBuilt = false;
+  bool engineViewFreed = false;
+  CString imageFile;
+  HHOOK hook = nullptr;
+};
+CloseWatch g_close;
+
+LRESULT CALLBACK WatchTheClose(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && g_close.frame != nullptr && !g_close.closePosted) {
+    const CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+    // The person closes the render window once the hand-over's dialog shows.
+    if (cs->lpszName != nullptr && std::wstring(cs->lpszName) == L"Caching Render Information") {
+      ::PostMessageW(g_close.frame, WM_CLOSE, 0, 0);
+      g_close.closePosted = true;
+    }
+  } else if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == g_close.frame) {
+    auto* frame = dynamic_cast<CVantorRenderFrame*>(CWnd::FromHandlePermanent(g_close.frame));
+    auto* view = frame != nullptr ? dynamic_cast<CVantorRenderViewWnd*>(frame->RenderViewWnd()) : nullptr;
+    g_close.destroyed = true;
+    if (view != nullptr) {
+      g_close.handingOver = view->IsHandingOver();
+      g_close.dibBuilt = view->ImageDib().HasBitmap();
+      g_close.engineViewFreed = view->OxView() == nullptr;
+      g_close.imageFile = view->HandOver()->ImageFileName();
+    }
+  }
+  return CallNextHookEx(g_close.hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The host keeps processing messages while the image is handed over, and
+// the hand-over's worker reads the engine view meanwhile: a close that
+// comes then is carried out once the hand-over has ended, the image built
+// and the engine view freed on this thread.
+TEST_F(RenderWindowThreadTest, ACloseDuringTheHandOverIsCarriedOutAfterIt) {
+  g_close = CloseWatch{};
+  SteppedJob job(doc, Raytrace(),
+                 [](SteppedFrame& frame) {
+                   g_close.frame = frame.GetSafeHwnd();
+                   if (std::wstring(frame.StatusText()) == L"Raytracing (100%)") win32::FailGlobalAllocAfter(1);
+                 },
+                 true);
+  g_close.hook = ::SetWindowsHookExW(WH_CBT, WatchTheClose, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(g_close.hook, nullptr);
+  job.SetInRenderLoop(true);
+  EXPECT_EQ(job.RenderEx(CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui), SIZE{64, 48},
+                         L"Vantor Raytrace", IDR_RENDERFRAME),
+            CQuarnSdkRender::render_ok);
+  ::UnhookWindowsHookEx(g_close.hook);
+  win32::FailGlobalAllocAfter(-1);
+
+  EXPECT_TRUE(g_close.closePosted);
+  EXPECT_TRUE(g_close.destroyed);
+  EXPECT_FALSE(::IsWindow(g_close.frame));
+  EXPECT_FALSE(g_close.handingOver);
+  EXPECT_TRUE(g_close.dibBuilt);
+  EXPECT_TRUE(g_close.engineViewFreed);
+  // The window took its temporary files with it.
+  EXPECT_FALSE(g_close.imageFile.IsEmpty());
+  EXPECT_EQ(::GetFileAttributesW(g_close.imageFile), INVALID_FILE_ATTRIBUTES);
+}

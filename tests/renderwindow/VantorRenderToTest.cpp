@@ -144,19 +144,12 @@ TEST_F(RenderToTest, TheHandOverGivesTheSameImageWhenTheDibCannotBeHad) {
   win32::FailBitmapCreationAfter(-1);
   EXPECT_EQ(Renderer().OxView(), nullptr);
 
+  // Both ways convert the engine's colours alike: the same image, byte for
+  // byte.
   const Picture a = Read(direct), b = Read(handedOver);
-  ASSERT_EQ(a.bytes.size(), b.bytes.size());
   ASSERT_FALSE(a.bytes.empty());
-  // The hand-over truncates where the direct copy rounds: at most one step
-  // apart, and apart somewhere.
-  int apart = 0, far = 0;
-  for (size_t i = 0; i < a.bytes.size(); ++i) {
-    const int d = std::abs(int(a.bytes[i]) - int(b.bytes[i]));
-    apart += d != 0;
-    far += d > 1;
-  }
-  EXPECT_EQ(far, 0);
-  EXPECT_GT(apart, 0);
+  EXPECT_TRUE(a.lit);
+  EXPECT_EQ(a.bytes, b.bytes);
 }
 
 TEST_F(RenderToTest, EscapeWhileRenderingWritesNothing) {

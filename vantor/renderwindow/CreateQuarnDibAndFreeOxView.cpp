@@ -14,13 +14,6 @@
 
 namespace {
 
-// trunc(value x 255) of the value clamped to 0..1.
-BYTE ChannelByte(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 1.0f) return 255;
-  return static_cast<BYTE>(value * 255.0f);
-}
-
 void PutLittleEndian32(BYTE* to, uint32_t value) {
   for (int i = 0; i < 4; ++i) to[i] = static_cast<BYTE>(value >> (8 * i));
 }
@@ -35,8 +28,8 @@ uint32_t GetLittleEndian32(const BYTE* from) {
 void WritePixelRecord(BYTE* record, const float triple1[3], const float triple2[3], float depth,
                       unsigned short materialIndex) {
   for (int i = 0; i < 3; ++i) {
-    record[i] = ChannelByte(triple1[i]);
-    record[3 + i] = ChannelByte(triple2[i]);
+    record[i] = ChannelToByte(triple1[i]);
+    record[3 + i] = ChannelToByte(triple2[i]);
   }
   record[6] = record[7] = 0;
   uint32_t bits = 0;
@@ -52,7 +45,7 @@ bool FileExists(const CString& name) {
 }
 
 // What the user-interface thread and the worker share during Run. It lives
-// on the user-interface thread's stack until the worker clears running.
+// on the user-interface thread's stack until the worker has ended.
 struct HandOverParams {
   CCreateQuarnDibAndFreeOxView* handOver = nullptr;
   int width = 0;
@@ -65,7 +58,7 @@ struct HandOverParams {
 UINT HandOverThreadProc(LPVOID param) {
   auto* block = static_cast<HandOverParams*>(param);
   if (block == nullptr) return 1;
-  const bool result = block->handOver->CopyViewAndCreateDib();
+  const bool result = block->handOver->CopyViewToFiles();
   block->result = result;
   block->running.store(false);
   return 0;
@@ -178,32 +171,34 @@ bool CCreateQuarnDibAndFreeOxView::Run() {
   block.width = m_nWidth;
   block.height = m_nHeight;
   block.alpha = m_bAlpha;
-  if (AfxBeginThread(HandOverThreadProc, &block, THREAD_PRIORITY_NORMAL, 0) == nullptr) {
+  // The thread object is kept so that the worker can be waited for to its
+  // end: none of it may still run when the library goes.
+  CWinThread* thread = AfxBeginThread(HandOverThreadProc, &block, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  if (thread == nullptr) {
     CloseDialog();
     return false;
   }
+  thread->m_bAutoDelete = FALSE;
+  thread->ResumeThread();
   while (block.running.load()) {
     QuarnApp().Wait(0);
     Sleep(1000);
   }
+  ::WaitForSingleObject(thread->m_hThread, INFINITE);
+  delete thread;
+  const bool result = block.result && FreeViewAndCreateDib();
   CloseDialog();
-  return block.result;
+  return result;
 }
 
-bool CCreateQuarnDibAndFreeOxView::CopyViewAndCreateDib() {
+bool CCreateQuarnDibAndFreeOxView::CopyViewAndCreateDib() { return CopyViewToFiles() && FreeViewAndCreateDib(); }
+
+bool CCreateQuarnDibAndFreeOxView::CopyViewToFiles() {
   if (m_pOxView == nullptr) return false;
   m_bCancelAll.store(false);
   m_bDropPixelData.store(false);
   PostProgressStep();
-  while (m_pOxView->IsRaytracing() != 0) Sleep(2000);
-  if (m_ImageRow.empty()) return false;
   bool collect = !m_PixelInfoRow.empty();
-
-  m_fMinDepth = m_fMaxDepth = 0.0f;
-  const int step = std::max(1, m_nHeight / 100);
-  const int bytesPerPixel = m_bAlpha ? 4 : 3;
-  float alphaValue = -1.0f;
-  int rows = 0;
 
   // Both files go on cancel all; the per-pixel file goes on drop.
   auto cancelled = [&]() {
@@ -219,6 +214,21 @@ bool CCreateQuarnDibAndFreeOxView::CopyViewAndCreateDib() {
     return false;
   };
 
+  // An engine that was told to stop may still be finishing its raytrace.
+  const DWORD waitStart = GetTickCount();
+  while (m_pOxView->IsRaytracing() != 0) {
+    if (cancelled()) return false;
+    if (GetTickCount() - waitStart >= kEngineWaitLimitMs) return false;
+    Sleep(kEnginePollMs);
+  }
+  if (m_ImageRow.empty()) return false;
+
+  m_fMinDepth = m_fMaxDepth = 0.0f;
+  const int step = std::max(1, m_nHeight / 100);
+  const int bytesPerPixel = m_bAlpha ? 4 : 3;
+  float alphaValue = -1.0f;
+  int rows = 0;
+
   for (int y = 0; y < m_nHeight; ++y) {
     if (cancelled()) return false;
     for (int x = 0; x < m_nWidth; ++x) {
@@ -233,10 +243,10 @@ bool CCreateQuarnDibAndFreeOxView::CopyViewAndCreateDib() {
         m_fMaxDepth = std::max(m_fMaxDepth, depth);
       }
       BYTE* pixel = m_ImageRow.data() + static_cast<size_t>(x) * bytesPerPixel;
-      pixel[0] = ChannelByte(color[2]);
-      pixel[1] = ChannelByte(color[1]);
-      pixel[2] = ChannelByte(color[0]);
-      if (m_bAlpha) pixel[3] = ChannelByte(alphaValue);
+      pixel[0] = ChannelToByte(color[2]);
+      pixel[1] = ChannelToByte(color[1]);
+      pixel[2] = ChannelToByte(color[0]);
+      if (m_bAlpha) pixel[3] = ChannelToByte(alphaValue);
       if (collect)
         WritePixelRecord(m_PixelInfoRow.data() + static_cast<size_t>(x) * kPixelRecordSize, triple1, triple2, depth,
                          materialIndex);
@@ -249,7 +259,11 @@ bool CCreateQuarnDibAndFreeOxView::CopyViewAndCreateDib() {
       PostProgressStep();
     }
   }
+  return true;
+}
 
+bool CCreateQuarnDibAndFreeOxView::FreeViewAndCreateDib() {
+  if (m_pOxView == nullptr) return false;
   m_pOxView = nullptr;
   FreeOxView();
 
@@ -408,6 +422,15 @@ void CCreateQuarnDibAndFreeOxView::CloseDialog() {
 
 // ------------------------------------------------------------- resolution
 
+BYTE ChannelToByte(float value) {
+  // In double, value x 255 is exact for every float: the truncation is the
+  // same wherever the conversion runs.
+  const double scaled = static_cast<double>(value) * 255.0;
+  if (!(scaled > 0.0)) return 0;
+  if (scaled >= 255.0) return 255;
+  return static_cast<BYTE>(scaled);
+}
+
 double RenderResolutionOfPreset(int preset, const CVantorRenderResolution& record) {
   const bool millimetres = record.m_nUnits != 0;
   switch (preset) {
@@ -438,7 +461,8 @@ bool SetDibResolution(CQuarnUiDib& dib) {
   const double resolution = RenderResolutionOfPreset(record->m_nPreset, *record);
   // A preset without a resolution leaves the header as it is.
   if (!(resolution > 0.0)) return false;
-  const double perMetre = resolution * (record->m_nUnits == 1 ? 1000.0 : 39.37007874015748);
+  // Any units but 0 (inches) count as millimetres, as for the preset.
+  const double perMetre = resolution * (record->m_nUnits != 0 ? 1000.0 : 39.37007874015748);
   if (!(perMetre < 2147483647.0)) return false;
   const LONG value = static_cast<LONG>(std::lround(perMetre));
   header->biXPelsPerMeter = value;

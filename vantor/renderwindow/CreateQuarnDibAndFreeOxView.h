@@ -5,11 +5,13 @@
 //
 //   1. Begin prepares the two files ("vdib" in the temporary folder) and
 //      opens the modeless "Caching Render Information" dialog.
-//   2. Run copies the engine view on a worker thread (CopyViewAndCreateDib):
+//   2. Run copies the engine view on a worker thread (CopyViewToFiles):
 //      every row of the image into the image file, a 16-byte record per
-//      pixel into the pixel-data file; then it frees the engine view
-//      (FreeOxView, the subclass's) and builds the DIB from the image file.
-//      The user-interface thread keeps the host going meanwhile.
+//      pixel into the pixel-data file. The user-interface thread keeps the
+//      host going meanwhile. Once the worker has ended, the user-interface
+//      thread frees the engine view (FreeOxView, the subclass's) and builds
+//      the DIB from the image file (FreeViewAndCreateDib): the engine view
+//      is only ever deleted on the thread whose handlers read it.
 //   3. The pixel-data file stays while the object lives, so that pixel
 //      queries (GetPixelInfo) work after the engine view is gone.
 //
@@ -18,13 +20,16 @@
 // Pixel-data file: one record per pixel in the same order, little-endian:
 // triple 1 (3 bytes), triple 2 (3 bytes), 2 zero bytes, the depth (float),
 // the material index (16 bits), 2 zero bytes. Channel values become bytes
-// as trunc(value x 255) of the value clamped to 0..1.
+// through ChannelToByte.
 //
 // The dialog's two cancels are flags the worker reads at the start and the
-// end of every row: cancel all (both files deleted, no DIB, the engine view
-// stays) and drop pixel data (the per-pixel file is deleted, the image is
-// still handed over). The worker talks to the dialog only by posting
-// g_uWritingDibMsg: (0, 0) one progress step, (1, 1) the final phase.
+// end of every row, and at every pass of its wait for an engine that is
+// still ray tracing: cancel all (both files deleted, no DIB, the engine
+// view stays) and drop pixel data (the per-pixel file is deleted, the
+// image is still handed over). That wait ends after a minute, as a stop
+// does: an engine that never stops gives no image. The worker talks to the
+// dialog only by posting g_uWritingDibMsg: (0, 0) one progress step,
+// (1, 1) the final phase.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -41,6 +46,10 @@ class CCreateQuarnDibAndFreeOxView {
  public:
   // Bytes of one per-pixel record.
   static constexpr int kPixelRecordSize = 16;
+  // The worker's wait for an engine still ray tracing: a look every 2 s,
+  // for at most a minute.
+  static constexpr DWORD kEnginePollMs = 2000;
+  static constexpr DWORD kEngineWaitLimitMs = 60000;
 
   // The DIB to build (not owned); nothing is open yet.
   explicit CCreateQuarnDibAndFreeOxView(CQuarnUiDib* dib);
@@ -56,11 +65,18 @@ class CCreateQuarnDibAndFreeOxView {
   // buffer cannot be had.
   bool Begin(COx3View* view, bool alpha, CWnd* parent, int width, int height);
   // Runs the copy on a worker thread and waits for it, letting the host
-  // process its messages once a second; closes the dialog. True when the
+  // process its messages once a second; then frees the engine view and
+  // builds the DIB on this thread, and closes the dialog. True when the
   // DIB was built.
   bool Run();
-  // The copy itself (the worker's part): see the header comment. True when
-  // the DIB was built.
+  // The worker's part: waits for the engine to end its raytrace and copies
+  // every row into the files. True when both files are complete.
+  bool CopyViewToFiles();
+  // The part after the copy, on the thread that owns the engine view: the
+  // view pointer is cleared, FreeOxView frees the view, and the DIB is
+  // built from the image file. True when the DIB was built.
+  bool FreeViewAndCreateDib();
+  // Both parts on the calling thread.
   bool CopyViewAndCreateDib();
   // Rebuilds the DIB from the image file (32 bits with alpha, else 24) and
   // gives it the document's resolution. False without the file, for an
@@ -71,8 +87,9 @@ class CCreateQuarnDibAndFreeOxView {
   // file is not open, outside the image, or when its row cannot be read.
   bool GetPixelInfo(int x, int y, BYTE triple1[3], BYTE triple2[3], float* depth, unsigned short* materialIndex);
 
-  // The engine view is done with: the subclass frees it. Called on the
-  // worker thread once every row is copied; the view pointer is null then.
+  // The engine view is done with: the subclass frees it. Called once every
+  // row is copied, on the thread that runs FreeViewAndCreateDib (the
+  // user-interface thread during Run); the view pointer is null then.
   virtual void FreeOxView() = 0;
 
   // ---- The dialog's requests (user-interface thread)
@@ -145,6 +162,12 @@ class CCreateQuarnDibAndFreeOxView {
   int m_nCachedPixelInfoRow = -1;
 };
 
+// The one conversion of an engine channel value to a byte, used by every
+// copy of an engine image into a DIB and by the hand-over's files, so that
+// an image is the same byte for byte whichever way it went: trunc(value x
+// 255) of the value clamped to 0..1.
+BYTE ChannelToByte(float value);
+
 // The DIB's resolution (pixels per metre, both ways) from the render
 // resolution of the current plug-in's engine document (the first plug-in
 // when none is current). False, with the DIB unchanged, without a DIB,
@@ -154,5 +177,6 @@ bool SetDibResolution(CQuarnUiDib& dib);
 
 // The resolution of a render resolution preset: pixels per millimetre when
 // the record's units are not 0, else pixels per inch; preset 1 is the
-// custom resolution; -1 for an unknown preset.
+// custom resolution; -1 for an unknown preset. SetDibResolution counts the
+// units the same way.
 double RenderResolutionOfPreset(int preset, const CVantorRenderResolution& record);

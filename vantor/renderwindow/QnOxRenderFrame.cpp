@@ -367,10 +367,11 @@ void CQnOxRenderFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
 // The stop runs the view window's StopRaytrace and then the host's stop,
 // which ends the framework's render loop. Closing stops the render first; a
 // close that comes while the engine is still ray tracing is posted again
-// (at most 1000 times over the frame's life). The save question, the save
-// dialog, the clipboard copy and printing do not exist in this window yet:
-// the frame answers that it did nothing and the close goes on without a
-// question.
+// (at most 1000 times over the frame's life), and one that comes during the
+// image hand-over is carried out once the hand-over has ended. The save
+// question, the save dialog, the clipboard copy and printing do not exist
+// in this window yet: the frame answers that it did nothing and the close
+// goes on without a question.
 
 void CQnOxRenderFrame::StopRendering() {
   if (CQnOxRenderViewWnd* view = OxRenderViewWnd()) view->StopRaytrace();
@@ -378,6 +379,7 @@ void CQnOxRenderFrame::StopRendering() {
 }
 
 void CQnOxRenderFrame::CloseFrame() {
+  if (CQnOxRenderViewWnd* view = OxRenderViewWnd(); view != nullptr && view->PostponeCloseDuringHandOver()) return;
   StopRendering();
   COx3View* engine = OxView();
   if (engine != nullptr && engine->IsRaytracing()) {

@@ -351,12 +351,12 @@ void CQnOxRenderViewWnd::FillDibFromEngineView(bool alpha, int width, int height
       if (!m_pOxView->GetPixelChannels(x, y, color, alpha ? &alphaValue : nullptr, nullptr, nullptr, nullptr,
                                        nullptr))
         color[0] = color[1] = color[2] = 0.0f;
-      pixel[0] = ToByte(color[2]);
-      pixel[1] = ToByte(color[1]);
-      pixel[2] = ToByte(color[0]);
+      pixel[0] = ChannelToByte(color[2]);
+      pixel[1] = ChannelToByte(color[1]);
+      pixel[2] = ChannelToByte(color[0]);
       if (alpha) {
         alphaValue = std::min(1.0f, std::fabs(alphaValue));
-        pixel[3] = ToByte(alphaValue);
+        pixel[3] = ChannelToByte(alphaValue);
       }
     }
   }

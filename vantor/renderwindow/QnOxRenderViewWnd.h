@@ -79,6 +79,12 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   bool HandOverImage(bool alpha, int width, int height);
   // Rebuilds the DIB from the hand-over's image file.
   bool CreateDibFromFile();
+  bool IsHandingOver() const { return m_bHandingOver; }
+  // The host keeps processing messages while the image is handed over, yet
+  // the hand-over's worker reads this window's engine view: a close of the
+  // frame then waits. Answers true when a hand-over runs; the close is
+  // posted to the frame again once the hand-over has ended.
+  bool PostponeCloseDuringHandOver();
 
   // ---- Stop and pause (see the section at the end of the .cpp)
   // True when this call stopped the raytrace.
@@ -188,6 +194,8 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   bool m_bBusy = false;
   // A file hand-over runs: its worker alone uses the engine view.
   bool m_bHandingOver = false;
+  // The frame was asked to close during the hand-over.
+  bool m_bClosePostponed = false;
   bool m_bPauseRequested = false;
   HCURSOR m_hWaitCursor = nullptr;
   RECT m_SourceRect{};

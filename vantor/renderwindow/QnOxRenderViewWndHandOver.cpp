@@ -19,7 +19,8 @@ bool CQnOxRenderViewWnd::HandOverImage(bool alpha, int width, int height) {
   if (m_pOxView == nullptr) return CreateDibFromFile();
   if (!m_pHandOver->Begin(m_pOxView, alpha, this, width, height)) return false;
   // The copy runs on a worker thread while this thread keeps the host
-  // responsive with the wait cursor showing.
+  // responsive with the wait cursor showing; the engine view is freed and
+  // the DIB built on this thread after it.
   const bool busy = SetBusy(true);
   m_bHandingOver = true;
   const bool result = m_pHandOver->Run();
@@ -28,7 +29,18 @@ bool CQnOxRenderViewWnd::HandOverImage(bool alpha, int width, int height) {
   m_fMinimumDepth = m_pHandOver->MinDepth();
   m_fMaximumDepth = m_pHandOver->MaxDepth();
   if (result) SetZoom(m_nFitZoom);
+  if (m_bClosePostponed) {
+    m_bClosePostponed = false;
+    // Posted: the caller of this function still uses the window.
+    if (m_pRenderFrame != nullptr && ::IsWindow(m_pRenderFrame->GetSafeHwnd())) m_pRenderFrame->PostMessage(WM_CLOSE);
+  }
   return result;
+}
+
+bool CQnOxRenderViewWnd::PostponeCloseDuringHandOver() {
+  if (!m_bHandingOver) return false;
+  m_bClosePostponed = true;
+  return true;
 }
 
 bool CQnOxRenderViewWnd::CreateDibFromFile() {

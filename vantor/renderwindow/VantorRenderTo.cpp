@@ -249,13 +249,13 @@ bool CVantorRenderWithoutWindow::FillDibFromView(CQuarnDib& image) {
       float color[3] = {0.0f, 0.0f, 0.0f};
       float alpha = 0.0f;
       if (m_pOxView->GetPixelChannels(x, y, color, &alpha, nullptr, nullptr, nullptr, nullptr) == 0) return false;
-      LX_Color c;
-      c.SetFractionalRGBA(color[0], color[1], color[2], alpha);
+      // The hand-over's conversion: the image is the same whichever way it
+      // went.
       BYTE* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
-      pixel[0] = static_cast<BYTE>(c.Blue());
-      pixel[1] = static_cast<BYTE>(c.Green());
-      pixel[2] = static_cast<BYTE>(c.Red());
-      if (withAlpha) pixel[3] = static_cast<BYTE>(c.Alpha());
+      pixel[0] = ChannelToByte(color[2]);
+      pixel[1] = ChannelToByte(color[1]);
+      pixel[2] = ChannelToByte(color[0]);
+      if (withAlpha) pixel[3] = ChannelToByte(alpha);
     }
   }
   return true;

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <optional>
+
+#include <oneapi/tbb/global_control.h>
 
 namespace ox3 {
 
@@ -69,34 +72,78 @@ Vec3 UnitOr(const double v[3], Vec3 fallback) {
   return Length(u) > 0 ? u : fallback;
 }
 
+// One Embree device serves every render of the process, so that its
+// threads are made once. Embree builds on oneTBB's pool of worker threads,
+// which outlives the device: a worker still parked in oneTBB's code when
+// the engine library, Embree and oneTBB are unmapped (the host unloading
+// the plug-ins) crashes the process. So when this library goes (unloaded,
+// or at the end of the process), the device is released and the pool's
+// workers are waited for.
+class SharedDevice {
+ public:
+  SharedDevice() = default;
+  SharedDevice(const SharedDevice&) = delete;
+  SharedDevice& operator=(const SharedDevice&) = delete;
+
+  ~SharedDevice() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_device == nullptr) return;
+    // A scene that is still alive keeps the device and its task arena:
+    // waiting for the pool then would never end. Only an engine view
+    // leaked past the library's end leaves one.
+    if (m_users != 0) return;
+    rtcReleaseDevice(m_device);
+    m_device = nullptr;
+    if (m_pool) tbb::finalize(*m_pool, std::nothrow);
+  }
+
+  // The device with a reference for the caller (a scene); null when Embree
+  // cannot make one.
+  RTCDevice Acquire() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_device == nullptr) {
+      // The handle must exist before the pool's threads are waited for;
+      // it is taken before the first use of the pool.
+      if (!m_pool) m_pool.emplace(tbb::attach{});
+#if defined(__SANITIZE_THREAD__)
+      // Embree builds on oneTBB's threads, which ThreadSanitizer cannot
+      // follow: under it the acceleration structure is built on the
+      // raytrace thread.
+      m_device = rtcNewDevice("threads=1");
+#else
+      m_device = rtcNewDevice(nullptr);
+#endif
+      if (m_device == nullptr) return nullptr;
+    }
+    rtcRetainDevice(m_device);
+    ++m_users;
+    return m_device;
+  }
+
+  void Release(RTCDevice device) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    rtcReleaseDevice(device);
+    --m_users;
+  }
+
+ private:
+  std::mutex m_mutex;
+  RTCDevice m_device = nullptr;
+  int m_users = 0;  // scenes holding a reference
+  std::optional<tbb::task_scheduler_handle> m_pool;
+};
+
+SharedDevice g_sharedDevice;
+
 }  // namespace
 
 Scene::~Scene() {
   if (rtc) rtcReleaseScene(rtc);
-  if (device) rtcReleaseDevice(device);
-}
-
-// One Embree device serves every render of the process: its threads are
-// made once. It lives until the process ends.
-RTCDevice SharedDevice() {
-  static std::mutex mutex;
-  static RTCDevice device = nullptr;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!device) {
-#if defined(__SANITIZE_THREAD__)
-    // Embree builds on TBB's threads, which ThreadSanitizer cannot follow:
-    // under it the acceleration structure is built on the raytrace thread.
-    device = rtcNewDevice("threads=1");
-#else
-    device = rtcNewDevice(nullptr);
-#endif
-  }
-  if (device) rtcRetainDevice(device);
-  return device;
+  if (device) g_sharedDevice.Release(device);
 }
 
 bool Scene::Build() {
-  device = SharedDevice();
+  device = g_sharedDevice.Acquire();
   if (!device) return false;
   rtc = rtcNewScene(device);
   if (!rtc) return false;

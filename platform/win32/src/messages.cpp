@@ -223,6 +223,7 @@ LRESULT WINAPI SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPA
   sent->wParam = wParam;
   sent->lParam = lParam;
   sent->sender = self;
+  const DWORD targetId = w->thread;
   target->sent.push_back(sent);
   target->Wake();
   std::optional<SteadyTime> deadline;
@@ -232,6 +233,11 @@ LRESULT WINAPI SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPA
     if (ServiceSent(lock, *self)) continue;
     if (deadline) {
       if (std::chrono::steady_clock::now() >= *deadline) {
+        // The sender gives up: a message the target has not begun to handle
+        // leaves its queue, so that it is never handled for nobody later.
+        // One being handled runs to its end; its result goes nowhere.
+        if (ThreadState* still = rt.Thread(targetId)) std::erase(still->sent, sent);
+        sent->sender.reset();
         SetLastError(ERROR_TIMEOUT);
         return 0;
       }

@@ -17,16 +17,32 @@ constexpr uintptr_t kFirstWindowHandle = 0x10020;
 std::atomic<DWORD> g_nextThreadId{1000};
 thread_local DWORD t_threadId = 0;
 
-// When a thread ends, the windows it still owns are destroyed (the main
-// thread's are left to the process exit), senders waiting on it get 0 and
-// its timers go.
+bool IsMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
+
+// The calling thread's state. A plain pointer, so that it stays readable
+// for as long as the thread runs, also while its thread-local objects are
+// being destroyed. The runtime's thread table owns the state.
+thread_local ThreadState* t_state = nullptr;
+// The thread's holder (below) has run: a call after it gets a state that
+// the runtime keeps.
+thread_local bool t_holderGone = false;
+
+// When a thread other than the main thread ends, the windows it still owns
+// are destroyed, senders waiting on it get 0, its timers go and its state
+// leaves the table. The main thread's state stays with the runtime: at the
+// process's end the static destructors of the libraries, which run after
+// the thread-local ones, may still destroy windows and send messages.
 struct ThreadHolder {
-  std::shared_ptr<ThreadState> state;
+  bool holds = false;
   ~ThreadHolder() {
-    if (!state) return;
-    if (static_cast<pid_t>(syscall(SYS_gettid)) != getpid()) win32::DestroyThreadWindows();
+    t_holderGone = true;
+    if (!holds) return;
+    win32::DestroyThreadWindows();
     Runtime& rt = Runtime::Get();
     Lock lock(rt.mutex);
+    ThreadState* state = t_state;
+    t_state = nullptr;
+    if (state == nullptr) return;
     state->alive = false;
     for (auto& sent : state->sent) {
       sent->done = true;
@@ -34,8 +50,9 @@ struct ThreadHolder {
     }
     state->sent.clear();
     state->posted.clear();
-    std::erase_if(rt.timers, [&](const Timer& t) { return t.thread == state->id; });
-    rt.threads.erase(state->id);
+    const DWORD id = state->id;
+    std::erase_if(rt.timers, [&](const Timer& t) { return t.thread == id; });
+    rt.threads.erase(id);
   }
 };
 thread_local ThreadHolder t_holder;
@@ -132,13 +149,14 @@ std::shared_ptr<WindowClass> Runtime::FindClass(LPCWSTR nameOrAtom) {
 ThreadState& Runtime::Self() { return *SelfShared(); }
 
 std::shared_ptr<ThreadState> Runtime::SelfShared() {
-  if (!t_holder.state) {
+  if (t_state == nullptr) {
     auto state = std::make_shared<ThreadState>();
     state->id = CurrentThreadId();
     threads[state->id] = state;
-    t_holder.state = state;
+    t_state = state.get();
+    if (!IsMainThread() && !t_holderGone) t_holder.holds = true;
   }
-  return t_holder.state;
+  return t_state->shared_from_this();
 }
 
 ThreadState* Runtime::Thread(DWORD id) {

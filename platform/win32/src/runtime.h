@@ -37,7 +37,7 @@ struct SentMessage {
 };
 
 // The message side of one thread.
-struct ThreadState {
+struct ThreadState : std::enable_shared_from_this<ThreadState> {
   DWORD id = 0;
   bool alive = true;
   bool hasQueue = false;  // made by the first message call, as on the home platform

@@ -100,6 +100,26 @@ TEST_F(CrossThreadMessages, SentMessagesAreServicedBeforePostedOnes) {
   EXPECT_THAT(fromOtherThread, ElementsAre(true, false, false));
 }
 
+// A sender that gave up takes its message back: the window never handles
+// it for nobody later.
+TEST_F(CrossThreadMessages, ATimedOutSendLeavesTheTargetsQueue) {
+  HWND window = recorder.Create();
+  std::atomic<BOOL> sent{TRUE};
+  std::atomic<DWORD> error{0};
+  std::thread worker([&] {
+    DWORD_PTR result = 0;
+    sent = SendMessageTimeoutW(window, WM_USER + 5, 0, 0, SMTO_NORMAL, 50, &result) != 0;
+    error = GetLastError();
+  });
+  worker.join();  // this thread does not pump meanwhile
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE, 0u);
+  recorder.Clear();
+  win32::PumpMessages();
+  EXPECT_TRUE(recorder.MessagesOf(window).empty());
+}
+
 TEST_F(CrossThreadMessages, ThreadsSendingToEachOtherDoNotDeadlock) {
   HWND mine = recorder.Create();
   std::atomic<HWND> theirs{nullptr};
