@@ -586,7 +586,7 @@ bool WriteNamedEnvironmentTableOld(const CVantorNamedEnvironmentTable& table, LX
 
 bool ReadNamedEnvironmentTableOld(CVantorNamedEnvironmentTable& table, bool replace, LX_BinaryArchive& archive) {
   int major = 0, minor = 0, count = 0;
-  if (!archive.ReadChunkVersion(&major, &minor) || !archive.ReadInt(&count) || count < 0) return false;
+  if (!archive.ReadChunkVersion(&major, &minor) || major != 1 || !archive.ReadInt(&count) || count < 0) return false;
   EnvironmentList environments;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment());

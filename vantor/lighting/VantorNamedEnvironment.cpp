@@ -112,7 +112,12 @@ bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive) const {
 bool CVantorNamedEnvironment::Read(LX_BinaryArchive& archive) {
   int major = 0, minor = 0;
   if (!archive.BeginReadChunk(VANTOR_TABLE_CHUNK, &major, &minor)) return false;
-  if (major != 1 || minor < 0) return archive.EndReadChunk();
+  // A record of another version is not read as a record of this one (the
+  // next save would put that in its place): it fails.
+  if (major != 1 || minor < 0) {
+    archive.EndReadChunk();
+    return false;
+  }
   int lightDome = -1, hdri = -1;
   bool ownDome = false;   // an own light dome is neither made nor removed by reading
   const bool ok = archive.ReadString(m_Name) && ReadBuffer(archive, m_EnvironmentBuffer) &&

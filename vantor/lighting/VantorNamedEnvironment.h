@@ -54,10 +54,10 @@ class CVantorNamedEnvironment {
   // Chunk form: writes the fields and ends the chunk the caller began
   // (also after a failed write). True when everything was written.
   bool Write(LX_BinaryArchive& archive) const;
-  // Begins the chunk, reads the fields and ends the chunk. A chunk of
-  // another major version, or of a negative minor, is stepped over: true,
-  // nothing read. False when the chunk is not there, a field cannot be read
-  // or the chunk does not end cleanly.
+  // Begins the chunk, reads the fields and ends the chunk. False when the
+  // chunk is not there, is of another major version or a negative minor
+  // (stepped over, nothing read), when a field cannot be read or the chunk
+  // does not end cleanly; the fields read before a failure stay.
   bool Read(LX_BinaryArchive& archive);
   // Flat form; WriteFlat writes the record's light dome, or a dome with
   // the product's defaults when it has none. ReadFlat makes the dome read
