@@ -313,7 +313,9 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     if (archive.ChunkDepth() != outside + 1 || archive.CurrentPosition() == at) frame = false;
   };
   // Steps over an item without reading it.
-  const auto skip = [&](unsigned int typecode) { item([&] { return ReadItem(archive, typecode, [] { return true; }); }); };
+  const auto skip = [&](unsigned int typecode) {
+    item([&] { return ReadItem(archive, typecode, [] { return true; }); });
+  };
   // A table item: the presence flag and, with apply, the table.
   const auto table = [&](auto&& reader) {
     item([&] {

@@ -261,7 +261,8 @@ class COx3LightDome : public COx3Base {
   COx3LightDome& operator=(const COx3LightDome& other);
   ~COx3LightDome() override;
 
-  // The most a count, and the most lights a half, can hold.
+  // The largest count the dome takes, and the most lights it lays out on
+  // one half.
   static constexpr int kMaxCount = 10000;
 
   // Setters answer 1, 0 for a value the dome does not take (counts are 0 to
