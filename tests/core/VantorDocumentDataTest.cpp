@@ -12,8 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ChunkBytes.h"
 #include "VantorTest.h"
 #include "core/VantorHelpers.h"
 #include "lighting/VantorLightDome.h"
@@ -59,6 +61,22 @@ std::vector<size_t> FrameOffsets(const std::vector<unsigned char>& bytes) {
   for (size_t i = 0; i + sizeof marker <= bytes.size(); ++i)
     if (std::memcmp(bytes.data() + i, marker, sizeof marker) == 0) offsets.push_back(i);
   return offsets;
+}
+
+// Where a wide string of the archive with this text starts its units.
+std::vector<size_t> WideStringOffsets(const std::vector<unsigned char>& bytes, const std::u16string& text) {
+  std::vector<unsigned char> units(reinterpret_cast<const unsigned char*>(text.c_str()),
+                                   reinterpret_cast<const unsigned char*>(text.c_str() + text.size() + 1));
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i + units.size() <= bytes.size(); ++i)
+    if (std::memcmp(bytes.data() + i, units.data(), units.size()) == 0) offsets.push_back(i);
+  return offsets;
+}
+
+std::vector<unsigned char> Compressed(const std::vector<unsigned char>& bytes) {
+  LX_MemoryArchive archive(LX::archive_mode::write);
+  EXPECT_TRUE(archive.WriteCompressedBuffer(bytes.size(), bytes.data()));
+  return {archive.Buffer(), archive.Buffer() + archive.SizeOfBuffer()};
 }
 
 class VantorDocumentDataTest : public VantorTest {
@@ -232,7 +250,8 @@ TEST_F(VantorDocumentDataTest, ImportWithoutDocumentSettingsChangesNothing) {
 
 // Damaged blocks inside a sound model file: the model opens with its
 // objects, the host says the plug-in could not read its data, and the
-// damaged record (and everything after it) changes nothing.
+// damaged record changes nothing. A damaged record in a sound frame costs
+// only itself; a broken frame (a cut-short chunk) ends the reading.
 TEST_F(VantorDocumentDataTest, DamagedBlocksAreRefusedAndTheModelStays) {
   ChangeSettings();
   ASSERT_TRUE(Save(4));
@@ -243,25 +262,27 @@ TEST_F(VantorDocumentDataTest, DamagedBlocksAreRefusedAndTheModelStays) {
     const char* name;
     void (*damage)(std::vector<unsigned char>& bytes, size_t frame);
     bool parametersRead;   // the render parameters come before the damage
+    bool laterItemsRead;   // the frame is sound, so the items after it are read
   };
   // The render parameters start 28 bytes into a block (two ints and the
   // frame chunk's header); the engine document follows them.
   const Case cases[] = {
-      {"unknown frame version", [](std::vector<unsigned char>& b, size_t f) { b[f] = 7; }, false},
-      {"frame chunk of another version", [](std::vector<unsigned char>& b, size_t f) { b[f + 16] = 2; }, false},
+      {"unknown frame version", [](std::vector<unsigned char>& b, size_t f) { b[f] = 7; }, false, false},
+      {"frame chunk of another version", [](std::vector<unsigned char>& b, size_t f) { b[f + 16] = 2; }, false,
+       false},
       {"render parameters cut short",
        [](std::vector<unsigned char>& b, size_t f) {
          const uint64_t length = 10;
          std::memcpy(&b[f + 28 + 12], &length, sizeof length);
        },
-       false},
+       false, false},
       {"engine document's bytes damaged",
        [](std::vector<unsigned char>& b, size_t f) {
          const size_t item2 = f + 28 + 20 + static_cast<size_t>(U64At(b, f + 28 + 12));
          // chunk header, presence flag, size, CRC, compressed length, then zlib
          b[item2 + 20 + 1 + 8 + 4 + 8 + 6] ^= 0x5A;
        },
-       true},
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +292,7 @@ TEST_F(VantorDocumentDataTest, DamagedBlocksAreRefusedAndTheModelStays) {
     WriteBytes(damaged, bytes);
 
     StartOver();
+    TarskDocumentNextSequence = 0;
     QuarnApp().ClearCommandHistory();
     ASSERT_TRUE(Open(damaged));
     EXPECT_EQ(Host().ActiveDoc()->ObjectCount(), 1);
@@ -280,7 +302,8 @@ TEST_F(VantorDocumentDataTest, DamagedBlocksAreRefusedAndTheModelStays) {
     CVantorOxDoc* oxdoc = Photometric()->OxDoc();
     EXPECT_NE(oxdoc->ViewSettings().m_antialias, 3);   // view settings come only with the engine document
     EXPECT_NE(oxdoc->Season(), 3);
-    EXPECT_NE(oxdoc->RenderResolution()->m_nPreset, 4);
+    EXPECT_EQ(oxdoc->RenderResolution()->m_nPreset == 4, c.laterItemsRead);
+    EXPECT_EQ(TarskDocumentNextSequence == 7, c.laterItemsRead);
     EXPECT_EQ(oxdoc->m_nProjectionOverride, c.parametersRead ? 3 : -1);
     EXPECT_EQ(oxdoc->RenderMethod(), c.parametersRead ? 1 : 0);
   }
@@ -308,6 +331,123 @@ TEST_F(VantorDocumentDataTest, OlderBlockCutAnywhereReadsByItsGroups) {
     LX_MemoryArchive read(bytes.data(), cut, LX::archive_mode::read_model);
     const bool expected = (cut >= settingsEnd && cut < viewEnd) || cut >= radiosityEnd;
     EXPECT_EQ(Photometric()->ReadDocument(*doc, read, CQuarnFileReadOptions::ForOpen()), expected);
+  }
+}
+
+// A light dome whose count the engine refuses fails the light domes'
+// record alone: the host hears that the data could not all be read, no
+// dome of the record comes in and every record after it is applied.
+TEST_F(VantorDocumentDataTest, ARefusedLightDomeCostsOnlyItsOwnRecord) {
+  ChangeSettings();
+  ASSERT_TRUE(Save(4));
+  const std::vector<unsigned char> sound = ReadBytes(model);
+  const std::vector<size_t> names = WideStringOffsets(sound, u"Studio");
+  ASSERT_EQ(names.size(), 2u);   // the dome of each plug-in's block
+
+  for (int horz : {10001, -1}) {
+    SCOPED_TRACE(horz);
+    std::vector<unsigned char> bytes = sound;
+    for (size_t name : names) std::memcpy(&bytes[name + 14], &horz, sizeof horz);   // after "Studio" and its 0
+    const std::string refused = Home() + "/refused.qmd";
+    WriteBytes(refused, bytes);
+
+    StartOver();
+    TarskDocumentNextSequence = 0;
+    SetLockAspectRatio(false);
+    QuarnApp().ClearCommandHistory();
+    ASSERT_TRUE(Open(refused));
+    EXPECT_TRUE(HistoryHas(L"The plug-in \"Vantor Photometric 2.0\" could not read its data"));
+    // Closing the previous document took its light domes along; the
+    // refused record brings none.
+    ASSERT_NE(App().m_pLightDomeTable, nullptr);
+    EXPECT_EQ(App().m_pLightDomeTable->Count(), 0);
+
+    CVantorOxDoc* oxdoc = Photometric()->OxDoc();
+    EXPECT_EQ(oxdoc->ViewSettings().m_antialias, 3);          // before the domes
+    EXPECT_EQ(oxdoc->RenderResolution()->m_nPreset, 4);       // after them
+    EXPECT_DOUBLE_EQ(oxdoc->RenderResolution()->m_dWidth, 12.5);
+    EXPECT_EQ(TarskDocumentNextSequence, 7);
+    EXPECT_EQ(std::wstring(*TarskDocumentFolder), L"C:\\Bake");
+  }
+}
+
+// The dome dialog stores up to 500 lights a half as Horz 500, Vert 1; such
+// a dome comes back whole in both forms.
+TEST_F(VantorDocumentDataTest, AFiveHundredLightDomeComesBack) {
+  for (int version : {4, 3}) {
+    SCOPED_TRACE(version);
+    ChangeSettings();
+    CVantorLightDome* dome = App().m_pLightDomeTable->At(0);
+    ASSERT_EQ(dome->SetHorz(500), 1);
+    ASSERT_EQ(dome->SetVert(1), 1);
+    ASSERT_EQ(dome->SetUpHorz(500), 1);
+    ASSERT_EQ(dome->SetUpVert(1), 1);
+    ASSERT_TRUE(Save(version));
+    StartOver();
+    QuarnApp().ClearCommandHistory();
+    ASSERT_TRUE(Open(model));
+    EXPECT_FALSE(HistoryHas(L"could not read its data"));
+    const CVantorLightDomeTable* domes = App().m_pLightDomeTable;
+    ASSERT_GE(domes->Count(), 1);
+    const CVantorLightDome* read = domes->At(domes->Count() - 1);
+    EXPECT_EQ(read->Horz(), 500);
+    EXPECT_EQ(read->Vert(), 1);
+    EXPECT_EQ(read->UpHorz(), 500);
+    EXPECT_EQ(read->UpVert(), 1);
+    int down = 0, up = 0;
+    EXPECT_TRUE(read->LightCounts(down, up));
+    EXPECT_EQ(down + up, 1000);
+  }
+}
+
+// A stored radiosity solution whose bytes read fine but that cannot be
+// loaded is announced and dropped; the records after it are still read,
+// in the older form (groups 11 to 19) and in the current one.
+TEST_F(VantorDocumentDataTest, ASolutionThatCannotLoadIsAnnouncedAndReadingGoesOn) {
+  ChangeSettings();
+  const std::vector<unsigned char> solution = {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'l', 'u', 't', 'i', 'o', 'n'};
+  const std::vector<unsigned char> present = {1, 0, 0, 0};
+
+  CQuarnFileWriteOptions olderOptions = CQuarnFileWriteOptions::ForSave();
+  olderOptions.SetMode(6, true);
+  LX_MemoryArchive olderBlock(LX::archive_mode::write_model);
+  ASSERT_TRUE(Photometric()->WriteDocument(*doc, olderBlock, olderOptions));
+  std::vector<unsigned char> older(olderBlock.Buffer(), olderBlock.Buffer() + olderBlock.SizeOfBuffer());
+  // Group 10's int follows the engine document's compressed buffer (see
+  // OlderBlockCutAnywhereReadsByItsGroups); it says no solution.
+  const size_t groupTen = 125 + 20 + static_cast<size_t>(U64At(older, 125 + 12));
+  ASSERT_EQ(older[groupTen], 0);
+  older.erase(older.begin() + static_cast<std::ptrdiff_t>(groupTen),
+              older.begin() + static_cast<std::ptrdiff_t>(groupTen + 4));
+  const std::vector<unsigned char> withSolution = chunkbytes::Concat({present, Compressed(solution)});
+  older.insert(older.begin() + static_cast<std::ptrdiff_t>(groupTen), withSolution.begin(), withSolution.end());
+
+  LX_MemoryArchive currentBlock(LX::archive_mode::write_model);
+  ASSERT_TRUE(Photometric()->WriteDocument(*doc, currentBlock, CQuarnFileWriteOptions::ForSave()));
+  const std::vector<unsigned char> sound(currentBlock.Buffer(), currentBlock.Buffer() + currentBlock.SizeOfBuffer());
+  auto frame = chunkbytes::Split(sound, 8);
+  ASSERT_TRUE(frame && frame->size() == 1u);
+  auto items = chunkbytes::Split(frame->front().content);
+  ASSERT_TRUE(items && items->size() == 11u);
+  items->back().content = chunkbytes::Concat({{1}, Compressed(solution)});
+  frame->front().content = chunkbytes::Join(*items);
+  const std::vector<unsigned char> current = chunkbytes::Join(*frame, {sound.begin(), sound.begin() + 8});
+
+  for (const std::vector<unsigned char>* block : {&std::as_const(older), &current}) {
+    SCOPED_TRACE(block == &older ? "older form" : "current form");
+    StartOver();
+    TarskDocumentNextSequence = 0;
+    SetLockAspectRatio(false);
+    QuarnApp().ClearCommandHistory();
+    LX_MemoryArchive read(block->data(), block->size(), LX::archive_mode::read_model);
+    EXPECT_TRUE(Photometric()->ReadDocument(*doc, read, CQuarnFileReadOptions::ForOpen()));
+    EXPECT_TRUE(HistoryHas(L"Reading radiosity solution"));
+    EXPECT_TRUE(HistoryHas(L"could not be loaded and is not kept"));
+    CVantorOxDoc* oxdoc = Photometric()->OxDoc();
+    EXPECT_EQ(oxdoc->RenderResolution()->m_nPreset, 4);
+    EXPECT_EQ(TarskDocumentNextSequence, 7);
+    EXPECT_EQ(oxdoc->m_nProjectionOverride, 3);
+    EXPECT_TRUE(LockAspectRatio);
   }
 }
 

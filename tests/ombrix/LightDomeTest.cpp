@@ -142,3 +142,35 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
 
   EXPECT_EQ(dome.dome.SetLuminanceFromView(nullptr, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
 }
+
+// Counts from 0 to 10 000 are taken, others refused; a half of more than
+// 10 000 lights is not laid out.
+TEST(Ox3LightDome, CountsUpToTenThousandAreTaken) {
+  struct Case {
+    int count;
+    int answer;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{0, 1}, Case{64, 1}, Case{500, 1}, Case{10000, 1}, Case{10001, 0}}) {
+    SCOPED_TRACE(c.count);
+    COx3LightDome dome;
+    EXPECT_EQ(dome.SetHorz(c.count), c.answer);
+    EXPECT_EQ(dome.SetVert(c.count), c.answer);
+    EXPECT_EQ(dome.SetUpHorz(c.count), c.answer);
+    EXPECT_EQ(dome.SetUpVert(c.count), c.answer);
+    EXPECT_EQ(dome.Horz(), c.answer ? c.count : 0);
+  }
+
+  COx3Doc doc;
+  Dome wide(&doc, 500, 1, 500, 1);
+  EXPECT_EQ(wide.dome.PositionLights(), 1000);
+  for (const bool down : {true, false}) {
+    SCOPED_TRACE(down ? "down" : "up");
+    COx3LightDome dome;
+    COx3ParallelLight light(&doc, 0);
+    COx3Light* lights[] = {&light};
+    ASSERT_EQ(down ? dome.SetHorz(10000) : dome.SetUpHorz(10000), 1);
+    ASSERT_EQ(down ? dome.SetVert(2) : dome.SetUpVert(2), 1);
+    dome.SetLightArray(lights, 1);
+    EXPECT_EQ(dome.PositionLights(), 0);
+  }
+}

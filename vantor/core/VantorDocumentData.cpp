@@ -62,6 +62,8 @@ bool ReadItem(LX_BinaryArchive& archive, unsigned int typecode, Content&& conten
 bool DecideTransport(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, const CQuarnFileWriteOptions& options, bool& clear,
                      int textId, int captionId) {
   clear = !(options.Mode(1) || options.Mode(0) || options.Mode(6) || options.Mode(8));
+  // Only a stream the document keeps can be written.
+  if (oxdoc.m_KeptTransport.empty()) return false;
   if (plugin.m_bTransportSaveRequest) return true;
   if (!oxdoc.m_bTransportChanged || !options.Mode(2) || !clear) return false;
   if (!VantorApp().m_FileBeingSaved.EqualNoCase(oxdoc.TransportFileName())) return false;
@@ -85,19 +87,22 @@ bool WriteTransportContent(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc
   return true;
 }
 
-// The presence flag read; with it set, the transport data is extracted and
-// the counts are printed whatever the extraction answered.
+// The presence flag read; with it set, the transport stream is read (and
+// kept when the model is opened), and the command line says that its
+// content was not extracted.
 bool ReadTransportContent(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
-                          const CQuarnFileReadOptions& options, int textId) {
+                          const CQuarnFileReadOptions& options) {
   bool present = false;
   if (!archive.ReadBool(&present)) return false;
   if (!present) return true;
-  plugin.m_bTransportReadResult = ReadDocumentTransport(options, doc, oxdoc, archive);
-  int materials = 0, plants = 0, bitmaps = 0;
-  TransportExtractionCounts(materials, plants, bitmaps);
-  QuarnApp().Print(LocalizeString(L"Vantor transport extracted %d materials, %d plants and %d bitmaps from this file.\n",
-                                  textId),
-                   materials, plants, bitmaps);
+  TransportReadOutcome outcome = TransportReadOutcome::damaged;
+  plugin.m_bTransportReadResult = ReadDocumentTransport(options, doc, oxdoc, archive, &outcome);
+  if (outcome == TransportReadOutcome::damaged) return false;
+  if (outcome == TransportReadOutcome::kept)
+    QuarnApp().Print(
+        LocalizeString(L"Vantor transport content of this file is kept with the model; it was not extracted.\n", 1961));
+  else
+    QuarnApp().Print(LocalizeString(L"Vantor transport content of this file was not extracted.\n", 1962));
   return true;
 }
 
@@ -280,62 +285,84 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
                         const CQuarnFileReadOptions& options) {
   plugin.m_bTransportReadResult = false;
   const bool apply = AppliesSettings(options);
+  const int outside = archive.ChunkDepth();
   if (!BeginItem(archive, VANTOR_DOCUMENT_CHUNK)) return false;
 
   CVantorApp& app = VantorApp();
   CQnOxViewSettings scratch(&oxdoc);
   scratch = oxdoc.ViewSettings();
 
+  // Every item is a chunk of its own, so one whose content fails (or that
+  // has another version) has been stepped over to its chunk's end and the
+  // next is read. Only a broken frame ends the reading: an item that is
+  // not there, or one after which the archive is not back in the frame.
+  bool frame = true, items = true;
+  const auto item = [&](auto&& reader) {
+    if (!frame) return;
+    const uint64_t at = archive.CurrentPosition();
+    if (reader()) return;
+    items = false;
+    if (archive.ChunkDepth() != outside + 1 || archive.CurrentPosition() == at) frame = false;
+  };
   // Steps over an item without reading it.
-  const auto skip = [&](unsigned int typecode) { return ReadItem(archive, typecode, [] { return true; }); };
+  const auto skip = [&](unsigned int typecode) {
+    item([&] { return ReadItem(archive, typecode, [] { return true; }); });
+  };
   // A table item: the presence flag and, with apply, the table.
   const auto table = [&](auto&& reader) {
-    return ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
-      bool present = false;
-      if (!archive.ReadBool(&present)) return false;
-      return !present || reader();
+    item([&] {
+      return ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
+        bool present = false;
+        if (!archive.ReadBool(&present)) return false;
+        return !present || reader();
+      });
     });
   };
+  const auto content = [&](unsigned int typecode, auto&& reader) {
+    item([&] { return ReadItem(archive, typecode, reader); });
+  };
 
-  bool ok = apply ? oxdoc.ReadRenderParameters(archive, scratch) : skip(LX_ANONYMOUS_CHUNK);
-  ok = ok && (apply ? oxdoc.ReadEngineDocument(archive, scratch) : skip(LX_ANONYMOUS_CHUNK));
   if (apply) {
-    ok = ok && table([&] {
-           CVantorLightDomeTable* domes = app.GetLightDomeTable();
-           return domes != nullptr && ReadLightDomeTable(*domes, &oxdoc, true, archive);
-         });
-    ok = ok && table([&] {
-           CVantorHDRITable* images = app.GetHDRITable(&oxdoc);
-           return images != nullptr && ReadHDRITable(*images, &oxdoc, true, archive);
-         });
-    ok = ok && skip(LX_ANONYMOUS_CHUNK);
-    ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
-           return thePostProcessList.IsConstructed() && thePostProcessList->Read(archive);
-         });
-    ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
-           return oxdoc.RenderResolution() != nullptr && ReadRenderResolution(archive, *oxdoc.RenderResolution());
-         });
-    ok = ok && table([&] {
-           CVantorNamedEnvironmentTable* environments = app.NamedEnvironmentTable();
-           return environments != nullptr && ReadNamedEnvironmentTable(*environments, &oxdoc, true, archive);
-         });
-    ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] { return ReadTarskDocumentSettings(archive, options); });
-    ok = ok && ReadItem(archive, VANTOR_TRANSPORT_CHUNK,
-                        [&] { return ReadTransportContent(plugin, oxdoc, doc, archive, options, 941); });
-    ok = ok && ReadItem(archive, LX_ANONYMOUS_CHUNK, [&] {
-           bool present = false;
-           if (!archive.ReadBool(&present)) return false;
-           if (!present) return true;
-           QuarnApp().Print(LocalizeString(L"Reading radiosity solution\n", 1919));
-           return ReadRadiosityRecord(archive, plugin, true, oxdoc);
-         });
+    item([&] { return oxdoc.ReadRenderParameters(archive, scratch); });
+    item([&] { return oxdoc.ReadEngineDocument(archive, scratch); });
+    table([&] {
+      CVantorLightDomeTable* domes = app.GetLightDomeTable();
+      return domes != nullptr && ReadLightDomeTable(*domes, &oxdoc, true, archive);
+    });
+    table([&] {
+      CVantorHDRITable* images = app.GetHDRITable(&oxdoc);
+      return images != nullptr && ReadHDRITable(*images, &oxdoc, true, archive);
+    });
+    skip(LX_ANONYMOUS_CHUNK);
+    content(LX_ANONYMOUS_CHUNK,
+            [&] { return thePostProcessList.IsConstructed() && thePostProcessList->Read(archive); });
+    content(LX_ANONYMOUS_CHUNK, [&] {
+      return oxdoc.RenderResolution() != nullptr && ReadRenderResolution(archive, *oxdoc.RenderResolution());
+    });
+    table([&] {
+      CVantorNamedEnvironmentTable* environments = app.NamedEnvironmentTable();
+      return environments != nullptr && ReadNamedEnvironmentTable(*environments, &oxdoc, true, archive);
+    });
+    content(LX_ANONYMOUS_CHUNK, [&] { return ReadTarskDocumentSettings(archive, options); });
+    content(VANTOR_TRANSPORT_CHUNK, [&] { return ReadTransportContent(plugin, oxdoc, doc, archive, options); });
+    content(LX_ANONYMOUS_CHUNK, [&] {
+      bool present = false;
+      if (!archive.ReadBool(&present)) return false;
+      if (!present) return true;
+      QuarnApp().Print(LocalizeString(L"Reading radiosity solution\n", 1919));
+      return ReadRadiosityRecord(archive, plugin, true, oxdoc);
+    });
   } else {
-    for (int item = 3; ok && item <= 9; ++item) ok = skip(LX_ANONYMOUS_CHUNK);
-    ok = ok && skip(VANTOR_TRANSPORT_CHUNK) && skip(LX_ANONYMOUS_CHUNK);
+    for (int i = 1; i <= 9; ++i) skip(LX_ANONYMOUS_CHUNK);
+    skip(VANTOR_TRANSPORT_CHUNK);
+    skip(LX_ANONYMOUS_CHUNK);
   }
-  ok = archive.EndReadChunk() && ok;
-  if (ok && apply) app.UpdateFromOxDoc(&plugin);
-  return ok;
+  // Back to the frame's own chunk (a reader that broke the frame may have
+  // left one of its chunks open), which is then closed.
+  while (archive.ChunkDepth() > outside + 1) archive.EndReadChunk();
+  frame = archive.ChunkDepth() == outside + 1 && archive.EndReadChunk() && frame;
+  if (frame && apply) app.UpdateFromOxDoc(&plugin);
+  return frame && items;
 }
 
 bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
@@ -454,7 +481,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       int64_t value = 0;
       if (!archive.BeginReadChunk(&typecode, &value)) return;
       const bool transport =
-          typecode == VANTOR_TRANSPORT_CHUNK && ReadTransportContent(plugin, oxdoc, doc, archive, options, 942);
+          typecode == VANTOR_TRANSPORT_CHUNK && ReadTransportContent(plugin, oxdoc, doc, archive, options);
       if (!archive.EndReadChunk() || !transport) return;
     }
     if (m > 16) {

@@ -15,8 +15,12 @@
 // process-wide tables; what is read is applied only when the host's read
 // options carry mode 1 (open) or mode 2 (import with the document's
 // settings). Each record is read whole before it is applied, so a damaged
-// record changes nothing of its own; records read before it stay applied,
-// and the reader answers false.
+// record changes nothing of its own. In the current form every record has
+// a chunk of its own: a damaged or refused record is stepped over, the
+// records after it are still read and applied, and the reader answers
+// false; only a broken frame (a chunk missing or cut short) ends the
+// reading. In the older form a damaged record ends the reading of the
+// groups after it.
 //
 // Everything here runs on the host's user-interface thread, inside the
 // host's document callbacks of CVantorPlugIn.
@@ -36,16 +40,19 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
 // the answer is true, whatever becomes of the last three groups.
 bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                          const CQuarnFileWriteOptions& options);
-// The transport chunk of the current form. Transport data is written while
-// the plug-in's transport-save request is set, and also when a model that
-// was opened with transport data is saved again under the same name (with
-// an information box unless the host saves without asking); a save that
+// The transport chunk of the current form. Transport data (the stream the
+// document keeps) is written while the plug-in's transport-save request is
+// set, and also when a model that was opened with transport data is saved
+// again under the same name (with an information box unless the host saves
+// without asking); a document that keeps no stream writes none. A save that
 // writes none clears the document's transport flag, except for a copy,
 // a backup, a small file or a file for an older host.
 bool WriteTransportChunk(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                          const CQuarnFileWriteOptions& options);
 
-// The block after its two version ints.
+// The block after its two version ints. True when every item was read;
+// the document takes the others' settings (CVantorApp::UpdateFromOxDoc)
+// after an applied read whose frame was sound, also when an item failed.
 bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options);
 bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,

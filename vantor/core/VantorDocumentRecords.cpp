@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "libraries/TransportContentRecord.h"
 #include "lighting/VantorHDRI.h"
@@ -125,25 +126,6 @@ void MergeDomes(CVantorLightDomeTable& table, DomeList& domes, bool replace, boo
   if (replace && table.Count() == 0) AddDefaultDome(table);
 }
 
-// A compressed buffer holding no bytes: what the environment, sun and
-// reflected environment of a named environment are written as until the
-// record keeps them.
-bool WriteEmptyBuffer(LX_BinaryArchive& archive) { return archive.WriteCompressedBuffer(0, nullptr); }
-
-// Reads a compressed buffer and drops its bytes; a damaged buffer fails.
-bool SkipCompressedBuffer(LX_BinaryArchive& archive) {
-  size_t size = 0;
-  if (!archive.ReadCompressedBufferSize(&size)) return false;
-  std::vector<unsigned char> bytes;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  bool failedCrc = false;
-  return archive.ReadCompressedBuffer(size, bytes.data(), &failedCrc) && !failedCrc;
-}
-
 bool IsHDRIInUse(const CVantorNamedEnvironmentTable* environments, int index) {
   if (environments == nullptr) return false;
   for (const CVantorNamedEnvironment* environment : environments->m_Environments)
@@ -186,49 +168,6 @@ void EmptyHDRITable(CVantorHDRITable& table) {
   table.m_Entries.Empty();
 }
 
-// Saved ids of the tables, as a named environment writes them.
-int LightDomeSavedId(int index) {
-  const CVantorLightDomeTable* table = VantorApp().m_pLightDomeTable;
-  if (table == nullptr) return index;
-  const CVantorLightDome* dome = table->At(index);
-  return dome != nullptr ? dome->m_nSavedId : -1;
-}
-
-int HDRISavedId(int index) {
-  const CVantorHDRITable* table = VantorApp().m_pHDRITable;
-  if (table == nullptr) return index;
-  const CVantorHDRI* hdri = table->At(index);
-  return hdri != nullptr ? hdri->m_nSavedId : -1;
-}
-
-void MapLightDomeSavedId(CVantorNamedEnvironment& environment, int savedId) {
-  const CVantorLightDomeTable* table = VantorApp().m_pLightDomeTable;
-  if (table == nullptr) return;
-  environment.m_nLightDomeIndex = 0;
-  if (savedId < 0) return;
-  for (int i = 0; i < table->Count(); ++i) {
-    const CVantorLightDome* dome = table->At(i);
-    if (dome != nullptr && dome->m_nSavedId == savedId) {
-      environment.m_nLightDomeIndex = i;
-      return;
-    }
-  }
-}
-
-void MapHDRISavedId(CVantorNamedEnvironment& environment, int savedId) {
-  const CVantorHDRITable* table = VantorApp().m_pHDRITable;
-  if (table == nullptr) return;
-  environment.m_nHDRIIndex = -1;
-  if (savedId < 0) return;
-  for (int i = 0; i < table->Count(); ++i) {
-    const CVantorHDRI* hdri = table->At(i);
-    if (hdri != nullptr && hdri->m_nSavedId == savedId) {
-      environment.m_nHDRIIndex = i;
-      return;
-    }
-  }
-}
-
 using EnvironmentList = std::vector<std::unique_ptr<CVantorNamedEnvironment>>;
 
 int RecordCount(const CVantorNamedEnvironmentTable& table) {
@@ -237,11 +176,26 @@ int RecordCount(const CVantorNamedEnvironmentTable& table) {
   return count;
 }
 
-// Records keep no name yet, so a merge finds none of them in the table.
+// The first record with the name, without regard to case; -1 for none.
+int FindEnvironment(const CVantorNamedEnvironmentTable& table, const wchar_t* name) {
+  if (name == nullptr || name[0] == 0) return -1;
+  for (int i = 0; i < table.Count(); ++i) {
+    const CVantorNamedEnvironment* environment = table.m_Environments[i];
+    if (environment != nullptr && environment->m_Name.EqualNoCase(name)) return i;
+  }
+  return -1;
+}
+
+// With replace the table's records give way to the stored ones (a table
+// left empty gets a default one); without it a stored record whose name the
+// table has is dropped and the others are appended.
 void MergeEnvironments(CVantorNamedEnvironmentTable& table, EnvironmentList& environments, bool replace,
                        CVantorOxDoc* doc) {
   if (replace && !environments.empty()) table.Empty();
-  for (auto& environment : environments) table.m_Environments.Append(environment.release());
+  for (auto& environment : environments) {
+    if (!replace && FindEnvironment(table, environment->m_Name) >= 0) continue;
+    table.m_Environments.Append(environment.release());
+  }
   if (replace && table.Count() == 0 && doc != nullptr) table.AddDefault(doc);
 }
 
@@ -290,6 +244,26 @@ bool WriteWholeFile(const wchar_t* path, const std::vector<unsigned char>& bytes
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
   if (std::fclose(fp) != 0) ok = false;
   return ok;
+}
+
+// The bytes that are left in the chunk being read, read in blocks so that
+// memory follows the bytes really there. False when they cannot all be read.
+bool ReadRestOfChunk(LX_BinaryArchive& archive, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  if (archive.ChunkDepth() < 1) return false;
+  constexpr uint64_t kBlock = 64 * 1024;
+  try {
+    for (uint64_t left = archive.CurrentChunkRemaining(); left > 0;) {
+      const size_t step = static_cast<size_t>(std::min(left, kBlock));
+      const size_t at = bytes.size();
+      bytes.resize(at + step);
+      if (!archive.ReadByte(step, bytes.data() + at)) return false;
+      left -= step;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -571,82 +545,6 @@ bool ReadHDRITable(CVantorHDRITable& table, CVantorOxDoc* doc, bool replace, LX_
 
 // ---- Named environments
 
-bool WriteNamedEnvironmentChunk(const CVantorNamedEnvironment& environment, LX_BinaryArchive& archive) {
-  const bool ok = archive.WriteString(L"") && WriteEmptyBuffer(archive) && WriteEmptyBuffer(archive) &&
-                  WriteEmptyBuffer(archive) && archive.WriteInt(0) &&
-                  archive.WriteBool(environment.m_pLightDome != nullptr) &&
-                  archive.WriteInt(LightDomeSavedId(environment.m_nLightDomeIndex)) &&
-                  archive.WriteBool(environment.m_bUseLightDome) && archive.WriteInt(0) && archive.WriteInt(0) &&
-                  archive.WriteInt(HDRISavedId(environment.m_nHDRIIndex));
-  const bool ended = archive.EndWriteChunk();
-  return ok && ended;
-}
-
-bool ReadNamedEnvironmentChunk(CVantorNamedEnvironment& environment, LX_BinaryArchive& archive) {
-  int major = 0, minor = 0;
-  if (!archive.BeginReadChunk(VANTOR_TABLE_CHUNK, &major, &minor)) return false;
-  if (major != 1 || minor < 0) return archive.EndReadChunk();
-  LX_wString name;
-  int sunOn = 0, lightDome = -1, alpha = 0, reserved = 0, hdri = -1;
-  bool ownDome = false, domeOn = false;
-  const bool ok = archive.ReadString(name) && SkipCompressedBuffer(archive) && SkipCompressedBuffer(archive) &&
-                  SkipCompressedBuffer(archive) && archive.ReadInt(&sunOn) && archive.ReadBool(&ownDome) &&
-                  archive.ReadInt(&lightDome) && archive.ReadBool(&domeOn) && archive.ReadInt(&alpha) &&
-                  archive.ReadInt(&reserved) && archive.ReadInt(&hdri);
-  if (ok) {
-    environment.m_bUseLightDome = domeOn;
-    MapLightDomeSavedId(environment, lightDome);
-    MapHDRISavedId(environment, hdri);
-  }
-  return archive.EndReadChunk() && ok;
-}
-
-bool WriteNamedEnvironmentFlat(const CVantorNamedEnvironment& environment, LX_BinaryArchive& archive) {
-  if (!archive.WriteChunkVersion(1, 3) || !archive.WriteString(L"") || !WriteEmptyBuffer(archive) ||
-      !WriteEmptyBuffer(archive) || !WriteEmptyBuffer(archive) || !archive.WriteInt(0))
-    return false;
-  bool ok = false;
-  if (const CVantorLightDome* dome = environment.GetLightDome()) {
-    ok = WriteLightDomeFlat(*dome, archive);
-  } else {
-    CVantorLightDome defaults(VantorApp().GetCurrentOxDoc());
-    ok = WriteLightDomeFlat(defaults, archive);
-  }
-  return ok && archive.WriteBool(environment.m_pLightDome != nullptr) &&
-         archive.WriteInt(environment.m_nLightDomeIndex) && archive.WriteBool(environment.m_bUseLightDome) &&
-         archive.WriteInt(0);
-}
-
-bool ReadNamedEnvironmentFlat(CVantorNamedEnvironment& environment, LX_BinaryArchive& archive) {
-  int major = 0, minor = 0;
-  if (!archive.ReadChunkVersion(&major, &minor) || major != 1) return false;
-  LX_wString name;
-  int sunOn = 0;
-  bool ok = archive.ReadString(name) && SkipCompressedBuffer(archive) && SkipCompressedBuffer(archive) &&
-            SkipCompressedBuffer(archive);
-  if (ok && minor >= 1) ok = archive.ReadInt(&sunOn);
-  std::unique_ptr<CVantorLightDome> dome;
-  if (ok && minor >= 2) {
-    dome.reset(new CVantorLightDome(VantorApp().GetCurrentOxDoc()));
-    ok = dome != nullptr && ReadLightDomeFlat(*dome, archive);
-  }
-  if (ok && minor >= 3) {
-    bool ownDome = false, domeOn = false;
-    int index = 0, alpha = 0;
-    ok = archive.ReadBool(&ownDome) && archive.ReadInt(&index) && archive.ReadBool(&domeOn) &&
-         archive.ReadInt(&alpha);
-    if (ok) {
-      environment.m_nLightDomeIndex = index;
-      environment.m_bUseLightDome = domeOn;
-      if (ownDome && dome != nullptr) {
-        delete environment.m_pLightDome;
-        environment.m_pLightDome = dome.release();
-      }
-    }
-  }
-  return ok;
-}
-
 bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive) {
   if (!WriteTableCount(archive, RecordCount(table))) return false;
   for (const CVantorNamedEnvironment* environment : table.m_Environments) {
@@ -654,7 +552,7 @@ bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_Bi
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
     // The record ends the chunk it is written into.
     if (!wrapper.IsOpen() || !archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0)) return false;
-    if (!WriteNamedEnvironmentChunk(*environment, archive) || !wrapper.End()) return false;
+    if (!environment->Write(archive) || !wrapper.End()) return false;
   }
   return true;
 }
@@ -662,13 +560,15 @@ bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_Bi
 bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc* doc, bool replace,
                                LX_BinaryArchive& archive) {
   int count = 0;
-  if (!ReadTableCount(archive, count)) return false;
+  if (!ReadTableCount(archive, count) || count < 0) return false;
 
+  // One record is made at a time, for a record that is there: a count
+  // beyond the records present fails at the first missing one.
   EnvironmentList environments;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment());
     if (environment == nullptr || !BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK)) return false;
-    const bool ok = ReadNamedEnvironmentChunk(*environment, archive);
+    const bool ok = environment->Read(archive);
     if (!archive.EndReadChunk() || !ok) return false;
     environments.push_back(std::move(environment));
   }
@@ -679,17 +579,17 @@ bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc
 bool WriteNamedEnvironmentTableOld(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive) {
   if (!archive.WriteChunkVersion(1, 0) || !archive.WriteInt(RecordCount(table))) return false;
   for (const CVantorNamedEnvironment* environment : table.m_Environments)
-    if (environment != nullptr && !WriteNamedEnvironmentFlat(*environment, archive)) return false;
+    if (environment != nullptr && !environment->WriteFlat(archive)) return false;
   return true;
 }
 
 bool ReadNamedEnvironmentTableOld(CVantorNamedEnvironmentTable& table, bool replace, LX_BinaryArchive& archive) {
   int major = 0, minor = 0, count = 0;
-  if (!archive.ReadChunkVersion(&major, &minor) || !archive.ReadInt(&count)) return false;
+  if (!archive.ReadChunkVersion(&major, &minor) || major != 1 || !archive.ReadInt(&count) || count < 0) return false;
   EnvironmentList environments;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment());
-    if (environment == nullptr || !ReadNamedEnvironmentFlat(*environment, archive)) return false;
+    if (environment == nullptr || !environment->ReadFlat(archive)) return false;
     environments.push_back(std::move(environment));
   }
   MergeEnvironments(table, environments, replace, VantorApp().GetCurrentOxDoc());
@@ -747,10 +647,25 @@ void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wch
 
 // ---- Transport data
 
-bool WriteDocumentTransport(CQuarnDoc&, CVantorOxDoc&, LX_BinaryArchive&) { return false; }
+bool WriteDocumentTransport(CQuarnDoc&, CVantorOxDoc& oxdoc, LX_BinaryArchive& archive) {
+  const std::vector<unsigned char>& kept = oxdoc.m_KeptTransport;
+  return !kept.empty() && archive.WriteByte(kept.size(), kept.data());
+}
 
-bool ReadDocumentTransport(const CQuarnFileReadOptions&, CQuarnDoc&, CVantorOxDoc&, LX_BinaryArchive&) {
+bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc&, CVantorOxDoc& oxdoc,
+                           LX_BinaryArchive& archive, TransportReadOutcome* outcome) {
+  if (outcome != nullptr) *outcome = TransportReadOutcome::damaged;
   if (TransportReadContent.IsConstructed()) TransportReadContent->Empty();
+  std::vector<unsigned char> stream;
+  if (!ReadRestOfChunk(archive, stream) || !CTransportContentRecord::IsWholeStream(stream.data(), stream.size()))
+    return false;
+  if (options.Mode(1)) {
+    oxdoc.m_bTransportChanged = true;
+    oxdoc.SetTransportFileName(VantorApp().m_FileBeingOpened);
+    oxdoc.m_KeptTransport = std::move(stream);
+  }
+  if (outcome != nullptr)
+    *outcome = options.Mode(1) ? TransportReadOutcome::kept : TransportReadOutcome::dropped;
   return false;
 }
 
@@ -803,5 +718,9 @@ bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool 
   if (!archive.ReadCompressedBuffer(size, bytes.data(), &failedCrc) || failedCrc) return false;
   if (!restore) return true;
   TemporaryFile file(L"vtr_");
-  return file.IsValid() && WriteWholeFile(file.Path(), bytes) && RestoreRadiositySolution(doc, plugin, file.Path());
+  if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path()))
+    QuarnApp().Print(LocalizeString(L"The radiosity solution stored with this model could not be loaded and is not "
+                                    L"kept; it will be computed again.\n",
+                                    1963));
+  return true;
 }

@@ -73,17 +73,10 @@ bool WriteHDRITable(CVantorHDRITable& table, const CVantorNamedEnvironmentTable*
 bool ReadHDRITable(CVantorHDRITable& table, CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
 
 // ---- Named environments
-// The record inside a chunk that the caller began (0x00050000, 1.0); the
-// writer ends it.
-bool WriteNamedEnvironmentChunk(const CVantorNamedEnvironment& environment, LX_BinaryArchive& archive);
-// Begins and ends the record's chunk itself. A chunk of another major
-// version is stepped over (true, nothing read).
-bool ReadNamedEnvironmentChunk(CVantorNamedEnvironment& environment, LX_BinaryArchive& archive);
-// Older flat form, behind a chunk version 1.3 that the writer puts in
-// front and the reader reads.
-bool WriteNamedEnvironmentFlat(const CVantorNamedEnvironment& environment, LX_BinaryArchive& archive);
-bool ReadNamedEnvironmentFlat(CVantorNamedEnvironment& environment, LX_BinaryArchive& archive);
-
+// The records' own forms are CVantorNamedEnvironment's Write, Read,
+// WriteFlat and ReadFlat. Table readers read every record before the table
+// changes; with replace the stored records take the table's place, without
+// it those whose names the table has are dropped.
 bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive);
 bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc* doc, bool replace,
                                LX_BinaryArchive& archive);
@@ -108,14 +101,28 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName);
 
 // ---- Transport data
-// The material transport stream is not built yet: nothing is written and
-// the answer is false, so a model is never said to carry transport data
-// that it does not hold.
+// The material transport stream is not extracted yet. A model opened with
+// one keeps the stream's bytes in its engine document (m_KeptTransport),
+// and wherever the document data writes transport data those bytes are
+// written back unchanged, so the content stays in the model.
+//
+// Writes the engine document's kept stream; false when it keeps none or a
+// write fails.
 bool WriteDocumentTransport(CQuarnDoc& doc, CVantorOxDoc& oxdoc, LX_BinaryArchive& archive);
-// Empties the last-read lists and reads nothing (the caller's chunk end
-// steps over the stream); false: nothing was extracted.
+// What became of a transport stream that was read.
+enum class TransportReadOutcome {
+  damaged,   // it could not be read, or is not one whole stream
+  kept,      // the engine document keeps it
+  dropped,   // read and dropped: the model was not opened
+};
+// Reads the stream, which fills the rest of the caller's chunk and must be
+// one whole stream (CTransportContentRecord::IsWholeStream), and empties
+// the last-read lists. When the model is opened (read mode 1) the engine
+// document keeps the bytes, takes the transport flag and, when it has no
+// transport file name yet, the name of the file being opened. Answers
+// whether the content was extracted: false.
 bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc& doc, CVantorOxDoc& oxdoc,
-                           LX_BinaryArchive& archive);
+                           LX_BinaryArchive& archive, TransportReadOutcome* outcome = nullptr);
 // Materials, plants and bitmaps that the last transport read extracted.
 void TransportExtractionCounts(int& materials, int& plants, int& bitmaps);
 
@@ -142,6 +149,8 @@ bool CollectRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const CQ
 bool WriteRadiosityRecord(CVantorOxDoc& doc, CVantorPlugIn& plugin, LX_BinaryArchive& archive,
                           const CQuarnFileWriteOptions& options);
 // The compressed solution after its presence flag. Without restore the
-// bytes are read and dropped (true); with it they are restored through a
-// temporary file. False for a damaged buffer or a solution not restored.
+// bytes are read and dropped; with it they are restored through a
+// temporary file. A solution whose bytes were read but that cannot be
+// restored is announced in one line and not kept (the model can compute it
+// again): true all the same. False only for a damaged buffer.
 bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc);

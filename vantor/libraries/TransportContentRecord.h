@@ -2,11 +2,20 @@
 // materials, plants and bitmap files that travel with it. Two records live
 // process-wide, one for the transport writer and one for the reader; the
 // library's unload cleans them up.
+//
+// The transport stream itself is an 8-bit header string, "Vantor 2.0
+// material file", then one body chunk (0x00010000) holding the version,
+// the records and the end of records.
 #pragma once
 
 #include <lattix.h>
 
+#include <cstddef>
+
 #include "core/VantorStatic.h"
+
+constexpr char VANTOR_TRANSPORT_HEADER[] = "Vantor 2.0 material file";
+constexpr unsigned int VANTOR_TRANSPORT_BODY_CHUNK = 0x00010000u;
 
 class CTransportContentRecord {
  public:
@@ -15,6 +24,11 @@ class CTransportContentRecord {
     m_Plants.Empty();
     m_Bitmaps.Empty();
   }
+
+  // True when the bytes are one whole transport stream and nothing else:
+  // the header, then a body chunk that ends where the bytes end. What is
+  // inside the body is not looked at.
+  static bool IsWholeStream(const unsigned char* bytes, size_t size);
 
   LX_ClassArray<LX_wString> m_Materials;
   LX_ClassArray<LX_wString> m_Plants;

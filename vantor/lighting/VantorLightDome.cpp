@@ -184,9 +184,19 @@ double CVantorLightDome::SetBitmapSampleSize(double size) {
   return previous;
 }
 
+bool CVantorLightDome::LightCounts(int& down, int& up) const {
+  const long long downCount = static_cast<long long>(Vert()) * Horz();
+  const long long upCount = static_cast<long long>(UpVert()) * UpHorz();
+  down = up = 0;
+  if (downCount < 0 || upCount < 0 || downCount > kMaxCount || upCount > kMaxCount) return false;
+  down = static_cast<int>(downCount);
+  up = static_cast<int>(upCount);
+  return true;
+}
+
 bool CVantorLightDome::PlaceLights(const LX_SimpleArray<COx3Light*>& lights) const {
-  const int down = Vert() * Horz(), up = UpVert() * UpHorz();
-  if (down + up < 1 || down + up < lights.Count()) return false;
+  int down = 0, up = 0;
+  if (!LightCounts(down, up) || down + up < 1 || down + up < lights.Count()) return false;
   CVantorDomeSphere sphere;
   LX_SimpleArray<LX_3dPoint> downPoints, upPoints;
   if (down > 0) {

@@ -51,11 +51,17 @@ class CVantorLightDome : public COx3LightDome {
   float ShadowJitter(bool down) const { return down ? m_fDownJitter : m_fUpJitter; }
   bool Reflections(bool down) const { return down ? m_bDownReflections : m_bUpReflections; }
 
+  // The number of down and of up lights (Horz x Vert, UpHorz x UpVert).
+  // False, with both 0, when a half would hold more lights than the engine
+  // places (COx3LightDome::kMaxCount): such a dome gets no lights at all.
+  bool LightCounts(int& down, int& up) const;
+
   // Places the engine lights made for the dome (down lights first) on a
   // sphere of radius 5 around the origin, each pointing through the centre.
   // False, with no light moved, when the dome has no lights, when the array
-  // holds more entries than the dome has lights, or when a half cannot be
-  // laid out. Null entries are skipped.
+  // holds more entries than the dome has lights, when a half has too many
+  // lights (LightCounts) or when a half cannot be laid out. Null entries are
+  // skipped.
   bool PlaceLights(const LX_SimpleArray<COx3Light*>& lights) const;
 
   // ---- Fields, in this order

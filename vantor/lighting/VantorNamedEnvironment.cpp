@@ -1,9 +1,89 @@
 #include "VantorNamedEnvironment.h"
 
+#include <climits>
+#include <memory>
+
 #include "core/VantorApp.h"
+#include "core/VantorDocumentRecords.h"
+#include "lighting/VantorHDRI.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
+#include "render/VantorOxDoc.h"
+
+namespace {
+
+// Saved ids of the tables, as the record writes them.
+int LightDomeSavedId(int index) {
+  const CVantorLightDomeTable* table = VantorApp().m_pLightDomeTable;
+  if (table == nullptr) return index;
+  const CVantorLightDome* dome = table->At(index);
+  return dome != nullptr ? dome->m_nSavedId : -1;
+}
+
+int HDRISavedId(int index) {
+  const CVantorHDRITable* table = VantorApp().m_pHDRITable;
+  if (table == nullptr) return index;
+  const CVantorHDRI* hdri = table->At(index);
+  return hdri != nullptr ? hdri->m_nSavedId : -1;
+}
+
+void MapLightDomeSavedId(CVantorNamedEnvironment& environment, int savedId) {
+  const CVantorLightDomeTable* table = VantorApp().m_pLightDomeTable;
+  if (table == nullptr) return;
+  environment.m_nLightDomeIndex = 0;
+  if (savedId < 0) return;
+  for (int i = 0; i < table->Count(); ++i) {
+    const CVantorLightDome* dome = table->At(i);
+    if (dome != nullptr && dome->m_nSavedId == savedId) {
+      environment.m_nLightDomeIndex = i;
+      return;
+    }
+  }
+}
+
+void MapHDRISavedId(CVantorNamedEnvironment& environment, int savedId) {
+  const CVantorHDRITable* table = VantorApp().m_pHDRITable;
+  if (table == nullptr) return;
+  environment.m_nHDRIIndex = -1;
+  if (savedId < 0) return;
+  for (int i = 0; i < table->Count(); ++i) {
+    const CVantorHDRI* hdri = table->At(i);
+    if (hdri != nullptr && hdri->m_nSavedId == savedId) {
+      environment.m_nHDRIIndex = i;
+      return;
+    }
+  }
+}
+
+bool WriteBuffer(LX_BinaryArchive& archive, const COx3WriteBuffer& buffer) {
+  return archive.WriteCompressedBuffer(static_cast<size_t>(buffer.BufferSize()), buffer.Buffer());
+}
+
+// Reads a compressed buffer into the start of the record's buffer, which
+// grows to hold it (a larger buffer keeps its bytes beyond). A stored size
+// of 0 leaves the buffer as it is. The archive has checked the size against
+// the compressed bytes present before anything is allocated here.
+bool ReadBuffer(LX_BinaryArchive& archive, COx3WriteBuffer& buffer) {
+  buffer.SetOffset(0);
+  size_t size = 0;
+  bool failedCrc = false;
+  if (!archive.ReadCompressedBufferSize(&size)) return false;
+  if (size == 0) return archive.ReadCompressedBuffer(0, nullptr, &failedCrc);
+  if (size > static_cast<size_t>(INT_MAX)) return false;
+  const int wanted = static_cast<int>(size);
+  if (buffer.BufferSize() == 0) {
+    if (buffer.Allocate(wanted) <= 0) return false;
+  } else if (buffer.BufferSize() < wanted && buffer.Grow(wanted - buffer.BufferSize()) <= 0) {
+    return false;
+  }
+  if (buffer.BufferSize() < wanted) return false;
+  if (!archive.ReadCompressedBuffer(size, buffer.Buffer(), &failedCrc) || failedCrc) return false;
+  buffer.SetOffset(0);
+  return true;
+}
+
+}  // namespace
 
 CVantorNamedEnvironment::~CVantorNamedEnvironment() { delete m_pLightDome; }
 
@@ -16,4 +96,76 @@ CVantorLightDome* CVantorNamedEnvironment::GetLightDome() const {
 CVantorHDRI* CVantorNamedEnvironment::GetHDRI() const {
   const CVantorHDRITable* table = VantorApp().m_pHDRITable;
   return table != nullptr ? table->At(m_nHDRIIndex) : nullptr;
+}
+
+bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive) const {
+  const bool ok = archive.WriteString(m_Name) && WriteBuffer(archive, m_EnvironmentBuffer) &&
+                  WriteBuffer(archive, m_SunBuffer) && WriteBuffer(archive, m_ReflectedBuffer) &&
+                  archive.WriteInt(m_nSunOn) && archive.WriteBool(m_pLightDome != nullptr) &&
+                  archive.WriteInt(LightDomeSavedId(m_nLightDomeIndex)) && archive.WriteBool(m_bUseLightDome) &&
+                  archive.WriteInt(m_nAlphaChannelOn) && archive.WriteInt(m_nReserved) &&
+                  archive.WriteInt(HDRISavedId(m_nHDRIIndex));
+  const bool ended = archive.EndWriteChunk();
+  return ok && ended;
+}
+
+bool CVantorNamedEnvironment::Read(LX_BinaryArchive& archive) {
+  int major = 0, minor = 0;
+  if (!archive.BeginReadChunk(VANTOR_TABLE_CHUNK, &major, &minor)) return false;
+  // A record of another version is not read as a record of this one (the
+  // next save would put that in its place): it fails.
+  if (major != 1 || minor < 0) {
+    archive.EndReadChunk();
+    return false;
+  }
+  int lightDome = -1, hdri = -1;
+  bool ownDome = false;   // an own light dome is neither made nor removed by reading
+  const bool ok = archive.ReadString(m_Name) && ReadBuffer(archive, m_EnvironmentBuffer) &&
+                  ReadBuffer(archive, m_SunBuffer) && ReadBuffer(archive, m_ReflectedBuffer) &&
+                  archive.ReadInt(&m_nSunOn) && archive.ReadBool(&ownDome) && archive.ReadInt(&lightDome) &&
+                  archive.ReadBool(&m_bUseLightDome) && archive.ReadInt(&m_nAlphaChannelOn) &&
+                  archive.ReadInt(&m_nReserved) && archive.ReadInt(&hdri);
+  if (ok) {
+    MapLightDomeSavedId(*this, lightDome);
+    MapHDRISavedId(*this, hdri);
+  }
+  return archive.EndReadChunk() && ok;
+}
+
+bool CVantorNamedEnvironment::WriteFlat(LX_BinaryArchive& archive) const {
+  if (!archive.WriteChunkVersion(1, 3) || !archive.WriteString(m_Name) || !WriteBuffer(archive, m_EnvironmentBuffer) ||
+      !WriteBuffer(archive, m_SunBuffer) || !WriteBuffer(archive, m_ReflectedBuffer) || !archive.WriteInt(m_nSunOn))
+    return false;
+  bool ok = false;
+  if (const CVantorLightDome* dome = GetLightDome()) {
+    ok = WriteLightDomeFlat(*dome, archive);
+  } else {
+    const CVantorLightDome defaults(VantorApp().GetCurrentOxDoc());
+    ok = WriteLightDomeFlat(defaults, archive);
+  }
+  return ok && archive.WriteBool(m_pLightDome != nullptr) && archive.WriteInt(m_nLightDomeIndex) &&
+         archive.WriteBool(m_bUseLightDome) && archive.WriteInt(m_nAlphaChannelOn);
+}
+
+bool CVantorNamedEnvironment::ReadFlat(LX_BinaryArchive& archive) {
+  int major = 0, minor = 0;
+  if (!archive.ReadChunkVersion(&major, &minor) || major != 1 || minor < 0) return false;
+  bool ok = archive.ReadString(m_Name) && ReadBuffer(archive, m_EnvironmentBuffer) &&
+            ReadBuffer(archive, m_SunBuffer) && ReadBuffer(archive, m_ReflectedBuffer);
+  if (ok && minor >= 1) ok = archive.ReadInt(&m_nSunOn);
+  std::unique_ptr<CVantorLightDome> dome;
+  if (ok && minor >= 2) {
+    dome.reset(new CVantorLightDome(VantorApp().GetCurrentOxDoc()));   // null when out of memory
+    ok = dome != nullptr && ReadLightDomeFlat(*dome, archive);
+  }
+  if (ok && minor >= 3) {
+    bool ownDome = false;
+    ok = archive.ReadBool(&ownDome) && archive.ReadInt(&m_nLightDomeIndex) && archive.ReadBool(&m_bUseLightDome) &&
+         archive.ReadInt(&m_nAlphaChannelOn);
+    if (ok && ownDome && dome != nullptr) {
+      delete m_pLightDome;
+      m_pLightDome = dome.release();
+    }
+  }
+  return ok;
 }

@@ -384,8 +384,8 @@ int BuildLightDomeLights(const LX_ModelView* view, LX_SimpleArray<CQnOxLight*>& 
   }
   down.Empty();
   up.Empty();
-  const int d = dome->Vert() * dome->Horz(), u = dome->UpVert() * dome->UpHorz();
-  if (d + u < 1) return -1;
+  int d = 0, u = 0;
+  if (!dome->LightCounts(d, u) || d + u < 1) return -1;
   down.Reserve(d);
   up.Reserve(u);
   LX_SimpleArray<COx3Light*> engineLights(d + u);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "render/QnOxDoc.h"
 
@@ -118,6 +119,9 @@ class CVantorOxDoc : public CQnOxDoc {
   bool m_bInUpdate = false;
   bool m_bSyncing = false;
   bool m_bTransportChanged = false;
+  // The transport stream the opened model carried, as read: written back in
+  // its place until the content is extracted. Empty when there is none.
+  std::vector<unsigned char> m_KeptTransport;
   const LX_wString& TransportFileName() const { return m_TransportFileName; }
   // Only a first name is taken.
   void SetTransportFileName(const wchar_t* name);

@@ -429,7 +429,6 @@ bool COx3DaylightSource::ReadExtra(const unsigned char* bytes, std::size_t size)
 
 namespace {
 
-constexpr int kMaxDomeCount = 64;
 constexpr double kDomePi = 3.14159265358979323846;
 
 // The light's direction (unit), turned round when reversed; false for none.
@@ -465,7 +464,7 @@ ox3::Vec3 PixelAt(const ox3::PixelImage& im, float u, float v) {
           im.direct[i + 2] + im.indirect[i + 2]};
 }
 
-int CheckedCount(int count) { return count >= 0 && count <= kMaxDomeCount; }
+int CheckedCount(int count) { return count >= 0 && count <= COx3LightDome::kMaxCount; }
 
 }  // namespace
 
@@ -527,7 +526,9 @@ COx3Light* const* COx3LightDome::LightArray(int* count) const {
 }
 
 int COx3LightDome::PositionLights() {
-  const int down = m_horz * m_vert, up = m_upHorz * m_upVert;
+  const long long downCount = (long long)m_horz * m_vert, upCount = (long long)m_upHorz * m_upVert;
+  if (downCount > kMaxCount || upCount > kMaxCount) return 0;
+  const int down = int(downCount), up = int(upCount);
   int placed = 0;
   for (int i = 0; i < int(m_lights.size()) && i < down + up; ++i) {
     COx3Light* light = m_lights[std::size_t(i)];

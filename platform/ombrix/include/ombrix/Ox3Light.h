@@ -261,8 +261,12 @@ class COx3LightDome : public COx3Base {
   COx3LightDome& operator=(const COx3LightDome& other);
   ~COx3LightDome() override;
 
+  // The largest count the dome takes, and the most lights it lays out on
+  // one half.
+  static constexpr int kMaxCount = 10000;
+
   // Setters answer 1, 0 for a value the dome does not take (counts are 0 to
-  // 64 per row or column).
+  // kMaxCount).
   virtual int SetName(const wchar_t* name);
   virtual int Name(wchar_t* buffer, int size = 256) const;
   virtual int SetHorz(int count);
@@ -280,7 +284,8 @@ class COx3LightDome : public COx3Base {
   // The engine's own layout: Vert rings of Horz lights over the upper half,
   // UpVert rings of UpHorz lights over the lower half, every light at the
   // centre with its target on the far side, so that its light travels from
-  // its place on the sphere through the centre. Answers the lights placed.
+  // its place on the sphere through the centre. Answers the lights placed;
+  // 0 when a half has more than kMaxCount lights.
   virtual int PositionLights();
   // Names the lights "<dome> Down n" and "<dome> Up n" (n from 1). Answers
   // the lights named.
