@@ -604,6 +604,9 @@ void OnRenderOutOfMemory(CQnOxRender*& render) {
         doc->DeletePlants();
         doc->DeleteLights();
       }
+      // The job may have cleared the flags already (StartRendering does):
+      // the next render must translate the whole scene again.
+      plugin->EventWatcher().SetAllDirty();
     }
     delete render;
     render = nullptr;

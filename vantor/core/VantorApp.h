@@ -302,8 +302,9 @@ bool IsVantorPlugInUuid(const LX_UUID& uuid);
 LX_UUID GetRenderPlugInUuid(int type);
 
 // After a render ran out of memory: closes its render window, empties the
-// engine document of its plug-in, deletes the job (the pointer becomes
-// null) and tells the user in the "Vantor Out Of Memory" box.
+// engine document of its plug-in and marks its geometry and lighting dirty
+// (the next render rebuilds the scene), deletes the job (the pointer
+// becomes null) and tells the user in the "Vantor Out Of Memory" box.
 void OnRenderOutOfMemory(CQnOxRender*& render);
 
 // The storage of the one application object, built and destroyed by the
