@@ -116,7 +116,8 @@ class CVantorApp : public CWinApp {
   bool SavePathList(bool library, const LX_ClassArray<LX_wString>& folders);
   // The application's profile values, read once per process.
   void LoadSettings(const wchar_t* section, CQuarnProfileContext& pc);
-  // Writes them; the control-bar layout only on the first call.
+  // Writes them; the control-bar layout only on the first call: the bars
+  // recorded when their windows went and every bar still there, each once.
   void SaveSettings(CQuarnProfileContext& pc, const wchar_t* section);
   // Sets the switch and saves it in the active plug-in's section; answers
   // the previous value.
