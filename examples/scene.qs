@@ -3,6 +3,11 @@
 #   quarn examples/scene.qs -c "_SaveAs scene.qmd"
 # and, with a render plug-in loaded, render it with
 #   quarn examples/scene.qs -c "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Render"
+#
+# Lengths are metres: a 20 m floor under a 150 W spot light 16.5 m away,
+# the sizes a photometric render takes literally.
+
+_Units Meters
 
 _Layer Color=120,120,120 Floor
 _Plane Name=Floor -10,-10,0 10,10,0

@@ -333,6 +333,42 @@ CQuarnCommand::result RectangularLightCommand(const CQuarnCommandContext& contex
   return s.Add(*doc, light);
 }
 
+// ---- Units ----
+
+struct UnitName {
+  const wchar_t* name;
+  LX::unit_system units;
+};
+constexpr UnitName kUnitNames[] = {
+    {L"Microns", LX::microns}, {L"Millimeters", LX::millimeters}, {L"Centimeters", LX::centimeters},
+    {L"Meters", LX::meters},   {L"Kilometers", LX::kilometers},   {L"Inches", LX::inches},
+    {L"Feet", LX::feet},       {L"Miles", LX::miles},
+};
+
+// The model's unit system. What is drawn keeps its numbers: a script sets
+// the units before it draws.
+CQuarnCommand::result UnitsCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_wString typed;
+  if (!AskString(L"Model units", typed)) return CQuarnCommand::cancel;
+  LX_ModelUnitsAndTolerances units = doc->Properties().UnitsAndTolerances();
+  for (const UnitName& u : kUnitNames) {
+    if (!win32::EqualNoCase(typed.Str(), u.name)) continue;
+    units.m_unit_system = u.units;
+    if (!doc->Properties().SetUnitsAndTolerances(units)) return CQuarnCommand::failure;
+    App().Print(L"Model units: %s.\n", u.name);
+    return CQuarnCommand::success;
+  }
+  const wchar_t* current = L"unnamed";
+  for (const UnitName& u : kUnitNames)
+    if (u.units == units.m_unit_system) current = u.name;
+  App().Print(L"Units: \"%s\" is none of Microns, Millimeters, Centimeters, Meters, Kilometers, Inches, Feet "
+              L"and Miles; the model stays in %s.\n",
+              typed.Array(), current);
+  return CQuarnCommand::failure;
+}
+
 // ---- Layers and materials ----
 
 CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
@@ -742,6 +778,7 @@ void AddHostCommands() {
       {L"DirectionalLight", "2FDB16A8-107C-48A1-9535-4ECFFEDFFE70", DirectionalLightCommand},
       {L"RectangularLight", "481516C9-8483-4885-B7B4-C23AAB401E37", RectangularLightCommand},
       {L"Layer", "482FF7D7-63FC-408B-919B-7CEE194C56E7", LayerCommand},
+      {L"Units", "C4E2B7A1-5D3F-4A86-9E21-7B0C3D58F6A4", UnitsCommand},
       {L"SetObjectMaterial", "3A296769-981F-45C9-AB2F-EAA6406D065A", SetObjectMaterialCommand},
       {L"SetView", "EEBC372D-D106-4AD3-A292-83B43C3B2C58", SetViewCommand},
       {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},

@@ -15,6 +15,9 @@
 //   RectangularLight <corner> <width end> <length end>
 //   Layer <name>             adds or changes a layer and makes it current;
 //                            options: Color=r,g,b Visible=Yes|No
+//   Units <name>             the model's unit system: Microns, Millimeters,
+//                            Centimeters, Meters, Kilometers, Inches, Feet
+//                            or Miles; what is drawn keeps its numbers
 //   SetObjectMaterial <object> <material>   options before the object:
 //                            Diffuse= Specular= Transparency= Shine=
 //                            Reflectivity= IOR= Texture=<file>

@@ -182,7 +182,7 @@ TEST_F(VantorAppTest, GetPlugInsAppendsInListOrder) {
   EXPECT_EQ(plugins[2], App().PlugInAt(1));
 }
 
-TEST_F(VantorAppEmptyTest, RemovePlugInKeepsTheCurrentIndexInTheList) {
+TEST_F(VantorAppEmptyTest, RemovePlugInKeepsTheCurrentIndexOnItsPlugIn) {
   struct Case {
     const char* name;
     std::vector<int> types;
@@ -193,9 +193,11 @@ TEST_F(VantorAppEmptyTest, RemovePlugInKeepsTheCurrentIndexInTheList) {
   };
   const Case cases[] = {
       {"raytrace removed while photometric current", {0, 1}, 1, 0, {1}, 0},
-      {"photometric removed while none current", {0, 1}, -1, 1, {0}, 0},
-      {"raytrace removed while raytrace current", {0, 1}, 0, 0, {1}, 0},
-      {"photometric removed while photometric current", {0, 1}, 1, 1, {0}, 0},
+      {"photometric removed while raytrace current", {0, 1}, 0, 1, {0}, 0},
+      {"raytrace removed while none current", {0, 1}, -1, 0, {1}, -1},
+      {"photometric removed while none current", {0, 1}, -1, 1, {0}, -1},
+      {"raytrace removed while raytrace current", {0, 1}, 0, 0, {1}, -1},
+      {"photometric removed while photometric current", {0, 1}, 1, 1, {0}, -1},
       {"the only plug-in removed", {0}, -1, 0, {}, -1},
       {"the only plug-in removed while current", {0}, 0, 0, {}, -1},
   };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "VantorTest.h"
@@ -146,25 +148,107 @@ TEST_F(VantorAppControlBarTest, SavedStateOfABar) {
   EXPECT_TRUE(GetControlBarSavePos(pos, bar).IsNil());
 }
 
-TEST_F(VantorAppControlBarTest, ClosingABarKeepsItsStateAndRemovesIt) {
-  CVantorControlBar* stays = App().CreateControlBar(1);
-  CVantorControlBar* closes = App().CreateControlBar(4);
-  ASSERT_NE(stays, nullptr);
-  ASSERT_NE(closes, nullptr);
-  const LX_UUID id = closes->BarId();
-  HWND window = closes->GetSafeHwnd();
-  ::SendMessageW(window, WM_CLOSE, 0, 0);   // deletes the bar
-  EXPECT_FALSE(::IsWindow(window));
-  ASSERT_EQ(App().ControlBars().Count(), 1);
-  EXPECT_EQ(App().ControlBars()[0], stays);
-  ASSERT_EQ(App().m_ControlBarsToSave.Count(), 1);
-  EXPECT_EQ(LX_UuidCompare(App().m_ControlBarsToSave[0].m_BarId, id), 0);
-  EXPECT_EQ(App().m_ControlBarsToSave[0].m_nContentMask, 4);
-  EXPECT_EQ(App().m_ControlBarsToSave[0].m_nActivePage, 4);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(4).m_pControlBar, nullptr);
+namespace {
 
-  App().RemoveControlBar(closes);   // no longer in the list: ignored
-  EXPECT_EQ(App().ControlBars().Count(), 1);
+// The layout a save writes: id, kinds and active page of each bar, in order.
+struct SavedBar {
+  LX_UUID id{};
+  int mask = 0;
+  int active = 0;
+};
+
+std::vector<SavedBar> SaveLayout() {
+  CQuarnProfileContext pc;
+  const std::wstring bars = L"Plug-ins\\Vantor\\Vantor ControlBars";
+  VantorApp().SaveSettings(pc, L"Plug-ins\\Vantor");
+  int count = -1;
+  EXPECT_TRUE(pc.LoadProfileInt(bars.c_str(), L"Vantor ControlBar count", &count));
+  std::vector<SavedBar> saved(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    wchar_t key[32];
+    std::swprintf(key, 32, L"\\Vantor ControlBar_%2.2d", i);
+    const std::wstring section = bars + key;
+    EXPECT_TRUE(pc.LoadProfileUuid(section.c_str(), L"UUID", &saved[i].id));
+    EXPECT_TRUE(pc.LoadProfileInt(section.c_str(), L"IncludeTabs", &saved[i].mask));
+    EXPECT_TRUE(pc.LoadProfileInt(section.c_str(), L"Active page", &saved[i].active));
+  }
+  return saved;
+}
+
+}  // namespace
+
+// The close button of a floating bar hides it: it lives on, can be shown
+// again, and the layout saved at exit holds it.
+TEST_F(VantorAppControlBarTest, ABarSentCloseIsHiddenKeptAndSaved) {
+  CVantorControlBar* stays = App().CreateControlBar(1);
+  CVantorControlBar* closed = App().CreateControlBar(4);
+  ASSERT_NE(stays, nullptr);
+  ASSERT_NE(closed, nullptr);
+  HWND window = closed->GetSafeHwnd();
+  ::SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(::IsWindow(window));
+  EXPECT_FALSE(::IsWindowVisible(window));
+  EXPECT_EQ(App().ControlBars().Count(), 2);
+  EXPECT_EQ(App().m_ControlBarsToSave.Count(), 0);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(4).m_pControlBar, closed);
+  EXPECT_TRUE(Host().QuarnUiDockBarManager().ShowDockBar(closed, true, false));
+  EXPECT_TRUE(::IsWindowVisible(window));
+  ::SendMessageW(window, WM_CLOSE, 0, 0);
+
+  const std::vector<SavedBar> saved = SaveLayout();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(LX_UuidCompare(saved[0].id, stays->BarId()), 0);
+  EXPECT_EQ(saved[0].mask, 1);
+  EXPECT_EQ(LX_UuidCompare(saved[1].id, closed->BarId()), 0);
+  EXPECT_EQ(saved[1].mask, 4);
+  EXPECT_EQ(saved[1].active, 4);
+}
+
+// A bar whose window goes records itself, unless it closed itself because
+// its last page went; the save writes the recorded bars, then the live
+// ones, each once.
+TEST_F(VantorAppControlBarTest, BarsRecordThemselvesWhenTheirWindowsGoAndAreSavedOnce) {
+  CVantorControlBar* destroyed = App().CreateControlBar(2);
+  CVantorControlBar* live = App().CreateControlBar(8);
+  CVantorControlBar* emptied = App().CreateControlBar(1 | 4);
+  ASSERT_NE(destroyed, nullptr);
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(emptied, nullptr);
+  const LX_UUID destroyedId = destroyed->BarId();
+
+  destroyed->DestroyWindow();
+  ASSERT_EQ(App().m_ControlBarsToSave.Count(), 1);
+  EXPECT_EQ(LX_UuidCompare(App().m_ControlBarsToSave[0].m_BarId, destroyedId), 0);
+  EXPECT_EQ(App().m_ControlBarsToSave[0].m_nContentMask, 2);
+  EXPECT_EQ(App().m_ControlBarsToSave[0].m_nActivePage, 2);
+
+  HWND emptiedWindow = emptied->GetSafeHwnd();
+  EXPECT_TRUE(emptied->CloseBar());
+  EXPECT_TRUE(emptied->IsClosing());
+  EXPECT_FALSE(::IsWindow(emptiedWindow));
+  EXPECT_EQ(App().m_ControlBarsToSave.Count(), 1);
+
+  // A live bar recorded as well is written once.
+  CVantorControlBarSavePos pos;
+  App().m_ControlBarsToSave.Append(GetControlBarSavePos(pos, live));
+  const std::vector<SavedBar> saved = SaveLayout();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(LX_UuidCompare(saved[0].id, destroyedId), 0);
+  EXPECT_EQ(saved[0].mask, 2);
+  EXPECT_EQ(LX_UuidCompare(saved[1].id, live->BarId()), 0);
+  EXPECT_EQ(saved[1].mask, 8);
+  EXPECT_EQ(App().m_ControlBarsToSave.Count(), 0);
+
+  // A deleted bar leaves the list and the content tab entries.
+  delete live;
+  EXPECT_EQ(App().ControlBars().Search(live), -1);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(8).m_pControlBar, nullptr);
+  EXPECT_EQ(App().m_ControlBarsToSave.Count(), 1);   // its window went with it
+  App().RemoveControlBar(emptied);
+  const int left = App().ControlBars().Count();
+  App().RemoveControlBar(emptied);   // no longer in the list: ignored
+  EXPECT_EQ(App().ControlBars().Count(), left);
+  delete emptied;
 }
 
 TEST_F(VantorAppControlBarTest, TabEntriesAndTheDefaultEntry) {

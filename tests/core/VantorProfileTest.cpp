@@ -114,8 +114,9 @@ class VantorProfileTest : public VantorTest {
   }
 
   // Changes every value the application saves; answers the ids of the two
-  // bars it leaves to be saved (plants and lights with lights active,
-  // materials and environments with environments active).
+  // bars it leaves in place of the one the load made (plants and lights
+  // with lights active, materials and environments with environments
+  // active, their plants and environments lists in tiles and details).
   static std::pair<LX_UUID, LX_UUID> ChangeEverySetting() {
     CVantorApp& app = App();
     app.m_bUseNewRenderPage = false;
@@ -126,12 +127,17 @@ class VantorProfileTest : public VantorTest {
     app.RenderCompleteSound().m_bEnabled = true;
     app.RenderCompleteSound().m_nMinimumRenderTime = 12;
     app.RenderCompleteSound().m_SoundFile = L"bell.wav";
-    app.ContentTabManager()->GetTab(2).m_nListMode = 1;
-    app.ContentTabManager()->GetTab(8).m_nListMode = 4;
-    const std::pair<LX_UUID, LX_UUID> ids{LX_CreateUuid(), LX_CreateUuid()};
-    app.m_ControlBarsToSave.Append(SavePos(ids.first, 6, 4));
-    app.m_ControlBarsToSave.Append(SavePos(ids.second, 9, 8));
-    return ids;
+    while (app.ControlBars().Count() > 0) delete app.ControlBars()[0];
+    app.m_ControlBarsToSave.Empty();
+    CVantorControlBar* first = app.CreateControlBar(6);
+    CVantorControlBar* second = app.CreateControlBar(9);
+    EXPECT_TRUE(first != nullptr && second != nullptr);
+    if (first == nullptr || second == nullptr) return {};
+    first->TabCtrl().ActivatePage(4);
+    second->TabCtrl().ActivatePage(8);
+    first->TabCtrl().FindPage(2)->List().SetViewMode(1);
+    second->TabCtrl().FindPage(8)->List().SetViewMode(4);
+    return {first->BarId(), second->BarId()};
   }
 
   CQuarnProfileContext pc_;   // a profile of the test's own, outlives the plug-ins
@@ -200,6 +206,11 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
     pc.SaveProfileString(kSound.c_str(), L"Sound file", L"ding.wav");
     pc.SaveProfileInt(TabKey(2).c_str(), L"list display mode", 2);
     pc.SaveProfileInt(TabKey(4).c_str(), L"list display mode", 7);   // not a mode
+    // A saved bar: the lists take the saved modes, not the first start's.
+    pc.SaveProfileInt(kBars.c_str(), L"Major version", 1);
+    pc.SaveProfileInt(kBars.c_str(), L"Vantor ControlBar count", 1);
+    pc.SaveProfileUuid(BarKey(0).c_str(), L"UUID", LX_CreateUuid());
+    pc.SaveProfileInt(BarKey(0).c_str(), L"IncludeTabs", 15);
     if (toolkitFirst) App().InstallToolkit(new CVantorToolkit());
     Start();
 
@@ -218,6 +229,7 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
     EXPECT_EQ(std::wstring(app.RenderCompleteSound().m_SoundFile), L"ding.wav");
     EXPECT_EQ(app.ContentTabManager()->GetTab(2).m_nListMode, 2);
     EXPECT_EQ(app.ContentTabManager()->GetTab(4).m_nListMode, 3);
+    EXPECT_EQ(ListMode(2), 2);
     EXPECT_EQ(std::wstring(Raytrace()->ProfileSection()), kSection);
     EXPECT_EQ(Photometric()->ProfileContext(), &pc);
   }
@@ -232,9 +244,10 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
 
 TEST_F(VantorProfileTest, MissingValuesKeepTheDefaults) {
   Start();
+  // Without a saved layout every content list starts in thumbnails.
   EXPECT_EQ(SettingsText(),
             "new render page 1, bitmap caching 1, plant colour 54/227/252, tarsk 1.5 1, sound 0 30000 '', localized "
-            "libraries 1, list modes 3 3 3 3");
+            "libraries 1, list modes 0 0 0 0");
   const unsigned char* sky = App().Toolkit()->PlantPreviewSky();
   EXPECT_EQ((std::vector<int>{sky[0], sky[1], sky[2]}), (std::vector<int>{0x36, 0xE3, 0xFC}));
   EXPECT_EQ(App().Toolkit()->BitmapCachingOn(), 1);
@@ -315,7 +328,7 @@ TEST_F(VantorProfileTest, SaveWritesEveryValueAndTheLayoutOnlyTheFirstTime) {
   EXPECT_EQ(std::wstring(name), Raytrace()->PlugInName());
   EXPECT_FALSE(pc_.SectionExists(L"Options"));
   EXPECT_TRUE(pc_.SectionExists(BarKey(5).c_str()));
-  EXPECT_EQ(App().m_ControlBarsToSave.Count(), 2);
+  EXPECT_TRUE(App().m_bControlBarsUnsaved);
 
   App().m_bSaveSettings = true;
   Raytrace()->SaveProfile(kHostSection, pc_);
@@ -344,8 +357,8 @@ TEST_F(VantorProfileTest, SaveWritesEveryValueAndTheLayoutOnlyTheFirstTime) {
   const Entry ints[] = {
       {kBars, L"Major version", 1},        {kBars, L"Minor version", 0},   {kBars, L"Vantor ControlBar count", 2},
       {BarKey(0), L"IncludeTabs", 6},      {BarKey(0), L"Active page", 4}, {BarKey(1), L"IncludeTabs", 9},
-      {BarKey(1), L"Active page", 8},      {TabKey(1), L"list display mode", 3},
-      {TabKey(2), L"list display mode", 1}, {TabKey(4), L"list display mode", 3},
+      {BarKey(1), L"Active page", 8},      {TabKey(1), L"list display mode", 0},
+      {TabKey(2), L"list display mode", 1}, {TabKey(4), L"list display mode", 0},
       {TabKey(8), L"list display mode", 4},
   };
   for (const Entry& e : ints) {
@@ -378,7 +391,7 @@ TEST_F(VantorProfileTest, WhatOneProcessSavesTheNextOneRestores) {
 
   EXPECT_EQ(SettingsText(),
             "new render page 0, bitmap caching 0, plant colour 1/2/3, tarsk 2.5 0, sound 1 12 'bell.wav', localized "
-            "libraries 1, list modes 3 1 3 4");
+            "libraries 1, list modes 0 1 0 4");
   const unsigned char* sky = App().Toolkit()->PlantPreviewSky();
   EXPECT_EQ((std::vector<int>{sky[0], sky[1], sky[2]}), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(App().Toolkit()->BitmapCachingOn(), 0);
@@ -397,7 +410,7 @@ TEST_F(VantorProfileTest, WhatOneProcessSavesTheNextOneRestores) {
   // Both plug-ins load; the second load restores no bar and must leave the
   // lists as the first load set them.
   EXPECT_EQ((std::vector<int>{ListMode(1), ListMode(2), ListMode(4), ListMode(8)}),
-            (std::vector<int>{3, 1, 3, 4}));
+            (std::vector<int>{0, 1, 0, 4}));
   EXPECT_TRUE(Host().QuarnUiToolBarManager().Requests().empty());
 }
 

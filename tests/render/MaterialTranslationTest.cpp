@@ -359,7 +359,6 @@ TEST_F(MaterialTranslationTest, DecalsAreLiftedOffTheSurface) {
 TEST_F(MaterialTranslationTest, LiveMaterialTableHandsOutAndTakesBackIds) {
   CVantorMaterialTable& table = GetVantorMaterialTable();
   table.Clear();
-  table.m_nLiveCount = 0;
 
   // The last live material gone, the ids start at 1 again.
   CVantorMaterial* only = CreateVantorMaterial();
@@ -384,21 +383,52 @@ TEST_F(MaterialTranslationTest, LiveMaterialTableHandsOutAndTakesBackIds) {
   EXPECT_EQ(next->MaterialId(), 12);
   delete next;
 
-  // After the table was emptied under them, the old materials leave it be.
+  // A new engine document empties the table under the old materials: they
+  // leave it be when they go, and it empties again when the new one goes.
   table.Clear();
   CVantorMaterial* fresh = CreateVantorMaterial();
   EXPECT_EQ(fresh->MaterialId(), 1);
+  EXPECT_EQ(table.m_nLiveCount, 1);
   for (int i = 0; i < 11; ++i)
     if (i != 1) delete made[i];
   EXPECT_EQ(table.m_Materials.Count(), 1);
   EXPECT_EQ(table.m_Materials[0], fresh);
-  EXPECT_EQ(table.m_nLiveCount, 11);
+  EXPECT_EQ(table.m_nLiveCount, 1);
 
   // A load without a name or library does not reach the engine.
   EXPECT_EQ(fresh->Load(L"", L"Stones.mlib"), 0);
   EXPECT_EQ(fresh->Load(L"Granite", nullptr), 0);
   EXPECT_EQ(fresh->Id(), 0);
   delete fresh;
+  EXPECT_EQ(table.m_Materials.Count(), 0);
+  EXPECT_EQ(table.m_nLiveCount, 0);
+}
+
+// Ids are 16 bits: once all are taken a material gets none, and no slot of
+// another material.
+TEST(VantorMaterialTable, PastTheLastIdAMaterialGetsNoSlot) {
+  CVantorMaterialTable table;
+  CVantorMaterial filler;   // stands in every slot; never in the process-wide table
+  CVantorMaterial last;
+  for (int id = 1; id < CVantorMaterialTable::kMaxMaterialId; ++id) ASSERT_EQ(table.Add(&filler), id);
+  EXPECT_EQ(table.Add(&last), CVantorMaterialTable::kMaxMaterialId);
+  const int live = table.m_nLiveCount;
+  EXPECT_EQ(table.Add(&filler), 0);
+  EXPECT_EQ(table.Add(nullptr), 0);
+  EXPECT_EQ(table.m_Materials.Count(), CVantorMaterialTable::kMaxMaterialId);
+  EXPECT_EQ(table.m_nLiveCount, live);
+  EXPECT_EQ(table.m_Materials[0], &filler);   // the first slot is not taken over
+
+  // Releasing with id 0 or another material's id changes nothing.
+  table.Release(&last, 0);
+  table.Release(&last, 1);
+  EXPECT_EQ(table.m_nLiveCount, live);
+  table.Release(&last, CVantorMaterialTable::kMaxMaterialId);
+  EXPECT_EQ(table.m_Materials[CVantorMaterialTable::kMaxMaterialId - 1], nullptr);
+  EXPECT_EQ(table.m_nLiveCount, live - 1);
+
+  // Emptied, it hands out ids from 1 again.
   table.Clear();
-  table.m_nLiveCount = 0;
+  EXPECT_EQ(table.m_nLiveCount, 0);
+  EXPECT_EQ(table.Add(&last), 1);
 }

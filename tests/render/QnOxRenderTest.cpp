@@ -2,7 +2,8 @@
 // from the dirty flags, the meshes and lights it adds to the engine
 // document, the glow and no-shadow ties of fixture meshes, the scene box of
 // a radiosity render, the radiosity question, the product's render frame,
-// and a real render of what it translated.
+// a real render of what it translated, and the rebuild after the engine
+// document was emptied.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,20 @@ class CountingJob : public CVantorOxRender {
   CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc& doc) override { return new CQuarnSdkRenderFrame(doc); }
   int meshes = 0;
   int lights = 0;
+};
+
+// A render job that runs out of memory once rendering has started, when the
+// dirty flags are clear again.
+class OutOfMemoryJob : public CountingJob {
+ public:
+  using CountingJob::CountingJob;
+  CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc&) override { AfxThrowMemoryException(); }
+};
+
+class OutOfMemoryPlugIn : public CVantorPlugIn {
+ public:
+  OutOfMemoryPlugIn() : CVantorPlugIn(0) {}
+  CQnOxRender* NewOxRender(CQuarnDoc& doc) override { return new OutOfMemoryJob(&doc, this); }
 };
 
 // A raytrace plug-in that follows the host's render settings.
@@ -559,4 +574,43 @@ TEST_F(QnOxRenderTest, TheTranslatedSceneRendersLit) {
   EXPECT_GT(middle[0], 3 * middle[2]);
   EXPECT_GT(corner[0], 0.1f);
   EXPECT_NEAR(corner[0], corner[1], 0.05f);
+}
+
+// Whatever empties the engine document marks what it removed, so the next
+// render translates it all again instead of showing an empty scene.
+TEST_F(QnOxRenderTest, WhatTheEngineDocumentLostTheNextRenderRebuilds) {
+  BuildScene();
+  auto expectRebuilt = [&](CVantorPlugIn* plugin) {
+    CountingJob next(doc, plugin);
+    ASSERT_EQ(Render(next), CQuarnSdkRender::render_ok);
+    EXPECT_EQ(next.meshes, 2);
+    EXPECT_EQ(next.lights, 1);
+    EXPECT_EQ(plugin->OxDoc()->Meshes().Count(), 2);
+    EXPECT_EQ(plugin->OxDoc()->Lights().Count(), 1);
+  };
+  {
+    SCOPED_TRACE("out of memory after rendering started");
+    OutOfMemoryPlugIn plugin;
+    ASSERT_TRUE(plugin.CreateOxDoc(*doc));
+    plugin.EventWatcher().SetAllDirty();
+    EXPECT_EQ(plugin.Render(Context(), false), CQuarnCommand::failure);
+    const auto boxes = Shown(headless::ShownKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Vantor Out Of Memory");
+    EXPECT_EQ(plugin.OxDoc()->Meshes().Count(), 0);
+    EXPECT_EQ(plugin.OxDoc()->Lights().Count(), 0);
+    expectRebuilt(&plugin);
+  }
+  {
+    SCOPED_TRACE("radiosity mode switched on and off again");
+    CVantorPlugIn* plugin = Photometric();
+    plugin->EventWatcher().SetAllDirty();
+    CountingJob first(doc, plugin);
+    ASSERT_EQ(Render(first), CQuarnSdkRender::render_ok);
+    const bool on = CVantorPlugIn::IsRadiosityMode(plugin);
+    ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(plugin, !on));
+    ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(plugin, on));
+    EXPECT_EQ(plugin->OxDoc()->Lights().Count(), 0);
+    expectRebuilt(plugin);
+  }
 }

@@ -86,7 +86,43 @@ TEST_F(QnOxViewSettingsTest, DefaultsComeFromTheEngineAndThePerspectiveView) {
   const double d = vs.m_focalDistance;
   EXPECT_FLOAT_EQ(vs.m_aperture, static_cast<float>(1.0 / ((d - 1.0) * 0.1 * (d + 1.0))));
 
-  EXPECT_NEAR(CQnOxViewSettings::ApertureFor(50.0, 3000.0, 1500.0, 10), 2.8249, 1e-4);
+}
+
+TEST_F(QnOxViewSettingsTest, AnApertureThatIsNotFiniteLeavesTheOneBefore) {
+  struct Case {
+    const char* name;
+    double lens, focal, dof;
+    int fuzz;
+    float aperture;   // 0: none to be had, the one before stays
+  };
+  const Case cases[] = {
+      {"focus 3 m, depth of field 1.5 m, 50 mm lens", 50.0, 3000.0, 1500.0, 10, 2.8249f},
+      {"the camera one lens length from its target", 50.0, 50.0, 25.0, 10, 0.0f},
+      {"the camera at its target", 50.0, 0.0, 0.0, 10, 0.0f},
+      {"no fuzz", 50.0, 3000.0, 1500.0, 0, 0.0f},
+      {"beyond a float", 1e40, 3000.0, 1500.0, 10, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float aperture = 7.0f;
+    EXPECT_EQ(CQnOxViewSettings::ApertureFor(c.lens, c.focal, c.dof, c.fuzz, aperture), c.aperture != 0.0f);
+    EXPECT_NEAR(aperture, c.aperture != 0.0f ? c.aperture : 7.0f, 1e-4);
+  }
+
+  // A perspective view whose camera stands at its target: the document and
+  // its engine views keep finite apertures.
+  CQuarnViewport& viewport = View(L"Perspective")->ActiveViewport();
+  viewport.SetTarget(viewport.VP().CameraLocation());
+  CQnOxDoc doc(HostDoc(), Raytrace());
+  const CQnOxViewSettings& vs = doc.ViewSettings();
+  ASSERT_TRUE(vs.m_focusInitialized);
+  EXPECT_EQ(vs.m_focalDistance, 0.0);
+  EXPECT_TRUE(std::isfinite(vs.m_aperture));
+  COx3Doc engine;
+  const float engineDefault = COx3View(&engine, L"fresh").Aperture();
+  std::unique_ptr<COx3View> view(CQnOxDoc::CreateOxView(&doc, viewport.VP(), 64, 64, false, nullptr, -1));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Aperture(), engineDefault);
 }
 
 TEST_F(QnOxViewSettingsTest, FocusFromTheFirstPerspectiveViewOrNone) {

@@ -12,8 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VantorTest.h"
@@ -164,6 +166,52 @@ TEST_F(RenderToTest, EscapeWhileRenderingWritesNothing) {
   EXPECT_EQ(Read(file).width, 48);
 }
 
+// A rendered image that does not reach a destination says which; the
+// other destination still gets it.
+TEST_F(RenderToTest, AnImageThatMissesADestinationSaysWhich) {
+  const std::wstring unwritable = File("no such folder/picture.bmp");
+  const std::wstring fileLine = L"Unable to save the rendered image to file \"" + unwritable + L"\"\n";
+  const std::wstring clipboardLine = L"Unable to copy the rendered image to the clipboard\n";
+  struct Case {
+    const char* name;
+    std::wstring input;
+    bool clipboardHeld;   // by another program
+    CQuarnCommand::result result;
+    std::wstring said, notSaid;
+  };
+  const Case cases[] = {
+      {"a file that cannot be written", L"_File " + Quoted(unwritable) + L" 48 40", false, CQuarnCommand::failure,
+       fileLine, L"Rendered image"},
+      {"both, the file cannot be written", L"_Both " + Quoted(unwritable) + L" 48 40", false,
+       CQuarnCommand::success, fileLine, L"saved to file"},
+      {"the clipboard held by another program", L"_Clipboard 48 40", true, CQuarnCommand::failure, clipboardLine,
+       L"Rendered image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host().ClearCommandHistory();
+    std::promise<void> opened, release;
+    std::thread holder;
+    if (c.clipboardHeld) {
+      holder = std::thread([&] {
+        const BOOL open = OpenClipboard(nullptr);
+        opened.set_value();
+        release.get_future().wait();
+        if (open) CloseClipboard();
+      });
+      opened.get_future().wait();
+    }
+    EXPECT_EQ(RenderTo(c.input), c.result);
+    if (holder.joinable()) {
+      release.set_value();
+      holder.join();
+    }
+    EXPECT_TRUE(HistoryHas(c.said)) << History();
+    EXPECT_FALSE(HistoryHas(c.notSaid)) << History();
+    EXPECT_FALSE(HistoryHas(L"Unable to create render bitmap"));
+  }
+}
+
 // Input that ends the command before anything is rendered.
 struct PromptCase {
   const char* name;
@@ -189,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
     Input, RenderToPromptTest,
     ::testing::Values(PromptCase{"CancelAtDestination", L"!", CQuarnCommand::cancel, L""},
                       PromptCase{"CancelAtFileName", L"_File !", CQuarnCommand::cancel, L""},
-                      PromptCase{"NoFileName", L"_File _Enter", CQuarnCommand::failure, L""},
+                      PromptCase{"NoFileName", L"_File _Enter", CQuarnCommand::failure,
+                                 L"No file name was given for the rendered image; nothing was rendered.\n"},
                       PromptCase{"CancelAtWidth", L"_File \"x.bmp\" !", CQuarnCommand::cancel, L""},
                       PromptCase{"WidthAboveTheLimit", L"_Clipboard 10001", CQuarnCommand::cancel, L"out of range"},
                       PromptCase{"HeightAboveTheLimit", L"_Clipboard 64 10001", CQuarnCommand::cancel,

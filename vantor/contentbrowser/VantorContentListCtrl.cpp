@@ -1,5 +1,8 @@
 #include "VantorContentListCtrl.h"
 
+#include "contentbrowser/VantorContentTabManager.h"
+#include "core/VantorApp.h"
+
 BOOL CVantorContentListCtrl::Create(CWnd* pParent, UINT nID) {
   CRect rect(0, 0, 0, 0);
   if (pParent != nullptr) pParent->GetClientRect(&rect);
@@ -9,5 +12,9 @@ BOOL CVantorContentListCtrl::Create(CWnd* pParent, UINT nID) {
 void CVantorContentListCtrl::SetViewMode(int mode) {
   if (mode < thumbnails || mode > details) return;
   m_nViewMode = mode;
+  if (CVantorContentTabManager* manager = VantorApp().ContentTabManager()) {
+    CVantorContentTab& tab = manager->GetTab(m_nContentKind);
+    if (!manager->IsDefaultTab(tab)) tab.m_nListMode = mode;
+  }
   if (m_hWnd != nullptr) Invalidate();
 }

@@ -9,7 +9,7 @@
 
 class CVantorContentPage : public CWnd {
  public:
-  explicit CVantorContentPage(int kind) : m_nKind(kind) {}
+  explicit CVantorContentPage(int kind) : m_nKind(kind), m_List(kind) {}
   ~CVantorContentPage() override = default;
 
   // The page window and its list.

@@ -22,7 +22,7 @@ void CVantorControlBar::UnregisterRuntimeClass() { s_class_init.Destroy(); }
 
 BEGIN_MESSAGE_MAP(CVantorControlBar, CQuarnUiDockBar)
   ON_WM_CREATE()
-  ON_WM_CLOSE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CVantorControlBar::CVantorControlBar()
@@ -30,7 +30,12 @@ CVantorControlBar::CVantorControlBar()
       m_nContentMask(CVantorApp::m_nPendingContentMask) {}
 
 CVantorControlBar::~CVantorControlBar() {
-  if (CVantorContentTabManager* manager = VantorApp().ContentTabManager()) manager->ForgetControlBar(this);
+  // Destroyed while the object is still a content bar, so that it records
+  // itself like any bar whose window goes.
+  if (::IsWindow(GetSafeHwnd())) DestroyWindow();
+  CVantorApp& app = VantorApp();
+  app.RemoveControlBar(this);
+  if (CVantorContentTabManager* manager = app.ContentTabManager()) manager->ForgetControlBar(this);
 }
 
 int CVantorControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -43,16 +48,17 @@ int CVantorControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
-void CVantorControlBar::OnClose() {
-  CVantorApp& app = VantorApp();
-  CVantorControlBarSavePos pos;
-  app.m_ControlBarsToSave.Append(GetControlBarSavePos(pos, this));
-  app.RemoveControlBar(this);
-  m_bDeleteWhenDestroyed = true;
-  DestroyWindow();
+void CVantorControlBar::OnDestroy() {
+  if (!m_bClosing && ::IsWindow(GetSafeHwnd())) {
+    CVantorControlBarSavePos pos;
+    VantorApp().m_ControlBarsToSave.Append(GetControlBarSavePos(pos, this));
+  }
+  CQuarnUiDockBar::OnDestroy();
 }
 
-void CVantorControlBar::PostNcDestroy() {
-  CQuarnUiDockBar::PostNcDestroy();
-  if (m_bDeleteWhenDestroyed) delete this;
+bool CVantorControlBar::CloseBar() {
+  m_bClosing = true;
+  QuarnApp().QuarnUiDockBarManager().ShowDockBar(this, false, true);
+  DestroyWindow();
+  return true;
 }

@@ -7,8 +7,13 @@
 // content mask as the kinds it shows (CVantorApp::CreateControlBar and
 // RestoreControlBars set both around the creation).
 //
-// When the bar closes it adds its saved state to the application's bars to
-// save, leaves the application's list, and deletes itself.
+// A bar the user closes is only hidden (the host's dock bar does that on
+// WM_CLOSE): it stays in the application's list, can be shown again and is
+// saved with the layout. When the bar's window is destroyed it adds its
+// saved state to the application's bars to save, unless it closed itself
+// because its last page was dragged away (CloseBar). The application owns
+// the bar objects and deletes them when it goes; a deleted bar leaves the
+// application's list and the content tab entries.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -26,6 +31,11 @@ class CVantorControlBar : public CQuarnUiDockBar {
   int ContentMask() const { return m_nContentMask; }
   CContentButtonTabCtrl& TabCtrl() { return m_TabCtrl; }
 
+  // The bar closes itself once its last page was dragged away: it is
+  // hidden and its window destroyed without its state being saved. True.
+  bool CloseBar();
+  bool IsClosing() const { return m_bClosing; }
+
   // The static set-up enters the class into the run-time class list; the
   // unload takes it out.
   static void RegisterRuntimeClass();
@@ -33,8 +43,7 @@ class CVantorControlBar : public CQuarnUiDockBar {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnClose();
-  void PostNcDestroy() override;
+  afx_msg void OnDestroy();
 
   DECLARE_MESSAGE_MAP()
 
@@ -42,5 +51,5 @@ class CVantorControlBar : public CQuarnUiDockBar {
   LX_UUID m_BarId{};
   int m_nContentMask = 0;
   CContentButtonTabCtrl m_TabCtrl;
-  bool m_bDeleteWhenDestroyed = false;
+  bool m_bClosing = false;
 };

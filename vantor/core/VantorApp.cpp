@@ -183,8 +183,10 @@ int CVantorApp::GetPlugIns(LX_SimpleArray<CVantorPlugIn*>& plugins) const {
 }
 
 // The entry is found by plug-in id, the first one that matches. The current
-// index is then clamped into the shorter list: a negative index becomes 0,
-// one at or past the end the last index, and an empty list gives -1.
+// index keeps naming the plug-in it named: none (-1) stays none, the
+// removed plug-in leaves none current, and the index of one behind it
+// moves up with it. Making another plug-in current here would make it
+// Vantor's current one without the host knowing.
 void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
   if (!g_render_kit_released) {
     g_render_kit_released = true;
@@ -201,7 +203,10 @@ void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
   if (index < 0) return;
   CVantorPlugIn* removed = m_PlugIns[index];
   m_PlugIns.Remove(index);
-  if (m_nCurrentIndex < 0) m_nCurrentIndex = 0;
+  if (m_nCurrentIndex == index)
+    m_nCurrentIndex = -1;
+  else if (m_nCurrentIndex > index)
+    --m_nCurrentIndex;
   if (m_nCurrentIndex >= m_PlugIns.Count()) m_nCurrentIndex = m_PlugIns.Count() - 1;
   delete removed;
 }
@@ -576,6 +581,9 @@ void OnRenderOutOfMemory(CQnOxRender*& render) {
         doc->DeletePlants();
         doc->DeleteLights();
       }
+      // The job may have cleared the flags already (StartRendering does):
+      // the next render must translate the whole scene again.
+      plugin->EventWatcher().SetAllDirty();
     }
     delete render;
     render = nullptr;

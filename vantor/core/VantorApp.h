@@ -116,7 +116,8 @@ class CVantorApp : public CWinApp {
   bool SavePathList(bool library, const LX_ClassArray<LX_wString>& folders);
   // The application's profile values, read once per process.
   void LoadSettings(const wchar_t* section, CQuarnProfileContext& pc);
-  // Writes them; the control-bar layout only on the first call.
+  // Writes them; the control-bar layout only on the first call: the bars
+  // recorded when their windows went and every bar still there, each once.
   void SaveSettings(CQuarnProfileContext& pc, const wchar_t* section);
   // Sets the switch and saves it in the active plug-in's section; answers
   // the previous value.
@@ -301,8 +302,9 @@ bool IsVantorPlugInUuid(const LX_UUID& uuid);
 LX_UUID GetRenderPlugInUuid(int type);
 
 // After a render ran out of memory: closes its render window, empties the
-// engine document of its plug-in, deletes the job (the pointer becomes
-// null) and tells the user in the "Vantor Out Of Memory" box.
+// engine document of its plug-in and marks its geometry and lighting dirty
+// (the next render rebuilds the scene), deletes the job (the pointer
+// becomes null) and tells the user in the "Vantor Out Of Memory" box.
 void OnRenderOutOfMemory(CQnOxRender*& render);
 
 // The storage of the one application object, built and destroyed by the

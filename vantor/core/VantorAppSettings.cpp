@@ -63,6 +63,25 @@ bool HasFolder(const LX_ClassArray<LX_wString>& list) {
   return false;
 }
 
+// The layout's bars: those recorded when their windows went, then every bar
+// that is still there (the host saves the profiles before it destroys its
+// windows, so at exit most bars are alive), each once.
+LX_ClassArray<CVantorControlBarSavePos> ControlBarsToSave(const CVantorApp& app) {
+  LX_ClassArray<CVantorControlBarSavePos> bars;
+  auto add = [&bars](const CVantorControlBarSavePos& pos) {
+    if (pos.IsNil()) return;
+    for (const CVantorControlBarSavePos& listed : bars)
+      if (LX_UuidCompare(listed.m_BarId, pos.m_BarId) == 0) return;
+    bars.Append(pos);
+  };
+  for (const CVantorControlBarSavePos& pos : app.m_ControlBarsToSave) add(pos);
+  for (CVantorControlBar* bar : app.ControlBars()) {
+    CVantorControlBarSavePos pos;
+    add(GetControlBarSavePos(pos, bar));
+  }
+  return bars;
+}
+
 bool WriteCount(HKEY key, const wchar_t* name, DWORD count) {
   return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
          ERROR_SUCCESS;
@@ -266,9 +285,10 @@ void CVantorApp::SaveSettings(CQuarnProfileContext& pc, const wchar_t* section) 
           pc.SaveProfileInt(ContentTabKey(barsKey, kind), L"list display mode", tab.m_nListMode);
       }
     }
-    pc.SaveProfileInt(barsKey, L"Vantor ControlBar count", m_ControlBarsToSave.Count());
-    for (int i = 0; i < m_ControlBarsToSave.Count(); ++i) {
-      const CVantorControlBarSavePos& pos = m_ControlBarsToSave[i];
+    const LX_ClassArray<CVantorControlBarSavePos> bars = ControlBarsToSave(*this);
+    pc.SaveProfileInt(barsKey, L"Vantor ControlBar count", bars.Count());
+    for (int i = 0; i < bars.Count(); ++i) {
+      const CVantorControlBarSavePos& pos = bars[i];
       const LX_wString barKey = ControlBarKey(barsKey, i);
       pc.SaveProfileUuid(barKey, L"UUID", pos.m_BarId);
       pc.SaveProfileInt(barKey, L"IncludeTabs", pos.m_nContentMask);

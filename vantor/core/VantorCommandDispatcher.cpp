@@ -164,7 +164,9 @@ bool CVantorPlugIn::SetRadiosityMode(CVantorPlugIn* plugin, bool on) {
   if (doc == nullptr) return false;
   const int method = on ? 1 : 0;
   if (doc->RenderMethod() == method) return true;
+  // The lights go below too: the next render must add them again.
   plugin->SetAllDirty(true);
+  plugin->EventWatcher().SetLightingDirty(true);
   doc->DeleteGeometry();
   doc->DeletePlants();
   doc->DeleteLights();

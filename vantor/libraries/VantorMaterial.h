@@ -38,6 +38,7 @@ class CVantorMaterial : public COx3Material {
 };
 
 // A new material appended to the live material table: its id is the table's
-// count after the append (16 bits), and the live count grows by one. Null,
-// with nothing appended, when the engine has no memory for it.
+// count after the append, and the live count grows by one; once every
+// 16-bit id is taken, id 0 and no slot. Null, with nothing appended, when
+// the engine has no memory for it.
 CVantorMaterial* CreateVantorMaterial();

@@ -42,7 +42,7 @@ CQnOxViewSettings::CQnOxViewSettings(CQnOxDoc* owner) : m_pOwner(owner) {
   }
   m_fuzzFactor = 10;
   m_dofDistance = 1.0;
-  m_aperture = ApertureFor(1.0, m_focalDistance, m_dofDistance, m_fuzzFactor);
+  ApertureFor(1.0, m_focalDistance, m_dofDistance, m_fuzzFactor, m_aperture);
   m_shooterMax = 0.01;
   m_receiverMax = 0.005;
   m_receiverMin = 0.0005;
@@ -78,9 +78,13 @@ CQnOxViewSettings& CQnOxViewSettings::operator=(const CQnOxViewSettings& other) 
   return *this;
 }
 
-float CQnOxViewSettings::ApertureFor(double lensLength, double focalDistance, double dofDistance, int fuzz) {
+bool CQnOxViewSettings::ApertureFor(double lensLength, double focalDistance, double dofDistance, int fuzz,
+                                    float& aperture) {
   const double f = lensLength, d = focalDistance;
-  return static_cast<float>(f * f / ((fuzz / 100.0) * (d - f) * (d / dofDistance + 1.0)));
+  const float a = static_cast<float>(f * f / ((fuzz / 100.0) * (d - f) * (d / dofDistance + 1.0)));
+  if (!std::isfinite(a)) return false;
+  aperture = a;
+  return true;
 }
 
 void CQnOxViewSettings::CaptureFromView(CQnOxDoc* doc, COx3View* view) {
@@ -141,7 +145,7 @@ void CQnOxViewSettings::UpdateFocus() {
   m_dofDistance = m_focalDistance / 2.0;
   double lens = 1.0;
   if (!modelView->m_vp.GetCamera35mmLenseLength(&lens)) lens = 1.0;
-  m_aperture = ApertureFor(lens, m_focalDistance, m_dofDistance, m_fuzzFactor);
+  ApertureFor(lens, m_focalDistance, m_dofDistance, m_fuzzFactor, m_aperture);
 }
 
 void CQnOxViewSettings::ApplyToView(COx3View* view, const LX_Viewport& viewport) {
@@ -166,8 +170,10 @@ void CQnOxViewSettings::ApplyToView(COx3View* view, const LX_Viewport& viewport)
   view->SetFocalDistance(focal);
 
   double lens = 0.0;
-  if (viewport.GetCamera35mmLenseLength(&lens))
-    view->SetAperture(ApertureFor(lens, m_focalDistance, m_dofDistance, m_fuzzFactor));
+  float aperture = 0.0f;
+  if (viewport.GetCamera35mmLenseLength(&lens) &&
+      ApertureFor(lens, m_focalDistance, m_dofDistance, m_fuzzFactor, aperture))
+    view->SetAperture(aperture);
 
   if (FollowsHostSettings(m_pOwner)) ApplyHostRenderSettings(view);
 }

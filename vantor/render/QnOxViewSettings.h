@@ -32,8 +32,11 @@ class CQnOxViewSettings {
   // a plug-in that follows them.
   void ApplyHostRenderSettings(COx3View* view);
 
-  // a = f^2 / ((fuzz / 100) (d - f) (d / D + 1)), all lengths millimetres.
-  static float ApertureFor(double lensLength, double focalDistance, double dofDistance, int fuzz);
+  // a = f^2 / ((fuzz / 100) (d - f) (d / D + 1)), all lengths millimetres,
+  // into aperture. A camera one lens length from its target, or at it,
+  // gives no finite value: the aperture is left as it is and the answer is
+  // false.
+  static bool ApertureFor(double lensLength, double focalDistance, double dofDistance, int fuzz, float& aperture);
 
   CQnOxDoc* Owner() const { return m_pOwner; }
 

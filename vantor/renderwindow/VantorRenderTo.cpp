@@ -339,7 +339,11 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   if ((renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0) {
     LX_wString name;
     if (!QuarnSaveImageFileName(renderer.m_FileName, !context.IsInteractive(), name)) return CQuarnCommand::cancel;
-    if (name.IsEmpty()) return CQuarnCommand::failure;
+    if (name.IsEmpty()) {
+      // Enter at the first prompt: there is no earlier name to keep.
+      ReportRenderToError(L"No file name was given for the rendered image; nothing was rendered.", context);
+      return CQuarnCommand::failure;
+    }
     renderer.m_FileName = name;
   }
 
@@ -428,7 +432,20 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
     if (message != g_uRenderToCompleteMsg) return CQuarnCommand::failure;
   }
 
-  if (renderer.CreateRenderToImage()) {
+  const bool delivered = renderer.CreateRenderToImage();
+  // An image that was built but did not reach a destination says which,
+  // also when it reached the other one.
+  const bool built = renderer.Image().HasBitmap();
+  if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0 &&
+      !renderer.WrittenToFile()) {
+    LX_wString text;
+    text.Format(L"Unable to save the rendered image to file \"%s\"", renderer.m_FileName.Array());
+    ReportRenderToError(text, context);
+  }
+  if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_clipboard) != 0 &&
+      !renderer.CopiedToClipboard())
+    ReportRenderToError(L"Unable to copy the rendered image to the clipboard", context);
+  if (delivered) {
     if (renderer.CopiedToClipboard()) QuarnApp().Print(LocalizeString(L"Rendered image copied to Windows clipboard\n", 1242));
     if (renderer.WrittenToFile() && !renderer.m_FileName.IsEmpty())
       QuarnApp().Print(LocalizeString(L"Rendered image saved to file \"%s\"\n", 1243), renderer.m_FileName.Array());
@@ -438,7 +455,7 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
       PlayRenderCompleteSound(sound.m_SoundFile);
     return CQuarnCommand::success;
   }
-  QuarnApp().Print(L"%s\n", LocalizeString(L"Unable to create render bitmap", 1244));
+  if (!built) QuarnApp().Print(L"%s\n", LocalizeString(L"Unable to create render bitmap", 1244));
   return CQuarnCommand::failure;
 }
 

@@ -6,12 +6,16 @@
 IMPLEMENT_DYNAMIC(CQuarnUiDockBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CQuarnUiDockBar, CWnd)
+  ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CQuarnUiDockBar::CQuarnUiDockBar() = default;
 CQuarnUiDockBar::~CQuarnUiDockBar() {
   if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
 }
+
+// Closing a dock bar hides it; the bar lives on until its owner deletes it.
+void CQuarnUiDockBar::OnClose() { ShowWindow(SW_HIDE); }
 
 bool CQuarnUiDockBar::IsVisible() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }
 

@@ -7,6 +7,10 @@
 // docked one a child of the main window) and records what it was asked
 // for. The plug-in owns the bar object it receives. There is no docking
 // layout here: "docked" and the alignment are recorded, not acted on.
+//
+// A bar sent WM_CLOSE (the close button of a floating bar) hides itself,
+// as the host's bars do; it can be shown again with ShowDockBar. Its window
+// goes only with DestroyWindow or with the bar object.
 #pragma once
 
 #include <afxwin.h>
@@ -30,6 +34,8 @@ class CQuarnUiDockBar : public CWnd {
   DWORD BarStyle() const { return m_bar_style; }
 
  protected:
+  afx_msg void OnClose();
+
   DECLARE_MESSAGE_MAP()
 
  private:
