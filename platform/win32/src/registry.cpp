@@ -506,22 +506,7 @@ bool SaveRegistry(const std::string& linuxPath) {
 
   const size_t slash = linuxPath.find_last_of('/');
   if (slash != std::string::npos && slash > 0) MakeLinuxFolders(linuxPath.substr(0, slash));
-  std::string temp = linuxPath + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  bool ok = fd >= 0;
-  if (ok) {
-    size_t done = 0;
-    while (ok && done < text.size()) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), linuxPath.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-  }
+  const bool ok = ReplaceLinuxFile(linuxPath, text);
   if (!ok) std::fprintf(stderr, "Cannot write the registry file %s: %s\n", linuxPath.c_str(), std::strerror(errno));
   return ok;
 }
