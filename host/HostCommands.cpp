@@ -552,7 +552,8 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
   if (lens_given) vp.SetCamera35mmLenseLength(lens);
   if (size_given) {
     const double w = size.x, h = size.y;
-    if (w != static_cast<int>(w) || h != static_cast<int>(h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+    // The range first: a double beyond int's range cannot be converted.
+    if (!(w >= 1 && w <= 16384 && h >= 1 && h <= 16384) || w != static_cast<int>(w) || h != static_cast<int>(h)) {
       App().Print(L"SetView: the size must be two whole numbers of pixels; nothing was changed.\n");
       return CQuarnCommand::failure;
     }

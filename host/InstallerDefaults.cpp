@@ -100,6 +100,70 @@ bool WriteValue(const InstallerValue& value) {
   return status == ERROR_SUCCESS;
 }
 
+// What the machine hive held where an import writes a value, so that a file
+// whose values cannot all be written leaves the hive as it was.
+struct Before {
+  std::wstring created;  // the first key of the value's path the write makes ("" when all exist)
+  std::wstring key, name;
+  bool had = false;      // the value existed
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+Before Remember(const InstallerValue& value) {
+  Before before;
+  before.key = value.key;
+  before.name = value.name;
+  for (size_t end = 0; end != std::wstring::npos;) {
+    end = value.key.find(L'\\', end + 1);
+    const std::wstring path = value.key.substr(0, end);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      before.created = path;
+      return before;
+    }
+    RegCloseKey(key);
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, value.key.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return before;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, value.name.c_str(), nullptr, &before.type, nullptr, &size) == ERROR_SUCCESS) {
+    before.data.resize(size);
+    before.had = RegQueryValueExW(key, value.name.c_str(), nullptr, &before.type, before.data.data(), &size) ==
+                 ERROR_SUCCESS;
+    before.data.resize(size);
+  }
+  RegCloseKey(key);
+  return before;
+}
+
+void Restore(const Before& before) {
+  if (!before.created.empty()) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, before.created.c_str());
+    return;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, before.key.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  if (before.had)
+    RegSetValueExW(key, before.name.c_str(), 0, before.type, before.data.empty() ? nullptr : before.data.data(),
+                   static_cast<DWORD>(before.data.size()));
+  else
+    RegDeleteValueW(key, before.name.c_str());
+  RegCloseKey(key);
+}
+
+// Writes every value of a file or, when one cannot be written, none.
+bool WriteAll(const std::vector<InstallerValue>& values) {
+  std::vector<Before> undo;
+  for (const InstallerValue& value : values) {
+    undo.push_back(Remember(value));
+    if (WriteValue(value)) continue;
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) Restore(*it);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadInstallerDefaults(const std::string& path, std::vector<InstallerValue>& values, std::wstring& error) {
@@ -169,10 +233,9 @@ int ImportInstallerDefaults(const std::string& folder) {
       QuarnApp().Print(L"The installer defaults \"%s\" were not imported (%s).\n", shown.c_str(), error.c_str());
       continue;
     }
-    bool written = true;
-    for (const InstallerValue& value : values) written = WriteValue(value) && written;
-    if (!written) {
-      QuarnApp().Print(L"Not every value of the installer defaults \"%s\" could be written.\n", shown.c_str());
+    if (!WriteAll(values)) {
+      QuarnApp().Print(L"Not every value of the installer defaults \"%s\" could be written; none was kept.\n",
+                       shown.c_str());
       continue;
     }
     ++imported;

@@ -39,9 +39,10 @@ struct InstallerValue {
 bool ReadInstallerDefaults(const std::string& path, std::vector<InstallerValue>& values, std::wstring& error);
 
 // Imports every "*.qreg" file of the folder (a Linux path) in file-name
-// order into HKEY_LOCAL_MACHINE. A file that is refused, or whose values
-// cannot be written, is reported on the host's command line. Answers the
-// number of files imported.
+// order into HKEY_LOCAL_MACHINE, each file whole or not at all: a file that
+// is refused, or one of whose values cannot be written, changes nothing and
+// is reported on the host's command line. Answers the number of files
+// imported.
 int ImportInstallerDefaults(const std::string& folder);
 
 }  // namespace quarnhost

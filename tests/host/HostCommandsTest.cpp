@@ -106,6 +106,24 @@ TEST_F(HostCommandsTest, LayersMaterialsAndViews) {
   EXPECT_EQ(vp.CameraLocation(), LX_3dPoint(10, -10, 5));
 }
 
+// Sizes are checked as numbers before they become pixels: a size beyond
+// int's range no longer converts first.
+TEST_F(HostCommandsTest, SetViewRefusesSizesThatAreNotWholePixelsInRange) {
+  ASSERT_TRUE(Run(L"_SetView Size=640,480 _Enter"));
+  const LX_Viewport& vp = doc_->ActiveView()->ActiveViewport().VP();
+  for (const wchar_t* size : {L"1e300,480", L"640,-1e20", L"-3e9,480", L"640.5,480", L"0,480", L"16385,480"}) {
+    SCOPED_TRACE(win32::ToUtf8(size));
+    App().ClearCommandHistory();
+    Run(std::wstring(L"_SetView Size=") + size + L" _Enter");
+    EXPECT_TRUE(HistoryHas(L"SetView: the size must be two whole numbers of pixels; nothing was changed."))
+        << win32::ToUtf8(History());
+    EXPECT_EQ(vp.ScreenPortWidth(), 640);
+    EXPECT_EQ(vp.ScreenPortHeight(), 480);
+  }
+  ASSERT_TRUE(Run(L"_SetView Size=16384,1 _Enter"));
+  EXPECT_EQ(vp.ScreenPortWidth(), 16384);
+}
+
 TEST_F(HostCommandsTest, ObjImportBringsMeshesAndMaterials) {
   WriteFile("cube.mtl",
             "newmtl Red\nKd 1 0 0\nKs 0.5 0.5 0.5\nNs 500\nd 0.75\nmap_Kd red.png\n"

@@ -121,6 +121,38 @@ TEST_F(InstallerDefaultsTest, ImportWritesGoodFilesAndReportsDamagedOnesWhole) {
   QuarnApp().ClearCommandHistory();
 }
 
+// A file whose last value cannot be written (a lasting key below a volatile
+// one) leaves the machine hive as it was: new keys go, changed values come
+// back, values that were not there are removed.
+TEST_F(InstallerDefaultsTest, AFileIsImportedWholeOrNotAtAll) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Existing", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::wstring old = L"old";
+  ASSERT_EQ(RegSetValueExW(key, L"Changed", 0, REG_SZ, reinterpret_cast<const BYTE*>(old.c_str()),
+                           DWORD((old.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Scratch", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  Write("partial.qreg",
+        "QuarnInstallerDefaults 1\n[HKEY_LOCAL_MACHINE\\Software\\Maker\\New]\n\"A\"=\"1\"\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Existing]\n\"Changed\"=\"new\"\n\"Added\"=\"2\"\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Scratch\\Lasting]\n\"B\"=\"3\"\n");
+  EXPECT_EQ(quarnhost::ImportInstallerDefaults(Home()), 0);
+  EXPECT_NE(QuarnApp().CommandHistoryText().find(L"partial.qreg\" could be written; none was kept."),
+            std::wstring::npos)
+      << win32::ToUtf8(QuarnApp().CommandHistoryText());
+  EXPECT_EQ(MachineString(L"Software\\Maker", L"A"), L"<no key>");
+  EXPECT_EQ(MachineString(L"Software\\Existing", L"Changed"), L"old");
+  EXPECT_EQ(MachineString(L"Software\\Existing", L"Added"), L"<no value>");
+  EXPECT_EQ(MachineString(L"Software\\Scratch\\Lasting", L"B"), L"<no key>");
+  QuarnApp().ClearCommandHistory();
+}
+
 TEST_F(InstallerDefaultsTest, ProgramImportsOnAFreshHomeOnly) {
   const std::string plugins = Home() + "/plugins";
   win32::MakeLinuxFolders(plugins);

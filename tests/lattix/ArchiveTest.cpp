@@ -6,40 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "ErrorCapture.h"
-
-// The largest single allocation since the last reset, seen through the
-// sanitizer's allocation hook: proves that hostile lengths never turn into
-// large allocations.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// From the sanitizer runtime's allocator interface (its header is not always installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#define LATTIX_TEST_ALLOCATION_HOOK 1
-#endif
-
-namespace {
-
-std::atomic<size_t> g_largest_allocation{0};
-
-#ifdef LATTIX_TEST_ALLOCATION_HOOK
-void OnMalloc(const volatile void*, size_t size) {
-  size_t seen = g_largest_allocation.load(std::memory_order_relaxed);
-  while (size > seen && !g_largest_allocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-}
-void OnFree(const volatile void*) {}
-const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-#else
-const bool g_hooked = false;
-#endif
-
-}  // namespace
+#include "LargestAllocation.h"
 
 namespace {
 
@@ -109,6 +83,14 @@ Bytes Noise(size_t n) {
 bool WriteBuffer(LX_BinaryArchive& ar, const Bytes& b) { return ar.WriteCompressedBuffer(b.size(), b.data()); }
 
 void ExpectBuffer(LX_BinaryArchive& ar, const Bytes& expected) {
+  // Read into a vector first, then again into a buffer of the stored size.
+  const uint64_t at = ar.CurrentPosition();
+  Bytes grown = {1, 2, 3};
+  bool grown_crc = true;
+  ASSERT_TRUE(ar.ReadCompressedBuffer(grown, &grown_crc));
+  EXPECT_FALSE(grown_crc);
+  EXPECT_EQ(grown, expected);
+  ASSERT_TRUE(ar.SeekFromStart(at));
   size_t size = 12345;
   ASSERT_TRUE(ar.ReadCompressedBufferSize(&size));
   ASSERT_EQ(size, expected.size());
@@ -518,10 +500,25 @@ TEST(LattixArchiveCorruption, HostileInputsFailWithoutLargeAllocations) {
     return ar.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0) && ar.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0) &&
            ar.WriteInt(1) && ar.EndWriteChunk() && ar.EndWriteChunk();
   });
+  const auto read_vector = [](LX_BinaryArchive& ar) {
+    Bytes b;
+    bool failed = false;
+    return ar.ReadCompressedBuffer(b, &failed);
+  };
   const Bytes buffer = WriteToMemory([](LX_BinaryArchive& ar) {
     const Bytes b = Compressible(1000);
     return ar.WriteCompressedBuffer(b.size(), b.data());
   });
+  // Noise hardly compresses: its buffer claiming a thousand times its
+  // compressed bytes is within zlib's ratio, so only inflating tells.
+  Bytes noise = WriteToMemory([](LX_BinaryArchive& ar) {
+    const Bytes b = Noise(100000);
+    return ar.WriteCompressedBuffer(b.size(), b.data());
+  });
+  uint64_t stored = 0;
+  std::memcpy(&stored, &noise[12], 8);
+  const uint64_t claim = stored * 1000;
+  std::memcpy(&noise[0], &claim, 8);
   const std::vector<Hostile> cases = {
       {"wide string of 2^31 units", {0xFF, 0xFF, 0xFF, 0x7F, 'a', 0, 0, 0}, read_string},
       {"wide string without terminator", {2, 0, 0, 0, 'a', 0, 'b', 0}, read_string},
@@ -544,27 +541,28 @@ TEST(LattixArchiveCorruption, HostileInputsFailWithoutLargeAllocations) {
       {"compressed bytes beyond the stream", Patched(buffer, 12, {0, 0, 0, 1, 0, 0, 0, 0}), read_buffer},
       {"size above what the compressed bytes can hold", Patched(buffer, 0, {0, 0, 0, 0x10, 0, 0, 0, 0}), read_buffer},
       {"size smaller than the data", Patched(buffer, 0, {100, 0, 0, 0, 0, 0, 0, 0}), read_buffer},
+      {"size a thousand times the compressed bytes, read into a vector", noise, read_vector},
+      {"compressed size of 2^62, read into a vector", Patched(buffer, 0, {0, 0, 0, 0, 0, 0, 0, 0x40}), read_vector},
+      {"size above what the compressed bytes can hold, read into a vector",
+       Patched(buffer, 0, {0, 0, 0, 0x10, 0, 0, 0, 0}), read_vector},
+      {"size smaller than the data, read into a vector", Patched(buffer, 0, {100, 0, 0, 0, 0, 0, 0, 0}), read_vector},
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
     {
       ErrorCapture errors;
       LX_MemoryArchive reader(c.bytes.data(), c.bytes.size());
-      g_largest_allocation = 0;
+      LargestAllocation watch;
       EXPECT_FALSE(c.read(reader));
-      if (g_hooked) {
-        EXPECT_LT(g_largest_allocation.load(), size_t{1} << 20);
-      }
+      EXPECT_LT(watch.Bytes(), size_t{1} << 20);
       EXPECT_TRUE(errors.Any()) << "corruption is reported";
     }
     {
       ErrorCapture errors;
       UnsizedArchive reader(c.bytes);
-      g_largest_allocation = 0;
+      LargestAllocation watch;
       EXPECT_FALSE(c.read(reader));
-      if (g_hooked) {
-        EXPECT_LT(g_largest_allocation.load(), size_t{1} << 20);
-      }
+      EXPECT_LT(watch.Bytes(), size_t{1} << 20);
     }
   }
 }
@@ -594,6 +592,13 @@ TEST(LattixArchiveCorruption, DamagedCompressedDataSetsFailedCrc) {
     EXPECT_TRUE(errors.Contains("damaged"));
     int after = 0;
     EXPECT_TRUE(reader.ReadInt(&after) && after == 77) << "the reader is left past the damaged block";
+    LX_MemoryArchive again(bad.data(), bad.size());
+    Bytes kept = {9, 9};
+    failed_crc = false;
+    EXPECT_FALSE(again.ReadCompressedBuffer(kept, &failed_crc));
+    EXPECT_TRUE(failed_crc);
+    EXPECT_EQ(kept, (Bytes{9, 9}));
+    EXPECT_TRUE(again.ReadInt(&after) && after == 77);
   }
   {
     // The wrong size is a caller error: nothing is consumed.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -135,3 +137,43 @@ TEST(LattixColor, PackedLikeACOLORREFWithAlpha) {
 }
 
 }  // namespace
+
+// A model file's view port is read only when its extents fit in an int; a
+// port from INT_MIN overflowed the width before.
+TEST(LattixViewport, PortsWhoseExtentsOverflowAreRefused) {
+  struct Port {
+    const char* what;
+    int left, right, bottom, top;
+    bool fits;
+  };
+  const Port ports[] = {
+      {"ordinary", 0, 640, 480, 0, true},
+      {"negative edges", -300, -100, -50, -200, true},
+      {"widest", INT_MIN, -1, 10, 0, true},
+      {"left at INT_MIN", INT_MIN, 100, 10, 0, false},
+      {"top at INT_MIN", 0, 10, 100, INT_MIN, false},
+      {"whole int range", INT_MIN, INT_MAX, INT_MAX, INT_MIN, false},
+      {"empty", 5, 5, 10, 0, false},
+  };
+  for (const Port& p : ports) {
+    SCOPED_TRACE(p.what);
+    LX_Viewport stored;
+    stored.m_port_left = p.left;
+    stored.m_port_right = p.right;
+    stored.m_port_bottom = p.bottom;
+    stored.m_port_top = p.top;
+    EXPECT_EQ(stored.IsValid(), p.fits);
+    if (p.fits) {
+      EXPECT_EQ(int64_t{stored.ScreenPortWidth()}, int64_t{p.right} - p.left);
+      EXPECT_EQ(int64_t{stored.ScreenPortHeight()}, int64_t{p.bottom} - p.top);
+    }
+    LX_MemoryArchive out(LX::archive_mode::write);
+    ASSERT_TRUE(stored.Write(out));
+    LX_MemoryArchive in(out.Buffer(), out.SizeOfBuffer());
+    LX_Viewport read;
+    EXPECT_EQ(read.Read(in), p.fits);
+    EXPECT_EQ(read.ScreenPortWidth(), p.fits ? p.right - p.left : 800);  // a refused read changes nothing
+    LX_Viewport set;
+    EXPECT_EQ(set.SetScreenPort(p.left, p.right, p.bottom, p.top), p.fits);
+  }
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -55,6 +58,31 @@ TEST(LattixUuid, CompareIsATotalOrderAndCreateGivesVersion4) {
   EXPECT_TRUE(LX_UuidIsNotNil(r1));
   EXPECT_EQ(r1.Data3 >> 12, 4);
   EXPECT_EQ(r1.Data4[0] & 0xC0, 0x80);
+}
+
+// Ids come from no seed a process keeps: a forked child, holding its
+// parent's memory, still makes other ids than the parent.
+TEST(LattixUuid, AForkedProcessMakesOtherIdsThanItsParent) {
+  LX_CreateUuid();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const LX_UUID made = LX_CreateUuid();
+    const bool sent = write(fds[1], &made, sizeof made) == ssize_t(sizeof made);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  LX_UUID theirs{};
+  const ssize_t got = read(fds[0], &theirs, sizeof theirs);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, ssize_t(sizeof theirs));
+  const LX_UUID ours = LX_CreateUuid();
+  EXPECT_NE(ours, theirs);
+  EXPECT_TRUE(LX_UuidIsNotNil(theirs));
 }
 
 // ---- Class ids and user data ----

@@ -166,4 +166,48 @@ TEST(Ox3ImageFiles, MalformedEngineImageFilesAreRefused) {
   EXPECT_EQ(view.ReadImageFile(folder.Windows("picture.hdr").c_str(), 1), 0);
 }
 
+// The view's picture reader and the texture maps share the picture loader:
+// a picture cut short, claiming more than its bytes or with a run past its
+// scan line is refused, and the image already there stays.
+TEST(Ox3ImageFiles, MalformedPicturesAreRefused) {
+  Rendered r;
+  TempFolder folder;
+  ASSERT_EQ(r.view.WriteImageFile(folder.Windows("good.hdr").c_str(), 2), 1);
+  const std::string good = ReadAll(folder.Linux("good.hdr"));
+  const std::size_t data = good.find("+X 24\n") + 6;  // the first scan line (run-length coded)
+  ASSERT_EQ(good.substr(data, 4), std::string("\x02\x02\x00\x18", 4));
+  std::string runPast = good;
+  runPast[data + 4] = char(128 + 25);  // a run of 25 in a line of 24
+  std::string claim = good;
+  claim.replace(good.find("-Y 20 +X 24"), 11, "-Y 9999 +X 24");
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"cut in the header", good.substr(0, 20)},
+      {"cut after the header", good.substr(0, data)},
+      {"cut in the middle", good.substr(0, (data + good.size()) / 2)},
+      {"one byte short", good.substr(0, good.size() - 1)},
+      {"run past the scan line", runPast},
+      {"more lines than the file holds", claim},
+  };
+  COx3View view(&r.doc, L"target");
+  ASSERT_EQ(view.ReadImageFile(folder.Windows("good.hdr").c_str(), 2), 1);
+  const Channels before = Read(view, 12, 10);
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteAll(folder.Linux("bad.hdr"), bytes);
+    EXPECT_EQ(view.ReadImageFile(folder.Windows("bad.hdr").c_str(), 2), 0);
+    EXPECT_TRUE(Same(before, Read(view, 12, 10)));
+    COx3ImageMap map;
+    ASSERT_EQ(map.SetFileName(folder.Windows("bad.hdr").c_str()), 1);
+    int w = -1, h = -1;
+    EXPECT_EQ(map.GetInfo(&w, &h), 0);
+    EXPECT_EQ(map.Load(nullptr), nullptr);
+  }
+  COx3ImageMap map;
+  ASSERT_EQ(map.SetFileName(folder.Windows("good.hdr").c_str()), 1);
+  int w = 0, h = 0;
+  EXPECT_EQ(map.GetInfo(&w, &h), 1);
+  EXPECT_EQ(w * 100 + h, 2420);
+  EXPECT_NE(map.Load(nullptr), nullptr);
+}
+
 }  // namespace

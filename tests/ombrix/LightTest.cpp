@@ -274,6 +274,8 @@ TEST(Ox3Lights, MalformedIesFilesAreRefused) {
       {"values after the table", good + "7\n"},
       {"binary bytes", replace("TILT=NONE", std::string("TILT=NONE\0", 10))},
       {"infinite value", replace("1 1000 1 5", "1 1e999 1 5")},
+      {"multiplier times ballast overflows", replace("1 1000 1 5 1 1 2 0 0 0\n1 1 100", "1 1000 1e10 5 1 1 2 0 0 0\n1e300 1 100")},
+      {"multiplier overflows with the candela", replace("1 1000 1 5", "1 1000 1e307 5")},
   };
   COx3Doc doc;
   COx3GoniometricLight light(&doc, 0);

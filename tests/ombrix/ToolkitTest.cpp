@@ -10,15 +10,16 @@ using namespace ombrix_test;
 
 namespace {
 
-// UTF-16LE bytes of an ASCII text, with the byte-order mark.
-std::string Utf16(const std::string& text, bool bom = true) {
+// UTF-16LE bytes of a text, with the byte-order mark.
+std::string Utf16(const std::u16string& text, bool bom = true) {
   std::string bytes = bom ? std::string("\xFF\xFE", 2) : std::string();
-  for (char c : text) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
+  for (char16_t c : text) {
+    bytes.push_back(char(c & 0xFF));
+    bytes.push_back(char(c >> 8));
   }
   return bytes;
 }
+std::string Utf16(const std::string& text, bool bom = true) { return Utf16(std::u16string(text.begin(), text.end()), bom); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -95,6 +96,9 @@ TEST(Ox3Toolkit, DamagedStringFileRefusesInitAndKeepsTheToolkit) {
       {"duplicate id", Utf16("OX3UNI 1\n1\ta\n1\tb\n")},
       {"unknown escape", Utf16("OX3UNI 1\n1\ta\\q\n")},
       {"escape at the end", Utf16("OX3UNI 1\n1\ta\\")},
+      {"high surrogate alone", Utf16(u"OX3UNI 1\n1\ta\xD83D" u"b\n")},
+      {"high surrogate at the end of its line", Utf16(u"OX3UNI 1\n1\ta\xD83D\n")},
+      {"low surrogate alone", Utf16(u"OX3UNI 1\n1\ta\xDE00\n")},
   };
   Folders good;
   COx3Toolkit toolkit;
@@ -114,6 +118,15 @@ TEST(Ox3Toolkit, DamagedStringFileRefusesInitAndKeepsTheToolkit) {
     EXPECT_EQ(f.Init(fresh), 0);
     EXPECT_EQ(fresh.IsInitialized(), 0);
   }
+}
+
+// A character outside the Basic Multilingual Plane is one character.
+TEST(Ox3Toolkit, StringFilesDecodeSurrogatePairs) {
+  Folders f;
+  WriteBytes(f.temp.Linux("uni/ox_city.uni"), Utf16(u"OX3UNI 1\n5000\tM\xD83D\xDE00nchen \u00fc\n"));
+  COx3Toolkit toolkit;
+  ASSERT_EQ(f.Init(toolkit), 1);
+  EXPECT_EQ(std::wstring(toolkit.EngineString(5000)), L"M\U0001F600nchen \u00fc");
 }
 
 TEST(Ox3Toolkit, LoadUnicodeFileByPathReplacesStringsOfTheSameIds) {

@@ -208,6 +208,10 @@ TEST_F(QuarnDibTest, FilesThatAreNoImagesAreRefusedAndThePictureStays) {
     header[28] = 24;
     return header;
   };
+  // Radiance pictures of two scan lines of 8 pixels, run-length coded.
+  const std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 8\n";
+  const std::string line = std::string("\x02\x02\x00\x08", 4) + "\x88\x40\x88\x40\x88\x40\x88\x80";
+  const std::string runPast = std::string("\x02\x02\x00\x08", 4) + "\x89\x40\x88\x40\x88\x40\x88\x80";
   const std::pair<const char*, std::wstring> cases[] = {
       {"missing", WindowsPath("missing.png")},
       {"empty", write("empty.png", "")},
@@ -215,6 +219,8 @@ TEST_F(QuarnDibTest, FilesThatAreNoImagesAreRefusedAndThePictureStays) {
       {"text", write("notes.png", "not an image at all")},
       {"sizes past the file", write("large.bmp", bmpHeader(0x07, 0x07))},
       {"sizes past any file", write("huge.bmp", bmpHeader(0x7f, 0x7f))},
+      {"HDR cut short", write("short.hdr", hdr + line + line.substr(0, 7))},
+      {"HDR run past the scan line", write("run.hdr", hdr + line + runPast)},
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
@@ -224,6 +230,8 @@ TEST_F(QuarnDibTest, FilesThatAreNoImagesAreRefusedAndThePictureStays) {
     ASSERT_TRUE(dib.GetPixel(1, 1, color));
     EXPECT_EQ(color, kTopRight);
   }
+  CQuarnDib sound;
+  EXPECT_EQ(sound.ReadFromFile(write("sound.hdr", hdr + line + line).c_str()), 1);
 }
 
 TEST_F(QuarnDibTest, AWriteThatFailsLeavesNoFileAndNoSaveName) {

@@ -1,5 +1,7 @@
 // The profile context: typed values, missing values, sections, the file.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "QuarnTestSupport.h"
@@ -105,6 +107,29 @@ TEST_F(QuarnProfileTest, FileRoundTripKeepsEveryValue) {
   // Saving what was loaded gives the same file.
   ASSERT_TRUE(App().SaveSettings());
   EXPECT_EQ(Read(File()), saved);
+}
+
+// A save goes to a temporary file of its own that replaces the profile
+// whole: one that cannot be completed leaves the old profile and no
+// temporary file, and a stale file beside it is never written through.
+TEST_F(QuarnProfileTest, ASaveReplacesTheFileWholeOrNotAtAll) {
+  CQuarnProfileContext first;
+  Fill(first);
+  ASSERT_TRUE(first.SaveFile(File()));
+  const std::string saved = Read(File());
+  Write(File() + ".new", "someone else's file");
+  CQuarnProfileContext second;
+  second.SaveProfileInt(L"Other", L"value", 1);
+  win32::FailFileWritesAfter(10);
+  std::wstring error;
+  EXPECT_FALSE(second.SaveFile(File(), &error));
+  win32::FailFileWritesAfter(-1);
+  EXPECT_NE(error.find(L"cannot write"), std::wstring::npos);
+  EXPECT_EQ(Read(File()), saved);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home()), std::filesystem::directory_iterator()), 2);
+  ASSERT_TRUE(second.SaveFile(File()));
+  EXPECT_NE(Read(File()), saved);
+  EXPECT_EQ(Read(File() + ".new"), "someone else's file");
 }
 
 TEST_F(QuarnProfileTest, DamagedFilesAreRefusedAndNothingIsLost) {

@@ -313,6 +313,7 @@ void FillOddRegistry() {
   ASSERT_EQ(RegSetValueExW(key, L"Short dword", 0, REG_DWORD, threeBytes, 3), ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, L"Odd string", 0, REG_SZ, threeBytes, 3), ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, L"Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, L"Empty text", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, L"", 0, 0x12345, threeBytes, 3), ERROR_SUCCESS);
   RegCloseKey(key);
   HKEY empty = Create(HKEY_CURRENT_USER, L"Empty\\Key with spaces and \u00e4");
@@ -344,7 +345,7 @@ TEST_F(RegistryTest, SaveAndLoadRoundTripEveryTypeAndOddText) {
   // The file is UTF-8 text.
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text.rfind("Vantor registry 1\n", 0), 0u);
+  EXPECT_EQ(text.rfind("Registry 1\n", 0), 0u);
   EXPECT_NE(text.find("\u00e9\u65e5"), std::string::npos);
   EXPECT_EQ(win32::ToUtf8(win32::FromUtf8(text)), text);  // valid UTF-8 throughout
 }
@@ -371,7 +372,7 @@ TEST_F(RegistryTest, DamagedFilesAreRefusedAndChangeNothing) {
   ASSERT_GT(good.size(), 100u);
   std::string flipped = good;
   flipped[good.find("Library count") + 2] ^= 0x20;
-  const std::string magic = "Vantor registry 1\n";
+  const std::string magic = "Registry 1\n";
 
   const struct {
     const char* what;
@@ -417,6 +418,25 @@ TEST_F(RegistryTest, DamagedFilesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(win32::LoadRegistry((folder_ / "missing.txt").string()));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
   EXPECT_EQ(DumpRegistry(), before);
+}
+
+// Files saved before the header line was made generic load as they are.
+TEST_F(RegistryTest, FilesWithTheFirstHeaderLoad) {
+  const std::string file = (folder_ / "first.txt").string();
+  std::ofstream(file, std::ios::binary)
+      << Sealed("Vantor registry 1\nkey \"HKEY_CURRENT_USER\\\\Software\" \"\"\nvalue \"Name\" 1 text:\"kept\"\n"
+                "value \"Empty\" 1 text:\"\"\n");
+  ASSERT_TRUE(win32::LoadRegistry(file));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+  wchar_t text[16] = {};
+  DWORD size = sizeof text;
+  EXPECT_EQ(RegQueryValueExW(key, L"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(text), L"kept");
+  size = sizeof text;
+  EXPECT_EQ(RegQueryValueExW(key, L"Empty", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 0u);
+  RegCloseKey(key);
 }
 
 }  // namespace

@@ -135,13 +135,8 @@ bool ReadRawBytes(LX_BinaryArchive& archive, int count, std::vector<unsigned cha
 bool ReadCompressedBytes(LX_BinaryArchive& archive, std::vector<unsigned char>& bytes) {
   size_t size = 0;
   if (!archive.ReadCompressedBufferSize(&size) || size > static_cast<size_t>(INT_MAX)) return false;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   bool failedCrc = false;
-  return archive.ReadCompressedBuffer(size, bytes.data(), &failedCrc) && !failedCrc;
+  return archive.ReadCompressedBuffer(bytes, &failedCrc) && !failedCrc;  // grows with what inflates
 }
 
 // The view settings of the older form's first groups, read into the copy.

@@ -706,16 +706,9 @@ bool WriteRadiosityRecord(CVantorOxDoc& doc, CVantorPlugIn& plugin, LX_BinaryArc
 }
 
 bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc) {
-  size_t size = 0;
-  if (!archive.ReadCompressedBufferSize(&size)) return false;
   std::vector<unsigned char> bytes;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   bool failedCrc = false;
-  if (!archive.ReadCompressedBuffer(size, bytes.data(), &failedCrc) || failedCrc) return false;
+  if (!archive.ReadCompressedBuffer(bytes, &failedCrc) || failedCrc) return false;  // grows with what inflates
   if (!restore) return true;
   TemporaryFile file(L"vtr_");
   if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path()))

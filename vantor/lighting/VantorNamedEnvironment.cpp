@@ -1,7 +1,9 @@
 #include "VantorNamedEnvironment.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/VantorApp.h"
 #include "core/VantorDocumentRecords.h"
@@ -62,23 +64,24 @@ bool WriteBuffer(LX_BinaryArchive& archive, const COx3WriteBuffer& buffer) {
 
 // Reads a compressed buffer into the start of the record's buffer, which
 // grows to hold it (a larger buffer keeps its bytes beyond). A stored size
-// of 0 leaves the buffer as it is. The archive has checked the size against
-// the compressed bytes present before anything is allocated here.
+// of 0 leaves the buffer as it is. The bytes are inflated first into memory
+// that grows with what really inflates, so a size the stream claims beyond
+// its data costs nothing.
 bool ReadBuffer(LX_BinaryArchive& archive, COx3WriteBuffer& buffer) {
   buffer.SetOffset(0);
-  size_t size = 0;
+  std::vector<unsigned char> bytes;
   bool failedCrc = false;
-  if (!archive.ReadCompressedBufferSize(&size)) return false;
-  if (size == 0) return archive.ReadCompressedBuffer(0, nullptr, &failedCrc);
-  if (size > static_cast<size_t>(INT_MAX)) return false;
-  const int wanted = static_cast<int>(size);
+  if (!archive.ReadCompressedBuffer(bytes, &failedCrc) || failedCrc) return false;
+  if (bytes.empty()) return true;
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+  const int wanted = static_cast<int>(bytes.size());
   if (buffer.BufferSize() == 0) {
     if (buffer.Allocate(wanted) <= 0) return false;
   } else if (buffer.BufferSize() < wanted && buffer.Grow(wanted - buffer.BufferSize()) <= 0) {
     return false;
   }
   if (buffer.BufferSize() < wanted) return false;
-  if (!archive.ReadCompressedBuffer(size, buffer.Buffer(), &failedCrc) || failedCrc) return false;
+  std::memcpy(buffer.Buffer(), bytes.data(), bytes.size());
   buffer.SetOffset(0);
   return true;
 }

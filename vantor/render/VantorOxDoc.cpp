@@ -348,15 +348,9 @@ bool CVantorOxDoc::ReadEngineDocument(LX_BinaryArchive& archive, const CQnOxView
   if (ok && present) {
     size_t size = 0;
     bool failedCrc = false;
-    ok = archive.ReadCompressedBufferSize(&size) && size > 0 && size <= static_cast<size_t>(INT_MAX);
-    if (ok) {
-      try {
-        block.resize(size);
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
-    }
-    ok = ok && archive.ReadCompressedBuffer(size, block.data(), &failedCrc);
+    // The block grows with what really inflates, never to the size claimed.
+    ok = archive.ReadCompressedBufferSize(&size) && size > 0 && size <= static_cast<size_t>(INT_MAX) &&
+         archive.ReadCompressedBuffer(block, &failedCrc);
   }
   if (!archive.EndReadChunk()) ok = false;
   if (!ok) return false;

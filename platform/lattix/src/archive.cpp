@@ -800,40 +800,57 @@ bool LX_BinaryArchive::ReadCompressedBufferSize(size_t* sizeof_buffer) {
 }
 
 bool LX_BinaryArchive::ReadCompressedBuffer(size_t sizeof_buffer, void* buffer, bool* failed_crc) {
+  return ReadCompressed(&sizeof_buffer, static_cast<unsigned char*>(buffer), nullptr, failed_crc);
+}
+
+bool LX_BinaryArchive::ReadCompressedBuffer(std::vector<unsigned char>& bytes, bool* failed_crc) {
+  std::vector<unsigned char> read;
+  if (!ReadCompressed(nullptr, nullptr, &read, failed_crc)) return false;
+  bytes.swap(read);
+  return true;
+}
+
+bool LX_BinaryArchive::ReadCompressed(const size_t* expected, unsigned char* fixed, std::vector<unsigned char>* growing,
+                                      bool* failed_crc) {
   if (failed_crc) *failed_crc = false;
   if (!ReadMode()) return false;
   const uint64_t start = CurrentPosition();
   uint64_t size = 0, compressed = 0;
   uint32_t crc = 0;
-  if (!ReadCompressedHeader(&size, &crc, &compressed) || size != sizeof_buffer ||
-      (size > 0 && buffer == nullptr)) {
+  if (!ReadCompressedHeader(&size, &crc, &compressed) || (expected != nullptr && size != *expected) ||
+      (size > 0 && fixed == nullptr && growing == nullptr)) {
     SeekFromStart(start);
     return false;
   }
   if (size == 0) return true;
+  const size_t sizeof_buffer = static_cast<size_t>(size);
 
   const uint64_t data_end = CurrentPosition() + compressed;
-  auto* out = static_cast<unsigned char*>(buffer);
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) {
     SeekFromStart(start);
     return false;
   }
+  // A growing buffer starts small and doubles only when zlib has filled
+  // it, so memory follows what the data really holds, never the claim.
   std::vector<unsigned char> in;
   try {
     in.resize(static_cast<size_t>(std::min<uint64_t>(compressed, kIoBlock)));
+    if (growing != nullptr) growing->resize(std::min<size_t>(sizeof_buffer, kIoBlock));
   } catch (const std::bad_alloc&) {
     inflateEnd(&zs);
     SeekFromStart(start);
     return false;
   }
+  auto out = [&] { return growing != nullptr ? growing->data() : fixed; };
+  auto room_end = [&] { return growing != nullptr ? growing->size() : sizeof_buffer; };
   uint64_t left = compressed;
   size_t produced = 0;
   unsigned char probe = 0;
-  bool ended = false, corrupt = false, short_read = false;
+  bool ended = false, corrupt = false, short_read = false, no_memory = false;
   auto window = [&] {
-    zs.next_out = out + produced;
-    zs.avail_out = static_cast<uInt>(std::min<size_t>(sizeof_buffer - produced, size_t{1} << 30));
+    zs.next_out = out() + produced;
+    zs.avail_out = static_cast<uInt>(std::min<size_t>(room_end() - produced, size_t{1} << 30));
   };
   window();
   for (;;) {
@@ -869,15 +886,30 @@ bool LX_BinaryArchive::ReadCompressedBuffer(size_t sizeof_buffer, void* buffer, 
       corrupt = true;
       break;
     }
-    if (!probing && zs.avail_out == 0 && produced < sizeof_buffer) window();
+    if (!probing && zs.avail_out == 0 && produced < sizeof_buffer) {
+      if (growing != nullptr && produced == growing->size()) {
+        try {
+          growing->resize(std::min(sizeof_buffer, produced * 2));
+        } catch (const std::bad_alloc&) {
+          no_memory = true;
+          break;
+        }
+      }
+      window();
+    }
   }
   const bool trailing = zs.avail_in != 0 || left != 0;
   inflateEnd(&zs);
-  if (short_read) return false;
+  if (short_read || no_memory) {
+    if (growing != nullptr) std::vector<unsigned char>().swap(*growing);
+    if (no_memory) SeekFromStart(data_end);   // past the block, so a caller can go on
+    return false;
+  }
   if (!corrupt && (!ended || produced != sizeof_buffer || trailing)) corrupt = true;
-  if (!corrupt && static_cast<uint32_t>(crc32_z(0, out, sizeof_buffer)) != crc) corrupt = true;
+  if (!corrupt && static_cast<uint32_t>(crc32_z(0, out(), sizeof_buffer)) != crc) corrupt = true;
   if (corrupt) {
     if (failed_crc) *failed_crc = true;
+    if (growing != nullptr) std::vector<unsigned char>().swap(*growing);
     LX_ERROR("LX_BinaryArchive: a compressed buffer of %llu bytes is damaged (data or CRC)",
              static_cast<unsigned long long>(sizeof_buffer));
     SeekFromStart(data_end);   // past the damaged block, so a caller can go on

@@ -1,9 +1,11 @@
 #include "lattix/uuid.h"
 
+#include <sys/random.h>
+#include <sys/types.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <random>
 
 const LX_UUID LX_nil_uuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -84,19 +86,19 @@ bool ParseUuid(const Char* s, LX_UUID& uuid) {
 bool LX_UuidFromString(const char* s, LX_UUID& uuid) { return ParseUuid(s, uuid); }
 bool LX_UuidFromString(const wchar_t* s, LX_UUID& uuid) { return ParseUuid(s, uuid); }
 
+// Every id takes 122 bits from the kernel's generator: no seed to share
+// between processes, and a forked child does not repeat its parent's ids.
 bool LX_CreateUuid(LX_UUID& uuid) {
-  static std::mutex mutex;
-  static std::mt19937_64 engine{std::random_device{}()};
-  uint64_t a, b;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    a = engine();
-    b = engine();
-  }
   unsigned char bytes[16];
-  for (int i = 0; i < 8; ++i) {
-    bytes[i] = static_cast<unsigned char>(a >> (8 * i));
-    bytes[8 + i] = static_cast<unsigned char>(b >> (8 * i));
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      uuid = LX_nil_uuid;
+      return false;
+    }
+    got += static_cast<size_t>(n);
   }
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);   // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);   // RFC 4122 variant

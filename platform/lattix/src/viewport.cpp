@@ -1,7 +1,9 @@
 #include "lattix/viewport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "lattix/archive.h"
@@ -22,6 +24,9 @@ const LX_ClassId g_viewport_class_id("LX_Viewport", "LX_Object", CreateViewport,
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// A port edge pair that is ordered and whose extent fits in an int.
+bool PortFits(int from, int to) { return to > from && int64_t{to} - int64_t{from} <= INT_MAX; }
+
 }  // namespace
 
 LX_Viewport::LX_Viewport() = default;
@@ -37,7 +42,12 @@ bool LX_Viewport::IsValid(LX_TextLog*) const {
   if (!(m_frus_left < m_frus_right) || !(m_frus_bottom < m_frus_top)) return false;
   if (!(m_frus_near > 0.0) || !(m_frus_far > m_frus_near)) return false;
   return Finite(m_frus_left) && Finite(m_frus_right) && Finite(m_frus_bottom) && Finite(m_frus_top) &&
-         Finite(m_frus_far) && m_port_right > m_port_left && m_port_bottom > m_port_top;
+         Finite(m_frus_far) && PortFits(m_port_left, m_port_right) && PortFits(m_port_top, m_port_bottom);
+}
+
+int LX_Viewport::PortExtent(int from, int to) {
+  const int64_t extent = int64_t{to} - int64_t{from};
+  return static_cast<int>(std::clamp<int64_t>(extent, INT_MIN, INT_MAX));
 }
 
 bool LX_Viewport::SetProjection(LX::view_projection projection) {
@@ -134,13 +144,13 @@ bool LX_Viewport::GetCameraAngle(double* half_diagonal, double* half_vertical, d
 }
 
 bool LX_Viewport::SetScreenPort(int left, int right, int bottom, int top) {
-  if (right <= left || bottom <= top) return false;
+  if (!PortFits(left, right) || !PortFits(top, bottom)) return false;
   m_port_left = left;
   m_port_right = right;
   m_port_bottom = bottom;
   m_port_top = top;
   // Keep the frustum's height and centre; its width follows the port.
-  const double aspect = static_cast<double>(right - left) / static_cast<double>(bottom - top);
+  const double aspect = static_cast<double>(ScreenPortWidth()) / static_cast<double>(ScreenPortHeight());
   const double half_h = 0.5 * (m_frus_top - m_frus_bottom);
   const double cx = 0.5 * (m_frus_right + m_frus_left);
   m_frus_left = cx - half_h * aspect;
@@ -199,7 +209,7 @@ bool LX_Viewport::CameraToClip(LX_Xform& m) const {
 }
 
 bool LX_Viewport::ClipToScreen(LX_Xform& m) const {
-  const double w = m_port_right - m_port_left, h = m_port_bottom - m_port_top;
+  const double w = ScreenPortWidth(), h = ScreenPortHeight();
   if (!(w > 0.0) || !(h > 0.0)) return false;
   m.Identity();
   m[0][0] = 0.5 * w;

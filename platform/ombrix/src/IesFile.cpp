@@ -144,6 +144,7 @@ bool ParseIes(const std::string& text, IesData& out, std::string* error) {
       data.photometricType = int(type);
       data.lumensPerLamp = lumens;
       data.multiplier = multiplier * ballast;
+      if (!std::isfinite(data.multiplier)) return Fail(error, "multiplier too large");
       data.vertical.resize(std::size_t(nv));
       data.horizontal.resize(std::size_t(nh));
       data.candela.resize(std::size_t(nv) * std::size_t(nh));
@@ -163,6 +164,7 @@ bool ParseIes(const std::string& text, IesData& out, std::string* error) {
           return Fail(error, "horizontal angles out of order or range");
       for (double c : data.candela) {
         if (c < 0) return Fail(error, "negative candela");
+        if (!std::isfinite(c * data.multiplier)) return Fail(error, "candela value too large");
         data.maxCandela = std::max(data.maxCandela, c * data.multiplier);
       }
       out = std::move(data);

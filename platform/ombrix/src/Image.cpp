@@ -4,12 +4,10 @@
 #include "Files.h"
 #include "ombrix/Ox3Doc.h"
 
-#include <stb_image.h>
+#include "win32/pictures.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace ox3 {
 
@@ -72,54 +70,39 @@ void Image::Average(float rgb[3]) const {
   for (int k = 0; k < 3; ++k) rgb[k] = n > 0 ? float(sum[k] / double(n)) : 0.0f;
 }
 
+namespace {
+
+// The engine's own limit on top of the loader's.
+const win32::PictureLimits kLimits = {32768, uint64_t(kMaxImagePixels)};
+
+}  // namespace
+
 bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels) {
-  FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) return false;
-  int w = 0, h = 0, c = 0;
-  const int ok = stbi_info_from_file(f, &w, &h, &c);
-  std::fclose(f);
-  if (!ok || w <= 0 || h <= 0 || c <= 0 || c > 4) return false;
-  if (width) *width = w;
-  if (height) *height = h;
-  if (channels) *channels = c;
+  std::vector<unsigned char> file;
+  win32::PictureInfo info;
+  if (!win32::ReadPictureFile(localPath, file) || !win32::ReadPictureInfo(file.data(), file.size(), info)) return false;
+  if (width) *width = info.width;
+  if (height) *height = info.height;
+  if (channels) *channels = info.channels;
   return true;
 }
 
 std::shared_ptr<const Image> LoadImageFile(const std::string& localPath) {
-  int w = 0, h = 0, c = 0;
-  if (!ImageFileInfo(localPath, &w, &h, &c)) return nullptr;
-  if ((long long)w * h > kMaxImagePixels) return nullptr;
-  FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) return nullptr;
+  std::vector<unsigned char> file;
+  if (!win32::ReadPictureFile(localPath, file)) return nullptr;
+  // The decoder's memory, then the image's pixels.
+  if (!TakeAllocation()) return nullptr;
+  win32::PicturePixels pixels;
+  if (!win32::DecodePicture(file.data(), file.size(), 0, win32::PixelType::stored, pixels, nullptr, kLimits))
+    return nullptr;
+  if (!TakeAllocation()) return nullptr;
   auto image = std::make_shared<Image>();
-  const bool hdr = stbi_is_hdr_from_file(f) != 0;
-  std::fseek(f, 0, SEEK_SET);
-  const std::size_t count = std::size_t(w) * std::size_t(h) * std::size_t(c);
-  bool ok = false;
-  if (TakeAllocation()) {
-    int rw = 0, rh = 0, rc = 0;
-    if (hdr) {
-      float* data = stbi_loadf_from_file(f, &rw, &rh, &rc, c);
-      if (data && rw == w && rh == h && TryResize(image->floats, count)) {
-        std::memcpy(image->floats.data(), data, count * sizeof(float));
-        ok = true;
-      }
-      stbi_image_free(data);
-    } else {
-      unsigned char* data = stbi_load_from_file(f, &rw, &rh, &rc, c);
-      if (data && rw == w && rh == h && TryResize(image->bytes, count)) {
-        std::memcpy(image->bytes.data(), data, count);
-        ok = true;
-      }
-      stbi_image_free(data);
-    }
-  }
-  std::fclose(f);
-  if (!ok) return nullptr;
-  image->width = w;
-  image->height = h;
-  image->channels = c;
-  image->hdr = hdr;
+  image->width = pixels.width;
+  image->height = pixels.height;
+  image->channels = pixels.channels;
+  image->hdr = !pixels.floats.empty();
+  image->bytes = std::move(pixels.bytes);
+  image->floats = std::move(pixels.floats);
   return image;
 }
 

@@ -32,7 +32,8 @@ class Image {
 // before any memory is taken.
 constexpr long long kMaxImagePixels = 1ll << 27;
 
-// Reads a picture file; null when it is missing, unreadable or too large.
+// Reads a picture file through the shared picture loader; null when it is
+// missing, unreadable, damaged, cut short or too large.
 std::shared_ptr<const Image> LoadImageFile(const std::string& localPath);
 // The picture's size from its header; false when it is not a picture.
 bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels);

@@ -21,8 +21,8 @@
 #include "Serial.h"
 #include "ViewImpl.h"
 #include "ombrix/Ox3View.h"
+#include "win32/pictures.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -194,23 +194,16 @@ bool WriteHdr(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
 }
 
 std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
-  int w = 0, h = 0, c = 0;
-  const bool info = stbi_info_from_file(f, &w, &h, &c) != 0;
-  if (!info || w < 1 || h < 1 || w > 32768 || h > 32768 || (long long)w * h > (1ll << 27) || !ox3::TakeAllocation()) {
-    std::fclose(f);
+  std::vector<unsigned char> file;
+  if (!win32::ReadPictureFile(path, file) || !ox3::TakeAllocation()) return nullptr;
+  win32::PicturePixels pixels;
+  if (!win32::DecodePicture(file.data(), file.size(), 3, win32::PixelType::floats, pixels, nullptr,
+                            {32768, uint64_t{1} << 27}))
     return nullptr;
-  }
-  int rw = 0, rh = 0, rc = 0;
-  float* data = stbi_loadf_from_file(f, &rw, &rh, &rc, 3);
-  std::fclose(f);
-  if (!data) return nullptr;
+  const int w = pixels.width, h = pixels.height;
   auto image = std::make_shared<ox3::PixelImage>();
-  if (rw != w || rh != h || !image->Allocate(w, h)) {
-    stbi_image_free(data);
-    return nullptr;
-  }
+  if (!image->Allocate(w, h)) return nullptr;
+  const float* data = pixels.floats.data();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const std::size_t dst = std::size_t(y) * std::size_t(w) + std::size_t(x);
@@ -218,7 +211,6 @@ std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path) {
       for (int k = 0; k < 3; ++k) image->direct[dst * 3 + std::size_t(k)] = data[src * 3 + std::size_t(k)];
       image->alpha[dst] = 1.0f;
     }
-  stbi_image_free(data);
   return image;
 }
 

@@ -24,6 +24,15 @@ bool ParseStringLine(const std::u16string& line, std::map<int, std::wstring>& st
   std::wstring text;
   for (++i; i < line.size(); ++i) {
     char16_t c = line[i];
+    // A character beyond the Basic Multilingual Plane is a surrogate pair;
+    // a surrogate without its partner is no text.
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= line.size() || line[i + 1] < 0xDC00 || line[i + 1] > 0xDFFF) return false;
+      text.push_back(wchar_t(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(line[i + 1]) - 0xDC00)));
+      ++i;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
     if (c == u'\\') {
       if (++i >= line.size()) return false;
       switch (line[i]) {

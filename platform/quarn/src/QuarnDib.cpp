@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDirectoryManager.h"
+#include "win32/pictures.h"
 
 namespace {
 
@@ -135,33 +135,6 @@ std::vector<unsigned char> Encode(const CQuarnUiDib& dib, Format format) {
   }
   if (!ok) bytes.clear();
   return bytes;
-}
-
-uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-// Whether the file can hold a picture of that size, before anything that
-// size is allocated: an uncompressed BMP or Targa file must hold every row;
-// any picture is kept below a quarter of a gigapixel.
-bool Plausible(const std::vector<unsigned char>& bytes, int width, int height) {
-  if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 28)) return false;
-  const uint64_t size = bytes.size();
-  if (size >= 54 && bytes[0] == 'B' && bytes[1] == 'M') {
-    const uint32_t offset = Le32(&bytes[10]);
-    const int bits = bytes[28] | bytes[29] << 8;
-    const uint32_t compression = Le32(&bytes[30]);
-    if (compression == BI_RGB && bits >= 1) {
-      const uint64_t stride = ((uint64_t(width) * uint64_t(bits) + 31) / 32) * 4;
-      return uint64_t(offset) + stride * uint64_t(height) <= size;
-    }
-    return true;
-  }
-  // Targa: no magic; image types 2 (true colour) and 3 (grey) are stored
-  // uncompressed after the header and the image id.
-  if (size >= 18 && (bytes[2] == 2 || bytes[2] == 3) && bytes[1] == 0) {
-    const uint64_t pixelBytes = (uint64_t(bytes[16]) + 7) / 8;
-    return 18 + uint64_t(bytes[0]) + uint64_t(width) * uint64_t(height) * pixelBytes <= size;
-  }
-  return true;
 }
 
 std::wstring FullPath(const wchar_t* name) {
@@ -362,18 +335,19 @@ int CQuarnDib::ReadFromFile(const wchar_t* fileName) {
   if (fileName == nullptr || *fileName == 0) return 0;
   std::vector<unsigned char> bytes;
   if (!ReadBytes(fileName, bytes)) return 0;
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return 0;
-  if (!Plausible(bytes, w, h)) return 0;
-  const int wanted = (channels == 2 || channels == 4) ? 4 : 3;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, wanted);
-  if (pixels == nullptr) return 0;
+  // The shared loader checks the picture's claims before it decodes.
+  win32::PictureInfo info;
+  if (!win32::ReadPictureInfo(bytes.data(), bytes.size(), info)) return 0;
+  const int wanted = (info.channels == 2 || info.channels == 4) ? 4 : 3;
+  win32::PicturePixels decoded;
+  if (!win32::DecodePicture(bytes.data(), bytes.size(), wanted, win32::PixelType::bytes, decoded)) return 0;
+  const int w = decoded.width, h = decoded.height;
   CQuarnUiDib picture;
   const bool made = picture.CreateDib(w, h, wanted * 8, true);
   if (made) {
     for (int y = 0; y < h; ++y) {
       BYTE* row = picture.FindDIBBits() + size_t(h - 1 - y) * size_t(picture.WidthInBytes());
-      const stbi_uc* from = pixels + size_t(y) * size_t(w) * size_t(wanted);
+      const unsigned char* from = decoded.bytes.data() + size_t(y) * size_t(w) * size_t(wanted);
       for (int x = 0; x < w; ++x, row += wanted, from += wanted) {
         row[0] = from[2];
         row[1] = from[1];
@@ -382,7 +356,6 @@ int CQuarnDib::ReadFromFile(const wchar_t* fileName) {
       }
     }
   }
-  stbi_image_free(pixels);
   if (!made) return 0;
   Swap(picture);
   return 1;

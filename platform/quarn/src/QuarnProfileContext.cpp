@@ -278,16 +278,10 @@ bool CQuarnProfileContext::SaveFile(const std::string& linuxPath, std::wstring* 
     }
   }
   out << "end " << count << "\n";
-  const std::string data = out.str();
-  const std::string temp = linuxPath + ".new";
-  FILE* fp = std::fopen(temp.c_str(), "wb");
-  bool ok = fp != nullptr && std::fwrite(data.data(), 1, data.size(), fp) == data.size();
-  if (fp != nullptr && std::fclose(fp) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), linuxPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    if (error) *error = L"cannot write " + win32::FromUtf8(linuxPath);
-  }
+  // A temporary file of its own, renamed over the old profile: a failed or
+  // concurrent save never leaves a profile half written.
+  const bool ok = win32::ReplaceLinuxFile(linuxPath, out.str());
+  if (!ok && error) *error = L"cannot write " + win32::FromUtf8(linuxPath);
   return ok;
 }
 

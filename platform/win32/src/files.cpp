@@ -283,6 +283,26 @@ void FailFileWritesAfter(long long bytes) {
 
 size_t TakeFileWriteBudget(size_t bytes) { return detail::TakeWriteBudget(bytes); }
 
+bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
+  std::string temp = linuxPath + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  int reason = 0;  // the first failure's errno
+  if (TakeFileWriteBudget(bytes.size()) < bytes.size()) reason = ENOSPC;
+  for (size_t done = 0; reason == 0 && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (errno != EINTR) reason = n < 0 ? errno : EIO;
+  }
+  if (reason == 0 && fsync(fd) != 0) reason = errno;
+  if (close(fd) != 0 && reason == 0) reason = errno;
+  if (reason == 0 && rename(temp.c_str(), linuxPath.c_str()) != 0) reason = errno;
+  if (reason == 0) return true;
+  unlink(temp.c_str());
+  errno = reason;
+  return false;
+}
+
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds) {
   return FromTicks(kUnixEpoch + seconds * kTicksPerSecond + nanoseconds / 100);
 }

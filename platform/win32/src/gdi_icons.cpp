@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include <stb_image.h>
+#include "win32/pictures.h"
 
 namespace win32::gdi {
 namespace {
@@ -73,28 +73,26 @@ bool FromBmpFile(LPCWSTR windowsPath, Picture& picture) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::ifstream in(ToLinuxPath(windowsPath), std::ios::binary);
-  if (!in) {
+  const std::string path = ToLinuxPath(windowsPath);
+  if (!std::ifstream(path, std::ios::binary)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int w = 0, h = 0, channels = 0;
-  unsigned char* rgba = nullptr;
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && bytes.size() < size_t(INT32_MAX))
-    rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-  if (rgba == nullptr) {
+  std::vector<unsigned char> bytes;
+  PictureInfo info;
+  PicturePixels rgba;
+  if (!ReadPictureFile(path, bytes) || !ReadPictureInfo(bytes.data(), bytes.size(), info) ||
+      info.format != PictureFormat::bmp || !DecodePicture(bytes.data(), bytes.size(), 4, PixelType::bytes, rgba)) {
     SetLastError(ERROR_BAD_FORMAT);
     return false;
   }
-  picture.width = w;
-  picture.height = h;
-  picture.pixels.resize(size_t(w) * size_t(h));
+  picture.width = rgba.width;
+  picture.height = rgba.height;
+  picture.pixels.resize(size_t(rgba.width) * size_t(rgba.height));
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const unsigned char* p = rgba + i * 4;
+    const unsigned char* p = rgba.bytes.data() + i * 4;
     picture.pixels[i] = (Pixel(p[3]) << 24) | (Pixel(p[0]) << 16) | (Pixel(p[1]) << 8) | Pixel(p[2]);
   }
-  stbi_image_free(rgba);
   return true;
 }
 

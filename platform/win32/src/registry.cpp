@@ -179,15 +179,18 @@ LSTATUS CopyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD dataSize
 
 // ---- The file format ----------------------------------------------------------
 //
-//   Vantor registry 1
+//   Registry 1
 //   key "HKEY_CURRENT_USER\\Software\\Ostrel" "class"
 //   value "name" <type> dword:0x0000002a | text:"..." | hex:0a0b...
 //   end <FNV-1a 64 of every byte before this line, 16 hex digits>
 //
 // Strings are UTF-8 between double quotes; \\, \" and \x{hex} (for control
 // characters and values that are not Unicode scalars) are the escapes.
+// Files of the first releases start with another header line; the rest of
+// their form is the same, and they load as they are.
 
-constexpr const char* kMagic = "Vantor registry 1";
+constexpr const char* kMagic = "Registry 1";
+constexpr const char* kFirstMagic = "Vantor registry 1";
 
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -239,7 +242,7 @@ void AppendKey(std::string& out, const std::wstring& path, const Key& key) {
       out += text;
     } else if (IsStringType(value.type) && value.data.size() % sizeof(wchar_t) == 0) {
       std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-      std::memcpy(text.data(), value.data.data(), value.data.size());
+      if (!text.empty()) std::memcpy(text.data(), value.data.data(), value.data.size());
       out += "text:";
       AppendQuoted(out, text);
     } else {
@@ -360,7 +363,7 @@ bool ParseValueData(FileParser& parser, DWORD type, std::vector<BYTE>& data) {
     std::wstring text;
     if (!IsStringType(type) || !parser.Quoted(text)) return false;
     data.resize(text.size() * sizeof(wchar_t));
-    std::memcpy(data.data(), text.data(), data.size());
+    if (!data.empty()) std::memcpy(data.data(), text.data(), data.size());
     return true;
   }
   return parser.Word("hex:") && parser.Hex(data);
@@ -400,7 +403,7 @@ bool ParseRegistry(std::string_view text, std::shared_ptr<Key> (&roots)[kHiveCou
     pos = end + 1;
     errorLine = ++lineNumber;
     if (lineNumber == 1) {
-      if (line != kMagic) {
+      if (line != kMagic && line != kFirstMagic) {
         error = "not a registry file of this format";
         return false;
       }
@@ -503,22 +506,7 @@ bool SaveRegistry(const std::string& linuxPath) {
 
   const size_t slash = linuxPath.find_last_of('/');
   if (slash != std::string::npos && slash > 0) MakeLinuxFolders(linuxPath.substr(0, slash));
-  std::string temp = linuxPath + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  bool ok = fd >= 0;
-  if (ok) {
-    size_t done = 0;
-    while (ok && done < text.size()) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), linuxPath.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-  }
+  const bool ok = ReplaceLinuxFile(linuxPath, text);
   if (!ok) std::fprintf(stderr, "Cannot write the registry file %s: %s\n", linuxPath.c_str(), std::strerror(errno));
   return ok;
 }

@@ -44,7 +44,9 @@
 // so memory follows the bytes actually present. A compressed buffer's size
 // may claim at most what zlib can produce from its compressed bytes (1032 to
 // 1); ReadCompressedBuffer then requires exactly that size, the end of the
-// zlib stream and a matching CRC. Corrupt data is reported through LX_Error.
+// zlib stream and a matching CRC. Read into a vector, a buffer is inflated in
+// steps and memory grows with what zlib produces, never to the claim up
+// front. Corrupt data is reported through LX_Error.
 #pragma once
 
 #include <cstdint>
@@ -237,6 +239,11 @@ class LX_BinaryArchive {
   // does not match the stored one answers false without moving.
   bool ReadCompressedBuffer(size_t sizeof_buffer, void* buffer, bool* failed_crc);
   bool ReadCompressedBuffer(size_t sizeof_buffer, void* buffer, int* failed_crc);
+  // Reads the next buffer, whatever its stored size, into bytes (replaced
+  // only on success). It is inflated in steps into memory that grows with
+  // what zlib really produces, up to the stored size, so a size claimed
+  // beyond the data costs nothing. Failures as above.
+  bool ReadCompressedBuffer(std::vector<unsigned char>& bytes, bool* failed_crc);
 
   // ---- User data of an object ----
   // Writes every record whose Archive() is true (unknown records under their
@@ -278,6 +285,10 @@ class LX_BinaryArchive {
   bool ReadChunkHeader(unsigned int* typecode, int64_t* value, uint64_t* length, uint64_t* header_position);
   bool OpenReadChunk(unsigned int typecode, int64_t value, uint64_t length, uint64_t header_position);
   bool ReadCompressedHeader(uint64_t* size, uint32_t* crc, uint64_t* compressed_size);
+  // Inflates the next buffer into fixed (exactly *expected bytes) or into
+  // growing (any stored size).
+  bool ReadCompressed(const size_t* expected, unsigned char* fixed, std::vector<unsigned char>* growing,
+                      bool* failed_crc);
   bool ReadOneUserData(LX_Object& object);
 
   LX::archive_mode m_mode;

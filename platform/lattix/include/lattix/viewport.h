@@ -79,10 +79,12 @@ class LX_Viewport : public LX_Object {
   bool GetCameraAngle(double* half_diagonal, double* half_vertical, double* half_horizontal) const;
 
   // The screen port in pixels; the frustum's aspect follows the port's.
+  // A port whose width or height does not fit in an int is refused.
   bool SetScreenPort(int left, int right, int bottom, int top);
   bool GetScreenPort(int* left, int* right, int* bottom, int* top) const;
-  int ScreenPortWidth() const { return m_port_right - m_port_left; }
-  int ScreenPortHeight() const { return m_port_bottom - m_port_top; }
+  // The port's extents, measured without overflow (a valid port's fit in an int).
+  int ScreenPortWidth() const { return PortExtent(m_port_left, m_port_right); }
+  int ScreenPortHeight() const { return PortExtent(m_port_top, m_port_bottom); }
 
   // Transforms between world, camera, clip (-1..1 cube) and screen (pixels) coordinates.
   bool GetXform(LX::coordinate_system from, LX::coordinate_system to, LX_Xform& xform) const;
@@ -102,6 +104,7 @@ class LX_Viewport : public LX_Object {
   LX_UUID m_viewport_id{};
 
  private:
+  static int PortExtent(int from, int to);
   bool WorldToCamera(LX_Xform& xform) const;
   bool CameraToClip(LX_Xform& xform) const;
   bool ClipToScreen(LX_Xform& xform) const;

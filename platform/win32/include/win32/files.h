@@ -7,6 +7,9 @@
 
 #include "win32/types.h"
 
+#include <string>
+#include <string_view>
+
 #ifndef ERROR_NO_MORE_FILES
 #define ERROR_NO_MORE_FILES 18L
 #endif
@@ -202,6 +205,13 @@ void FailFileWritesAfter(long long bytes);
 // of it while the injection is off). Writing less than asked means the disk
 // is full.
 size_t TakeFileWriteBudget(size_t bytes);
+
+// Replaces a Linux file as a whole: the bytes go to a new temporary file
+// beside it (mkstemp), which is flushed to the disk and renamed over the
+// old one, so a failure or a crash leaves the old file as it was and no
+// temporary file behind. Honours the disk-full injection. False, with
+// errno set, when the file could not be replaced.
+bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
 
 // File times of the Linux clock: 100 ns units since 1601-01-01 UTC.
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds);
