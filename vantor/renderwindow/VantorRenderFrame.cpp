@@ -2,6 +2,8 @@
 
 #include <ox3objects.h>
 
+#include <string>
+
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
@@ -265,19 +267,51 @@ void CVantorRenderFrame::OnClose() {
 
 // ---- Commands
 
+namespace {
+
+// Menu items whose work is not in this build yet, by their menu texts. Each
+// says so in a box rather than doing nothing or reporting a failed write;
+// an item leaves the table when its work is built.
+struct UnbuiltMenuItem {
+  UINT id;
+  const wchar_t* name;
+};
+constexpr UnbuiltMenuItem kUnbuiltMenuItems[] = {
+    {ID_RENDER_EXPORT_OXI, L"Export to OXI file"},   {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
+    {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},      {ID_RENDER_EXPOSURE_CONTROL, L"Exposure Control"},
+    {ID_RENDER_POST_PROCESSING, L"Post Processing"}, {ID_RENDER_IMAGE_INFORMATION, L"Image Information"},
+    {ID_RENDER_SHOW_ALPHA, L"Show Alpha"},           {ID_RENDER_SHOW_ZBUFFER, L"Show ZBuffer"},
+};
+
+// True after the frame's box "<item> is not available in this build." for
+// an item of the table; false for any other item.
+bool ShowIfNotAvailable(CQnOxRenderFrame& frame, UINT id) {
+  for (const UnbuiltMenuItem& item : kUnbuiltMenuItems) {
+    if (item.id != id) continue;
+    const std::wstring text = std::wstring(item.name) + L" is not available in this build.";
+    frame.ShowMessageBox(nullptr, text.c_str());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool CVantorRenderFrame::IsPhotometricFrame() const {
   const CVantorPlugIn* plugin = VantorPlugIn();
   return plugin != nullptr && plugin->Type() == 1;
 }
 
 void CVantorRenderFrame::OnExposureControl() {
-  if (IsPhotometricFrame()) RunExposureDialog();
+  if (!IsPhotometricFrame() || ShowIfNotAvailable(*this, ID_RENDER_EXPOSURE_CONTROL)) return;
+  RunExposureDialog();
 }
 void CVantorRenderFrame::OnUpdateExposureControl(CCmdUI* pCmdUI) {
   pCmdUI->Enable(IsPhotometricFrame() && !IsRendering());
 }
 
 void CVantorRenderFrame::OnPostProcessing() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_POST_PROCESSING)) return;
   if (VantorRenderViewWnd() == nullptr) return;
   CopyPostProcessList(m_BackupList, m_WorkingList);
   m_bPostProcessed = false;
@@ -291,6 +325,7 @@ void CVantorRenderFrame::OnPostProcessing() {
 void CVantorRenderFrame::OnUpdatePostProcessing(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnImageInformation() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_IMAGE_INFORMATION)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   if (view == nullptr || view->OxView() == nullptr) return;
   ShowWindow(SW_HIDE);
@@ -304,16 +339,19 @@ void CVantorRenderFrame::OnUpdateImageInformation(CCmdUI* pCmdUI) {
 }
 
 void CVantorRenderFrame::OnShowAlpha() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ALPHA)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(true);
 }
 void CVantorRenderFrame::OnUpdateShowAlpha(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnShowZBuffer() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ZBUFFER)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(false);
 }
 void CVantorRenderFrame::OnUpdateShowZBuffer(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::ExportEngineImage(bool hdr) {
+  if (ShowIfNotAvailable(*this, hdr ? ID_RENDER_EXPORT_HDR : ID_RENDER_EXPORT_OXI)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   if (engine == nullptr || !engine->HasImage()) return;
@@ -332,6 +370,7 @@ void CVantorRenderFrame::OnExportOxi() { ExportEngineImage(false); }
 void CVantorRenderFrame::OnExportHdr() { ExportEngineImage(true); }
 
 void CVantorRenderFrame::OnExportEpix() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_EXPORT_EPIX)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   CQnRenderPlugIn* plugin = OxRenderPlugIn();
