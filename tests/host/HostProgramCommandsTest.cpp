@@ -121,10 +121,15 @@ TEST_F(HostProgramCommandsTest, RadiosityModeStopsRendersUntilProcessingIsBuilt)
 // A script whose commands all succeed ends with status 0; a failed host
 // command is named, the script goes on, and the status is 1.
 TEST_F(HostProgramCommandsTest, ExitStatusTellsWhetherEveryCommandSucceeded) {
-  const std::string model = Path("kept.qmd");
-  const QuarnRun good = Run("_Box 0,0,0 1,1,1 _SaveAs \"" + model + "\"");
+  // A Windows path, backslashes and blank as typed, in plain quotes.
+  std::string windows = "Z:" + Path("kept model.qmd");
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  const std::string model = Path("kept model.qmd");
+  const QuarnRun good = Run("_Box 0,0,0 1,1,1 _SaveAs \"" + windows + "\"");
   EXPECT_EQ(good.exit_code, 0) << good.output;
   EXPECT_FALSE(good.Has("failed")) << good.output;
+  EXPECT_TRUE(Exists(model)) << good.output;
 
   const std::string second = Path("second.qmd");
   const QuarnRun bad = Run("_SetCurrentRenderPlugIn Nobody _SaveAs \"" + second + "\"");

@@ -2,12 +2,11 @@
 
 #include <ox3objects.h>
 
-#include <string>
-
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/UnbuiltMenuItems.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
 namespace {
@@ -266,36 +265,6 @@ void CVantorRenderFrame::OnClose() {
 }
 
 // ---- Commands
-
-namespace {
-
-// Menu items whose work is not in this build yet, by their menu texts. Each
-// says so in a box rather than doing nothing or reporting a failed write;
-// an item leaves the table when its work is built.
-struct UnbuiltMenuItem {
-  UINT id;
-  const wchar_t* name;
-};
-constexpr UnbuiltMenuItem kUnbuiltMenuItems[] = {
-    {ID_RENDER_EXPORT_OXI, L"Export to OXI file"},   {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
-    {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},      {ID_RENDER_EXPOSURE_CONTROL, L"Exposure Control"},
-    {ID_RENDER_POST_PROCESSING, L"Post Processing"}, {ID_RENDER_IMAGE_INFORMATION, L"Image Information"},
-    {ID_RENDER_SHOW_ALPHA, L"Show Alpha"},           {ID_RENDER_SHOW_ZBUFFER, L"Show ZBuffer"},
-};
-
-// True after the frame's box "<item> is not available in this build." for
-// an item of the table; false for any other item.
-bool ShowIfNotAvailable(CQnOxRenderFrame& frame, UINT id) {
-  for (const UnbuiltMenuItem& item : kUnbuiltMenuItems) {
-    if (item.id != id) continue;
-    const std::wstring text = std::wstring(item.name) + L" is not available in this build.";
-    frame.ShowMessageBox(nullptr, text.c_str());
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool CVantorRenderFrame::IsPhotometricFrame() const {
   const CVantorPlugIn* plugin = VantorPlugIn();
