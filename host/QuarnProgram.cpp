@@ -1,6 +1,7 @@
 #include "QuarnProgram.h"
 
 #include <QuarnSdk.h>
+#include <win32/scripted_user.h>
 
 #include <unistd.h>
 
@@ -52,6 +53,13 @@ bool ReadScript(const std::string& path, std::string& text) {
   return true;
 }
 
+// Prints a message box as the person at the screen saw it: its caption,
+// its text and the button that answered it.
+void PrintMessageBox(const headless::Shown& box) {
+  QuarnApp().Print(L"Message box \"%s\": %s\nMessage box answered: %s\n", box.caption.c_str(), box.text.c_str(),
+                   headless::ScriptedUser::ButtonName(static_cast<int>(box.result)));
+}
+
 }  // namespace
 
 int RunQuarnProgram(int argc, char** argv) {
@@ -96,6 +104,7 @@ int RunQuarnProgram(int argc, char** argv) {
 
   CQuarnApp& app = QuarnApp();
   app.SetEcho(stdout);
+  headless::ScriptedUser::SetMessageBoxWatcher(PrintMessageBox);
   win32::MakeLinuxFolders(home);
   app.SetHomeFolder(home);
   const bool fresh_home = access((home + "/registry.txt").c_str(), F_OK) != 0;
@@ -128,6 +137,7 @@ int RunQuarnProgram(int argc, char** argv) {
   if (LX_UuidIsNotNil(current)) app.ProfileContext().SaveProfileUuid(L"Options", L"Current Renderer", current);
   app.UnloadPlugIns();
   app.SaveSettings();
+  headless::ScriptedUser::SetMessageBoxWatcher(nullptr);
   app.FlushCommandLine();
   std::fflush(stdout);
   if (app.ExitRequested() && app.ExitCode() != 0) return app.ExitCode();

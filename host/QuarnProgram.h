@@ -14,9 +14,13 @@
 // of the plug-in folder are imported into HKEY_LOCAL_MACHINE first
 // (InstallerDefaults.h). Commands and scripts run in the order given; Linux
 // paths on the command line become Z: paths. Everything printed goes to
-// standard output. The exit code is 0 when every script ran to its end
-// without an unknown or cancelled command, 1 otherwise, and 2 for a bad
-// command line.
+// standard output, and so does every message box shown: its caption and
+// text, then the button that answered it (the scripted user answers each
+// box with its default button). The exit code is 0 when every command of
+// every script and -c succeeded or had nothing to do; 1 when one failed,
+// was cancelled or was unknown (each says so in a line; a failed command
+// does not end its script, the other two do); the code an exit request
+// asked for when not 0; and 2 for a bad command line.
 #pragma once
 
 namespace quarnhost {

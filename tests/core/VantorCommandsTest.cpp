@@ -211,6 +211,10 @@ TEST_F(VantorCommandsTest, DispatcherRunsIdsAndRefusesUnknownOnes) {
       {8, false, 0, L"No vantor materials to update", 0},   // a command result: nothing is not success
       {11, false, 0, nullptr, 0},                            // a bool body: no engine document
       {12, false, 1, nullptr, 0},                            // a bool body: always true
+      {9, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},   // the host script's answer
+      {14, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},
+      {13, false, 0, L"VantorTransport is not available in this build.", 0},   // a body not built
+      {22, false, 0, L"The rendered viewport mode question is not available in this build.", 0},
       {19, false, 0, nullptr, 1},                            // photometric only: refused with the box
       {21, true, 1, L"Radiosity mode disabled", 0},          // no engine document: the mode stays off
   };
@@ -233,10 +237,17 @@ TEST_F(VantorCommandsTest, ForwarderMakesTheFirstPlugInCurrent) {
   EXPECT_EQ(LX_UuidCompare(Host().GetDefaultRenderApp(), VantorRaytracePlugInId), 0);
   EXPECT_EQ(App().PlugInAt(App().CurrentIndex()), Raytrace());
 
-  // The transport command reports success whatever the forwarder answers.
+  // The transport command reports what the forwarder answers.
   Host().UnloadPlugIns();
-  EXPECT_EQ(Host().ExecuteCommand(L"_VantorTransport"), CQuarnCommand::success);
+  EXPECT_EQ(Host().ExecuteCommand(L"_VantorTransport"), CQuarnCommand::failure);
   EXPECT_EQ(Host().ExecuteCommand(L"_VantorSun"), CQuarnCommand::failure);
+}
+
+TEST_F(VantorCommandsTest, MaterialButtonsStayOffWhileTheyCannotWork) {
+  for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) {
+    EXPECT_FALSE(plugin->EnableAssignMaterialButton());
+    EXPECT_FALSE(plugin->EnableCreateMaterialButton());
+  }
 }
 
 TEST_F(VantorCommandsTest, DaylightRectangleBecomesARectangularLight) {

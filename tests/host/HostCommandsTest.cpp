@@ -36,10 +36,10 @@ TEST_F(HostCommandsTest, ModellingCommandsMakeTheirObjects) {
   EXPECT_NEAR(sphere->BoundingBox().Diagonal().x, 3.0, 1e-6);
   EXPECT_EQ(CQuarnObjRef(doc_->FindObjectByName(L"P")).Mesh()->FaceCount(), 1);
   // Input that makes no object adds nothing.
-  EXPECT_TRUE(Run(L"_Box 0,0,0 1,1,0"));
+  EXPECT_FALSE(Run(L"_Box 0,0,0 1,1,0"));
   EXPECT_TRUE(HistoryHas(L"Box: the input does not make a Box; nothing was added."));
   EXPECT_FALSE(Run(L"_Sphere 0,0,0 -1"));
-  EXPECT_TRUE(Run(L"_Box Layer=Missing 0,0,0 1,1,1"));
+  EXPECT_FALSE(Run(L"_Box Layer=Missing 0,0,0 1,1,1"));
   EXPECT_TRUE(HistoryHas(L"There is no layer named \"Missing\"; nothing was added."));
   EXPECT_EQ(doc_->ObjectCount(), 3);
 }
@@ -63,7 +63,7 @@ TEST_F(HostCommandsTest, LightCommandsMakeEachKindOfLight) {
   EXPECT_TRUE(lights[3].Light().IsRectangularLight());
   EXPECT_EQ(lights[3].Light().Width(), LX_3dVector(2, 0, 0));
   EXPECT_EQ(lights[3].Light().Direction(), LX_3dVector(0, 0, -1));
-  EXPECT_TRUE(Run(L"_SpotLight 1,1,1 1,1,1"));
+  EXPECT_FALSE(Run(L"_SpotLight 1,1,1 1,1,1"));
   EXPECT_EQ(lights.LightCount(), 4);
 }
 
@@ -167,14 +167,14 @@ TEST_F(HostCommandsTest, BadObjFilesImportNothing) {
     SCOPED_TRACE(c.text);
     App().ClearCommandHistory();
     WriteFile("bad.obj", c.text);
-    EXPECT_TRUE(Run(L"_Import " + WinPath("bad.obj")));
+    EXPECT_FALSE(Run(L"_Import " + WinPath("bad.obj")));
     EXPECT_TRUE(HistoryHas(c.message)) << win32::ToUtf8(History());
     EXPECT_EQ(doc_->ObjectCount(), 0);
     EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 0);
   }
-  EXPECT_TRUE(Run(L"_Import " + WinPath("missing.obj")));
+  EXPECT_FALSE(Run(L"_Import " + WinPath("missing.obj")));
   EXPECT_TRUE(HistoryHas(L"Nothing was imported"));
-  EXPECT_TRUE(Run(L"_Import " + WinPath("notes.txt")));
+  EXPECT_FALSE(Run(L"_Import " + WinPath("notes.txt")));
   EXPECT_TRUE(HistoryHas(L"Import reads .obj and .qmd files"));
   EXPECT_EQ(doc_->ObjectCount(), 0);
   EXPECT_FALSE(doc_->IsModified());

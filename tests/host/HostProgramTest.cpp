@@ -33,11 +33,13 @@ TEST_F(HostProgramTest, CommandsBuildAndSaveAModel) {
   EXPECT_TRUE(Exists(model));
   EXPECT_TRUE(saved.Has("Saved \"Z:" )) << saved.output;
 
+  // Nothing can render without a render plug-in: the render fails, and so
+  // does the run.
   const QuarnRun reopened = Run({"-c", "_Open " + model + " _ListPlugIns _Render"});
-  EXPECT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_EQ(reopened.exit_code, 1) << reopened.output;
   EXPECT_TRUE(reopened.Has("Opened ")) << reopened.output;
   EXPECT_TRUE(reopened.Has("No plug-ins are loaded."));
-  EXPECT_TRUE(reopened.Has("Render: no render plug-in is loaded, so nothing can be rendered."));
+  EXPECT_TRUE(reopened.Has("Render: no render plug-in is loaded, so nothing can be rendered.\nRender failed.\n"));
 }
 
 TEST_F(HostProgramTest, AnUnknownCommandIsReportedAndTheRestDoesNotRun) {
@@ -91,6 +93,7 @@ TEST_F(HostProgramTest, RendererChangesGoToTheOldPlugInFirstAndAreRemembered) {
   EXPECT_TRUE(second.Has("Test Render B: rendering 0 objects"));
 
   const QuarnRun unknown = Run({"-c", "_SetCurrentRenderPlugIn Nobody"}, TEST_PLUGIN_FOLDER);
+  EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_TRUE(unknown.Has("No render plug-in \"Nobody\" is loaded"));
 }
 
@@ -143,11 +146,17 @@ TEST_F(HostProgramTest, VantorLoadErrorIsPrintedOnceAndAWholeInstallationLoads) 
   const std::string error =
       "Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\Paths\\Bin\n"
       "Directory\n\t" + win32::ToUtf8(win32::ToWindowsPath(bin)) + "\n";
+  // The error is printed once and shown once in its box (printed with the
+  // box's answer), though both plug-ins failed on it.
   const QuarnRun failed = Run({"-c", "_ListPlugIns"}, VANTOR_PLUGIN_FOLDER);
   EXPECT_EQ(failed.exit_code, 0) << failed.output;
   const size_t first = failed.Where(error);
   ASSERT_NE(first, std::string::npos) << failed.output;
-  EXPECT_EQ(failed.output.find(error, first + 1), std::string::npos) << failed.output;
+  const std::string box = "Message box \"Vantor Load Error\": " + error + "Message box answered: OK\n";
+  const size_t shown = failed.Where(box);
+  ASSERT_NE(shown, std::string::npos) << failed.output;
+  EXPECT_EQ(failed.output.find(error, first + 1), shown + box.find(error)) << failed.output;
+  EXPECT_EQ(failed.output.find(error, shown + box.size()), std::string::npos) << failed.output;
   EXPECT_TRUE(failed.Has("No plug-ins are loaded.")) << failed.output;
 
   std::ofstream(bin + "/Carvex.dll") << "engine resources\n";

@@ -159,9 +159,18 @@ class QuietNestCommand : public CQuarnCommand {
   }
 };
 
+// Fails without asking for anything.
+class FailCommand : public CQuarnCommand {
+ public:
+  LX_UUID CommandId() const override { return LX_nil_uuid; }
+  const wchar_t* EnglishName() const override { return L"Fail"; }
+  result RunCommand(const CQuarnCommandContext&) override { return failure; }
+};
+
 ProbeCommand g_probe;
 NestCommand g_nest;
 QuietNestCommand g_quietNest;
+FailCommand g_fail;
 
 class QuarnScriptTest : public QuarnTest {
  protected:
@@ -187,9 +196,16 @@ TEST_F(QuarnScriptTest, ScriptsDriveTheGettersAsWritten) {
       {L"-_Probe abc", L"S", L"style:script|string:abc", true, nullptr},
       {L"_-Probe abc", L"S", L"style:script|string:abc", true, nullptr},
       {L"probe abc", L"S", L"style:interactive|string:abc", true, nullptr},
-      // Quoting and escapes
-      {L"_Probe \"two words \\\"q\\\" \\\\ end\"", L"S", L"style:interactive|string:two words \"q\" \\ end", true,
+      // Quoting: inside quotes every character stands for itself, "" for a quote
+      {L"_Probe \"two words \"\"q\"\" \\ end\"", L"S", L"style:interactive|string:two words \"q\" \\ end", true,
        nullptr},
+      {L"_Probe \"\\\\srv\\share\\Lamps\"", L"S", L"style:interactive|string:\\\\srv\\share\\Lamps", true, nullptr},
+      {L"_Probe \"C:\\Lib\\\" x", L"SS", L"style:interactive|string:C:\\Lib\\|string:x", true, nullptr},
+      {L"_Probe \"a\\\"b\" c\"", L"S", L"style:interactive|string:a\\b c", true, nullptr},
+      {L"_Probe \"\" \"\"\"\"", L"SS", L"style:interactive|string:|string:\"", true, nullptr},
+      {L"_Probe \"say \"\"hi\"\" x\"", L"S", L"style:interactive|string:say \"hi\" x", true, nullptr},
+      {L"_Probe \"_Enter\" \"!\"", L"SS", L"style:interactive|string:_Enter|string:!", true, nullptr},
+      {L"_Probe \"open\"\" x", L"S", L"", false, L"Script error: a quoted string is not closed; nothing was run."},
       {L"_Probe Text=\"x y\"", L"S", L"style:interactive|string:Text=x y", true, nullptr},
       {L"_Probe \"_Flag\"", L"S", L"style:interactive|string:_Flag", true, nullptr},
       {L"_Probe \"C:\\models\\new.qmd\"", L"S", L"style:interactive|string:C:\\models\\new.qmd", true, nullptr},
@@ -208,7 +224,7 @@ TEST_F(QuarnScriptTest, ScriptsDriveTheGettersAsWritten) {
       // Enter and cancel
       {L"_Probe _Enter", L"O", L"style:interactive|nothing", true, nullptr},
       {L"_Probe Enter", L"o", L"style:interactive|cancel", false, nullptr},
-      {L"_Probe !", L"S", L"style:interactive|cancel", false, nullptr},
+      {L"_Probe ! _Probe b", L"S", L"style:interactive|cancel", false, L"Probe was cancelled.\n"},
       {L"_Probe", L"S", L"style:interactive|cancel", false, L"Probe was cancelled: the script gave it no more input."},
       {L"! _Probe a", L"S", L"style:interactive|string:a", true, nullptr},
       // Getters of each kind
@@ -225,8 +241,9 @@ TEST_F(QuarnScriptTest, ScriptsDriveTheGettersAsWritten) {
       {L"_Nope _Probe a", L"S", L"", false, L"Unknown command: _Nope"},
       {L"_Probe a \"_Probe\" b", L"S", L"style:interactive|string:a", false, L"Unknown command: \"_Probe\""},
       {L"_Probe \"open", L"S", L"", false, L"Script error: a quoted string is not closed; nothing was run."},
-      {L"_Probe \"\\\\\\\\server\\share\"", L"S", L"style:interactive|string:\\\\server\\share", true, nullptr},
       {L"_Probe x _Probe", L"S", L"style:interactive|string:x|style:interactive|cancel", false, nullptr},
+      // A failed command is named and the script goes on
+      {L"_Fail _Probe a", L"S", L"style:interactive|string:a", false, L"Fail failed.\n"},
   };
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(win32::ToUtf8(c.script));

@@ -465,11 +465,13 @@ TEST_F(QnOxRenderTest, ARadiosityRenderScalesTheRadiosityMeshToTheSceneBox) {
       EXPECT_DOUBLE_EQ(params[3], before[3]);
     }
 
-    // The hand-over proper translates, and the radiosity step lets the
-    // render start.
+    // The hand-over proper translates; the radiosity step, not in this
+    // build, says so and stops the render.
     job.ProcessGeometryTableEx();
     EXPECT_EQ(oxDoc->Meshes().Count(), c.line ? 1 : 2);
-    EXPECT_TRUE(job.StartRendering());
+    Host().ClearCommandHistory();
+    EXPECT_FALSE(job.StartRendering());
+    EXPECT_TRUE(HistoryHas(L"Radiosity processing is not available in this build.\n"));
   }
 }
 
@@ -484,17 +486,21 @@ TEST_F(QnOxRenderTest, AnOutOfDateSolutionIsQuestionedOncePerRender) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
     headless::ScriptedUser::Reset();
-    // A first render translates the scene; then a light moves.
+    // A first render translates the scene; then a light moves. (Radiosity
+    // processing is not in this build: each render stops after the
+    // translation, at the radiosity step, so the change flags are cleared
+    // here as a finished render clears them.)
     plugin->EventWatcher().SetAllDirty();
     ModelChangedSinceRadiosity = false;
     CountingJob first(doc, plugin);
-    ASSERT_EQ(Render(first), CQuarnSdkRender::render_ok);
+    ASSERT_EQ(Render(first), CQuarnSdkRender::render_cancel);
+    plugin->EventWatcher().ClearDirtyFlags();
     plugin->EventWatcher().SetLightingDirty(true);
     ModelChangedSinceRadiosity = true;
 
     AnswerMessageBox(answer);
     CountingJob job(doc, plugin);
-    ASSERT_EQ(Render(job), CQuarnSdkRender::render_ok);
+    ASSERT_EQ(Render(job), CQuarnSdkRender::render_cancel);
     const auto boxes = Shown(headless::ShownKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, L"Vantor");

@@ -1,41 +1,68 @@
 // Placeholders of command bodies whose features have not brought them yet
-// (see VantorCommandBodies.h). None does any work or claims success: a
-// command result is nothing, a bool is false, a dialog is cancelled.
+// (see VantorCommandBodies.h). None does any work or claims success: each
+// prints that its command is not available in this build and fails.
 #include "VantorCommandBodies.h"
 
 #include "core/VantorCommandClasses.h"
 #include "renderwindow/VantorRenderToCommand.h"
 
+namespace {
+
+CQuarnCommand::result NotAvailable(const wchar_t* name) {
+  ReportNotAvailable(name);
+  return CQuarnCommand::failure;
+}
+
+}  // namespace
+
 // ---- Bodies named by their features
 
-bool ShowAboutDialog() { return false; }
+bool ShowAboutDialog() { return ReportNotAvailable(L"VantorAbout"); }
 
-bool ShowControlBar(CVantorContentTabManager&, int) { return false; }
-CQuarnCommand::result RunControlBarCommand(const CQuarnCommandContext&) { return CQuarnCommand::nothing; }
+// Also reached by the environment settings, whose own work is done without
+// the bar.
+bool ShowControlBar(CVantorContentTabManager&, int) { return ReportNotAvailable(L"The content browser"); }
+CQuarnCommand::result RunControlBarCommand(const CQuarnCommandContext&) { return NotAvailable(L"VantorControlBar"); }
 
-int ShowAmbientDialog(HWND, CVantorOxDoc*) { return 0; }
+int ShowAmbientDialog(HWND, CVantorOxDoc*) {
+  ReportNotAvailable(L"VantorAmbient");
+  return 0;
+}
 
 CDaylightSourceDialog::CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent)
     : m_pSource(source), m_pParent(parent) {}
 CDaylightSourceDialog::~CDaylightSourceDialog() = default;
-INT_PTR CDaylightSourceDialog::DoModal() { return IDCANCEL; }
+INT_PTR CDaylightSourceDialog::DoModal() {
+  ReportNotAvailable(L"VantorDayLight");
+  return IDCANCEL;
+}
 
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }
-bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) { return false; }
-bool CreateLightFixtureLights(const CQuarnCommandContext&) { return false; }
+bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
+  return ReportNotAvailable(L"VantorLightFixture");
+}
+bool CreateLightFixtureLights(const CQuarnCommandContext&) { return ReportNotAvailable(L"VantorCreateLightFixture"); }
 
-bool SetRenderMaterialToDefault(const CQuarnCommandContext&) { return false; }
-CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return CQuarnCommand::nothing; }
+bool SetRenderMaterialToDefault(const CQuarnCommandContext&) {
+  return ReportNotAvailable(L"VantorSetRenderMaterialToDefault");
+}
+CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 
-bool AddPlantCommand(CVantorPlugIn*, bool) { return false; }
-bool EditPlantCommand(CVantorPlugIn*) { return false; }
-CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) { return CQuarnCommand::nothing; }
+bool AddPlantCommand(CVantorPlugIn*, bool) { return ReportNotAvailable(L"VantorPlant"); }
+bool EditPlantCommand(CVantorPlugIn*) { return ReportNotAvailable(L"VantorEditPlant"); }
+CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
+  return NotAvailable(L"VantorCreateRenderTexture");
+}
 
-bool ExportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) { return false; }
-bool ImportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) { return false; }
-CQuarnCommand::result AskAllowRenderedViewportMode() { return CQuarnCommand::nothing; }
+bool ExportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) {
+  return ReportNotAvailable(L"VantorSaveRadiosity");
+}
+bool ImportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) {
+  return ReportNotAvailable(L"VantorRestoreRadiosity");
+}
+CQuarnCommand::result AskAllowRenderedViewportMode() { return NotAvailable(L"The rendered viewport mode question"); }
 
-bool ShowRenderArea(const CQuarnCommandContext&, CVantorPlugIn*) { return false; }
+bool ShowRenderArea(const CQuarnCommandContext&, CVantorPlugIn*) { return ReportNotAvailable(L"VantorShowRenderArea"); }
 int RenderAreaMaskColor = 0;
 int RenderAreaUserMaskColor = 0;
 int RenderAreaMaskTransparency = 100;
@@ -46,19 +73,45 @@ bool CVantorCommand::ContextHelpURL(LX_wString&) const { return false; }
 
 // ---- Run functions that are the whole command
 
-CQuarnCommand::result CCommandVantorRPC::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorTestSetGammaCorrection::RunCommand(const CQuarnCommandContext&) {
-  return nothing;
+CQuarnCommand::result CCommandVantorRPC::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
 }
-CQuarnCommand::result CCommandVantorClearCache::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorDisplayLightDome::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorDependencies::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorEditObjectMaterial::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorStartTimer::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorEndTimer::RunCommand(const CQuarnCommandContext&) { return nothing; }
-CQuarnCommand::result CCommandVantorDisplayTimer::RunCommand(const CQuarnCommandContext&) { return nothing; }
+CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorTestSetGammaCorrection::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorClearCache::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorDisplayLightDome::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorDependencies::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorEditObjectMaterial::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorStartTimer::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorEndTimer::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}
+CQuarnCommand::result CCommandVantorDisplayTimer::RunCommand(const CQuarnCommandContext&) {
+  return NotAvailable(EnglishCommandName());
+}

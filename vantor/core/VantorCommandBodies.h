@@ -2,10 +2,12 @@
 // them, with the signatures those features give them.
 //
 // Until a feature brings its body, VantorCommandBodies.cpp holds a
-// placeholder that does no work: a body that answers a command result
-// answers nothing (2), a bool body answers false, a dialog ends with cancel.
-// A feature that brings a body takes its declaration into its own header
-// and its placeholder out of VantorCommandBodies.cpp.
+// placeholder that does no work and says so: it prints "<name> is not
+// available in this build." with the command it serves (ReportNotAvailable)
+// and fails: a body that answers a command result answers failure (3), a
+// bool body false, a dialog ends with cancel. A feature that brings a body
+// takes its declaration into its own header and its placeholder out of
+// VantorCommandBodies.cpp.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once

@@ -223,10 +223,10 @@ CQuarnCommand::result CCommandVantorEnv::RunCommand(const CQuarnCommandContext& 
   return Forward(kVantorCmdEnvironment, context);
 }
 
-// The transport is written by the host's save, which reports for itself.
+// Reports what the transport save answered: a save that did not happen is
+// not passed off as done.
 CQuarnCommand::result CCommandVantorTransport::RunCommand(const CQuarnCommandContext& context) {
-  Forward(kVantorCmdTransport, context);
-  return success;
+  return Forward(kVantorCmdTransport, context);
 }
 
 CQuarnCommand::result CCommandVantorPlant::RunCommand(const CQuarnCommandContext& context) {

@@ -40,6 +40,10 @@ bool RunHostScript(const wchar_t* script, int echoMode) {
   return true;
 }
 
+// The document properties page of the host: the host's own script, whose
+// answer is the command's (a host without that page says so and fails).
+bool RunDocumentPropertiesScript() { return QuarnApp().RunScript(L"! _DocumentPropertiesPage _Render", 0); }
+
 }  // namespace
 
 // ---- The forwarder
@@ -108,7 +112,7 @@ int CVantorPlugIn::RunCommandById(const CQuarnCommandContext& context, CVantorPl
     }
     case kVantorCmdDocumentProperties:
     case kVantorCmdDocumentPropertiesAgain:
-      return RunHostScript(L"! _DocumentPropertiesPage _Render", 0);
+      return RunDocumentPropertiesScript();
     case kVantorCmdAmbient:
       return ShowAmbientDialog(nullptr, plugin->OxDoc()) > 0;
     case kVantorCmdSun:

@@ -57,6 +57,11 @@ void ShowPhotometricNotCurrentBox() {
                   LocalizeString(L"Vantor Command Error", 950), MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool ReportNotAvailable(const wchar_t* name) {
+  QuarnApp().Print(L"%s is not available in this build.\n", name);
+  return false;
+}
+
 CVantorPlugIn* RadiosityPlugInOrReport(bool photometricOnly) {
   CVantorApp& app = VantorApp();
   auto current = [&app]() -> CVantorPlugIn* {

@@ -92,6 +92,11 @@ CVantorPlugIn* RadiosityPlugInOrReport(bool photometricOnly);
 // The box that tells the user to pick the photometric plug-in.
 void ShowPhotometricNotCurrentBox();
 
+// Says on the host's command line that a command or feature of that name is
+// not built yet: "<name> is not available in this build.". Answers false,
+// so that whatever reaches it fails rather than passing for done.
+bool ReportNotAvailable(const wchar_t* name);
+
 // The two command objects made on the heap (adding a decal and editing a
 // decal's placement); the application deletes them when it is destroyed.
 extern CQuarnCommand* g_pAddDecalCommand;

@@ -121,6 +121,18 @@ LX_wString& EscapeForUrl(LX_wString& text, bool keepPathCharacters) {
   return text;
 }
 
+// ---- Host scripts
+
+LX_wString QuoteForScript(const wchar_t* text) {
+  LX_wString quoted(L"\"");
+  for (const wchar_t* c = text != nullptr ? text : L""; *c != 0; ++c) {
+    if (*c == L'"') quoted += L'"';
+    quoted += *c;
+  }
+  quoted += L'"';
+  return quoted;
+}
+
 // ---- Process-wide settings
 
 void SetLockAspectRatio(bool lock) { LockAspectRatio = lock; }

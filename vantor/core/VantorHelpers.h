@@ -1,7 +1,7 @@
 // Small operations that many parts of the plug-in share: string
 // comparison and copying, the names of the library files the plug-in makes
-// itself, the escaping of web and help addresses, and a few process-wide
-// settings. The material helpers are in VantorMaterialHelpers.h.
+// itself, the quoting of names for host scripts, the escaping of web and
+// help addresses, and a few process-wide settings. The material helpers are in VantorMaterialHelpers.h.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -51,6 +51,15 @@ const LX_wString& GetNameSeparator();
 // Removes everything up to and including the first " : " of the name.
 // False only for an empty name.
 bool StripMaterialNamePrefix(LX_wString& name);
+
+// ---- Host scripts
+
+// The text as one token of a host script: in double quotes, with each quote
+// inside doubled. Inside quotes the host takes every other character as it
+// is, so blanks, backslashes ("\\server\share\") and leading "_" or "!"
+// stay part of the name. Every name or path the plug-in puts into a script
+// goes through this.
+LX_wString QuoteForScript(const wchar_t* text);
 
 // ---- Web and help addresses
 

@@ -108,8 +108,11 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   CQuarnCommand::result Render(const CQuarnCommandContext& context, bool preview) override;
   CQuarnCommand::result RenderWindow(const CQuarnCommandContext& context, bool preview, CQuarnView* view,
                                      const RECT& rect, bool inWindow) override;
-  bool EnableAssignMaterialButton() const override { return true; }
-  bool EnableCreateMaterialButton() const override { return true; }
+  // The host's assign and create material buttons stay disabled while the
+  // plug-in cannot assign or create a library material: a button that
+  // does nothing would pass for working.
+  bool EnableAssignMaterialButton() const override { return false; }
+  bool EnableCreateMaterialButton() const override { return false; }
   // Becoming current: the engine ambient into the host's render settings,
   // the six scene switches on, the menu popup into the host's menu bar and
   // this plug-in the application's current one. Stopping: the popup comes

@@ -1,5 +1,6 @@
 #include "RadiosityRenderStep.h"
 
+#include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
@@ -11,7 +12,10 @@ CVantorRadiosity::CVantorRadiosity(bool forceRecalculation) : m_bForceRecalculat
 
 CVantorRadiosity::~CVantorRadiosity() = default;
 
-int CVantorRadiosity::Process(const CQuarnCommandContext&, CVantorPlugIn*) { return CQuarnCommand::nothing; }
+int CVantorRadiosity::Process(const CQuarnCommandContext&, CVantorPlugIn*) {
+  ReportNotAvailable(L"Radiosity processing");
+  return CQuarnCommand::failure;
+}
 
 bool ShowPolygonWarning(HWND, int) { return true; }
 

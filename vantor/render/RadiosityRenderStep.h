@@ -5,8 +5,9 @@
 //
 // The processing run (its progress dialog, the engine's calculation and the
 // solution files) and the warning dialog are not part of this build yet:
-// Process answers "nothing to do", which keeps whatever solution the engine
-// document holds, and the warning lets the render go on.
+// Process says so on the command line and fails, so a render in radiosity
+// mode stops rather than rendering without a solution; the warning lets
+// the render go on to that point.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once

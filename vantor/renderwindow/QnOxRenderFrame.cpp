@@ -10,6 +10,7 @@
 #include "render/QnRenderPlugIn.h"
 #include "renderwindow/QnOxRenderViewWnd.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/UnbuiltMenuItems.h"
 #include "renderwindow/VantorRenderFrame.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
@@ -321,10 +322,14 @@ void CQnOxRenderFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CQnOxRenderFrame::OnClose() { CloseFrame(); }
 
-void CQnOxRenderFrame::OnFileSaveAs() { SaveImageAs(true); }
+void CQnOxRenderFrame::OnFileSaveAs() {
+  if (!ShowIfNotAvailable(*this, ID_RENDER_SAVE_AS)) SaveImageAs(true);
+}
 void CQnOxRenderFrame::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
-void CQnOxRenderFrame::OnFilePrint() { PrintImage(); }
+void CQnOxRenderFrame::OnFilePrint() {
+  if (!ShowIfNotAvailable(*this, ID_RENDER_PRINT)) PrintImage();
+}
 void CQnOxRenderFrame::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
 void CQnOxRenderFrame::OnFileExit() {
@@ -333,7 +338,9 @@ void CQnOxRenderFrame::OnFileExit() {
 }
 void CQnOxRenderFrame::OnUpdateFileExit(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsPicking()); }
 
-void CQnOxRenderFrame::OnEditCopy() { CopyImageToClipboard(); }
+void CQnOxRenderFrame::OnEditCopy() {
+  if (!ShowIfNotAvailable(*this, ID_RENDER_COPY)) CopyImageToClipboard();
+}
 void CQnOxRenderFrame::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
 void CQnOxRenderFrame::OnDisplayHelp() {

@@ -6,6 +6,7 @@
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/UnbuiltMenuItems.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
 namespace {
@@ -273,13 +274,15 @@ bool CVantorRenderFrame::IsPhotometricFrame() const {
 }
 
 void CVantorRenderFrame::OnExposureControl() {
-  if (IsPhotometricFrame()) RunExposureDialog();
+  if (!IsPhotometricFrame() || ShowIfNotAvailable(*this, ID_RENDER_EXPOSURE_CONTROL)) return;
+  RunExposureDialog();
 }
 void CVantorRenderFrame::OnUpdateExposureControl(CCmdUI* pCmdUI) {
   pCmdUI->Enable(IsPhotometricFrame() && !IsRendering());
 }
 
 void CVantorRenderFrame::OnPostProcessing() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_POST_PROCESSING)) return;
   if (VantorRenderViewWnd() == nullptr) return;
   CopyPostProcessList(m_BackupList, m_WorkingList);
   m_bPostProcessed = false;
@@ -293,6 +296,7 @@ void CVantorRenderFrame::OnPostProcessing() {
 void CVantorRenderFrame::OnUpdatePostProcessing(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnImageInformation() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_IMAGE_INFORMATION)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   if (view == nullptr || view->OxView() == nullptr) return;
   ShowWindow(SW_HIDE);
@@ -306,16 +310,19 @@ void CVantorRenderFrame::OnUpdateImageInformation(CCmdUI* pCmdUI) {
 }
 
 void CVantorRenderFrame::OnShowAlpha() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ALPHA)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(true);
 }
 void CVantorRenderFrame::OnUpdateShowAlpha(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnShowZBuffer() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ZBUFFER)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(false);
 }
 void CVantorRenderFrame::OnUpdateShowZBuffer(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::ExportEngineImage(bool hdr) {
+  if (ShowIfNotAvailable(*this, hdr ? ID_RENDER_EXPORT_HDR : ID_RENDER_EXPORT_OXI)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   if (engine == nullptr || !engine->HasImage()) return;
@@ -334,6 +341,7 @@ void CVantorRenderFrame::OnExportOxi() { ExportEngineImage(false); }
 void CVantorRenderFrame::OnExportHdr() { ExportEngineImage(true); }
 
 void CVantorRenderFrame::OnExportEpix() {
+  if (ShowIfNotAvailable(*this, ID_RENDER_EXPORT_EPIX)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   CQnRenderPlugIn* plugin = OxRenderPlugIn();

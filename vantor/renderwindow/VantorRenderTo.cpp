@@ -144,10 +144,16 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
     CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc&) override { return nullptr; }
   };
   CQuarnDoc* hostDoc = doc != nullptr ? doc->HostDoc() : nullptr;
+  bool started = true;
   if (hostDoc != nullptr && plugin != nullptr) {
     CTestSdkRender job(hostDoc, plugin);
-    job.RenderEx(CQuarnCommandContext(QuarnApp().ActiveDoc(), CQuarnCommandContext::interactive_ui), size,
-                 plugin->LocalPlugInName(), plugin->RenderFrameResourceId());
+    // The job opens no frame, so its render never ends in success; it ends
+    // in cancel only when it refused to start (a radiosity solution that
+    // could not be made), and then nothing is to be rendered.
+    const CQuarnSdkRender::RenderReturnCodes result =
+        job.RenderEx(CQuarnCommandContext(QuarnApp().ActiveDoc(), CQuarnCommandContext::interactive_ui), size,
+                     plugin->LocalPlugInName(), plugin->RenderFrameResourceId());
+    started = result != CQuarnSdkRender::render_cancel;
   }
 
   FreeEngineObjects();
@@ -156,7 +162,7 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
   m_pHostView = view;
   m_pOxDoc = doc;
   m_pPlugIn = plugin;
-  if (view == nullptr || plugin == nullptr) return false;
+  if (view == nullptr || plugin == nullptr || !started) return false;
 
   m_nWidth = size.cx;
   m_nHeight = size.cy;

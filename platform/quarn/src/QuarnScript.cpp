@@ -9,7 +9,10 @@ bool QuarnTokenizeScript(const wchar_t* script, std::vector<QuarnScriptToken>& t
   tokens.clear();
   if (script == nullptr) return true;
   const wchar_t* p = script;
-  // Reads the inside of a quoted string after its opening quote.
+  // Reads the inside of a quoted string after its opening quote. Inside
+  // quotes every character stands for itself, backslashes included, and a
+  // doubled quote stands for one quote: no Windows path holds a quote, so
+  // "\\server\share\" and "C:\Lib\" mean what they show.
   auto read_quoted = [&](std::wstring& out) -> bool {
     for (;;) {
       if (*p == 0) {
@@ -17,13 +20,11 @@ bool QuarnTokenizeScript(const wchar_t* script, std::vector<QuarnScriptToken>& t
         return false;
       }
       if (*p == L'"') {
-        ++p;
-        return true;
-      }
-      // \" and \\ are escapes; any other backslash stands for itself, so
-      // Windows paths need no escaping.
-      if (*p == L'\\' && (p[1] == L'"' || p[1] == L'\\')) {
-        out += p[1];
+        if (p[1] != L'"') {
+          ++p;
+          return true;
+        }
+        out += L'"';
         p += 2;
         continue;
       }
@@ -200,16 +201,27 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
     if (!t.quoted && QuarnIsEnterToken(t.text)) continue;
     bool dash = false;
     CQuarnCommand* command = t.quoted ? nullptr : ResolveCommand(*this, t.text, &dash);
+    // The tokens after an unknown command cannot be told apart from its
+    // input, so the script ends there; so it does after a cancelled command,
+    // whose input may still follow. A failed command took what it asked
+    // for: the script goes on.
     if (command == nullptr) {
       Print(t.quoted ? L"Unknown command: \"%s\"\n" : L"Unknown command: %s\n", t.text.c_str());
       ok = false;
       break;
     }
     if (echoMode != 0) Print(L"Command: %s\n", t.text.c_str());
+    // Named before it runs: a command may take its own plug-in away.
+    const std::wstring name = command->EnglishCommandName();
     const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
-    if (result == CQuarnCommand::cancel) {
+    if (result == CQuarnCommand::failure) {
+      Print(L"%s failed.\n", name.c_str());
+      ok = false;
+    } else if (result == CQuarnCommand::cancel) {
       if (host.input_exhausted)
-        Print(L"%s was cancelled: the script gave it no more input.\n", command->EnglishCommandName());
+        Print(L"%s was cancelled: the script gave it no more input.\n", name.c_str());
+      else
+        Print(L"%s was cancelled.\n", name.c_str());
       ok = false;
       break;
     }

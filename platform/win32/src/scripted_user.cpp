@@ -30,6 +30,7 @@ struct UserState {
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
+  std::function<void(const Shown&)> box_watcher;
 };
 
 UserState& State() {
@@ -249,6 +250,7 @@ void ScriptedUser::Reset() {
   s.log.clear();
   s.hooks.clear();
   s.fired.clear();
+  s.box_watcher = nullptr;
 }
 
 void ScriptedUser::QueueMessageBoxAnswer(int answer, std::wstring caption) {
@@ -485,12 +487,40 @@ int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std
   entry.flags = type;
   entry.scripted = queued.has_value();
   entry.result = answer;
+  std::function<void(const Shown&)> watcher;
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    watcher = s.box_watcher;
+  }
+  if (watcher) watcher(entry);
   Record(std::move(entry));
   if (invalid)
     ReportError(L"the message box \"" + caption + L"\" has no button " + std::to_wstring(*queued) +
                     L"; its default button was pressed",
                 owner);
   return answer;
+}
+
+void ScriptedUser::SetMessageBoxWatcher(std::function<void(const Shown&)> watcher) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.box_watcher = std::move(watcher);
+}
+
+const wchar_t* ScriptedUser::ButtonName(int button) {
+  switch (button) {
+    case IDOK: return L"OK";
+    case IDCANCEL: return L"Cancel";
+    case IDABORT: return L"Abort";
+    case IDRETRY: return L"Retry";
+    case IDIGNORE: return L"Ignore";
+    case IDYES: return L"Yes";
+    case IDNO: return L"No";
+    case IDTRYAGAIN: return L"Try Again";
+    case IDCONTINUE: return L"Continue";
+    default: return L"?";
+  }
 }
 
 void ScriptedUser::Beep(UINT type) {

@@ -6,15 +6,18 @@
 // and the current renderer. Everything runs on the UI thread.
 //
 // Scripts. RunScript runs a text of commands: tokens separated by white
-// space; "quoted strings" may hold white space, \" for a quote and \\ for
-// a backslash (any other backslash stands for itself, so Windows paths need
-// no escaping); a command is named by "_English" or by its local name, and
-// a leading "-" asks for its command-line form (CQuarnCommandContext::script_ui
-// instead of interactive_ui); "!" cancels the command that waits for input
-// (at the start of a menu script it cancels whatever runs); every other
-// token is input for the getters of the command that runs (CQuarnGet). An
-// unknown command prints "Unknown command: <name>" and the rest of the
-// script is dropped; so is the rest after a cancelled command.
+// space; "quoted strings" may hold white space, and inside the quotes every
+// character stands for itself (backslashes too, so any Windows path can be
+// written as it is) except that "" stands for one quote; a command is named
+// by "_English" or by its local name, and a leading "-" asks for its
+// command-line form (CQuarnCommandContext::script_ui instead of
+// interactive_ui); "!" cancels the command that waits for input (at the
+// start of a menu script it cancels whatever runs); every other token is
+// input for the getters of the command that runs (CQuarnGet). A command
+// that fails prints "<name> failed." and the script goes on. An unknown
+// command prints "Unknown command: <name>" and the rest of the script is
+// dropped, since its input cannot be told from commands; so is the rest
+// after a cancelled command, which prints that it was cancelled.
 #pragma once
 
 #include <windows.h>
@@ -105,7 +108,8 @@ class CQuarnApp {
   const wchar_t* CommandPrompt() const;
 
   // ---- Scripts and commands
-  // True when every command of the script was found and none was cancelled.
+  // True when every command of the script was found and none failed or was
+  // cancelled.
   // With echoMode non-zero each command run is printed as "Command: <name>".
   bool RunScript(const wchar_t* script, int echoMode = 1);
   // A script started from a menu: the same rules, echoed.

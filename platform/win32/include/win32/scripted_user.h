@@ -181,6 +181,14 @@ class ScriptedUser {
   static int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
   // The default button of a message box type (MB_DEFBUTTONn of its buttons).
   static int DefaultAnswer(UINT type);
+  // A function that sees each message box once it is answered (entry with
+  // caption, text, flags and the button in result), on the thread that
+  // showed it and before the box returns; an empty function removes it.
+  // Reset removes it too. A host program prints the boxes with it.
+  static void SetMessageBoxWatcher(std::function<void(const Shown&)> watcher);
+  // The caption of a button id as a box shows it ("OK", "Cancel", "Yes",
+  // ...); "?" for an id that is no box button.
+  static const wchar_t* ButtonName(int button);
   static void Beep(UINT type);
   // Take the next queued answer, if any.
   static std::optional<FileAnswer> TakeFileAnswer();

@@ -1,0 +1,141 @@
+// The product's commands in the quarn program: a command whose work is not
+// built says so and fails, a failure shows in the exit status without
+// ending the script, and message boxes are printed with their answers.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+class HostProgramCommandsTest : public HeadlessTest {
+ protected:
+  // quarn with the build's Vantor plug-ins, on a home of the test's own
+  // (its first start takes the plug-ins' installer defaults).
+  QuarnRun Run(const std::string& commands) {
+    return RunQuarn({"--home", Home() + "/home", "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+  std::string Path(const char* name) const { return Home() + "/" + name; }
+  static bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  }
+};
+
+}  // namespace
+
+// Every command below reaches work that this build does not have. One
+// script runs them all: each prints its line and fails, and the next still
+// runs. The radiosity commands come first, while they can still make the
+// photometric plug-in current.
+TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
+  struct Case {
+    const char* command;
+    const char* line;   // null: "<command> is not available in this build."
+  };
+  const Case cases[] = {
+      {"VantorSaveRadiosity", nullptr},
+      {"VantorRestoreRadiosity", nullptr},
+      {"VantorDayLight", nullptr},
+      {"VantorRPC", nullptr},
+      {"VantorReport", nullptr},
+      {"VantorRenderTexture", nullptr},
+      {"VantorAddDecal", nullptr},
+      {"VantorEditDecalPlacement", nullptr},
+      {"VantorTestSetGammaCorrection", nullptr},
+      {"VantorLightFixture", nullptr},
+      {"VantorCreateLightFixture", nullptr},
+      {"VantorSetRenderMaterialToDefault", nullptr},
+      {"VantorShowRenderArea", nullptr},
+      {"VantorCreateRenderTexture", nullptr},
+      {"VantorClearCache", nullptr},
+      {"VantorOXIImport", nullptr},
+      {"VantorDisplayLightDome", nullptr},
+      {"VantorDependencies", nullptr},
+      {"VantorEditObjectMaterial", nullptr},
+      {"VantorControlBar", nullptr},
+      {"VantorAbout", nullptr},
+      {"VantorStartTimer", nullptr},
+      {"VantorEndTimer", nullptr},
+      {"VantorDisplayTimer", nullptr},
+      {"VantorAmbient", nullptr},
+      {"VantorTransport", nullptr},
+      {"VantorPlant", nullptr},
+      {"VantorEditPlant", nullptr},
+      {"VantorMaterials", "The content browser is not available in this build.\n"},
+      // The host has no document properties page: its own script fails.
+      {"VantorDocumentProperties", "Unknown command: _DocumentPropertiesPage\n"},
+  };
+  std::string script;
+  for (const Case& c : cases) script += std::string(" _") + c.command;
+  const std::string model = Path("after.qmd");
+  script += " _SaveAs \"" + model + "\"";
+
+  const QuarnRun run = Run(script);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string line = c.line != nullptr ? c.line : std::string(c.command) + " is not available in this build.\n";
+    const size_t said = run.Where("Command: _" + std::string(c.command) + "\n" + line);
+    EXPECT_NE(said, std::string::npos) << run.output;
+    EXPECT_LT(said, run.Where("\n" + std::string(c.command) + " failed.\n"));
+  }
+  // Nothing asked the user anything, and the script ran to its end.
+  EXPECT_FALSE(run.Has("Message box")) << run.output;
+  EXPECT_TRUE(Exists(model)) << run.output;
+}
+
+TEST_F(HostProgramCommandsTest, RadiosityUnderTheRaytracePlugInShowsItsBox) {
+  const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorRadiosity");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_TRUE(run.Has("Message box \"Vantor Command Error\": Vantor Photometric plug-in is not\n"
+                      "the current render plug-in.  Select\n\"Vantor Photometric\" from the\n"
+                      "\"Render/Current Renderer\" menu.\nMessage box answered: OK\n"))
+      << run.output;
+  EXPECT_TRUE(run.Has("\nVantorRadiosity failed.\n"));
+  EXPECT_FALSE(run.Has("Rendering")) << run.output;
+}
+
+// Radiosity processing is not built: the radiosity command and a render in
+// radiosity mode stop with that line instead of ray tracing without a
+// solution.
+TEST_F(HostProgramCommandsTest, RadiosityModeStopsRendersUntilProcessingIsBuilt) {
+  const std::string image = Path("refused.png");
+  const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _Box 0,0,0 1,1,1 _PointLight 3,-3,4 "
+                           "_VantorSetRadiosityMode _VantorRadiosity -_VantorRenderTo _File \"" + image + "\" 40 30");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_TRUE(run.Has("Radiosity mode enabled\n")) << run.output;
+  EXPECT_TRUE(run.Has("Command: _VantorRadiosity\nRadiosity processing is not available in this build.\n"))
+      << run.output;
+  EXPECT_TRUE(run.Has("\nVantorRadiosity failed.\n"));
+  EXPECT_TRUE(run.Has("Command: -_VantorRenderTo\nRadiosity processing is not available in this build.\n"
+                      "VantorRenderTo failed.\n"))
+      << run.output;
+  EXPECT_FALSE(run.Has("Render status")) << run.output;
+  EXPECT_FALSE(run.Has("Rendering finished.")) << run.output;
+  EXPECT_FALSE(Exists(image));
+}
+
+// A script whose commands all succeed ends with status 0; a failed host
+// command is named, the script goes on, and the status is 1.
+TEST_F(HostProgramCommandsTest, ExitStatusTellsWhetherEveryCommandSucceeded) {
+  // A Windows path, backslashes and blank as typed, in plain quotes.
+  std::string windows = "Z:" + Path("kept model.qmd");
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  const std::string model = Path("kept model.qmd");
+  const QuarnRun good = Run("_Box 0,0,0 1,1,1 _SaveAs \"" + windows + "\"");
+  EXPECT_EQ(good.exit_code, 0) << good.output;
+  EXPECT_FALSE(good.Has("failed")) << good.output;
+  EXPECT_TRUE(Exists(model)) << good.output;
+
+  const std::string second = Path("second.qmd");
+  const QuarnRun bad = Run("_SetCurrentRenderPlugIn Nobody _SaveAs \"" + second + "\"");
+  EXPECT_EQ(bad.exit_code, 1) << bad.output;
+  EXPECT_TRUE(bad.Has("No render plug-in \"Nobody\" is loaded; the current renderer stays.\n"
+                      "SetCurrentRenderPlugIn failed.\n"))
+      << bad.output;
+  EXPECT_TRUE(Exists(second));
+}
