@@ -14,40 +14,11 @@
 
 #include "ErrorCapture.h"
 #include "LargestAllocation.h"
+#include "UnsizedArchive.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-// A stream that does not know where it ends (like an archive over a file
-// object whose length is not asked for): hostile lengths can only be caught
-// while reading.
-class UnsizedArchive : public LX_BinaryArchive {
- public:
-  explicit UnsizedArchive(const Bytes& bytes) : LX_BinaryArchive(LX::archive_mode::read), bytes_(bytes) {}
-  uint64_t CurrentPosition() const override { return pos_; }
-  bool SeekFromCurrentPosition(int64_t offset) override { return SeekFromStart(pos_ + offset); }
-  bool SeekFromStart(uint64_t offset) override {
-    if (offset > bytes_.size()) return false;
-    pos_ = offset;
-    return true;
-  }
-  bool AtEnd() const override { return pos_ >= bytes_.size(); }
-
- protected:
-  size_t Read(size_t count, void* buffer) override {
-    const size_t n = std::min(count, bytes_.size() - static_cast<size_t>(pos_));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  size_t Write(size_t, const void*) override { return 0; }
-  bool Flush() override { return true; }
-
- private:
-  const Bytes& bytes_;
-  uint64_t pos_ = 0;
-};
 
 Bytes WriteToMemory(const std::function<bool(LX_BinaryArchive&)>& write) {
   LX_MemoryArchive archive;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "UnsizedArchive.h"
 #include "VantorTest.h"
 #include "postprocess/DepthFogEffect.h"
 #include "postprocess/GlowEffect.h"
@@ -53,35 +54,6 @@ constexpr LX_UUID kNotInstalled = {0x0BADF00D, 0x1111, 0x2222, {3, 3, 4, 4, 5, 5
 
 bool SameId(const LX_UUID& a, const LX_UUID& b) { return LX_UuidCompare(a, b) == 0; }
 Bytes Of(const CVantorBuffer& buffer) { return Bytes(buffer.Data(), buffer.Data() + buffer.Length()); }
-
-// A stream that does not know where it ends: lengths can only be caught
-// while reading.
-class UnsizedArchive : public LX_BinaryArchive {
- public:
-  explicit UnsizedArchive(const Bytes& bytes) : LX_BinaryArchive(LX::archive_mode::read), bytes_(bytes) {}
-  uint64_t CurrentPosition() const override { return pos_; }
-  bool SeekFromCurrentPosition(int64_t offset) override { return SeekFromStart(pos_ + offset); }
-  bool SeekFromStart(uint64_t offset) override {
-    if (offset > bytes_.size()) return false;
-    pos_ = offset;
-    return true;
-  }
-  bool AtEnd() const override { return pos_ >= bytes_.size(); }
-
- protected:
-  size_t Read(size_t count, void* buffer) override {
-    const size_t n = std::min(count, bytes_.size() - static_cast<size_t>(pos_));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  size_t Write(size_t, const void*) override { return 0; }
-  bool Flush() override { return true; }
-
- private:
-  const Bytes& bytes_;
-  uint64_t pos_ = 0;
-};
 
 Bytes Written(const std::function<bool(LX_BinaryArchive&)>& write) {
   LX_MemoryArchive archive;

@@ -246,26 +246,6 @@ bool WriteWholeFile(const wchar_t* path, const std::vector<unsigned char>& bytes
   return ok;
 }
 
-// The bytes that are left in the chunk being read, read in blocks so that
-// memory follows the bytes really there. False when they cannot all be read.
-bool ReadRestOfChunk(LX_BinaryArchive& archive, std::vector<unsigned char>& bytes) {
-  bytes.clear();
-  if (archive.ChunkDepth() < 1) return false;
-  constexpr uint64_t kBlock = 64 * 1024;
-  try {
-    for (uint64_t left = archive.CurrentChunkRemaining(); left > 0;) {
-      const size_t step = static_cast<size_t>(std::min(left, kBlock));
-      const size_t at = bytes.size();
-      bytes.resize(at + step);
-      if (!archive.ReadByte(step, bytes.data() + at)) return false;
-      left -= step;
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- Light domes
@@ -657,7 +637,7 @@ bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc&, CVa
   if (outcome != nullptr) *outcome = TransportReadOutcome::damaged;
   if (TransportReadContent.IsConstructed()) TransportReadContent->Empty();
   std::vector<unsigned char> stream;
-  if (!ReadRestOfChunk(archive, stream) || !CTransportContentRecord::IsWholeStream(stream.data(), stream.size()))
+  if (!archive.ReadChunkRemainder(stream) || !CTransportContentRecord::IsWholeStream(stream.data(), stream.size()))
     return false;
   if (options.Mode(1)) {
     oxdoc.m_bTransportChanged = true;

@@ -1,25 +1,7 @@
 #include "VantorKeptRecordBytes.h"
 
-#include <algorithm>
-#include <new>
-
 bool CVantorKeptRecordBytes::Read(LX_BinaryArchive& archive) {
-  if (archive.ChunkDepth() == 0) return false;
-  // In growing blocks, so that a chunk length the stream cannot vouch for
-  // costs only the bytes that really arrive.
-  const uint64_t n = archive.CurrentChunkRemaining();
-  std::vector<unsigned char> bytes;
-  try {
-    while (bytes.size() < n) {
-      const size_t have = bytes.size();
-      const size_t step = static_cast<size_t>(std::min<uint64_t>(n - have, std::max<size_t>(have, 65536)));
-      bytes.resize(have + step);
-      if (!archive.ReadByte(step, bytes.data() + have)) return false;
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  m_Bytes.swap(bytes);
+  if (!archive.ReadChunkRemainder(m_Bytes)) return false;
   m_bHeld = true;
   return true;
 }

@@ -720,6 +720,24 @@ uint64_t LX_BinaryArchive::CurrentChunkRemaining() const {
   return end > pos ? end - pos : 0;
 }
 
+bool LX_BinaryArchive::ReadChunkRemainder(std::vector<unsigned char>& bytes) {
+  if (m_chunks.empty() || !ReadMode()) return false;
+  const uint64_t n = CurrentChunkRemaining();
+  std::vector<unsigned char> read;
+  try {
+    while (read.size() < n) {
+      const size_t have = read.size();
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(n - have, std::max<size_t>(have, 65536)));
+      read.resize(have + step);
+      if (!ReadByte(step, read.data() + have)) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  bytes.swap(read);
+  return true;
+}
+
 // ---- Compressed buffers ----
 
 bool LX_BinaryArchive::WriteCompressedBuffer(size_t sizeof_buffer, const void* buffer) {

@@ -98,23 +98,7 @@ bool LX_UnknownUserData::Write(LX_BinaryArchive& archive) const {
 
 bool LX_UnknownUserData::Read(LX_BinaryArchive& archive) {
   m_bytes.clear();
-  if (archive.ChunkDepth() == 0) return false;
-  // In blocks, so that a chunk length the stream cannot vouch for costs only
-  // the bytes that really arrive.
-  const uint64_t n = archive.CurrentChunkRemaining();
-  std::vector<unsigned char> bytes;
-  try {
-    while (bytes.size() < n) {
-      const size_t have = bytes.size();
-      const size_t step = static_cast<size_t>(std::min<uint64_t>(n - have, std::max<size_t>(have, 65536)));
-      bytes.resize(have + step);
-      if (!archive.ReadByte(step, bytes.data() + have)) return false;
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  m_bytes.swap(bytes);
-  return true;
+  return archive.ReadChunkRemainder(m_bytes);
 }
 
 // ---- Object user data in an archive ----

@@ -227,6 +227,11 @@ class LX_BinaryArchive {
   unsigned int CurrentChunkTypecode() const;   // 0 outside any chunk
   uint64_t CurrentChunkLength() const;         // content bytes; 0 outside
   uint64_t CurrentChunkRemaining() const;      // content bytes not yet read or written past; 0 outside
+  // Reads what is left of the chunk being read into bytes (replaced only on
+  // success), in blocks, so that a chunk length the stream cannot vouch for
+  // costs only the bytes that really arrive. False outside a chunk or when
+  // the bytes are not all there.
+  bool ReadChunkRemainder(std::vector<unsigned char>& bytes);
 
   // ---- Compressed buffers (zlib, CRC-32) ----
   bool WriteCompressedBuffer(size_t sizeof_buffer, const void* buffer);
