@@ -218,7 +218,9 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   const double metres = doc->Scale() > 0 ? doc->Scale() : 1.0;
   c.dof = (view.dof != 0 || (view.flags & 0x80)) && c.projection == 2 && view.aperture > 0;
   if (c.dof) {
-    const double lensMm = 12.0 / std::tan(std::max(view.angle, 1e-3) * 0.5);
+    // A 35 mm camera's 24 mm film side spans the image's narrower side.
+    const double narrower = double(std::min(view.width, view.height)) / double(view.width);
+    const double lensMm = 12.0 / (std::tan(std::max(view.angle, 1e-3) * 0.5) * narrower);
     c.lensRadius = float(lensMm / (2.0 * view.aperture) * 0.001 / metres);
     c.focal = float(view.focal > 0 ? view.focal : 1.0);
   }
@@ -235,6 +237,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   o.method = doc->RenderMethod();
   o.metres = metres;
   o.seed = view.seed;
+  o.lightSamples = view.lightSamples;
   if (o.method == 2) {
     float ac[3];
     doc->AmbientColorForSimpleRaytracing(ac);

@@ -140,6 +140,7 @@ struct SceneOptions {
   Vec3 ambient;
   double metres = 1.0;  // metres per model unit
   uint32_t seed = 0;
+  int lightSamples = 64;  // the most samples of one light at a point over a pixel
 };
 
 struct RenderStats {
