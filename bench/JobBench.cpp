@@ -2,9 +2,9 @@
 //
 // 1. The whole job: quarn builds the example scene and renders it with
 //    -_VantorRenderTo at 1280 x 720. Its wall time is split at the lines
-//    quarn prints (each line is flushed as it is printed, and this program
+//    quarn prints (each line is flushed as it is finished, and this program
 //    notes when it arrives): start-up until the first command, scene
-//    building until the render command, translation (the render job
+//    building until the renderer is chosen, translation (the render job
 //    filling the engine document, the engine's snapshot and its Embree
 //    scene) until "Voxellizing (100%)", rendering until "Completed",
 //    writing the image until "saved", and the exit.
@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,14 @@ struct Run {
       }
     return -1;
   }
-  // The line after the first one starting with the text.
-  double After(const std::string& text) const {
+  // How long the command took. quarn ends the line "Command: <name>" when
+  // the command prints its first line, or when the next command starts:
+  // the command ran from the line before it to the line after it (with
+  // quick commands that print at once on either side).
+  double Duration(const std::string& command) const {
     std::size_t i = 0;
-    if (At(text, &i) < 0 || i + 1 >= lines.size()) return wall;
-    return lines[i + 1].at;
+    if (At("Command: " + command, &i) < 0 || i == 0 || i + 1 >= lines.size()) return -1;
+    return lines[i + 1].at - lines[i - 1].at;
   }
 };
 
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
                                    "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
                                        "/scene.png\" 1280 720"});
     if (!Succeeded(r, "whole job")) return 1;
-    const double first = r.At("Command: "), render = r.At("Command: -_VantorRenderTo"),
+    const double first = r.At("Command: "), render = r.At("The current renderer is"),
                  built = r.At("Render status: Voxellizing (100%)"), done = r.At("Render status: Completed"),
                  saved = r.At("Rendered image saved");
     if (first < 0 || render < 0 || built < 0 || done < 0 || saved < 0) {
@@ -211,26 +215,26 @@ int main(int argc, char** argv) {
     std::filesystem::remove(model);
     const Run r = RunQuarn(quarn, {"--home", home, script, "-c",
                                    "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
-                                       "/big.png\" 32 32 _SaveAs \"" + model + "\""});
+                                       "/big.png\" 32 32 _ListPlugIns _SaveAs \"" + model + "\" _ListPlugIns"});
     if (!Succeeded(r, "translation")) return 1;
-    const double render = r.At("Command: -_VantorRenderTo"), built = r.At("Render status: Voxellizing (100%)"),
-                 saveAt = r.At("Command: _SaveAs");
-    if (render < 0 || built < 0 || saveAt < 0) {
+    const double render = r.At("The current renderer is"), built = r.At("Render status: Voxellizing (100%)"),
+                 saving = r.Duration("_SaveAs");
+    if (render < 0 || built < 0 || saving < 0) {
       std::fprintf(stderr, "translation: a line to time by is missing\n");
       return 1;
     }
     translate.push_back(built - render);
-    save.push_back(r.After("Command: _SaveAs") - saveAt);
+    save.push_back(saving);
     buildWall.push_back(r.wall);
     buildPeak = std::max(buildPeak, r.peakKB);
-    const Run o = RunQuarn(quarn, {"--home", home, "-c", "_Open \"" + model + "\" _ListPlugIns"});
+    const Run o = RunQuarn(quarn, {"--home", home, "-c", "_ListPlugIns _Open \"" + model + "\" _ListPlugIns"});
     if (!Succeeded(o, "open")) return 1;
-    const double openAt = o.At("Command: _Open"), next = o.At("Command: _ListPlugIns");
-    if (openAt < 0 || next < 0) {
+    const double opening = o.Duration("_Open");
+    if (opening < 0) {
       std::fprintf(stderr, "open: a line to time by is missing\n");
       return 1;
     }
-    open.push_back(next - openAt);
+    open.push_back(opening);
     openWall.push_back(o.wall);
     openPeak = std::max(openPeak, o.peakKB);
   }
@@ -244,16 +248,17 @@ int main(int argc, char** argv) {
   std::ifstream in(model, std::ios::binary);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const double mb = double(bytes.size()) / 1e6;
-  uLongf packedSize = compressBound(uLong(bytes.size()));
-  std::vector<unsigned char> packed(packedSize), unpacked(bytes.size());
+  // Each pass writes into fresh memory, as a save or an open does.
   std::vector<double> deflateTimes, inflateTimes;
   for (int i = 0; i < runs; ++i) {
-    packedSize = compressBound(uLong(bytes.size()));
+    uLongf packedSize = compressBound(uLong(bytes.size()));
     auto a = Clock::now();
-    compress2(packed.data(), &packedSize, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION);
+    std::unique_ptr<unsigned char[]> packed(new unsigned char[packedSize]);
+    compress2(packed.get(), &packedSize, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION);
     auto b = Clock::now();
-    uLongf outSize = uLongf(unpacked.size());
-    uncompress(unpacked.data(), &outSize, packed.data(), packedSize);
+    std::unique_ptr<unsigned char[]> unpacked(new unsigned char[bytes.size()]);
+    uLongf outSize = uLongf(bytes.size());
+    uncompress(unpacked.get(), &outSize, packed.get(), packedSize);
     auto c = Clock::now();
     deflateTimes.push_back(std::chrono::duration<double>(b - a).count());
     inflateTimes.push_back(std::chrono::duration<double>(c - b).count());

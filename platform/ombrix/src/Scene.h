@@ -55,6 +55,8 @@ struct SceneWave {
 
 struct SceneMesh {
   const COx3Mesh* source = nullptr;
+  // The positions keep room for one float more than they hold: Embree
+  // reads them in place, 16 bytes at a time.
   std::vector<float> positions, normals, texture;
   std::vector<unsigned> triangles;
   SceneMaterial material;
