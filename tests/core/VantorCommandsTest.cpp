@@ -70,8 +70,6 @@ TEST_F(VantorCommandsTest, CommandsAreRegisteredOnceWithTheirTableValues) {
        48},
       {L"VantorTestSetGammaCorrection", L"DBFB637E-6823-453B-B6FB-5C139E180CB7", CQuarnCommand::test_command, false,
        false, false, -1},
-      {L"VantorTestLightConvert", L"C2EC0B2E-640E-4C57-9C99-BBE9A70520D4", CQuarnCommand::test_command, false,
-       false, false, -1},
       {L"VantorDisplayLightDome", L"82B702BA-3118-439B-991D-1A4B7B61DF2D", CQuarnCommand::test_command, false, true,
        false, -1},
       {L"VantorRenderTo", L"C5C0E36E-91C9-42F1-98ED-CC6C9C71D536", CQuarnCommand::ordinary_command, true, false, false,
@@ -103,6 +101,15 @@ TEST_F(VantorCommandsTest, CommandsAreRegisteredOnceWithTheirTableValues) {
       EXPECT_FALSE(command->ContextHelpURL(url));
     }
   }
+
+  // The light test command is the host's own kind of test command: it
+  // keeps the host's local name.
+  const CQuarnCommand* convert = Host().FindCommand(L"VantorTestLightConvert");
+  ASSERT_NE(convert, nullptr);
+  EXPECT_EQ(LX_UuidCompare(convert->CommandId(), Uuid(L"C2EC0B2E-640E-4C57-9C99-BBE9A70520D4")), 0);
+  EXPECT_EQ(convert->Kind(), CQuarnCommand::test_command);
+  EXPECT_EQ(HelpIdOf(convert), -1);
+  EXPECT_STREQ(convert->LocalCommandName(), QnLocalizeCommandName(L"VantorTestLightConvert"));
 
   // Another plug-in of either type makes no second copy of any command.
   const int count = Host().CommandCount();
