@@ -492,7 +492,7 @@ TEST_F(LibraryTest, BadFilesAreRefusedWithTheirReasonAndNeverWritten) {
     COx3Material material = Colored(0.75f, 0, 0);
     EXPECT_EQ(material.Load(L"Granite", path.c_str()), 0);
     EXPECT_FLOAT_EQ(Red(material), 0.75f);
-    const std::wstring line = L"Library file \"" + (c.opens ? path : path) + L"\" " + c.reason;
+    const std::wstring line = L"Library file \"" + path + L"\" " + c.reason;
     ASSERT_FALSE(toolkit.lines.empty());
     EXPECT_EQ(toolkit.lines.back(), line);
     if (!c.opens) {
