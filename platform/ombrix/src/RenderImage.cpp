@@ -40,7 +40,9 @@ bool Channel<T>::Allocate(std::size_t n) {
       m_values = std::unique_ptr<T[], Free>(static_cast<T*>(p), Free{bytes});
     }
   } else {
-    m_values.reset(static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T))));
+    // A fresh deleter: a block mapped before must not make this one unmapped.
+    m_values = std::unique_ptr<T[], Free>(static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T))),
+                                          Free{0});
   }
   if (!m_values) {
     CountFailedAllocation();
