@@ -18,8 +18,8 @@ using Bytes = std::vector<unsigned char>;
 // Every class that keeps its stored bytes (not those that read their own:
 // the object render properties, the light and the decal records).
 const char* const kKeepingClasses[] = {
-    "CVantorDecalUserData",         "CVantorLightFixtureUserData",   "CVantorLightFixtureLightUserData",
-    "CVantorLightFixtureObjectUserData", "CVantorPlantUserData",     "CVantorPlantTempUserData",
+    "CVantorLightFixtureUserData",  "CVantorLightFixtureLightUserData", "CVantorLightFixtureObjectUserData",
+    "CVantorPlantUserData",         "CVantorPlantTempUserData",
     "CVantorRenderTextureUserData", "CVantorRpcUserData",            "CTarskUserData",
 };
 

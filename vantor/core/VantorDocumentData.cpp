@@ -10,6 +10,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "decals/VantorDecalUserData.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
@@ -279,6 +280,7 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
 bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options) {
   plugin.m_bTransportReadResult = false;
+  OlderDecalRecordRead = false;
   const bool apply = AppliesSettings(options);
   const int outside = archive.ChunkDepth();
   if (!BeginItem(archive, VANTOR_DOCUMENT_CHUNK)) return false;
@@ -363,6 +365,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
 bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options, int minor) {
   plugin.m_bTransportReadResult = false;
+  OlderDecalRecordRead = false;
   const bool apply = AppliesSettings(options);
   const int m = minor;
   CVantorApp& app = VantorApp();
