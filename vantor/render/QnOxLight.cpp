@@ -28,14 +28,10 @@ bool PhotometricIsCurrent() {
   return plugin != nullptr && plugin->Type() == 1;
 }
 
-// The current named environment: the table's entry at its current index,
-// clamped into the table; null without a table or an entry.
+// The current named environment, or null.
 CVantorNamedEnvironment* CurrentNamedEnvironment() {
   const CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable();
-  if (table == nullptr || table->Count() == 0) return nullptr;
-  int current = table->m_nCurrent;
-  if (current < 0 || current >= table->Count()) current = 0;
-  return table->m_Environments[current];
+  return table != nullptr ? table->GetCurrent() : nullptr;
 }
 
 // The light dome of the current named environment, or null.
