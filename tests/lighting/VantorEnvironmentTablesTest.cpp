@@ -335,3 +335,255 @@ TEST_F(EnvironmentTablesTest, NotifyChangedRebuildsTheLightsOfBothPlugIns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine bytes of an environment whose background is the given red.
+Bytes BackgroundBytes(float red) {
+  COx3Environment environment;
+  const float color[3] = {red, 0.5f, 0.5f};
+  environment.SetBackgroundColor(color);
+  COx3WriteBuffer buffer;
+  environment.Write(&buffer);
+  return Of(buffer);
+}
+
+void Fill(COx3WriteBuffer& buffer, const Bytes& bytes) {
+  buffer.Reset();
+  buffer.WriteBytes(bytes.data(), int(bytes.size()));
+  buffer.SetOffset(0);
+}
+
+float BackgroundRed(CVantorOxDoc& doc) {
+  float color[3] = {};
+  doc.Environment()->BackgroundColor(color);
+  return color[0];
+}
+
+class NamedEnvironmentsTest : public EnvironmentTablesTest {
+ protected:
+  // A table of the default record (captured from the document) and "Two",
+  // whose background is red 0.9.
+  void TwoRecords() {
+    Environments().Empty();
+    Environments().AddDefault(doc);
+    auto* two = new CVantorNamedEnvironment(doc);
+    two->m_Name = L"Two";
+    Fill(two->m_EnvironmentBuffer, BackgroundBytes(0.9f));
+    Environments().Append(two);
+  }
+};
+
+TEST_F(NamedEnvironmentsTest, RecordEdgeCasesRoundTrip) {
+  Environments().Empty();
+  Environments().AddDefault(doc);
+  LX_MemoryArchive tables;
+  ASSERT_TRUE(Domes().Write(tables) && Images().Write(tables));
+  struct Case {
+    const char* what;
+    std::function<void(CVantorNamedEnvironment&)> set;
+    std::function<void(const CVantorNamedEnvironment&)> check;
+  };
+  const Case cases[] = {
+      {"no sun: an empty buffer", [](CVantorNamedEnvironment& e) { e.m_SunBuffer.Reset(); },
+       [](const CVantorNamedEnvironment& e) {
+         EXPECT_EQ(e.m_SunBuffer.BufferSize(), 0);
+         EXPECT_EQ(e.m_nSunOn, 0);
+       }},
+      {"a light dome outside the table reads as 0", [](CVantorNamedEnvironment& e) { e.m_nLightDomeIndex = 40; },
+       [](const CVantorNamedEnvironment& e) { EXPECT_EQ(e.m_nLightDomeIndex, 0); }},
+      {"an HDR image entry not saved reads as none", [](CVantorNamedEnvironment& e) { e.m_nHDRIIndex = 2; },
+       [](const CVantorNamedEnvironment& e) { EXPECT_EQ(e.m_nHDRIIndex, -1); }},
+      {"an own dome is written as a flag and not read",
+       [&](CVantorNamedEnvironment& e) {
+         e.m_pLightDome = new CVantorLightDome(doc);
+         e.m_nLightDomeIndex = 0;
+       },
+       [](const CVantorNamedEnvironment& e) {
+         EXPECT_EQ(e.m_pLightDome, nullptr);
+         EXPECT_EQ(e.m_nLightDomeIndex, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVantorNamedEnvironment record(doc);
+    record.m_Name = L"Edge";
+    record.m_nSunOn = 0;
+    c.set(record);
+    LX_MemoryArchive out;
+    ASSERT_TRUE(out.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && record.Write(out));
+    const Bytes bytes = Taken(out);
+    CVantorNamedEnvironment back(doc);
+    LX_MemoryArchive in(bytes.data(), bytes.size());
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_EQ(std::wstring(back.m_Name), L"Edge");
+    c.check(back);
+  }
+
+  // A record of major version 2 is stepped over and keeps its constructor
+  // values.
+  LX_MemoryArchive newer;
+  ASSERT_TRUE(newer.BeginWriteChunk(VANTOR_TABLE_CHUNK, 2, 0) && newer.WriteString(L"Future") && newer.EndWriteChunk());
+  const Bytes future = Taken(newer);
+  CVantorNamedEnvironment skipped(doc);
+  const std::wstring made = static_cast<const wchar_t*>(skipped.m_Name);
+  LX_MemoryArchive futureIn(future.data(), future.size());
+  EXPECT_TRUE(skipped.Read(futureIn));
+  EXPECT_TRUE(skipped.WasSkipped());
+  EXPECT_EQ(std::wstring(skipped.m_Name), made);
+  EXPECT_EQ(made.rfind(L"Unnamed", 0), 0u);
+
+  // The flat form: minor 1 has sun on and no dome; minor 2 reads the dome
+  // and drops it.
+  CVantorNamedEnvironment flat(doc);
+  flat.m_Name = L"Flat";
+  flat.m_nSunOn = 1;
+  flat.m_pLightDome = new CVantorLightDome(doc);
+  flat.m_pLightDome->SetName(L"Own");
+  LX_MemoryArchive flatOut;
+  ASSERT_TRUE(flat.WriteFlat(flatOut));
+  for (int minor : {1, 2, 3}) {
+    SCOPED_TRACE(minor);
+    Bytes bytes = Taken(flatOut);
+    if (bytes.empty()) {
+      ASSERT_TRUE(flat.WriteFlat(flatOut));
+      bytes = Taken(flatOut);
+    }
+    bytes[0] = static_cast<unsigned char>(0x10 | minor);
+    CVantorNamedEnvironment back(doc);
+    LX_MemoryArchive in(bytes.data(), bytes.size());
+    ASSERT_TRUE(back.ReadFlat(in));
+    EXPECT_EQ(back.m_nSunOn, 1);
+    EXPECT_EQ(back.m_pLightDome != nullptr, minor == 3);
+    if (minor == 3) EXPECT_EQ(NameOf(*back.m_pLightDome), L"Own");
+  }
+
+  // Assignment keeps the destination's own dome and document.
+  CVantorNamedEnvironment target(nullptr);
+  target.m_pLightDome = new CVantorLightDome(doc);
+  CVantorLightDome* own = target.m_pLightDome;
+  target = flat;
+  target = target;
+  EXPECT_EQ(target.m_pLightDome, own);
+  EXPECT_EQ(target.m_pOxDoc, nullptr);
+  EXPECT_EQ(std::wstring(target.m_Name), L"Flat");
+}
+
+TEST_F(NamedEnvironmentsTest, AStaleTailNeverReachesTheEngine) {
+  TwoRecords();
+  CVantorNamedEnvironment& two = *Environments().GetAt(1);
+  // Large bytes first, then small ones assigned over them: the tail stays.
+  CVantorNamedEnvironment large(doc), small(doc);
+  Bytes big = BackgroundBytes(0.1f);
+  big.resize(big.size() + 500, 0xAB);
+  Fill(large.m_EnvironmentBuffer, big);
+  Fill(small.m_EnvironmentBuffer, BackgroundBytes(0.3f));
+  two = large;
+  two = small;
+  EXPECT_EQ(two.m_EnvironmentBuffer.BufferSize(), int(big.size()));
+  two.m_nTableIndex = 1;
+  LX_MemoryArchive out;
+  ASSERT_TRUE(Environments().Write(out));
+  const Bytes bytes = Taken(out);
+  LX_MemoryArchive in(bytes.data(), bytes.size());
+  ASSERT_TRUE(Environments().Read(doc, true, in));
+  ASSERT_TRUE(Environments().MakeCurrent(1));
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.3f);
+}
+
+TEST_F(NamedEnvironmentsTest, MakeCurrentDeleteAndTheTemporaryCurrentEnvironment) {
+  TwoRecords();
+  Fill(Environments().GetAt(0)->m_EnvironmentBuffer, BackgroundBytes(0.2f));
+  EXPECT_FALSE(Environments().MakeCurrent(-1));
+  EXPECT_FALSE(Environments().MakeCurrent(2));
+  ASSERT_TRUE(Environments().MakeCurrent(1));
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.9f);
+  EXPECT_FLOAT_EQ(BackgroundRed(*Photometric()->OxDoc()), 0.9f);   // passed on
+  // The current index again: nothing loaded unless forced.
+  const float red[3] = {0.6f, 0, 0};
+  doc->Environment()->SetBackgroundColor(red);
+  ASSERT_TRUE(Environments().MakeCurrent(1));
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.6f);
+  Fill(Environments().GetAt(1)->m_EnvironmentBuffer, BackgroundBytes(0.9f));
+  ASSERT_TRUE(Environments().MakeCurrent(1, true));
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.9f);
+
+  // A record with empty buffers only becomes current.
+  auto* empty = new CVantorNamedEnvironment(doc);
+  Environments().Append(empty);
+  ASSERT_TRUE(Environments().MakeCurrent(2));
+  EXPECT_EQ(Environments().GetCurrentIndex(), 2);
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.9f);
+  EXPECT_GT(empty->m_EnvironmentBuffer.BufferSize(), 0);   // it took the document's settings
+
+  // Delete: the current one and a bad index are refused with messages.
+  headless::ScriptedUser::ClearLog();
+  EXPECT_FALSE(Environments().Delete(2));
+  EXPECT_FALSE(Environments().Delete(7));
+  EXPECT_TRUE(Environments().Delete(1));
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0].text, L"Unable to delete current environment");
+  EXPECT_EQ(Boxes()[0].caption, L"Vantor Delete Environment Error");
+  EXPECT_EQ(Boxes()[1].text, L"Unable to delete, invalid environment index");
+  EXPECT_EQ(Environments().FindByName(L"two"), -1);
+  EXPECT_FALSE(Environments().GetAt(2)->m_bDeleted);
+
+  // The temporary current environment loads the item's record and puts the
+  // previous one back.
+  ASSERT_TRUE(Environments().MakeCurrent(0));
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.2f);
+  {
+    CVantorTempCurrentEnvironment scope(1);
+    EXPECT_TRUE(scope.IsValid());
+    EXPECT_EQ(scope.Environment(), Environments().GetAt(1));
+    EXPECT_EQ(Environments().GetCurrentIndex(), 1);
+    EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.9f);
+  }
+  EXPECT_EQ(Environments().GetCurrentIndex(), 0);
+  EXPECT_FLOAT_EQ(BackgroundRed(*doc), 0.2f);
+  {
+    CVantorTempCurrentEnvironment outside(9);
+    EXPECT_EQ(outside.Environment(), nullptr);
+  }
+  EXPECT_EQ(Environments().GetCurrentIndex(), 0);
+}
+
+TEST_F(NamedEnvironmentsTest, UniqueAndPastedNames) {
+  Environments().Empty();
+  auto* bare = new CVantorNamedEnvironment(doc);
+  bare->m_Name = L"Unnamed";
+  Environments().Append(bare);
+  auto* gone = new CVantorNamedEnvironment(doc);
+  gone->m_Name = L"UNNAMED 01";
+  gone->m_bDeleted = true;
+  Environments().Append(gone);
+  EXPECT_EQ(std::wstring(Environments().GetUniqueName()), L"Unnamed 02");
+
+  auto* pasted = new CVantorNamedEnvironment(doc);
+  pasted->m_Name = L"Dusk";
+  ASSERT_EQ(Environments().AddCopy(pasted), 2);
+  EXPECT_EQ(std::wstring(pasted->m_Name), L"Copy of  Dusk");
+  auto* again = new CVantorNamedEnvironment(doc);
+  again->m_Name = L"Dusk";
+  Environments().AddCopy(again);
+  EXPECT_EQ(std::wstring(again->m_Name), L"Copy of  (2) Dusk");
+  auto* nameless = new CVantorNamedEnvironment(doc);
+  nameless->m_Name.Empty();
+  Environments().AddCopy(nameless);
+  EXPECT_EQ(std::wstring(nameless->m_Name), L"Unnamed 02");
+}
+
+TEST_F(NamedEnvironmentsTest, AModelSavedWithItsSecondEnvironmentCurrentReopensOnTheFirstIntact) {
+  TwoRecords();
+  Fill(Environments().GetAt(0)->m_EnvironmentBuffer, BackgroundBytes(0.2f));
+  ASSERT_TRUE(Environments().MakeCurrent(1));
+  const Bytes first = Of(Environments().GetAt(0)->m_EnvironmentBuffer);
+  const std::string model = Home() + "/two.qmd";
+  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(model).c_str()));
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(model).c_str()));
+  ASSERT_EQ(Environments().Count(), 2);
+  EXPECT_EQ(Environments().GetCurrentIndex(), 0);
+  EXPECT_EQ(Of(Environments().GetAt(0)->m_EnvironmentBuffer), first);
+}
+
+}  // namespace
