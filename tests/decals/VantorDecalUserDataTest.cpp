@@ -414,3 +414,49 @@ TEST_F(DecalUserDataTest, PlanarMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's mirror copies an object with its decal record through the
+// record's copy function and mirrors the copy's decals; without Copy the
+// object itself is mirrored.
+TEST_F(DecalUserDataTest, MirroringAnObjectMirrorsItsDecals) {
+  CQuarnDoc* doc = Host().NewDocument();
+  ASSERT_TRUE(Host().RunScript(L"_Plane Name=P 0,0,0 2,1,0"));
+  CQuarnObject* plane = doc->FindObjectByName(L"P");
+  ASSERT_NE(plane, nullptr);
+  auto* record = new CVantorDecalUserData();
+  record->AppendDecal(MakeDecal(1, L"a.png", 0.5));
+  record->AppendWave(MakeWave(L"w", 0.5));
+  ASSERT_TRUE(plane->AttachAttributeUserData(record));
+
+  // The mirror plane x = 3 (the line from (3,0) to (3,1)).
+  ASSERT_TRUE(Host().RunScript(L"_Mirror Copy=Yes P 3,0,0 3,1,0")) << History();
+  ASSERT_EQ(doc->ObjectCount(), 2);
+  const CQuarnObject* copy = doc->ObjectAt(1);
+  ASSERT_NE(copy, plane);
+  const CVantorDecalUserData* mirrored = CVantorDecalUserData::FindOnObject(copy);
+  ASSERT_NE(mirrored, nullptr);
+  ASSERT_NE(mirrored, record);
+  double origin[3], wave[3];
+  mirrored->FirstDecal()->Origin(origin);
+  EXPECT_DOUBLE_EQ(origin[0], 5.5);
+  EXPECT_EQ(mirrored->FirstDecal()->ProjectionDirection(), 1);
+  mirrored->FirstWave()->Location(wave);
+  EXPECT_DOUBLE_EQ(wave[0], 5.5);
+  // The original keeps its decal.
+  record->FirstDecal()->Origin(origin);
+  EXPECT_DOUBLE_EQ(origin[0], 0.5);
+  EXPECT_EQ(record->FirstDecal()->ProjectionDirection(), 0);
+
+  ASSERT_TRUE(Host().RunScript(L"_Mirror Copy=No P 0,0,0 0,1,0")) << History();
+  EXPECT_EQ(doc->ObjectCount(), 2);
+  const CVantorDecalUserData* moved =
+      CVantorDecalUserData::FindOnObject(doc->ObjectAt(doc->ObjectArrayCount() - 1));   // in the original's place
+  ASSERT_NE(moved, nullptr);
+  moved->FirstDecal()->Origin(origin);
+  EXPECT_DOUBLE_EQ(origin[0], -0.5);
+  EXPECT_FALSE(Host().RunScript(L"_Mirror P 1,1,0 1,1,0"));
+}
+
+}  // namespace
