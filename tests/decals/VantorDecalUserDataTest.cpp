@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -457,6 +460,59 @@ TEST_F(DecalUserDataTest, MirroringAnObjectMirrorsItsDecals) {
   moved->FirstDecal()->Origin(origin);
   EXPECT_DOUBLE_EQ(origin[0], -0.5);
   EXPECT_FALSE(Host().RunScript(L"_Mirror P 1,1,0 1,1,0"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A model whose decal record cannot be read opens; the record's bytes stay
+// with the object and are saved again unchanged.
+TEST_F(DecalUserDataTest, ADamagedRecordInAModelKeepsItsBytes) {
+  CQuarnDoc* doc = Host().NewDocument();
+  ASSERT_TRUE(Host().RunScript(L"_Plane Name=P 0,0,0 2,1,0"));
+  auto* record = new CVantorDecalUserData();
+  record->AppendDecal(MakeDecal(1, L"zq.png", 0));
+  ASSERT_TRUE(doc->FindObjectByName(L"P")->AttachAttributeUserData(record));
+  const std::string model = Home() + "/decal.qmd", resaved = Home() + "/resaved.qmd";
+  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(model).c_str()));
+
+  // The projection follows the file name ("zq.png" and its 0), the mask
+  // type, flags, colour, range and blur.
+  std::vector<unsigned char> bytes = ReadAll(model);
+  const char16_t name[] = u"zq.png";
+  const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const unsigned char*>(name),
+                              reinterpret_cast<const unsigned char*>(name) + 12);
+  ASSERT_NE(at, bytes.end());
+  const size_t projection = size_t(at - bytes.begin()) + 14 + 5 * 4;
+  int stored = 0;
+  std::memcpy(&stored, &bytes[projection], 4);
+  ASSERT_EQ(stored, 1);
+  const int damaged = 9;
+  std::memcpy(&bytes[projection], &damaged, 4);
+  std::ofstream(model, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(model).c_str()));
+  const CQuarnObject* plane = Host().ActiveDoc()->FindObjectByName(L"P");
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(CVantorDecalUserData::FindOnObject(plane), nullptr);
+  const LX_UserData* kept = plane->GetAttributeUserData(CVantorDecalUserData::ClassUuid());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->Archive());
+  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(resaved).c_str()));
+  const std::vector<unsigned char> again = ReadAll(resaved);
+  const auto found = std::search(again.begin(), again.end(), reinterpret_cast<const unsigned char*>(name),
+                                 reinterpret_cast<const unsigned char*>(name) + 12);
+  ASSERT_NE(found, again.end());
+  int still = 0;
+  std::memcpy(&still, &again[size_t(found - again.begin()) + 14 + 5 * 4], 4);
+  EXPECT_EQ(still, damaged);
 }
 
 }  // namespace
