@@ -5,6 +5,7 @@
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
+#include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/WritingDibDlg.h"
 
@@ -109,6 +110,7 @@ win32::ResourceTable MakeTable() {
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
   AddHDRISimplifiedDialogResources(table);
+  AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
