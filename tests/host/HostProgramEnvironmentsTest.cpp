@@ -107,8 +107,10 @@ class HostProgramEnvironmentsTest : public VantorTest {
   // Saves the model, then two quarns open, render with the plug-in and
   // save under new names; answers the two renders, checked to be the same
   // as the two saved models are.
-  // A photometric render sets the focus of the view settings it saves from
-  // the first render on, so its first saved model is not compared.
+  // A model saved through the host API settles in its first photometric
+  // open (the focus of its view settings, the host's ambient colour): then
+  // a third quarn saves the model again and its second and third saves
+  // are compared.
   void RoundTrip(const std::string& plugin, const std::string& view, Pixels& render, bool sameModels = true) {
     const std::string m0 = Path("E0.qmd"), m1 = Path("E1.qmd"), m2 = Path("E2.qmd");
     ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(m0).c_str()));
@@ -128,7 +130,14 @@ class HostProgramEnvironmentsTest : public VantorTest {
     EXPECT_EQ(render.p.bytes, again.p.bytes);
     const Bytes saved = ReadFile(m1);
     ASSERT_FALSE(saved.empty());
-    if (sameModels) EXPECT_EQ(ReadFile(m2), saved);
+    if (sameModels) {
+      EXPECT_EQ(ReadFile(m2), saved);
+    } else {
+      const std::string m3 = Path("E3.qmd");
+      const QuarnRun third = run(m2, Path("E3.png"), m3);
+      ASSERT_EQ(third.exit_code, 0) << third.output;
+      EXPECT_EQ(ReadFile(m3), ReadFile(m2));
+    }
   }
 
   CQuarnDoc* doc = nullptr;
@@ -165,28 +174,42 @@ TEST_F(HostProgramEnvironmentsTest, ALightDomeColouredFromABitmapLightsEachSideI
 
 // (b) A box on a ground plane lit by the current environment's HDR image
 // entry, an image bright only toward +X: the box's shadow falls toward -X.
+// (c) The same entry turned by pi: the light comes from -X and the shadow
+// falls toward +X.
 TEST_F(HostProgramEnvironmentsTest, AnHDRImageLightsFromItsBrightSide) {
-  // The picture is read as latitude-longitude, its azimuth clockwise from
-  // +Y: +X is a quarter across; the bright patch is 20 to 40 degrees up.
-  WriteFile(Path("east.hdr"), Hdr(64, 32, [](double u, double v) {
-              return u >= 0.2 && u < 0.3 && v >= 0.27 && v < 0.39 ? 40.0 : 0.02;
-            }));
-  CQuarnObjectAttributes named;
-  named.m_name = L"Ground";
-  ASSERT_NE(doc->AddMeshObject(quarnhost::MakePlaneMesh(LX_3dPoint(-6, -6, 0), LX_3dPoint(6, 6, 0)), &named), nullptr);
-  named.m_name = L"Box";
-  ASSERT_NE(doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(-0.5, -0.5, 0), LX_3dPoint(0.5, 0.5, 1)), &named),
-            nullptr);
-  CVantorHDRI* hdri = environment->GetHDRI();
-  ASSERT_NE(hdri, nullptr);
-  hdri->SetFileName(win32::ToWindowsPath(Path("east.hdr")).c_str());
-  hdri->SetEnabled(true);
-  Pixels render;
-  RoundTrip("Vantor Photometric 2.0", "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter", render, false);
-  if (render.p.bytes.empty()) return;
-  // The ground left (-X) and right (+X) of the box.
-  const int left = render.Dark(24, 44, 38, 52), right = render.Dark(76, 96, 38, 52);
-  EXPECT_GT(left, right + 20) << left << " " << right;
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned by pi" : "as drawn");
+    if (turned) {
+      TearDown();
+      SetUp();
+    }
+    // The picture is read as latitude-longitude, its azimuth clockwise from
+    // +Y: +X is a quarter across; the bright patch is 20 to 40 degrees up.
+    WriteFile(Path("east.hdr"), Hdr(64, 32, [](double u, double v) {
+                return u >= 0.2 && u < 0.3 && v >= 0.27 && v < 0.39 ? 40.0 : 0.02;
+              }));
+    CQuarnObjectAttributes named;
+    named.m_name = L"Ground";
+    ASSERT_NE(doc->AddMeshObject(quarnhost::MakePlaneMesh(LX_3dPoint(-6, -6, 0), LX_3dPoint(6, 6, 0)), &named),
+              nullptr);
+    named.m_name = L"Box";
+    ASSERT_NE(doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(-0.5, -0.5, 0), LX_3dPoint(0.5, 0.5, 1)), &named),
+              nullptr);
+    CVantorHDRI* hdri = environment->GetHDRI();
+    ASSERT_NE(hdri, nullptr);
+    hdri->SetFileName(win32::ToWindowsPath(Path("east.hdr")).c_str());
+    hdri->SetEnabled(true);
+    if (turned) hdri->SetRotation(kPi);
+    Pixels render;
+    RoundTrip("Vantor Photometric 2.0", "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter", render, false);
+    if (render.p.bytes.empty()) continue;
+    // The ground left (-X) and right (+X) of the box.
+    const int left = render.Dark(24, 44, 38, 52), right = render.Dark(76, 96, 38, 52);
+    if (turned)
+      EXPECT_GT(right, left + 20) << left << " " << right;
+    else
+      EXPECT_GT(left, right + 20) << left << " " << right;
+  }
 }
 
 }  // namespace
