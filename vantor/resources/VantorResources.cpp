@@ -4,6 +4,7 @@
 
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
+#include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/WritingDibDlg.h"
@@ -108,6 +109,7 @@ win32::ResourceTable MakeTable() {
   table.menus.push_back(MakeVantorMenu());
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
+  AddHDRISimplifiedDialogResources(table);
   AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {

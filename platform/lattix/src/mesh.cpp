@@ -252,6 +252,10 @@ bool LX_Mesh::Transform(const LX_Xform& xform) {
       n = LX_3fVector(v);
     }
   }
+  // A mirror turns the faces inside out; reversing their corners keeps each
+  // face facing the way its (transformed) normals point.
+  if (xform.Determinant() < 0)
+    for (LX_MeshFace& f : m_F) f.Flip();
   m_K.Empty();
   return LX_Geometry::Transform(xform);
 }
