@@ -46,15 +46,22 @@ class SteppedFrame : public CVantorRenderFrame {
 
  private:
   void Step() {
+    // A modal dialog inside a report pumps this timer too: the engine's
+    // next report waits until the current one has returned, as the
+    // engine's own thread would.
+    if (m_stepping) return;
+    m_stepping = true;
     const std::wstring text = static_cast<const wchar_t*>(StatusText());
     if (texts.empty() || texts.back() != text) texts.push_back(text);
     if (m_hook) m_hook(*this);
     COx3View* view = OxView();
     if (view == nullptr || !view->StepRaytrace()) KillTimer(kStepTimer);
+    m_stepping = false;
   }
 
   Hook m_hook;
   bool m_start;
+  bool m_stepping = false;
 };
 
 class SteppedJob : public CVantorOxRender {

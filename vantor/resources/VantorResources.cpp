@@ -4,7 +4,11 @@
 
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
+#include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/RenderStatsDlg.h"
+#include "renderwindow/SaveImageDlg.h"
+#include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/WritingDibDlg.h"
 
 namespace {
@@ -107,6 +111,10 @@ win32::ResourceTable MakeTable() {
   table.menus.push_back(MakeVantorMenu());
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
+  AddPauseRenderDlgResources(table);
+  AddSaveImageDlgResources(table);
+  AddRenderStatsDlgResources(table);
+  AddToneOperatorDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -180,8 +180,12 @@ void CQuarnApp::SetEcho(FILE* stream) {
   m_host->echo = stream;
 }
 
+// As the host application's own message loop does, each message is first
+// offered to the windows on its way up (PreTranslateMessage), which may
+// take it.
 void CQuarnApp::Wait(DWORD milliseconds) {
-  win32::PumpMessages();
+  while (PumpMessage()) {
+  }
   if (milliseconds > 0) Sleep(milliseconds);
 }
 
@@ -189,6 +193,11 @@ bool CQuarnApp::PumpMessage() {
   MSG msg{};
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_QUIT) return false;
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
+  if (CWnd::WalkPreTranslateTree(nullptr, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
@@ -215,6 +224,8 @@ std::vector<std::wstring> CQuarnApp::HelpRequests() const { return m_host->help;
 // ---- Documents and views ----
 
 CQuarnDoc* CQuarnApp::ActiveDoc() const { return m_host->doc_open ? m_host->doc.get() : nullptr; }
+
+bool CQuarnApp::SetActiveDoc(CQuarnDoc* doc) { return doc != nullptr && doc == ActiveDoc(); }
 
 CQuarnDoc* CQuarnApp::NewDocument() {
   CloseDocument();
