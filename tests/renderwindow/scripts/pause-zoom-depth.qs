@@ -17,6 +17,10 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_UseRenderWindow _Key Space
 -_UseRenderWindow _Snapshot "image.png"
 -_UseRenderWindow _Close
+# Larger renders from here: a stop asked while the engine builds its grids
+# waits for its first report of progress, and the engine must not have
+# finished the image by then.
+-_RenderSettings Width=400 Height=300 _Enter
 -_ScriptedUser _Key Pause Stage=3
 -_ScriptedUser _Dialog 13049 Click=1 _Enter
 -_Render
