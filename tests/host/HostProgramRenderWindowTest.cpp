@@ -131,15 +131,15 @@ TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
 TEST_F(HostProgramRenderWindowTest, ExposureMovesTheImageAndTravelsWithTheModel) {
   const QuarnRun run = Run({Script("exposure.qs")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(run.Has("Read 1000:\n0.00\nRead 1000:\n1.00\n")) << run.output;
-  EXPECT_GT(Mean("brighter.png"), Mean("before.png") + 0.01);
-  EXPECT_EQ(Differing("brighter.png", "cancelled.png"), "0");
+  EXPECT_TRUE(run.Has("Read 1000:\n0.00\nRead 1000:\n-1.00\n")) << run.output;
+  EXPECT_LT(Mean("darker.png"), Mean("before.png") - 0.05);
+  EXPECT_EQ(Differing("darker.png", "cancelled.png"), "0");
 
   const QuarnRun reopened =
       Run({"-c", "_Open exposure.qmd -_RenderSettings Width=160 Height=120 _Enter "
                  "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_Render -_UseRenderWindow _SaveImage reopened.png"});
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
-  EXPECT_EQ(Differing("brighter.png", "reopened.png"), "0");
+  EXPECT_EQ(Differing("darker.png", "reopened.png"), "0");
 }
 
 TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
