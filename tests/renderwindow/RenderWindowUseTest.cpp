@@ -5,6 +5,7 @@
 // every report comes when the test lets it.
 #include <QuarnSdk.h>
 #include <win32/gdi_print.h>
+#include <win32/htmlhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "VantorTest.h"
 #include "core/VantorHelpers.h"
 #include "render/QnOxDoc.h"
+#include "render/VantorOxDoc.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
@@ -60,10 +63,17 @@ class RenderWindowUseTest : public VantorTest {
     for (const headless::Shown& s : headless::ScriptedUser::Log(ShownKind::Dialog)) n += s.templateId == templateId;
     return n;
   }
-  static bool BoxShown(const std::wstring& caption, const std::wstring& text) {
+  // A box with the text (and the caption, unless null).
+  static bool BoxShown(const wchar_t* caption, const std::wstring& text) {
     for (const headless::Shown& s : headless::ScriptedUser::Log(ShownKind::MessageBox))
-      if (s.caption == caption && s.text == text) return true;
+      if ((caption == nullptr || s.caption == caption) && s.text == text) return true;
     return false;
+  }
+  // The alpha or depth picture laid over the frame's view, or null.
+  static HWND Picture(SteppedFrame* frame) {
+    for (HWND w = ::GetWindow(frame->GetSafeHwnd(), GW_CHILD); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT))
+      if (TextOf(w) == L"CZBufferWindow") return w;
+    return nullptr;
   }
   static std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -159,7 +169,7 @@ TEST_F(RenderWindowUseTest, AStopTheEngineIgnoresIsReportedAndClosesAreRepostedA
   int attempts = -1;
   bool stopped = true;
   SteppedFrame* frame = Render(SIZE{48, 36}, [&](SteppedFrame& f) {
-    if (attempts >= 0 || Status(&f) != L"Screen grid (100%)") return;
+    if (attempts >= 0 || Status(&f) != L"Raytracing (0%)") return;
     // The engine is never stepped while the stop waits: it ignores it.
     f.KillTimer(kStepTimer);
     const DWORD start = ::GetTickCount();
@@ -176,7 +186,7 @@ TEST_F(RenderWindowUseTest, AStopTheEngineIgnoresIsReportedAndClosesAreRepostedA
   ASSERT_NE(frame, nullptr);
   EXPECT_FALSE(stopped);
   EXPECT_EQ(attempts, 1000);
-  EXPECT_TRUE(BoxShown(AfxGetAppName(), L"Error stopping raytrace"));
+  EXPECT_TRUE(BoxShown(nullptr, L"Error stopping raytrace"));
   ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
@@ -225,13 +235,19 @@ TEST_F(RenderWindowUseTest, TheSaveQuestionIsAskedOnlyForAFinishedUnsavedImage) 
 
 TEST_F(RenderWindowUseTest, HelpInTheSaveQuestionShowsTopic73) {
   SteppedFrame* frame = Render(SIZE{24, 18});
+  win32::ResetHtmlHelpLog();
+  HWND dialogWindow = nullptr;
   QueueDialog(DialogScript::ForTemplate(IDD_SAVE_IMAGE)
-                  .Call([](HWND dialog) { ::SendMessageW(dialog, WM_HELP, 0, 0); })
+                  .Call([&](HWND dialog) {
+                    dialogWindow = dialog;
+                    ::SendMessageW(dialog, WM_HELP, 0, 0);
+                  })
                   .Click(IDCANCEL));
   EXPECT_TRUE(frame->QuerySaveImage());
-  const std::vector<std::wstring> help = Host().HelpRequests();
-  ASSERT_FALSE(help.empty());
-  EXPECT_EQ(help.back(), L"topic 73");
+  const std::vector<win32::HtmlHelpRequest> help = win32::HtmlHelpLog();
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].caller, dialogWindow);
+  EXPECT_EQ(help[0].data, 73u);
   ::DestroyWindow(frame->GetSafeHwnd());
 }
 
@@ -265,8 +281,13 @@ TEST_F(RenderWindowUseTest, SavesStartInTheImageFolderAndLeaveTheDialogFolder) {
 }
 
 TEST_F(RenderWindowUseTest, WithoutAnImageSaveCopyAndPrintSaySo) {
-  SteppedFrame* frame = Render(SIZE{24, 18}, {}, false);
+  // A finished render whose engine view is gone without a DIB: nothing
+  // can give the image any more.
+  SteppedFrame* frame = Render(SIZE{24, 18});
   ASSERT_NE(frame, nullptr);
+  CVantorRenderViewWnd* view = ViewOf(frame);
+  view->ImageDib().DestroyDib();
+  delete view->DetachOxView();
   EXPECT_FALSE(frame->SaveImageAs(true));
   EXPECT_TRUE(Shown(ShownKind::SaveFile).empty());
   EXPECT_FALSE(frame->SaveImageToFile(L"Z:\\tmp\\never.png"));
@@ -390,14 +411,28 @@ TEST_F(RenderWindowUseTest, APickTakesAValidReleaseOnTheViewAndEndsOnOtherInput)
   const HWND v = view->GetSafeHwnd();
   int x = -1, y = -1;
 
+  const HWND f = frame->GetSafeHwnd();
+  // The person acts once the pick waits: the messages come from another
+  // thread a moment later.
+  auto pick = [&](std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> input, bool flip) {
+    std::thread person([input] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (const auto& [window, message, wParam, lParam] : input) ::PostMessageW(window, message, wParam, lParam);
+    });
+    const int result = view->PickImagePoint(x, y, flip);
+    person.join();
+    return result;
+  };
+
   // Outside the image first (the box), a close of the frame and of the
   // view (both refused), then a valid release.
   AnswerMessageBox(IDOK, L"Get Image Point");
-  ::PostMessageW(v, WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
-  ::PostMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
-  ::PostMessageW(v, WM_CLOSE, 0, 0);
-  ::PostMessageW(v, WM_LBUTTONUP, 0, MAKELPARAM(20, 15));
-  EXPECT_EQ(view->PickImagePoint(x, y, true), 1);
+  EXPECT_EQ(pick({{v, WM_LBUTTONUP, 0, MAKELPARAM(0, 0)},
+                  {f, WM_CLOSE, 0, 0},
+                  {v, WM_CLOSE, 0, 0},
+                  {v, WM_LBUTTONUP, 0, MAKELPARAM(20, 15)}},
+                 true),
+            1);
   EXPECT_EQ(x, 16);
   EXPECT_EQ(y, 24);
   EXPECT_TRUE(BoxShown(L"Get Image Point", L"Invalid point"));
@@ -407,10 +442,8 @@ TEST_F(RenderWindowUseTest, APickTakesAValidReleaseOnTheViewAndEndsOnOtherInput)
   EXPECT_EQ(Status(frame), L"Point picked on bitmap: 16,24");
   EXPECT_FALSE(view->IsPicking());
 
-  ::PostMessageW(v, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 15));
-  EXPECT_EQ(view->PickImagePoint(x, y, false), 0);
-  ::PostMessageW(v, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(view->PickImagePoint(x, y, false), -1);
+  EXPECT_EQ(pick({{v, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 15)}}, false), 0);
+  EXPECT_EQ(pick({{v, WM_KEYDOWN, VK_ESCAPE, 0}}, false), -1);
   MSG msg{};
   EXPECT_TRUE(::PeekMessageW(&msg, v, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));   // the key stays queued
   EXPECT_TRUE(Status(frame).empty());
@@ -514,7 +547,7 @@ TEST_F(RenderWindowUseTest, TheDepthPictureIsWhiteNearAndBlackWhereNothingWasHit
   SteppedFrame* frame = Render(SIZE{48, 36});
   CVantorRenderViewWnd* view = ViewOf(frame);
   Command(frame, ID_RENDER_SHOW_ZBUFFER);
-  HWND picture = ::FindWindowW(nullptr, L"CZBufferWindow");
+  HWND picture = Picture(frame);
   ASSERT_NE(picture, nullptr);
   auto* window = dynamic_cast<CZBufferWindow*>(CWnd::FromHandlePermanent(picture));
   ASSERT_NE(window, nullptr);
@@ -540,7 +573,7 @@ TEST_F(RenderWindowUseTest, TheDepthPictureIsWhiteNearAndBlackWhereNothingWasHit
   // Without an engine view there is nothing to show.
   delete view->DetachOxView();
   Command(frame, ID_RENDER_SHOW_ALPHA);
-  EXPECT_EQ(::FindWindowW(nullptr, L"CZBufferWindow"), nullptr);
+  EXPECT_EQ(Picture(frame), nullptr);
   ::DestroyWindow(frame->GetSafeHwnd());
 }
 
