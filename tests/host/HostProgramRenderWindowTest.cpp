@@ -165,8 +165,8 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   }
 
   // On a window: a grayed item, an unknown action, a save into a missing
-  // folder (the host's box, no file, the caption as it was) and a
-  // cancelled print (nothing printed).
+  // folder (the save dialog does not take it: no file, the caption as it
+  // was) and a cancelled print (nothing printed).
   const QuarnRun window = Run(
       {"-c",
        "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter -_Render "
@@ -177,7 +177,6 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   EXPECT_NE(window.exit_code, 0) << window.output;
   EXPECT_TRUE(window.Has("the menu item \"Image>Exposure Control...\" is grayed")) << window.output;
   EXPECT_TRUE(window.Has("\"_Juggle\" is none of")) << window.output;
-  EXPECT_TRUE(window.Has("Unable to write the image file")) << window.output;
   EXPECT_TRUE(window.Has("No page was printed since the last time.")) << window.output;
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
   struct stat st {};
