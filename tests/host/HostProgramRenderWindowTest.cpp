@@ -93,7 +93,7 @@ TEST_F(HostProgramRenderWindowTest, TheImageIsSavedCopiedAndPrintedAndTheSaveQue
   // not ask.
   const size_t asked = run.Where("Log: Dialog 135 \"Rendering Finished\" -> 7");
   ASSERT_NE(asked, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Dialog 135", asked + 1), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Dialog 135", asked + 20), std::string::npos) << run.output;
 
   // The next run remembers: its window closes without the question.
   const QuarnRun next = Run({"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 "
