@@ -4,6 +4,7 @@
 
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
+#include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
@@ -115,6 +116,7 @@ win32::ResourceTable MakeTable() {
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);
   AddToneOperatorDlgResources(table);
+  AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
