@@ -177,15 +177,19 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   }
 
   // On a window: a grayed item, an unknown action, a save into a missing
-  // folder through the dialog (which does not take it) and without one
-  // (the host's box), neither leaving a file or changing the caption, and
-  // a cancelled print (nothing printed).
+  // folder (the dialog does not take it) and one onto a folder of the
+  // image's name (the host's box after the replace question), neither
+  // leaving a file or changing the caption, and a cancelled print (nothing
+  // printed).
+  ASSERT_EQ(mkdir(Path("blocked").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("blocked/image.png").c_str(), 0755), 0);
   const QuarnRun window = Run(
       {"-c",
        "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter -_Render "
        "-_UseRenderWindow _Menu \"Image>Exposure Control...\" -_UseRenderWindow _Juggle "
        "-_ScriptedUser _File \"missing/image.png\" -_UseRenderWindow _Menu \"File>Save As...\" "
-       "-_UseRenderWindow _SaveImage \"missing/other.png\" "
+       "-_ScriptedUser _File \"blocked/image.png\" -_ScriptedUser _MessageBox Yes "
+       "-_UseRenderWindow _Menu \"File>Save As...\" "
        "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
        "-_UseRenderWindow _Status"});
   EXPECT_NE(window.exit_code, 0) << window.output;
@@ -196,7 +200,8 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
   struct stat st {};
   EXPECT_NE(stat(Path("missing/image.png").c_str(), &st), 0);
-  EXPECT_NE(stat(Path("missing/other.png").c_str(), &st), 0);
+  ASSERT_EQ(stat(Path("blocked/image.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 }  // namespace
