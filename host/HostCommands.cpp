@@ -13,6 +13,7 @@
 
 #include "ObjImport.h"
 #include "Primitives.h"
+#include "RenderWindowCommands.h"
 
 namespace quarnhost {
 
@@ -841,6 +842,11 @@ void AddHostCommands() {
       {L"AttachUserData", "5E0C7A41-2B9D-4F63-8A17-D34C6B02E958", AttachUserDataCommand},
       {L"ListUserData", "A7F3D215-6C84-4E0B-B952-1F8E03CA6D7B", ListUserDataCommand},
       {L"Exit", "ABF4EB1A-49F5-4C12-A3D3-1296A3605F53", ExitCommand},
+      {L"UseRenderWindow", "6B1E4C2D-93A7-4F05-8D6E-2C7B19A4E3F1", UseRenderWindowCommand},
+      {L"ScriptedUser", "0D8F3A61-5B2C-4E97-A1D4-7F6E28C93B05", ScriptedUserCommand},
+      {L"RenderSettings", "C93A1E57-2D4B-4F86-B0E3-5A17D8F26C49", RenderSettingsCommand},
+      {L"SaveClipboardImage", "4E7B2A90-C1D3-4B58-9F06-E2A83D5C71B4", SaveClipboardImageCommand},
+      {L"SavePrintedPages", "A15D6F38-7E2B-4C09-83A4-B6F1C0D92E57", SavePrintedPagesCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

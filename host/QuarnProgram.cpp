@@ -14,6 +14,7 @@
 
 #include "HostCommands.h"
 #include "InstallerDefaults.h"
+#include "RenderWindowCommands.h"
 
 namespace quarnhost {
 
@@ -133,6 +134,9 @@ int RunQuarnProgram(int argc, char** argv) {
     if (!app.RunScript(win32::FromUtf8(text).c_str())) ok = false;
   }
 
+  // The render windows close as their Close command would, while the
+  // plug-ins that made them are still there.
+  CloseRenderWindows();
   const LX_UUID current = app.GetDefaultRenderApp();
   if (LX_UuidIsNotNil(current)) app.ProfileContext().SaveProfileUuid(L"Options", L"Current Renderer", current);
   app.UnloadPlugIns();

@@ -41,20 +41,32 @@ class SteppedFrame : public CVantorRenderFrame {
     return CVantorRenderFrame::WindowProc(message, wParam, lParam);
   }
   CString StatusText() { return StatusBar().GetPaneText(0); }
+  // Puts another render plug-in in the frame's hands; answers the former.
+  CQuarnRenderPlugIn* SwapRenderPlugIn(CQuarnRenderPlugIn* plugin) {
+    std::swap(plugin, m_pRenderPlugIn);
+    return plugin;
+  }
 
   std::vector<std::wstring> texts;   // the status texts, each change once
 
  private:
   void Step() {
+    // A modal dialog inside a report pumps this timer too: the engine's
+    // next report waits until the current one has returned, as the
+    // engine's own thread would.
+    if (m_stepping) return;
+    m_stepping = true;
     const std::wstring text = static_cast<const wchar_t*>(StatusText());
     if (texts.empty() || texts.back() != text) texts.push_back(text);
     if (m_hook) m_hook(*this);
     COx3View* view = OxView();
     if (view == nullptr || !view->StepRaytrace()) KillTimer(kStepTimer);
+    m_stepping = false;
   }
 
   Hook m_hook;
   bool m_start;
+  bool m_stepping = false;
 };
 
 class SteppedJob : public CVantorOxRender {

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "render/QnOxRender.h"
 #include "render/QnRenderPlugIn.h"
 #include "renderwindow/QnOxRenderViewWnd.h"
 #include "renderwindow/RenderFrameResources.h"
-#include "renderwindow/UnbuiltMenuItems.h"
+#include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/VantorRenderFrame.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
@@ -40,6 +41,9 @@ constexpr int kMaxPrompt = 255;
 constexpr int kMaxCaption = 260;
 // The host language that keeps the English texts.
 constexpr int kKeepEnglishLanguage = 1041;
+// The file name and the extension shown in the caption are each cut to
+// this length.
+constexpr size_t kMaxNamePart = 256;
 // Rounds of the resize that makes the view's client as high as the image.
 constexpr int kMaxFitRounds = 4;
 
@@ -72,6 +76,7 @@ END_MESSAGE_MAP()
 CQnOxRenderFrame::CQnOxRenderFrame(CQuarnDoc& doc) : CQuarnSdkRenderFrame(doc) {
   // Commands the frame does not answer stay as the menu has them.
   m_bAutoMenuEnable = FALSE;
+  QuarnApp().SetActiveDoc(&doc);
   ::SetRectEmpty(&m_RenderFrameRect);
 }
 
@@ -322,14 +327,10 @@ void CQnOxRenderFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CQnOxRenderFrame::OnClose() { CloseFrame(); }
 
-void CQnOxRenderFrame::OnFileSaveAs() {
-  if (!ShowIfNotAvailable(*this, ID_RENDER_SAVE_AS)) SaveImageAs(true);
-}
+void CQnOxRenderFrame::OnFileSaveAs() { SaveImageAs(true); }
 void CQnOxRenderFrame::OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
-void CQnOxRenderFrame::OnFilePrint() {
-  if (!ShowIfNotAvailable(*this, ID_RENDER_PRINT)) PrintImage();
-}
+void CQnOxRenderFrame::OnFilePrint() { PrintImage(); }
 void CQnOxRenderFrame::OnUpdateFilePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
 void CQnOxRenderFrame::OnFileExit() {
@@ -339,7 +340,8 @@ void CQnOxRenderFrame::OnFileExit() {
 void CQnOxRenderFrame::OnUpdateFileExit(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsPicking()); }
 
 void CQnOxRenderFrame::OnEditCopy() {
-  if (!ShowIfNotAvailable(*this, ID_RENDER_COPY)) CopyImageToClipboard();
+  if (!CopyImageToClipboard())
+    ShowMessageBox(LocalizeString(L"Copy Error", 1537), LocalizeString(L"Unable to create bitmap", 1536));
 }
 void CQnOxRenderFrame::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering() && !IsPicking()); }
 
@@ -375,10 +377,16 @@ void CQnOxRenderFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
 // which ends the framework's render loop. Closing stops the render first; a
 // close that comes while the engine is still ray tracing is posted again
 // (at most 1000 times over the frame's life), and one that comes during the
-// image hand-over is carried out once the hand-over has ended. The save
-// question, the save dialog, the clipboard copy and printing do not exist
-// in this window yet: the frame answers that it did nothing and the close
-// goes on without a question.
+// image hand-over is carried out once the hand-over has ended. A finished
+// image that was never saved is offered for saving before the window goes
+// (unless the user asked not to be asked again).
+//
+// Saving, copying and printing first make sure the view holds the image as
+// a host DIB and then use the host DIB's own file, clipboard and print
+// calls. Both saves start in the folder the render window keeps for images
+// (the host's directory 5) and leave the host's file-dialog folder
+// (directory 4) as it was; a written file's folder becomes the render
+// window's folder.
 
 void CQnOxRenderFrame::StopRendering() {
   if (CQnOxRenderViewWnd* view = OxRenderViewWnd()) view->StopRaytrace();
@@ -398,8 +406,82 @@ void CQnOxRenderFrame::CloseFrame() {
   if (QuerySaveImage()) CQuarnSdkRenderFrame::OnClose();
 }
 
-bool CQnOxRenderFrame::QuerySaveImage() { return true; }
-bool CQnOxRenderFrame::CopyImageToClipboard() { return false; }
-bool CQnOxRenderFrame::SaveImageToFile(const wchar_t*) { return false; }
-bool CQnOxRenderFrame::SaveImageAs(bool) { return false; }
-bool CQnOxRenderFrame::PrintImage() { return false; }
+bool CQnOxRenderFrame::QuerySaveImage() {
+  if (NoSaveQuery() != 0) return true;
+  CQnOxRenderViewWnd* view = OxRenderViewWnd();
+  if (view != nullptr && *view->ImageDib().LastSaveName() != 0) return true;
+  if (view == nullptr || !view->IsCompleted()) return true;
+  CQnRenderPlugIn* plugin = OxRenderPlugIn();
+  if (!GetPromptSaveRender(plugin)) return true;
+  INT_PTR answer = IDNO;
+  bool dontAskAgain = false;
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSaveImageDlg dialog(this);
+    dialog.m_nDontAskAgain = 0;
+    answer = dialog.DoModal();
+    dontAskAgain = dialog.m_nDontAskAgain != 0;
+  }
+  SetPromptSaveRender(plugin, !dontAskAgain);
+  // A cancelled or failed save keeps the window open.
+  if (answer == IDYES) return SaveImageAs(true);
+  return true;
+}
+
+bool CQnOxRenderFrame::WriteInRenderImageFolder(const std::function<bool()>& write) {
+  CQuarnDirectoryManager& folders = QuarnApp().DirectoryManager();
+  LX_wString dialogFolder, imageFolder, chosenFolder;
+  folders.DefaultDirectory(CQuarnDirectoryManager::file_dialogs, dialogFolder);
+  folders.DefaultDirectory(CQuarnDirectoryManager::render_images, imageFolder);
+  folders.SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs, imageFolder);
+  const bool written = write();
+  folders.DefaultDirectory(CQuarnDirectoryManager::file_dialogs, chosenFolder);
+  folders.SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs, dialogFolder);
+  if (written) folders.SetDefaultDirectory(CQuarnDirectoryManager::render_images, chosenFolder);
+  return written;
+}
+
+bool CQnOxRenderFrame::SaveImageAs(bool flag) {
+  CQnOxRenderViewWnd* view = OxRenderViewWnd();
+  if (view == nullptr || !view->BuildImageDib()) return false;
+  CQuarnDib& dib = view->ImageDib();
+  if (!WriteInRenderImageFolder([&] { return dib.WriteToFile(m_hWnd, flag); })) return false;
+  // The caption shows the file's name and extension.
+  std::wstring name = dib.LastSaveName();
+  if (const size_t slash = name.find_last_of(L"\\/"); slash != std::wstring::npos) name.erase(0, slash + 1);
+  const size_t dot = name.find_last_of(L'.');
+  std::wstring title = name.substr(0, dot), extension = dot == std::wstring::npos ? L"" : name.substr(dot);
+  if (title.size() > kMaxNamePart) title.resize(kMaxNamePart);
+  if (extension.size() > kMaxNamePart) extension.resize(kMaxNamePart);
+  m_ImageName = (title + extension).c_str();
+  UpdateCaption();
+  return true;
+}
+
+bool CQnOxRenderFrame::SaveImageToFile(const wchar_t* fileName) {
+  CQnOxRenderViewWnd* view = OxRenderViewWnd();
+  if (view == nullptr || !view->BuildImageDib()) {
+    QuarnApp().Print(L"%s", LocalizeString(L"Unable to create save bitmap\n", 1538));
+    return false;
+  }
+  CQuarnDib& dib = view->ImageDib();
+  return WriteInRenderImageFolder([&] { return fileName != nullptr && *fileName != 0 && dib.WriteToFile(fileName); });
+}
+
+bool CQnOxRenderFrame::CopyImageToClipboard() {
+  CQnOxRenderViewWnd* view = OxRenderViewWnd();
+  if (view == nullptr || !view->BuildImageDib()) {
+    QuarnApp().Print(L"%s", LocalizeString(L"Unable to create clipboard bitmap\n", 1539));
+    return false;
+  }
+  return view->ImageDib().CopyToClipboard(m_hWnd);
+}
+
+bool CQnOxRenderFrame::PrintImage() {
+  CQnOxRenderViewWnd* view = OxRenderViewWnd();
+  if (view == nullptr || !view->BuildImageDib()) {
+    ShowMessageBox(LocalizeString(L"Print Error", 1541), LocalizeString(L"Unable to create bitmap", 1540));
+    return false;
+  }
+  return view->ImageDib().Print(m_hWnd, true);
+}

@@ -18,6 +18,8 @@
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
+#include <functional>
+
 class CQnOxRender;
 class CQnOxRenderViewWnd;
 class CQnRenderPlugIn;
@@ -126,7 +128,14 @@ class CQnOxRenderFrame : public CQuarnSdkRenderFrame {
   // (see the section at the end of QnOxRenderFrame.cpp)
   // The close of WM_CLOSE and of the Exit command.
   virtual void CloseFrame();
+  // Prints the image through the print dialog; without an image, the
+  // "Print Error" box.
   virtual bool PrintImage();
+  // Runs the write with the host's file dialogs starting in the render
+  // window's image folder; the file-dialog folder is restored afterwards
+  // and, when the write succeeded, the folder it ended in becomes the
+  // image folder.
+  static bool WriteInRenderImageFolder(const std::function<bool()>& write);
 
   CString m_BaseCaption;
   CString m_ZoomText;

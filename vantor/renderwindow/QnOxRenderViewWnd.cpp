@@ -13,6 +13,7 @@
 #include "render/QnOxRender.h"
 #include "render/QnRenderPlugIn.h"
 #include "renderwindow/QnOxRenderFrame.h"
+#include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/QnOxRenderViewWndHandOver.h"
 
 namespace {
@@ -186,18 +187,9 @@ bool CQnOxRenderViewWnd::StartRaytrace() {
   if (useSubRectangle) {
     CQuarnView* active = QuarnApp().ActiveView();
     RECT client{};
-    if (active != nullptr && ::GetClientRect(active->Window(), &client) && client.right > 0 && client.bottom > 0) {
-      const double w = client.right, h = client.bottom;
-      const RECT& r = frame->RenderFrameRect();
-      // y counts from the bottom; the right and top edges reach 16 pixels
-      // further.
-      x0 = r.left / w;
-      y0 = (h - r.bottom) / h;
-      x1 = std::min(1.0, (r.right + 16) / w);
-      y1 = std::min(1.0, (h - r.top + 16) / h);
-    } else {
+    if (active == nullptr || !::GetClientRect(active->Window(), &client) ||
+        !RegionFractions(SIZE{client.right, client.bottom}, frame->RenderFrameRect(), x0, y0, x1, y1))
       useSubRectangle = false;
-    }
   }
   bool result = false;
   if (m_pOxView != nullptr && ::IsWindow(m_hWnd)) {
@@ -207,6 +199,19 @@ bool CQnOxRenderViewWnd::StartRaytrace() {
   }
   m_bStarted = true;
   return result;
+}
+
+bool CQnOxRenderViewWnd::RegionFractions(SIZE client, const RECT& region, double& x0, double& y0, double& x1,
+                                         double& y1) {
+  if (client.cx <= 0 || client.cy <= 0) return false;
+  const double w = client.cx, h = client.cy;
+  // y counts from the bottom; the right and top edges reach 16 pixels
+  // further, never past the image.
+  x0 = region.left / w;
+  y0 = (h - region.bottom) / h;
+  x1 = std::min(1.0, (region.right + 16) / w);
+  y1 = std::min(1.0, (h - region.top + 16) / h);
+  return true;
 }
 
 int CQnOxRenderViewWnd::RenderProgressCallback(int stage, double fraction, void* data) {
@@ -487,20 +492,29 @@ void CQnOxRenderViewWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CQuarnSdkRenderViewWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
-// The pause dialog does not exist in this window yet: a pause request is
-// dropped at the next report and the render goes on.
+// The engine's thread waits inside this sent message, so the render holds
+// still while the pause dialog is open. Cancel goes the way of the user's
+// Esc: the host's key handling stops the render.
 LRESULT CQnOxRenderViewWnd::OnPauseCheck(WPARAM, LPARAM) {
+  if (!m_bPauseRequested) return 1;
   m_bPauseRequested = false;
-  return 1;
+  if (::IsWindow(m_hWnd)) Invalidate(TRUE);
+  if (RunPauseDialog(this)) {
+    if (::IsWindow(m_hWnd)) BringWindowToTop();
+    return 1;
+  }
+  if (::IsWindow(m_hWnd)) PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  return 0;
 }
 
 // ---- Display and zoom
 //
 // The DIB is drawn at the current zoom: shrunk and centred for a zoom out,
-// pixel for pixel from the top left (centred when smaller than the client)
-// at 1:1, stretched for a zoom in. Before the DIB exists the engine draws
-// its image itself. Scroll bars and the engine's pan do not exist in this
-// window yet.
+// pixel for pixel from the scroll positions (centred when smaller than the
+// client) at 1:1, stretched for a zoom in. Before the DIB exists the engine
+// draws its image itself. Scroll bars show while the zoom is greater than
+// the fit zoom; the engine view's pan follows them, so that its own drawing
+// shows the same part of the image.
 
 int CQnOxRenderViewWnd::CurrentZoom() const {
   return m_pOxView != nullptr ? m_pOxView->Zoom() : m_nRecordedZoom;
@@ -512,6 +526,15 @@ COLORREF CQnOxRenderViewWnd::GetBackgroundColor() const {
   float rgb[3] = {0, 0, 0};
   if (environment == nullptr || !environment->BackgroundColor(rgb)) return ::GetSysColor(COLOR_WINDOW);
   return RGB(ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]));
+}
+
+bool CQnOxRenderViewWnd::ImageSize(int& width, int& height) const {
+  width = height = 0;
+  if (m_pOxView != nullptr) return m_pOxView->GetImageSize(&width, &height) != 0 && width > 0 && height > 0;
+  if (m_pHandOver == nullptr) return false;
+  width = m_pHandOver->Width();
+  height = m_pHandOver->Height();
+  return width > 0 && height > 0;
 }
 
 bool CQnOxRenderViewWnd::SetZoom(int zoom) {
@@ -528,18 +551,64 @@ bool CQnOxRenderViewWnd::SetZoom(int zoom) {
     m_pOxView->SetPan(0.0, 0.0);
   }
   m_nRecordedZoom = zoom;
-  if (CQnOxRenderFrame* frame = OxRenderFrame()) {
+
+  const bool window = ::IsWindow(m_hWnd) != FALSE;
+  const bool barsBefore = m_nHorzRange > 0 || m_nVertRange > 0;
+  RECT clientBefore{};
+  if (window) GetClientRect(&clientBefore);
+  if (zoom > m_nFitZoom) {
+    int width = 0, height = 0;
+    ImageSize(width, height);
+    auto zoomed = [zoom](int size) { return zoom < 0 ? size / -zoom : size * zoom; };
+    const int zoomedWidth = zoomed(width), zoomedHeight = zoomed(height);
+    if (window) ShowScrollBar(SB_BOTH, TRUE);
+    RECT client{};
+    if (window) GetClientRect(&client);
+    auto bar = [&](int nBar, int range, int page, int& storedPage, int& storedRange, int& storedPosition) {
+      // A zoomed image that fits the page scrolls nowhere: position 0.
+      const int position = range > page ? (range - page) / 2 : 0;
+      storedPage = page;
+      storedRange = range;
+      storedPosition = position;
+      if (!window) return;
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
+      info.nMin = 0;
+      info.nMax = range;
+      info.nPage = static_cast<UINT>(std::max(0, page));
+      info.nPos = position;
+      ::SetScrollInfo(m_hWnd, nBar, &info, TRUE);
+    };
+    bar(SB_HORZ, zoomedWidth, client.right, m_nHorzPage, m_nHorzRange, m_nHorzPos);
+    bar(SB_VERT, zoomedHeight, client.bottom, m_nVertPage, m_nVertRange, m_nVertPos);
+  } else {
+    if (window) ShowScrollBar(SB_BOTH, FALSE);
+    m_nHorzPage = m_nVertPage = m_nHorzRange = m_nVertRange = m_nHorzPos = m_nVertPos = 0;
+  }
+  // The frame grows (or shrinks) by what the bars take from (or give back
+  // to) the view's client area, so that the client keeps its size.
+  const bool barsAfter = m_nHorzRange > 0 || m_nVertRange > 0;
+  CQnOxRenderFrame* frame = OxRenderFrame();
+  if (window && barsBefore != barsAfter && frame != nullptr && ::IsWindow(frame->GetSafeHwnd())) {
+    RECT clientAfter{}, frameRect{};
+    GetClientRect(&clientAfter);
+    frame->GetWindowRect(&frameRect);
+    const int dx = clientBefore.right - clientAfter.right, dy = clientBefore.bottom - clientAfter.bottom;
+    if (dx != 0 || dy != 0)
+      frame->SetWindowPos(nullptr, 0, 0, frameRect.right - frameRect.left + dx, frameRect.bottom - frameRect.top + dy,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (frame != nullptr) {
     frame->UpdateZoomText();
     frame->UpdateCaption();
   }
   m_bZoomChanging = false;
-  if (::IsWindow(m_hWnd)) Invalidate(FALSE);
+  if (window) Invalidate(FALSE);
   return true;
 }
 
-void CQnOxRenderViewWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (m_bZoomChanging || m_bHandingOver) return;
+void CQnOxRenderViewWnd::PaintImage(CDC& dc) {
   ::SetRectEmpty(&m_SourceRect);
   ::SetRectEmpty(&m_DestinationRect);
   RECT client{};
@@ -566,10 +635,25 @@ void CQnOxRenderViewWnd::OnPaint() {
     } else {
       const int w = client.right / z;
       const int h = dw > 0 ? client.right * dh / dw / z : 0;
-      m_SourceRect = RECT{m_nHorzPos / z, m_nVertPos / z, m_nHorzPos / z + w, m_nVertPos / z + h};
-      m_DestinationRect = client;
+      // The part beyond the DIB is not asked for: the source stays inside
+      // it, and the destination shrinks with it.
+      RECT source{m_nHorzPos / z, m_nVertPos / z, m_nHorzPos / z + w, m_nVertPos / z + h};
+      RECT destination = client;
+      if (source.right > dw) {
+        destination.right = (dw - source.left) * z;
+        source.right = dw;
+      }
+      if (source.bottom > dh) {
+        destination.bottom = (dh - source.top) * z;
+        source.bottom = dh;
+      }
+      m_SourceRect = source;
+      m_DestinationRect = destination;
+      if (destination.right < client.right || destination.bottom < client.bottom)
+        dc.FillSolidRect(&client, GetBackgroundColor());
       dc.SetStretchBltMode(COLORONCOLOR);
-      m_ImageDib.Stretch(dc, m_DestinationRect, &m_SourceRect);
+      if (source.right > source.left && source.bottom > source.top)
+        m_ImageDib.Stretch(dc, m_DestinationRect, &m_SourceRect);
     }
     return;
   }
@@ -578,6 +662,12 @@ void CQnOxRenderViewWnd::OnPaint() {
     return;
   }
   dc.FillSolidRect(&client, GetBackgroundColor());
+}
+
+void CQnOxRenderViewWnd::OnPaint() {
+  CPaintDC dc(this);
+  if (m_bZoomChanging || m_bHandingOver) return;
+  PaintImage(dc);
 }
 
 BOOL CQnOxRenderViewWnd::OnEraseBkgnd(CDC* pDC) {
@@ -592,9 +682,115 @@ BOOL CQnOxRenderViewWnd::OnEraseBkgnd(CDC* pDC) {
   return FALSE;
 }
 
-BOOL CQnOxRenderViewWnd::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
-void CQnOxRenderViewWnd::OnHScroll(UINT, UINT, CScrollBar*) {}
-void CQnOxRenderViewWnd::OnVScroll(UINT, UINT, CScrollBar*) {}
+int CQnOxRenderViewWnd::WheelZoom(int recorded, int delta) {
+  int zoom;
+  if (delta > 0)
+    zoom = recorded == -1 || recorded == -2 ? 1 : recorded + 1;
+  else
+    zoom = recorded == 0 || recorded == 1 ? -2 : recorded - 1;
+  return std::clamp(zoom, -10, 10);
+}
+
+BOOL CQnOxRenderViewWnd::OnMouseWheel(UINT, short zDelta, CPoint) {
+  const int zoom = WheelZoom(m_nRecordedZoom, zDelta);
+  if (zoom != m_nRecordedZoom) SetZoom(zoom);
+  return FALSE;
+}
+
+void CQnOxRenderViewWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(false, nSBCode, nPos); }
+void CQnOxRenderViewWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(true, nSBCode, nPos); }
+
+void CQnOxRenderViewWnd::Scroll(bool vertical, UINT code, UINT trackPosition) {
+  if (m_pOxView != nullptr && m_pOxView->IsRaytracing()) return;
+  int& position = vertical ? m_nVertPos : m_nHorzPos;
+  const int page = vertical ? m_nVertPage : m_nHorzPage;
+  const int range = vertical ? m_nVertRange : m_nHorzRange;
+  int step;
+  switch (code) {
+    case SB_LINEUP: step = -page / 10; break;
+    case SB_LINEDOWN: step = page / 10; break;
+    case SB_PAGEUP: step = -page; break;
+    case SB_PAGEDOWN: step = page; break;
+    case SB_THUMBTRACK: step = static_cast<int>(trackPosition) - position; break;
+    default: return;
+  }
+  const int next = std::clamp(position + step, 0, std::max(0, range - page));
+  if (next == position) return;
+  position = next;
+  if (::IsWindow(m_hWnd)) {
+    SetScrollPos(vertical ? SB_VERT : SB_HORZ, position, TRUE);
+    // Drawn at once rather than at the next WM_PAINT.
+    if (!m_bZoomChanging && !m_bHandingOver) {
+      CClientDC dc(this);
+      if (dc.GetSafeHdc() != nullptr) PaintImage(dc);
+      else Invalidate(TRUE);
+    }
+  }
+  PanEngineView(position, vertical);
+}
+
+void CQnOxRenderViewWnd::PanEngineView(int position, bool vertical) {
+  int minimum = 0, maximum = vertical ? m_nVertRange : m_nHorzRange, page = vertical ? m_nVertPage : m_nHorzPage;
+  if (::IsWindow(m_hWnd)) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (::GetScrollInfo(m_hWnd, vertical ? SB_VERT : SB_HORZ, &info)) {
+      minimum = info.nMin;
+      maximum = info.nMax;
+      page = static_cast<int>(info.nPage);
+    }
+  }
+  (void)minimum;
+  const int travel = maximum - page;
+  const double c = travel != 0 ? static_cast<double>(position) / travel : 0.0;
+  const int z = CurrentZoom();
+  const int f = m_nFitZoom;
+  const double e = f >= 1 ? (z - 1) * 0.5 : (1.0 - 1.0 / std::abs(f)) * 0.5 * std::abs(z + f);
+  double v = e - 2.0 * e * c;
+  if (!vertical) v = -v;
+  if (m_pOxView == nullptr) return;
+  double x = 0.0, y = 0.0;
+  m_pOxView->GetPan(&x, &y);
+  if (vertical)
+    y = v;
+  else
+    x = v;
+  m_pOxView->SetPan(x, y);
+}
+
+bool CQnOxRenderViewWnd::ClientToImagePoint(POINT& point, bool flipY) const {
+  if (m_pOxView == nullptr) return false;
+  int z = m_pOxView->Zoom();
+  if (z == 0 || z == -1) z = 1;
+  int w = 0, h = 0;
+  if (!m_pOxView->GetImageSize(&w, &h) || w <= 0 || h <= 0) return false;
+  int x = point.x, y = point.y;
+  if (z >= 2) {
+    x = (point.x + m_nHorzPos) / z;
+    y = point.y + m_nVertPos;
+    if (flipY) y = h * z - y;
+    y /= z;
+  } else if (z == 1) {
+    if (flipY) y = h - y;
+  } else {
+    const int n = -z;
+    RECT client{};
+    if (::IsWindow(m_hWnd)) GetClientRect(&client);
+    const int cw = client.right, ch = client.bottom;
+    if (w == cw || cw == 0 || w / cw != n) {
+      x = static_cast<int>(std::lround(w / 2.0 + (point.x - cw / 2) * static_cast<double>(n)));
+      y = static_cast<int>(std::lround(h / 2.0 + (point.y - ch / 2) * static_cast<double>(n)));
+    } else {
+      x = std::max(0, std::min(w, static_cast<int>(std::lround(static_cast<double>(w) * point.x / cw))));
+      y = ch > 0 ? std::max(0, std::min(h, static_cast<int>(std::lround(static_cast<double>(h) * point.y / ch)))) : 0;
+    }
+    if (flipY) y = h - y;
+  }
+  if (x < 0 || x >= w || y < 0 || y >= h) return false;
+  point = POINT{x, y};
+  return true;
+}
 
 BOOL CQnOxRenderViewWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   if (m_bBusy) {

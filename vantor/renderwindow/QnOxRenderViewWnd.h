@@ -62,6 +62,9 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   // Starts the engine's raytrace once (a pre-loaded image completes at
   // once); false when it did not start.
   bool StartRaytrace();
+  // The engine's fractions (y from the bottom) of a region rectangle in a
+  // host view's client area of the given size; false for an empty client.
+  static bool RegionFractions(SIZE client, const RECT& region, double& x0, double& y0, double& x1, double& y1);
   // The engine's progress callback; data is the view window.
   static int RenderProgressCallback(int stage, double fraction, void* data);
   // The wait cursor while on; answers the previous state.
@@ -98,6 +101,29 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   int CurrentZoom() const;
   // The environment's background colour, or the system window colour.
   COLORREF GetBackgroundColor() const;
+  // A scroll of one bar as WM_HSCROLL / WM_VSCROLL asks (SB_ code, and the
+  // position for SB_THUMBTRACK): nothing while the engine ray traces; the
+  // image is drawn at once and the engine view panned.
+  void Scroll(bool vertical, UINT code, UINT trackPosition);
+  // The engine view's pan on one axis from a scroll position, so that its
+  // own drawing shows what the scroll bars show.
+  void PanEngineView(int position, bool vertical);
+  // The zoom a wheel turn gives from the recorded zoom: forwards (delta >
+  // 0) from -1 or -2 to 1, else one up; backwards from 0 or 1 to -2, else
+  // one down; never beyond -10 .. 10.
+  static int WheelZoom(int recorded, int delta);
+  // Maps a client point to an image pixel (row 0 at the top, or at the
+  // bottom with flipY); false, point unchanged, outside the image or
+  // without an engine view.
+  bool ClientToImagePoint(POINT& point, bool flipY) const;
+  // The image size of the engine view, or of the hand-over's files.
+  bool ImageSize(int& width, int& height) const;
+  int HorzPage() const { return m_nHorzPage; }
+  int VertPage() const { return m_nVertPage; }
+  int HorzRange() const { return m_nHorzRange; }
+  int VertRange() const { return m_nVertRange; }
+  int HorzPos() const { return m_nHorzPos; }
+  int VertPos() const { return m_nVertPos; }
 
   // ---- State
   CQnOxRenderFrame* OxRenderFrame() const;
@@ -123,6 +149,7 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   bool IsStoppable() const { return m_bStoppable; }
   bool IsStopPending() const { return m_bStopPending; }
   bool IsPreLoaded() const { return m_bPreLoaded; }
+  bool IsPauseRequested() const { return m_bPauseRequested; }
   int FitZoom() const { return m_nFitZoom; }
   void SetFitZoom(int zoom) { m_nFitZoom = zoom; }
   int RecordedZoom() const { return m_nRecordedZoom; }
@@ -154,6 +181,10 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   void DrawWires();
   // The DIB's resolution from the document's resolution record.
   void SetDibResolution();
+
+  // Draws the image at the current zoom and scroll positions and records
+  // the source and destination rectangles.
+  void PaintImage(CDC& dc);
 
   afx_msg void OnPaint();
   afx_msg void OnDestroy();

@@ -6,6 +6,9 @@
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/RenderStatsDlg.h"
+#include "renderwindow/ToneOperatorDlg.h"
+#include "renderwindow/ZBufferWindow.h"
 #include "renderwindow/UnbuiltMenuItems.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
@@ -119,6 +122,7 @@ CQuarnSdkRenderViewWnd* CVantorRenderFrame::CreateRenderViewWnd() {
 
 bool CVantorRenderFrame::StartRendering() {
   m_nStartTick = m_nEndTick = ::GetTickCount();
+  m_bRenderEnded = false;
   FillFilterMenu();
   return CQnOxRenderFrame::StartRendering();
 }
@@ -153,8 +157,14 @@ void CVantorRenderFrame::FillFilterMenu() {
   }
 }
 
+// A stop reports the end twice (the stop itself and the engine's cancel
+// report): the end is handled once per render. A flag rather than the
+// ticks tells, since a pre-loaded image may end within the start's
+// millisecond.
 void CVantorRenderFrame::OnRenderEnded() {
-  if (m_nEndTick == m_nStartTick) {
+  if (m_bRenderEnded) return;
+  m_bRenderEnded = true;
+  {
     m_nEndTick = ::GetTickCount();
     m_Statistics = RenderStatistics{};
     CVantorRenderViewWnd* view = VantorRenderViewWnd();
@@ -274,7 +284,7 @@ bool CVantorRenderFrame::IsPhotometricFrame() const {
 }
 
 void CVantorRenderFrame::OnExposureControl() {
-  if (!IsPhotometricFrame() || ShowIfNotAvailable(*this, ID_RENDER_EXPOSURE_CONTROL)) return;
+  if (!IsPhotometricFrame()) return;
   RunExposureDialog();
 }
 void CVantorRenderFrame::OnUpdateExposureControl(CCmdUI* pCmdUI) {
@@ -296,7 +306,6 @@ void CVantorRenderFrame::OnPostProcessing() {
 void CVantorRenderFrame::OnUpdatePostProcessing(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnImageInformation() {
-  if (ShowIfNotAvailable(*this, ID_RENDER_IMAGE_INFORMATION)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   if (view == nullptr || view->OxView() == nullptr) return;
   ShowWindow(SW_HIDE);
@@ -310,13 +319,11 @@ void CVantorRenderFrame::OnUpdateImageInformation(CCmdUI* pCmdUI) {
 }
 
 void CVantorRenderFrame::OnShowAlpha() {
-  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ALPHA)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(true);
 }
 void CVantorRenderFrame::OnUpdateShowAlpha(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::OnShowZBuffer() {
-  if (ShowIfNotAvailable(*this, ID_RENDER_SHOW_ZBUFFER)) return;
   if (VantorRenderViewWnd() != nullptr) ShowDepthWindow(false);
 }
 void CVantorRenderFrame::OnUpdateShowZBuffer(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
@@ -378,15 +385,30 @@ void CVantorRenderFrame::SetPostProcessOwner(CVantorRenderViewWnd* view) {
 
 // ---- Neighbouring image operations
 //
-// Applying post effects, the post-processing dialog, the exposure and
-// statistics dialogs, the alpha and depth windows and the EPix export do
-// not exist in this window yet. Each answers here that it did nothing: the
-// chain is not applied, a dialog counts as cancelled, an export as failed.
+// The exposure and statistics dialogs and the alpha and depth windows are
+// the render window's own. Applying post effects, the post-processing
+// dialog and the EPix export do not exist in this window yet: each answers
+// here that it did nothing (the chain is not applied, the dialog counts as
+// cancelled, an export as failed).
+
+void CVantorRenderFrame::RunExposureDialog() { RunExposureControl(VantorRenderViewWnd()); }
+
+void CVantorRenderFrame::RunStatisticsDialog(const RenderStatistics& statistics, HWND parent) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CRenderStatsDlg dialog(statistics, CWnd::FromHandle(parent));
+  dialog.DoModal();
+}
+
+void CVantorRenderFrame::ShowDepthWindow(bool alpha) {
+  CVantorRenderViewWnd* view = VantorRenderViewWnd();
+  if (view == nullptr) return;
+  auto* window = new CZBufferWindow(this, view);
+  window->SetMode(alpha ? CZBufferWindow::alpha_mode : CZBufferWindow::depth_mode);
+  // Once shown the window deletes itself when it goes.
+  if (!window->Show()) delete window;
+}
 
 void CVantorRenderFrame::ApplyPostProcessList(bool) {}
 bool CVantorRenderFrame::RunPostProcessingDialog() { return false; }
-void CVantorRenderFrame::RunExposureDialog() {}
-void CVantorRenderFrame::RunStatisticsDialog(const RenderStatistics&, HWND) {}
-void CVantorRenderFrame::ShowDepthWindow(bool) {}
 bool CVantorRenderFrame::ExportEPix(COx3View*) { return false; }
 bool CVantorRenderFrame::GetExportFileName(bool, LX_wString&) { return false; }

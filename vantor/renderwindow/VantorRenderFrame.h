@@ -69,7 +69,7 @@ class CVantorRenderFrame : public CQnOxRenderFrame {
 
   // ---- Own operations
   // The view window calls it when the raytrace completed or was aborted:
-  // the statistics are taken once, then the chain is applied.
+  // once per render, the statistics are taken and the chain is applied.
   void OnRenderEnded();
   // The post-processing dialog's events. 0: the preview-changed flag is
   // cleared. 1 (a step's settings open): the working-list step at the
@@ -172,5 +172,7 @@ class CVantorRenderFrame : public CQnOxRenderFrame {
   COx3View* m_pPreLoadedOxView = nullptr;                 // owned until handed over
   DWORD m_nStartTick = 0;
   DWORD m_nEndTick = 0;
+  // The end of the current render has been handled (statistics taken).
+  bool m_bRenderEnded = false;
   RenderStatistics m_Statistics;
 };

@@ -276,6 +276,22 @@ CStaticWaitForInput::CStaticWaitForInput() {
 }
 
 CQuarnGet::result CVantorRenderTo::WaitForRenderMessage(CQuarnGetPoint& getter) {
+  // The wait asks for no real point: the cursor shows no coordinates while
+  // it lasts, and gets them back on every way out.
+  CQuarnAppSettings& settings = QuarnApp().AppSettings();
+  struct RestoreAppearance {
+    CQuarnAppSettings& settings;
+    int saved;
+    ~RestoreAppearance() {
+      CQuarnAppearanceSettings appearance = settings.AppearanceSettings(false);
+      appearance.m_show_cursor_coordinates = saved;
+      settings.SetAppearanceSettings(appearance);
+    }
+  } restore{settings, settings.AppearanceSettings(false).m_show_cursor_coordinates};
+  CQuarnAppearanceSettings waiting = settings.AppearanceSettings(false);
+  waiting.m_show_cursor_coordinates = 0;
+  settings.SetAppearanceSettings(waiting);
+
   getter.ClearConstraints();
   getter.PermitObjectSnap(false);
   getter.AcceptCustomWindowMessage(g_uRenderToCompleteMsg);

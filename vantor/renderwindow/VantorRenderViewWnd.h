@@ -27,6 +27,13 @@ class CVantorRenderViewWnd : public CQnOxRenderViewWnd {
   // engine view is made).
   bool Alpha() const { return m_bAlpha; }
   bool IsPicking() const { return m_bPicking; }
+  // Lets the user pick a point on the image: 1 with the image point in x
+  // and y (row 0 at the top, or at the bottom with flipY), 0 when the pick
+  // was ended by another button or key or the window went, -1 for Esc.
+  // 0 without an engine view.
+  int PickImagePoint(int& x, int& y, bool flipY);
+  const POINT& PickedPoint() const { return m_PickedPoint; }
+  const LX_wString& Prompt() const { return m_Prompt; }
   bool FlipY() const { return m_bFlipY; }
   CQnMdkPostEffectPlugInManager& PostEffectManager() { return m_PostEffectManager; }
   bool IsManagerReady() const { return m_bManagerReady; }

@@ -6,7 +6,11 @@
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
+#include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
+#include "renderwindow/RenderStatsDlg.h"
+#include "renderwindow/SaveImageDlg.h"
+#include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/WritingDibDlg.h"
 
 namespace {
@@ -110,6 +114,10 @@ win32::ResourceTable MakeTable() {
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
   AddHDRISimplifiedDialogResources(table);
+  AddPauseRenderDlgResources(table);
+  AddSaveImageDlgResources(table);
+  AddRenderStatsDlgResources(table);
+  AddToneOperatorDlgResources(table);
   AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {

@@ -1,9 +1,12 @@
 #include "Allocation.h"
 #include "ViewImpl.h"
 
+#include <win32/scripted_user.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace ox3 {
 
@@ -32,7 +35,11 @@ RenderJob::RenderJob(COx3View::Impl& view, OX3_RAYTRACE_CALLBACK callback, void*
 
 RenderJob::~RenderJob() { StopWorkers(); }
 
+// The person at the screen may act at a chosen report (see Ox3View.h).
+void RenderJob::FireReportEvent(int stage) { headless::ScriptedUser::Fire(Ox3ReportEventName(stage)); }
+
 void RenderJob::Report(int stage, double fraction) {
+  FireReportEvent(stage);
   if (!m_callback) return;
   if (m_callback(stage, fraction, m_data) == 0) m_view.stopRequested = true;
 }
@@ -41,6 +48,7 @@ void RenderJob::Report(int stage, double fraction) {
 bool RenderJob::Finish(int stage, double fraction) {
   StopWorkers();
   m_phase = Phase::Done;
+  FireReportEvent(stage);
   if (m_callback) m_callback(stage, fraction, m_data);
   return false;
 }

@@ -112,6 +112,7 @@ class RenderJob {
 
   bool StepUnguarded();
   void Report(int stage, double fraction);
+  void FireReportEvent(int stage);
   bool Finish(int stage, double fraction);
   void StartWorkers();
   void StopWorkers();

@@ -29,5 +29,7 @@
 #include "quarn/QuarnSdkRender.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnToolBar.h"
+#include "quarn/QuarnMenuPath.h"
+#include "quarn/QuarnUiControls.h"
 #include "quarn/QuarnUiUtilities.h"
 #include "quarn/QuarnView.h"

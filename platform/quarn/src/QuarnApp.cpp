@@ -30,7 +30,15 @@ const CQuarnAppearanceSettings& CQuarnAppSettings::AppearanceSettings(bool defau
 }
 
 void CQuarnAppSettings::SetAppearanceSettings(const CQuarnAppearanceSettings& settings) {
-  m_appearance = settings;
+  // Only the settings that change are written: a render's worker thread
+  // reads the language for its progress texts while the user-interface
+  // thread switches the cursor coordinates off and on.
+  auto update = [](auto& field, const auto& value) {
+    if (field != value) field = value;
+  };
+  update(m_appearance.m_language_identifier, settings.m_language_identifier);
+  update(m_appearance.m_viewport_background_color, settings.m_viewport_background_color);
+  update(m_appearance.m_show_cursor_coordinates, settings.m_show_cursor_coordinates);
   QuarnApp().NotifyWatchers([this](CQuarnEventWatcher& w) { w.OnAppSettingsChanged(*this); });
 }
 
@@ -180,8 +188,12 @@ void CQuarnApp::SetEcho(FILE* stream) {
   m_host->echo = stream;
 }
 
+// As the host application's own message loop does, each message is first
+// offered to the windows on its way up (PreTranslateMessage), which may
+// take it.
 void CQuarnApp::Wait(DWORD milliseconds) {
-  win32::PumpMessages();
+  while (PumpMessage()) {
+  }
   if (milliseconds > 0) Sleep(milliseconds);
 }
 
@@ -189,6 +201,11 @@ bool CQuarnApp::PumpMessage() {
   MSG msg{};
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_QUIT) return false;
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
+  if (CWnd::WalkPreTranslateTree(nullptr, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
@@ -215,6 +232,8 @@ std::vector<std::wstring> CQuarnApp::HelpRequests() const { return m_host->help;
 // ---- Documents and views ----
 
 CQuarnDoc* CQuarnApp::ActiveDoc() const { return m_host->doc_open ? m_host->doc.get() : nullptr; }
+
+bool CQuarnApp::SetActiveDoc(CQuarnDoc* doc) { return doc != nullptr && doc == ActiveDoc(); }
 
 CQuarnDoc* CQuarnApp::NewDocument() {
   CloseDocument();

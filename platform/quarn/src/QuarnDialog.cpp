@@ -2,6 +2,8 @@
 
 #include "quarn/QuarnLocalize.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CQuarnDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(CQuarnDialog, CDialog)
@@ -11,6 +13,27 @@ CQuarnDialog::CQuarnDialog() = default;
 CQuarnDialog::CQuarnDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
 CQuarnDialog::CQuarnDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd) : CDialog(lpszTemplateName, pParentWnd) {}
 CQuarnDialog::~CQuarnDialog() = default;
+
+void CQuarnDialog::SetMinimumSizeToCurrent() {
+  if (m_hWnd == nullptr) return;
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  m_resizer.SetMinimumSize(SIZE{r.right - r.left, r.bottom - r.top});
+}
+
+LRESULT CQuarnDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_resizable && message == WM_WINDOWPOSCHANGING && lParam != 0) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    const SIZE minimum = m_resizer.MinimumSize();
+    if (!(pos->flags & SWP_NOSIZE)) {
+      pos->cx = std::max<int>(pos->cx, minimum.cx);
+      pos->cy = std::max<int>(pos->cy, minimum.cy);
+    }
+  }
+  const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+  if (m_resizable && message == WM_SIZE) m_resizer.Resize(m_hWnd);
+  return result;
+}
 
 namespace {
 

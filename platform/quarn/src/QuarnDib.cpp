@@ -130,7 +130,20 @@ std::vector<unsigned char> Encode(const CQuarnUiDib& dib, Format format) {
   switch (format) {
     case Format::png: ok = stbi_write_png_to_func(AppendTo, &bytes, w, h, channels, pixels.data(), w * channels); break;
     case Format::jpeg: ok = stbi_write_jpg_to_func(AppendTo, &bytes, w, h, channels, pixels.data(), 90); break;
-    case Format::tga: ok = stbi_write_tga_to_func(AppendTo, &bytes, w, h, channels, pixels.data()); break;
+    case Format::tga:
+      // Written uncompressed with the top row first and the top-left origin
+      // flag: some readers ignore the origin of a bottom-up file and show it
+      // upside down.
+      stbi_write_tga_with_rle = 0;
+      ok = stbi_write_tga_to_func(AppendTo, &bytes, w, h, channels, pixels.data());
+      if (ok && bytes.size() >= 18 + size_t(w) * size_t(h) * size_t(channels)) {
+        const size_t row = size_t(w) * size_t(channels);
+        for (size_t top = 0, bottom = size_t(h) - 1; top < bottom; ++top, --bottom)
+          std::swap_ranges(bytes.begin() + 18 + top * row, bytes.begin() + 18 + (top + 1) * row,
+                           bytes.begin() + 18 + bottom * row);
+        bytes[17] |= 0x20;
+      }
+      break;
     default: break;
   }
   if (!ok) bytes.clear();

@@ -144,6 +144,14 @@ bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancell
   return true;
 }
 
+bool CQuarnApp::PeekScriptInput(std::wstring& token, bool& quoted) const {
+  if (m_host->frames.empty() || m_host->frames.back().tokens.empty()) return false;
+  const QuarnScriptToken& t = m_host->frames.back().tokens.front();
+  token = t.text;
+  quoted = t.quoted;
+  return true;
+}
+
 void CQuarnApp::PushBackScriptInput(const std::wstring& token) {
   if (m_host->frames.empty()) m_host->frames.emplace_back();
   m_host->frames.back().tokens.push_front({token, true});

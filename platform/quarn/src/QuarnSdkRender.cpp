@@ -3,6 +3,7 @@
 #include <afxres.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
@@ -11,6 +12,35 @@
 #include "quarn/QuarnView.h"
 
 // ---- CQuarnSdkRenderFrame ----
+
+namespace {
+
+// The frames whose window exists, oldest first. Changed on the
+// user-interface thread; read from any (a scripted user's event may look
+// for the window a render goes to).
+std::mutex g_openFramesMutex;
+std::vector<CQuarnSdkRenderFrame*>& OpenFrameList() {
+  static auto* frames = new std::vector<CQuarnSdkRenderFrame*>();
+  return *frames;
+}
+
+void RememberFrame(CQuarnSdkRenderFrame* frame) {
+  std::lock_guard<std::mutex> lock(g_openFramesMutex);
+  OpenFrameList().push_back(frame);
+}
+
+void ForgetFrame(CQuarnSdkRenderFrame* frame) {
+  std::lock_guard<std::mutex> lock(g_openFramesMutex);
+  auto& frames = OpenFrameList();
+  frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
+}
+
+}  // namespace
+
+std::vector<CQuarnSdkRenderFrame*> CQuarnSdkRenderFrame::OpenFrames() {
+  std::lock_guard<std::mutex> lock(g_openFramesMutex);
+  return OpenFrameList();
+}
 
 IMPLEMENT_DYNAMIC(CQuarnSdkRenderFrame, CFrameWnd)
 
@@ -25,6 +55,7 @@ CQuarnSdkRenderFrame::CQuarnSdkRenderFrame() = default;
 CQuarnSdkRenderFrame::CQuarnSdkRenderFrame(CQuarnDoc& doc) : m_pDocument(&doc) {}
 
 CQuarnSdkRenderFrame::~CQuarnSdkRenderFrame() {
+  ForgetFrame(this);
   if (m_pRender != nullptr && m_pRender->m_frame == this) m_pRender->m_frame = nullptr;
   CQuarnSdkRenderViewWnd* view = m_pRenderViewWnd;
   m_pRenderViewWnd = nullptr;
@@ -64,6 +95,7 @@ void CQuarnSdkRenderFrame::PostNcDestroy() { CFrameWnd::PostNcDestroy(); }
 int CQuarnSdkRenderFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (m_hQuarnWnd == nullptr) m_hQuarnWnd = QuarnApp().MainWnd();
+  RememberFrame(this);
   static const UINT kIndicators[] = {ID_SEPARATOR};
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1)) return -1;
 
@@ -96,7 +128,10 @@ int CQuarnSdkRenderFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
-void CQuarnSdkRenderFrame::OnDestroy() { CWnd::OnDestroy(); }
+void CQuarnSdkRenderFrame::OnDestroy() {
+  ForgetFrame(this);
+  CWnd::OnDestroy();
+}
 void CQuarnSdkRenderFrame::OnShowWindow(BOOL bShow, UINT nStatus) { CWnd::OnShowWindow(bShow, nStatus); }
 void CQuarnSdkRenderFrame::OnClose() { CFrameWnd::OnClose(); }
 

@@ -105,6 +105,9 @@ Runtime::Runtime() {
   addClass(DIALOG_CLASS_NAME, DefDlgProcW, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS);
   addClass(WC_BUTTONW, ButtonProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
   addClass(WC_EDITW, EditProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
+  // A rich text field behaves as a multi-line edit field here.
+  addClass(L"RichEdit20A", EditProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
+  addClass(L"RichEdit20W", EditProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
   addClass(WC_STATICW, StaticProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
   addClass(WC_COMBOBOXW, ComboBoxProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);
   addClass(WC_LISTBOXW, ListBoxProc, sizeof(void*), CS_DBLCLKS | CS_PARENTDC);

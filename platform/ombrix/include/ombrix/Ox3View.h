@@ -10,6 +10,9 @@
 // reports -1; running out of memory reports -2. The callback runs on the
 // raytrace thread while the workers wait, so a callback that blocks holds
 // the render. The view is ray tracing until the last report has returned.
+// Before each report the raytrace thread fires the scripted user's event
+// Ox3ReportEventName(stage) ("Ox3View report <stage>"), so that a test or a
+// host script can act as a person would at that moment of the render.
 //
 // The image is kept as floats per pixel: light (direct and indirect apart),
 // alpha, depth, material id, normal and surface colour. Colours handed out
@@ -27,9 +30,13 @@
 #include "ombrix/Ox3Base.h"
 
 #include <memory>
+#include <string>
 
 class COx3Doc;
 class COx3DibSection;
+
+// The name of the scripted user's event fired before each report.
+inline std::wstring Ox3ReportEventName(int stage) { return L"Ox3View report " + std::to_wstring(stage); }
 
 // Keeps the side of the plane where a x + b y + c z + d <= 0: every ray
 // passes through what lies on the other side.

@@ -50,6 +50,9 @@ class CQuarnAppearanceSettings {
  public:
   int m_language_identifier = 1033;
   LX_Color m_viewport_background_color{160, 160, 160};
+  // The cursor shows the coordinates of the point under it while a point
+  // is asked for.
+  int m_show_cursor_coordinates = 1;
 };
 
 class CQuarnAppSettings {
@@ -129,6 +132,9 @@ class CQuarnApp {
   // or cancels. Used by CQuarnGet.
   bool NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled);
   void PushBackScriptInput(const std::wstring& token);
+  // The next input token without taking it; false when the script has none
+  // left.
+  bool PeekScriptInput(std::wstring& token, bool& quoted) const;
   // The command table.
   CQuarnCommand* FindCommand(const wchar_t* name, bool english = true) const;
   int CommandCount() const;
@@ -142,6 +148,10 @@ class CQuarnApp {
   // ---- Documents and views
   // The document while one is open, else null.
   CQuarnDoc* ActiveDoc() const;
+  // Makes the document the active one. This host holds one document at a
+  // time, so only the open document can be made active: false for any
+  // other.
+  bool SetActiveDoc(CQuarnDoc* doc);
   // Closes the open document (if any: OnCloseDocument) and starts a new
   // untitled one with the four standard views (OnNewDocument).
   CQuarnDoc* NewDocument();

@@ -7,11 +7,17 @@
 // controls once, through QnLocalizeString with the control id as text id
 // (0 for the caption); under language 1033 the texts stay as they are.
 // EnableSaveDialogPositionAndSize is recorded for the host.
+//
+// A dialog whose resizing is switched on (EnableResizing) can be sized by
+// the user: its resizer (Resizer) keeps the registered controls in place
+// and the window no smaller than the resizer's minimum size.
 #pragma once
 
 #include <afxwin.h>
 
 #include <lattix.h>
+
+#include "quarn/QuarnUiControls.h"
 
 class CQuarnUiLocalizeDialog {
  public:
@@ -40,10 +46,20 @@ class CQuarnDialog : public CDialog {
   void EnableSaveDialogPositionAndSize(bool enable = true) { m_save_position = enable; }
   bool SavesDialogPositionAndSize() const { return m_save_position; }
 
+  void EnableResizing(bool enable = true) { m_resizable = enable; }
+  bool IsResizable() const { return m_resizable; }
+  CQuarnUiDialogItemResizer& Resizer() { return m_resizer; }
+  // Makes the window's size now its minimum size.
+  void SetMinimumSizeToCurrent();
+
  protected:
   LX_UUID m_localization_id{};
   CQuarnUiLocalizeDialog m_localizer;
   bool m_save_position = false;
+  bool m_resizable = false;
+  CQuarnUiDialogItemResizer m_resizer;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   DECLARE_MESSAGE_MAP()
 };

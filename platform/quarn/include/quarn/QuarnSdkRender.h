@@ -40,6 +40,8 @@
 
 #include <lattix.h>
 
+#include <vector>
+
 #include "quarn/QuarnCommand.h"
 #include "quarn/QuarnDib.h"
 
@@ -112,6 +114,11 @@ class CQuarnSdkRenderFrame : public CFrameWnd {
   // render was not started by the person at the screen: a command-line
   // form or batch context).
   int NoSaveQuery() const { return m_bNoSaveQuery; }
+
+  // The render windows that are open (their window exists), oldest first.
+  // A frame joins the list when its window is created and leaves it when
+  // the window is destroyed.
+  static std::vector<CQuarnSdkRenderFrame*> OpenFrames();
 
  protected:
   void PostNcDestroy() override;

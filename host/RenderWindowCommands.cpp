@@ -1,0 +1,696 @@
+#include "RenderWindowCommands.h"
+
+#include <ombrix/Ox3View.h>
+#include <win32/gdi_print.h>
+#include <win32/scripted_user.h>
+
+#include <afxres.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cwctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostCommands.h"
+
+namespace quarnhost {
+
+namespace {
+
+using headless::ScriptedUser;
+
+CQuarnApp& App() { return QuarnApp(); }
+
+// ---- Reading the command's input word by word
+
+struct Word {
+  std::wstring text;
+  bool quoted = false;
+};
+
+// The next word of the script; null when there is none or the script
+// cancels.
+std::optional<Word> NextWord() {
+  Word word;
+  bool cancelled = false;
+  if (!App().NextScriptInput(word.text, word.quoted, cancelled)) return std::nullopt;
+  return word;
+}
+
+bool IsEnter(const Word& word) {
+  return !word.quoted && (win32::EqualNoCase(word.text, L"_Enter") || win32::EqualNoCase(word.text, L"Enter"));
+}
+
+bool Is(const Word& word, const wchar_t* name) {
+  if (word.quoted) return false;
+  std::wstring text = word.text;
+  if (!text.empty() && text[0] == L'_') text.erase(0, 1);
+  return win32::EqualNoCase(text, name);
+}
+
+// A whole decimal number (with an optional sign) of int range.
+bool ParseInt(const std::wstring& text, int& value) {
+  if (text.empty() || text.size() > 11) return false;
+  size_t i = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
+    v = v * 10 + (text[i] - L'0');
+  }
+  if (text[0] == L'-') v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// "Name=value" split at the first '='; false without one.
+bool SplitOption(const Word& word, std::wstring& name, std::wstring& value) {
+  const size_t equals = word.text.find(L'=');
+  if (word.quoted || equals == std::wstring::npos || equals == 0) return false;
+  name = word.text.substr(0, equals);
+  value = word.text.substr(equals + 1);
+  return true;
+}
+
+CQuarnCommand::result Refuse(const wchar_t* command, const std::wstring& why) {
+  App().Print(L"%s: %s; nothing was done.\n", command, why.c_str());
+  return CQuarnCommand::failure;
+}
+
+CQuarnCommand::result NoInput(const wchar_t* command) {
+  App().Print(L"%s: the script ends before the command's input does.\n", command);
+  return CQuarnCommand::cancel;
+}
+
+// ---- Keys
+
+struct KeyName {
+  const wchar_t* name;
+  UINT key;
+};
+constexpr KeyName kKeys[] = {
+    {L"Pause", VK_PAUSE},   {L"Escape", VK_ESCAPE}, {L"Enter", VK_RETURN}, {L"Space", VK_SPACE},
+    {L"Tab", VK_TAB},       {L"Back", VK_BACK},     {L"Delete", VK_DELETE}, {L"Insert", VK_INSERT},
+    {L"Home", VK_HOME},     {L"End", VK_END},       {L"PageUp", VK_PRIOR}, {L"PageDown", VK_NEXT},
+    {L"Left", VK_LEFT},     {L"Right", VK_RIGHT},   {L"Up", VK_UP},        {L"Down", VK_DOWN},
+};
+
+bool KeyFromName(const Word& word, UINT& key) {
+  if (word.quoted) return false;
+  std::wstring text = word.text;
+  if (!text.empty() && text[0] == L'_' && text.size() > 1) text.erase(0, 1);
+  for (const KeyName& k : kKeys) {
+    if (win32::EqualNoCase(text, k.name)) {
+      key = k.key;
+      return true;
+    }
+  }
+  if (text.size() == 1 && std::iswalnum(static_cast<wint_t>(text[0]))) {
+    key = static_cast<UINT>(std::towupper(static_cast<wint_t>(text[0])));
+    return true;
+  }
+  int n = 0;
+  if (text.size() >= 2 && (text[0] == L'F' || text[0] == L'f') && ParseInt(text.substr(1), n) && n >= 1 && n <= 12) {
+    key = VK_F1 + static_cast<UINT>(n - 1);
+    return true;
+  }
+  return false;
+}
+
+// ---- Render windows
+
+CQuarnSdkRenderFrame* NewestRenderWindow() {
+  const std::vector<CQuarnSdkRenderFrame*> frames = CQuarnSdkRenderFrame::OpenFrames();
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    if (::IsWindow((*it)->GetSafeHwnd())) return *it;
+  return nullptr;
+}
+
+HWND ViewOf(HWND frame) { return ::GetDlgItem(frame, AFX_IDW_PANE_FIRST); }
+
+// Lets the host handle what the window's last action set going, until the
+// newest window renders no more and no message has come for a while (a
+// person waits for the window to settle; a slow engine thread may still be
+// ending a stopped render).
+void Settle() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto quiet = Clock::now();
+  auto rendering = [] {
+    CQuarnSdkRenderFrame* frame = NewestRenderWindow();
+    return frame != nullptr && frame->IsRendering();
+  };
+  while ((Clock::now() - quiet < std::chrono::milliseconds(250) || rendering()) &&
+         Clock::now() - start < std::chrono::seconds(60)) {
+    bool any = false;
+    while (App().PumpMessage()) any = true;
+    if (any) quiet = Clock::now();
+    ::Sleep(5);
+  }
+}
+
+// Posts WM_CLOSE to the frame and lets the host handle it (and the posts a
+// busy engine makes it repeat) until none is waiting.
+void CloseWindow(HWND frame) {
+  ::PostMessageW(frame, WM_CLOSE, 0, 0);
+  for (int round = 0; round < 5000 && ::IsWindow(frame); ++round) {
+    MSG msg{};
+    App().Wait(0);
+    if (!::PeekMessageW(&msg, frame, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) break;
+    ::Sleep(1);
+  }
+  Settle();
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+// The window the screen shows over the middle of the view: the view, or
+// a pop-up laid over it.
+HWND ShownOverView(HWND frame, HWND view) {
+  RECT client{};
+  ::GetClientRect(view, &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(view, &middle);
+  HWND shown = ::WindowFromPoint(middle);
+  if (shown == nullptr || shown == view || ::IsChild(view, shown) || shown == frame) return view;
+  return shown;
+}
+
+CQuarnCommand::result UseMenu(HWND frame) {
+  const auto item = NextWord();
+  if (!item) return NoInput(L"UseRenderWindow");
+  std::wstring error;
+  if (!QuarnChooseMenuItem(frame, ::GetMenu(frame), item->text, error)) return Refuse(L"UseRenderWindow", error);
+  Settle();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result UseKey(HWND frame) {
+  const auto word = NextWord();
+  if (!word) return NoInput(L"UseRenderWindow");
+  UINT key = 0;
+  if (!KeyFromName(*word, key)) return Refuse(L"UseRenderWindow", L"\"" + word->text + L"\" is no key");
+  HWND target = ::GetFocus();
+  const bool ours = target != nullptr && (target == frame || ::IsChild(frame, target) ||
+                                          ::GetWindow(target, GW_OWNER) == frame);
+  if (!ours) target = ViewOf(frame);
+  ::PostMessageW(target, WM_KEYDOWN, key, 1);
+  Settle();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result UseScroll(HWND frame) {
+  const auto axis = NextWord();
+  const auto how = axis ? NextWord() : std::nullopt;
+  if (!axis || !how) return NoInput(L"UseRenderWindow");
+  UINT message;
+  if (Is(*axis, L"Horizontal")) message = WM_HSCROLL;
+  else if (Is(*axis, L"Vertical")) message = WM_VSCROLL;
+  else return Refuse(L"UseRenderWindow", L"a scroll bar is Horizontal or Vertical, not \"" + axis->text + L"\"");
+  const HWND view = ViewOf(frame);
+  const struct {
+    const wchar_t* name;
+    UINT code;
+  } codes[] = {{L"LineUp", SB_LINEUP}, {L"LineDown", SB_LINEDOWN}, {L"PageUp", SB_PAGEUP}, {L"PageDown", SB_PAGEDOWN}};
+  int position = 0;
+  bool done = false;
+  for (const auto& c : codes) {
+    if (!Is(*how, c.name)) continue;
+    ::SendMessageW(view, message, MAKEWPARAM(c.code, 0), 0);
+    done = true;
+  }
+  if (!done) {
+    if (!ParseInt(how->text, position) || position < 0 || position > 0xFFFF)
+      return Refuse(L"UseRenderWindow", L"\"" + how->text + L"\" is no scroll step or position");
+    // A person drags the thumb there and lets go.
+    ::SendMessageW(view, message, MAKEWPARAM(SB_THUMBTRACK, position), 0);
+    ::SendMessageW(view, message, MAKEWPARAM(SB_THUMBPOSITION, position), 0);
+  }
+  ::SendMessageW(view, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  Settle();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result UseWheel(HWND frame) {
+  const auto word = NextWord();
+  if (!word) return NoInput(L"UseRenderWindow");
+  int delta = 0;
+  if (!ParseInt(word->text, delta) || delta < -32768 || delta > 32767)
+    return Refuse(L"UseRenderWindow", L"\"" + word->text + L"\" is no wheel turn");
+  const HWND view = ViewOf(frame);
+  RECT client{};
+  ::GetClientRect(view, &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(view, &middle);
+  ::SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                 MAKELPARAM(middle.x, middle.y));
+  Settle();
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result UseSnapshot(HWND frame) {
+  const auto word = NextWord();
+  if (!word) return NoInput(L"UseRenderWindow");
+  const HWND shown = ShownOverView(frame, ViewOf(frame));
+  ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const std::wstring path = HostPath(word->text);
+  if (!win32::SaveWindowAsPng(shown, win32::ToLinuxPath(path)))
+    return Refuse(L"UseRenderWindow", L"the snapshot could not be written to \"" + path + L"\"");
+  App().Print(L"Snapshot of \"%s\" saved to \"%s\".\n", WindowText(shown).c_str(), path.c_str());
+  return CQuarnCommand::success;
+}
+
+}  // namespace
+
+CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext&) {
+  const auto action = NextWord();
+  if (!action) return NoInput(L"UseRenderWindow");
+  // What the last command set going is handled before the person acts.
+  Settle();
+  CQuarnSdkRenderFrame* frame = NewestRenderWindow();
+  if (frame == nullptr) {
+    App().Print(L"No render window is open.\n");
+    return CQuarnCommand::failure;
+  }
+  const HWND window = frame->GetSafeHwnd();
+  if (Is(*action, L"Menu")) return UseMenu(window);
+  if (Is(*action, L"Key")) return UseKey(window);
+  if (Is(*action, L"Scroll")) return UseScroll(window);
+  if (Is(*action, L"Wheel")) return UseWheel(window);
+  if (Is(*action, L"Snapshot")) return UseSnapshot(window);
+  if (Is(*action, L"Close")) {
+    CloseWindow(window);
+    App().Print(::IsWindow(window) ? L"The render window stays open.\n" : L"The render window is closed.\n");
+    return CQuarnCommand::success;
+  }
+  if (Is(*action, L"Status")) {
+    App().Print(L"Render window: %s\nStatus: %s\n", WindowText(window).c_str(),
+                static_cast<const wchar_t*>(frame->StatusBar().GetPaneText(0)));
+    return CQuarnCommand::success;
+  }
+  if (Is(*action, L"SaveImage")) {
+    const auto word = NextWord();
+    if (!word) return NoInput(L"UseRenderWindow");
+    const std::wstring path = HostPath(word->text);
+    if (!frame->SaveImageToFile(path.c_str())) return Refuse(L"UseRenderWindow", L"the image was not saved");
+    Settle();
+    App().Print(L"Image saved to \"%s\".\n", path.c_str());
+    return CQuarnCommand::success;
+  }
+  return Refuse(L"UseRenderWindow", L"\"" + action->text +
+                                        L"\" is none of _Menu, _Key, _Scroll, _Wheel, _Close, _Status, _Snapshot and "
+                                        L"_SaveImage");
+}
+
+void CloseRenderWindows() {
+  for (;;) {
+    CQuarnSdkRenderFrame* frame = NewestRenderWindow();
+    if (frame == nullptr) return;
+    const HWND window = frame->GetSafeHwnd();
+    CloseWindow(window);
+    // A window that refuses to close is left to the plug-in's unload.
+    if (::IsWindow(window)) return;
+  }
+}
+
+// ---- The scripted user
+
+namespace {
+
+struct ButtonName {
+  const wchar_t* name;
+  int id;
+};
+constexpr ButtonName kButtons[] = {{L"OK", IDOK},       {L"Cancel", IDCANCEL}, {L"Yes", IDYES},
+                                   {L"No", IDNO},       {L"Abort", IDABORT},   {L"Retry", IDRETRY},
+                                   {L"Ignore", IDIGNORE}, {L"TryAgain", IDTRYAGAIN}, {L"Continue", IDCONTINUE}};
+
+// The text shown in a window: a list's items one per line, else its text.
+void PrintControl(HWND dialog, int id) {
+  HWND control = ::GetDlgItem(dialog, id);
+  if (control == nullptr) {
+    App().Print(L"Read %d: there is no such control.\n", id);
+    return;
+  }
+  wchar_t className[64] = {};
+  ::GetClassNameW(control, className, 64);
+  const bool list = win32::EqualNoCase(className, WC_LISTBOXW);
+  const bool combo = win32::EqualNoCase(className, WC_COMBOBOXW);
+  if (list || combo) {
+    const int count = static_cast<int>(::SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+    App().Print(L"Read %d: %d items\n", id, std::max(0, count));
+    for (int i = 0; i < count; ++i) {
+      const int length = static_cast<int>(::SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
+      std::wstring text(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
+      ::SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(std::wcslen(text.c_str()));
+      App().Print(L"  %s\n", text.c_str());
+    }
+    return;
+  }
+  std::wstring text = WindowText(control);
+  // A person reads lines, whatever ends them.
+  std::wstring lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r') {
+      if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+      lines += L'\n';
+    } else {
+      lines += text[i];
+    }
+  }
+  App().Print(L"Read %d:\n%s\n", id, lines.c_str());
+}
+
+// "id" or "id,rest".
+bool SplitId(const std::wstring& value, int& id, std::wstring& rest, bool needRest) {
+  const size_t comma = value.find(L',');
+  if (!ParseInt(value.substr(0, comma), id)) return false;
+  rest = comma == std::wstring::npos ? L"" : value.substr(comma + 1);
+  return !needRest || comma != std::wstring::npos;
+}
+
+CQuarnCommand::result QueueDialog() {
+  const auto target = NextWord();
+  if (!target) return NoInput(L"ScriptedUser");
+  headless::DialogScript script;
+  int templateId = 0;
+  if (!target->quoted && ParseInt(target->text, templateId) && templateId > 0)
+    script = headless::DialogScript::ForTemplate(templateId);
+  else if (target->quoted && !target->text.empty())
+    script = headless::DialogScript::ForCaption(target->text);
+  else
+    return Refuse(L"ScriptedUser", L"a dialog is named by its template id or its \"caption\", not \"" +
+                                       target->text + L"\"");
+  for (;;) {
+    const auto word = NextWord();
+    if (!word) return NoInput(L"ScriptedUser");
+    if (IsEnter(*word)) break;
+    std::wstring name, value, rest;
+    int id = 0, number = 0;
+    if (!SplitOption(*word, name, value))
+      return Refuse(L"ScriptedUser", L"\"" + word->text + L"\" is no dialog action (Name=value)");
+    const auto bad = [&] { return Refuse(L"ScriptedUser", L"the dialog action \"" + word->text + L"\" is malformed"); };
+    if (win32::EqualNoCase(name, L"Click")) {
+      if (!ParseInt(value, id)) return bad();
+      script.Click(id);
+    } else if (win32::EqualNoCase(name, L"Check")) {
+      if (!SplitId(value, id, rest, false)) return bad();
+      number = 1;
+      if (!rest.empty() && (!ParseInt(rest, number) || number < 0 || number > 2)) return bad();
+      script.Check(id, number);
+    } else if (win32::EqualNoCase(name, L"SetText")) {
+      if (!SplitId(value, id, rest, true)) return bad();
+      script.SetText(id, rest);
+    } else if (win32::EqualNoCase(name, L"Select")) {
+      if (!SplitId(value, id, rest, true) || !ParseInt(rest, number) || number < 0) return bad();
+      script.SelectIndex(id, number);
+    } else if (win32::EqualNoCase(name, L"SelectString")) {
+      if (!SplitId(value, id, rest, true)) return bad();
+      script.SelectString(id, rest);
+    } else if (win32::EqualNoCase(name, L"DoubleClick")) {
+      if (!SplitId(value, id, rest, true) || !ParseInt(rest, number) || number < 0) return bad();
+      script.DoubleClick(id, number);
+    } else if (win32::EqualNoCase(name, L"Position")) {
+      if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
+      script.SetPosition(id, number);
+    } else if (win32::EqualNoCase(name, L"End")) {
+      if (!ParseInt(value, number)) return bad();
+      script.End(number);
+    } else if (win32::EqualNoCase(name, L"Read")) {
+      if (!ParseInt(value, id)) return bad();
+      script.Call([id](HWND dialog) { PrintControl(dialog, id); });
+    } else {
+      return Refuse(L"ScriptedUser", L"\"" + name +
+                                         L"\" is none of the dialog actions Click, Check, SetText, Select, "
+                                         L"SelectString, DoubleClick, Position, End and Read");
+    }
+  }
+  ScriptedUser::QueueDialog(std::move(script));
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result QueueStageKey() {
+  const auto keyWord = NextWord();
+  const auto stageWord = keyWord ? NextWord() : std::nullopt;
+  if (!keyWord || !stageWord) return NoInput(L"ScriptedUser");
+  UINT key = 0;
+  if (!KeyFromName(*keyWord, key)) return Refuse(L"ScriptedUser", L"\"" + keyWord->text + L"\" is no key");
+  std::wstring name, value;
+  int stage = 0;
+  if (!SplitOption(*stageWord, name, value) || !win32::EqualNoCase(name, L"Stage") || !ParseInt(value, stage))
+    return Refuse(L"ScriptedUser", L"a key is pressed at a stage of the render: Stage=<n>, not \"" +
+                                       stageWord->text + L"\"");
+  const std::wstring event = Ox3ReportEventName(stage);
+  // The engine fires the event on its raytrace thread: the key goes to the
+  // newest render window's view there and then.
+  ScriptedUser::OnEvent(event, ScriptedUser::FireCount(event) + 1, [key] {
+    const std::vector<CQuarnSdkRenderFrame*> frames = CQuarnSdkRenderFrame::OpenFrames();
+    if (frames.empty()) return;
+    if (HWND view = ViewOf(frames.back()->GetSafeHwnd())) ::PostMessageW(view, WM_KEYDOWN, key, 1);
+  });
+  return CQuarnCommand::success;
+}
+
+const wchar_t* KindName(headless::ShownKind kind) {
+  switch (kind) {
+    case headless::ShownKind::MessageBox: return L"Message box";
+    case headless::ShownKind::Dialog: return L"Dialog";
+    case headless::ShownKind::OpenFile: return L"Open file dialog";
+    case headless::ShownKind::SaveFile: return L"Save file dialog";
+    case headless::ShownKind::Color: return L"Colour dialog";
+    case headless::ShownKind::PopupMenu: return L"Popup menu";
+    case headless::ShownKind::Beep: return L"Beep";
+    case headless::ShownKind::ScriptError: return L"Script error";
+    case headless::ShownKind::Print: return L"Print dialog";
+  }
+  return L"?";
+}
+
+size_t g_nLogPrinted = 0;
+
+void PrintLog() {
+  const std::vector<headless::Shown> log = ScriptedUser::Log();
+  if (g_nLogPrinted > log.size()) g_nLogPrinted = 0;
+  if (g_nLogPrinted == log.size()) App().Print(L"Log: nothing was shown.\n");
+  for (size_t i = g_nLogPrinted; i < log.size(); ++i) {
+    const headless::Shown& e = log[i];
+    std::wstring line = L"Log: " + std::wstring(KindName(e.kind));
+    if (e.templateId != 0) line += L" " + std::to_wstring(e.templateId);
+    if (!e.caption.empty()) line += L" \"" + e.caption + L"\"";
+    if (!e.text.empty() && e.kind != headless::ShownKind::OpenFile && e.kind != headless::ShownKind::SaveFile)
+      line += L": " + e.text;
+    if (!e.folder.empty()) line += L" in \"" + e.folder + L"\"";
+    if (!e.answer.empty()) line += L" answer \"" + e.answer + L"\"";
+    if (e.kind == headless::ShownKind::MessageBox)
+      line += std::wstring(L" -> ") + ScriptedUser::ButtonName(static_cast<int>(e.result));
+    else if (e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError)
+      line += L" -> " + std::to_wstring(static_cast<long long>(e.result));
+    if (e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError && !e.scripted)
+      line += L" (unscripted)";
+    App().Print(L"%s\n", line.c_str());
+  }
+  g_nLogPrinted = log.size();
+  const std::vector<std::wstring> pending = ScriptedUser::PendingAnswers();
+  if (pending.empty()) App().Print(L"Log: no answers are queued.\n");
+  for (const std::wstring& p : pending) App().Print(L"Log: queued %s\n", p.c_str());
+}
+
+}  // namespace
+
+CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
+  const auto kind = NextWord();
+  if (!kind) return NoInput(L"ScriptedUser");
+  if (Is(*kind, L"MessageBox")) {
+    const auto button = NextWord();
+    if (!button) return NoInput(L"ScriptedUser");
+    int id = 0;
+    for (const ButtonName& b : kButtons)
+      if (!button->quoted && win32::EqualNoCase(button->text, b.name)) id = b.id;
+    if (id == 0) return Refuse(L"ScriptedUser", L"\"" + button->text + L"\" is no message box button");
+    std::wstring caption, peeked, name, value;
+    bool quoted = false;
+    if (App().PeekScriptInput(peeked, quoted) && SplitOption(Word{peeked, quoted}, name, value) &&
+        win32::EqualNoCase(name, L"Caption")) {
+      NextWord();
+      caption = value;
+    }
+    ScriptedUser::QueueMessageBoxAnswer(id, caption);
+    return CQuarnCommand::success;
+  }
+  if (Is(*kind, L"File")) {
+    const auto path = NextWord();
+    if (!path) return NoInput(L"ScriptedUser");
+    if (Is(*path, L"Cancel")) ScriptedUser::QueueFileCancel();
+    else if (!path->text.empty()) ScriptedUser::QueueFileAnswer(HostPath(path->text));
+    else return Refuse(L"ScriptedUser", L"a file answer names a file or is _Cancel");
+    return CQuarnCommand::success;
+  }
+  if (Is(*kind, L"Print")) {
+    headless::PrintAnswer answer;
+    for (;;) {
+      const auto word = NextWord();
+      if (!word) return NoInput(L"ScriptedUser");
+      if (Is(*word, L"Cancel")) {
+        ScriptedUser::QueuePrintCancel();
+        return CQuarnCommand::success;
+      }
+      if (IsEnter(*word)) break;
+      std::wstring name, value;
+      int copies = 0;
+      if (SplitOption(*word, name, value) && win32::EqualNoCase(name, L"Printer")) {
+        answer.printer = value;
+      } else if (SplitOption(*word, name, value) && win32::EqualNoCase(name, L"Copies") && ParseInt(value, copies) &&
+                 copies >= 1 && copies <= 999) {
+        answer.copies = copies;
+      } else {
+        return Refuse(L"ScriptedUser", L"a print answer is Printer=\"...\", Copies=<1..999>, _Enter or _Cancel, not \"" +
+                                           word->text + L"\"");
+      }
+    }
+    ScriptedUser::QueuePrintAnswer(answer);
+    return CQuarnCommand::success;
+  }
+  if (Is(*kind, L"Menu")) {
+    const auto item = NextWord();
+    if (!item) return NoInput(L"ScriptedUser");
+    int id = 0;
+    if (Is(*item, L"Cancel")) ScriptedUser::QueueMenuCancel();
+    else if (!item->quoted && ParseInt(item->text, id) && id > 0) ScriptedUser::QueueMenuChoice(static_cast<UINT>(id));
+    else if (!item->text.empty()) ScriptedUser::QueueMenuChoice(item->text);
+    else return Refuse(L"ScriptedUser", L"a menu answer is an id or an item's \"path\"");
+    return CQuarnCommand::success;
+  }
+  if (Is(*kind, L"Dialog")) return QueueDialog();
+  if (Is(*kind, L"Key")) return QueueStageKey();
+  if (Is(*kind, L"Log")) {
+    PrintLog();
+    return CQuarnCommand::success;
+  }
+  return Refuse(L"ScriptedUser", L"\"" + kind->text +
+                                     L"\" is none of _MessageBox, _File, _Print, _Menu, _Dialog, _Key and _Log");
+}
+
+// ---- Render settings, the clipboard and the printer
+
+CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = context.Document();
+  if (doc == nullptr) {
+    App().Print(L"No model is open.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+  int width = settings.m_image_width, height = settings.m_image_height;
+  bool meshEdges = settings.m_bRenderMeshEdges;
+  for (;;) {
+    CQuarnGetOption get;
+    get.SetCommandPrompt(L"Render settings (Enter applies them)");
+    get.AcceptNothing();
+    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
+    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
+    get.AddCommandOptionToggle(CQuarnCommandOptionName(L"MeshEdges"), CQuarnCommandOptionValue(L"No"),
+                               CQuarnCommandOptionValue(L"Yes"), meshEdges, &meshEdges);
+    const CQuarnGet::result r = get.GetOption();
+    if (r == CQuarnGet::nothing) break;
+    if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+  }
+  settings.m_bCustomImageSize = true;
+  settings.m_image_width = width;
+  settings.m_image_height = height;
+  settings.m_bRenderMeshEdges = meshEdges;
+  if (!doc->Properties().SetRenderSettings(settings)) return CQuarnCommand::failure;
+  App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result SaveClipboardImageCommand(const CQuarnCommandContext&) {
+  const auto word = NextWord();
+  if (!word) return NoInput(L"SaveClipboardImage");
+  const std::wstring path = HostPath(word->text);
+  CQuarnDib dib;
+  bool read = false, any = false;
+  if (::OpenClipboard(nullptr)) {
+    HGLOBAL block = static_cast<HGLOBAL>(::GetClipboardData(CF_DIB));
+    const SIZE_T size = block != nullptr ? ::GlobalSize(block) : 0;
+    const auto* bytes = block != nullptr ? static_cast<const BYTE*>(::GlobalLock(block)) : nullptr;
+    if (bytes != nullptr && size >= sizeof(BITMAPINFOHEADER)) {
+      any = true;
+      BITMAPINFOHEADER header;
+      std::memcpy(&header, bytes, sizeof header);
+      // The record is checked against its own size before a pixel is read.
+      const long long width = header.biWidth, height = header.biHeight < 0 ? -static_cast<long long>(header.biHeight)
+                                                                            : header.biHeight;
+      const int bits = header.biBitCount;
+      const long long stride = ((width * bits + 31) / 32) * 4;
+      const long long need = static_cast<long long>(header.biSize) + stride * height;
+      if (header.biSize >= sizeof header && header.biSize <= size && header.biCompression == BI_RGB &&
+          (bits == 24 || bits == 32) && width > 0 && height > 0 && width <= 65536 && height <= 65536 &&
+          need <= static_cast<long long>(size) && dib.CreateDib(static_cast<int>(width), static_cast<int>(height), bits)) {
+        const BYTE* pixels = bytes + header.biSize;
+        for (long long y = 0; y < height; ++y) {
+          const long long from = header.biHeight < 0 ? height - 1 - y : y;
+          std::memcpy(dib.FindDIBBits() + y * dib.WidthInBytes(), pixels + from * stride,
+                      static_cast<size_t>(std::min<long long>(stride, dib.WidthInBytes())));
+        }
+        read = true;
+      }
+    }
+    if (block != nullptr) ::GlobalUnlock(block);
+    ::CloseClipboard();
+  }
+  if (!any) {
+    App().Print(L"The clipboard holds no image.\n");
+    return CQuarnCommand::failure;
+  }
+  if (!read) return Refuse(L"SaveClipboardImage", L"the clipboard's picture is not one this host reads");
+  if (!dib.WriteToFile(path.c_str())) return Refuse(L"SaveClipboardImage", L"\"" + path + L"\" could not be written");
+  App().Print(L"Clipboard image saved to \"%s\".\n", path.c_str());
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result SavePrintedPagesCommand(const CQuarnCommandContext&) {
+  static size_t jobsSaved = 0;
+  const auto word = NextWord();
+  if (!word) return NoInput(L"SavePrintedPages");
+  std::wstring folder = HostPath(word->text);
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  const std::vector<win32::PrintJob> jobs = win32::PrintJobs();
+  if (jobsSaved > jobs.size()) jobsSaved = 0;
+  int pages = 0;
+  size_t next = jobsSaved;
+  for (size_t i = jobsSaved; i < jobs.size(); ++i) {
+    const win32::PrintJob& job = jobs[i];
+    if (!job.ended && !job.aborted) break;  // still printing: the next call takes it
+    next = i + 1;
+    if (!job.ended || job.aborted) continue;
+    for (size_t p = 0; p < job.pages.size(); ++p) {
+      const win32::PrintedPage& page = job.pages[p];
+      CQuarnDib dib;
+      if (!dib.CreateDib(page.width, page.height, 24)) return Refuse(L"SavePrintedPages", L"no memory for a page");
+      for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+          const uint32_t rgb = page.pixels[static_cast<size_t>(y) * page.width + x];
+          dib.SetPixel(x, page.height - 1 - y, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+      const std::wstring path =
+          folder + L"\\job" + std::to_wstring(job.id) + L"-page" + std::to_wstring(p + 1) + L".png";
+      if (!dib.WriteToFile(path.c_str())) return Refuse(L"SavePrintedPages", L"\"" + path + L"\" could not be written");
+      App().Print(L"Printed page saved to \"%s\".\n", path.c_str());
+      ++pages;
+    }
+  }
+  jobsSaved = next;
+  if (pages == 0) App().Print(L"No page was printed since the last time.\n");
+  return CQuarnCommand::success;
+}
+
+}  // namespace quarnhost

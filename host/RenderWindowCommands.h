@@ -1,0 +1,56 @@
+// The host's commands that act on render windows as the person at the
+// screen would, and queue that person's answers.
+//
+//   -_UseRenderWindow <action>   acts on the newest open render window:
+//        _Menu "Popup>Item" | _Menu <id>   chooses a menu item (the menu is
+//                                 opened first, so update handlers run; a
+//                                 grayed item is refused)
+//        _Key <key>               presses a key (Pause, Escape, Enter,
+//                                 Space, a letter or digit, F1..F12, ...)
+//                                 in the focus window
+//        _Scroll Horizontal|Vertical LineUp|LineDown|PageUp|PageDown|<pos>
+//        _Wheel <delta>           turns the mouse wheel over the image
+//        _Close                   closes the window (WM_CLOSE, handled)
+//        _Status                  prints the caption and the status text
+//        _Snapshot "<file.png>"   saves what the screen shows over the image
+//        _SaveImage "<file>"      the host's save without a dialog
+//   -_ScriptedUser <answer>      queues one answer before the command that
+//                                 needs it:
+//        _MessageBox <button> [Caption="..."]
+//        _File "<path>" | _File _Cancel
+//        _Print [Printer="..."] [Copies=n] _Enter | _Print _Cancel
+//        _Menu <id|"path">
+//        _Dialog <template id|"caption"> <actions> _Enter, the actions
+//            Click=id Check=id[,state] SetText=id,"text" Select=id,index
+//            SelectString=id,"text" DoubleClick=id,index Position=id,pos
+//            End=result Read=id (prints the control's text or a list's
+//            items)
+//        _Key <key> Stage=<n>    presses the key in the newest render window
+//                                 when the engine next reports stage n
+//        _Log                     prints what was shown since the last _Log
+//                                 and the answers still queued
+//   -_RenderSettings Width=w Height=h MeshEdges=Yes|No _Enter
+//   -_SaveClipboardImage "<file>"   the clipboard's picture, by extension
+//   -_SavePrintedPages "<folder>"   every page of the print jobs ended
+//                                   since the last call, as
+//                                   job<N>-page<M>.png
+//
+// Input a person could not give (an unknown word, a malformed answer, no
+// render window) is refused with a message and the command fails.
+#pragma once
+
+#include <QuarnSdk.h>
+
+namespace quarnhost {
+
+CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext& context);
+CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext& context);
+CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context);
+CQuarnCommand::result SaveClipboardImageCommand(const CQuarnCommandContext& context);
+CQuarnCommand::result SavePrintedPagesCommand(const CQuarnCommandContext& context);
+
+// Closes every open render window as its Close command would, newest
+// first (a save question takes its answer from the queue).
+void CloseRenderWindows();
+
+}  // namespace quarnhost

@@ -1,0 +1,207 @@
+// The render window driven through quarn as a person would: the scripts in
+// tests/renderwindow/scripts render the example scene into a window and
+// save, copy, print, zoom, pause, stop and adjust its image. The files they
+// write are checked with ImageMagick's identify and compare.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+std::string Script(const std::string& name) { return std::string(RENDER_WINDOW_SCRIPTS) + "/" + name; }
+
+class HostProgramRenderWindowTest : public HeadlessTest {
+ protected:
+  std::string Path(const std::string& name) const { return Home() + "/" + name; }
+
+  // Runs quarn in the test's folder on the example scene and the scripts
+  // (or commands after -c).
+  QuarnRun Run(const std::vector<std::string>& steps) const {
+    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    char previous[4096] = {};
+    const bool saved = getcwd(previous, sizeof previous) != nullptr;
+    if (chdir(Home().c_str()) != 0) return {};
+    QuarnRun run = RunQuarn(arguments);
+    if (saved && chdir(previous) != 0) run.exit_code = -1;
+    return run;
+  }
+
+  // The first line an outside tool prints.
+  static std::string Tool(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+      char buffer[512];
+      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  std::string Size(const std::string& file) const { return Tool("identify -format '%wx%h' '" + Path(file) + "'"); }
+  // Pixels that differ between two pictures.
+  std::string Differing(const std::string& a, const std::string& b) const {
+    return Tool("compare -metric AE '" + Path(a) + "' '" + Path(b) + "' null:");
+  }
+  double Mean(const std::string& file) const {
+    return std::stod(Tool("identify -format '%[fx:mean]' '" + Path(file) + "'"));
+  }
+  double Pixel(const std::string& file, int x, int y) const {
+    return std::stod(Tool("identify -format '%[fx:p{" + std::to_string(x) + "," + std::to_string(y) + "}.r]' '" +
+                          Path(file) + "'"));
+  }
+  double Maximum(const std::string& file) const {
+    return std::stod(Tool("identify -format '%[fx:maxima.r]' '" + Path(file) + "'"));
+  }
+  double Minimum(const std::string& file) const {
+    return std::stod(Tool("identify -format '%[fx:minima.r]' '" + Path(file) + "'"));
+  }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(Path(file), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(HostProgramRenderWindowTest, TheImageIsSavedCopiedAndPrintedAndTheSaveQuestionRemembersItsAnswer) {
+  ASSERT_EQ(mkdir(Path("saved").c_str(), 0755), 0);
+  const QuarnRun run = Run({Script("save-copy-print.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  for (const char* file : {"saved/image.png", "saved/image.jpg", "image.bmp", "image.tga", "clipboard.png"})
+    EXPECT_EQ(Size(file), "160x120") << file;
+  for (const char* file : {"image.bmp", "image.tga", "clipboard.png"})
+    EXPECT_EQ(Differing("saved/image.png", file), "0") << file;
+  EXPECT_EQ(Size("job1-page1.png"), "850x1100");
+  // The image is in the middle of the page; the corners stay white.
+  EXPECT_GT(Pixel("job1-page1.png", 0, 0), 0.99);
+  EXPECT_LT(Pixel("job1-page1.png", 425, 700), 0.99);
+
+  // The second save dialog starts where the first one saved.
+  const size_t second = run.Where("Save file dialog \"Save Image\" in");
+  ASSERT_NE(second, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("saved\" answer", run.output.find("Save file dialog", second + 1)), std::string::npos)
+      << run.output;
+  EXPECT_TRUE(run.Has(": image.jpg\n")) << run.output;
+  // The second window asked and was told not to ask again; the third did
+  // not ask.
+  const size_t asked = run.Where("Log: Dialog 135 \"Rendering Finished\" -> 7");
+  ASSERT_NE(asked, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Dialog 135", asked + 20), std::string::npos) << run.output;
+
+  // The next run remembers: its window closes without the question.
+  const QuarnRun next = Run({"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 "
+                                   "Height=30 _Enter _Render -_UseRenderWindow _Close -_ScriptedUser _Log"});
+  ASSERT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_FALSE(next.Has("Dialog 135")) << next.output;
+  EXPECT_TRUE(next.Has("The render window is closed.")) << next.output;
+}
+
+TEST_F(HostProgramRenderWindowTest, ExitClosesTheOpenWindowsWithTheSaveQuestionAnsweredFromTheQueue) {
+  const std::string render =
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter _Render ";
+  const QuarnRun run = Run({"-c", render + "-_ScriptedUser _Dialog 135 Check=1023 Click=2 _Enter _Exit"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The answer "Don't ask again" was taken at the exit: the next run does
+  // not ask.
+  const QuarnRun next = Run({"-c", render + "-_UseRenderWindow _Close -_ScriptedUser _Log"});
+  ASSERT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_FALSE(next.Has("Dialog 135")) << next.output;
+}
+
+TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
+  const QuarnRun run = Run({Script("pause-zoom-depth.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Render resolution: 160 x 120\nRender time: ")) << run.output;
+  EXPECT_TRUE(run.Has("Screen grid memory: ")) << run.output;
+  EXPECT_TRUE(run.Has("(2:1): Unnamed-")) << run.output;
+  EXPECT_TRUE(run.Has("(1:1): Unnamed-")) << run.output;
+
+  // The depth picture: the nearest hit white, the sky black.
+  EXPECT_EQ(Size("zbuffer.png"), "160x120");
+  EXPECT_DOUBLE_EQ(Maximum("zbuffer.png"), 1.0);
+  EXPECT_DOUBLE_EQ(Minimum("zbuffer.png"), 0.0);
+  EXPECT_NE(Differing("zbuffer.png", "image.png"), "0");   // a key took the picture away
+
+  // Paused and resumed: completed, the pause dialog seen; paused and
+  // cancelled, and stopped with Esc: cancelled, with a partial image.
+  const size_t resumed = run.Where("Log: Dialog 13049 \"Vantor Render Paused\" -> 1");
+  ASSERT_NE(resumed, std::string::npos) << run.output;
+  EXPECT_NE(run.output.rfind("Status: Completed", resumed), std::string::npos) << run.output;
+  const size_t cancelled = run.output.find("Status: Raytrace cancelled", resumed);
+  ASSERT_NE(cancelled, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Status: Raytrace cancelled", cancelled + 1), std::string::npos) << run.output;
+  EXPECT_EQ(Size("partial.png"), "400x300");
+}
+
+TEST_F(HostProgramRenderWindowTest, ExposureMovesTheImageAndTravelsWithTheModel) {
+  const QuarnRun run = Run({Script("exposure.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 1000:\n0.00\nRead 1000:\n-1.00\n")) << run.output;
+  EXPECT_LT(Mean("darker.png"), Mean("before.png") - 0.05);
+  EXPECT_EQ(Differing("darker.png", "cancelled.png"), "0");
+
+  const QuarnRun reopened =
+      Run({"-c", "_Open exposure.qmd -_RenderSettings Width=160 Height=120 _Enter "
+                 "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_Render -_UseRenderWindow _SaveImage reopened.png"});
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_EQ(Differing("darker.png", "reopened.png"), "0");
+}
+
+TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* commands;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-_UseRenderWindow _Status", "No render window is open."},
+      {"-_ScriptedUser _MessageBox Perhaps", "\"Perhaps\" is no message box button"},
+      {"-_ScriptedUser _Dialog 135 Click=x _Enter", "the dialog action \"Click=x\" is malformed"},
+      {"-_ScriptedUser _Dialog 135 Wave=1 _Enter", "\"Wave\" is none of the dialog actions"},
+      {"-_ScriptedUser _Key Pause Stage=x", "Stage=<n>"},
+      {"-_ScriptedUser _Print Copies=0 _Enter", "Copies=<1..999>"},
+      {"-_ScriptedUser _Juggle", "\"_Juggle\" is none of"},
+      {"-_SaveClipboardImage x.png", "The clipboard holds no image."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    const QuarnRun run = Run({"-c", c.commands});
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(run.Has(c.message)) << run.output;
+  }
+
+  // On a window: a grayed item, an unknown action, a save into a missing
+  // folder (the dialog does not take it) and one onto a folder of the
+  // image's name (the host's box after the replace question), neither
+  // leaving a file or changing the caption, and a cancelled print (nothing
+  // printed).
+  ASSERT_EQ(mkdir(Path("blocked").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("blocked/image.png").c_str(), 0755), 0);
+  const QuarnRun window = Run(
+      {"-c",
+       "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter -_Render "
+       "-_UseRenderWindow _Menu \"Image>Exposure Control...\" -_UseRenderWindow _Juggle "
+       "-_ScriptedUser _File \"missing/image.png\" -_UseRenderWindow _Menu \"File>Save As...\" "
+       "-_ScriptedUser _File \"blocked/image.png\" -_ScriptedUser _MessageBox Yes "
+       "-_UseRenderWindow _Menu \"File>Save As...\" "
+       "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
+       "-_UseRenderWindow _Status"});
+  EXPECT_NE(window.exit_code, 0) << window.output;
+  EXPECT_TRUE(window.Has("the menu item \"Image>Exposure Control...\" is grayed")) << window.output;
+  EXPECT_TRUE(window.Has("\"_Juggle\" is none of")) << window.output;
+  EXPECT_TRUE(window.Has("Unable to write the image file")) << window.output;
+  EXPECT_TRUE(window.Has("No page was printed since the last time.")) << window.output;
+  EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
+  struct stat st {};
+  EXPECT_NE(stat(Path("missing/image.png").c_str(), &st), 0);
+  ASSERT_EQ(stat(Path("blocked/image.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+}  // namespace
