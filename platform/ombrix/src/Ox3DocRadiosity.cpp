@@ -242,6 +242,7 @@ HWND RadiosityState::WindowFor(COx3View* view) {
 int RadiosityState::Begin(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void* data, bool fresh) {
   if (!view || view->Document() != &doc || doc.RenderMethod() == 2) return 0;
   if (!fresh && (!solver || solver->Finished())) return 0;
+  if (fresh && doc.PrepDocumentForRadiosity() == 0) return 0;
   StopRun();
   auto r = std::make_shared<RadiosityRun>();
   r->state = this;

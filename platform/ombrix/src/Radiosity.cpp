@@ -379,15 +379,45 @@ Vec3 RadiositySolver::LightAt(const Vertex& v, int index) {
 }
 
 Vec3 RadiositySolver::ShotAt(const Vertex& v, const Patch& s, const Vec3& exitance) {
-  const Vec3 r = s.centre - v.p;
+  // The point is taken a little off its surface and in front of the
+  // patch's plane: a vertex on the edge where its face meets the patch's
+  // sees the patch edge-on, but everything beside it sees the patch as the
+  // limit towards the edge does.
+  const Vec3 x = v.p + (v.n + s.normal) * (1e-3f * std::sqrt(s.area));
+  const Vec3 r = s.centre - x;
   const float d2 = Dot(r, r);
   if (!(d2 > 0)) return {};
   const Vec3 dir = r / std::sqrt(d2);
   const float cv = Dot(v.n, dir), cs = -Dot(s.normal, dir);
   if (cv <= 0 || cs <= 0) return {};
-  const float f = s.area * cs * cv / (kPi * d2 + s.area);
+  // The exact form factor of the patch's triangle (Lambert's contour
+  // integral), clipped to the part above the point's horizon.
+  const Element& root = elements[std::size_t(s.root)];
+  Vec3 poly[4];
+  int count = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 a = vertices[std::size_t(root.v[k])].p - x;
+    const Vec3 b = vertices[std::size_t(root.v[(k + 1) % 3])].p - x;
+    const float ha = Dot(a, v.n), hb = Dot(b, v.n);
+    if (ha >= 0) poly[count++] = a;
+    if ((ha >= 0) != (hb >= 0) && count < 4) poly[count++] = a + (b - a) * (ha / (ha - hb));
+  }
+  float f = 0;
+  for (int k = 0; k < count; ++k) {
+    const Vec3 a = Normalize(poly[k]), b = Normalize(poly[(k + 1) % count]);
+    const Vec3 g = Cross(a, b);
+    const float len = Length(g);
+    if (len > 1e-9f) f += std::atan2(len, Dot(a, b)) * Dot(v.n, g / len);
+  }
+  f = std::fabs(f) / (2 * kPi);
   const float eps = m_scene->epsilon * 4;
-  if (!m_tracer->RadiosityVisible(PointModel(v) + v.n * eps, s.centre / float(metres) + s.normal * eps)) return {};
+  // Both ends off both surfaces: a ray from a vertex on an edge to a patch
+  // of the neighbouring face would otherwise graze that face.
+  // (surfaces facing each other need only their own offsets).
+  const bool facing = Dot(v.n, s.normal) < -0.5f;
+  const Vec3 from = v.n * eps + (facing ? Vec3() : s.normal * eps);
+  const Vec3 to = s.normal * eps + (facing ? Vec3() : v.n * eps);
+  if (!m_tracer->RadiosityVisible(PointModel(v) + from, s.centre / float(metres) + to)) return {};
   return exitance * f;
 }
 

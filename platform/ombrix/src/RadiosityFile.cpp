@@ -238,8 +238,11 @@ bool ReadSolution(Reader& r, Staged& st) {
         t.index < 0 || std::size_t(t.index) >= st.meshes[surfaceMesh[std::size_t(t.surface)]]->Triangles().size() / 3)
       return false;
   }
+  // Elements above the patches of a triangle belong to none.
   for (const auto& e : s->elements)
-    if (e.patch < 0 || uint32_t(e.patch) >= np || e.triangle < 0 || uint32_t(e.triangle) >= nt) return false;
+    if (e.patch < -1 || (e.patch >= 0 && uint32_t(e.patch) >= np) || (e.child[0] < 0 && e.patch < 0) ||
+        e.triangle < 0 || uint32_t(e.triangle) >= nt)
+      return false;
   uint32_t nm = 0;
   if (!Count(r, 12, nm)) return false;
   std::map<std::pair<int, int>, int> midpoints;
