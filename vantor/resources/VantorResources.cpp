@@ -6,6 +6,10 @@
 #include "core/VantorVersion.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/WritingDibDlg.h"
+#include "core/ProgressDlg.h"
+#include "render/RadiosityDialogs.h"
+#include "render/RadiosityModlessDlg.h"
+#include "render/RadiositySolutionFiles.h"
 
 namespace {
 
@@ -107,6 +111,10 @@ win32::ResourceTable MakeTable() {
   table.menus.push_back(MakeVantorMenu());
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
+  AddProgressDlgResources(table);
+  AddRadiosityDialogResources(table);
+  AddRadiosityDialogsResources(table);
+  AddRadiositySolutionFileResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

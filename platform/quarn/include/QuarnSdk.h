@@ -29,5 +29,6 @@
 #include "quarn/QuarnSdkRender.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnToolBar.h"
+#include "quarn/QuarnUiControls.h"
 #include "quarn/QuarnUiUtilities.h"
 #include "quarn/QuarnView.h"
