@@ -674,10 +674,13 @@ bool WriteRadiosityRecord(CVantorOxDoc& doc, CVantorPlugIn& plugin, LX_BinaryArc
   return archive.WriteBool(true) && archive.WriteCompressedBuffer(bytes.size(), bytes.data());
 }
 
-bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc) {
+bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc,
+                         bool* consumed) {
+  if (consumed != nullptr) *consumed = false;
   std::vector<unsigned char> bytes;
   bool failedCrc = false;
   if (!archive.ReadCompressedBuffer(bytes, &failedCrc) || failedCrc) return false;  // grows with what inflates
+  if (consumed != nullptr) *consumed = true;
   if (!restore) return true;
   TemporaryFile file(L"vtr_");
   if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path())) {
