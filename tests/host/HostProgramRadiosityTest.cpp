@@ -94,6 +94,7 @@ class HostProgramRadiosityTest : public HeadlessTest {
   bool hadTmp_ = false;
 };
 
+const char kProfileEnd[] = "\nend ";
 const char kPhotometric[] = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" ";
 
 // Blocks of the room example at 320 x 240: the ceiling above the camera's
@@ -125,18 +126,28 @@ TEST_F(HostProgramRadiosityTest, RadiosityLightsTheRoomsCeilingAndBleedsTheRedWa
   const double ceilingPlain = Luma(plain.Mean(kCeiling[0], kCeiling[1], kCeiling[2], kCeiling[3]));
   EXPECT_GE(ceilingLit, 2 * ceilingPlain) << ceilingLit << " " << ceilingPlain;
   const auto wall = lit.Mean(kBackWallByRed[0], kBackWallByRed[1], kBackWallByRed[2], kBackWallByRed[3]);
-  EXPECT_GT(wall[0], wall[1] * 1.05) << wall[0] << " " << wall[1];
+  EXPECT_GT(wall[0], wall[1] + 3) << wall[0] << " " << wall[1];
 }
 
 TEST_F(HostProgramRadiosityTest, SolutionSavedWithTheModelRendersAgainWithoutProcessing) {
   const std::string model = Path("room.qmd"), first = Path("first.bmp"), second = Path("second.bmp");
   // A first run makes the home; the save prompt is then switched off there.
   ASSERT_EQ(Run({"-c", "_ListPlugIns"}).exit_code, 0);
-  std::ofstream(HomeDir() + "/profile.txt", std::ios::app)
-      << "i \"Plug-ins\\\\Vantor\\\\2.0\" \"PromptSaveRadiosity\" 0\n";
+  {
+    // Before the profile's closing line, which counts the entries.
+    const std::string path = HomeDir() + "/profile.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(kProfileEnd);
+    ASSERT_NE(end, std::string::npos) << text;
+    const int entries = std::atoi(text.c_str() + end + std::string(kProfileEnd).size());
+    text = text.substr(0, end + 1) + "i \"Plug-ins\\\\Vantor\\\\2.0\" \"PromptSaveRadiosity\" 0\nend " +
+           std::to_string(entries + 1) + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
   const QuarnRun save = Run({ROOM_SCENE, "-c",
                              std::string(kPhotometric) + "_VantorSetRadiosityMode -_VantorRenderTo _File \"" + first +
-                                 "\" 160 120 _SaveAs \"" + model + "\""});
+                                 "\" 160 120 _Enter _SaveAs \"" + model + "\""});
   ASSERT_EQ(save.exit_code, 0) << save.output;
   EXPECT_TRUE(save.Has("Voxellizing")) << save.output;
 
@@ -167,7 +178,8 @@ TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) 
     const std::string ray = Path("ray.bmp"), photo = Path("photo.bmp");
     const std::string size = std::to_string(width) + " " + std::to_string(height);
     const QuarnRun run = Run({EXAMPLE_SCENE, "-c",
-                              "-_VantorRenderTo _File \"" + ray + "\" " + size + " " + kPhotometric +
+                              "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + ray +
+                                  "\" " + size + " " + kPhotometric +
                                   "-_VantorRenderTo _File \"" + photo + "\" " + size});
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const Bitmap r = ReadBitmap(ray), p = ReadBitmap(photo);
@@ -184,7 +196,7 @@ TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) 
         const auto c = p.At(x, y);
         if (c[0] == 255 && c[1] == 255 && c[2] == 255) ++clipped;
       }
-    EXPECT_LE(clipped, w * h * 15 / 100);
+    EXPECT_LE(clipped, w * h * 15 / 100) << clipped;
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int kProbeColumns = 48;
 constexpr int kProbeRows = 36;
 // The display value the log-average brightness maps to (1.0 is white).
-constexpr double kKey = 0.4;
+constexpr double kKey = 0.32;
 }  // namespace
 
 void SetPhotometricExposure(Scene& scene) {
