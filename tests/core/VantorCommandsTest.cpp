@@ -102,6 +102,15 @@ TEST_F(VantorCommandsTest, CommandsAreRegisteredOnceWithTheirTableValues) {
     }
   }
 
+  // The light test command is the host's own kind of test command: it
+  // keeps the host's local name.
+  const CQuarnCommand* convert = Host().FindCommand(L"VantorTestLightConvert");
+  ASSERT_NE(convert, nullptr);
+  EXPECT_EQ(LX_UuidCompare(convert->CommandId(), Uuid(L"C2EC0B2E-640E-4C57-9C99-BBE9A70520D4")), 0);
+  EXPECT_EQ(convert->Kind(), CQuarnCommand::test_command);
+  EXPECT_EQ(HelpIdOf(convert), -1);
+  EXPECT_STREQ(convert->LocalCommandName(), QnLocalizeCommandName(L"VantorTestLightConvert"));
+
   // Another plug-in of either type makes no second copy of any command.
   const int count = Host().CommandCount();
   ASSERT_TRUE(App().CreatePlugIn(1));

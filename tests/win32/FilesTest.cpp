@@ -312,3 +312,46 @@ TEST_F(FilesTest, DiskSpaceOfAFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder marked read only refuses every new, renamed or deleted entry,
+// also to root; the files in it can still be written, and a folder below
+// it is not marked.
+TEST_F(FilesTest, AReadOnlyFolderRefusesNewRenamedAndDeletedEntries) {
+  Write("ro/kept.txt", "kept");
+  Write("ro/sub/inner.txt", "inner");
+  Write("outside.txt", "outside");
+  const std::wstring folder = win32::ToWindowsPath(root_ + "/ro");
+  win32::SetFolderReadOnlyForTests(folder.c_str(), true);
+  const std::wstring in = folder + L"\\";
+  const std::wstring outside = win32::ToWindowsPath(root_ + "/outside.txt");
+
+  EXPECT_EQ(CreateFileW((in + L"new.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(_wfopen((in + L"new.txt").c_str(), L"wb"), nullptr);
+  EXPECT_FALSE(DeleteFileW((in + L"kept.txt").c_str()));
+  EXPECT_FALSE(MoveFileExW((in + L"kept.txt").c_str(), (in + L"moved.txt").c_str(), 0));
+  EXPECT_FALSE(MoveFileExW(outside.c_str(), (in + L"moved.txt").c_str(), 0));
+  EXPECT_FALSE(CopyFileW(outside.c_str(), (in + L"copy.txt").c_str(), TRUE));
+  EXPECT_FALSE(CreateDirectoryW((in + L"made").c_str(), nullptr));
+  EXPECT_FALSE(RemoveDirectoryW((in + L"sub").c_str()));
+  EXPECT_EQ(_wrename((in + L"kept.txt").c_str(), (in + L"renamed.txt").c_str()), -1);
+  EXPECT_FALSE(fs::exists(root_ + "/ro/new.txt"));
+  EXPECT_EQ(Read("ro/kept.txt"), "kept");
+  EXPECT_EQ(Read("outside.txt"), "outside");
+
+  HANDLE file = CreateFileW((in + L"kept.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "KEPT", 4, &written, nullptr));
+  CloseHandle(file);
+  EXPECT_EQ(Read("ro/kept.txt"), "KEPT");
+  EXPECT_TRUE(DeleteFileW((in + L"sub\\inner.txt").c_str()));
+
+  win32::SetFolderReadOnlyForTests(folder.c_str(), false);
+  EXPECT_TRUE(DeleteFileW((in + L"kept.txt").c_str()));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/VantorCommandClasses.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "core/VantorTestCommands.h"
 
 CQuarnCommand* g_pAddDecalCommand = nullptr;
 CQuarnCommand* g_pEditDecalPlacementCommand = nullptr;
@@ -118,7 +119,7 @@ void AddHeapCommand(CQuarnCommand*& pointer, int helpId) {
 
 }  // namespace
 
-void CVantorCommands::AddTestCommands(CVantorPlugIn*) {}
+void CVantorCommands::AddTestCommands(CVantorPlugIn*) { AddTestCommand<CCommandVantorTestLightConvert>(); }
 
 void CVantorCommands::AddCommands(CVantorPlugIn* plugin) {
   AddTestCommands(plugin);

@@ -4,6 +4,7 @@
 
 #include "VantorResourceIds.h"
 #include "core/VantorVersion.h"
+#include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/WritingDibDlg.h"
 #include "core/ProgressDlg.h"
@@ -115,6 +116,7 @@ win32::ResourceTable MakeTable() {
   AddRadiosityDialogResources(table);
   AddRadiosityDialogsResources(table);
   AddRadiositySolutionFileResources(table);
+  AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "SettingsDialog.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -18,17 +20,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ox3 {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kViewAnglesId = 1099;
-
-struct Field {
-  int id;
-  std::wstring label;
-  std::wstring text;
-  std::function<void(const std::wstring&)> apply;
-};
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
@@ -162,7 +157,9 @@ Field ColorField(int id, const wchar_t* label, const float rgb[3], std::function
           }};
 }
 
-}  // namespace
+}  // namespace ox3
+
+using namespace ox3;
 
 int COx3Doc::UIMaterialLibrary(HWND, wchar_t*, wchar_t*) { return 0; }
 int COx3Doc::UIPlantLibrary(HWND, COx3Plant*, int) { return 0; }

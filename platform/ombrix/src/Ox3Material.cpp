@@ -1,6 +1,7 @@
 #include "ombrix/Ox3Material.h"
 
 #include "Image.h"
+#include "LibraryFile.h"
 #include "Serial.h"
 #include "ombrix/Ox3WriteBuffer.h"
 
@@ -85,10 +86,40 @@ COx3Material& COx3Material::operator=(const COx3Material& other) {
 
 COx3Material::~COx3Material() = default;
 
-int COx3Material::Load() { return 0; }
-int COx3Material::Load(const wchar_t*, const wchar_t*) { return 0; }
-int COx3Material::Save(const wchar_t*, const wchar_t*, const void*) { return 0; }
-int COx3Material::Edit(HWND, int) { return 0; }
+int COx3Material::Load() {
+  if (m_name.empty() || m_library.empty()) return 0;
+  const std::wstring name = m_name, library = m_library;
+  return Load(name.c_str(), library.c_str());
+}
+
+int COx3Material::Load(const wchar_t* name, const wchar_t* library) {
+  std::string bytes;
+  if (name == nullptr || library == nullptr || !ox3lib::LoadDefinition(0, name, library, bytes)) return 0;
+  COx3Material loaded;
+  if (loaded.Read(bytes.data(), int(bytes.size()), 0) <= 0) {
+    ox3lib::ReportDefinition(library, name);
+    return 0;
+  }
+  loaded.m_name = name;
+  loaded.m_library = library;
+  *this = loaded;
+  return 1;
+}
+
+int COx3Material::Save(const wchar_t* name, const wchar_t* library, const void*) {
+  if (name == nullptr || library == nullptr || *name == 0 || *library == 0) return 0;
+  COx3Material saved(*this);
+  saved.m_name = name;
+  saved.m_library = library;
+  COx3WriteBuffer buffer;
+  const int size = saved.Write(&buffer, 0);
+  if (size <= 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
+  if (!ox3lib::SaveDefinition(0, name, library, bytes)) return 0;
+  m_name = saved.m_name;
+  m_library = saved.m_library;
+  return 1;
+}
 
 int COx3Material::Write(COx3WriteBuffer* buffer, int) {
   if (!buffer) return 0;

@@ -11,18 +11,31 @@ COx3Plant::~COx3Plant() {
   if (m_doc != nullptr) m_doc->DetachPlant(this);
 }
 
-int COx3Plant::SetName(const wchar_t* name) {
-  m_name = name != nullptr ? std::wstring(name).substr(0, 255) : std::wstring();
-  return 1;
-}
+namespace {
 
-int COx3Plant::Name(wchar_t* buffer, int size) const {
+int CopyOut(const std::wstring& text, wchar_t* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
-  const std::size_t n = std::min<std::size_t>(m_name.size(), std::size_t(size - 1));
-  std::wmemcpy(buffer, m_name.data(), n);
+  const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size - 1));
+  std::wmemcpy(buffer, text.data(), n);
   buffer[n] = L'\0';
   return 1;
 }
+
+}  // namespace
+
+int COx3Plant::SetName(const wchar_t* name) {
+  m_name = name != nullptr ? std::wstring(name).substr(0, 511) : std::wstring();
+  return 1;
+}
+
+int COx3Plant::Name(wchar_t* buffer, int size) const { return CopyOut(m_name, buffer, size); }
+
+int COx3Plant::SetLibrary(const wchar_t* library) {
+  m_library = library != nullptr ? std::wstring(library).substr(0, 259) : std::wstring();
+  return 1;
+}
+
+int COx3Plant::Library(wchar_t* buffer, int size) const { return CopyOut(m_library, buffer, size); }
 
 int COx3Plant::SetLocation(const double point[3]) {
   if (point == nullptr) return 0;

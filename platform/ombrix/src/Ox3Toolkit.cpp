@@ -113,6 +113,20 @@ int COx3Toolkit::FindFile(const wchar_t* name, wchar_t* result, int resultSize) 
   std::wstring base(name);
   const std::size_t slash = base.find_last_of(L"\\/");
   if (slash != std::wstring::npos) base = base.substr(slash + 1);
+  // A relative path ("Internal\Stone.mlib") below a folder first.
+  const bool relative = slash != std::wstring::npos && base.size() != std::wcslen(name) && name[0] != L'\\' &&
+                        name[0] != L'/' && !(name[0] != 0 && name[1] == L':');
+  for (const std::wstring& folder : m_folders) {
+    if (!relative || folder.empty()) continue;
+    std::wstring candidate = folder;
+    if (candidate.back() != L'\\' && candidate.back() != L'/') candidate += L'\\';
+    candidate += name;
+    if (ox3::FileExists(ox3::LocalPath(candidate)) && int(candidate.size()) < resultSize) {
+      std::wcsncpy(result, candidate.c_str(), std::size_t(resultSize));
+      result[resultSize - 1] = 0;
+      return 1;
+    }
+  }
   for (const std::wstring& folder : m_folders) {
     if (folder.empty()) continue;
     std::wstring candidate = folder;

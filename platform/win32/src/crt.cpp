@@ -290,7 +290,12 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   }
   const std::string linuxPath = win32::ToLinuxPath(path);
   struct stat st;
-  if (stat(linuxPath.c_str(), &st) == 0) {
+  const bool exists = stat(linuxPath.c_str(), &st) == 0;
+  if ((!exists && kind != L'r') && win32::InReadOnlyFolder(linuxPath)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  if (exists) {
     const bool writes = kind != L'r' || plus;
     if (S_ISDIR(st.st_mode) || (writes && win32::detail::IsReadOnly(st))) {
       errno = EACCES;

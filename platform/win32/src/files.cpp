@@ -82,6 +82,18 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Folders marked read only by the test hook, by device and inode, so that
+// every spelling of a folder is the same folder.
+struct ReadOnlyFolders {
+  std::mutex mutex;
+  std::vector<std::pair<dev_t, ino_t>> folders;
+};
+
+ReadOnlyFolders& MarkedFolders() {
+  static ReadOnlyFolders marked;
+  return marked;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -283,6 +295,28 @@ void FailFileWritesAfter(long long bytes) {
 
 size_t TakeFileWriteBudget(size_t bytes) { return detail::TakeWriteBudget(bytes); }
 
+void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly) {
+  if (folder == nullptr || *folder == 0) return;
+  struct stat st;
+  if (stat(ToLinuxPath(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  ReadOnlyFolders& marked = MarkedFolders();
+  std::lock_guard lock(marked.mutex);
+  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+  auto& list = marked.folders;
+  list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  if (readOnly) list.push_back(id);
+}
+
+bool InReadOnlyFolder(const std::string& linuxPath) {
+  ReadOnlyFolders& marked = MarkedFolders();
+  std::lock_guard lock(marked.mutex);
+  if (marked.folders.empty()) return false;
+  struct stat st;
+  if (stat(ParentOf(linuxPath).c_str(), &st) != 0) return false;
+  return std::find(marked.folders.begin(), marked.folders.end(), std::pair<dev_t, ino_t>{st.st_dev, st.st_ino}) !=
+         marked.folders.end();
+}
+
 bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
   std::string temp = linuxPath + ".XXXXXX";
   const int fd = mkstemp(temp.data());
@@ -447,6 +481,7 @@ BOOL WINAPI FindClose(HANDLE find) {
 BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
   std::string linuxPath;
   if (!MapFilePath(path, linuxPath)) return FALSE;
+  if (win32::InReadOnlyFolder(linuxPath)) return Fail(ERROR_ACCESS_DENIED);
   if (mkdir(linuxPath.c_str(), 0777) != 0) return Fail(win32::detail::ErrorFromErrno(errno, linuxPath));
   return TRUE;
 }
@@ -454,6 +489,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
 BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
   std::string linuxPath;
   if (!MapFilePath(path, linuxPath)) return FALSE;
+  if (win32::InReadOnlyFolder(linuxPath)) return Fail(ERROR_ACCESS_DENIED);
   if (rmdir(linuxPath.c_str()) != 0)
     return Fail(errno == ENOTDIR ? ERROR_DIRECTORY : win32::detail::ErrorFromErrno(errno, linuxPath));
   return TRUE;
@@ -464,7 +500,8 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
   if (!MapFilePath(path, linuxPath)) return FALSE;
   struct stat st;
   if (lstat(linuxPath.c_str(), &st) != 0) return Fail(win32::detail::ErrorFromErrno(errno, linuxPath));
-  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && win32::detail::IsReadOnly(st)))
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && win32::detail::IsReadOnly(st)) ||
+      win32::InReadOnlyFolder(linuxPath))
     return Fail(ERROR_ACCESS_DENIED);
   if (unlink(linuxPath.c_str()) != 0) return Fail(win32::detail::ErrorFromErrno(errno, linuxPath));
   return TRUE;
@@ -476,6 +513,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!MapFilePath(from, fromPath) || !MapFilePath(to, toPath)) return FALSE;
   struct stat source;
   if (lstat(fromPath.c_str(), &source) != 0) return Fail(win32::detail::ErrorFromErrno(errno, fromPath));
+  if (win32::InReadOnlyFolder(fromPath) || win32::InReadOnlyFolder(toPath)) return Fail(ERROR_ACCESS_DENIED);
   toPath = win32::MoveTarget(fromPath, to, toPath);
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   struct stat target;
@@ -515,7 +553,7 @@ BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   struct stat source, target;
   fstat(fd, &source);
   DWORD error = ERROR_SUCCESS;
-  if (S_ISDIR(source.st_mode)) {
+  if (S_ISDIR(source.st_mode) || win32::InReadOnlyFolder(toPath)) {
     error = ERROR_ACCESS_DENIED;
   } else if (stat(toPath.c_str(), &target) == 0) {
     if (failIfExists) error = ERROR_FILE_EXISTS;
@@ -571,6 +609,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURIT
       openFlags |= O_TRUNC;
       break;
   }
+  if (((!exists && (openFlags & O_CREAT) != 0) || (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0) &&
+      win32::InReadOnlyFolder(linuxPath))
+    return fail(ERROR_ACCESS_DENIED);
   if (exists && S_ISDIR(st.st_mode)) {
     if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite || (openFlags & O_TRUNC)) return fail(ERROR_ACCESS_DENIED);
     openFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

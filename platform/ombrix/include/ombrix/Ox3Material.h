@@ -46,6 +46,28 @@ class COx3Surface : public COx3Base {
   float m_selfLuminance = 0.0f;
 };
 
+// Control ids of the "Edit Material" dialog (COx3Material::Edit), for
+// scripts. Colours are three fractions "r g b".
+enum {
+  OX3_MATERIAL_EDIT_COLOR = 1101,
+  OX3_MATERIAL_EDIT_DIFFUSE = 1102,
+  OX3_MATERIAL_EDIT_SPECULAR = 1103,
+  OX3_MATERIAL_EDIT_REFLECTION = 1104,      // 0..1
+  OX3_MATERIAL_EDIT_TRANSPARENCY = 1105,    // 0..1
+  OX3_MATERIAL_EDIT_TRANSPARENT = 1106,
+  OX3_MATERIAL_EDIT_TRANSLUCENCY = 1107,    // 0..1
+  OX3_MATERIAL_EDIT_TRANSLUCENT = 1108,
+  OX3_MATERIAL_EDIT_IOR = 1109,             // 1..10
+  OX3_MATERIAL_EDIT_SELF_LUMINANCE = 1110,  // >= 0
+  OX3_MATERIAL_EDIT_HOTSPOT = 1111,         // 0 or 1
+  OX3_MATERIAL_EDIT_HOTSPOT_INTENSITY = 1112,
+  OX3_MATERIAL_EDIT_HOTSPOT_SHARPNESS = 1113,  // 0..1000
+  OX3_MATERIAL_EDIT_HOTSPOT_COLOR = 1114,
+  OX3_MATERIAL_EDIT_TEXTURE = 1115,         // image file name; empty for none
+  OX3_MATERIAL_EDIT_NAME = 1116,            // item path
+  OX3_MATERIAL_EDIT_LIBRARY = 1117,         // library reference
+};
+
 class COx3Material : public COx3Base {
  public:
   COx3Material();
@@ -53,11 +75,20 @@ class COx3Material : public COx3Base {
   COx3Material& operator=(const COx3Material& other);
   ~COx3Material() override;
 
-  // Library load, save and editor. The library stand-in is not part of the
-  // engine yet: these answer 0.
+  // Library load and save (see ombrix/Ox3Library.h): the item path and the
+  // library reference. 1 on success, else 0 with the material unchanged.
+  // Name and Library then report the item path and reference of the last
+  // successful load or save. Load () loads again from there. Save writes
+  // only into an existing material library and an existing folder; the
+  // time is ignored.
   virtual int Load();
   virtual int Load(const wchar_t* name, const wchar_t* library);
   virtual int Save(const wchar_t* name, const wchar_t* library, const void* time);
+  // The modal "Edit Material" dialog over the parent (control ids below):
+  // OK applies the fields that hold valid values and answers 1; Cancel
+  // changes nothing and answers 0. Mode 1 also saves the material under the
+  // edited name into the edited library and answers 1 only when that save
+  // succeeded.
   virtual int Edit(HWND parent, int mode);
 
   // Serialises every setting (and the bitmap texture's file name); answers

@@ -11,8 +11,12 @@ class COx3Plant : public COx3Entity {
   explicit COx3Plant(COx3Doc* doc = nullptr);
   ~COx3Plant() override;
 
+  // The plant definition it grows from: its item path (at most 511
+  // characters) and its library (at most 259), each cut to fit the buffer.
   int SetName(const wchar_t* name);
-  int Name(wchar_t* buffer, int size = 256) const;
+  int Name(wchar_t* buffer, int size = 512) const;
+  int SetLibrary(const wchar_t* library);
+  int Library(wchar_t* buffer, int size = 260) const;
   // Base point and height (model units).
   int SetLocation(const double point[3]);
   int Location(double point[3]) const;
@@ -21,6 +25,7 @@ class COx3Plant : public COx3Entity {
 
  private:
   std::wstring m_name;
+  std::wstring m_library;
   double m_location[3] = {0, 0, 0};
   double m_height = 1.0;
 };

@@ -217,6 +217,18 @@ bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds);
 FILETIME FileTimeNow();
 
+// Test hook: marks a folder read only (true) or writable again (false).
+// Nothing can then be created, renamed or deleted in it, whoever runs the
+// process (root included): CreateFileW and _wfopen refuse new files,
+// DeleteFileW, MoveFileExW, CopyFileW, CreateDirectoryW and RemoveDirectoryW
+// refuse with ERROR_ACCESS_DENIED. Files already in it can still be written.
+// Only the folder itself is marked, not the folders below it. The path is a
+// Windows path.
+void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly);
+// Whether a Linux path lies directly in a folder marked by that hook; for
+// other stand-ins that create or remove files by other means.
+bool InReadOnlyFolder(const std::string& linuxPath);
+
 // Closes a file handle from CreateFileW; false when it is not one (so that
 // CloseHandle can try its other kinds of handles).
 bool CloseFileHandle(HANDLE handle);

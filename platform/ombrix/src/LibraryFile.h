@@ -1,0 +1,112 @@
+// The library file underneath COx3Library and the definitions' loads and
+// saves (the format is described in ombrix/Ox3Library.h). One LibraryFile
+// is one connection for one call: opened, checked, used inside one
+// transaction and closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace ox3lib {
+
+// ---- Names and paths inside a library
+
+// 1 to 511 UTF-16 units, no "\" and no NUL.
+bool ValidName(const std::wstring& name);
+// The name folded as the toolkit compares names without regard to case.
+std::wstring Fold(const std::wstring& name);
+// Orders names by their folded form, then exactly.
+bool NameLess(const std::wstring& a, const std::wstring& b);
+// A folder path ("" root, else names each followed by "\"; a missing last
+// "\" is taken as there) into its names; false when a name is not valid.
+bool SplitFolder(const std::wstring& folder, std::vector<std::wstring>& names);
+// An item path into its folder's names and its own name.
+bool SplitItem(const std::wstring& item, std::vector<std::wstring>& folder, std::wstring& name);
+
+// ---- References and reports
+
+// The Windows path of the file a reference names for a content type (see
+// ombrix/Ox3Library.h); "" when there is none to name.
+std::wstring ResolveReference(const wchar_t* reference, int contentType);
+// One line on the toolkit's status line: Library file "<path>" <reason>.
+void Report(const std::wstring& path, const std::wstring& reason);
+// A definition whose bytes the engine refused.
+void ReportDefinition(const wchar_t* reference, const wchar_t* itemPath);
+
+// ---- Test hooks: true when this load, save or library change is the one
+// that is to fail.
+enum class Hook { load, save, write };
+void SetHook(Hook hook, int n);
+bool HookFires(Hook hook);
+
+// ---- One connection
+
+class LibraryFile {
+ public:
+  enum class Mode { read, write };
+  enum class Status { ok, missing, refused };
+
+  LibraryFile() = default;
+  LibraryFile(const LibraryFile&) = delete;
+  LibraryFile& operator=(const LibraryFile&) = delete;
+  // Rolls back what was not committed and closes.
+  ~LibraryFile();
+
+  // Opens the file (a Windows path) and checks it; a write opens the one
+  // transaction of the call (BEGIN IMMEDIATE), a read a read transaction.
+  // A refused file has been reported already; a missing one is not.
+  Status Open(const std::wstring& path, int contentType, Mode mode);
+  // Ends the transaction: true when it was committed.
+  bool Commit();
+
+  // Folder ids: the root's, a path's (0 when it does not exist), -1 when
+  // the file cannot be read.
+  int64_t Root();
+  int64_t FolderId(const std::vector<std::wstring>& names);
+  // The names of a folder's subfolders or definitions, in listing order.
+  bool Names(int64_t folder, bool subfolders, std::vector<std::wstring>& names);
+  // 1 with the definition's bytes, 0 when there is none, -1 on failure.
+  int ReadDefinition(int64_t folder, const std::wstring& name, std::string* bytes);
+  // Replaces a definition of that name in any case, in place and in the
+  // new case, or adds it.
+  bool WriteDefinition(int64_t folder, const std::wstring& name, const std::string& bytes);
+  // Rows deleted (0 or 1), or -1.
+  int DeleteDefinition(int64_t folder, const std::wstring& name);
+  int DeleteFolder(int64_t folder);
+  // The id of the folder of that name in the parent, added when missing;
+  // -1 on failure.
+  int64_t AddFolder(int64_t parent, const std::wstring& name);
+  // Removes every folder but the root and every definition.
+  bool Empty();
+
+  const std::wstring& Path() const { return m_path; }
+
+ private:
+  Status Refuse(const std::wstring& reason);
+  bool Exec(const char* sql);
+  // Reports a failed statement (a damaged file is named as such).
+  void Failed();
+
+  sqlite3* m_db = nullptr;
+  std::wstring m_path;
+  bool m_inTransaction = false;
+};
+
+// Makes a new, empty library of the content type at the path (a Windows
+// path): built under a temporary name in the same folder, then renamed to
+// the path unless a file appeared there meanwhile. 1 made, 0 a file exists
+// there, -1 failure (nothing left behind).
+int CreateLibraryFile(const std::wstring& path, int contentType);
+
+// ---- Definitions by item path and reference
+
+// The bytes of a definition: 1, or 0 (a missing library or definition, a
+// refused file; bad files are reported).
+int LoadDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes);
+// Writes the bytes into an existing library and folder: 1, or 0.
+int SaveDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes);
+
+}  // namespace ox3lib

@@ -1,0 +1,54 @@
+// The item of every row of the library tree and list: one library file, one
+// folder inside a library, one definition or one built-in light kind, with
+// the paths the engine library needs derived from it.
+//
+// Paths inside a library: a folder path is its names each followed by "\"
+// ("" is the root); an item path is a folder path followed by a name.
+#pragma once
+
+#include <lattix.h>
+
+class CLibraryCtrlItem {
+ public:
+  enum Kind { library = 0, folder = 1, definition = 2, none = 3 };
+  // Light kind codes: 9 a light fixture definition, 10 to 17 the built-in
+  // light kinds, 18 not a light kind.
+  enum { lightFixture = 9, noLightKind = 18 };
+
+  // The strings from the arguments (null gives ""); library path and name
+  // empty, not loaded, light kind 18.
+  CLibraryCtrlItem(int kind, const wchar_t* folder, const wchar_t* name);
+  CLibraryCtrlItem(const CLibraryCtrlItem& other) = default;
+  CLibraryCtrlItem& operator=(const CLibraryCtrlItem& other);
+  virtual ~CLibraryCtrlItem() = default;
+
+  // The definition's path in its library: the folder, a "\" when the folder
+  // lacks one, the name. With trailing the result ends with one "\" (unless
+  // empty); without, one final "\" is removed.
+  LX_wString GetItemPath(bool trailing) const;
+  // A folder item's own path (folder joined with name); the folder of any
+  // other item. The same trailing rule.
+  LX_wString GetFolderPath(bool trailing) const;
+  // The library file path; without extension the text before its last "."
+  // (unchanged without one).
+  LX_wString GetLibraryPath(bool withExtension) const;
+  // The file name of the library path without folder and extension.
+  LX_wString GetLibraryTitle() const;
+  // 0 library, 1 folder, 2 any other kind.
+  int GetNotifyMode() const;
+  // The library name and the item path (without "\") are both set.
+  bool HasDefinitionPath() const;
+  bool IsBuiltInLightKind() const { return m_lightType != lightFixture && m_lightType != noLightKind; }
+
+  LX_wString m_name;
+  LX_wString m_folder;
+  LX_wString m_libraryPath;
+  LX_wString m_libraryName;
+  bool m_loaded = false;
+  int m_kind = none;
+  int m_lightType = noLightKind;
+};
+
+// Both name the same definition: library paths with extension and item
+// paths without trailing "\" equal without regard to case.
+bool SameLibraryItem(const CLibraryCtrlItem& a, const CLibraryCtrlItem& b);

@@ -1,0 +1,119 @@
+#include "LibraryFiles.h"
+
+#include <QuarnSdk.h>
+#include <ox3objects.h>
+
+#include <cwchar>
+
+#include "core/VantorApp.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryCtrlHelper.h"
+#include "render/VantorToolkit.h"
+
+namespace {
+
+constexpr wchar_t kProbeName[] = L"Vantor$Test$Read$Only.$$$";
+
+LX_wString FileTitle(const wchar_t* path) {
+  wchar_t title[_MAX_FNAME] = {};
+  _wsplitpath(path, nullptr, nullptr, title, nullptr);
+  return title;
+}
+
+// Lists the definitions of a folder of the open library (folder path ""
+// or ending with "\"), then its subfolders the same way, depth first.
+int ListFolder(CLibraryAccessor& accessor, const LX_wString& reference, const LX_wString& folder) {
+  if (!accessor.SetFolder(folder)) return 0;
+  LX_ClassArray<LX_wString> names;
+  accessor.ListNames(false, names);
+  CVantorToolkit* toolkit = VantorApp().Toolkit();
+  int printed = 0;
+  int number = 0;
+  for (const LX_wString& name : names) {
+    COx3LuminaireDef fixture;
+    if (fixture.Load(folder + name, reference) < 1) continue;
+    wchar_t model[260] = {};
+    if (fixture.Model(model, 260) < 1 || model[0] == 0) continue;
+    wchar_t found[520] = {};
+    if (toolkit != nullptr && toolkit->FindFile(LX_wString(model) + L".qmd", found, 520) > 0 && found[0] != 0)
+      continue;
+    found[0] = 0;
+    if (toolkit == nullptr || toolkit->FindFile(LX_wString(model) + L".dwg", found, 520) <= 0 || found[0] == 0)
+      continue;
+    QuarnApp().Print(L"%2.2d:%s\n", number++, found);
+    ++printed;
+  }
+  LX_ClassArray<LX_wString> subfolders;
+  if (!accessor.SetFolder(folder)) return printed;
+  accessor.ListNames(true, subfolders);
+  for (const LX_wString& sub : subfolders) printed += ListFolder(accessor, reference, folder + sub + L"\\");
+  return printed;
+}
+
+}  // namespace
+
+LX_ClassArray<CLibraryFileEntry> EnumerateLibraryFiles(const CLibraryCtrlHelper& helper) {
+  LX_ClassArray<CLibraryFileEntry> files;
+  CVantorToolkit* toolkit = VantorApp().Toolkit();
+  if (toolkit == nullptr) return files;
+  COx3FileList list;
+  toolkit->FindLibraryFiles(LX_wString(L"*") + helper.GetLibraryExtension(), &list);
+  LX_wString clipboard;
+  const bool hasClipboard = helper.GetClipboardLibraryPath(clipboard);
+  for (const wchar_t* item = list.FirstItem(); item != nullptr; item = list.NextItem()) {
+    if (*item == 0 || (hasClipboard && clipboard.EqualNoCase(item))) continue;
+    CLibraryFileEntry entry;
+    entry.path = item;
+    entry.name = FileTitle(item);
+    files.Append(entry);
+  }
+  return files;
+}
+
+bool IsFolderReadOnly(const wchar_t* folder) {
+  if (folder == nullptr || *folder == 0) return false;
+  LX_wString path = folder;
+  if (path[path.Length() - 1] != L'\\') path += L"\\";
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  path += kProbeName;
+  HANDLE probe = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    DeleteFileW(path);
+    return false;
+  }
+  // A probe file left by someone else is not ours to truncate or delete:
+  // opening it for writing tells as much.
+  if (GetLastError() == ERROR_FILE_EXISTS) {
+    probe = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      CloseHandle(probe);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder) {
+  if (path == nullptr) return false;
+  const LX_wString text = path;
+  const int slash = text.ReverseFind(L'\\');
+  if (slash <= 0) return false;
+  const LX_wString found = text.Left(slash);
+  if (folder != nullptr) *folder = found;
+  return IsFolderReadOnly(found);
+}
+
+int ListLightFixtureModels() {
+  CLibraryCtrlHelper helper(2);
+  int printed = 0;
+  for (const CLibraryFileEntry& file : EnumerateLibraryFiles(helper)) {
+    CLibraryAccessor accessor(helper);
+    if (!accessor.Open(file.path)) continue;
+    const int dot = file.path.ReverseFind(L'.');
+    const LX_wString reference = dot >= 0 ? file.path.Left(dot) : file.path;
+    printed += ListFolder(accessor, reference, L"");
+  }
+  return printed;
+}

@@ -1,0 +1,36 @@
+// Library files on the library search path, the writability probe run
+// before a library file is made or renamed, and the test routine that lists
+// light fixtures whose model exists only as a ".dwg" drawing.
+#pragma once
+
+#include <lattix.h>
+
+class CLibraryCtrlHelper;
+
+// One library file found on the search path.
+struct CLibraryFileEntry {
+  LX_wString path;   // full path with extension
+  LX_wString name;   // file name without folder and extension
+};
+
+// The library files of the helper's content type on the search path, in
+// the search order, without empty entries and without the type's clipboard
+// library (compared without regard to case).
+LX_ClassArray<CLibraryFileEntry> EnumerateLibraryFiles(const CLibraryCtrlHelper& helper);
+
+// Whether no file can be made in the folder: the probe file
+// "Vantor$Test$Read$Only.$$$" is made there and deleted again. False for an
+// empty text or a path that is not a folder. A probe file that is there
+// already is only opened for writing (never truncated or deleted): a folder
+// where that works is writable.
+bool IsFolderReadOnly(const wchar_t* folder);
+// The folder of a library file path (the text before its last "\"), into
+// folder when given, and IsFolderReadOnly of it; false without touching
+// the disk when the path has no "\" or only one at its start.
+bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder = nullptr);
+
+// Prints "%2.2d:%s" with a number (from 0 in every folder) and the path of
+// each light fixture's ".dwg" model, for the fixtures of every light library
+// on the search path whose model is found as ".dwg" but not as ".qmd";
+// answers the number of lines printed.
+int ListLightFixtureModels();
