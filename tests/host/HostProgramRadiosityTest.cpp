@@ -170,7 +170,8 @@ TEST_F(HostProgramRadiosityTest, SolutionSavedWithTheModelRendersAgainWithoutPro
 
 // The photometric example is lit physically: over a block that shows only
 // the floor and the objects its brightness is within a factor of 1.5 of the
-// ray trace's, and little of it is clipped, at two image sizes.
+// ray trace's, and little of it is clipped, at two image sizes; the ray
+// trace itself matches the images it gave before.
 TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) {
   for (const int scale : {2, 1}) {
     SCOPED_TRACE(scale);
@@ -197,6 +198,17 @@ TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) 
         if (c[0] == 255 && c[1] == 255 && c[2] == 255) ++clipped;
       }
     EXPECT_LE(clipped, w * h * 15 / 100) << clipped;
+    // The ray trace is what it was before the photometric model changed.
+    const Bitmap reference =
+        ReadBitmap(std::string(HOST_TEST_DATA) + "/scene_raytrace_" + std::to_string(width) + "x" +
+                   std::to_string(height) + ".bmp");
+    ASSERT_EQ(reference.width, width);
+    ASSERT_EQ(reference.height, height);
+    double difference = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) difference += std::abs(r.At(x, y)[size_t(c)] - reference.At(x, y)[size_t(c)]);
+    EXPECT_LT(difference / (width * height * 3.0), 0.5);
   }
 }
 
