@@ -16,6 +16,7 @@
 #include <string>
 
 #include "VantorTest.h"
+#include "core/VantorCommandBodies.h"
 #include "core/VantorDocumentRecords.h"
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
@@ -212,6 +213,53 @@ TEST_F(RadiosityProcessTest, InteractiveRunRefineAndClose) {
   EXPECT_GT(shownStep, 0);
 }
 
+// The dialog goes left of the view, or right of it when the left side
+// would leave the work area, and stays inside the work area's other edges.
+TEST_F(RadiosityProcessTest, DialogSitsBesideTheViewInsideTheWorkArea) {
+  Solve();
+  CQuarnView* view = Host().ActiveDoc()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  HWND window = view->Window();
+  CRect work;
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const CQuarnCommandContext person(Host().ActiveDoc(), CQuarnCommandContext::interactive_ui);
+  enum Left { kLeftOfView, kRightOfView, kRightEdge };
+  enum Top { kBelowViewTop, kBottomEdge, kTopEdge };
+  const struct {
+    const char* name;
+    CRect view;  // screen
+    Left left;
+    Top top;
+  } cases[] = {
+      {"room on the left", CRect(900, 300, 1300, 600), kLeftOfView, kBelowViewTop},
+      {"no room on the left", CRect(20, 300, 420, 600), kRightOfView, kBelowViewTop},
+      {"no room on either side", CRect(20, 300, work.right - 20, 600), kRightEdge, kBelowViewTop},
+      {"low view", CRect(900, work.bottom - 30, 1300, work.bottom + 200), kLeftOfView, kBottomEdge},
+      {"high view", CRect(900, work.top - 100, 1300, 600), kLeftOfView, kTopEdge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRect at = c.view;
+    if (HWND parent = ::GetParent(window)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+    ASSERT_TRUE(::MoveWindow(window, at.left, at.top, at.Width(), at.Height(), FALSE));
+    CRect placed;
+    DialogScript script = DialogScript::ForTemplate(IDD_RADIOSITY);
+    script.actions = {UserAction::Call([&](HWND dialog) { ::GetWindowRect(dialog, &placed); }),
+                      UserAction::Click(IDCANCEL)};
+    ScriptedUser::QueueDialog(script);
+    CVantorRadiosity radiosity;
+    EXPECT_EQ(radiosity.Process(person, Photometric()), CQuarnCommand::cancel);
+    const int w = placed.Width(), h = placed.Height();
+    ASSERT_GT(w, 0);
+    const int left = c.left == kLeftOfView ? c.view.left - 10 - w
+                     : c.left == kRightOfView ? c.view.right + 10
+                                              : work.right - w;
+    const int top = c.top == kBelowViewTop ? c.view.top + 5 : c.top == kBottomEdge ? work.bottom - h : work.top;
+    EXPECT_EQ(placed.left, left);
+    EXPECT_EQ(placed.top, top);
+  }
+}
+
 TEST_F(RadiosityProcessTest, SaveAndRestoreCommandsGoThroughSolutionFiles) {
   Solve();
   _OX3_RAD_STATS before{};
@@ -254,6 +302,16 @@ TEST_F(RadiosityProcessTest, SaveAndRestoreCommandsGoThroughSolutionFiles) {
   ScriptedUser::QueueFileAnswer(File("room.vtr"));
   EXPECT_EQ(Host().ExecuteCommand(L"_VantorRestoreRadiosity"), CQuarnCommand::success);
   EXPECT_EQ(Doc()->RenderMethod(), 1);
+
+  // The raytrace plug-in cannot switch radiosity mode on: the restore says
+  // so to a person (silent in a script) and asks for no file.
+  for (const auto style : {CQuarnCommandContext::interactive_ui, CQuarnCommandContext::script_ui}) {
+    ScriptedUser::ClearLog();
+    const CQuarnCommandContext context(Host().ActiveDoc(), style);
+    EXPECT_FALSE(ImportRadiositySolution(context, Raytrace()));
+    EXPECT_EQ(BoxesWith(L"Unable to enable radiosity mode."), style == CQuarnCommandContext::interactive_ui ? 1 : 0);
+    EXPECT_TRUE(ScriptedUser::Log(ShownKind::OpenFile).empty());
+  }
 }
 
 TEST_F(RadiosityProcessTest, AskSaveRadiositySolutionOverModesPromptAndAnswers) {

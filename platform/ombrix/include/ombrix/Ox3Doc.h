@@ -206,10 +206,10 @@ class COx3Doc : public COx3Base {
 
   // Radiosity settings: colour bleed (0..1; values outside are clamped),
   // the mesh parameters (shooter maximum, receiver maximum, receiver
-  // minimum as areas in model units squared, and the subdivision threshold;
-  // negative values leave the engine to choose) and the daylight mode (1
-  // exterior, 2 interior; 0 of older documents reads as 1). Setters answer
-  // 1, 0 for a value out of range.
+  // minimum as areas in model units squared, and the subdivision threshold,
+  // 0.5 at first; negative values leave the engine to choose) and the
+  // daylight mode (1 exterior, 2 interior; 0 of older documents reads as
+  // 1). Setters answer 1, 0 for a value out of range.
   virtual int SetColorBleed(float bleed);
   virtual float ColorBleed();
   virtual int SetRadiosityMeshParams(double shooterMax, double receiverMax, double receiverMin, double threshold);
@@ -277,7 +277,9 @@ class COx3Doc : public COx3Base {
   float m_ambientColor[3] = {1, 1, 1};
   float m_raytraceAmbient = 0.1f;
   float m_colorBleed = 1.0f;
-  double m_radiosityMesh[4] = {-1, -1, -1, -1};
+  // The threshold starts at the engine's own choice, in the range a
+  // settings page accepts.
+  double m_radiosityMesh[4] = {-1, -1, -1, 0.5};
   int m_daylightMode = 1;
   std::unique_ptr<COx3Environment> m_environment;
   std::unique_ptr<COx3GlobalReflectedEnv> m_reflected;
