@@ -223,7 +223,7 @@ TEST_F(VantorCommandsTest, DispatcherRunsIdsAndRefusesUnknownOnes) {
       {9, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},   // the host script's answer
       {14, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},
       {13, false, 0, L"VantorTransport is not available in this build.", 0},   // a body not built
-      {22, false, 0, L"The rendered viewport mode question is not available in this build.", 0},
+      {22, false, 1, nullptr, 0},                            // the question, without an answer
       {19, false, 0, nullptr, 1},                            // photometric only: refused with the box
       {21, true, 1, L"Radiosity mode disabled", 0},          // no engine document: the mode stays off
   };

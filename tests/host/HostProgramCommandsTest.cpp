@@ -36,8 +36,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
     const char* line;   // null: "<command> is not available in this build."
   };
   const Case cases[] = {
-      {"VantorSaveRadiosity", nullptr},
-      {"VantorRestoreRadiosity", nullptr},
       {"VantorDayLight", nullptr},
       {"VantorRPC", nullptr},
       {"VantorReport", nullptr},
@@ -98,24 +96,18 @@ TEST_F(HostProgramCommandsTest, RadiosityUnderTheRaytracePlugInShowsItsBox) {
   EXPECT_FALSE(run.Has("Rendering")) << run.output;
 }
 
-// Radiosity processing is not built: the radiosity command and a render in
-// radiosity mode stop with that line instead of ray tracing without a
-// solution.
-TEST_F(HostProgramCommandsTest, RadiosityModeStopsRendersUntilProcessingIsBuilt) {
-  const std::string image = Path("refused.png");
+// The radiosity command computes a solution without rendering, and a
+// render in radiosity mode renders on it.
+TEST_F(HostProgramCommandsTest, RadiosityCommandSolvesAndARenderUsesTheSolution) {
+  const std::string image = Path("solved.png");
   const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _Box 0,0,0 1,1,1 _PointLight 3,-3,4 "
                            "_VantorSetRadiosityMode _VantorRadiosity -_VantorRenderTo _File \"" + image + "\" 40 30");
-  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Radiosity mode enabled\n")) << run.output;
-  EXPECT_TRUE(run.Has("Command: _VantorRadiosity\nRadiosity processing is not available in this build.\n"))
-      << run.output;
-  EXPECT_TRUE(run.Has("\nVantorRadiosity failed.\n"));
-  EXPECT_TRUE(run.Has("Command: -_VantorRenderTo\nRadiosity processing is not available in this build.\n"
-                      "VantorRenderTo failed.\n"))
-      << run.output;
-  EXPECT_FALSE(run.Has("Render status")) << run.output;
-  EXPECT_FALSE(run.Has("Rendering finished.")) << run.output;
-  EXPECT_FALSE(Exists(image));
+  EXPECT_FALSE(run.Has("VantorRadiosity failed.")) << run.output;
+  EXPECT_FALSE(run.Has("process solution now?")) << run.output;
+  EXPECT_TRUE(run.Has("Render status: Completed")) << run.output;
+  EXPECT_TRUE(Exists(image));
 }
 
 // A script whose commands all succeed ends with status 0; a failed host

@@ -465,13 +465,13 @@ TEST_F(QnOxRenderTest, ARadiosityRenderScalesTheRadiosityMeshToTheSceneBox) {
       EXPECT_DOUBLE_EQ(params[3], before[3]);
     }
 
-    // The hand-over proper translates; the radiosity step, not in this
-    // build, says so and stops the render.
+    // The hand-over proper translates; the radiosity step then runs its
+    // processing, which outside a render callback ends the request without
+    // a ray trace.
     job.ProcessGeometryTableEx();
     EXPECT_EQ(oxDoc->Meshes().Count(), c.line ? 1 : 2);
-    Host().ClearCommandHistory();
     EXPECT_FALSE(job.StartRendering());
-    EXPECT_TRUE(HistoryHas(L"Radiosity processing is not available in this build.\n"));
+    EXPECT_EQ(oxDoc->IsCalculatingRadiosity(), 0);
   }
 }
 

@@ -54,14 +54,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
 }
 
-bool ExportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) {
-  return ReportNotAvailable(L"VantorSaveRadiosity");
-}
-bool ImportRadiositySolution(const CQuarnCommandContext&, CVantorPlugIn*) {
-  return ReportNotAvailable(L"VantorRestoreRadiosity");
-}
-CQuarnCommand::result AskAllowRenderedViewportMode() { return NotAvailable(L"The rendered viewport mode question"); }
-
 bool ShowRenderArea(const CQuarnCommandContext&, CVantorPlugIn*) { return ReportNotAvailable(L"VantorShowRenderArea"); }
 int RenderAreaMaskColor = 0;
 int RenderAreaUserMaskColor = 0;

@@ -200,9 +200,14 @@ CQuarnCommand::result RunRadiosityRender(CVantorPlugIn* plugin, const CQuarnComm
   }
   const bool saved = RenderInProgress;
   RenderInProgress = false;
-  const CQuarnCommand::result result = plugin->RunRender(context, false, nullptr);
+  RadiosityOnlyRun = true;
+  plugin->RunRender(context, false, nullptr);
+  RadiosityOnlyRun = false;
   RenderInProgress = saved;
-  return result;
+  // The run renders nothing: it succeeded when a current solution came of it.
+  CVantorOxDoc* doc = plugin->OxDoc();
+  const bool current = doc != nullptr && doc->RadiosityModelExists() != 0 && !ModelChangedSinceRadiosity;
+  return current ? CQuarnCommand::success : CQuarnCommand::failure;
 }
 
 // ---- Sun and environment

@@ -345,7 +345,8 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       if (!archive.ReadBool(&present)) return false;
       if (!present) return true;
       QuarnApp().Print(LocalizeString(L"Reading radiosity solution\n", 1919));
-      return ReadRadiosityRecord(archive, plugin, true, oxdoc);
+      bool consumed = false;
+      return ReadRadiosityRecord(archive, plugin, true, oxdoc, &consumed) || consumed;
     });
   } else {
     for (int i = 1; i <= 9; ++i) skip(LX_ANONYMOUS_CHUNK);
@@ -446,7 +447,8 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     if (!archive.ReadInt(&present)) return false;
     if (present != 0) {
       QuarnApp().Print(LocalizeString(L"Reading radiosity solution\n", 1920));
-      if (!ReadRadiosityRecord(archive, plugin, apply, oxdoc)) return false;
+      bool consumed = false;
+      if (!ReadRadiosityRecord(archive, plugin, apply, oxdoc, &consumed) && !consumed) return false;
     }
   }
 

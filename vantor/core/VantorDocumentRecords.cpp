@@ -150,17 +150,6 @@ void TransportExtractionCounts(int& materials, int& plants, int& bitmaps) {
 
 // ---- The radiosity solution
 
-bool AskSaveRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const CQuarnFileWriteOptions& options) {
-  if (options.Mode(0) || options.Mode(8) || options.Mode(10) || !options.Mode(2)) return false;
-  if (doc.RenderMethod() != 1 || doc.RadiosityModelExists() == 0) return false;
-  if (plugin.IsPhotometric() && ModelChangedSinceRadiosity) return false;
-  return true;
-}
-
-bool SaveRadiositySolution(CVantorOxDoc&, CVantorPlugIn&, const wchar_t*) { return false; }
-
-bool RestoreRadiositySolution(CVantorOxDoc&, CVantorPlugIn&, const wchar_t*) { return false; }
-
 bool CollectRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const CQuarnFileWriteOptions& options,
                               std::vector<unsigned char>& bytes) {
   bytes.clear();
@@ -176,15 +165,20 @@ bool WriteRadiosityRecord(CVantorOxDoc& doc, CVantorPlugIn& plugin, LX_BinaryArc
   return archive.WriteBool(true) && archive.WriteCompressedBuffer(bytes.size(), bytes.data());
 }
 
-bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc) {
+bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc,
+                         bool* consumed) {
+  if (consumed != nullptr) *consumed = false;
   std::vector<unsigned char> bytes;
   bool failedCrc = false;
   if (!archive.ReadCompressedBuffer(bytes, &failedCrc) || failedCrc) return false;  // grows with what inflates
+  if (consumed != nullptr) *consumed = true;
   if (!restore) return true;
   TemporaryFile file(L"vtr_");
-  if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path()))
+  if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path())) {
     QuarnApp().Print(LocalizeString(L"The radiosity solution stored with this model could not be loaded and is not "
                                     L"kept; it will be computed again.\n",
                                     1963));
+    return false;  // the frame goes on with the records after this one
+  }
   return true;
 }

@@ -94,5 +94,7 @@ bool WriteRadiosityRecord(CVantorOxDoc& doc, CVantorPlugIn& plugin, LX_BinaryArc
 // bytes are read and dropped; with it they are restored through a
 // temporary file. A solution whose bytes were read but that cannot be
 // restored is announced in one line and not kept (the model can compute it
-// again): true all the same. False only for a damaged buffer.
-bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc);
+// again): false, with consumed set, so that the frame reads on. False
+// without it for a damaged buffer.
+bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool restore, CVantorOxDoc& doc,
+                         bool* consumed = nullptr);

@@ -135,7 +135,7 @@ CQuarnCommand::result CQnRenderPlugIn::RunRender(const CQuarnCommandContext& con
     job->SetInRenderLoop(false);
     const CVantorRenderCompleteSound& sound = VantorApp().RenderCompleteSound();
     if (result == 0 && sound.PlaysAfter(job->ElapsedTime())) PlayRenderCompleteSound(sound.m_SoundFile);
-    PrintRenderResult(*job, result);
+    if (!RadiosityOnlyRun) PrintRenderResult(*job, result);
     delete job;
     return result == 0 ? CQuarnCommand::success : CQuarnCommand::failure;
   } catch (CException* e) {
@@ -160,7 +160,7 @@ CQuarnCommand::result CQnRenderPlugIn::RunRenderWindow(const CQuarnCommandContex
     job->SetRenderFlag(flag ? 1 : 0);
     const int result = job->RenderWindowEx(context, view, rect, false);
     job->SetInRenderLoop(false);
-    PrintRenderResult(*job, result);
+    if (!RadiosityOnlyRun) PrintRenderResult(*job, result);
     delete job;
     return result == 0 ? CQuarnCommand::success : CQuarnCommand::failure;
   } catch (CException* e) {

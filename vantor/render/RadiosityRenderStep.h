@@ -1,27 +1,42 @@
-// The radiosity step of a photometric render, as the render job reaches
-// it: the question whether an out-of-date solution is to be calculated
-// again, the warning before a large model is processed, and the processing
-// run itself.
+// Radiosity processing: the step a photometric render takes before its
+// ray trace, and the whole of the radiosity command. CVantorRadiosity
+// decides whether a solution must be calculated, asks when the model has
+// changed, and drives the engine's calculation through the "Radiosity"
+// progress dialog (CRadiosityModlessDlg), which can stop, refine and
+// recalculate the solution, change its settings and show statistics.
 //
-// The processing run (its progress dialog, the engine's calculation and the
-// solution files) and the warning dialog are not part of this build yet:
-// Process says so on the command line and fails, so a render in radiosity
-// mode stops rather than rendering without a solution; the warning lets
-// the render go on to that point.
+// The engine reports through OnProgress on the host's user-interface
+// thread; every callback, display update and dialog update runs there, and
+// a record that arrives while the callback lets the host process messages
+// waits until it returns. In a scripted run the questions go to the
+// command line and the dialog ends itself as soon as the engine is not
+// calculating.
 //
-// Everything here runs on the host's user-interface thread.
+// The viewport display of the solution (a false-colour mesh drawn by a
+// display conduit) is not part of this build: the run makes the engine
+// view only, and the display updates regenerate the host document.
 #pragma once
 
 #include <QuarnSdk.h>
+#include <ox3objects.h>
+
+#include <memory>
 
 class CQnOxDoc;
+class CQnOxLight;
 class CQnRenderPlugIn;
+class CQuarnDoc;
+class CQuarnView;
+class CRadiosityModlessDlg;
+class CVantorOxDoc;
 class CVantorPlugIn;
 
 class CVantorRadiosity {
  public:
   // forceRecalculation: the person chose to calculate the solution again.
-  explicit CVantorRadiosity(bool forceRecalculation);
+  explicit CVantorRadiosity(bool forceRecalculation = false);
+  // Removes a temporary light (and every light with it) and deletes the
+  // engine view.
   virtual ~CVantorRadiosity();
   CVantorRadiosity(const CVantorRadiosity&) = delete;
   CVantorRadiosity& operator=(const CVantorRadiosity&) = delete;
@@ -30,14 +45,57 @@ class CVantorRadiosity {
   // 3 failure. A render goes on after 0 and 2.
   int Process(const CQuarnCommandContext& context, CVantorPlugIn* plugin);
 
+  bool Start();
+  bool Stop();
+  bool Refine();
+  bool Recalculate();
+  // The engine's callback (data: the CVantorRadiosity); always 1.
+  static int OnProgress(_OX3_RAD_CB_INFO* info, void* data);
+  int OnProgress(const _OX3_RAD_CB_INFO& info);
+  // The running state and the dialog's buttons; a scripted run's dialog
+  // ends with IDOK when the engine stops.
+  void SetRunning(bool running);
+  // IDYES, IDNO or IDCANCEL.
+  int AskRecalculate();
+  bool AskProcess();
+
   bool ForceRecalculation() const { return m_bForceRecalculation; }
+  void SetForceRecalculation(bool force) { m_bForceRecalculation = force; }
+  bool IsRunning() const { return m_bRunning; }
+  bool IsNonInteractive() const { return m_bNonInteractive; }
+  CVantorOxDoc* OxDoc() const { return m_pOxDoc; }
+  CQuarnView* HostView() const { return m_pHostView; }
+  CVantorPlugIn* PlugIn() const { return m_pPlugIn; }
+  COx3View* OxView() const { return m_pOxView; }
+  CRadiosityModlessDlg* Dialog() const { return m_pDialog; }
+  void ReportError(const wchar_t* text);
 
  private:
+  int Finish(int result, bool regenerate);
+  void Regenerate();
+  void ClearFields();
+  void ClearDirtyFlags();
+
+  CVantorPlugIn* m_pPlugIn = nullptr;
+  CVantorOxDoc* m_pOxDoc = nullptr;
+  COx3View* m_pOxView = nullptr;  // owned
+  CQuarnView* m_pHostView = nullptr;
+  CQuarnDoc* m_pHostDoc = nullptr;
+  CQnOxLight* m_pTemporaryLight = nullptr;  // owned
+  bool m_bNonInteractive = false;
+  bool m_bRunning = false;
+  bool m_bStarted = false;
   bool m_bForceRecalculation = false;
+  CRadiosityModlessDlg* m_pDialog = nullptr;
 };
 
-// True when processing of a model of that many polygons may go on.
-bool ShowPolygonWarning(HWND parent, int polygonCount);
+// A host message box captioned "Vantor Radiosity".
+int RadiosityMessageBox(const wchar_t* text, UINT flags);
+// Changes the flag for the photometric plug-in only; answers the previous
+// value (false for another plug-in).
+bool SetRadiosityModelChanged(CQnRenderPlugIn* plugin, bool value);
+bool SetRadiositySolutionCurrent(CQnRenderPlugIn* plugin, bool value);
+
 // The engine document holds a solution that no longer matches the model:
 // the plug-in is the photometric one and the model changed since.
 bool IsRadiositySolutionOutOfDate(CQnOxDoc* doc, CQnRenderPlugIn* plugin);

@@ -5,6 +5,8 @@ bool ModelChangedSinceRadiosity = false;
 bool RenderInProgress = false;
 bool RadiosityNonInteractive = false;
 int RadiosityProgressState[4] = {0, 0, 0, 0};
+bool AllowRenderedViewportMode = true;
+bool RadiosityOnlyRun = false;
 
 void ResetRadiosityState() {
   RadiosityNonInteractive = false;

@@ -11,9 +11,15 @@ extern bool RadiositySolutionCurrent;
 extern bool ModelChangedSinceRadiosity;
 // A render started by the host's Render or RenderWindow callback is running.
 extern bool RenderInProgress;
+// The radiosity command's own run: processing without a ray trace, whose
+// render job prints no result.
+extern bool RadiosityOnlyRun;
 // The radiosity run is scripted.
 extern bool RadiosityNonInteractive;
-// Where the last radiosity run got to.
+// The answer to "Allow rendered viewport mode?", offered as the next
+// default (true at first; kept for the process).
+extern bool AllowRenderedViewportMode;
+// Where the last radiosity run got to: total steps (twice), step, residual.
 extern int RadiosityProgressState[4];
 
 // Clears the flags above except RenderInProgress, and the progress state.

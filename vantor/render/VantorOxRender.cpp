@@ -4,6 +4,7 @@
 
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorLight.h"
+#include "render/RadiosityDialogs.h"
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"

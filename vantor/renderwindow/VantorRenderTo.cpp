@@ -14,6 +14,7 @@
 #include "core/VantorStaticSetUp.h"
 #include "render/QnOxDoc.h"
 #include "render/QnOxLight.h"
+#include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorOxRender.h"
 #include "renderwindow/VantorRenderCompleteSound.h"
@@ -132,7 +133,8 @@ void CVantorRenderWithoutWindow::DiscardRenderToMessages() {
   }
 }
 
-bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxDoc* doc, CQuarnView* view) {
+bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxDoc* doc, CQuarnView* view,
+                                        CQuarnCommandContext::COMMAND_STYLE style) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_bSucceeded = false;
 
@@ -147,12 +149,15 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
   bool started = true;
   if (hostDoc != nullptr && plugin != nullptr) {
     CTestSdkRender job(hostDoc, plugin);
+    const bool savedInProgress = RenderInProgress;
+    RenderInProgress = true;
     // The job opens no frame, so its render never ends in success; it ends
     // in cancel only when it refused to start (a radiosity solution that
     // could not be made), and then nothing is to be rendered.
     const CQuarnSdkRender::RenderReturnCodes result =
-        job.RenderEx(CQuarnCommandContext(QuarnApp().ActiveDoc(), CQuarnCommandContext::interactive_ui), size,
-                     plugin->LocalPlugInName(), plugin->RenderFrameResourceId());
+        job.RenderEx(CQuarnCommandContext(QuarnApp().ActiveDoc(), style), size, plugin->LocalPlugInName(),
+                     plugin->RenderFrameResourceId());
+    RenderInProgress = savedInProgress;
     started = result != CQuarnSdkRender::render_cancel;
   }
 
@@ -429,7 +434,7 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   }
   const DWORD start = GetTickCount();
 
-  if (!renderer.Render(plugin, SIZE{width, height}, doc, view)) return CQuarnCommand::failure;
+  if (!renderer.Render(plugin, SIZE{width, height}, doc, view, context.CommandStyle())) return CQuarnCommand::failure;
 
   CStaticWaitForInput wait;
   wait.SetCommandPrompt(LocalizeString(L"Press escape key to cancel", 1241));

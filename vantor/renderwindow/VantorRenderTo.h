@@ -61,7 +61,11 @@ class CVantorRenderWithoutWindow {
   // least 32 x 32 pixels). False without a view or plug-in, when the engine
   // view cannot be made (with a message box) or the raytrace does not
   // start.
-  bool Render(CVantorPlugIn* plugin, SIZE size, CQnOxDoc* doc, CQuarnView* view);
+  // The scene is translated with the command's context style, as the
+  // host's render callbacks do it (a scripted run asks on the command line
+  // and processes a radiosity solution when one is needed).
+  bool Render(CVantorPlugIn* plugin, SIZE size, CQnOxDoc* doc, CQuarnView* view,
+              CQuarnCommandContext::COMMAND_STYLE style = CQuarnCommandContext::interactive_ui);
   // Builds the image from the engine view (32 bits when the environment's
   // alpha channel is on, else 24) and delivers it to the destination. True
   // when it was written or copied.

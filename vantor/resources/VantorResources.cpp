@@ -12,6 +12,10 @@
 #include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/WritingDibDlg.h"
+#include "core/ProgressDlg.h"
+#include "render/RadiosityDialogs.h"
+#include "render/RadiosityModlessDlg.h"
+#include "render/RadiositySolutionFiles.h"
 
 namespace {
 
@@ -118,6 +122,10 @@ win32::ResourceTable MakeTable() {
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);
   AddToneOperatorDlgResources(table);
+  AddProgressDlgResources(table);
+  AddRadiosityDialogResources(table);
+  AddRadiosityDialogsResources(table);
+  AddRadiositySolutionFileResources(table);
   AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {

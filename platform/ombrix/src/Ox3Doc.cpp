@@ -1,5 +1,7 @@
 #include "ombrix/Ox3Doc.h"
 
+#include "RadiosityRun.h"
+
 #include "Serial.h"
 #include "ombrix/Ox3Environment.h"
 #include "ombrix/Ox3Light.h"
@@ -35,6 +37,7 @@ COx3Doc::COx3Doc()
 // Meshes, lights and views made for the document may outlive it: they
 // forget it.
 COx3Doc::~COx3Doc() {
+  m_radiosity.reset();  // stops a running calculation first
   RemoveAllLights();
   for (COx3Light* light : m_knownLights) light->SetDocument(nullptr);
   m_knownLights.clear();
@@ -65,7 +68,9 @@ int COx3Doc::Write(COx3WriteBuffer* buffer) {
   w.F32(m_colorBleed);
   w.F64s(m_radiosityMesh, 4);
   w.I32(m_daylightMode);
-  return ox3::WriteRecord(buffer, kDocTag, 2, w.Out());
+  w.I32(RadiositySteps());
+  w.F32(RadiosityAmbient());
+  return ox3::WriteRecord(buffer, kDocTag, 3, w.Out());
 }
 
 int COx3Doc::Read(const void* bytes, int length) {
@@ -73,7 +78,7 @@ int COx3Doc::Read(const void* bytes, int length) {
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kDocTag, &version, &payload, &size) ||
-      (version != 1 && version != 2))
+      version < 1 || version > 3)
     return 0;
   ox3::Reader r(payload, size);
   const double scale = r.F64();
@@ -87,13 +92,23 @@ int COx3Doc::Read(const void* bytes, int length) {
   float colorBleed = m_colorBleed;
   double radiosityMesh[4] = {m_radiosityMesh[0], m_radiosityMesh[1], m_radiosityMesh[2], m_radiosityMesh[3]};
   int daylightMode = m_daylightMode;
+  int steps = RadiositySteps();
+  float radiosityAmbient = RadiosityAmbient();
   if (version >= 2) {
     colorBleed = r.F32();
     r.F64s(radiosityMesh, 4);
     daylightMode = r.I32();
-    if (!(colorBleed >= 0 && colorBleed <= 1) || daylightMode < 0 || daylightMode > 1) return 0;
+    // Version 2 stored 0 (off) and 1 (on); both read as exterior.
+    if (version == 2 && daylightMode == 0) daylightMode = 1;
+    if (!(colorBleed >= 0 && colorBleed <= 1) || daylightMode < 1 || daylightMode > (version == 2 ? 1 : 2))
+      return 0;
     for (double v : radiosityMesh)
       if (!std::isfinite(v)) return 0;
+  }
+  if (version >= 3) {
+    steps = r.I32();
+    radiosityAmbient = r.F32();
+    if (steps < 1 || !(radiosityAmbient >= 0) || !std::isfinite(radiosityAmbient)) return 0;
   }
   if (!r.Ok() || !(scale > 0) || !std::isfinite(scale) || season < 0 || season > 3 || method < 0 || method > 2 ||
       !(ambientSimple >= 0) || !std::isfinite(ambientSimple) || !(raytraceAmbient >= 0) ||
@@ -117,6 +132,8 @@ int COx3Doc::Read(const void* bytes, int length) {
   m_colorBleed = colorBleed;
   for (int i = 0; i < 4; ++i) m_radiosityMesh[i] = radiosityMesh[i];
   m_daylightMode = daylightMode;
+  SetRadiositySteps(steps);
+  SetRadiosityAmbient(radiosityAmbient);
   *m_environment = env;
   *m_reflected = ref;
   *m_sun = s;
@@ -251,8 +268,8 @@ int COx3Doc::SetRaytraceAmbient(float ambient) {
 }
 
 int COx3Doc::SetColorBleed(float bleed) {
-  if (!(bleed >= 0 && bleed <= 1)) return 0;
-  m_colorBleed = bleed;
+  if (std::isnan(bleed)) return 0;
+  m_colorBleed = std::clamp(bleed, 0.0f, 1.0f);
   return 1;
 }
 float COx3Doc::ColorBleed() { return m_colorBleed; }
@@ -271,19 +288,26 @@ int COx3Doc::RadiosityMeshParams(double* shooterMax, double* receiverMax, double
   return 1;
 }
 int COx3Doc::SetRadiosityDaylightMode(int mode) {
-  if (mode < 0 || mode > 1) return 0;
+  if (mode < 1 || mode > 2) return 0;
   m_daylightMode = mode;
   return 1;
 }
 int COx3Doc::RadiosityDaylightMode() { return m_daylightMode; }
 
 int COx3Doc::RemoveAllGeometry() {
+  std::vector<COx3Mesh*> restored;
+  if (m_radiosity) {
+    m_radiosity->Discard();
+    restored.swap(m_radiosity->restoredMeshes);
+  }
   std::vector<COx3Mesh*> meshes;
   meshes.swap(m_meshes);
   for (COx3Mesh* mesh : meshes) {
     mesh->SetDocument(nullptr);
     mesh->RemoveDecalsAndWaves();
   }
+  // The meshes a solution file brought belong to the document.
+  for (COx3Mesh* mesh : restored) delete mesh;
   return int(meshes.size());
 }
 
@@ -331,11 +355,20 @@ void COx3Doc::FreeGlobalBitmaps() {
   m_images.clear();
 }
 
-int COx3Doc::RadiosityModelExists() { return m_indirect ? 1 : 0; }
+int COx3Doc::RadiosityModelExists() {
+  std::lock_guard<std::mutex> lock(m_indirectMutex);
+  return m_indirect ? 1 : 0;
+}
 
-void COx3Doc::SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source) { m_indirect = std::move(source); }
+void COx3Doc::SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source) {
+  std::lock_guard<std::mutex> lock(m_indirectMutex);
+  m_indirect = std::move(source);
+}
 
-std::shared_ptr<const COx3IndirectLight> COx3Doc::IndirectLight() const { return m_indirect; }
+std::shared_ptr<const COx3IndirectLight> COx3Doc::IndirectLight() const {
+  std::lock_guard<std::mutex> lock(m_indirectMutex);
+  return m_indirect;
+}
 
 void COx3Doc::AttachMesh(COx3Mesh* mesh) {
   if (mesh && std::find(m_meshes.begin(), m_meshes.end(), mesh) == m_meshes.end()) m_meshes.push_back(mesh);
@@ -351,6 +384,7 @@ void COx3Doc::AttachView(COx3View* view) {
 }
 
 void COx3Doc::DetachView(COx3View* view) {
+  if (m_radiosity) m_radiosity->ViewGone(view);
   const auto it = std::find(m_views.begin(), m_views.end(), view);
   if (it != m_views.end()) m_views.erase(it);
 }

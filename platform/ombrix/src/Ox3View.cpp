@@ -353,6 +353,11 @@ int COx3View::GetRenderStatistics(int stats[8]) const {
   return 1;
 }
 
+float COx3View::Exposure() const {
+  std::lock_guard<std::mutex> lock(m_impl->imageMutex);
+  return m_impl->image ? m_impl->image->exposure : 0.0f;
+}
+
 int COx3View::GetDepthRange(float* nearest, float* farthest) const {
   std::lock_guard<std::mutex> lock(m_impl->imageMutex);
   const ox3::PixelImage* im = m_impl->image.get();

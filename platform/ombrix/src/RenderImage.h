@@ -54,6 +54,9 @@ struct PixelImage {
   int height = 0;
   Channel<float> direct, indirect, alpha, depth, normal, albedo;
   Channel<uint16_t> material;
+  // What the light was multiplied by (photometric renders: the exposure;
+  // 1 in ray tracing): light / exposure is illuminance times reflectance.
+  float exposure = 1;
 
   std::size_t Count() const { return std::size_t(width) * std::size_t(height); }
   // Sizes every channel and clears it (nothing rendered); false when memory

@@ -77,6 +77,7 @@ bool RenderJob::StepUnguarded() {
       return true;
     case Phase::Voxelize:
       if (!m_scene->Build()) return Finish(-2, 0.0);
+      if (m_scene->options.photometric) SetPhotometricExposure(*m_scene);
       m_view.stats.triangles = int(std::min<std::size_t>(m_scene->TriangleCount(), 0x7FFFFFFF));
       m_phase = Phase::VoxelEnd;
       Report(101, 1.0);
@@ -93,6 +94,7 @@ bool RenderJob::StepUnguarded() {
       const SceneCamera& c = m_scene->camera;
       auto image = std::make_shared<PixelImage>();
       if (!image->Allocate(c.width, c.height)) return Finish(-2, 0.0);
+      image->exposure = m_scene->options.exposure;
       for (int y = c.y0; y < c.y1; y += kTileSize)
         for (int x = c.x0; x < c.x1; x += kTileSize)
           m_tiles.push_back({x, y, std::min(x + kTileSize, c.x1), std::min(y + kTileSize, c.y1)});

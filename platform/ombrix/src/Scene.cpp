@@ -135,6 +135,38 @@ class SharedDevice {
 
 SharedDevice g_sharedDevice;
 
+// The photometric strength of a light (see Ox3Light.h): candela for lights
+// with a position (per unit of the beam profile), lux for parallel lights.
+float PhotometricStrength(const COx3Light& l, SceneLight& L) {
+  if (L.kind == 5) return l.DirectionalIntensity() * COx3Light::kParallelLux;
+  L.falloff = std::max(0.0f, l.DocumentValue());
+  float flux = l.Output();
+  if (l.Power() > 0) flux = l.Power() * l.Intensity() * (l.PowerUnit() == 1 ? COx3Light::kLumensPerWatt : 1.0f);
+  flux = std::max(0.0f, flux);
+  switch (L.kind) {
+    case 2: {
+      // cos^n beam with half intensity at the inner cone, cut off at the
+      // outer cone (and at the plane of the light).
+      const double inner = std::clamp(double(l.InnerConeAngle()), 1e-3, kPi / 2 - 1e-3);
+      const double n = std::log(0.5) / std::log(std::cos(inner));
+      const double cut = std::min(double(std::min(l.OuterConeAngle(), kPi)), double(kPi) / 2);
+      const double solid = 2 * kPi * (1 - std::pow(std::max(0.0, std::cos(cut)), n + 1)) / (n + 1);
+      L.beam = float(n);
+      return solid > 0 ? float(flux / solid) : 0.0f;
+    }
+    case 3:
+    case 7:
+      return flux / kPi;
+    case 4:
+      return flux / (kPi * kPi);
+    case 6:
+      if (static_cast<const COx3GoniometricLight&>(l).HasDistribution()) return l.Intensity();
+      return flux / (4 * kPi);
+    default:
+      return flux / (4 * kPi);
+  }
+}
+
 }  // namespace
 
 Scene::~Scene() {
@@ -149,7 +181,7 @@ bool Scene::Build() {
   if (!rtc) return false;
   needsFilter = !clipPlanes.empty();
   for (const SceneMesh& m : meshes)
-    if (!m.castsShadows || !m.noShadowLights.empty() || m.transparent) needsFilter = true;
+    if (!m.castsShadows || !m.radiosityShadows || !m.noShadowLights.empty() || m.transparent) needsFilter = true;
   if (needsFilter) rtcSetSceneFlags(rtc, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
   rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
   float extent = 1e-3f;
@@ -240,15 +272,24 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   o.metres = metres;
   o.seed = view.seed;
   o.lightSamples = view.lightSamples;
-  if (o.method == 2) {
+  o.photometric = o.method != 2;
+  s.indirect = doc->IndirectLight();
+  if (!o.photometric) {
     float ac[3];
     doc->AmbientColorForSimpleRaytracing(ac);
     o.ambient = Vec3::From(ac) * doc->AmbientForSimpleRaytracing();
   } else {
-    const float a = doc->RaytraceAmbient();
-    o.ambient = Vec3(a, a, a);
+    // The ambient stands for the indirect light method 0 leaves out; a
+    // solution (method 1) brings its own. The pre-pass turns the fraction
+    // into light.
+    o.emissionScale = COx3Light::kSelfLuminousExitance;
+    if (o.method == 1 && s.indirect) {
+      o.radiosityDiffuse = (view.flags & 0x400) == 0;
+    } else {
+      o.ambientFraction = std::max(0.0f, doc->RaytraceAmbient()) / 10.0f;
+      s.indirect = nullptr;
+    }
   }
-  s.indirect = doc->IndirectLight();
   for (const auto& plane : view.clipPlanes) {
     double e[4];
     plane->PlaneEquation(e);
@@ -294,10 +335,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     float color[3];
     l->Color(color);
     float strength = L.kind == 5 ? l->DirectionalIntensity() : l->Intensity();
-    if (o.method != 2 && L.kind != 5) {
-      strength *= l->Power() > 0 ? l->Power() / 100.0f : l->Output();
-      L.falloff = l->DocumentValue();
-    }
+    if (o.photometric) strength = PhotometricStrength(*l, L);
     L.radiance = Vec3::From(color) * strength;
     L.shadowIntensity = l->ShadowIntensity();
     L.samples = l->SoftShadowSamples();
@@ -306,11 +344,13 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     L.inReflections = l->ShowInReflections();
     const float outer = std::min(l->OuterConeAngle(), kPi);
     L.cosOuter = std::cos(outer);
-    L.cosInner = std::cos(std::min(l->InnerConeAngle(), outer));
-    if (L.cosInner <= L.cosOuter) L.cosInner = L.cosOuter + 1e-4f;
+    if (L.beam < 0) {
+      L.cosInner = std::cos(std::min(l->InnerConeAngle(), outer));
+      if (L.cosInner <= L.cosOuter) L.cosInner = L.cosOuter + 1e-4f;
+    }
     if (L.kind == 6) {
       L.ies = static_cast<const COx3GoniometricLight*>(l)->Distribution();
-      if (L.ies && L.ies->maxCandela > 0) L.iesScale = float(1.0 / L.ies->maxCandela);
+      if (L.ies && L.ies->maxCandela > 0) L.iesScale = o.photometric ? 1.0f : float(1.0 / L.ies->maxCandela);
     }
     if (L.kind == 7) L.obstructed = float(static_cast<const COx3DaylightSource*>(l)->Obstructed());
     s.lights.push_back(L);
@@ -331,7 +371,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     SceneLight L;
     L.kind = 5;
     L.axis = -e.sunDirection;
-    L.radiance = e.sunColor * sun->Intensity();
+    L.radiance = e.sunColor * (sun->Intensity() * (o.photometric ? COx3Light::kSunLux : 1.0f));
     if (e.sunDirection.z > 0) s.lights.push_back(L);
   } else if (sun) {
     e.skyIntensity = sun->SkyIntensity();
@@ -393,6 +433,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     m.material = SnapshotMaterial(mesh->GetMaterialAtRunTime(), doc);
     m.transparencyType = mesh->TransparencyType();
     m.castsShadows = mesh->NoRaytraceShadows() == 0;
+    m.radiosityShadows = mesh->NoRadiosityShadows() == 0;
     m.internalReflections = mesh->AllowInternalReflections() != 0;
     m.transparent = m.material.transparency > 0;
     float lc[3];

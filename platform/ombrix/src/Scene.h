@@ -64,6 +64,7 @@ struct SceneMesh {
   std::vector<SceneWave> waves;
   int transparencyType = 0;
   bool castsShadows = true;
+  bool radiosityShadows = true;   // blocks light in a radiosity solution
   bool internalReflections = true;
   bool transparent = false;
   Vec3 emission;                  // the entity's self-luminance
@@ -81,6 +82,7 @@ struct SceneLight {
   float softness = 0, jitter = 1;
   float cosOuter = -1, cosInner = -1;
   float falloff = 0;              // distance exponent (photometric methods)
+  float beam = -1;                // photometric spot: cos^beam profile (-1: the ray-trace cones)
   std::shared_ptr<const IesData> ies;
   float iesScale = 0;
   float obstructed = 0;
@@ -143,6 +145,13 @@ struct SceneOptions {
   double metres = 1.0;  // metres per model unit
   uint32_t seed = 0;
   int lightSamples = 64;  // the most samples of one light at a point over a pixel
+  // Photometric methods (0 and 1): light in lux, self-luminance scaled to
+  // lm/m2; the image stores light times the exposure the pre-pass found.
+  bool photometric = false;
+  float emissionScale = 1;
+  float exposure = 1;
+  float ambientFraction = 0;  // of the mean direct illuminance (method 0)
+  bool radiosityDiffuse = false;  // method 1: diffuse light from the solution
 };
 
 struct RenderStats {
@@ -189,9 +198,30 @@ class Tracer {
   };
   void RenderPixel(int x, int y, Pixel& out);
 
+  // The first surface the camera sees through the fraction (fx, fy) of the
+  // view (y from the bottom): its direct illuminance, diffuse reflectance
+  // (luminance), emitted exitance and the solution's irradiance there, in
+  // unexposed units. False where the camera sees the background.
+  struct Probe {
+    float irradiance = 0, reflectance = 0, emission = 0, indirect = 0;
+  };
+  bool ProbeSurface(float fx, float fy, Probe& out);
+
+  // The direct light a radiosity solution takes from the scene's lights
+  // (parallel lights left out, the sun in), and with sky true the sky
+  // through every opening, at a point and normal (model coordinates).
+  // Shadows by the meshes that block light in a solution.
+  Vec3 RadiosityIrradiance(const Vec3& point, const Vec3& normal, bool sky, uint32_t seed);
+  // True when nothing that blocks solution light lies between a and b.
+  bool RadiosityVisible(const Vec3& a, const Vec3& b);
+
  private:
   struct Impl;
   std::shared_ptr<Impl> m_impl;
 };
+
+// Before the first tile of a photometric render: traces the fixed coarse
+// pre-pass, sets the ambient of method 0 and the exposure.
+void SetPhotometricExposure(Scene& scene);
 
 }  // namespace ox3

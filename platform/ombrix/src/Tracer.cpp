@@ -7,6 +7,7 @@
 #include "Scene.h"
 #include "ombrix/Ox3Doc.h"
 #include "ombrix/Ox3ImageMap.h"
+#include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct Context {
   bool passTransparent;    // shadow query: transparent meshes let the ray through
   int light;               // the light a shadow query is for
   bool sawTransparent;
+  bool radiosity;          // a radiosity visibility query
 };
 
 bool Clipped(const Scene& s, const Vec3& p) {
@@ -73,9 +75,10 @@ void Filter(const RTCFilterFunctionNArguments* args) {
       }
     }
     if (!c->shadow) continue;
-    bool through = !mesh.castsShadows;
-    for (int l : mesh.noShadowLights)
-      if (l == c->light) through = true;
+    bool through = c->radiosity ? !mesh.radiosityShadows : !mesh.castsShadows;
+    if (!c->radiosity)
+      for (int l : mesh.noShadowLights)
+        if (l == c->light) through = true;
     if (!through && mesh.transparent && c->passTransparent) {
       c->sawTransparent = true;
       through = true;
@@ -175,7 +178,7 @@ struct Tracer::Impl {
   }
 
   // How much of a light arrives along the segment (shadow rays).
-  Vec3 Transmittance(const Vec3& org, const Vec3& dir, float dist, int light) {
+  Vec3 Transmittance(const Vec3& org, const Vec3& dir, float dist, int light, bool radiosity = false) {
     ++stats.shadowRays;
     const SceneEnvironment& e = s.environment;
     if (e.groundOn && std::fabs(dir.z) > 1e-12f) {
@@ -190,6 +193,7 @@ struct Tracer::Impl {
     c.shadow = true;
     c.passTransparent = true;
     c.light = light;
+    c.radiosity = radiosity;
     RTCRay ray{};
     ray.org_x = org.x;
     ray.org_y = org.y;
@@ -215,6 +219,7 @@ struct Tracer::Impl {
       w.shadow = true;
       w.passTransparent = false;
       w.light = light;
+      w.radiosity = radiosity;
       RTCRayHit rh{};
       rh.ray.org_x = o.x;
       rh.ray.org_y = o.y;
@@ -405,6 +410,10 @@ struct Tracer::Impl {
         dist = Length(d);
         if (!(dist > 0)) return false;
         wi = d / dist;
+        if (s.options.photometric) {
+          const float along = Dot(wi, L.lengthAxis);
+          li *= std::sqrt(std::max(0.0f, 1 - along * along));
+        }
         break;
       }
       default: {  // point, spot, goniometric
@@ -421,7 +430,11 @@ struct Tracer::Impl {
         if (!(dist > 0)) return false;
         wi = d / dist;
         const Vec3 out = -wi;  // from the light towards P
-        if (L.kind == 2) {
+        if (L.kind == 2 && L.beam >= 0) {
+          const float c = Dot(out, L.axis);
+          if (c <= 0 || c <= L.cosOuter) return false;
+          li *= std::pow(c, L.beam);
+        } else if (L.kind == 2) {
           const float c = Dot(out, L.axis);
           if (c <= L.cosOuter) return false;
           if (c < L.cosInner) {
@@ -576,9 +589,9 @@ struct Tracer::Impl {
       }
     }
     Light2 out;
-    out.direct = emission + albedo * m.selfLuminance;
+    out.direct = (emission + albedo * m.selfLuminance) * s.options.emissionScale;
     if (sf.mesh) {
-      out.direct += sf.mesh->emission;
+      out.direct += sf.mesh->emission * s.options.emissionScale;
       for (std::size_t i = 0; i < s.lights.size() && i < sf.mesh->glow.size(); ++i)
         out.direct += s.lights[i].radiance * sf.mesh->glow[i];
     }
@@ -597,6 +610,12 @@ struct Tracer::Impl {
       highlightColor = m.specular;
     }
     const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
+    // A radiosity solution: its light at the point, and whether it stands
+    // for the lights' diffuse light too.
+    float solutionTotal[3] = {0, 0, 0}, solutionDirect[3] = {0, 0, 0};
+    const bool solution = s.indirect && sf.mesh &&
+                          s.indirect->SolutionAt(sf.mesh->source, hit.prim, hit.u, hit.v, solutionTotal, solutionDirect);
+    const float lightDiffuse = solution && s.options.radiosityDiffuse ? 0.0f : diffuseWeight;
     for (std::size_t lightIndex = 0; lightIndex < s.lights.size(); ++lightIndex) {
       const SceneLight& L = s.lights[lightIndex];
       if (kind != kCamera && !L.inReflections) continue;
@@ -616,7 +635,7 @@ struct Tracer::Impl {
         const float cosN = Dot(N, wi);
         Vec3 c;
         if (cosN > 0) {
-          c = albedo * (diffuseWeight * cosN);
+          c = albedo * (lightDiffuse * cosN);
           if (highlight > 0) {
             const float rl = Dot(R, wi);
             if (rl > 0) c += highlightColor * (highlight * std::pow(rl, exponent));
@@ -639,7 +658,10 @@ struct Tracer::Impl {
     }
     // Ambient and indirect light.
     Vec3 ambient = s.options.ambient;
-    if (s.indirect) {
+    if (solution) {
+      ambient += Vec3::From(solutionTotal);
+      if (!s.options.radiosityDiffuse) ambient = ambient - Vec3::From(solutionDirect);
+    } else if (s.indirect) {
       double p[3], nn[3];
       float e[3];
       sf.P.To(p);
@@ -647,6 +669,10 @@ struct Tracer::Impl {
       if (s.indirect->Irradiance(p, nn, e)) ambient += Vec3::From(e);
     }
     out.indirect = albedo * ambient * diffuseWeight;
+    // Light is exposed here; what reflections and refractions bring is
+    // exposed already, and the background is display colour.
+    out.direct *= s.options.exposure;
+    out.indirect *= s.options.exposure;
     // Reflection.
     if (r > 0 && reflLeft > 0) {
       ++stats.reflectionRays;
@@ -697,6 +723,89 @@ struct Tracer::Impl {
     return l;
   }
 
+  // ------------------------------------------------------ photometric probes
+
+  // Direct illuminance at a surface point: every light (in a radiosity
+  // solution parallel lights are left out and only the meshes that block
+  // solution light cast shadows), with the sky through every opening when
+  // asked.
+  Vec3 Irradiance(const Vec3& P, const Vec3& Ng, const Vec3& N, bool radiosity, bool sky, Rng& rng) {
+    Vec3 sum;
+    const Vec3 from = P + Ng * s.epsilon;
+    for (std::size_t i = 0; i < s.lights.size(); ++i) {
+      const SceneLight& L = s.lights[i];
+      if (radiosity && L.kind == 5 && L.source != nullptr) continue;
+      const bool area = L.kind == 3 || L.kind == 4 || L.kind == 7;
+      const int n = area ? (L.samples > 0 ? L.samples : 16) : 1;
+      Vec3 acc;
+      for (int k = 0; k < n; ++k) {
+        Vec3 wi, li;
+        float dist;
+        if (!SampleLight(L, P, k, n, rng, wi, dist, li)) continue;
+        const float cosN = Dot(N, wi);
+        if (cosN <= 0) continue;
+        if (radiosity || (s.options.shadows && L.shadowIntensity > 0)) {
+          const float reach = std::isfinite(dist) ? dist - 2 * s.epsilon : kInfinity;
+          const Vec3 tr = Transmittance(from, wi, reach, int(i), radiosity);
+          const float strength = radiosity ? 1.0f : L.shadowIntensity;
+          li *= Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * strength;
+        }
+        acc += li * cosN;
+      }
+      sum += acc / float(n);
+    }
+    if (sky) {
+      // Cosine-weighted directions over the hemisphere: each carries pi / n
+      // of the sky's luminance.
+      constexpr int kSky = 64;
+      Vec3 t, b;
+      MakeFrame(N, t, b);
+      Vec3 acc;
+      for (int k = 0; k < kSky; ++k) {
+        float a, c;
+        StratifiedSample(k, kSky, 0.0f, rng, a, c);
+        float x, y;
+        ConcentricDisk(a, c, x, y);
+        const float z = std::sqrt(std::max(0.0f, 1 - x * x - y * y));
+        const Vec3 d = Normalize(t * x + b * y + N * z);
+        if (d.z <= 0) continue;  // the ground blocks the sky
+        if (Transmittance(from, d, kInfinity, -1, true).IsBlack()) continue;
+        acc += Sky(d);
+      }
+      sum += acc * (kPi / float(kSky) * COx3Light::kSkyLuminance);
+    }
+    return sum;
+  }
+
+  bool Probe(float fx, float fy, Tracer::Probe& out) {
+    const SceneCamera& c = s.camera;
+    Rng rng = Rng::ForPixel(0, 0, s.options.seed);
+    Vec3 org, dir;
+    CameraRay(fx * float(c.width), fy * float(c.height), rng, org, dir);
+    Hit hit;
+    if (!Intersect(org, dir, kInfinity, hit)) return false;
+    Surface sf;
+    MakeSurface(hit, org, dir, sf);
+    Vec3 albedo, emission;
+    Texture(sf, dir, hit.prim, albedo, emission);
+    const SceneMaterial& m = *sf.material;
+    const float diffuse = (1 - m.specularReflection) * (1 - m.transparency);
+    Vec3 glow = emission + albedo * m.selfLuminance;
+    if (sf.mesh) glow += sf.mesh->emission;
+    out.emission = Luminance(glow) * s.options.emissionScale;
+    out.reflectance = Luminance(albedo) * diffuse;
+    float total[3], direct[3];
+    const bool solution = s.indirect && sf.mesh &&
+                          s.indirect->SolutionAt(sf.mesh->source, hit.prim, hit.u, hit.v, total, direct);
+    out.irradiance = solution && s.options.radiosityDiffuse
+                         ? 0.0f
+                         : Luminance(Irradiance(sf.P, sf.Ng, sf.N, false, false, rng));
+    out.indirect = 0;
+    if (solution)
+      out.indirect = Luminance(Vec3::From(total) - (s.options.radiosityDiffuse ? Vec3() : Vec3::From(direct)));
+    return true;
+  }
+
   // ------------------------------------------------------------------- camera
 
   void CameraRay(float fx, float fy, Rng& rng, Vec3& org, Vec3& dir) const {
@@ -726,6 +835,20 @@ struct Tracer::Impl {
 };
 
 Tracer::Tracer(const Scene& scene, RenderStats& stats) : m_impl(std::make_shared<Impl>(scene, stats)) {}
+
+bool Tracer::ProbeSurface(float fx, float fy, Probe& out) { return m_impl->Probe(fx, fy, out); }
+
+Vec3 Tracer::RadiosityIrradiance(const Vec3& point, const Vec3& normal, bool sky, uint32_t seed) {
+  Rng rng = Rng::ForPixel(int(seed & 0xFFFF), int(seed >> 16), m_impl->s.options.seed);
+  return m_impl->Irradiance(point, normal, normal, true, sky, rng);
+}
+
+bool Tracer::RadiosityVisible(const Vec3& a, const Vec3& b) {
+  const Vec3 d = b - a;
+  const float dist = Length(d);
+  if (!(dist > 0)) return true;
+  return !m_impl->Transmittance(a, d / dist, dist, -1, true).IsBlack();
+}
 
 void Tracer::RenderPixel(int px, int py, Pixel& out) {
   Impl& t = *m_impl;

@@ -1,6 +1,10 @@
 #include "runtime.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+
+#include <algorithm>
 #include <thread>
 
 namespace win32::detail {
@@ -562,6 +566,24 @@ void PumpMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+namespace {
+std::mutex g_pendingMutex;
+std::map<DWORD, int> g_pending;
+}  // namespace
+
+void AddPendingWork(DWORD threadId, int delta) {
+  std::lock_guard<std::mutex> lock(g_pendingMutex);
+  int& count = g_pending[threadId];
+  count = std::max(0, count + delta);
+  if (count == 0) g_pending.erase(threadId);
+}
+
+int PendingWork(DWORD threadId) {
+  std::lock_guard<std::mutex> lock(g_pendingMutex);
+  const auto it = g_pending.find(threadId);
+  return it == g_pending.end() ? 0 : it->second;
 }
 
 void ResetThreadQueue() {

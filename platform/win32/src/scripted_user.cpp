@@ -672,6 +672,12 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
       win32::PumpMessages();
     }
   }
+  // A dialog waiting for background work posted to this thread is not
+  // left by the person while that work goes on: it may end itself.
+  while (!ended() && IsWindow(dialog) && win32::PendingWork(GetCurrentThreadId()) > 0) {
+    WaitMessage();
+    win32::PumpMessages();
+  }
   if (!ended()) {
     if (!IsWindow(dialog)) {
       ReportError(L"the dialog " + std::to_wstring(templateId) + L" \"" + caption +

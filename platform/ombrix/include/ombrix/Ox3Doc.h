@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ombrix/Ox3Base.h"
+#include "ombrix/Ox3Radiosity.h"
 
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 namespace ox3 {
 class Image;
+struct RadiosityState;
 }
 class COx3Environment;
 class COx3GlobalReflectedEnv;
@@ -37,6 +39,14 @@ class COx3IndirectLight {
   // Irradiance arriving at the point with the normal (model coordinates);
   // false when the source has nothing for the point.
   virtual bool Irradiance(const double point[3], const double normal[3], float rgb[3]) const = 0;
+  // The light at the barycentric (u, v) of a triangle of a mesh of the
+  // document: the irradiance in all and its direct part (lux); false when
+  // the source has nothing for that triangle.
+  virtual bool SolutionAt(const COx3Mesh* mesh, int triangle, float u, float v, float total[3],
+                          float direct[3]) const {
+    (void)mesh, (void)triangle, (void)u, (void)v, (void)total, (void)direct;
+    return false;
+  }
 };
 
 class COx3Doc : public COx3Base {
@@ -128,10 +138,78 @@ class COx3Doc : public COx3Base {
   virtual float RaytraceAmbient();
   virtual int SetRaytraceAmbient(float ambient);
 
-  // Radiosity settings: colour bleed (0..1), the mesh parameters (shooter
-  // maximum, receiver maximum, receiver minimum, subdivision threshold;
-  // negative values leave the engine to choose) and the daylight mode
-  // (0 off, 1 on). Setters answer 1, 0 for a value out of range.
+  // Solution files (".vtr", layout in RadiosityFile.cpp): what a render
+  // needs without translating the application's scene again. Writing
+  // reports 300, 301 (fraction), 302 and goes through a temporary file
+  // renamed over the target on success; reading reports 200..202, then
+  // 100..102 while the scene for visibility is built, and checks the whole
+  // file before the document changes: its meshes (owned by the document
+  // from then on), settings and solution replace the document's. Both run
+  // on the calling thread and answer 1; -1 when the file is refused, cut
+  // short or cannot be written, -2 when memory runs out (after a -2
+  // report); a callback answer of 0 stops with -1. Extra and reserved
+  // arguments are 0.
+  virtual int WriteRadiosityFile(const wchar_t* path, OX3_RADIOSITY_CALLBACK callback, void* data, int extra,
+                                 int reserved1, int reserved2);
+  virtual int ReadRadiosityFile(const wchar_t* path, COx3View* view, OX3_RADIOSITY_CALLBACK callback, void* data,
+                                int extra, int reserved);
+
+  // The radiosity calculation (Ox3Radiosity.h). StartRadiosity discards
+  // the solution and calculates a new one for RadiositySteps steps through
+  // the view's camera-free snapshot of the document; ContinueRadiosity goes
+  // on with the solution for another RadiositySteps. Both answer 1 when the
+  // calculation started, 0 without a view of this document or without
+  // anything to solve (Continue: without a solution). The calculation runs
+  // on a worker thread; its records are posted to a hidden window of the
+  // view on the calling thread and delivered there to the callback one at
+  // a time in order (a record arriving while the callback runs waits until
+  // it returns). Deleting the view stops the run and drops undelivered
+  // records. In the synchronous mode (tests) there is no worker: each pump
+  // of the calling thread's queue advances the work by one step, with the
+  // same records. A running calculation is stopped by a new start, by
+  // RemoveAllGeometry (which also discards the solution; RemoveAllLights
+  // keeps it) and by the document's end.
+  virtual int StartRadiosity(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void* data, int flags);
+  virtual int ContinueRadiosity(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void* data);
+  // Asks a running calculation to stop within its step (records -1, -2);
+  // 1 when one was running, else 0. Does not wait.
+  virtual int PauseRadiosity(int how);
+  // The solution's element triangles, on the calling thread: through a
+  // callback (corners in metres, colours 0..1 through the display's
+  // exposure) or a display object (BeginDisplay, AddTriangle each,
+  // EndDisplay). 1, 0 without a solution or when the callback stops.
+  virtual int DisplayRadiosity(OX3_RADIOSITY_DISPLAY_CALLBACK callback, void* data);
+  virtual int DisplayRadiosity(COx3RadiosityDisplay* display);
+  // Takes the display's exposure from the current solution again (it is
+  // taken at the first display of a calculation).
+  virtual int ReCalibrateRadiosityDisplay();
+  // The callback ContinueRadiosity uses when given none.
+  virtual int SetRadiosityCallback(OX3_RADIOSITY_CALLBACK callback, void* data);
+  virtual int IsCalculatingRadiosity();
+  // Steps done by the solution; SetStep sets how many steps pass between
+  // display records (1001), 1 or more (5 by default).
+  virtual int Step();
+  virtual int SetStep(int every);
+  // The goal of steps of a calculation (1 or more; 100 by default).
+  virtual int SetRadiositySteps(int steps);
+  virtual int RadiositySteps();
+  // Kept with the document for the application (0 or more).
+  virtual int SetRadiosityAmbient(float ambient);
+  virtual float RadiosityAmbient();
+  // 1 and the statistics of the solution; 0 (and zeros) without one.
+  virtual int RadiosityStats(_OX3_RAD_STATS* stats);
+  // Checks the document can be solved: answers the triangles a solution
+  // would take in (0: nothing to solve).
+  virtual int PrepDocumentForRadiosity();
+  // Without worker threads (tests): see StartRadiosity.
+  static void SetRadiositySynchronous(bool on);
+
+  // Radiosity settings: colour bleed (0..1; values outside are clamped),
+  // the mesh parameters (shooter maximum, receiver maximum, receiver
+  // minimum as areas in model units squared, and the subdivision threshold,
+  // 0.5 at first; negative values leave the engine to choose) and the
+  // daylight mode (1 exterior, 2 interior; 0 of older documents reads as
+  // 1). Setters answer 1, 0 for a value out of range.
   virtual int SetColorBleed(float bleed);
   virtual float ColorBleed();
   virtual int SetRadiosityMeshParams(double shooterMax, double receiverMax, double receiverMin, double threshold);
@@ -164,8 +242,9 @@ class COx3Doc : public COx3Base {
   // Drops the images the document keeps for its maps.
   void FreeGlobalBitmaps();
 
-  // 1 when the document holds a radiosity solution (its indirect light),
-  // else 0.
+  // 1 when the document holds a radiosity solution (from the first
+  // finished step of a calculation, or read from a file) or another source
+  // of indirect light, else 0.
   virtual int RadiosityModelExists();
 
   void SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source);
@@ -198,8 +277,10 @@ class COx3Doc : public COx3Base {
   float m_ambientColor[3] = {1, 1, 1};
   float m_raytraceAmbient = 0.1f;
   float m_colorBleed = 1.0f;
-  double m_radiosityMesh[4] = {-1, -1, -1, -1};
-  int m_daylightMode = 0;
+  // The threshold starts at the engine's own choice, in the range a
+  // settings page accepts.
+  double m_radiosityMesh[4] = {-1, -1, -1, 0.5};
+  int m_daylightMode = 1;
   std::unique_ptr<COx3Environment> m_environment;
   std::unique_ptr<COx3GlobalReflectedEnv> m_reflected;
   std::unique_ptr<COx3Sun> m_sun;
@@ -210,6 +291,9 @@ class COx3Doc : public COx3Base {
   std::vector<COx3Light*> m_knownLights;
   std::vector<COx3View*> m_views;
   std::shared_ptr<const COx3IndirectLight> m_indirect;
+  mutable std::mutex m_indirectMutex;
+  std::unique_ptr<ox3::RadiosityState> m_radiosity;
+  friend struct ox3::RadiosityState;
   mutable std::mutex m_cacheMutex;
   std::map<std::string, std::shared_ptr<const ox3::Image>> m_images;
 };

@@ -16,12 +16,34 @@
 //
 // Strength: in ray tracing (document render method 2) a light gives its
 // colour times Intensity (DirectionalIntensity for parallel lights) with no
-// distance fall-off. In the photometric methods (0 and 1) a light that has a
-// position also scales by its power (Power / 100 W, or Output when the power
-// is 0) and falls off with the distance in metres raised to the document
-// value (2 for the inverse square law). Cone angles are half angles from the
-// axis: full strength inside the inner cone, none outside the outer.
+// distance fall-off. Cone angles are half angles from the axis: full
+// strength inside the inner cone, none outside the outer.
 //
+// The photometric methods (0 and 1) are physical: light arrives as
+// illuminance in lux (lumens per square metre), distances are metres (the
+// document's scale).
+// - Luminous flux: Power (watts, unit flag 1) x kLumensPerWatt x Intensity;
+//   with another unit flag Power x Intensity lumens; with a power of 0 the
+//   Output in lumens.
+// - Point lights shine flux / 4 pi candela every way; goniometric lights
+//   the candela of their IES table as given, times Intensity (without a
+//   table they are point lights).
+// - Spot lights shine a smooth beam, cos^n of the angle from the axis, with
+//   n chosen so that the inner cone is the half-intensity angle, normalised
+//   to the flux. An outer cone below pi cuts the beam off there; nothing
+//   shines behind the light.
+// - Rectangular lights and daylight sources are Lambertian: flux / pi
+//   candela along their axis, falling with the cosine away from it (a
+//   daylight source also times the sky's colour seen through it); linear
+//   lights flux / pi^2 candela across their length, falling with the sine
+//   of the angle to it.
+// - Illuminance falls off with the distance in metres raised to the
+//   document value (2, the inverse square law, by default).
+// - Parallel lights give DirectionalIntensity x kParallelLux, the sun its
+//   Intensity x kSunLux, on a surface facing them. The sky (the sun's sky
+//   intensity times its colour) has a luminance of kSkyLuminance candela
+//   per square metre. A self-luminous surface of luminance 1 gives off
+//   kSelfLuminousExitance lumens per square metre.
 // Shadows: soft-shadow samples -1 means hard shadows. Rectangular, linear
 // and daylight sources are always sampled over their extent (16 samples
 // when no count is given, shared out over a pixel's antialias samples);
@@ -46,6 +68,13 @@ class COx3View;
 
 class COx3Light : public COx3Entity {
  public:
+  // The photometric constants (see above).
+  static constexpr float kLumensPerWatt = 15.0f;  // an incandescent lamp
+  static constexpr float kParallelLux = 1000.0f;
+  static constexpr float kSunLux = 100000.0f;
+  static constexpr float kSkyLuminance = 5000.0f;
+  static constexpr float kSelfLuminousExitance = 1000.0f;
+
   COx3Light(COx3Doc* doc, int flags);
   COx3Light(const COx3Light& other);
   COx3Light& operator=(const COx3Light& other) = default;

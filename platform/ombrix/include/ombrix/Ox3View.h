@@ -14,6 +14,16 @@
 // Ox3ReportEventName(stage) ("Ox3View report <stage>"), so that a test or a
 // host script can act as a person would at that moment of the render.
 //
+// Photometric renders (document render methods 0 and 1, light as in
+// Ox3Light.h): before the first tile the view traces a fixed coarse
+// pre-pass over the whole view, the same for any image size or part of the
+// image, and deterministic. Its log-average of the brightness of the
+// surfaces seen sets the exposure, and the mean direct illuminance times
+// (ray-trace ambient / 10) is the ambient light of method 0, standing for
+// the indirect light it leaves out (method 1 takes the radiosity
+// solution's instead). The image stores light times the exposure, so 1.0 is
+// display white as in ray tracing, and the tone settings apply unchanged.
+//
 // The image is kept as floats per pixel: light (direct and indirect apart),
 // alpha, depth, material id, normal and surface colour. Colours handed out
 // are tone-mapped: exposure 2^brightness, indirect light times the
@@ -188,6 +198,11 @@ class COx3View : public COx3Base {
   // The nearest and farthest depth of the image (-1, -1 when nothing was
   // hit); 1, 0 without an image.
   int GetDepthRange(float* nearest, float* farthest) const;
+  // What the image's light was multiplied by: the exposure of a
+  // photometric render (1 in ray tracing; 0 without an image). Dividing a
+  // pixel's linear colour by it gives physical units: illuminance (lux)
+  // times the surface's diffuse reflectance.
+  float Exposure() const;
 
   // Display zoom and pan of DrawToWindow. Zoom n > 1 shows each pixel n
   // times larger, -n (n > 1) n times smaller (averaging what it shrinks),

@@ -23,6 +23,11 @@ class CQuarnOptionsDialogPage : public CQuarnDialog {
   virtual const wchar_t* LocalPageTitle() { return EnglishPageTitle(); }
   // The host's default deletes the page.
   virtual void QuarnDeleteThisPage() { delete this; }
+  // The Options dialog's OK or Apply: the page takes its values; false
+  // keeps the dialog open. The host's default takes nothing.
+  virtual bool OnApply() { return true; }
+  // The Options dialog the page lives in (its parent window), or null.
+  CWnd* ParentPage() const { return m_pParentWnd; }
 
  private:
   UINT m_template_id = 0;

@@ -341,4 +341,12 @@ void PumpMessages();
 // kills its timers. For test fixtures between tests.
 void ResetThreadQueue();
 
+// Work that another thread does for a thread and reports to it through its
+// queue (a library's background calculation) registers while it runs, so
+// that the scripted user waits for its reports instead of cancelling a
+// dialog that is waiting for them. Any thread may add or remove (delta +1
+// or -1); the count never falls below 0.
+void AddPendingWork(DWORD threadId, int delta);
+int PendingWork(DWORD threadId);
+
 }  // namespace win32

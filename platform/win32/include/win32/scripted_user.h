@@ -11,7 +11,9 @@
 //   (set text, check, select, move, click, ...), with the messages pumped
 //   between actions, until the dialog ends. A dialog without script is
 //   logged as unscripted and cancelled as Esc would (WM_COMMAND IDCANCEL;
-//   EndDialog(IDCANCEL) if that did not end it).
+//   EndDialog(IDCANCEL) if that did not end it). While background work
+//   registered for the dialog's thread (win32::AddPendingWork) goes on, the
+//   person waits for it first: such a dialog may end itself.
 // - File dialogs, the colour dialog and popup menus take queued answers;
 //   without one they are cancelled.
 // - Event hooks run a function at a chosen moment: the nth time a named

@@ -1,0 +1,215 @@
+// Radiosity as a person drives it through quarn: the radiosity command on
+// the room example, renders on its solution against a render without one,
+// the solution saved with the model and read back by a second run, and the
+// photometric example lit physically (close to the ray trace, not white).
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+// A 24-bit bottom-up BMP as the host writes it.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::string bytes;
+  // Red, green and blue at (x, y), y counted from the top.
+  std::vector<int> At(int x, int y) const {
+    auto u32 = [&](size_t at) {
+      return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+             uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    const size_t at = u32(10) + size_t(height - 1 - y) * stride + size_t(x) * 3;
+    return {uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])};
+  }
+  // Mean of each channel over a block.
+  std::vector<double> Mean(int x0, int y0, int w, int h) const {
+    std::vector<double> sum(3, 0.0);
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x)
+        for (int c = 0; c < 3; ++c) sum[size_t(c)] += At(x, y)[size_t(c)];
+    for (double& s : sum) s /= double(w * h);
+    return sum;
+  }
+};
+
+Bitmap ReadBitmap(const std::string& path) {
+  Bitmap b;
+  std::ifstream in(path, std::ios::binary);
+  b.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (b.bytes.size() < 54 || b.bytes.compare(0, 2, "BM") != 0 || b.bytes[28] != 24) return {};
+  auto i32 = [&](size_t at) {
+    return int32_t(uint32_t(uint8_t(b.bytes[at])) | uint32_t(uint8_t(b.bytes[at + 1])) << 8 |
+                   uint32_t(uint8_t(b.bytes[at + 2])) << 16 | uint32_t(uint8_t(b.bytes[at + 3])) << 24);
+  };
+  b.width = i32(18);
+  b.height = i32(22);
+  return b;
+}
+
+double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
+
+class HostProgramRadiosityTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    // The runs' temporary files go to a folder of the test's own.
+    tmp_ = Home() + "/tmp";
+    ASSERT_EQ(system(("mkdir -p '" + tmp_ + "'").c_str()), 0);
+    const char* old = getenv("TMPDIR");
+    savedTmp_ = old != nullptr ? old : "";
+    hadTmp_ = old != nullptr;
+    setenv("TMPDIR", tmp_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadTmp_) setenv("TMPDIR", savedTmp_.c_str(), 1);
+    else unsetenv("TMPDIR");
+    HeadlessTest::TearDown();
+  }
+  std::string HomeDir() const { return Home() + "/home"; }
+  std::string Path(const char* name) const { return Home() + "/" + name; }
+  QuarnRun Run(std::vector<std::string> arguments) {
+    std::vector<std::string> all = {"--home", HomeDir(), "--plugins", VANTOR_PLUGIN_FOLDER};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunQuarn(all);
+  }
+  // Files of the temporary folder whose names start with the prefix.
+  int TemporaryFiles(const char* prefix) const {
+    int count = 0;
+    if (DIR* dir = opendir(tmp_.c_str())) {
+      while (dirent* e = readdir(dir))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0) ++count;
+      closedir(dir);
+    }
+    return count;
+  }
+  std::string tmp_, savedTmp_;
+  bool hadTmp_ = false;
+};
+
+const char kProfileEnd[] = "\nend ";
+const char kPhotometric[] = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" ";
+
+// Blocks of the room example at 320 x 240: the ceiling above the camera's
+// line of sight, and the white back wall just left of its corner with the
+// red wall.
+constexpr int kCeiling[4] = {120, 4, 80, 14};
+constexpr int kBackWallByRed[4] = {138, 90, 12, 40};
+
+TEST_F(HostProgramRadiosityTest, RadiosityLightsTheRoomsCeilingAndBleedsTheRedWall) {
+  const std::string radiosity = Path("radiosity.bmp"), direct = Path("direct.bmp");
+  const QuarnRun run = Run({ROOM_SCENE, "-c",
+                            std::string(kPhotometric) +
+                                "_VantorSetRadiosityMode _VantorRadiosity "
+                                "-_VantorRenderTo _File \"" + radiosity + "\" 320 240 "
+                                "_VantorSetRadiosityMode -_VantorRenderTo _File \"" + direct + "\" 320 240"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The command computes and renders nothing: no render result, no window.
+  const size_t command = run.Where("Command: _VantorRadiosity\n");
+  ASSERT_NE(command, std::string::npos) << run.output;
+  const size_t next = run.output.find("Command: ", command + 10);
+  const std::string own = run.output.substr(command, next - command);
+  EXPECT_EQ(own, "Command: _VantorRadiosity\n") << run.output;
+  EXPECT_FALSE(run.Has("Rendering cancelled")) << run.output;
+
+  const Bitmap lit = ReadBitmap(radiosity), plain = ReadBitmap(direct);
+  ASSERT_EQ(lit.width, 320) << run.output;
+  ASSERT_EQ(plain.width, 320);
+  const double ceilingLit = Luma(lit.Mean(kCeiling[0], kCeiling[1], kCeiling[2], kCeiling[3]));
+  const double ceilingPlain = Luma(plain.Mean(kCeiling[0], kCeiling[1], kCeiling[2], kCeiling[3]));
+  EXPECT_GE(ceilingLit, 2 * ceilingPlain) << ceilingLit << " " << ceilingPlain;
+  const auto wall = lit.Mean(kBackWallByRed[0], kBackWallByRed[1], kBackWallByRed[2], kBackWallByRed[3]);
+  EXPECT_GT(wall[0], wall[1] + 3) << wall[0] << " " << wall[1];
+}
+
+TEST_F(HostProgramRadiosityTest, SolutionSavedWithTheModelRendersAgainWithoutProcessing) {
+  const std::string model = Path("room.qmd"), first = Path("first.bmp"), second = Path("second.bmp");
+  // A first run makes the home; the save prompt is then switched off there.
+  ASSERT_EQ(Run({"-c", "_ListPlugIns"}).exit_code, 0);
+  {
+    // Before the profile's closing line, which counts the entries.
+    const std::string path = HomeDir() + "/profile.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(kProfileEnd);
+    ASSERT_NE(end, std::string::npos) << text;
+    const int entries = std::atoi(text.c_str() + end + std::string(kProfileEnd).size());
+    text = text.substr(0, end + 1) + "i \"Plug-ins\\\\Vantor\\\\2.0\" \"PromptSaveRadiosity\" 0\nend " +
+           std::to_string(entries + 1) + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+  const QuarnRun save = Run({ROOM_SCENE, "-c",
+                             std::string(kPhotometric) + "_VantorSetRadiosityMode -_VantorRenderTo _File \"" + first +
+                                 "\" 160 120 _Enter _SaveAs \"" + model + "\""});
+  ASSERT_EQ(save.exit_code, 0) << save.output;
+  EXPECT_TRUE(save.Has("Voxellizing")) << save.output;
+
+  const QuarnRun open = Run({"-c", "_Open \"" + model + "\" " + std::string(kPhotometric) +
+                                       "-_VantorRenderTo _File \"" + second + "\" 160 120"});
+  ASSERT_EQ(open.exit_code, 0) << open.output;
+  EXPECT_TRUE(open.Has("Reading radiosity solution")) << open.output;
+  // Rendered on the stored solution: nothing processed.
+  EXPECT_FALSE(open.Has("process solution now?")) << open.output;
+  const Bitmap a = ReadBitmap(first), b = ReadBitmap(second);
+  ASSERT_EQ(a.width, 160);
+  ASSERT_EQ(b.width, 160) << open.output;
+  int worst = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x)
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.At(x, y)[size_t(c)] - b.At(x, y)[size_t(c)]));
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(TemporaryFiles("vtr_"), 0);
+}
+
+// The photometric example is lit physically: over a block that shows only
+// the floor and the objects its brightness is within a factor of 1.5 of the
+// ray trace's, and little of it is clipped, at two image sizes; the ray
+// trace itself matches the images it gave before.
+TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) {
+  for (const int scale : {2, 1}) {
+    SCOPED_TRACE(scale);
+    const int width = 160 * scale, height = 120 * scale;
+    const std::string ray = Path("ray.bmp"), photo = Path("photo.bmp");
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
+    const QuarnRun run = Run({EXAMPLE_SCENE, "-c",
+                              "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + ray +
+                                  "\" " + size + " " + kPhotometric +
+                                  "-_VantorRenderTo _File \"" + photo + "\" " + size});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const Bitmap r = ReadBitmap(ray), p = ReadBitmap(photo);
+    ASSERT_EQ(r.width, width);
+    ASSERT_EQ(p.width, width);
+    // 200 x 80 at (60, 110) of the 320 x 240 image, scaled.
+    const int x0 = 60 * scale / 2, y0 = 110 * scale / 2, w = 200 * scale / 2, h = 80 * scale / 2;
+    const double rayLuma = Luma(r.Mean(x0, y0, w, h)), photoLuma = Luma(p.Mean(x0, y0, w, h));
+    EXPECT_LT(photoLuma, rayLuma * 1.5) << photoLuma << " " << rayLuma;
+    EXPECT_GT(photoLuma, rayLuma / 1.5) << photoLuma << " " << rayLuma;
+    int clipped = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const auto c = p.At(x, y);
+        if (c[0] == 255 && c[1] == 255 && c[2] == 255) ++clipped;
+      }
+    EXPECT_LE(clipped, w * h * 15 / 100) << clipped;
+    // The ray trace is what it was before the photometric model changed.
+    const Bitmap reference =
+        ReadBitmap(std::string(HOST_TEST_DATA) + "/scene_raytrace_" + std::to_string(width) + "x" +
+                   std::to_string(height) + ".bmp");
+    ASSERT_EQ(reference.width, width);
+    ASSERT_EQ(reference.height, height);
+    double difference = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) difference += std::abs(r.At(x, y)[size_t(c)] - reference.At(x, y)[size_t(c)]);
+    EXPECT_LT(difference / (width * height * 3.0), 0.5);
+  }
+}
+
+}  // namespace
