@@ -740,8 +740,9 @@ struct Tracer::Impl {
       Vec3 acc;
       for (int k = 0; k < n; ++k) {
         Vec3 wi, li;
-        float dist;
-        if (!SampleLight(L, P, k, n, rng, wi, dist, li)) continue;
+        float dist, a = 0.5f, b = 0.5f;
+        StratifiedSample(k, n, L.jitter, rng, a, b);
+        if (!SampleLight(L, P, a, b, wi, dist, li)) continue;
         const float cosN = Dot(N, wi);
         if (cosN <= 0) continue;
         if (radiosity || (s.options.shadows && L.shadowIntensity > 0)) {
