@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -170,6 +171,10 @@ TEST_F(HostProgramEnvironmentsTest, ALightDomeColouredFromABitmapLightsEachSideI
   const unsigned char* left = render.At(60 - 20, 45);
   EXPECT_GT(right[0], right[2] + 10) << int(right[0]) << "," << int(right[2]);
   EXPECT_GT(left[2], left[0] + 10) << int(left[0]) << "," << int(left[2]);
+  // The dome's output is shared among its lights: facing both halves, the
+  // ball's middle takes a part of each, far from burnt out.
+  const unsigned char* middle = render.At(60, 45);
+  EXPECT_LT(int(std::max(middle[0], middle[2])), 200) << int(middle[0]) << "," << int(middle[2]);
 }
 
 // (b) A box on a ground plane lit by the current environment's HDR image

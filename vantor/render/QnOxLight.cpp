@@ -445,6 +445,9 @@ bool AddLightDomeLights(CQnOxDoc* doc, const LX_ModelView& view) {
       oxLight->SetPower(0.0f, 1);
       oxLight->SetIntensity(output);
       oxLight->SetOutput(output);
+      // The dome's lights are parallel: the engine lights them by their
+      // directional intensity, which must carry the share too.
+      oxLight->SetDirectionalIntensity(output);
       oxLight->SetShadowIntensity(dome->ShadowIntensity(isDown));
       oxLight->SetSoftShadowSamples(dome->SoftShadows(isDown) ? dome->ShadowSamples(isDown) : 0);
       if (oxLight->LightType() == 5) oxLight->SetShadowSoftness(dome->ShadowSoftness(isDown));
