@@ -16,7 +16,6 @@ constexpr UnbuiltMenuItem kUnbuiltMenuItems[] = {
     {ID_RENDER_EXPORT_OXI, L"Export to OXI file"},
     {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
     {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},
-    {ID_RENDER_POST_PROCESSING, L"Post Processing"},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
+#include "renderwindow/ApplyPostEffects.h"
+#include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
@@ -386,10 +388,9 @@ void CVantorRenderFrame::SetPostProcessOwner(CVantorRenderViewWnd* view) {
 // ---- Neighbouring image operations
 //
 // The exposure and statistics dialogs and the alpha and depth windows are
-// the render window's own. Applying post effects, the post-processing
-// dialog and the EPix export do not exist in this window yet: each answers
-// here that it did nothing (the chain is not applied, the dialog counts as
-// cancelled, an export as failed).
+// the render window's own, and so are applying the post-process chain and
+// its dialog. The EPix export and the engine image exports do not exist in
+// this window yet: each answers here that it failed.
 
 void CVantorRenderFrame::RunExposureDialog() { RunExposureControl(VantorRenderViewWnd()); }
 
@@ -408,7 +409,12 @@ void CVantorRenderFrame::ShowDepthWindow(bool alpha) {
   if (!window->Show()) delete window;
 }
 
-void CVantorRenderFrame::ApplyPostProcessList(bool) {}
-bool CVantorRenderFrame::RunPostProcessingDialog() { return false; }
+void CVantorRenderFrame::ApplyPostProcessList(bool force) { ::ApplyPostProcessList(this, m_WorkingList, force); }
+
+bool CVantorRenderFrame::RunPostProcessingDialog() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CPostProcessDialog dialog(VantorRenderViewWnd(), m_WorkingList, this);
+  return dialog.DoModal() == IDOK;
+}
 bool CVantorRenderFrame::ExportEPix(COx3View*) { return false; }
 bool CVantorRenderFrame::GetExportFileName(bool, LX_wString&) { return false; }

@@ -6,6 +6,7 @@
 #include "core/VantorVersion.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
+#include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
 #include "renderwindow/SaveImageDlg.h"
@@ -116,6 +117,7 @@ win32::ResourceTable MakeTable() {
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);
   AddToneOperatorDlgResources(table);
+  AddPostProcessDialogResources(table);
   AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
