@@ -43,7 +43,6 @@ TEST_F(RenderFrameMenuTest, ItemsWithoutTheirWorkSaySoInABox) {
       {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
       {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},
       {ID_RENDER_EXPOSURE_CONTROL, L"Exposure Control"},
-      {ID_RENDER_POST_PROCESSING, L"Post Processing"},
       {ID_RENDER_IMAGE_INFORMATION, L"Image Information"},
       {ID_RENDER_SHOW_ALPHA, L"Show Alpha"},
       {ID_RENDER_SHOW_ZBUFFER, L"Show ZBuffer"},
