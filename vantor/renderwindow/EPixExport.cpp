@@ -436,9 +436,10 @@ bool EPixExport::Write(const wchar_t* path) {
 // ---- The dialog
 
 namespace {
+// Freed when the library unloads.
 LX_wString& LastEPixFileName() {
-  static LX_wString* name = new LX_wString();
-  return *name;
+  static LX_wString name;
+  return name;
 }
 }  // namespace
 
