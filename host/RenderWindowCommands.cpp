@@ -353,7 +353,12 @@ void PrintControl(HWND dialog, int id) {
       std::wstring text(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
       ::SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
       text.resize(std::wcslen(text.c_str()));
-      App().Print(L"  %s\n", text.c_str());
+      // A list with check marks shows each item's mark before its text.
+      const LRESULT mark = list ? ::SendMessageW(control, win32::UserInputMessage(),
+                                                 static_cast<WPARAM>(win32::UserInput::GetCheck), i)
+                                : 0;
+      if (mark > 0) App().Print(L"  [%s] %s\n", mark == 1 ? L" " : mark == 2 ? L"x" : L"-", text.c_str());
+      else App().Print(L"  %s\n", text.c_str());
     }
     return;
   }
@@ -420,6 +425,13 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"DoubleClick")) {
       if (!SplitId(value, id, rest, true) || !ParseInt(rest, number) || number < 0) return bad();
       script.DoubleClick(id, number);
+    } else if (win32::EqualNoCase(name, L"CheckItem")) {
+      // id,index[,state]: state 1 checks (the default), 0 clears.
+      std::wstring state;
+      if (!SplitId(value, id, rest, true) || !SplitId(rest, number, state, false) || number < 0) return bad();
+      int mark = 1;
+      if (!state.empty() && (!ParseInt(state, mark) || mark < 0 || mark > 2)) return bad();
+      script.CheckItem(id, number, mark);
     } else if (win32::EqualNoCase(name, L"Position")) {
       if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
       script.SetPosition(id, number);
@@ -432,7 +444,7 @@ CQuarnCommand::result QueueDialog() {
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, Position, End and Read");
+                                         L"SelectString, DoubleClick, CheckItem, Position, End and Read");
     }
   }
   ScriptedUser::QueueDialog(std::move(script));

@@ -72,7 +72,7 @@ TEST_F(PostEffectsTest, ManagersListTheChosenEffectsInTheLibraryOrder) {
     std::vector<std::wstring> listed;
   };
   const Case cases[] = {
-      {"every effect by default", true, {}, {L"Glow", L"Depth Fog"}},
+      {"every effect by default", true, {}, {L"Glow", L"Depth Fog", L"Colour Balance"}},
       {"none", false, {}, {}},
       {"one", false, {kDepthFogEffectId}, {L"Depth Fog"}},
       {"the library's order, unknown ids left out", false, {kDepthFogEffectId, unknown, kGlowEffectId},

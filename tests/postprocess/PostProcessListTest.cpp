@@ -465,9 +465,8 @@ TEST_F(PostProcessListTest, StepsTakeIdsNamesAndParametersFromTheManager) {
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(name)), c.expected);
   }
 
-  // Running a step over the image is not there yet, and says so.
+  // A view without a picture runs nothing.
   EXPECT_FALSE(step.Apply(view.get()));
-  EXPECT_TRUE(HistoryHas(L"Applying post effects is not available in this build."));
 }
 
 TEST_F(PostProcessListTest, SettingsAreTakenOnOkAndPutBackOnCancel) {

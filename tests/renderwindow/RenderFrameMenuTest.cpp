@@ -18,7 +18,7 @@ using RenderFrameMenuTest = VantorTest;
 
 }  // namespace
 
-TEST_F(RenderFrameMenuTest, ItemsWithoutTheirWorkSaySoInABox) {
+TEST_F(RenderFrameMenuTest, ExportsCancelledInTheirFileDialogShowTheirErrorBox) {
   CQuarnDoc* doc = Host().NewDocument();
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(Host().RunScript(L"_Box -1,-1,0 1,1,2 _SetView View=Perspective Camera=6,-8,5 Target=0,0,1 _Enter"));
@@ -34,24 +34,24 @@ TEST_F(RenderFrameMenuTest, ItemsWithoutTheirWorkSaySoInABox) {
 
   const struct {
     UINT id;
-    const wchar_t* name;
+    const wchar_t* text;
+    const wchar_t* caption;
   } items[] = {
-      {ID_RENDER_EXPORT_OXI, L"Export to OXI file"},
-      {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
-      {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},
-      {ID_RENDER_POST_PROCESSING, L"Post Processing"},
+      {ID_RENDER_EXPORT_OXI, L"Error writing OXI file", L"OXI File Export Error"},
+      {ID_RENDER_EXPORT_HDR, L"Error writing HDR file", L"HDR File Export Error"},
+      {ID_RENDER_EXPORT_EPIX, L"Error writing EPIX file", L"EPIX File Export Error"},
   };
   for (const auto& item : items) {
-    SCOPED_TRACE(win32::ToUtf8(item.name));
+    SCOPED_TRACE(win32::ToUtf8(item.text));
     headless::ScriptedUser::ClearLog();
+    headless::ScriptedUser::QueueFileCancel();
     frame->SendMessage(WM_COMMAND, item.id);
     const auto shown = headless::ScriptedUser::Log();
-    ASSERT_EQ(shown.size(), 1u);   // the box alone: no dialog, no file dialog, no error box
-    EXPECT_EQ(shown[0].kind, headless::ShownKind::MessageBox);
-    EXPECT_EQ(shown[0].owner, frame->GetSafeHwnd());
-    EXPECT_EQ(shown[0].caption, L"Quarn Render");
-    EXPECT_EQ(shown[0].text, std::wstring(item.name) + L" is not available in this build.");
-    EXPECT_EQ(shown[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, headless::ShownKind::SaveFile);
+    EXPECT_EQ(shown[1].kind, headless::ShownKind::MessageBox);
+    EXPECT_EQ(shown[1].text, item.text);
+    EXPECT_EQ(shown[1].caption, item.caption);
     EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd()));
   }
 }

@@ -75,8 +75,9 @@ void VantorStaticSetUp() {
   CVantorPlantUserData::RegisterClassId();                                                    // 25
   CVantorPlantTempUserData::RegisterClassId();                                                // 26
   thePostProcessList.Construct();                                                             // 27
-  LastOxiExportFileName.Construct();                                                          // 28
-  LastHdrExportFileName.Construct();                                                          // 29
+  LastOxiExportFileName.Construct(L"*.oxi");                                                   // 28
+  LastHdrExportFileName.Construct(L"*.hdr");                                                   // 29
+  LastOxiOpenFileName.Construct(L"*.oxi;*.hdri;*.hdr");
   CVantorRenderTextureUserData::RegisterClassId();                                            // 30
   g_uRenderToCompleteMsg = RegisterWindowMessageW(L"VANTOR_RENDER_TO_MSG_54C00265-7E9B-4636-A59A-3D92D47F8C51");   // 31
   g_uRenderToStoppedMsg = RegisterWindowMessageW(L"VANTOR_RENDER_TO_MSG_EB98FF46-5BF3-46f2-82B4-B4EEDC023630");    // 32
@@ -102,6 +103,7 @@ void VantorStaticTearDown() {
   DocumentFolderOverride.Destroy();                   // 34
   CVantorRpcUserData::UnregisterClassId();            // 33
   CVantorRenderTextureUserData::UnregisterClassId();  // 30
+  LastOxiOpenFileName.Destroy();
   LastHdrExportFileName.Destroy();                    // 29
   LastOxiExportFileName.Destroy();                    // 28
   thePostProcessList.Destroy();                       // 27

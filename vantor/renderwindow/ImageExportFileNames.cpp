@@ -2,3 +2,4 @@
 
 constinit VantorStatic<LX_wString> LastOxiExportFileName;
 constinit VantorStatic<LX_wString> LastHdrExportFileName;
+constinit VantorStatic<LX_wString> LastOxiOpenFileName;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "renderwindow/ApplyPostEffects.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
 constinit VantorStatic<CVantorPostProcessList> thePostProcessList;
@@ -163,9 +164,17 @@ bool CVantorPostProcessStep::ShowSettings(CDialog* dialog) {
   return false;
 }
 
-bool CVantorPostProcessStep::Apply(CVantorRenderViewWnd*) {
-  QuarnApp().Print(L"Applying post effects is not available in this build.\n");
-  return false;
+bool CVantorPostProcessStep::Apply(CVantorRenderViewWnd* view) {
+  CQnMdkPostEffectPlugInManager* manager = Manager();
+  if (manager == nullptr) return false;
+  // The manager's own parameters come back after the step ran with its.
+  const CVantorPostProcessStep backup(m_PlugInId, m_pOwner);
+  const int length = m_Parameters.Length();
+  manager->SetPlugInParameters(m_PlugInId, length > 0 ? m_Parameters.Data() : nullptr, length);
+  const bool ran = RunPostEffectPlugIn(view, m_PlugInId);
+  const int saved = backup.m_Parameters.Length();
+  manager->SetPlugInParameters(m_PlugInId, saved > 0 ? backup.m_Parameters.Data() : nullptr, saved);
+  return ran;
 }
 
 bool CVantorPostProcessStep::WriteFields(LX_BinaryArchive& archive) const {

@@ -62,8 +62,9 @@ class CVantorPostProcessStep {
   // step takes the plug-in's new parameters; on Cancel the manager gets
   // back the parameters it had and the step keeps its own.
   bool ShowSettings(CDialog* dialog);
-  // Running a step over the image is not available in this build: says so
-  // and fails.
+  // Runs the step's plug-in over the view's image with the step's
+  // parameters; the manager has its own parameters back afterwards. False
+  // without an id or owner, or when the plug-in is not installed.
   bool Apply(CVantorRenderViewWnd* view);
 
   // One step's part of the record: the step chunk in the current form, the

@@ -5,11 +5,14 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "render/QnOxDoc.h"
+#include "render/VantorDisplayOXIRender.h"
+#include "renderwindow/ApplyPostEffects.h"
+#include "renderwindow/EPixExport.h"
+#include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/ZBufferWindow.h"
-#include "renderwindow/UnbuiltMenuItems.h"
 #include "renderwindow/VantorRenderViewWnd.h"
 
 namespace {
@@ -292,7 +295,6 @@ void CVantorRenderFrame::OnUpdateExposureControl(CCmdUI* pCmdUI) {
 }
 
 void CVantorRenderFrame::OnPostProcessing() {
-  if (ShowIfNotAvailable(*this, ID_RENDER_POST_PROCESSING)) return;
   if (VantorRenderViewWnd() == nullptr) return;
   CopyPostProcessList(m_BackupList, m_WorkingList);
   m_bPostProcessed = false;
@@ -329,7 +331,6 @@ void CVantorRenderFrame::OnShowZBuffer() {
 void CVantorRenderFrame::OnUpdateShowZBuffer(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsRendering()); }
 
 void CVantorRenderFrame::ExportEngineImage(bool hdr) {
-  if (ShowIfNotAvailable(*this, hdr ? ID_RENDER_EXPORT_HDR : ID_RENDER_EXPORT_OXI)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   if (engine == nullptr || !engine->HasImage()) return;
@@ -348,7 +349,6 @@ void CVantorRenderFrame::OnExportOxi() { ExportEngineImage(false); }
 void CVantorRenderFrame::OnExportHdr() { ExportEngineImage(true); }
 
 void CVantorRenderFrame::OnExportEpix() {
-  if (ShowIfNotAvailable(*this, ID_RENDER_EXPORT_EPIX)) return;
   CVantorRenderViewWnd* view = VantorRenderViewWnd();
   COx3View* engine = view != nullptr ? view->OxView() : nullptr;
   CQnRenderPlugIn* plugin = OxRenderPlugIn();
@@ -386,10 +386,8 @@ void CVantorRenderFrame::SetPostProcessOwner(CVantorRenderViewWnd* view) {
 // ---- Neighbouring image operations
 //
 // The exposure and statistics dialogs and the alpha and depth windows are
-// the render window's own. Applying post effects, the post-processing
-// dialog and the EPix export do not exist in this window yet: each answers
-// here that it did nothing (the chain is not applied, the dialog counts as
-// cancelled, an export as failed).
+// the render window's own, and so are applying the post-process chain and
+// its dialog, and so are the EPix and the engine image exports.
 
 void CVantorRenderFrame::RunExposureDialog() { RunExposureControl(VantorRenderViewWnd()); }
 
@@ -408,7 +406,19 @@ void CVantorRenderFrame::ShowDepthWindow(bool alpha) {
   if (!window->Show()) delete window;
 }
 
-void CVantorRenderFrame::ApplyPostProcessList(bool) {}
-bool CVantorRenderFrame::RunPostProcessingDialog() { return false; }
-bool CVantorRenderFrame::ExportEPix(COx3View*) { return false; }
-bool CVantorRenderFrame::GetExportFileName(bool, LX_wString&) { return false; }
+void CVantorRenderFrame::ApplyPostProcessList(bool force) { ::ApplyPostProcessList(this, m_WorkingList, force); }
+
+bool CVantorRenderFrame::RunPostProcessingDialog() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CPostProcessDialog dialog(VantorRenderViewWnd(), m_WorkingList, this);
+  return dialog.DoModal() == IDOK;
+}
+bool CVantorRenderFrame::ExportEPix(COx3View* view) {
+  CQnRenderPlugIn* plugin = OxRenderPlugIn();
+  if (view == nullptr || plugin == nullptr || plugin->OxDoc() == nullptr) return false;
+  EPixExport exporter(plugin->OxDoc(), view);
+  return ::ExportEPix(exporter, this);
+}
+bool CVantorRenderFrame::GetExportFileName(bool hdr, LX_wString& fileName) {
+  return GetOXIFileName(fileName, false, hdr);
+}

@@ -2,6 +2,7 @@
 
 #include "core/VantorLocalize.h"
 #include "render/VantorOxDoc.h"
+#include "renderwindow/VantorPostProcessImage.h"
 #include "renderwindow/VantorRenderFrame.h"
 
 #include <ox3objects.h>
@@ -219,10 +220,14 @@ int CVantorRenderViewWnd::PickImagePoint(int& x, int& y, bool flipY) {
 }
 
 // ---- The post-effect image
-//
-// The image that post effects read and write does not exist in this window
-// yet: the manager has no image (not ready) and there is no wireframe
-// channel to prepare.
 
-void CVantorRenderViewWnd::AttachPostEffectImage() { m_bManagerReady = false; }
-void CVantorRenderViewWnd::PrepareWireframeChannel() {}
+void CVantorRenderViewWnd::AttachPostEffectImage() {
+  m_pPostEffectImage = std::make_unique<CVantorPostProcessImage>(this);
+  m_bManagerReady = m_PostEffectManager.SetImage(m_pPostEffectImage.get());
+}
+
+// Asking for the wireframe channel builds its composite, so that it exists
+// before any effect runs.
+void CVantorRenderViewWnd::PrepareWireframeChannel() {
+  if (m_pPostEffectImage != nullptr) m_pPostEffectImage->IsChannelAvailable(kPostEffectChannelWireframe);
+}

@@ -7,8 +7,11 @@
 
 #include <VantorPostProcess.h>
 
+#include <memory>
+
 #include "renderwindow/QnOxRenderViewWnd.h"
 
+class CVantorPostProcessImage;
 class CVantorRenderFrame;
 
 class CVantorRenderViewWnd : public CQnOxRenderViewWnd {
@@ -36,6 +39,8 @@ class CVantorRenderViewWnd : public CQnOxRenderViewWnd {
   const LX_wString& Prompt() const { return m_Prompt; }
   bool FlipY() const { return m_bFlipY; }
   CQnMdkPostEffectPlugInManager& PostEffectManager() { return m_PostEffectManager; }
+  // The image the post effects work on (this window's DIB).
+  CVantorPostProcessImage* PostEffectImage() const { return m_pPostEffectImage.get(); }
   bool IsManagerReady() const { return m_bManagerReady; }
 
  protected:
@@ -66,6 +71,7 @@ class CVantorRenderViewWnd : public CQnOxRenderViewWnd {
   bool m_bAlpha = false;
   bool m_bButtonReleased = true;
   POINT m_PickedPoint{};
+  std::unique_ptr<CVantorPostProcessImage> m_pPostEffectImage;
   CQnMdkPostEffectPlugInManager m_PostEffectManager;
   bool m_bManagerReady = false;
   bool m_bPicking = false;

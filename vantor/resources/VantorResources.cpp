@@ -7,6 +7,7 @@
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
+#include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
 #include "renderwindow/SaveImageDlg.h"
@@ -126,6 +127,7 @@ win32::ResourceTable MakeTable() {
   AddRadiosityDialogResources(table);
   AddRadiosityDialogsResources(table);
   AddRadiositySolutionFileResources(table);
+  AddPostProcessDialogResources(table);
   AddLightFixturePropDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {

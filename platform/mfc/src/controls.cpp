@@ -1,5 +1,6 @@
 #include "mfc/controls.h"
 
+#include <algorithm>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -7,6 +8,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 namespace {
@@ -183,6 +185,101 @@ void CComboBox::Clear() { SendMessage(WM_CLEAR); }
 void CComboBox::Copy() { SendMessage(WM_COPY); }
 void CComboBox::Cut() { SendMessage(WM_CUT); }
 void CComboBox::Paste() { SendMessage(WM_PASTE); }
+
+// ---- CCheckListBox
+
+CCheckListBox::CCheckListBox() = default;
+CCheckListBox::~CCheckListBox() = default;
+
+void CCheckListBox::SetCheck(int nIndex, int nCheck) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_checks.size())) return;
+  m_checks[static_cast<size_t>(nIndex)] = nCheck;
+  if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+int CCheckListBox::GetCheck(int nIndex) const {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_checks.size())) return 0;
+  return m_checks[static_cast<size_t>(nIndex)];
+}
+
+void CCheckListBox::Enable(int, BOOL) {}
+BOOL CCheckListBox::IsEnabled(int nIndex) const { return nIndex >= 0 && nIndex < static_cast<int>(m_checks.size()); }
+
+LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == win32::UserInputMessage()) {
+    const auto index = static_cast<int>(lParam);
+    const bool valid = index >= 0 && index < static_cast<int>(m_checks.size());
+    switch (static_cast<win32::UserInput>(wParam)) {
+      case win32::UserInput::GetCheck:
+        return valid ? 1 + m_checks[static_cast<size_t>(index)] : 0;
+      case win32::UserInput::ToggleCheck: {
+        if (!valid || !::IsWindowEnabled(m_hWnd)) return FALSE;
+        int& check = m_checks[static_cast<size_t>(index)];
+        const bool threeState = m_nStyle == BS_AUTO3STATE || m_nStyle == BS_3STATE;
+        check = threeState ? (check + 1) % 3 : (check == 0 ? 1 : 0);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (HWND parent = ::GetParent(m_hWnd))
+          ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(m_hWnd), CLBN_CHKCHANGE),
+                         reinterpret_cast<LPARAM>(m_hWnd));
+        return TRUE;
+      }
+      default:
+        break;
+    }
+  }
+  const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
+  switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+      if (result >= 0 && result <= static_cast<LRESULT>(m_checks.size()))
+        m_checks.insert(m_checks.begin() + result, 0);
+      break;
+    case LB_DELETESTRING:
+      if (result != LB_ERR && wParam < m_checks.size()) m_checks.erase(m_checks.begin() + static_cast<long>(wParam));
+      break;
+    case LB_RESETCONTENT:
+      m_checks.clear();
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  if (message == WM_MEASUREITEM) {
+    if (auto* measure = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)) measure->itemHeight = 16;
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  return CListBox::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
+  if (draw == nullptr || draw->hDC == nullptr || static_cast<int>(draw->itemID) < 0) return;
+  const int index = static_cast<int>(draw->itemID);
+  RECT item = draw->rcItem;
+  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+  ::FillRect(draw->hDC, &item, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(selected ? COLOR_HIGHLIGHT + 1
+                                                                                      : COLOR_WINDOW + 1)));
+  const int size = std::max(6, static_cast<int>(item.bottom - item.top) - 4);
+  RECT box{item.left + 2, item.top + 2, item.left + 2 + size, item.top + 2 + size};
+  ::FrameRect(draw->hDC, &box, ::GetSysColorBrush(COLOR_WINDOWTEXT));
+  if (GetCheck(index) != 0) {
+    ::MoveToEx(draw->hDC, box.left + 2, box.top + size / 2, nullptr);
+    ::LineTo(draw->hDC, box.left + size / 2 - 1, box.bottom - 3);
+    ::LineTo(draw->hDC, box.right - 2, box.top + 2);
+  }
+  CString text;
+  GetText(index, text);
+  RECT label{box.right + 4, item.top, item.right, item.bottom};
+  ::DrawTextW(draw->hDC, text, text.GetLength(), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
 
 // ---- CListBox
 

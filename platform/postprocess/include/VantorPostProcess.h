@@ -6,12 +6,16 @@
 //   to learn the id of its current render plug-in; CurrentVantorPlugInID
 //   asks it (nil when no callback is set).
 // - CQnMdkPostEffectPlugInManager: the post-effect plug-ins installed with
-//   the library ("Glow" and "Depth Fog", postprocess/GlowEffect.h and
-//   postprocess/DepthFogEffect.h), in a fixed order, each with its on flag
-//   and its current parameter block, and the image they are to work on
-//   (IQnMdkPostEffectImage, which the renderer implements). The effects'
-//   image work is not part of this library yet: RunPlugIns changes no
-//   image.
+//   the library ("Glow", "Depth Fog" and "Colour Balance",
+//   postprocess/GlowEffect.h, postprocess/DepthFogEffect.h and
+//   postprocess/ColourBalanceEffect.h), in a fixed order, each with its on
+//   flag and its current parameter block, and the image they work on
+//   (IQnMdkPostEffectImage, which the renderer implements).
+// - Effects change the image's pixels in place. Each reports its progress
+//   (ReportProgress) and polls IsCancelled once per row it finishes; every
+//   report also fires the scripted user's event kPostEffectProgressEvent,
+//   so that tests can act while an effect runs (advance the clock, press
+//   Cancel).
 // - SetInstalledPostEffects: which effects count as installed in the
 //   managers made from then on (tests choose; none gives an empty list).
 //
@@ -58,7 +62,30 @@ void SetInstalledPostEffects(const std::vector<LX_UUID>& ids);
 // Back to every effect of the library, in the library's order.
 void ResetInstalledPostEffects();
 
-// The image a post effect works on. Channels are named by UUID.
+// The scripted user's event fired at every progress report of an effect.
+constexpr const wchar_t* kPostEffectProgressEvent = L"PostEffect progress";
+
+// The channels of an image, named by UUID. Colour channels are the
+// image's own pixels; the others come from the renderer's per-pixel data.
+constexpr LX_UUID kPostEffectChannelRed = {0xEAF004CD, 0x3CA0, 0x4BE8, {0x9C, 0xC1, 0x72, 0x5C, 0x68, 0xF7, 0x18, 0x60}};
+constexpr LX_UUID kPostEffectChannelBlue = {0x426371E3, 0xE9E0, 0x4AE0, {0xAD, 0x2A, 0x9C, 0xE2, 0x42, 0xF5, 0x21, 0x76}};
+constexpr LX_UUID kPostEffectChannelGreen = {0x9B32BE98, 0xC5D7, 0x4D52, {0xBC, 0xD0, 0xEB, 0x9D, 0x13, 0x27, 0x49, 0xA1}};
+constexpr LX_UUID kPostEffectChannelAlpha = {0xE162CA0D, 0x0910, 0x4F87, {0xAE, 0xDE, 0x03, 0x88, 0x1E, 0x81, 0x74, 0x83}};
+constexpr LX_UUID kPostEffectChannelAux1X = {0x5B79C5D2, 0xAAFE, 0x4EF6, {0x92, 0xC7, 0x21, 0xCD, 0x8D, 0x42, 0x3C, 0xD7}};
+constexpr LX_UUID kPostEffectChannelAux1Y = {0x40265210, 0x08A8, 0x41C5, {0xBB, 0xF1, 0x98, 0x7F, 0xCE, 0xE1, 0x8F, 0x06}};
+constexpr LX_UUID kPostEffectChannelAux1Z = {0xDB0F49F9, 0xEE0A, 0x4DD0, {0x93, 0xEE, 0x61, 0x6E, 0x77, 0xAD, 0x9D, 0x3F}};
+constexpr LX_UUID kPostEffectChannelAux2X = {0x5B79C5D2, 0xAAFE, 0x4EF6, {0x92, 0xC7, 0x21, 0xCD, 0x8D, 0x42, 0x3C, 0xD9}};
+constexpr LX_UUID kPostEffectChannelAux2Y = {0x40265210, 0x08A8, 0x41C5, {0xBB, 0xF1, 0x98, 0x7F, 0xCE, 0xE1, 0x8F, 0x07}};
+constexpr LX_UUID kPostEffectChannelAux2Z = {0xDB0F49F9, 0xEE0A, 0x4DD0, {0x93, 0xEE, 0x61, 0x6E, 0x77, 0xAD, 0x9D, 0x3E}};
+constexpr LX_UUID kPostEffectChannelDepth = {0xB752CE0B, 0xC219, 0x4BDD, {0xB1, 0x34, 0x26, 0x42, 0x5E, 0x1C, 0x43, 0x31}};
+constexpr LX_UUID kPostEffectChannelMaterial = {0x4847B3F1, 0xEC7C, 0x4284, {0x9A, 0x2A, 0xB0, 0x3B, 0x65, 0x98, 0xAF, 0x0E}};
+constexpr LX_UUID kPostEffectChannelWireframe = {0xF66A5794, 0xB4D3, 0x4B5D, {0xA4, 0x5C, 0x98, 0x3B, 0xA8, 0x4E, 0x80, 0xF2}};
+constexpr LX_UUID kPostEffectChannelReserved = {0x6C366B36, 0x8E8F, 0x4CA1, {0x97, 0x94, 0x69, 0x87, 0xBF, 0x42, 0x94, 0xA0}};
+
+// The image a post effect works on. Channels are named by UUID. Pixels
+// are addressed as the image's rows lie in memory (GetBits, BytesPerRow:
+// blue, green, red and, with 32 bits, alpha), row 0 first; the per-pixel
+// channels use the same rows.
 class IQnMdkPostEffectImage {
  public:
   virtual ~IQnMdkPostEffectImage();
@@ -103,11 +130,15 @@ class CQnMdkPostEffectPlugInManager {
   virtual void SetPlugInOn(const LX_UUID& id, bool on);
   // The effect's modal settings dialog over the parent window, starting
   // from its current parameters. True when the user pressed OK (the
-  // effect then has the dialog's parameters); on Cancel the effect keeps
-  // the parameters it had. False for an id that is not installed.
+  // effect then has the dialog's parameters); on Cancel the effect gets
+  // back the block the dialog started from, also after previews (which
+  // hand the image's UpdatePreview the dialog's live values). False for an
+  // id that is not installed.
   virtual bool EditPlugInSettings(const LX_UUID& id, HWND parent);
-  // The effects' image work is not part of this library yet: nothing
-  // changes the image.
+  // Runs every effect marked on, in the manager's order, over the image:
+  // each between the image's BeginProcessing (with the effect's name) and
+  // EndProcessing. An effect stops early when the image answers
+  // IsCancelled; the next one still runs. Nothing without an image.
   virtual void RunPlugIns();
   // Hands an effect a parameter block (null data with length 0: its
   // default parameters). A block the effect cannot read is refused and

@@ -2,6 +2,10 @@
 
 #include <afxwin.h>
 
+#include <VantorPostProcess.h>
+
+#include <algorithm>
+
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
@@ -103,7 +107,36 @@ bool CDepthFogEffect::SetParameters(const void* data, int length) {
   return true;
 }
 
-bool CDepthFogEffect::EditSettings(HWND parent) {
+bool CDepthFogEffect::Run(IQnMdkPostEffectImage& image) {
+  const postfx::Pixels px(image);
+  if (px.bits == nullptr || !image.IsChannelAvailable(kPostEffectChannelDepth)) return false;
+  float nearest = 0.0f, farthest = 0.0f;
+  image.GetChannelRange(kPostEffectChannelDepth, nearest, farthest);
+  const float span = farthest - nearest;
+  const float start = nearest + m_settings.start * span;
+  const float end = nearest + m_settings.end * span;
+  const float fog[3] = {static_cast<float>(GetBValue(m_settings.color)), static_cast<float>(GetGValue(m_settings.color)),
+                        static_cast<float>(GetRValue(m_settings.color))};
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) {
+      float depth = -1.0f;
+      float amount = 1.0f;
+      if (image.GetChannelValue(kPostEffectChannelDepth, x, y, depth) && depth >= 0.0f) {
+        if (end > start) amount = std::clamp((depth - start) / (end - start), 0.0f, 1.0f);
+        else amount = depth >= end ? 1.0f : 0.0f;
+      }
+      unsigned char* p = px.At(x, y);
+      for (int c = 0; c < 3; ++c) {
+        const float value = static_cast<float>(p[c]) * (1.0f - amount) + fog[c] * amount;
+        p[c] = static_cast<unsigned char>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+      }
+    }
+    if (!postfx::Progress(image, y + 1, px.height)) return false;
+  }
+  return true;
+}
+
+bool CDepthFogEffect::EditSettings(HWND parent, IQnMdkPostEffectImage*) {
   CDepthFogSettingsDlg dialog(m_settings, CWnd::FromHandle(parent));
   if (dialog.DoModal() != IDOK) return false;
   m_settings = dialog.Settings();

@@ -1,5 +1,8 @@
 #include "postprocess/PostEffect.h"
 
+#include <VantorPostProcess.h>
+#include <win32/scripted_user.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,5 +40,24 @@ float Clamp(float value, float low, float high, float fallback) {
 }
 
 int Clamp(int value, int low, int high) { return std::clamp(value, low, high); }
+
+bool Progress(IQnMdkPostEffectImage& image, int done, int total) {
+  image.ReportProgress(0, total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 1.0f);
+  headless::ScriptedUser::Fire(kPostEffectProgressEvent);
+  return !image.IsCancelled();
+}
+
+Pixels::Pixels(IQnMdkPostEffectImage& image) {
+  const int depth = image.BitsPerPixel();
+  if (depth != 24 && depth != 32) return;
+  auto* data = static_cast<unsigned char*>(image.GetBits());
+  const int w = image.Width(), h = image.Height(), row = image.BytesPerRow();
+  if (data == nullptr || w < 1 || h < 1 || row < w * (depth / 8)) return;
+  bits = data;
+  width = w;
+  height = h;
+  stride = row;
+  bytesPerPixel = depth / 8;
+}
 
 }  // namespace postfx

@@ -70,11 +70,29 @@ win32::DialogTemplate MakeDepthFogDialog() {
   return t;
 }
 
+win32::DialogTemplate MakeColourBalanceDialog() {
+  win32::DialogTemplate t = Dialog(IDD_COLOUR_BALANCE_SETTINGS, L"Colour Balance Settings", 96);
+  t.controls = {
+      Label(L"&Red gain (0 - 10):", 8),
+      Edit(IDC_BALANCE_RED, 8),
+      Label(L"&Green gain (0 - 10):", 26),
+      Edit(IDC_BALANCE_GREEN, 26),
+      Label(L"&Blue gain (0 - 10):", 44),
+      Edit(IDC_BALANCE_BLUE, 44),
+      Control(IDC_BALANCE_PICK, L"Button", L"Pick &Neutral Point...", BS_PUSHBUTTON | WS_TABSTOP, 8, 70, 90, 14),
+      Control(IDC_BALANCE_PREVIEW, L"Button", L"&Preview", BS_PUSHBUTTON | WS_TABSTOP, 102, 70, 60, 14),
+      Control(IDOK, L"Button", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 172, 8, 50, 14),
+      Control(IDCANCEL, L"Button", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 172, 26, 50, 14),
+  };
+  return t;
+}
+
 const win32::ResourceTable& Table() {
   static const win32::ResourceTable table = [] {
     win32::ResourceTable t;
     t.dialogs.push_back(MakeGlowDialog());
     t.dialogs.push_back(MakeDepthFogDialog());
+    t.dialogs.push_back(MakeColourBalanceDialog());
     return t;
   }();
   return table;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "postprocess/ColourBalanceEffect.h"
 #include "postprocess/DepthFogEffect.h"
 #include "postprocess/GlowEffect.h"
 
@@ -15,13 +16,14 @@ namespace {
 std::atomic<VANTOR_CURRENT_PLUGIN_ID_CALLBACK> g_callback{nullptr};
 
 // The library's effects, in the order managers list them.
-const LX_UUID* const kLibraryEffects[] = {&kGlowEffectId, &kDepthFogEffectId};
+const LX_UUID* const kLibraryEffects[] = {&kGlowEffectId, &kDepthFogEffectId, &kColourBalanceEffectId};
 
 bool SameId(const LX_UUID& a, const LX_UUID& b) { return LX_UuidCompare(a, b) == 0; }
 
 std::unique_ptr<CQnMdkPostEffect> MakeEffect(const LX_UUID& id) {
   if (SameId(id, kGlowEffectId)) return std::make_unique<CGlowEffect>();
   if (SameId(id, kDepthFogEffectId)) return std::make_unique<CDepthFogEffect>();
+  if (SameId(id, kColourBalanceEffectId)) return std::make_unique<CColourBalanceEffect>();
   return nullptr;
 }
 
@@ -124,10 +126,22 @@ bool CQnMdkPostEffectPlugInManager::EditPlugInSettings(const LX_UUID& id, HWND p
   if (effect == nullptr) return false;
   // The dialog templates are the library's own.
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  return effect->EditSettings(parent);
+  const std::vector<unsigned char> start = effect->Parameters();
+  if (effect->EditSettings(parent, m_image)) return true;
+  // Previews may have handed the effect the dialog's values.
+  effect->SetParameters(start.data(), static_cast<int>(start.size()));
+  return false;
 }
 
-void CQnMdkPostEffectPlugInManager::RunPlugIns() {}
+void CQnMdkPostEffectPlugInManager::RunPlugIns() {
+  if (m_image == nullptr) return;
+  for (const Installed& installed : m_effects) {
+    if (!installed.on) continue;
+    m_image->BeginProcessing(installed.effect->Name());
+    installed.effect->Run(*m_image);
+    m_image->EndProcessing();
+  }
+}
 
 void CQnMdkPostEffectPlugInManager::SetPlugInParameters(const LX_UUID& id, const void* data, int length) {
   if (CQnMdkPostEffect* effect = Effect(id)) effect->SetParameters(data, length);

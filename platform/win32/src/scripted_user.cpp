@@ -174,6 +174,14 @@ UserAction UserAction::DoubleClick(int controlId, int index) {
   a.value = index;
   return a;
 }
+UserAction UserAction::CheckItem(int controlId, int index, int state) {
+  UserAction a;
+  a.kind = Kind::CheckItem;
+  a.controlId = controlId;
+  a.value = index;
+  a.text = std::to_wstring(state);
+  return a;
+}
 UserAction UserAction::Call(std::function<void(HWND)> function) {
   UserAction a;
   a.kind = Kind::Call;
@@ -221,6 +229,10 @@ DialogScript& DialogScript::SetPosition(int id, int position) {
 }
 DialogScript& DialogScript::Click(int id) {
   actions.push_back(UserAction::Click(id));
+  return *this;
+}
+DialogScript& DialogScript::CheckItem(int id, int index, int state) {
+  actions.push_back(UserAction::CheckItem(id, index, state));
   return *this;
 }
 DialogScript& DialogScript::DoubleClick(int id, int index) {
@@ -601,6 +613,24 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       return SelectItem(window, control, cls, action.value, false);
     case Kind::DoubleClick:
       return SelectItem(window, control, cls, action.value, true);
+    case Kind::CheckItem: {
+      const UINT input = win32::UserInputMessage();
+      const auto mark = [&] {
+        return SendMessageW(control, input, static_cast<WPARAM>(win32::UserInput::GetCheck), action.value);
+      };
+      const LRESULT wanted = 1 + std::wcstol(action.text.c_str(), nullptr, 10);
+      if (!SameName(cls, WC_LISTBOXW) || mark() == 0)
+        return Fail(window, L"list " + id + L" has no check box at item " + std::to_wstring(action.value));
+      for (int clicks = 0; clicks < 3 && IsWindow(control); ++clicks) {
+        if (mark() == wanted) return true;
+        if (!IsWindowEnabled(control) || !IsWindowVisible(control)) break;
+        SendMessageW(control, input, static_cast<WPARAM>(win32::UserInput::ToggleCheck), action.value);
+        win32::PumpMessages();
+      }
+      if (IsWindow(control) && mark() == wanted) return true;
+      return Fail(window, L"clicking item " + std::to_wstring(action.value) + L" of " + id +
+                              L" does not give it the mark " + action.text);
+    }
     case Kind::SelectString: {
       const bool combo = SameName(cls, WC_COMBOBOXW);
       if (!combo && !SameName(cls, WC_LISTBOXW)) return Fail(window, L"control " + id + L" is not a list");

@@ -4,6 +4,8 @@
 // DDX_Control or SubclassDlgItem, or make the control with Create.
 #pragma once
 
+#include <vector>
+
 #include "mfc/wnd.h"
 
 class CStatic : public CWnd {
@@ -140,6 +142,39 @@ class CListBox : public CWnd {
   int GetItemHeight(int nIndex) const;
   void SetHorizontalExtent(int cxExtent);
   int GetHorizontalExtent() const;
+};
+
+// A list box whose items carry a check mark each (state 0 clear, 1 checked,
+// 2 indeterminate). Made owner-drawn with strings: it draws its items (check
+// box, then the text) from the reflected WM_DRAWITEM. A click on an item's
+// check box (the scripted user's win32::UserInput::ToggleCheck) toggles the
+// mark and sends the parent CLBN_CHKCHANGE; SetCheck sends nothing. Item
+// data stays the caller's.
+#define CLBN_CHKCHANGE 40
+
+class CCheckListBox : public CListBox {
+  DECLARE_DYNAMIC(CCheckListBox)
+ public:
+  CCheckListBox();
+  ~CCheckListBox() override;
+
+  // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_AUTO3STATE or BS_3STATE.
+  void SetCheckStyle(UINT nStyle) { m_nStyle = nStyle; }
+  UINT GetCheckStyle() const { return m_nStyle; }
+  void SetCheck(int nIndex, int nCheck);
+  int GetCheck(int nIndex) const;
+  // Enabled items only take clicks; every item is enabled here.
+  void Enable(int nIndex, BOOL bEnabled = TRUE);
+  BOOL IsEnabled(int nIndex) const;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+ private:
+  UINT m_nStyle = BS_AUTOCHECKBOX;
+  std::vector<int> m_checks;
 };
 
 class CScrollBar : public CWnd {

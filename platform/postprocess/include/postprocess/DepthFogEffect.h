@@ -1,6 +1,8 @@
 // "Depth Fog": blends each pixel toward a fog colour by its depth: no fog
 // up to the start depth, full fog from the end depth on, both given as
-// fractions of the depth channel's range.
+// fractions of the depth channel's range (GetChannelRange). A pixel
+// without depth (the background) takes the full fog. An image without a
+// depth channel is left alone.
 //
 // Parameter block, version 1, 16 bytes, little-endian:
 //   uint32 version (1)
@@ -34,7 +36,8 @@ class CDepthFogEffect : public CQnMdkPostEffect {
   const wchar_t* Name() const override { return L"Depth Fog"; }
   std::vector<unsigned char> Parameters() const override;
   bool SetParameters(const void* data, int length) override;
-  bool EditSettings(HWND parent) override;
+  bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) override;
+  bool Run(IQnMdkPostEffectImage& image) override;
 
   const Settings& Current() const { return m_settings; }
   // The values clamped into their ranges (the end never before the start).

@@ -32,7 +32,8 @@ class CGlowEffect : public CQnMdkPostEffect {
   const wchar_t* Name() const override { return L"Glow"; }
   std::vector<unsigned char> Parameters() const override;
   bool SetParameters(const void* data, int length) override;
-  bool EditSettings(HWND parent) override;
+  bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) override;
+  bool Run(IQnMdkPostEffectImage& image) override;
 
   const Settings& Current() const { return m_settings; }
   // The values clamped into their ranges.

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class IQnMdkPostEffectImage;
+
 class CQnMdkPostEffect {
  public:
   CQnMdkPostEffect();
@@ -31,9 +33,13 @@ class CQnMdkPostEffect {
   // with the parameters unchanged, for a block the effect cannot read.
   virtual bool SetParameters(const void* data, int length) = 0;
   // The modal settings dialog over the parent; the caller has made the
-  // library's module state current. True on OK, with the dialog's values
-  // taken; on Cancel the parameters stay.
-  virtual bool EditSettings(HWND parent) = 0;
+  // library's module state current. The image (may be null) serves the
+  // dialog's preview and point picking. True on OK, with the dialog's
+  // values taken; on Cancel the caller puts the starting block back.
+  virtual bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) = 0;
+  // Changes the image's pixels with the current parameters. False when it
+  // was cancelled or could not run.
+  virtual bool Run(IQnMdkPostEffectImage& image) = 0;
 };
 
 // Little-endian values in a parameter block.
@@ -48,5 +54,25 @@ float GetFloat(const unsigned char* at);
 // fallback.
 float Clamp(float value, float low, float high, float fallback);
 int Clamp(int value, int low, int high);
+
+// One row of done out of total finished: reports the fraction to the
+// image, fires the scripted user's progress event and answers whether the
+// effect may go on (the image is not cancelled).
+bool Progress(IQnMdkPostEffectImage& image, int done, int total);
+
+// The image's pixel memory as the effects use it: rows of BytesPerRow
+// bytes, 3 or 4 bytes a pixel (blue, green, red, alpha). Empty (no bits)
+// when the image has none or a depth other than 24 or 32 bits.
+struct Pixels {
+  unsigned char* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  int bytesPerPixel = 0;
+  explicit Pixels(IQnMdkPostEffectImage& image);
+  unsigned char* At(int x, int y) const {
+    return bits + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * bytesPerPixel;
+  }
+};
 
 }  // namespace postfx

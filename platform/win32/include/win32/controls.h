@@ -544,8 +544,12 @@ namespace win32 {
 //   DoubleClick  ListBox / simple ComboBox: double-click item lParam.
 //   MoveTo       Trackbar: drag the thumb to position lParam.
 //                Up-down: press the arrows until the position is lParam.
+//   ToggleCheck  A list with check marks (MFC's CCheckListBox): click the
+//                check box of item lParam. Plain lists answer FALSE.
+//   GetCheck     Not an action: a list with check marks answers 1 + the
+//                check state of item lParam; any other control 0.
 // Each sends the notifications the home platform's control sends for it.
-enum class UserInput : WPARAM { Select = 1, DoubleClick = 2, MoveTo = 3 };
+enum class UserInput : WPARAM { Select = 1, DoubleClick = 2, MoveTo = 3, ToggleCheck = 4, GetCheck = 5 };
 UINT UserInputMessage();
 
 }  // namespace win32

@@ -49,6 +49,8 @@ struct UserAction {
     Click,         // click a button (IDOK / IDCANCEL without a button press
                    // Enter / Esc) or a notifying static control
     DoubleClick,   // double-click item value of a list box
+    CheckItem,     // click the check box of item value of a list with check
+                   // marks until its mark is state (text: "0", "1" or "2")
     Call,          // call a function with the window (tests)
     End,           // EndDialog(window, value) without touching a control
   };
@@ -65,6 +67,7 @@ struct UserAction {
   static UserAction SetPosition(int controlId, int position);
   static UserAction Click(int controlId);
   static UserAction DoubleClick(int controlId, int index);
+  static UserAction CheckItem(int controlId, int index, int state = 1);
   static UserAction Call(std::function<void(HWND)> function);
   static UserAction End(int result);
 };
@@ -87,6 +90,7 @@ struct DialogScript {
   DialogScript& SetPosition(int controlId, int position);
   DialogScript& Click(int controlId);
   DialogScript& DoubleClick(int controlId, int index);
+  DialogScript& CheckItem(int controlId, int index, int state = 1);
   DialogScript& Call(std::function<void(HWND)> function);
   DialogScript& End(int result);
 };

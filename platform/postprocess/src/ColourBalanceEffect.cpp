@@ -1,0 +1,141 @@
+#include "postprocess/ColourBalanceEffect.h"
+
+#include <VantorPostProcess.h>
+#include <afxwin.h>
+
+#include <algorithm>
+
+#include "postprocess/PostProcessResourceIds.h"
+
+namespace {
+
+// The settings dialog works on a copy; the effect takes it on OK. A preview
+// hands the effect the dialog's values for the moment (the manager puts the
+// starting block back on Cancel).
+class CColourBalanceSettingsDlg : public CDialog {
+ public:
+  CColourBalanceSettingsDlg(CColourBalanceEffect& effect, IQnMdkPostEffectImage* image, CWnd* parent)
+      : CDialog(IDD_COLOUR_BALANCE_SETTINGS, parent), m_effect(effect), m_image(image), m_settings(effect.Current()) {}
+
+  const CColourBalanceEffect::Settings& Settings() const { return m_settings; }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (m_image == nullptr) {
+      GetDlgItem(IDC_BALANCE_PICK)->EnableWindow(FALSE);
+      GetDlgItem(IDC_BALANCE_PREVIEW)->EnableWindow(FALSE);
+    }
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_BALANCE_RED, m_settings.red);
+    DDX_Text(pDX, IDC_BALANCE_GREEN, m_settings.green);
+    DDX_Text(pDX, IDC_BALANCE_BLUE, m_settings.blue);
+  }
+  void OnOK() override {
+    if (!UpdateData(TRUE)) return;
+    m_settings = CColourBalanceEffect::Clamped(m_settings);
+    EndDialog(IDOK);
+  }
+  afx_msg void OnPickNeutral() {
+    if (m_image == nullptr || !UpdateData(TRUE)) return;
+    int x = 0, y = 0;
+    if (!m_image->PickPointOnImage(x, y, L"Select a neutral point:")) return;
+    // Colour with depth asks the renderer's own colour, before any effect.
+    const LX_UUID rendered[4] = {kPostEffectChannelRed, kPostEffectChannelGreen, kPostEffectChannelBlue,
+                                 kPostEffectChannelDepth};
+    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!m_image->GetChannelValues(rendered, x, y, values, 4) &&
+        !m_image->GetChannelValues(rendered, x, y, values, 3))
+      return;
+    m_settings = CColourBalanceEffect::NeutralGains(values);
+    UpdateData(FALSE);
+  }
+  afx_msg void OnPreview() {
+    if (m_image == nullptr || !UpdateData(TRUE)) return;
+    m_settings = CColourBalanceEffect::Clamped(m_settings);
+    UpdateData(FALSE);
+    m_effect.SetCurrent(m_settings);
+    m_image->UpdatePreview();
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CColourBalanceEffect& m_effect;
+  IQnMdkPostEffectImage* m_image;
+  CColourBalanceEffect::Settings m_settings;
+};
+
+BEGIN_MESSAGE_MAP(CColourBalanceSettingsDlg, CDialog)
+  ON_BN_CLICKED(IDC_BALANCE_PICK, &CColourBalanceSettingsDlg::OnPickNeutral)
+  ON_BN_CLICKED(IDC_BALANCE_PREVIEW, &CColourBalanceSettingsDlg::OnPreview)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+CColourBalanceEffect::CColourBalanceEffect() = default;
+CColourBalanceEffect::~CColourBalanceEffect() = default;
+
+CColourBalanceEffect::Settings CColourBalanceEffect::Clamped(const Settings& s) {
+  Settings c;
+  c.red = postfx::Clamp(s.red, 0.0f, 10.0f, 1.0f);
+  c.green = postfx::Clamp(s.green, 0.0f, 10.0f, 1.0f);
+  c.blue = postfx::Clamp(s.blue, 0.0f, 10.0f, 1.0f);
+  return c;
+}
+
+CColourBalanceEffect::Settings CColourBalanceEffect::NeutralGains(const float rgb[3]) {
+  const float mean = (rgb[0] + rgb[1] + rgb[2]) / 3.0f;
+  const auto gain = [mean](float value) { return value > 0.0f ? mean / value : 1.0f; };
+  return Clamped(Settings{gain(rgb[0]), gain(rgb[1]), gain(rgb[2])});
+}
+
+std::vector<unsigned char> CColourBalanceEffect::Block(const Settings& s) {
+  std::vector<unsigned char> block;
+  block.reserve(kBlockSize);
+  postfx::PutU32(block, kVersion);
+  postfx::PutFloat(block, s.red);
+  postfx::PutFloat(block, s.green);
+  postfx::PutFloat(block, s.blue);
+  return block;
+}
+
+std::vector<unsigned char> CColourBalanceEffect::Parameters() const { return Block(m_settings); }
+
+bool CColourBalanceEffect::SetParameters(const void* data, int length) {
+  if (data == nullptr && length == 0) {
+    m_settings = Settings();
+    return true;
+  }
+  if (data == nullptr || length != kBlockSize) return false;
+  const auto* at = static_cast<const unsigned char*>(data);
+  if (postfx::GetU32(at) != kVersion) return false;
+  m_settings = Clamped(Settings{postfx::GetFloat(at + 4), postfx::GetFloat(at + 8), postfx::GetFloat(at + 12)});
+  return true;
+}
+
+bool CColourBalanceEffect::Run(IQnMdkPostEffectImage& image) {
+  const postfx::Pixels px(image);
+  if (px.bits == nullptr) return false;
+  // Memory order is blue, green, red.
+  const float gains[3] = {m_settings.blue, m_settings.green, m_settings.red};
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) {
+      unsigned char* p = px.At(x, y);
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<unsigned char>(std::clamp(static_cast<float>(p[c]) * gains[c] + 0.5f, 0.0f, 255.0f));
+    }
+    if (!postfx::Progress(image, y + 1, px.height)) return false;
+  }
+  return true;
+}
+
+bool CColourBalanceEffect::EditSettings(HWND parent, IQnMdkPostEffectImage* image) {
+  CColourBalanceSettingsDlg dialog(*this, image, CWnd::FromHandle(parent));
+  if (dialog.DoModal() != IDOK) return false;
+  m_settings = dialog.Settings();
+  return true;
+}

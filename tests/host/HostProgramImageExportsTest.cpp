@@ -1,0 +1,62 @@
+// The render window's image exports through quarn as a person would use
+// them: engine image, HDR and EPix files that the standard image tools read.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+std::string Script(const std::string& name) { return std::string(RENDER_WINDOW_SCRIPTS) + "/" + name; }
+
+class HostProgramImageExportsTest : public HeadlessTest {
+ protected:
+  std::string Path(const std::string& name) const { return Home() + "/" + name; }
+
+  QuarnRun Run(const std::vector<std::string>& steps) const {
+    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    char previous[4096] = {};
+    const bool saved = getcwd(previous, sizeof previous) != nullptr;
+    if (chdir(Home().c_str()) != 0) return {};
+    QuarnRun run = RunQuarn(arguments);
+    if (saved && chdir(previous) != 0) run.exit_code = -1;
+    return run;
+  }
+  std::string Output(const std::string& command) const {
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      pclose(pipe);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsRead) {
+  const QuarnRun run = Run({Script("image-exports.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Error writing OXI file")) << run.output;
+
+  EXPECT_EQ(Output("identify -format '%wx%h\\n' '" + Path("render.hdr") + "'"), "160x120\n");
+  const std::string epix = Output("identify -format '%wx%h %z %[colorspace]\\n' '" + Path("render.epx") + "'");
+  EXPECT_NE(epix.find("160x120 8 sRGB\n160x120 32 Gray\n160x120 16 Gray\n"), std::string::npos) << epix;
+
+  EXPECT_EQ(system(("tiffdump '" + Path("render.epx") + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string info = Output("tiffinfo '" + Path("render.epx") + "'");
+  size_t directories = 0;
+  for (size_t at = info.find("TIFF Directory"); at != std::string::npos; at = info.find("TIFF Directory", at + 1))
+    ++directories;
+  EXPECT_EQ(directories, 3u) << info;
+  for (size_t at = info.find("Warning"); at != std::string::npos; at = info.find("Warning", at + 1)) {
+    const std::string line = info.substr(at, info.find('\n', at) - at);
+    EXPECT_NE(line.find("34953"), std::string::npos) << line;
+  }
+  EXPECT_EQ(Output("head -c 4 '" + Path("render.oxi") + "' | wc -c"), "4\n");
+}

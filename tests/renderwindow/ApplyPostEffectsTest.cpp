@@ -1,0 +1,142 @@
+// The post-process chain applied to a small render: what runs and what is
+// passed over, the status texts, the manager's parameters put back, and the
+// channel table of the post-effect image.
+#include <QuarnSdk.h>
+#include <VantorPostProcess.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SteppedRender.h"
+#include "VantorTest.h"
+#include "postprocess/ColourBalanceEffect.h"
+#include "postprocess/DepthFogEffect.h"
+#include "postprocess/GlowEffect.h"
+#include "renderwindow/ApplyPostEffects.h"
+#include "renderwindow/PostProcessDialog.h"
+#include "renderwindow/VantorPostProcessImage.h"
+#include "renderwindow/VantorRenderViewWnd.h"
+#include "resources/VantorResourceIds.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class ApplyPostEffectsTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Host().RunScript(L"_Box -1,-1,0 1,1,2 _SetView View=Perspective Camera=6,-8,5 Target=0,0,1 _Enter"));
+    thePostProcessList->Empty();
+  }
+  void TearDown() override {
+    ResetInstalledPostEffects();
+    VantorTest::TearDown();
+  }
+  SteppedFrame* Render() {
+    SteppedJob job(doc, Raytrace(), {}, true);
+    job.SetInRenderLoop(true);
+    EXPECT_EQ(job.RenderEx(CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui), SIZE{16, 12},
+                           L"Vantor Raytrace", IDR_RENDERFRAME),
+              CQuarnSdkRender::render_ok);
+    return job.frame;
+  }
+  static CVantorPostProcessStep Step(CVantorRenderViewWnd* view, const LX_UUID& id, bool enabled, const Bytes& block) {
+    CVantorPostProcessStep step(id, view);
+    step.SetEnabled(enabled);
+    step.Parameters().SetLength(static_cast<int>(block.size()));
+    if (!block.empty()) std::memcpy(step.Parameters().Data(), block.data(), block.size());
+    return step;
+  }
+  static std::wstring Status(SteppedFrame* frame) { return std::wstring(frame->StatusBar().GetPaneText(0)); }
+  static Bytes Pixels(CVantorRenderViewWnd* view) {
+    const CQuarnDib& dib = view->ImageDib();
+    return Bytes(dib.FindDIBBits(), dib.FindDIBBits() + dib.WidthInBytes() * dib.Height());
+  }
+
+  CQuarnDoc* doc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ApplyPostEffectsTest, ChannelsMapByTheirTable) {
+  struct Case {
+    const LX_UUID* id;
+    int index;
+  };
+  const LX_UUID unknown = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  const Case cases[] = {{&kPostEffectChannelRed, 0},       {&kPostEffectChannelBlue, 1},
+                        {&kPostEffectChannelGreen, 2},     {&kPostEffectChannelDepth, 10},
+                        {&kPostEffectChannelMaterial, 11}, {&kPostEffectChannelWireframe, 12},
+                        {&kPostEffectChannelReserved, 13}, {&unknown, 14}};
+  for (const Case& c : cases) EXPECT_EQ(CVantorPostProcessImage::ChannelIndex(*c.id), c.index);
+}
+
+TEST_F(ApplyPostEffectsTest, StepsRunWithTheirOwnParametersAndTheRestIsPassedOver) {
+  SetInstalledPostEffects({kGlowEffectId, kColourBalanceEffectId});
+  SteppedFrame* frame = Render();
+  ASSERT_NE(frame, nullptr);
+  CVantorRenderViewWnd* view = frame->VantorRenderViewWnd();
+  ASSERT_TRUE(view != nullptr && view->HasDib());
+  const Bytes plain = Pixels(view);
+  CQnMdkPostEffectPlugInManager& manager = view->PostEffectManager();
+  const Bytes managerBlock = CColourBalanceEffect::Block({1.0f, 1.0f, 1.0f});
+
+  CVantorPostProcessList list;
+  EXPECT_EQ(ApplyPostProcessList(frame, list, false), 0);
+  frame->QuarnSetMessageText(L"untouched");
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 0);
+  list.AppendCopy(Step(view, kColourBalanceEffectId, false, CColourBalanceEffect::Block({0.0f, 0.0f, 0.0f})));
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 0);
+  EXPECT_EQ(Status(frame), L"untouched") << "nothing ran: no status text";
+  EXPECT_EQ(Pixels(view), plain);
+
+  // Two steps of one effect (red halved twice) and one not installed here.
+  list.Empty();
+  list.AppendCopy(Step(view, kColourBalanceEffectId, true, CColourBalanceEffect::Block({0.5f, 1.0f, 1.0f})));
+  list.AppendCopy(Step(view, kDepthFogEffectId, true, {}));
+  list.AppendCopy(Step(view, kColourBalanceEffectId, true, CColourBalanceEffect::Block({1.0f, 1.0f, 0.0f})));
+  list.Step(1)->SetOwner(view);
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 2);
+  EXPECT_EQ(Status(frame), L"Post process complete");
+  int length = 16;
+  Bytes now(16);
+  ASSERT_TRUE(manager.GetPlugInParameters(kColourBalanceEffectId, now.data(), length));
+  EXPECT_EQ(now, managerBlock);
+  const Bytes after = Pixels(view);
+  ASSERT_EQ(after.size(), plain.size());
+  int redHalved = 0, blueCleared = 0, pixels = 0;
+  const CQuarnDib& dib = view->ImageDib();
+  for (int y = 0; y < dib.Height(); ++y)
+    for (int x = 0; x < dib.Width(); ++x, ++pixels) {
+      const size_t at = static_cast<size_t>(y) * dib.WidthInBytes() + static_cast<size_t>(x) * 3;
+      blueCleared += after[at] == 0;
+      redHalved += std::abs(after[at + 2] - (plain[at + 2] + 1) / 2) <= 1;
+    }
+  EXPECT_EQ(blueCleared, pixels);
+  EXPECT_EQ(redHalved, pixels);
+
+  // An effect past 2000 ms gets the progress window at its next poll; its
+  // Cancel stops the effect and the chain ends with the canceled text.
+  list.Empty();
+  list.AppendCopy(Step(view, kColourBalanceEffectId, true, {}));
+  const int fired = headless::ScriptedUser::FireCount(kPostEffectProgressEvent);
+  bool shown = false;
+  headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, fired + 1, [] { win32::Clock::Advance(2500); });
+  headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, fired + 3, [view, &shown] {
+    CPostProcessProcessingDlg* dialog = view->PostEffectImage()->ProgressDialog();
+    shown = dialog != nullptr && ::IsWindowVisible(dialog->GetSafeHwnd());
+    if (dialog != nullptr) ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Status(frame), L"Post process canceled");
+  EXPECT_EQ(view->PostEffectImage()->ProgressDialog(), nullptr);
+  ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}

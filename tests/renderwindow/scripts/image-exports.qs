@@ -1,0 +1,16 @@
+# The render's exports through the File menu with queued file answers: the
+# engine image, the HDR image and the EPix file, and an engine image export
+# whose dialog is cancelled, which says so in its error box.
+-_RenderSettings Width=160 Height=120 _Enter
+_SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
+-_Render
+-_UseRenderWindow _SaveImage "render.png"
+-_ScriptedUser _File "render.oxi"
+-_UseRenderWindow _Menu "File>Export to OXI file"
+-_ScriptedUser _File "render.hdr"
+-_UseRenderWindow _Menu "File>Export to HDR file"
+-_ScriptedUser _File "render.epx"
+-_UseRenderWindow _Menu "File>Export to EPIX"
+-_ScriptedUser _File _Cancel
+-_UseRenderWindow _Menu "File>Export to OXI file"
+-_ScriptedUser _Log
