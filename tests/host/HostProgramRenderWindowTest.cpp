@@ -137,7 +137,7 @@ TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
   const size_t cancelled = run.output.find("Status: Raytrace cancelled", resumed);
   ASSERT_NE(cancelled, std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Status: Raytrace cancelled", cancelled + 1), std::string::npos) << run.output;
-  EXPECT_EQ(Size("partial.png"), "400x300");
+  EXPECT_EQ(Size("partial.png"), "1200x900");
 }
 
 TEST_F(HostProgramRenderWindowTest, ExposureMovesTheImageAndTravelsWithTheModel) {

@@ -30,8 +30,11 @@ LRESULT CQuarnDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       pos->cy = std::max<int>(pos->cy, minimum.cy);
     }
   }
+  // A modeless dialog may delete itself while it handles WM_NCDESTROY: decide
+  // before the message what to do after it.
+  const bool resize = m_resizable && message == WM_SIZE;
   const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-  if (m_resizable && message == WM_SIZE) m_resizer.Resize(m_hWnd);
+  if (resize) m_resizer.Resize(m_hWnd);
   return result;
 }
 

@@ -32,6 +32,9 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_Render
 -_UseRenderWindow _Status
 -_UseRenderWindow _Close
+# The stop with Esc renders larger still, so that a busy machine handles the
+# key long before the engine could finish.
+-_RenderSettings Width=1200 Height=900 _Enter
 -_ScriptedUser _Key Escape Stage=200
 -_Render
 -_UseRenderWindow _Status
