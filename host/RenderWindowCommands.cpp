@@ -416,6 +416,9 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"Position")) {
       if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
       script.SetPosition(id, number);
+    } else if (win32::EqualNoCase(name, L"ClickAt")) {
+      if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
+      script.ClickAt(id, number);
     } else if (win32::EqualNoCase(name, L"End")) {
       if (!ParseInt(value, number)) return bad();
       script.End(number);
@@ -425,7 +428,7 @@ CQuarnCommand::result QueueDialog() {
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, Position, End and Read");
+                                         L"SelectString, DoubleClick, Position, ClickAt, End and Read");
     }
   }
   ScriptedUser::QueueDialog(std::move(script));

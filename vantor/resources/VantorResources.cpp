@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VantorResourceIds.h"
+#include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
@@ -117,6 +118,7 @@ win32::ResourceTable MakeTable() {
   AddRenderStatsDlgResources(table);
   AddToneOperatorDlgResources(table);
   AddLightFixturePropDlgResources(table);
+  AddAboutDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -47,6 +47,8 @@ struct UserAction {
     Click,         // click a button (IDOK / IDCANCEL without a button press
                    // Enter / Esc) or a notifying static control
     DoubleClick,   // double-click item value of a list box
+    ClickAt,       // a left click at the client point (value, y) of the
+                   // window, or of the child window under that point
     Call,          // call a function with the window (tests)
     End,           // EndDialog(window, value) without touching a control
   };
@@ -54,6 +56,7 @@ struct UserAction {
   int controlId = 0;
   std::wstring text;
   int value = 0;
+  int y = 0;  // ClickAt: the point's y
   std::function<void(HWND)> call;
 
   static UserAction SetText(int controlId, std::wstring text);
@@ -63,6 +66,7 @@ struct UserAction {
   static UserAction SetPosition(int controlId, int position);
   static UserAction Click(int controlId);
   static UserAction DoubleClick(int controlId, int index);
+  static UserAction ClickAt(int x, int y);
   static UserAction Call(std::function<void(HWND)> function);
   static UserAction End(int result);
 };
@@ -85,6 +89,7 @@ struct DialogScript {
   DialogScript& SetPosition(int controlId, int position);
   DialogScript& Click(int controlId);
   DialogScript& DoubleClick(int controlId, int index);
+  DialogScript& ClickAt(int x, int y);
   DialogScript& Call(std::function<void(HWND)> function);
   DialogScript& End(int result);
 };
