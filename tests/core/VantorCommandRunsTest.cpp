@@ -115,10 +115,12 @@ TEST_F(VantorCommandRunsTest, EditingAnObjectMaterialRefusesWhatItCannotEdit) {
     if (c.materialIndex >= 0) index = doc->MaterialTable().AddMaterial(material, true);
     CQuarnObjectAttributes attributes;
     attributes.m_name = c.what;
+    attributes.m_layer_index = doc->LayerTable().CurrentLayerIndex();
     attributes.m_material_index = index;
     attributes.SetMaterialSource(c.fromLayer ? LX::material_from_layer : LX::material_from_object);
     if (c.fromLayer) {
       // The layer's material is a Vantor one too: only the source refuses.
+      ASSERT_NE(doc->LayerTable().Layer(attributes.m_layer_index), nullptr);
       LX_Layer layer = *doc->LayerTable().Layer(attributes.m_layer_index);
       layer.SetRenderMaterialIndex(index);
       doc->LayerTable().ModifyLayer(layer, attributes.m_layer_index);

@@ -49,7 +49,9 @@ TEST(VantorHelpTopicTableTest, KeysAreUpperCaseAndStrictlySortedByUtf16Units) {
     key.MakeUpper();
     EXPECT_STREQ(key.Array(), t[i].key);
     EXPECT_NE(std::wstring(t[i].page).find(L".htm"), std::wstring::npos) << t[i].key;
-    if (i > 0) EXPECT_LT(LX_wString(t[i - 1].key).Compare(t[i].key), 0) << t[i].key;
+    if (i > 0) {
+      EXPECT_LT(LX_wString(t[i - 1].key).Compare(t[i].key), 0) << t[i].key;
+    }
     EXPECT_EQ(FindHelpTopic(t[i].key), t[i].page) << t[i].key;
   }
 }

@@ -2,7 +2,6 @@
 // change, the library search that runs nothing, and the commands whose
 // work waits for features not built yet.
 #include <QuarnSdk.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -146,14 +145,14 @@ TEST_F(VantorTestCommandsTest, GammaAndTheTestBackgroundsNeedAnEngineDocument) {
 }
 
 TEST_F(VantorTestCommandsTest, TheRpcLibrarySearchFindsAFileWithoutRunningIt) {
-  char previous[4096] = {};
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(OX3RPC_FIXTURE_FOLDER), 0);
+  wchar_t previous[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(win32::ToWindowsPath(OX3RPC_FIXTURE_FOLDER).c_str()));
   Host().ClearCommandHistory();
   testing::internal::CaptureStdout();
   const bool ran = Run(L"_VantorTestFindRpcDlls");
   const std::string printed = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(chdir(previous), 0);
+  ASSERT_TRUE(SetCurrentDirectoryW(previous));
   ASSERT_TRUE(ran);
   EXPECT_TRUE(HistoryHas(L"Dll Location: ")) << History();
   EXPECT_TRUE(HistoryHas(L"libox3rpc.so\n")) << History();

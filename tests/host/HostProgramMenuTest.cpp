@@ -16,14 +16,14 @@ class HostProgramMenuTest : public HeadlessTest {
     return RunQuarn({"--home", Home() + "/home", "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE, "-c",
                      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + script});
   }
-  // The text between a line that starts with the header and the next line
-  // that does not start with two blanks.
+  // The line that starts with the header and the lines after it that start
+  // with two blanks, each with its newline.
   static std::string Listing(const QuarnRun& run, const std::string& header) {
     const size_t at = run.Where(header);
     if (at == std::string::npos) return "";
     size_t end = run.output.find('\n', at);
     while (end != std::string::npos && run.output.compare(end + 1, 2, "  ") == 0) end = run.output.find('\n', end + 1);
-    return run.output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return run.output.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
   }
 };
 
