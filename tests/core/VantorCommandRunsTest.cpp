@@ -61,7 +61,11 @@ TEST_F(VantorCommandRunsTest, AnUnreadableLibraryFileIsReportedNotCrashedOn) {
   const std::string folder = Home() + "/damaged";
   std::filesystem::create_directories(folder);
   const std::wstring helpPath = win32::ToWindowsPath(folder + "/libVantor.HLP");
-  const wchar_t* const kept = App().m_pszHelpFilePath;
+  // The report finds the library beside the application's help file.
+  struct Restore {
+    const wchar_t* kept = App().m_pszHelpFilePath;
+    ~Restore() { App().m_pszHelpFilePath = kept; }
+  } restore;
   App().m_pszHelpFilePath = helpPath.c_str();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +80,6 @@ TEST_F(VantorCommandRunsTest, AnUnreadableLibraryFileIsReportedNotCrashedOn) {
     EXPECT_EQ(boxes[0].caption, L"Vantor Dependencies Error");
     EXPECT_EQ(boxes[0].text.rfind(kUnresolved, 0), 0u);
   }
-  App().m_pszHelpFilePath = kept;
 }
 
 TEST_F(VantorCommandRunsTest, EditingAnObjectMaterialRefusesWhatItCannotEdit) {

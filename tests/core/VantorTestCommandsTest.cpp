@@ -95,6 +95,7 @@ TEST_F(VantorTestCommandsTest, EnterKeepsTheNewRenderPageSwitch) {
   EXPECT_TRUE(App().m_bUseNewRenderPage);
   ASSERT_TRUE(Run(L"_VantorTestUseNewRenderPage _No"));
   EXPECT_FALSE(App().m_bUseNewRenderPage);
+  App().m_bUseNewRenderPage = true;  // the application outlives the test
 }
 
 TEST_F(VantorTestCommandsTest, DefaultLightIntensityKeepsTheLightPagesConversions) {
