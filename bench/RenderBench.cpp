@@ -6,6 +6,10 @@
 #include <ox3objects.h>
 
 #include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+
+#include <algorithm>
+#include <limits>
 
 #include <atomic>
 #include <chrono>
@@ -127,6 +131,137 @@ void BM_RenderTerrain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderTerrain)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ceiling: the same eye rays (1 or 4 per pixel, as antialias 0 and 3
+// take them) and a shadow ray to each light from every hit, cast by a bare
+// Embree loop over the same triangles on the same number of threads, tile
+// by tile, with no shading. Each iteration builds the Embree scene and
+// casts the rays, as one engine render builds its own.
+struct Camera {
+  float eye[3], dir[3], right[3], up[3], halfW, halfH;
+};
+
+Camera MakeCamera() {
+  const float eye[3] = {0, -26, 12}, d[3] = {0, 26, -11};
+  const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  Camera c{};
+  for (int i = 0; i < 3; ++i) {
+    c.eye[i] = eye[i];
+    c.dir[i] = d[i] / len;
+  }
+  // right = dir x z, up = right x dir
+  const float r[3] = {c.dir[1], -c.dir[0], 0};
+  const float rl = std::sqrt(r[0] * r[0] + r[1] * r[1]);
+  for (int i = 0; i < 3; ++i) c.right[i] = r[i] / rl;
+  c.up[0] = c.right[1] * c.dir[2] - c.right[2] * c.dir[1];
+  c.up[1] = c.right[2] * c.dir[0] - c.right[0] * c.dir[2];
+  c.up[2] = c.right[0] * c.dir[1] - c.right[1] * c.dir[0];
+  c.halfW = std::tan(0.75f / 2);
+  c.halfH = c.halfW * 720.0f / 1280.0f;
+  return c;
+}
+
+void BM_BareEmbree(benchmark::State& state) {
+  Scene scene;
+  const int samples = state.range(0) == 0 ? 1 : 4;
+  const int width = 1280, height = 720, tile = 32;
+  const int threads = std::max(1u, std::thread::hardware_concurrency());
+  const Camera cam = MakeCamera();
+  const float sunDir[3] = {0.4f, -0.6f, 0.7f};  // towards the parallel light
+  const float lamp[3] = {4, -6, 6};
+  RTCDevice device = rtcNewDevice(nullptr);
+  double rays = 0;
+  for (auto _ : state) {
+    RTCScene rtc = rtcNewScene(device);
+    rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
+    std::vector<const COx3Mesh*> meshes{&scene.terrain};
+    for (const auto& b : scene.balls) meshes.push_back(b.get());
+    for (const COx3Mesh* m : meshes) {
+      const auto& p = m->Positions();
+      const auto& t = m->Triangles();
+      RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+      auto* v = static_cast<float*>(
+          rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), p.size() / 3));
+      auto* i = static_cast<unsigned*>(
+          rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), t.size() / 3));
+      std::copy(p.begin(), p.end(), v);
+      std::copy(t.begin(), t.end(), i);
+      rtcCommitGeometry(g);
+      rtcAttachGeometry(rtc, g);
+      rtcReleaseGeometry(g);
+    }
+    rtcCommitScene(rtc);
+    std::atomic<int> next{0};
+    std::atomic<uint64_t> cast{0};
+    const int tilesX = (width + tile - 1) / tile, tiles = tilesX * ((height + tile - 1) / tile);
+    auto work = [&] {
+      uint64_t mine = 0;
+      RTCIntersectContext ctx;
+      for (int k; (k = next.fetch_add(1)) < tiles;) {
+        const int x0 = (k % tilesX) * tile, y0 = (k / tilesX) * tile;
+        for (int y = y0; y < std::min(y0 + tile, height); ++y)
+          for (int x = x0; x < std::min(x0 + tile, width); ++x)
+            for (int s = 0; s < samples; ++s) {
+              const float su = samples == 1 ? 0.5f : 0.25f + 0.5f * float(s & 1);
+              const float sv = samples == 1 ? 0.5f : 0.25f + 0.5f * float(s >> 1);
+              const float fx = 2 * (x + su) / width - 1, fy = 2 * (y + sv) / height - 1;
+              RTCRayHit rh{};
+              float d[3];
+              for (int c = 0; c < 3; ++c) d[c] = cam.dir[c] + cam.right[c] * fx * cam.halfW + cam.up[c] * fy * cam.halfH;
+              rh.ray.org_x = cam.eye[0];
+              rh.ray.org_y = cam.eye[1];
+              rh.ray.org_z = cam.eye[2];
+              rh.ray.dir_x = d[0];
+              rh.ray.dir_y = d[1];
+              rh.ray.dir_z = d[2];
+              rh.ray.tfar = std::numeric_limits<float>::infinity();
+              rh.ray.mask = 0xFFFFFFFFu;
+              rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+              rtcInitIntersectContext(&ctx);
+              rtcIntersect1(rtc, &ctx, &rh);
+              ++mine;
+              if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) continue;
+              const float p[3] = {cam.eye[0] + d[0] * rh.ray.tfar * 0.9999f, cam.eye[1] + d[1] * rh.ray.tfar * 0.9999f,
+                                  cam.eye[2] + d[2] * rh.ray.tfar * 0.9999f};
+              for (int l = 0; l < 2; ++l) {
+                RTCRay r{};
+                r.org_x = p[0];
+                r.org_y = p[1];
+                r.org_z = p[2];
+                if (l == 0) {
+                  r.dir_x = sunDir[0];
+                  r.dir_y = sunDir[1];
+                  r.dir_z = sunDir[2];
+                  r.tfar = std::numeric_limits<float>::infinity();
+                } else {
+                  r.dir_x = lamp[0] - p[0];
+                  r.dir_y = lamp[1] - p[1];
+                  r.dir_z = lamp[2] - p[2];
+                  r.tfar = 0.999f;
+                }
+                r.tnear = 1e-3f;
+                r.mask = 0xFFFFFFFFu;
+                rtcInitIntersectContext(&ctx);
+                rtcOccluded1(rtc, &ctx, &r);
+                ++mine;
+              }
+            }
+      }
+      cast += mine;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    rtcReleaseScene(rtc);
+    rays += double(cast);
+  }
+  rtcReleaseDevice(device);
+  state.counters["rays/s"] = benchmark::Counter(rays, benchmark::Counter::kIsRate);
+  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+}
+
+BENCHMARK(BM_BareEmbree)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

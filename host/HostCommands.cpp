@@ -416,6 +416,58 @@ CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
   return CQuarnCommand::success;
 }
 
+// The mirror through the vertical plane that holds the line from p0 to p1.
+bool MirrorXform(const LX_3dPoint& p0, const LX_3dPoint& p1, LX_Xform& xform) {
+  LX_3dVector n = LX_CrossProduct(p1 - p0, LX_3dVector(0, 0, 1));
+  if (!n.Unitize()) return false;
+  const double d = LX_3dVector(p0.x, p0.y, p0.z) * n;
+  const double v[3] = {n.x, n.y, n.z};
+  xform.Identity();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) xform[r][c] = (r == c ? 1.0 : 0.0) - 2 * v[r] * v[c];
+    xform[r][3] = 2 * d * v[r];
+  }
+  return true;
+}
+
+CQuarnCommand::result MirrorCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  bool copy = true;
+  const auto add = [&](CQuarnGet& g) {
+    g.AddCommandOptionToggle(CQuarnCommandOptionName(L"Copy"), CQuarnCommandOptionValue(L"No"),
+                             CQuarnCommandOptionValue(L"Yes"), copy, &copy);
+  };
+  const auto handle = [](const CQuarnCommandOption&) { return true; };
+  const CQuarnObject* object = nullptr;
+  for (;;) {
+    CQuarnGetObject get;
+    get.SetCommandPrompt(L"Object to mirror");
+    get.EnablePreSelect(false);
+    add(get);
+    const CQuarnGet::result r = get.GetObjects(1, 1);
+    if (r == CQuarnGet::option) continue;
+    if (r != CQuarnGet::object) return CQuarnCommand::cancel;
+    object = get.Object(0).Object();
+    break;
+  }
+  LX_3dPoint p0, p1;
+  if (AskPoint(L"Start of mirror plane", p0, add, handle) != CQuarnCommand::success ||
+      AskPoint(L"End of mirror plane", p1, add, handle) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  LX_Xform mirror;
+  if (!MirrorXform(p0, p1, mirror)) {
+    App().Print(L"Mirror: the two points are the same; nothing was mirrored.\n");
+    return CQuarnCommand::failure;
+  }
+  if (doc->TransformObject(CQuarnObjRef(object), mirror, !copy) == nullptr) {
+    App().Print(L"Mirror: the object could not be mirrored.\n");
+    return CQuarnCommand::failure;
+  }
+  doc->Redraw();
+  return CQuarnCommand::success;
+}
+
 CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& context) {
   CQuarnDoc* doc = RequireDoc(context);
   if (doc == nullptr) return CQuarnCommand::failure;
@@ -782,6 +834,7 @@ void AddHostCommands() {
       {L"RectangularLight", "481516C9-8483-4885-B7B4-C23AAB401E37", RectangularLightCommand},
       {L"Layer", "482FF7D7-63FC-408B-919B-7CEE194C56E7", LayerCommand},
       {L"Units", "C4E2B7A1-5D3F-4A86-9E21-7B0C3D58F6A4", UnitsCommand},
+      {L"Mirror", "6D1E4F2A-93B7-4C05-A8E1-2F7B9C3D5E61", MirrorCommand},
       {L"SetObjectMaterial", "3A296769-981F-45C9-AB2F-EAA6406D065A", SetObjectMaterialCommand},
       {L"SetView", "EEBC372D-D106-4AD3-A292-83B43C3B2C58", SetViewCommand},
       {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},

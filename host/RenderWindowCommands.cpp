@@ -132,13 +132,20 @@ CQuarnSdkRenderFrame* NewestRenderWindow() {
 
 HWND ViewOf(HWND frame) { return ::GetDlgItem(frame, AFX_IDW_PANE_FIRST); }
 
-// Lets the host handle what the window's last action set going, until no
-// message has come for a while (a person waits for the window to settle).
+// Lets the host handle what the window's last action set going, until the
+// newest window renders no more and no message has come for a while (a
+// person waits for the window to settle; a slow engine thread may still be
+// ending a stopped render).
 void Settle() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto quiet = Clock::now();
-  while (Clock::now() - quiet < std::chrono::milliseconds(250) && Clock::now() - start < std::chrono::seconds(60)) {
+  auto rendering = [] {
+    CQuarnSdkRenderFrame* frame = NewestRenderWindow();
+    return frame != nullptr && frame->IsRendering();
+  };
+  while ((Clock::now() - quiet < std::chrono::milliseconds(250) || rendering()) &&
+         Clock::now() - start < std::chrono::seconds(60)) {
     bool any = false;
     while (App().PumpMessage()) any = true;
     if (any) quiet = Clock::now();

@@ -358,9 +358,10 @@ TEST_F(VantorDocumentDataTest, ARefusedLightDomeCostsOnlyItsOwnRecord) {
     ASSERT_TRUE(Open(refused));
     EXPECT_TRUE(HistoryHas(L"The plug-in \"Vantor Photometric 2.0\" could not read its data"));
     // Closing the previous document took its light domes along; the
-    // refused record brings none.
+    // refused record brings none: the table has the dome it is made with.
     ASSERT_NE(App().m_pLightDomeTable, nullptr);
-    EXPECT_EQ(App().m_pLightDomeTable->Count(), 0);
+    ASSERT_EQ(App().m_pLightDomeTable->Count(), 1);
+    EXPECT_EQ(App().m_pLightDomeTable->FindByName(L"Studio"), -1);
 
     CVantorOxDoc* oxdoc = Photometric()->OxDoc();
     EXPECT_EQ(oxdoc->ViewSettings().m_antialias, 3);          // before the domes

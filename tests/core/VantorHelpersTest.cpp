@@ -351,10 +351,10 @@ TEST_F(VantorHelpersTest, TablesAreMadeOnFirstUseAndKept) {
   EXPECT_EQ(App().GetCurrentLightDome(), nullptr);
   Host().NewDocument();
   ASSERT_EQ(environments.Count(), 1);
-  auto* dome = new CVantorLightDome(App().GetCurrentOxDoc());
-  domes->m_Domes.Append(dome);
-  auto* second = new CVantorNamedEnvironment();
-  second->m_nLightDomeIndex = 1;   // no such dome
+  CVantorLightDome* dome = domes->GetAt(0);   // the table's "Default"
+  ASSERT_NE(dome, nullptr);
+  auto* second = new CVantorNamedEnvironment(App().GetCurrentOxDoc());
+  second->m_nLightDomeIndex = domes->Count();   // no such dome
   environments.m_Environments.Append(second);
   struct Case {
     int current;
@@ -550,8 +550,6 @@ TEST_F(VantorHelpersTest, ContentPagesGiveAnEmptyEnvironmentTableItsFirstEnviron
   table.Empty();
   App().UpdateContentPages(0, 0);
   EXPECT_EQ(table.Count(), 1);
-  EXPECT_EQ(table.m_Documents.Count(), 1);
-  EXPECT_EQ(table.m_Documents[0], App().GetCurrentOxDoc());
   App().UpdateContentPages(1, 0);
   EXPECT_EQ(table.Count(), 1);
 }

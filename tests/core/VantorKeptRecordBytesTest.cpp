@@ -15,12 +15,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Every class that keeps its stored bytes (all but the object render
-// properties, which reads its own).
+// Every class that keeps its stored bytes (not those that read their own:
+// the object render properties, the light and the decal records).
 const char* const kKeepingClasses[] = {
-    "CVantorDaylightUserData",      "CVantorDecalUserData",          "CVantorGoneometricLightUserData",
     "CVantorLightFixtureUserData",  "CVantorLightFixtureLightUserData", "CVantorLightFixtureObjectUserData",
-    "CVantorLightUserData",         "CVantorPlantUserData",          "CVantorPlantTempUserData",
+    "CVantorPlantUserData",         "CVantorPlantTempUserData",
     "CVantorRenderTextureUserData", "CVantorRpcUserData",            "CTarskUserData",
 };
 

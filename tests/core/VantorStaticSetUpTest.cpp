@@ -181,7 +181,6 @@ TEST_F(VantorAppStateTest, MembersStartWithTheirValues) {
   ASSERT_NE(app.NamedEnvironmentTable(), nullptr);
   EXPECT_EQ(app.NamedEnvironmentTable()->m_nCurrent, 0);
   EXPECT_EQ(app.NamedEnvironmentTable()->m_Environments.Capacity(), 10);
-  EXPECT_EQ(app.NamedEnvironmentTable()->m_Documents.Capacity(), 4);
   EXPECT_EQ(app.m_pLightDomeTable, nullptr);
   EXPECT_EQ(app.m_pHDRITable, nullptr);
   EXPECT_EQ(app.Toolkit(), nullptr);

@@ -4,6 +4,7 @@
 // refused dome is reported and costs only itself; the environments and the
 // transport content are in the saved model as they came.
 #include <lattix.h>
+#include <ox3objects.h>
 
 #include <fstream>
 #include <iterator>
@@ -57,16 +58,39 @@ struct Environment {
   bool domeOn = false;
 };
 
-const Environment kEnvironments[] = {
-    {L"Sunset", Bytes(700, 0x5A), {1, 2, 3}, {}, 1, 1, 9, true},
-    {L"Overcast", {7}, {}, Bytes(64, 0xC3), 0, 0, 0, false},
-};
+template <class Engine>
+Bytes EngineBytes(Engine& object) {
+  COx3WriteBuffer buffer;
+  object.Write(&buffer);
+  return {buffer.Buffer(), buffer.Buffer() + buffer.BufferSize()};
+}
 
-// The named environments' item holding kEnvironments.
+// The model opens on the first record, which the engine document takes and
+// hands back: its bytes are the engine's own. The second is never loaded.
+const std::vector<Environment>& Environments() {
+  static const std::vector<Environment> environments = [] {
+    COx3Environment environment;
+    const float red[3] = {0.9f, 0.1f, 0.1f};
+    environment.SetBackgroundColor(red);
+    environment.SetAlphaChannelOn(true);
+    COx3Sun sun;
+    sun.SetIntensity(0.8f);
+    sun.SetOn(true);
+    COx3GlobalReflectedEnv reflected;
+    reflected.SetOn(true);
+    return std::vector<Environment>{
+        {L"Sunset", EngineBytes(environment), EngineBytes(sun), EngineBytes(reflected), 1, 1, 9, true},
+        {L"Overcast", {7}, {}, Bytes(64, 0xC3), 0, 0, 0, false},
+    };
+  }();
+  return environments;
+}
+
+// The named environments' item holding Environments().
 Bytes EnvironmentsItem() {
   LX_MemoryArchive a(LX::archive_mode::write);
   EXPECT_TRUE(a.WriteBool(true) && a.BeginWriteChunk(kTable, 1, 0) && a.WriteInt(2) && a.EndWriteChunk());
-  for (const Environment& e : kEnvironments) {
+  for (const Environment& e : Environments()) {
     EXPECT_TRUE(a.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0) && a.BeginWriteChunk(kTable, 1, 0) &&
                 a.WriteString(e.name.c_str()) && a.WriteCompressedBuffer(e.environment.size(), e.environment.data()) &&
                 a.WriteCompressedBuffer(e.sun.size(), e.sun.data()) &&
@@ -207,7 +231,7 @@ TEST_F(HostProgramDocumentDataTest, EnvironmentsAndTransportContentSurviveARefus
     ASSERT_EQ(read.size(), 2u);
     for (size_t i = 0; i < read.size(); ++i) {
       SCOPED_TRACE(i);
-      const Environment& e = kEnvironments[i];
+      const Environment& e = Environments()[i];
       EXPECT_EQ(read[i].name, e.name);
       EXPECT_EQ(read[i].environment, e.environment);
       EXPECT_EQ(read[i].sun, e.sun);

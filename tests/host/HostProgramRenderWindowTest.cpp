@@ -103,6 +103,18 @@ TEST_F(HostProgramRenderWindowTest, TheImageIsSavedCopiedAndPrintedAndTheSaveQue
   EXPECT_TRUE(next.Has("The render window is closed.")) << next.output;
 }
 
+TEST_F(HostProgramRenderWindowTest, ExitClosesTheOpenWindowsWithTheSaveQuestionAnsweredFromTheQueue) {
+  const std::string render =
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter _Render ";
+  const QuarnRun run = Run({"-c", render + "-_ScriptedUser _Dialog 135 Check=1023 Click=2 _Enter _Exit"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The answer "Don't ask again" was taken at the exit: the next run does
+  // not ask.
+  const QuarnRun next = Run({"-c", render + "-_UseRenderWindow _Close -_ScriptedUser _Log"});
+  ASSERT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_FALSE(next.Has("Dialog 135")) << next.output;
+}
+
 TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
   const QuarnRun run = Run({Script("pause-zoom-depth.qs")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -165,22 +177,31 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   }
 
   // On a window: a grayed item, an unknown action, a save into a missing
-  // folder (the save dialog does not take it: no file, the caption as it
-  // was) and a cancelled print (nothing printed).
+  // folder (the dialog does not take it) and one onto a folder of the
+  // image's name (the host's box after the replace question), neither
+  // leaving a file or changing the caption, and a cancelled print (nothing
+  // printed).
+  ASSERT_EQ(mkdir(Path("blocked").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("blocked/image.png").c_str(), 0755), 0);
   const QuarnRun window = Run(
       {"-c",
        "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_RenderSettings Width=40 Height=30 _Enter -_Render "
        "-_UseRenderWindow _Menu \"Image>Exposure Control...\" -_UseRenderWindow _Juggle "
        "-_ScriptedUser _File \"missing/image.png\" -_UseRenderWindow _Menu \"File>Save As...\" "
+       "-_ScriptedUser _File \"blocked/image.png\" -_ScriptedUser _MessageBox Yes "
+       "-_UseRenderWindow _Menu \"File>Save As...\" "
        "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
        "-_UseRenderWindow _Status"});
   EXPECT_NE(window.exit_code, 0) << window.output;
   EXPECT_TRUE(window.Has("the menu item \"Image>Exposure Control...\" is grayed")) << window.output;
   EXPECT_TRUE(window.Has("\"_Juggle\" is none of")) << window.output;
+  EXPECT_TRUE(window.Has("Unable to write the image file")) << window.output;
   EXPECT_TRUE(window.Has("No page was printed since the last time.")) << window.output;
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
   struct stat st {};
   EXPECT_NE(stat(Path("missing/image.png").c_str(), &st), 0);
+  ASSERT_EQ(stat(Path("blocked/image.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 }  // namespace

@@ -148,10 +148,11 @@ TEST_F(HostProgramSettingsTest, ThePhotometricExampleRendersTheSameAfterTheRadio
   ASSERT_EQ(first.height, 480);
   EXPECT_TRUE(first.bytes == second.bytes);
 
-  // The red box's centre, (-2.5, -0.5, 1.5) m, seen from the example's camera.
+  // The red box's front face, left of where the glass ball is mirrored in
+  // it, seen from the example's camera.
   long sum[3] = {0, 0, 0};
-  for (int y = 207; y < 212; ++y)
-    for (int x = 243; x < 248; ++x)
+  for (int y = 225; y < 230; ++y)
+    for (int x = 195; x < 200; ++x)
       for (int c = 0; c < 3; ++c) sum[c] += first.At(x, y)[size_t(c)];
   const long red = sum[0] / 25, green = sum[1] / 25, blue = sum[2] / 25;
   EXPECT_GT(red, 100);

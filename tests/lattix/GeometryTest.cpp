@@ -177,3 +177,38 @@ TEST(LattixViewport, PortsWhoseExtentsOverflowAreRefused) {
     EXPECT_EQ(set.SetScreenPort(p.left, p.right, p.bottom, p.top), p.fits);
   }
 }
+
+// A mesh is closed when every edge between two positions is used by exactly
+// two faces; vertices repeated at one position (seams) count as one.
+TEST(LattixMesh, ClosedWhenEveryEdgeHasTwoFaces) {
+  auto box = [](bool withTop, bool seamCopies) {
+    LX_Mesh mesh;
+    for (int i = 0; i < 8; ++i) mesh.AppendVertex(LX_3dPoint(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    // The seam copies: a second set of the same eight positions, used by
+    // the side faces.
+    const int s = seamCopies ? 8 : 0;
+    if (seamCopies)
+      for (int i = 0; i < 8; ++i) mesh.AppendVertex(LX_3dPoint(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    mesh.AppendQuad(0, 2, 3, 1);
+    if (withTop) mesh.AppendQuad(4, 5, 7, 6);
+    mesh.AppendQuad(s + 0, s + 1, s + 5, s + 4);
+    mesh.AppendQuad(s + 1, s + 3, s + 7, s + 5);
+    mesh.AppendQuad(s + 3, s + 2, s + 6, s + 7);
+    mesh.AppendQuad(s + 2, s + 0, s + 4, s + 6);
+    return mesh;
+  };
+  LX_Mesh fin = box(true, false);
+  fin.AppendTriangle(0, 1, 6);  // a third face on the edge 0-1
+  const struct {
+    const char* name;
+    LX_Mesh mesh;
+    bool closed;
+  } cases[] = {
+      {"a box", box(true, false), true},
+      {"a box with seam copies", box(true, true), true},
+      {"a box without its top", box(false, false), false},
+      {"a box with a fin", fin, false},
+      {"no faces", LX_Mesh(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.mesh.IsClosed(), c.closed) << c.name;
+}

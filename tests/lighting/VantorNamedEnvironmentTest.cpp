@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "VantorTest.h"
-#include "core/VantorDocumentRecords.h"
 #include "core/VantorHelpers.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
@@ -48,7 +47,7 @@ struct Fields {
 };
 
 CVantorNamedEnvironment* Make(const Fields& f) {
-  auto* environment = new CVantorNamedEnvironment();
+  auto* environment = new CVantorNamedEnvironment(nullptr);
   environment->m_Name = f.name;
   Fill(environment->m_EnvironmentBuffer, f.environment);
   Fill(environment->m_SunBuffer, f.sun);
@@ -59,6 +58,36 @@ CVantorNamedEnvironment* Make(const Fields& f) {
   environment->m_bUseLightDome = f.domeOn;
   environment->m_nLightDomeIndex = f.domeIndex;
   return environment;
+}
+
+// The engine's own bytes of an environment, a sun and a reflected
+// environment, each told apart by one value.
+Bytes EnvironmentBytes(float red, bool alpha) {
+  COx3Environment environment;
+  const float color[3] = {red, 0.5f, 0.25f};
+  environment.SetBackgroundColor(color);
+  environment.SetAlphaChannelOn(alpha);
+  COx3WriteBuffer buffer;
+  environment.Write(&buffer);
+  return Of(buffer);
+}
+
+Bytes SunBytes(float intensity, bool on) {
+  COx3Sun sun;
+  sun.SetIntensity(intensity);
+  sun.SetOn(on);
+  COx3WriteBuffer buffer;
+  sun.Write(&buffer);
+  return Of(buffer);
+}
+
+Bytes ReflectedBytes(float grey) {
+  COx3GlobalReflectedEnv reflected;
+  const float color[3] = {grey, grey, grey};
+  reflected.SetColor(color);
+  COx3WriteBuffer buffer;
+  reflected.Write(&buffer);
+  return Of(buffer);
 }
 
 std::vector<std::wstring> Names(const CVantorNamedEnvironmentTable& table) {
@@ -88,6 +117,10 @@ class VantorNamedEnvironmentTest : public VantorTest {
 };
 
 TEST_F(VantorNamedEnvironmentTest, RecordsComeBackFieldForFieldInBothForms) {
+  // The model opens on its first record, which the engine document takes
+  // and hands back: its bytes must be the engine's own.
+  const Fields sunset{L"Sunset", EnvironmentBytes(0.75f, true), SunBytes(0.4f, true), ReflectedBytes(0.2f), 1, 1, 7,
+                      true, 1};
   for (int version : {4, 3}) {
     SCOPED_TRACE(version == 4 ? "current form" : "older form");
     CVantorLightDomeTable* domes = App().GetLightDomeTable();
@@ -126,17 +159,17 @@ TEST_F(VantorNamedEnvironmentTest, RecordsComeBackFieldForFieldInBothForms) {
 TEST_F(VantorNamedEnvironmentTest, AMergeKeepsTheRecordsOfKnownNames) {
   Replace({sunset, noon});
   LX_MemoryArchive written(LX::archive_mode::write);
-  ASSERT_TRUE(WriteNamedEnvironmentTable(Table(), written));
+  ASSERT_TRUE(Table().Write(written));
 
   Replace({{L"NOON", {}, {}, {}, 0, 0, 0, false, 0}, {L"Dusk", {}, {}, {}, 0, 0, 0, false, 0}});
   const CVantorNamedEnvironment* kept = Table().m_Environments[0];
   LX_MemoryArchive merge(written.Buffer(), written.SizeOfBuffer());
-  ASSERT_TRUE(ReadNamedEnvironmentTable(Table(), Photometric()->OxDoc(), false, merge));
+  ASSERT_TRUE(Table().Read(Photometric()->OxDoc(), false, merge));
   EXPECT_EQ(Names(Table()), (std::vector<std::wstring>{L"NOON", L"Dusk", L"Sunset"}));
   EXPECT_EQ(Table().m_Environments[0], kept);
 
   LX_MemoryArchive replace(written.Buffer(), written.SizeOfBuffer());
-  ASSERT_TRUE(ReadNamedEnvironmentTable(Table(), Photometric()->OxDoc(), true, replace));
+  ASSERT_TRUE(Table().Read(Photometric()->OxDoc(), true, replace));
   EXPECT_EQ(Names(Table()), (std::vector<std::wstring>{L"Sunset", L"Noon"}));
 }
 
@@ -145,10 +178,10 @@ TEST_F(VantorNamedEnvironmentTest, AMergeKeepsTheRecordsOfKnownNames) {
 TEST_F(VantorNamedEnvironmentTest, DamagedTablesChangeNothing) {
   Replace({sunset, noon});
   LX_MemoryArchive current(LX::archive_mode::write);
-  ASSERT_TRUE(WriteNamedEnvironmentTable(Table(), current));
+  ASSERT_TRUE(Table().Write(current));
   const Bytes chunked(current.Buffer(), current.Buffer() + current.SizeOfBuffer());
   LX_MemoryArchive older(LX::archive_mode::write);
-  ASSERT_TRUE(WriteNamedEnvironmentTableOld(Table(), older));
+  ASSERT_TRUE(Table().WriteOld(older));
   const Bytes flat(older.Buffer(), older.Buffer() + older.SizeOfBuffer());
 
   // Offsets in the chunk form: the count chunk (header, int), then per
@@ -181,7 +214,6 @@ TEST_F(VantorNamedEnvironmentTest, DamagedTablesChangeNothing) {
   for (size_t cut = 0; cut < flat.size(); ++cut)
     cases.push_back({"older form cut at " + std::to_string(cut), Bytes(flat.begin(), flat.begin() + cut), true});
   cases.push_back({"count chunk of version 2.0", patched(chunked, 4, int64_t{2} << 32), false});
-  cases.push_back({"record of version 2.0", patched(chunked, kRecordChunk + 4, int64_t{2} << 32), false});
   cases.push_back({"count beyond the records", patched(chunked, kCount, int32_t{0x7FFFFFFF}), false});
   cases.push_back({"negative count", patched(chunked, kCount, int32_t{-1}), false});
   cases.push_back({"name of two billion units", patched(chunked, kName, uint32_t{0x80000000u}), false});
@@ -196,8 +228,8 @@ TEST_F(VantorNamedEnvironmentTest, DamagedTablesChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LX_MemoryArchive read(c.bytes.data(), c.bytes.size());
-    EXPECT_FALSE(c.flat ? ReadNamedEnvironmentTableOld(Table(), true, read)
-                        : ReadNamedEnvironmentTable(Table(), Photometric()->OxDoc(), true, read));
+    EXPECT_FALSE(c.flat ? Table().ReadOld(true, read)
+                        : Table().Read(Photometric()->OxDoc(), true, read));
     ASSERT_EQ(Table().Count(), 1);
     EXPECT_EQ(Table().m_Environments[0], kept);
     EXPECT_EQ(std::wstring(kept->m_Name), L"Keep");

@@ -139,6 +139,15 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
   // light of one white parallel light from straight above: pi / pi.
   EXPECT_NEAR(downTotal, 2.0, 0.05);
   for (int i = 60; i < 65; ++i) EXPECT_FALSE(dome.lights[std::size_t(i)]->IsOn()) << i;
+  // The step's mean over all 65 lights, and the strongest light's light
+  // comes from the upper half.
+  EXPECT_NEAR(dome.dome.GetLuminanceMapAverageIntensity(), downTotal / 65, 1e-4);
+  double strongest[3] = {};
+  ASSERT_EQ(dome.dome.GetLuminanceMapMaxIntensityDirection(strongest), 1);
+  EXPECT_GT(strongest[2], 0.0);
+  EXPECT_NEAR(strongest[0] * strongest[0] + strongest[1] * strongest[1] + strongest[2] * strongest[2], 1.0, 1e-5);
+  EXPECT_EQ(dome.dome.PositionLightsI(), 65);
+  EXPECT_EQ(dome.dome.NameLightsI(), 65);
 
   EXPECT_EQ(dome.dome.SetLuminanceFromView(nullptr, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
 }

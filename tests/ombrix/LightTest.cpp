@@ -178,6 +178,44 @@ TEST(Ox3Lights, EachKindLightsThePlaneWhereItShould) {
   }
 }
 
+// A light with an extent takes more samples the larger it looks from the
+// shaded point, never more than the view's limit.
+TEST(Ox3Lights, LightSamplesGrowWithTheLightsSizeUpToTheViewsLimit) {
+  struct Case {
+    const char* name;
+    double size;  // of the square light, 1 above the plane
+    int limit;
+    double least, most;  // shadow rays per pixel
+  };
+  const Case cases[] = {
+      {"a large light, the default limit", 2.0, 64, 12, 64},
+      {"a large light, a low limit", 2.0, 8, 4, 8},
+      {"a limit that is no power of two", 2.0, 12, 4, 8},
+      {"a small light", 0.05, 64, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopView scene;
+    COx3Light* light = Rectangle(scene.doc, new COx3RectangularLight(&scene.doc, 0), -1);
+    light->SetLength(c.size);
+    light->SetWidth(c.size);
+    scene.doc.AddLight(light, 1);
+    ASSERT_EQ(scene.view.SetLightSamples(c.limit), 1);
+    RenderStepped(scene.view);
+    int stats[8] = {};
+    ASSERT_EQ(scene.view.GetRenderStatistics(stats), 1);
+    const double perPixel = double(stats[6]) / double(stats[0]);
+    EXPECT_GE(perPixel, c.least);
+    EXPECT_LE(perPixel, c.most);
+  }
+  COx3Doc doc;
+  COx3View view(&doc, L"limits");
+  EXPECT_EQ(view.LightSamples(), 64);
+  EXPECT_EQ(view.SetLightSamples(0), 0);
+  EXPECT_EQ(view.SetLightSamples(65537), 0);
+  EXPECT_EQ(view.LightSamples(), 64);
+}
+
 // A light that counts its deletions.
 struct CountedLight : COx3PointLight {
   CountedLight(COx3Doc* doc, int* deleted) : COx3PointLight(doc, 0), m_deleted(deleted) {}

@@ -99,7 +99,7 @@ inline void Aim(COx3View& view, V3 eye, V3 target, double angle, int width, int 
 }
 
 // The pixel (row 0 at the bottom) a world point falls on, for a perspective
-// view: the lens angle spans the narrower side of the image.
+// view: the lens angle spans the image's width.
 inline bool Project(const COx3View& view, V3 p, int& px, int& py) {
   double l[3], d[3], u[3];
   view.GetCameraLocation(l);
@@ -114,7 +114,7 @@ inline bool Project(const COx3View& view, V3 p, int& px, int& py) {
   const double z = Dot(rel, dir);
   if (z <= 0) return false;
   const double t = std::tan(view.GetViewAngle() / 2);
-  const double halfW = w >= h ? t * w / h : t, halfH = w >= h ? t : t * h / w;
+  const double halfW = t, halfH = t * h / w;
   const double x = Dot(rel, right) / z / halfW, y = Dot(rel, up) / z / halfH;
   px = int(std::floor((x + 1) / 2 * w));
   py = int(std::floor((y + 1) / 2 * h));

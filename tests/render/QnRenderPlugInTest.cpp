@@ -13,6 +13,7 @@
 #include "VantorTest.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorApp.h"
+#include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "objects/TarskDocumentSettings.h"
 #include "render/QnOxRender.h"
@@ -222,8 +223,8 @@ TEST_F(QnRenderPlugInTest, CreateOxDocReplacesTheDocumentAndStartsTheNamedEnviro
   CVantorOxDoc* made = plugin->OxDoc();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(table.Count(), 1);
-  ASSERT_EQ(table.m_Documents.Count(), 1);
-  EXPECT_EQ(table.m_Documents[0], made);
+  ASSERT_NE(table.GetAt(0), nullptr);
+  EXPECT_EQ(table.GetAt(0)->m_pOxDoc, made);
   EXPECT_EQ(plugin->EventWatcher().ModelUnits(), LX::meters);
   EXPECT_EQ(made->Scale(), 1.0);
   EXPECT_EQ(toolkit->NamesNotFound().Count(), 0);
@@ -248,7 +249,6 @@ TEST_F(QnRenderPlugInTest, DeleteOxDocClearsTheRadiosityStateAndTheNamedEnvironm
     EXPECT_FALSE(RadiosityNonInteractive || ModelChangedSinceRadiosity || RadiositySolutionCurrent);
     for (int state : RadiosityProgressState) EXPECT_EQ(state, 0);
     EXPECT_EQ(App().NamedEnvironmentTable()->Count(), 0);
-    EXPECT_EQ(App().NamedEnvironmentTable()->m_Documents.Count(), 0);
   }
 }
 

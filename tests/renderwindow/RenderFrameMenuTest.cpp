@@ -36,17 +36,10 @@ TEST_F(RenderFrameMenuTest, ItemsWithoutTheirWorkSaySoInABox) {
     UINT id;
     const wchar_t* name;
   } items[] = {
-      {ID_RENDER_SAVE_AS, L"Save As"},
-      {ID_RENDER_PRINT, L"Print"},
-      {ID_RENDER_COPY, L"Copy"},
       {ID_RENDER_EXPORT_OXI, L"Export to OXI file"},
       {ID_RENDER_EXPORT_HDR, L"Export to HDR file"},
       {ID_RENDER_EXPORT_EPIX, L"Export to EPIX"},
-      {ID_RENDER_EXPOSURE_CONTROL, L"Exposure Control"},
       {ID_RENDER_POST_PROCESSING, L"Post Processing"},
-      {ID_RENDER_IMAGE_INFORMATION, L"Image Information"},
-      {ID_RENDER_SHOW_ALPHA, L"Show Alpha"},
-      {ID_RENDER_SHOW_ZBUFFER, L"Show ZBuffer"},
   };
   for (const auto& item : items) {
     SCOPED_TRACE(win32::ToUtf8(item.name));

@@ -4,6 +4,7 @@
 // The frame renders in the engine's stepped mode (SteppedRender.h), so
 // every report comes when the test lets it.
 #include <QuarnSdk.h>
+#include <win32/clock.h>
 #include <win32/gdi_print.h>
 #include <win32/htmlhelp.h>
 
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -215,7 +218,9 @@ TEST_F(RenderWindowUseTest, TheSaveQuestionIsAskedOnlyForAFinishedUnsavedImage) 
     SteppedFrame* frame = Render(SIZE{24, 18}, {}, c.started,
                                  c.noQuestion ? CQuarnCommandContext::script_ui : CQuarnCommandContext::interactive_ui);
     ASSERT_NE(frame, nullptr);
-    if (c.saved) ASSERT_TRUE(frame->SaveImageToFile((HomeWindowsPath() + L"\\saved.png").c_str()));
+    if (c.saved) {
+      ASSERT_TRUE(frame->SaveImageToFile((HomeWindowsPath() + L"\\saved.png").c_str()));
+    }
     if (c.answer != 0) {
       DialogScript script = DialogScript::ForTemplate(IDD_SAVE_IMAGE);
       if (c.dontAsk) script.Check(IDC_SAVE_IMAGE_DONT_ASK);
@@ -424,10 +429,11 @@ TEST_F(RenderWindowUseTest, APickTakesAValidReleaseOnTheViewAndEndsOnOtherInput)
     return result;
   };
 
-  // Outside the image first (the box), a close of the frame and of the
-  // view (both refused), then a valid release.
+  // A release on the frame, one outside the image (the box), a close of
+  // the frame and of the view (both refused), then a valid release.
   AnswerMessageBox(IDOK, L"Get Image Point");
-  EXPECT_EQ(pick({{v, WM_LBUTTONUP, 0, MAKELPARAM(0, 0)},
+  EXPECT_EQ(pick({{f, WM_LBUTTONUP, 0, MAKELPARAM(30, 20)},   // not the view's: not taken
+                  {v, WM_LBUTTONUP, 0, MAKELPARAM(0, 0)},
                   {f, WM_CLOSE, 0, 0},
                   {v, WM_CLOSE, 0, 0},
                   {v, WM_LBUTTONUP, 0, MAKELPARAM(20, 15)}},
@@ -541,6 +547,23 @@ TEST_F(RenderWindowUseTest, ExposureSlidersShowTheToneAndCancelRestoresIt) {
   ::DestroyWindow(frame->GetSafeHwnd());
 }
 
+TEST_F(RenderWindowUseTest, ExposureWithoutARenderJobKeepsTheViewsSettingsOnly) {
+  SteppedFrame* frame = Render(SIZE{24, 18}, {}, true, CQuarnCommandContext::interactive_ui, Photometric());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->OxRender(), nullptr);   // the job ended with the render
+  // Nor is there a plug-in whose engine document belongs to the frame's
+  // document: nothing to store the settings in.
+  CQuarnRenderPlugIn* plugin = frame->SwapRenderPlugIn(nullptr);
+  const float before = Photometric()->OxDoc()->ViewSettings().m_toneBrightness;
+  QueueDialog(DialogScript::ForTemplate(IDD_TONE_OPERATOR).SetPosition(IDC_TONE_BRIGHTNESS, 150).Click(IDOK));
+  EXPECT_EQ(RunExposureControl(ViewOf(frame)), 1);
+  EXPECT_FLOAT_EQ(frame->OxView()->ToneBrightness(), 1.0f);
+  EXPECT_EQ(Photometric()->OxDoc()->ViewSettings().m_toneBrightness, before);
+  frame->SwapRenderPlugIn(plugin);
+  EXPECT_EQ(RunExposureControl(nullptr), -1);
+  ::DestroyWindow(frame->GetSafeHwnd());
+}
+
 // ---- The depth picture
 
 TEST_F(RenderWindowUseTest, TheDepthPictureIsWhiteNearAndBlackWhereNothingWasHit) {
@@ -561,7 +584,9 @@ TEST_F(RenderWindowUseTest, TheDepthPictureIsWhiteNearAndBlackWhereNothingWasHit
       black += c == RGB(0, 0, 0);
       float depth = 0;
       view->OxView()->GetPixelChannels(x, y, nullptr, nullptr, nullptr, nullptr, &depth, nullptr);
-      if (depth < 0) EXPECT_EQ(c, RGB(0, 0, 0));
+      if (depth < 0) {
+        EXPECT_EQ(c, RGB(0, 0, 0));
+      }
     }
   EXPECT_GT(white, 0);
   EXPECT_GT(black, 0);
@@ -574,6 +599,199 @@ TEST_F(RenderWindowUseTest, TheDepthPictureIsWhiteNearAndBlackWhereNothingWasHit
   delete view->DetachOxView();
   Command(frame, ID_RENDER_SHOW_ALPHA);
   EXPECT_EQ(Picture(frame), nullptr);
+  ::DestroyWindow(frame->GetSafeHwnd());
+}
+
+// ---- Statistics of a stopped render
+
+TEST_F(RenderWindowUseTest, AStoppedRenderKeepsTheCountsTakenAtTheStop) {
+  bool pressed = false;
+  SteppedFrame* frame = Render(SIZE{48, 36}, [&](SteppedFrame& f) {
+    const std::wstring status = Status(&f);
+    if (!pressed && status == L"Raytracing (0%)") {
+      pressed = true;
+      ViewOf(&f)->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+  });
+  ASSERT_NE(frame, nullptr);
+  for (int i = 0; i < 100 && frame->OxView()->IsRaytracing(); ++i) Host().Wait(100);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(Status(frame), L"Raytrace cancelled");
+  std::wstring shown;
+  QueueDialog(DialogScript::ForTemplate(IDD_RENDER_STATS)
+                  .Call([&](HWND dialog) { shown = TextOf(::GetDlgItem(dialog, IDC_RENDER_STATS_TEXT)); })
+                  .Click(IDOK));
+  Command(frame, ID_RENDER_IMAGE_INFORMATION);
+  EXPECT_EQ(shown.rfind(L"Render resolution: 48 x 36\n", 0), 0u) << shown;
+  const size_t at = shown.find(L"Number of pixels rendered: ");
+  ASSERT_NE(at, std::wstring::npos) << shown;
+  int stats[8] = {};
+  ASSERT_TRUE(frame->OxView()->GetRenderStatistics(stats));
+  EXPECT_EQ(std::stoi(shown.substr(at + 27)), stats[0]);
+  EXPECT_LT(stats[0], 48 * 36);
+  ::DestroyWindow(frame->GetSafeHwnd());
+}
+
+// ---- The view's progress and image
+
+TEST_F(RenderWindowUseTest, ARegionBecomesEngineFractionsCappedAtTheImageEdge) {
+  struct Case {
+    SIZE client;
+    RECT region;
+    bool used;
+    double x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {{200, 100}, {20, 10, 100, 60}, true, 0.1, 0.4, 0.58, 1.0},     // the top pushed past the edge
+      {{200, 100}, {150, 50, 200, 100}, true, 0.75, 0.0, 1.0, 0.66},  // the right edge reached
+      {{200, 100}, {0, 40, 50, 90}, true, 0.0, 0.1, 0.33, 0.76},
+      {{0, 100}, {0, 0, 10, 10}, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    ASSERT_EQ(CQnOxRenderViewWnd::RegionFractions(c.client, c.region, x0, y0, x1, y1), c.used);
+    if (!c.used) continue;
+    EXPECT_DOUBLE_EQ(x0, c.x0);
+    EXPECT_DOUBLE_EQ(y0, c.y0);
+    EXPECT_DOUBLE_EQ(x1, c.x1);
+    EXPECT_DOUBLE_EQ(y1, c.y1);
+  }
+}
+
+TEST_F(RenderWindowUseTest, ProgressRepaintsAtMostEveryThreeSecondsButAlwaysAtTheEnd) {
+  SteppedFrame* frame = Render(SIZE{24, 18});
+  CVantorRenderViewWnd* view = ViewOf(frame);
+  const HWND v = view->GetSafeHwnd();
+  // Each step: time passed, the stage reported, whether the view must be
+  // repainted.
+  struct Step {
+    DWORD after;
+    int stage;
+    bool repaint;
+  };
+  const Step steps[] = {{3000, 1, true}, {1000, 1, false}, {1999, 1, false}, {1, 1, true}, {10, 2, true}};
+  for (const Step& step : steps) {
+    view->UpdateWindow();
+    ASSERT_FALSE(::GetUpdateRect(v, nullptr, FALSE));
+    win32::Clock::Advance(step.after);
+    view->SendMessage(WM_QNOX_RENDER_PROGRESS, static_cast<WPARAM>(step.stage), 50);
+    EXPECT_EQ(::GetUpdateRect(v, nullptr, FALSE) != FALSE, step.repaint) << step.after << " " << step.stage;
+  }
+  ::DestroyWindow(frame->GetSafeHwnd());
+}
+
+TEST_F(RenderWindowUseTest, MeshEdgesAreDrawnIntoTheImage) {
+  std::vector<COLORREF> pixels[2];
+  for (const bool edges : {false, true}) {
+    LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+    settings.m_bRenderMeshEdges = edges;
+    ASSERT_TRUE(doc->Properties().SetRenderSettings(settings));
+    SteppedFrame* frame = Render(SIZE{48, 36});
+    ASSERT_NE(frame, nullptr);
+    const CQuarnDib& dib = ViewOf(frame)->ImageDib();
+    ASSERT_TRUE(dib.HasBitmap());
+    for (int y = 0; y < dib.Height(); ++y)
+      for (int x = 0; x < dib.Width(); ++x) {
+        COLORREF c = 0;
+        dib.GetPixel(x, y, c);
+        pixels[edges].push_back(c);
+      }
+    ::DestroyWindow(frame->GetSafeHwnd());
+  }
+  ASSERT_EQ(pixels[0].size(), pixels[1].size());
+  int differing = 0;
+  for (size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+  EXPECT_GT(differing, 0);
+  EXPECT_LT(differing, static_cast<int>(pixels[0].size()) / 2);   // wires, not a different image
+}
+
+// ---- Alpha and depth pictures of a made engine image
+
+// Writes an engine image file of w x h pixels (row 0 at the bottom) with a
+// grey colour and the given alpha and depth per pixel.
+bool WriteEngineImage(const std::string& path, int w, int h, const std::vector<float>& alpha,
+                      const std::vector<float>& depth) {
+  std::vector<unsigned char> bytes;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  auto f32 = [&](float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    u32(v);
+  };
+  auto tag = [](const char* t) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+  };
+  for (char c : std::string("OX3IMAGE")) bytes.push_back(static_cast<unsigned char>(c));
+  for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 3u}) u32(v);
+  u32(0);
+  for (float f : {0.0f, 0.5f, 1.0f}) f32(f);
+  for (const char* t : {"DRCT", "ALPH", "DPTH"}) {
+    u32(tag(t));
+    u32(t[0] == 'D' && t[1] == 'R' ? 3 : 1);
+    u32(1);
+  }
+  for (int i = 0; i < w * h * 3; ++i) f32(0.5f);
+  for (float a : alpha) f32(a);
+  for (float d : depth) f32(d);
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  u32(~crc);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+TEST_F(RenderWindowUseTest, AlphaAndDepthPicturesShowTheEngineChannelsAsGreyLevels) {
+  // Every row repeats four pixels: near, far, missed, near; the alpha of
+  // each alongside.
+  const float alphaPattern[4] = {1.5f, -0.5f, 0.5f, 1.0f};
+  struct Case {
+    const char* name;
+    int mode;
+    float depth[4];
+    int grey[4];
+  };
+  const Case cases[] = {
+      {"two depths", CZBufferWindow::depth_mode, {2, 5, -1, 2}, {255, 0, 0, 255}},
+      {"one depth", CZBufferWindow::depth_mode, {3, 3, -1, 3}, {0, 0, 0, 0}},
+      {"alpha", CZBufferWindow::alpha_mode, {2, 5, -1, 2}, {255, 0, 127, 255}},
+  };
+  SteppedFrame* frame = Render(SIZE{48, 36});
+  ASSERT_NE(frame, nullptr);
+  CVantorRenderViewWnd* view = ViewOf(frame);
+  const int w = view->ImageDib().Width(), h = view->ImageDib().Height();
+  COx3Doc* engineDoc = view->OxView()->Document();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> alpha, depth;
+    for (int i = 0; i < w * h; ++i) {
+      alpha.push_back(alphaPattern[i % w % 4]);
+      depth.push_back(c.depth[i % w % 4]);
+    }
+    const std::string file = Home() + "/made.oxi";
+    ASSERT_TRUE(WriteEngineImage(file, w, h, alpha, depth));
+    auto* made = new COx3View(engineDoc, L"made");
+    ASSERT_EQ(made->ReadImageFile((HomeWindowsPath() + L"\\made.oxi").c_str(), 1), 1);
+    view->SetOxView(made, true);
+    auto* window = new CZBufferWindow(frame, view);   // deletes itself once its window is gone
+    window->SetMode(c.mode);
+    ASSERT_TRUE(window->Show());
+    const CQuarnUiDib& dib = window->Picture();
+    ASSERT_EQ(dib.Width(), w);
+    ASSERT_EQ(dib.Height(), h);
+    const BYTE* bits = dib.FindDIBBits();
+    for (int y : {0, h - 1})
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(bits[y * dib.WidthInBytes() + x * (dib.BitsPerPixel() / 8)], c.grey[x % 4]) << x << "," << y;
+    ::DestroyWindow(window->GetSafeHwnd());
+  }
   ::DestroyWindow(frame->GetSafeHwnd());
 }
 

@@ -41,6 +41,11 @@ class SteppedFrame : public CVantorRenderFrame {
     return CVantorRenderFrame::WindowProc(message, wParam, lParam);
   }
   CString StatusText() { return StatusBar().GetPaneText(0); }
+  // Puts another render plug-in in the frame's hands; answers the former.
+  CQuarnRenderPlugIn* SwapRenderPlugIn(CQuarnRenderPlugIn* plugin) {
+    std::swap(plugin, m_pRenderPlugIn);
+    return plugin;
+  }
 
   std::vector<std::wstring> texts;   // the status texts, each change once
 

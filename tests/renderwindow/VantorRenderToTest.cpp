@@ -160,10 +160,15 @@ TEST_F(RenderToTest, EscapeWhileRenderingWritesNothing) {
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(HistoryHas(L"Rendered image"));
   EXPECT_EQ(Renderer().OxView(), nullptr);
+  // The wait switched the cursor's coordinates off and back on, on this way
+  // out as on the next.
+  auto coordinates = [] { return QuarnApp().AppSettings().AppearanceSettings(false).m_show_cursor_coordinates; };
+  EXPECT_EQ(coordinates(), 1);
 
   // A later run is not ended by what the stopped one reported.
   ASSERT_EQ(RenderTo(L"_File " + Quoted(file) + L" 48 40"), CQuarnCommand::success);
   EXPECT_EQ(Read(file).width, 48);
+  EXPECT_EQ(coordinates(), 1);
 }
 
 // A rendered image that does not reach a destination says which; the

@@ -49,15 +49,6 @@ constexpr int kAllContentKinds = 1 | 2 | 4 | 8;
 // RemovePlugIn hands the render kit's registration back once per process.
 bool g_render_kit_released = false;
 
-// The table's current entry, the index clamped into the table (0 when it is
-// negative or past the end); null without a table or an entry.
-CVantorNamedEnvironment* CurrentNamedEnvironment(CVantorNamedEnvironmentTable* table) {
-  if (table == nullptr || table->Count() == 0) return nullptr;
-  int current = table->m_nCurrent;
-  if (current < 0 || current >= table->Count()) current = 0;
-  return table->m_Environments[current];
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
@@ -224,7 +215,7 @@ void CVantorApp::SyncFromOtherPlugIn(CVantorPlugIn* plugin) {
 
 void CVantorApp::UpdateFromOxDoc(CVantorPlugIn* plugin) {
   if (plugin == nullptr || plugin->OxDoc() == nullptr) return;
-  if (CVantorNamedEnvironment* environment = CurrentNamedEnvironment(m_pNamedEnvironmentTable))
+  if (CVantorNamedEnvironment* environment = (m_pNamedEnvironmentTable != nullptr ? m_pNamedEnvironmentTable->GetCurrent() : nullptr))
     environment->CaptureFromDocument(*plugin->OxDoc());
   for (CVantorPlugIn* other : m_PlugIns) {
     if (LX_UuidCompare(other->PlugInID(), plugin->PlugInID()) == 0) continue;
@@ -303,14 +294,14 @@ CVantorLightDomeTable* CVantorApp::GetLightDomeTable() {
   return m_pLightDomeTable;
 }
 
-// The table's records take the document when they are made from it.
-CVantorHDRITable* CVantorApp::GetHDRITable(CVantorOxDoc*) {
-  if (m_pHDRITable == nullptr) m_pHDRITable = new (std::nothrow) CVantorHDRITable();
+// The table is made for the first document asked for; later calls keep it.
+CVantorHDRITable* CVantorApp::GetHDRITable(CVantorOxDoc* doc) {
+  if (m_pHDRITable == nullptr) m_pHDRITable = new (std::nothrow) CVantorHDRITable(doc);
   return m_pHDRITable;
 }
 
 CVantorLightDome* CVantorApp::GetCurrentLightDome() const {
-  CVantorNamedEnvironment* environment = CurrentNamedEnvironment(m_pNamedEnvironmentTable);
+  CVantorNamedEnvironment* environment = (m_pNamedEnvironmentTable != nullptr ? m_pNamedEnvironmentTable->GetCurrent() : nullptr);
   return environment != nullptr ? environment->GetLightDome() : nullptr;
 }
 

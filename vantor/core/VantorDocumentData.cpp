@@ -10,6 +10,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "decals/VantorDecalUserData.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
@@ -171,13 +172,13 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0,
                 [&] {
                   return WritePresentTable(archive, app.m_pLightDomeTable, [&](CVantorLightDomeTable& table) {
-                    return WriteLightDomeTable(table, archive);
+                    return table.Write(archive);
                   });
                 }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0,
                 [&] {
                   return WritePresentTable(archive, app.m_pHDRITable, [&](CVantorHDRITable& table) {
-                    return WriteHDRITable(table, app.NamedEnvironmentTable(), archive);
+                    return table.Write(archive);
                   });
                 }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0, [] { return true; }) &&
@@ -196,7 +197,7 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
                 [&] {
                   return WritePresentTable(archive, app.NamedEnvironmentTable(),
                                            [&](CVantorNamedEnvironmentTable& table) {
-                                             return WriteNamedEnvironmentTable(table, archive);
+                                             return table.Write(archive);
                                            });
                 }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0, [&] { return WriteTarskDocumentSettings(archive); }) &&
@@ -238,20 +239,18 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
   CVantorApp& app = VantorApp();
   bool ok = false;
   if (const CVantorLightDome* dome = app.GetCurrentLightDome()) {
-    ok = WriteLightDomeFlat(*dome, archive);
+    ok = dome->WriteFlat(archive);
   } else {
     const CVantorLightDome defaults(&oxdoc);
-    ok = WriteLightDomeFlat(defaults, archive);
+    ok = defaults.WriteFlat(archive);
   }
   // The tables are written even when they do not exist (as empty tables),
   // so that every later group stays where a reader looks for it.
-  CVantorNamedEnvironmentTable noEnvironments;
   CVantorPostProcessList noSteps;
+  const auto writeEmptyTable = [&] { return archive.WriteChunkVersion(1, 0) && archive.WriteInt(0); };
   ok = ok &&
-       WriteNamedEnvironmentTableOld(app.NamedEnvironmentTable() != nullptr ? *app.NamedEnvironmentTable()
-                                                                            : noEnvironments,
-                                     archive) &&
-       WriteLightDomeTableOld(app.m_pLightDomeTable, archive) &&
+       (app.NamedEnvironmentTable() != nullptr ? app.NamedEnvironmentTable()->WriteOld(archive) : writeEmptyTable()) &&
+       (app.m_pLightDomeTable != nullptr ? app.m_pLightDomeTable->WriteOld(archive) : writeEmptyTable()) &&
        (thePostProcessList.IsConstructed() ? *thePostProcessList : noSteps).WriteOldFormat(archive);
   if (ok) {
     ok = archive.BeginWriteChunk(VANTOR_TRANSPORT_CHUNK, int64_t{0});
@@ -279,6 +278,7 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
 bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options) {
   plugin.m_bTransportReadResult = false;
+  OlderDecalRecordRead = false;
   const bool apply = AppliesSettings(options);
   const int outside = archive.ChunkDepth();
   if (!BeginItem(archive, VANTOR_DOCUMENT_CHUNK)) return false;
@@ -322,11 +322,11 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     item([&] { return oxdoc.ReadEngineDocument(archive, scratch); });
     table([&] {
       CVantorLightDomeTable* domes = app.GetLightDomeTable();
-      return domes != nullptr && ReadLightDomeTable(*domes, &oxdoc, true, archive);
+      return domes != nullptr && domes->Read(&oxdoc, true, archive);
     });
     table([&] {
       CVantorHDRITable* images = app.GetHDRITable(&oxdoc);
-      return images != nullptr && ReadHDRITable(*images, &oxdoc, true, archive);
+      return images != nullptr && images->Read(&oxdoc, true, archive);
     });
     skip(LX_ANONYMOUS_CHUNK);
     content(LX_ANONYMOUS_CHUNK,
@@ -336,7 +336,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     });
     table([&] {
       CVantorNamedEnvironmentTable* environments = app.NamedEnvironmentTable();
-      return environments != nullptr && ReadNamedEnvironmentTable(*environments, &oxdoc, true, archive);
+      return environments != nullptr && environments->Read(&oxdoc, true, archive);
     });
     content(LX_ANONYMOUS_CHUNK, [&] { return ReadTarskDocumentSettings(archive, options); });
     content(VANTOR_TRANSPORT_CHUNK, [&] { return ReadTransportContent(plugin, oxdoc, doc, archive, options); });
@@ -363,6 +363,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
 bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options, int minor) {
   plugin.m_bTransportReadResult = false;
+  OlderDecalRecordRead = false;
   const bool apply = AppliesSettings(options);
   const int m = minor;
   CVantorApp& app = VantorApp();
@@ -457,18 +458,17 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   [&] {
     if (m > 11) {
       CVantorLightDome dome(&oxdoc);
-      if (!ReadLightDomeFlat(dome, archive)) return;
+      if (!dome.ReadFlat(archive)) return;
     }
     if (m > 12) {
       CVantorNamedEnvironmentTable scratchTable;
       CVantorNamedEnvironmentTable* environments = app.NamedEnvironmentTable();
-      if (!ReadNamedEnvironmentTableOld(environments != nullptr ? *environments : scratchTable, apply, archive))
-        return;
+      if (!(environments != nullptr ? *environments : scratchTable).ReadOld(apply, archive, &oxdoc)) return;
     }
     if (m > 13) {
       CVantorLightDomeTable scratchTable;
       CVantorLightDomeTable* domes = app.GetLightDomeTable();
-      if (!ReadLightDomeTableOld(domes != nullptr ? *domes : scratchTable, apply, archive)) return;
+      if (!(domes != nullptr ? *domes : scratchTable).ReadOld(apply, archive)) return;
     }
     if (m > 14 && !(stepsRead = steps.ReadOldFormat(archive))) return;
     if (m > 15) {

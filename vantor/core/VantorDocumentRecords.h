@@ -1,21 +1,15 @@
 // The document-wide records that other parts of the plug-in keep in the
-// model's plug-in data: light domes, HDR image environments, named
-// environments, the render resolution, the texture
-// baking (Tarsk) settings, the transport data and the radiosity solution.
+// model's plug-in data: the render resolution, the texture baking (Tarsk)
+// settings, the transport data and the radiosity solution. (The light-dome,
+// HDR image and named-environment tables write and read themselves.)
 //
 // The document data frame (VantorDocumentData.h) calls these at the place
 // of each record. Each writes and reads the record's layout in full; what a
 // record holds in memory is what its owner's class holds today, so fields
 // that class does not keep yet are written with their empty value and
 // dropped when read. They belong with their owners' classes
-// (CVantorLightDome, CVantorLightDomeTable, CVantorHDRI, CVantorHDRITable,
-// CVantorNamedEnvironment, CVantorNamedEnvironmentTable,
-// CVantorRenderResolution, the Tarsk settings, the
-// material transport and the radiosity solution files) and move there as
-// those grow.
-//
-// Table readers read every entry before they change the table: a damaged
-// or truncated record answers false and leaves the table as it was.
+// (CVantorRenderResolution, the Tarsk settings, the material transport and
+// the radiosity solution files) and move there as those grow.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -25,63 +19,11 @@
 
 #include <vector>
 
-class CVantorHDRI;
-class CVantorHDRITable;
-class CVantorLightDome;
-class CVantorLightDomeTable;
-class CVantorNamedEnvironment;
-class CVantorNamedEnvironmentTable;
+#include "core/VantorArchiveChunks.h"
+
 class CVantorOxDoc;
 class CVantorPlugIn;
 class CVantorRenderResolution;
-
-// Chunk type codes of the document data.
-constexpr unsigned int VANTOR_DOCUMENT_CHUNK = 0x00020000u;    // the frame's outer chunk; an HDR image record
-constexpr unsigned int VANTOR_TRANSPORT_CHUNK = 0x00010000u;   // the transport data
-constexpr unsigned int VANTOR_TABLE_CHUNK = 0x00050000u;       // a table's count; a named environment
-
-// ---- Light domes
-// Chunk form: anonymous chunk, version 1.1.
-bool WriteLightDomeChunk(const CVantorLightDome& dome, LX_BinaryArchive& archive);
-// Into a dome just made; false when the chunk is not there, is not of
-// major version 1, cannot be read or an engine setter refuses a value.
-bool ReadLightDomeChunk(CVantorLightDome& dome, LX_BinaryArchive& archive);
-// Flat form of the older document data: version 1.4, no chunk.
-bool WriteLightDomeFlat(const CVantorLightDome& dome, LX_BinaryArchive& archive);
-bool ReadLightDomeFlat(CVantorLightDome& dome, LX_BinaryArchive& archive);
-
-// Gives the live domes saved ids 0, 1, ... (deleted ones -1) and writes
-// them; a named environment then refers to its dome by that id.
-bool WriteLightDomeTable(CVantorLightDomeTable& table, LX_BinaryArchive& archive);
-// With replace the table's domes give way to the stored ones (a table left
-// empty gets a "Default" dome); without it a stored dome whose name a live
-// dome has lends that dome its saved id, the others are appended.
-bool ReadLightDomeTable(CVantorLightDomeTable& table, CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
-// Older form; a null table writes an empty one, so that the fields after
-// it stay where the reader looks for them.
-bool WriteLightDomeTableOld(const CVantorLightDomeTable* table, LX_BinaryArchive& archive);
-bool ReadLightDomeTableOld(CVantorLightDomeTable& table, bool replace, LX_BinaryArchive& archive);
-
-// ---- HDR image environments
-bool WriteHDRIRecord(CVantorHDRI& hdri, LX_BinaryArchive& archive);
-bool ReadHDRIRecord(CVantorHDRI& hdri, LX_BinaryArchive& archive);
-// Entry 0 is the table's default and is never written; of the others those
-// that are not temporary and that a named environment uses get saved ids
-// 1, 2, ... and are written.
-bool WriteHDRITable(CVantorHDRITable& table, const CVantorNamedEnvironmentTable* environments,
-                    LX_BinaryArchive& archive);
-bool ReadHDRITable(CVantorHDRITable& table, CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
-
-// ---- Named environments
-// The records' own forms are CVantorNamedEnvironment's Write, Read,
-// WriteFlat and ReadFlat. Table readers read every record before the table
-// changes; with replace the stored records take the table's place, without
-// it those whose names the table has are dropped.
-bool WriteNamedEnvironmentTable(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive);
-bool ReadNamedEnvironmentTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc* doc, bool replace,
-                               LX_BinaryArchive& archive);
-bool WriteNamedEnvironmentTableOld(const CVantorNamedEnvironmentTable& table, LX_BinaryArchive& archive);
-bool ReadNamedEnvironmentTableOld(CVantorNamedEnvironmentTable& table, bool replace, LX_BinaryArchive& archive);
 
 // ---- The render resolution
 // The minor version and the six fields; the caller writes the major

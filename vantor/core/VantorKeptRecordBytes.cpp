@@ -6,6 +6,10 @@ bool CVantorKeptRecordBytes::Read(LX_BinaryArchive& archive) {
   return true;
 }
 
+bool CVantorKeptRecordBytes::ReadFrom(LX_BinaryArchive& archive, uint64_t start) {
+  return archive.SeekFromStart(start) && Read(archive);
+}
+
 bool CVantorKeptRecordBytes::Write(LX_BinaryArchive& archive) const {
   return m_Bytes.empty() || archive.WriteByte(m_Bytes.size(), m_Bytes.data());
 }

@@ -29,6 +29,10 @@ class CVantorKeptRecordBytes {
   // when the chunk's bytes are not all there; the bytes held before stay
   // then. A chunk with nothing left is held as an empty record.
   bool Read(LX_BinaryArchive& archive);
+  // The same from a position of the current chunk already read past (a
+  // reader that found a version it cannot read goes back to the record's
+  // start and keeps it whole).
+  bool ReadFrom(LX_BinaryArchive& archive, uint64_t start);
   // Writes the held bytes (nothing when none are held).
   bool Write(LX_BinaryArchive& archive) const;
 

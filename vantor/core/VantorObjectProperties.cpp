@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "decals/VantorDecalUserData.h"
+#include "decals/VantorOxDecal.h"
 #include "render/QnOxDoc.h"
 #include "render/QnOxMesh.h"
 #include "render/QnRenderPlugIn.h"
@@ -28,17 +30,38 @@ LX_Xform NestedTransform(const CVantorInstanceChain& chain, std::size_t k) {
 
 // The object's decal record: on its attributes, else on its geometry.
 const CVantorDecalUserData* FindDecalUserData(const CQuarnObject* object) {
-  if (object == nullptr) return nullptr;
-  const LX_UUID id = CVantorDecalUserData::ClassUuid();
-  if (auto* record = dynamic_cast<const CVantorDecalUserData*>(object->GetAttributeUserData(id))) return record;
-  const LX_Geometry* geometry = object->Geometry();
-  return geometry != nullptr ? dynamic_cast<const CVantorDecalUserData*>(geometry->GetUserData(id)) : nullptr;
+  return CVantorDecalUserData::FindOnObject(object);
 }
 
-// Hands one level's decals and waves to the entity. Decal records hold no
-// decals or waves yet in this build, so there is nothing to clone into the
-// document's lists.
-void HandOverDecals(const CVantorDecalUserData& /*record*/, COx3Entity& /*entity*/, CQnOxDoc* /*doc*/) {}
+// Hands one level's decals and waves to the entity: each decal cloned with
+// the entity as its owner, the engine document keeping the clones and the
+// wave copies (it deletes them), the mesh mapping them.
+void HandOverDecals(const CVantorDecalUserData& record, COx3Entity& entity, CQnOxDoc* doc) {
+  if (doc == nullptr) return;
+  for (const CVantorOxDecal* d = record.FirstDecal(); d != nullptr; d = d->NextDecal()) {
+    CVantorOxDecal* clone = CloneVantorOxDecal(d, &entity);
+    if (clone == nullptr) continue;
+    try {
+      doc->Decals().Append(clone);
+    } catch (const std::bad_alloc&) {
+      delete clone;
+      continue;
+    }
+    entity.AddDecal(clone);
+  }
+  for (const COx3Wave* w = record.FirstWave(); w != nullptr; w = w->Next()) {
+    auto* copy = new COx3Wave(*w);
+    if (copy == nullptr) continue;
+    copy->SetNext(nullptr);
+    try {
+      doc->Waves().Append(copy);
+    } catch (const std::bad_alloc&) {
+      delete copy;
+      continue;
+    }
+    entity.AddWave(copy);
+  }
+}
 
 // A transformed copy of a decal record, handed over and discarded.
 void HandOverTransformedDecals(const CVantorDecalUserData& record, const LX_Xform& xform, COx3Entity& entity,

@@ -1,8 +1,26 @@
-// The decals and surface waves of a host object.
+// The decals and surface waves of a host object: an ordered list of the
+// product's engine decals and an ordered list of engine waves, owned by
+// the record, saved with the object and following it when the host copies
+// or transforms it.
 //
-// The record's fields and its reading and transforming come with its
-// feature; here the class exists so that the toolkit can create, copy and
-// save it by its class id, keeping the bytes of a stored record.
+// The record (version 1.6), in order: int major 1, int minor 6, int decal
+// count; per decal: string image file, int mask type, int mask flags,
+// colour mask colour, float mask range, float mask blur, int projection
+// (1..5), int flags, point origin, vector up, vector across, double width,
+// height and radius, float azimuth start and stop, altitude start and stop,
+// float Strength, Bump, kDr, kDt, kt, Ior, Atten, Luminance, (minor 3 on)
+// float TileX, TileY, nSh, kSh, colour ColorSh, (minor 5 on) int projection
+// direction; then (minor 2 on) int wave count and per wave: string name,
+// point location, float wavelength, amplitude, damping and phase. Colours
+// are toolkit colours of the engine's three fractions.
+//
+// A record of another major version or a minor above 6 is kept as it was
+// read and written back unchanged until its lists are replaced; its lists
+// are empty meanwhile. Reading a record of major 1 with a minor below 6
+// sets OlderDecalRecordRead.
+//
+// The display objects of shaded views are not built in this build: the
+// record's decal box stays invalid.
 #pragma once
 
 #include <lattix.h>
@@ -10,18 +28,63 @@
 #include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
 
+class COx3Wave;
+class CQuarnObject;
+class CVantorOxDecal;
+
+// Set when a decal record older than the current version was read; the
+// product's engine document and the document data reader clear it.
+extern bool OlderDecalRecordRead;
+
 class CVantorDecalUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CVantorDecalUserData)
  public:
   CVantorDecalUserData();
-  CVantorDecalUserData(const CVantorDecalUserData&) = default;
-  CVantorDecalUserData& operator=(const CVantorDecalUserData&) = default;
+  // Deep copies: the decals and waves are the copy's own.
+  CVantorDecalUserData(const CVantorDecalUserData& source);
+  CVantorDecalUserData& operator=(const CVantorDecalUserData& source);
   ~CVantorDecalUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  // The object's record: on its attributes, else on its geometry; null
+  // for a null object or one without it.
+  static CVantorDecalUserData* FindOnObject(const CQuarnObject* object);
+
+  // The base fields, clones of the source's decals (those that cannot be
+  // cloned are left out) and copies of its waves. Returns this record.
+  CVantorDecalUserData& CopyFrom(const CVantorDecalUserData& source);
+
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override { return true; }
+  bool GetDescription(LX_wString& description) override;
+  // Moves every decal and wave with the object: placement and sizes (a
+  // transform that does not keep volumes scales them along the decal's
+  // axes), and a mirror swaps a planar decal's projection direction or
+  // turns a wrapped decal round and maps it to the other side.
+  bool Transform(const LX_Xform& xform) override;
+
+  // The lists. The record owns what they hold.
+  CVantorOxDecal* FirstDecal() const { return m_pFirstDecal; }
+  COx3Wave* FirstWave() const { return m_pFirstWave; }
+  int DecalCount() const;
+  int WaveCount() const;
+  // Appends to the end of a list and takes ownership (null is ignored).
+  void AppendDecal(CVantorOxDecal* decal);
+  void AppendWave(COx3Wave* wave);
+  void DeleteDecals();
+  void DeleteWaves();
+
+  // The display cache; until shaded views draw decals, rebuilding only
+  // destroys it.
+  void RebuildDisplayObjects();
+  void DestroyDisplayObjects();
+  const LX_BoundingBox& DecalBox() const { return m_DecalBox; }
+  // A record of a version this build does not read, held as its bytes.
+  bool IsKept() const { return m_KeptBytes.IsHeld(); }
+
+ private:
+  CVantorOxDecal* m_pFirstDecal = nullptr;
+  COx3Wave* m_pFirstWave = nullptr;
+  LX_BoundingBox m_DecalBox;
   CVantorKeptRecordBytes m_KeptBytes;
 };

@@ -1,15 +1,17 @@
 // Marks a host light as a daylight source, with the share of the daylight
 // that is obstructed.
 //
-// Reading and writing the record's fields come with the daylight dialog;
-// what exists here is what the render light hands to the engine, and a
-// stored record is kept as it was read.
+// The record (version 1.0): int 1, int 0, float obstruction. A record of
+// another major version is kept as it was read and written back unchanged;
+// the render light does not apply it.
 #pragma once
 
 #include <lattix.h>
 
 #include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
+
+class CQuarnLight;
 
 class CVantorDaylightUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CVantorDaylightUserData)
@@ -19,13 +21,17 @@ class CVantorDaylightUserData : public LX_UserData {
   CVantorDaylightUserData& operator=(const CVantorDaylightUserData&) = default;
   ~CVantorDaylightUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
-  CVantorKeptRecordBytes m_KeptBytes;
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override { return true; }
+  bool GetDescription(LX_wString& description) override;
+  bool Transform(const LX_Xform&) override { return true; }
+  bool IsKept() const { return m_KeptBytes.IsHeld(); }
 
   // The share of daylight that is obstructed (0 to 0.99).
   float m_fObstruction = 0.0f;
+  CVantorKeptRecordBytes m_KeptBytes;
 };
+
+// The light's daylight record; null for a null light or one without it.
+CVantorDaylightUserData* GetDaylightUserData(const CQuarnLight* light);

@@ -1,10 +1,16 @@
 #include "VantorHDRI.h"
 
+#include <QuarnSdk.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
+#include "core/VantorApp.h"
+#include "core/VantorArchiveChunks.h"
+#include "core/VantorPlugIn.h"
 #include "lighting/VantorLightDome.h"
+#include "render/VantorOxDoc.h"
 
 CVantorHDRI::CVantorHDRI(COx3Doc* doc) : m_pOxDoc(doc) {
   m_dMultiplierA = m_dMultiplierB = DefaultMultiplier();
@@ -17,8 +23,10 @@ void CVantorHDRI::Reset() {
   m_bEnabled = false;
   m_FileName.Empty();
   m_dMultiplierA = m_dMultiplierB = DefaultMultiplier();
-  if (m_pOxDoc == nullptr) return;
-  CVantorLightDome* dome = new CVantorLightDome(m_pOxDoc);
+  COx3Doc* doc = m_pOxDoc;
+  if (doc == nullptr && theApp.IsConstructed()) doc = theApp->GetCurrentOxDoc();
+  if (doc == nullptr) return;
+  CVantorLightDome* dome = new CVantorLightDome(doc);
   if (dome == nullptr) return;
   dome->SetUpHorz(5);
   dome->SetUpVert(1);
@@ -35,4 +43,108 @@ double CVantorHDRI::DefaultMultiplier(const wchar_t* fileName) const {
   if (name == nullptr || name[0] == 0) return 683.0;
   const size_t length = wcslen(name);
   return length >= 4 && _wcsicmp(name + length - 4, L".oxi") == 0 ? 1.0 : 683.0;
+}
+
+void CVantorHDRI::SetFileName(const wchar_t* fileName) {
+  const wchar_t* name = fileName != nullptr ? fileName : L"";
+  if (!m_FileName.EqualNoCase(name)) {
+    m_bModified = true;
+    NotifyChanged();
+    if (m_FileName.IsNotEmpty()) m_dMultiplierA = m_dMultiplierB = DefaultMultiplier(name);
+  }
+  m_FileName = name;
+  m_bModified = true;
+  NotifyChanged();
+}
+
+bool CVantorHDRI::SetEnabled(bool enabled) {
+  if (enabled == m_bEnabled) return enabled;
+  m_bEnabled = enabled;
+  m_bModified = true;
+  NotifyChanged();
+  return !enabled;
+}
+
+double CVantorHDRI::SetRotation(double radians) {
+  const double previous = m_dRotation;
+  if (radians != m_dRotation) {
+    m_dRotation = radians;
+    m_bModified = true;
+    NotifyChanged();
+  }
+  return previous;
+}
+
+double CVantorHDRI::SetBlurAmount(double amount) {
+  const double previous = m_dBlurAmount;
+  if (amount != m_dBlurAmount) {
+    m_dBlurAmount = std::max(amount, 0.0);
+    m_bModified = true;
+    NotifyChanged();
+  }
+  return previous;
+}
+
+void CVantorHDRI::NotifyChanged() {
+  if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) doc->SetModifiedFlag(true);
+  if (!theApp.IsConstructed()) return;
+  for (int i = 0; CVantorPlugIn* plugin = theApp->PlugInAt(i); ++i) plugin->SetSceneChanged(true, false);
+}
+
+bool CVantorHDRI::Write(LX_BinaryArchive& archive) {
+  WriteChunkScope outer(archive, VANTOR_DOCUMENT_CHUNK, 1, 0);
+  if (!outer.IsOpen()) return false;
+  {
+    WriteChunkScope fields(archive, LX_ANONYMOUS_CHUNK, 1, 3);
+    const bool ok = fields.IsOpen() && archive.WriteBool(m_bEnabled) && archive.WriteString(m_FileName) &&
+                    archive.WriteDouble(m_dMultiplierA) && archive.WriteDouble(m_dMultiplierB) &&
+                    archive.WriteInt(m_nSavedId) && archive.WriteBool(m_pLightDome != nullptr) &&
+                    archive.WriteDouble(m_dRotation) && archive.WriteDouble(m_dBlurAmount) &&
+                    archive.WriteInt(m_nBlurSamples) && archive.WriteInt(m_nProjection) &&
+                    archive.WriteDouble(m_dTransparency);
+    if (!fields.End() || !ok) return false;
+  }
+  {
+    WriteChunkScope dome(archive, LX_ANONYMOUS_CHUNK, 1, 0);
+    const bool ok = dome.IsOpen() && (m_pLightDome == nullptr || m_pLightDome->Write(archive));
+    if (!dome.End() || !ok) return false;
+  }
+  if (!outer.End()) return false;
+  m_bModified = false;
+  return true;
+}
+
+bool CVantorHDRI::Read(LX_BinaryArchive& archive) {
+  delete m_pLightDome;
+  m_pLightDome = nullptr;
+  Reset();
+  if (!BeginVersionOneChunk(archive, VANTOR_DOCUMENT_CHUNK)) return false;
+  bool ok = false;
+  int minor = 0;
+  bool hasDome = false;
+  if (BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK, &minor)) {
+    ok = archive.ReadBool(&m_bEnabled) && archive.ReadString(m_FileName) && archive.ReadDouble(&m_dMultiplierA) &&
+         archive.ReadDouble(&m_dMultiplierB) && archive.ReadInt(&m_nSavedId) && archive.ReadBool(&hasDome);
+    if (ok && minor >= 1)
+      ok = archive.ReadDouble(&m_dRotation) && archive.ReadDouble(&m_dBlurAmount) && archive.ReadInt(&m_nBlurSamples);
+    if (ok && minor >= 2) {
+      int projection = 0;
+      ok = archive.ReadInt(&projection);
+      if (ok && (projection == 5 || projection == 6)) m_nProjection = projection;
+    }
+    if (ok && minor >= 3) {
+      ok = archive.ReadDouble(&m_dTransparency);
+      if (ok) m_dTransparency = std::clamp(m_dTransparency, 0.0, 1.0);
+    }
+    if (!archive.EndReadChunk()) ok = false;
+  }
+  if (ok) {
+    ok = BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK);
+    if (ok) {
+      if (hasDome && m_pLightDome != nullptr) ok = m_pLightDome->Read(archive);
+      if (!archive.EndReadChunk()) ok = false;
+    }
+  }
+  if (!archive.EndReadChunk()) ok = false;
+  return ok;
 }

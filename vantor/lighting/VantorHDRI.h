@@ -1,9 +1,13 @@
 // One HDR image environment: an image that surrounds the scene and, through
 // a light dome of its own, lights it.
 //
-// Its storage in the model, its table operations and its dialog come with
-// the HDR image environments; what exists here is the record the render
-// bridge reads.
+// Record form: chunk 0x20000 version 1.0 holding a chunk 0x40008000
+// version 1.3 (bool enabled, string file, double multipliers A and B, int
+// saved id, bool has own dome, from minor 1 double rotation, double blur
+// amount, int blur samples, from minor 2 int projection (only 5 and 6 are
+// taken), from minor 3 double transparency (clamped to 0..1)) and a chunk
+// 0x40008000 version 1.0 holding the own dome's chunk form when there is
+// one.
 #pragma once
 
 #include <lattix.h>
@@ -19,14 +23,34 @@ class CVantorHDRI {
   CVantorHDRI(const CVantorHDRI&) = delete;
   CVantorHDRI& operator=(const CVantorHDRI&) = delete;
 
-  // Switched off, no file, both multipliers the default for no file; with a
-  // document, a new own dome of 10 x 6 down and 5 x 1 up lights, both
-  // outputs 5.0 (without one the dome stays as it is).
+  // Switched off, no file, both multipliers the default for no file; with
+  // the record's document (else the current one), a new own dome of 10 x 6
+  // down and 5 x 1 up lights, both outputs 5.0 (without one the dome stays
+  // as it is).
   void Reset();
   // The multiplier for an image file (the record's own file when none is
   // given): 1.0 for an engine image (".oxi"), else 683.0.
   double DefaultMultiplier(const wchar_t* fileName = nullptr) const;
   bool IsActive() const { return m_pLightDome != nullptr && m_bEnabled; }
+
+  // Another file (without regard to case) is a change; when the record had
+  // a file, the multipliers become the new file's default. The record is
+  // marked modified and changed in every case.
+  void SetFileName(const wchar_t* fileName);
+  // Answers the value given when nothing changes; else true when it was
+  // switched off, false when it was switched on.
+  bool SetEnabled(bool enabled);
+  // Answer the previous value; a negative blur amount is stored as 0.
+  double SetRotation(double radians);
+  double SetBlurAmount(double amount);
+  // Marks the host's active document modified and has every render plug-in
+  // rebuild its lights at the next render.
+  void NotifyChanged();
+
+  // The record form; a successful write clears the modified flag. Reading
+  // starts from Reset.
+  bool Write(LX_BinaryArchive& archive);
+  bool Read(LX_BinaryArchive& archive);
 
   // ---- Fields, in this order
   bool m_bModified = false;

@@ -1,12 +1,167 @@
 #include "VantorHDRITable.h"
 
-#include "lighting/VantorHDRI.h"
+#include <QuarnSdk.h>
 
-CVantorHDRITable::~CVantorHDRITable() {
-  for (CVantorHDRI* entry : m_Entries) delete entry;
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/VantorApp.h"
+#include "core/VantorArchiveChunks.h"
+#include "core/VantorLocalize.h"
+#include "core/VantorUniqueName.h"
+#include "lighting/HDRISimplifiedDialog.h"
+#include "lighting/VantorHDRI.h"
+#include "lighting/VantorLightDome.h"
+#include "lighting/VantorNamedEnvironment.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
+#include "render/VantorOxDoc.h"
+
+namespace {
+
+LX_wString DomeName(const CVantorHDRI& hdri) {
+  LX_wString name;
+  if (hdri.m_pLightDome != nullptr) hdri.m_pLightDome->GetName(name);
+  return name;
 }
+
+CVantorOxDoc* CurrentDoc() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
+
+}  // namespace
+
+bool IsHDRIInUse(const CVantorNamedEnvironmentTable* environments, int index) {
+  if (environments == nullptr) return false;
+  for (const CVantorNamedEnvironment* environment : environments->m_Environments)
+    if (environment != nullptr && !environment->m_bDeleted && environment->m_nHDRIIndex == index) return true;
+  return false;
+}
+
+CVantorHDRITable::CVantorHDRITable(CVantorOxDoc* doc) : m_pOxDoc(doc) { AddDefault(); }
+
+CVantorHDRITable::~CVantorHDRITable() { Empty(false); }
 
 CVantorHDRI* CVantorHDRITable::At(int index) const {
   CVantorHDRI* const* entry = m_Entries.At(index);
   return entry != nullptr ? *entry : nullptr;
+}
+
+void CVantorHDRITable::AddDefault() {
+  auto* hdri = new (std::nothrow) CVantorHDRI(m_pOxDoc != nullptr ? m_pOxDoc : CurrentDoc());
+  if (hdri == nullptr) return;
+  if (hdri->m_pLightDome == nullptr) {
+    delete hdri;
+    return;
+  }
+  hdri->m_pLightDome->SetName(LocalizeString(L"Default", 570));
+  hdri->m_nTableIndex = m_Entries.Count();
+  m_Entries.Append(hdri);
+}
+
+int CVantorHDRITable::AddNew(CVantorOxDoc* doc) {
+  if (doc == nullptr) doc = CurrentDoc();
+  if (doc == nullptr) return -1;
+  if (Count() == 0) AddDefault();
+  auto* hdri = new (std::nothrow) CVantorHDRI(doc);
+  if (hdri == nullptr) return -1;
+  if (hdri->m_pLightDome != nullptr) hdri->m_pLightDome->SetName(UniqueName());
+  hdri->m_nTableIndex = m_Entries.Count();
+  m_Entries.Append(hdri);
+  return hdri->m_nTableIndex;
+}
+
+LX_wString CVantorHDRITable::UniqueName() const {
+  VantorNameSet names;
+  for (const CVantorHDRI* hdri : m_Entries)
+    if (hdri != nullptr && hdri->m_pLightDome != nullptr) names.Add(DomeName(*hdri));
+  return names.FirstFree(LocalizeString(L"Unnamed", 571));
+}
+
+int CVantorHDRITable::FindByName(const wchar_t* name) const {
+  if (name == nullptr || name[0] == 0) return -1;
+  for (int i = 0; i < Count(); ++i) {
+    const CVantorHDRI* hdri = At(i);
+    if (hdri != nullptr && !hdri->m_bTemporary && hdri->m_pLightDome != nullptr && DomeName(*hdri).EqualNoCase(name))
+      return i;
+  }
+  return -1;
+}
+
+void CVantorHDRITable::Empty(bool addDefault) {
+  for (CVantorHDRI* hdri : m_Entries) delete hdri;
+  m_Entries.Empty();
+  if (addDefault) AddDefault();
+}
+
+int CVantorHDRITable::EditEntry(CWnd* parent, int index) {
+  if (index < 0 || index >= Count()) return -3;
+  CVantorHDRI* hdri = At(index);
+  if (hdri == nullptr) return -4;
+  if (hdri->m_bTemporary) return -5;
+  if (hdri->m_pLightDome == nullptr) return -1;
+  if (parent == nullptr) parent = CWnd::FromHandle(QuarnApp().MainWnd());
+  CVantorLightDome copy(*hdri->m_pLightDome);
+  bool changed = false;
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CHDRISimplifiedDialog dialog(*hdri, copy, parent);
+    if (dialog.DoModal() != IDOK) return -2;
+    changed = dialog.Changed();
+  }
+  if (!changed || hdri->m_pLightDome == nullptr) return 0;
+  *hdri->m_pLightDome = copy;
+  hdri->m_bModified = true;
+  hdri->NotifyChanged();
+  return 1;
+}
+
+bool CVantorHDRITable::Write(LX_BinaryArchive& archive) {
+  const CVantorNamedEnvironmentTable* environments = theApp.IsConstructed() ? theApp->NamedEnvironmentTable() : nullptr;
+  // Entry 0 is never written: a saved id left from a read would map an
+  // environment to it.
+  if (CVantorHDRI* first = At(0)) first->m_nSavedId = -1;
+  int saved = 0;
+  for (int i = 1; i < Count(); ++i) {
+    CVantorHDRI* hdri = At(i);
+    if (hdri == nullptr) continue;
+    hdri->m_nSavedId = -1;
+    if (!hdri->m_bTemporary && IsHDRIInUse(environments, i)) hdri->m_nSavedId = ++saved;
+  }
+  if (!WriteTableCount(archive, saved)) return false;
+  for (int i = 1; i < Count(); ++i) {
+    CVantorHDRI* hdri = At(i);
+    if (hdri == nullptr || hdri->m_nSavedId < 0) continue;
+    WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
+    if (!wrapper.IsOpen() || !hdri->Write(archive) || !wrapper.End()) return false;
+  }
+  return true;
+}
+
+bool CVantorHDRITable::Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive) {
+  int count = 0;
+  if (!ReadTableCount(archive, count)) return false;
+  std::vector<std::unique_ptr<CVantorHDRI>> entries;
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<CVantorHDRI> hdri(new (std::nothrow) CVantorHDRI(doc));
+    if (hdri == nullptr) return false;
+    int major = 0, minor = 0;
+    if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
+    const bool ok = hdri->Read(archive);
+    if (!archive.EndReadChunk() || !ok) return false;
+    entries.push_back(std::move(hdri));
+  }
+
+  for (CVantorHDRI* hdri : m_Entries)
+    if (hdri != nullptr) hdri->m_nSavedId = -1;
+  if (replace && count > 0) Empty(true);
+  if (Count() == 0) AddDefault();
+  for (auto& hdri : entries) {
+    const int found = replace ? -1 : FindByName(DomeName(*hdri));
+    if (found >= 0) {
+      At(found)->m_nSavedId = hdri->m_nSavedId;
+      continue;
+    }
+    hdri->m_nTableIndex = Count();
+    m_Entries.Append(hdri.release());
+  }
+  return true;
 }

@@ -1,16 +1,29 @@
-// The process-wide table of HDR image environments. It is made on first use
-// by the application; named environments refer to an entry by its position
-// here. Adding entries and storing them in the model come with the HDR
-// image environments; what exists here is the list and its lookup.
+// The process-wide table of HDR image environments, made on first use by
+// the application for an engine document; named environments refer to an
+// entry by its position here. Entries are only appended or all removed
+// together. Entry 0 is the default, whose dome is named "Default"; it is
+// never written, so saved ids start at 1, and a user's entry never lands at
+// index 0 (the default is added first to an empty table).
+//
+// Document form: chunk 0x50000 version 1.0 with the number of entries
+// written, then per entry a chunk 0x40008000 version 1.0 around the record
+// form. Only entries that are not temporary and that a live named
+// environment uses are written. Readers read every entry before the table
+// changes.
 #pragma once
 
 #include <lattix.h>
 
 class CVantorHDRI;
+class CVantorNamedEnvironmentTable;
+class CVantorOxDoc;
+class CWnd;
 
 class CVantorHDRITable {
  public:
-  CVantorHDRITable() = default;
+  // The document (may be null) is the one entries are made for; the
+  // default entry is added.
+  explicit CVantorHDRITable(CVantorOxDoc* doc = nullptr);
   virtual ~CVantorHDRITable();
   CVantorHDRITable(const CVantorHDRITable&) = delete;
   CVantorHDRITable& operator=(const CVantorHDRITable&) = delete;
@@ -19,5 +32,31 @@ class CVantorHDRITable {
   // The entry at the index; null outside the table.
   CVantorHDRI* At(int index) const;
 
+  // A new record for the table's document (else the current one), its
+  // dome named "Default"; not added when it has no dome.
+  void AddDefault();
+  // A new entry for the document (else the current one), its dome named
+  // UniqueName(); answers its index, -1 without an engine document.
+  int AddNew(CVantorOxDoc* doc);
+  // "Unnamed", else "Unnamed 01", ...: the first no entry's dome carries.
+  LX_wString UniqueName() const;
+  // The first entry that is not temporary, has a dome and whose dome has
+  // the name (without regard to case); -1 for none or an empty name.
+  int FindByName(const wchar_t* name) const;
+  // Deletes every entry; with the flag, then the default.
+  void Empty(bool addDefault);
+
+  // Runs the HDR image dialog over a copy of entry index's dome: -3 index
+  // out of range, -4 no entry, -5 a temporary entry, -1 an entry without a
+  // dome, -2 cancelled, 0 nothing changed, 1 changes applied.
+  int EditEntry(CWnd* parent, int index);
+
+  bool Write(LX_BinaryArchive& archive);
+  bool Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
+
   LX_SimpleArray<CVantorHDRI*> m_Entries;   // owned
+  CVantorOxDoc* m_pOxDoc = nullptr;          // not owned
 };
+
+// Whether a live record of the named-environment table uses the entry.
+bool IsHDRIInUse(const CVantorNamedEnvironmentTable* environments, int index);

@@ -6,9 +6,12 @@
 
 namespace {
 
+// A record held as the bytes of a version this build does not read is not
+// applied.
 template <class T>
 T* RecordOf(const LX_Light& light) {
-  return dynamic_cast<T*>(light.GetUserData(T::ClassUuid()));
+  T* record = dynamic_cast<T*>(light.GetUserData(T::ClassUuid()));
+  return record != nullptr && !record->IsKept() ? record : nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "VantorLightDome.h"
 
+#include "core/VantorArchiveChunks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,12 @@ void BuildRings(int rings, bool rowFlag, LX_SimpleArray<LEVEL>& levels, double& 
     level.density = level.cosine / level.count;
     level.offset = 0.0;
   }
+}
+
+LX_wString NameOf(const CVantorLightDome& dome) {
+  LX_wString name;
+  dome.GetName(name);
+  return name;
 }
 
 }  // namespace
@@ -223,3 +231,115 @@ bool CVantorLightDome::PlaceLights(const LX_SimpleArray<COx3Light*>& lights) con
   }
   return true;
 }
+
+bool CVantorLightDome::GetName(LX_wString& name) const {
+  wchar_t buffer[260] = {};
+  if (Name(buffer, 260) <= 0) {
+    name.Empty();
+    return false;
+  }
+  name = buffer;
+  return true;
+}
+
+bool CVantorLightDome::Write(LX_BinaryArchive& archive) const {
+  WriteChunkScope chunk(archive, LX_ANONYMOUS_CHUNK, 1, 1);
+  if (!chunk.IsOpen()) return false;
+  const CVantorLightDome& d = *this;
+  const bool ok = archive.WriteString(NameOf(d)) && archive.WriteInt(d.Horz()) && archive.WriteInt(d.Vert()) &&
+                  archive.WriteInt(d.UpHorz()) && archive.WriteInt(d.UpVert()) &&
+                  archive.WriteFloat(d.m_fDownOutput) && archive.WriteFloat(d.m_fUpOutput) &&
+                  archive.WriteFloat(d.m_fDownShadowIntensity) && archive.WriteFloat(d.m_fUpShadowIntensity) &&
+                  archive.WriteBool(d.m_bDownSoftShadows) && archive.WriteBool(d.m_bUpSoftShadows) &&
+                  archive.WriteBool(d.m_bReserved) && archive.WriteBool(d.m_bUseBitmap) &&
+                  archive.WriteDouble(d.m_dBitmapSampleSize) && archive.WriteString(d.m_BitmapFile) &&
+                  archive.WriteFloat(d.m_fDownSoftness) && archive.WriteFloat(d.m_fUpSoftness) &&
+                  archive.WriteInt(d.m_nDownSamples) && archive.WriteInt(d.m_nUpSamples) &&
+                  archive.WriteFloat(d.m_fDownJitter) && archive.WriteFloat(d.m_fUpJitter) &&
+                  archive.WriteBool(d.m_bIncludeBottomRow) && archive.WriteBool(d.m_bIncludeTopRow) &&
+                  archive.WriteBool(d.m_bDownReflections) && archive.WriteBool(d.m_bUpReflections) &&
+                  archive.WriteInt(d.m_nSavedId) && archive.WriteBool(d.m_bUseDownLights) &&
+                  archive.WriteBool(d.m_bUseUpLights);
+  return chunk.End() && ok;
+}
+
+bool CVantorLightDome::Read(LX_BinaryArchive& archive) {
+  int minor = 0;
+  if (!BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK, &minor)) return false;
+  LX_wString name;
+  int horz = 0, vert = 0, upHorz = 0, upVert = 0;
+  float down = 0, up = 0;
+  CVantorLightDome& d = *this;
+  bool ok = archive.ReadString(name) && archive.ReadInt(&horz) && archive.ReadInt(&vert) &&
+            archive.ReadInt(&upHorz) && archive.ReadInt(&upVert) && archive.ReadFloat(&down) &&
+            archive.ReadFloat(&up) && archive.ReadFloat(&d.m_fDownShadowIntensity) &&
+            archive.ReadFloat(&d.m_fUpShadowIntensity) && archive.ReadBool(&d.m_bDownSoftShadows) &&
+            archive.ReadBool(&d.m_bUpSoftShadows) && archive.ReadBool(&d.m_bReserved) &&
+            archive.ReadBool(&d.m_bUseBitmap) && archive.ReadDouble(&d.m_dBitmapSampleSize) &&
+            archive.ReadString(d.m_BitmapFile) && archive.ReadFloat(&d.m_fDownSoftness) &&
+            archive.ReadFloat(&d.m_fUpSoftness) && archive.ReadInt(&d.m_nDownSamples) &&
+            archive.ReadInt(&d.m_nUpSamples) && archive.ReadFloat(&d.m_fDownJitter) &&
+            archive.ReadFloat(&d.m_fUpJitter) && archive.ReadBool(&d.m_bIncludeBottomRow) &&
+            archive.ReadBool(&d.m_bIncludeTopRow) && archive.ReadBool(&d.m_bDownReflections) &&
+            archive.ReadBool(&d.m_bUpReflections) && archive.ReadInt(&d.m_nSavedId);
+  if (ok && minor >= 1) ok = archive.ReadBool(&d.m_bUseDownLights) && archive.ReadBool(&d.m_bUseUpLights);
+  ok = ok && d.SetName(name) > 0 && d.SetHorz(horz) > 0 && d.SetVert(vert) > 0 && d.SetUpHorz(upHorz) > 0 &&
+       d.SetUpVert(upVert) > 0;
+  if (ok) {
+    d.m_fDownOutput = CVantorLightDome::ClampDomeOutput(down);
+    d.m_fUpOutput = CVantorLightDome::ClampDomeOutput(up);
+  }
+  return archive.EndReadChunk() && ok;
+}
+
+bool CVantorLightDome::WriteFlat(LX_BinaryArchive& archive) const {
+  const CVantorLightDome& d = *this;
+  return archive.WriteInt(1) && archive.WriteInt(4) && archive.WriteString(NameOf(d)) &&
+         archive.WriteInt(d.Horz()) && archive.WriteInt(d.Vert()) && archive.WriteInt(d.UpHorz()) &&
+         archive.WriteInt(d.UpVert()) && archive.WriteFloat(d.m_fDownOutput) && archive.WriteFloat(d.m_fUpOutput) &&
+         archive.WriteFloat(d.m_fDownShadowIntensity) && archive.WriteFloat(d.m_fUpShadowIntensity) &&
+         archive.WriteBool(d.m_bDownSoftShadows) && archive.WriteBool(d.m_bUpSoftShadows) &&
+         archive.WriteBool(d.m_bReserved) && archive.WriteBool(d.m_bUseBitmap) &&
+         archive.WriteDouble(d.m_dBitmapSampleSize) && archive.WriteString(d.m_BitmapFile) &&
+         archive.WriteFloat(d.m_fDownSoftness) && archive.WriteFloat(d.m_fUpSoftness) &&
+         archive.WriteInt(d.m_nDownSamples) && archive.WriteInt(d.m_nUpSamples) && archive.WriteFloat(d.m_fDownJitter) &&
+         archive.WriteFloat(d.m_fUpJitter) && archive.WriteBool(d.m_bIncludeBottomRow) &&
+         archive.WriteBool(d.m_bIncludeTopRow) && archive.WriteBool(d.m_bDownReflections) &&
+         archive.WriteBool(d.m_bUpReflections) && archive.WriteInt(d.m_nTableIndex);
+}
+
+bool CVantorLightDome::ReadFlat(LX_BinaryArchive& archive) {
+  int major = 0, minor = 0;
+  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || major < 1 || minor < 0) return false;
+  CVantorLightDome& d = *this;
+  LX_wString name;
+  int horz = 0, vert = 0, upHorz = 0, upVert = 0;
+  float down = 0, up = 0;
+  bool ok = archive.ReadString(name) && archive.ReadInt(&horz) && archive.ReadInt(&vert) &&
+            archive.ReadInt(&upHorz) && archive.ReadInt(&upVert);
+  if (ok) {
+    d.SetName(name);
+    d.SetHorz(horz);
+    d.SetVert(vert);
+    d.SetUpHorz(upHorz);
+    d.SetUpVert(upVert);
+    ok = archive.ReadFloat(&down) && archive.ReadFloat(&up);
+  }
+  if (ok) {
+    d.SetDownOutput(down);
+    d.SetUpOutput(up);
+    ok = archive.ReadFloat(&d.m_fDownShadowIntensity) && archive.ReadFloat(&d.m_fUpShadowIntensity) &&
+         archive.ReadBool(&d.m_bDownSoftShadows) && archive.ReadBool(&d.m_bUpSoftShadows) &&
+         archive.ReadBool(&d.m_bReserved) && archive.ReadBool(&d.m_bUseBitmap) &&
+         archive.ReadDouble(&d.m_dBitmapSampleSize) && archive.ReadString(d.m_BitmapFile);
+  }
+  if (ok && minor >= 1)
+    ok = archive.ReadFloat(&d.m_fDownSoftness) && archive.ReadFloat(&d.m_fUpSoftness) &&
+         archive.ReadInt(&d.m_nDownSamples) && archive.ReadInt(&d.m_nUpSamples) &&
+         archive.ReadFloat(&d.m_fDownJitter) && archive.ReadFloat(&d.m_fUpJitter);
+  if (ok && minor >= 2) ok = archive.ReadBool(&d.m_bIncludeBottomRow) && archive.ReadBool(&d.m_bIncludeTopRow);
+  if (ok && minor >= 3) ok = archive.ReadBool(&d.m_bDownReflections) && archive.ReadBool(&d.m_bUpReflections);
+  if (ok && minor >= 4) ok = archive.ReadInt(&d.m_nTableIndex);
+  return ok;
+}
+

@@ -4,8 +4,19 @@
 // lights; the record adds the per-half render settings, the bitmap source
 // and the bookkeeping of the light-dome table.
 //
-// The archive forms of the record come with the light-dome table; what
-// exists here is the record and the placement of its lights.
+// Two archive forms. The chunk form (documents, HDR image records): chunk
+// 0x40008000 version 1.1 holding string name, int Horz, Vert, UpHorz,
+// UpVert, float down and up output, float down and up shadow intensity,
+// bool down and up soft shadows, bool reserved, bool use bitmap, double
+// bitmap sample size, string bitmap file, float down and up softness, int
+// down and up samples, float down and up jitter, bool include bottom row,
+// include top row, bool down and up reflections, int saved id, and (minor
+// 1 on) bool use down lights, use up lights. The flat form (older
+// documents): int 1, int 4, then the same fields up to the reflections,
+// then the table index; each minor adds its group (1 softness to jitter, 2
+// the rows, 3 the reflections, 4 the table index).
+// Readers read into a dome just made, so what a version lacks keeps the
+// defaults; outputs are clamped to 0..10 on reading.
 #pragma once
 
 #include <lattix.h>
@@ -34,6 +45,18 @@ class CVantorLightDome : public COx3LightDome {
   CVantorLightDome(const CVantorLightDome& src);
   CVantorLightDome& operator=(const CVantorLightDome& src);
   ~CVantorLightDome() override;
+
+  // The engine's name; false with an empty name when there is none.
+  bool GetName(LX_wString& name) const;
+
+  // Chunk form; the chunk is ended also after a failure. Reading fails when
+  // the chunk is not there or not of major version 1, a field is missing
+  // or an engine setter refuses a value.
+  bool Write(LX_BinaryArchive& archive) const;
+  bool Read(LX_BinaryArchive& archive);
+  // Flat form; reading ignores the engine setters' answers.
+  bool WriteFlat(LX_BinaryArchive& archive) const;
+  bool ReadFlat(LX_BinaryArchive& archive);
 
   // Outputs are kept within 0..10; the setters answer the previous value.
   static float ClampDomeOutput(float output);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/VantorApp.h"
-#include "core/VantorDocumentRecords.h"
+#include "core/VantorArchiveChunks.h"
+#include "core/VantorPlugIn.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
 #include "lighting/VantorHDRI.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
@@ -58,6 +60,19 @@ void MapHDRISavedId(CVantorNamedEnvironment& environment, int savedId) {
   }
 }
 
+// The buffer copy of an assignment: the destination grows to the source's
+// size, and what it held beyond keeps.
+void CopyBuffer(COx3WriteBuffer& to, const COx3WriteBuffer& from) {
+  const int size = from.BufferSize();
+  if (size <= 0) return;
+  if (to.BufferSize() == 0) {
+    if (to.Allocate(size) <= 0) return;
+  } else if (to.BufferSize() < size && to.Grow(size - to.BufferSize()) <= 0) {
+    return;
+  }
+  std::memcpy(to.Buffer(), from.Buffer(), size_t(size));
+}
+
 bool WriteBuffer(LX_BinaryArchive& archive, const COx3WriteBuffer& buffer) {
   return archive.WriteCompressedBuffer(static_cast<size_t>(buffer.BufferSize()), buffer.Buffer());
 }
@@ -88,17 +103,105 @@ bool ReadBuffer(LX_BinaryArchive& archive, COx3WriteBuffer& buffer) {
 
 }  // namespace
 
+CVantorNamedEnvironment::CVantorNamedEnvironment(CVantorOxDoc* doc) : m_pOxDoc(doc) {
+  if (!theApp.IsConstructed()) return;
+  if (m_Name.IsEmpty())
+    if (const CVantorNamedEnvironmentTable* table = theApp->NamedEnvironmentTable()) m_Name = table->GetUniqueName();
+  if (CVantorHDRITable* images = theApp->GetHDRITable(doc)) m_nHDRIIndex = images->AddNew(doc);
+}
+
 CVantorNamedEnvironment::~CVantorNamedEnvironment() { delete m_pLightDome; }
+
+CVantorNamedEnvironment& CVantorNamedEnvironment::operator=(const CVantorNamedEnvironment& other) {
+  if (this == &other) return *this;
+  m_Name = other.m_Name;
+  m_nSunOn = other.m_nSunOn;
+  m_nAlphaChannelOn = other.m_nAlphaChannelOn;
+  m_bDeleted = other.m_bDeleted;
+  m_nTableIndex = other.m_nTableIndex;
+  m_nLightDomeIndex = other.m_nLightDomeIndex;
+  m_bUseLightDome = other.m_bUseLightDome;
+  m_nReserved = other.m_nReserved;
+  m_nHDRIIndex = other.m_nHDRIIndex;
+  CopyBuffer(m_EnvironmentBuffer, other.m_EnvironmentBuffer);
+  CopyBuffer(m_SunBuffer, other.m_SunBuffer);
+  CopyBuffer(m_ReflectedBuffer, other.m_ReflectedBuffer);
+  return *this;
+}
+
+void CVantorNamedEnvironment::CaptureFromDocument(CVantorOxDoc& doc) {
+  m_SunBuffer.SetOffset(0);
+  m_EnvironmentBuffer.SetOffset(0);
+  m_ReflectedBuffer.SetOffset(0);
+  if (COx3Sun* sun = doc.Sun()) {
+    sun->Write(&m_SunBuffer);
+    m_nSunOn = sun->IsOn();
+  }
+  if (COx3Environment* environment = doc.Environment()) {
+    environment->Write(&m_EnvironmentBuffer);
+    m_nAlphaChannelOn = environment->AlphaChannelOn();
+  }
+  if (COx3GlobalReflectedEnv* reflected = doc.ReflectedEnvironment()) reflected->Write(&m_ReflectedBuffer);
+  m_SunBuffer.SetOffset(0);
+  m_EnvironmentBuffer.SetOffset(0);
+  m_ReflectedBuffer.SetOffset(0);
+}
+
+void CVantorNamedEnvironment::LoadIntoDocument(CVantorOxDoc& doc) const {
+  COx3Environment* environment = doc.Environment();
+  if (environment != nullptr && m_EnvironmentBuffer.BufferSize() > 0) {
+    environment->Read(m_EnvironmentBuffer.Buffer(), m_EnvironmentBuffer.BufferSize());
+    environment->SetAlphaChannelOn(m_nAlphaChannelOn != 0);
+  }
+  COx3Sun* sun = doc.Sun();
+  if (sun != nullptr && m_SunBuffer.BufferSize() > 0) {
+    sun->Read(m_SunBuffer.Buffer(), m_SunBuffer.BufferSize());
+    sun->SetOn(m_nSunOn != 0);
+  }
+  COx3GlobalReflectedEnv* reflected = doc.ReflectedEnvironment();
+  if (reflected != nullptr && m_ReflectedBuffer.BufferSize() > 0)
+    reflected->Read(m_ReflectedBuffer.Buffer(), m_ReflectedBuffer.BufferSize());
+}
 
 CVantorLightDome* CVantorNamedEnvironment::GetLightDome() const {
   if (m_pLightDome != nullptr) return m_pLightDome;
-  const CVantorLightDomeTable* table = VantorApp().m_pLightDomeTable;
+  CVantorLightDomeTable* table = theApp.IsConstructed() ? theApp->GetLightDomeTable() : nullptr;
   return table != nullptr ? table->At(m_nLightDomeIndex) : nullptr;
 }
 
 CVantorHDRI* CVantorNamedEnvironment::GetHDRI() const {
-  const CVantorHDRITable* table = VantorApp().m_pHDRITable;
+  const CVantorHDRITable* table = theApp.IsConstructed() ? theApp->m_pHDRITable : nullptr;
   return table != nullptr ? table->At(m_nHDRIIndex) : nullptr;
+}
+
+int CVantorNamedEnvironment::SetLightDomeIndex(int index) {
+  const int previous = m_nLightDomeIndex;
+  m_nLightDomeIndex = index;
+  if (index != previous) {
+    delete m_pLightDome;
+    m_pLightDome = nullptr;
+  }
+  return previous;
+}
+
+bool CVantorNamedEnvironment::SetEnvironmentBuffer(const unsigned char* bytes, int length) {
+  CVantorPlugIn* plugin = theApp.IsConstructed() ? theApp->GetCurrentPlugIn(true) : nullptr;
+  if (plugin == nullptr || plugin->OxDoc() == nullptr || bytes == nullptr || length <= 0) return false;
+  if (m_EnvironmentBuffer.BufferSize() == 0) {
+    if (m_EnvironmentBuffer.Allocate(length) <= 0) return false;
+  } else if (m_EnvironmentBuffer.BufferSize() < length &&
+             m_EnvironmentBuffer.Grow(length - m_EnvironmentBuffer.BufferSize()) <= 0) {
+    return false;
+  }
+  if (m_EnvironmentBuffer.BufferSize() <= 0) return false;
+  std::memcpy(m_EnvironmentBuffer.Buffer(), bytes, size_t(length));
+  const CVantorNamedEnvironmentTable* table = theApp->NamedEnvironmentTable();
+  if (table != nullptr && table->GetCurrent() == this) {
+    if (COx3Environment* environment = plugin->OxDoc()->Environment())
+      environment->Read(m_EnvironmentBuffer.Buffer(), m_EnvironmentBuffer.BufferSize());
+    theApp->UpdateFromOxDoc(plugin);
+  }
+  return true;
 }
 
 bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive) const {
@@ -113,13 +216,12 @@ bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive) const {
 }
 
 bool CVantorNamedEnvironment::Read(LX_BinaryArchive& archive) {
+  m_bSkipped = false;
   int major = 0, minor = 0;
   if (!archive.BeginReadChunk(VANTOR_TABLE_CHUNK, &major, &minor)) return false;
-  // A record of another version is not read as a record of this one (the
-  // next save would put that in its place): it fails.
   if (major != 1 || minor < 0) {
-    archive.EndReadChunk();
-    return false;
+    m_bSkipped = true;
+    return archive.EndReadChunk();
   }
   int lightDome = -1, hdri = -1;
   bool ownDome = false;   // an own light dome is neither made nor removed by reading
@@ -141,10 +243,10 @@ bool CVantorNamedEnvironment::WriteFlat(LX_BinaryArchive& archive) const {
     return false;
   bool ok = false;
   if (const CVantorLightDome* dome = GetLightDome()) {
-    ok = WriteLightDomeFlat(*dome, archive);
+    ok = dome->WriteFlat(archive);
   } else {
-    const CVantorLightDome defaults(VantorApp().GetCurrentOxDoc());
-    ok = WriteLightDomeFlat(defaults, archive);
+    const CVantorLightDome defaults(m_pOxDoc);
+    ok = defaults.WriteFlat(archive);
   }
   return ok && archive.WriteBool(m_pLightDome != nullptr) && archive.WriteInt(m_nLightDomeIndex) &&
          archive.WriteBool(m_bUseLightDome) && archive.WriteInt(m_nAlphaChannelOn);
@@ -158,8 +260,8 @@ bool CVantorNamedEnvironment::ReadFlat(LX_BinaryArchive& archive) {
   if (ok && minor >= 1) ok = archive.ReadInt(&m_nSunOn);
   std::unique_ptr<CVantorLightDome> dome;
   if (ok && minor >= 2) {
-    dome.reset(new CVantorLightDome(VantorApp().GetCurrentOxDoc()));   // null when out of memory
-    ok = dome != nullptr && ReadLightDomeFlat(*dome, archive);
+    dome.reset(new CVantorLightDome(m_pOxDoc));   // null when out of memory
+    ok = dome != nullptr && dome->ReadFlat(archive);
   }
   if (ok && minor >= 3) {
     bool ownDome = false;

@@ -1,11 +1,29 @@
-// The process-wide table of named environments: the records, the index of
-// the current one, and the engine documents that have seen the table.
+// The process-wide table of named environments and the index of the
+// current one: the environment whose settings are loaded in the current
+// render plug-in's engine document. Records keep their place while the
+// program runs (deleting marks a record deleted); only Empty removes them.
+// The current index is not saved; readers clamp it (below 0 or past the
+// end counts as 0).
+//
+// Document form: chunk 0x50000 version 1.0 with the number of live
+// records, then per live record a chunk 0x40008000 version 1.0 around a
+// chunk 0x50000 version 1.0 holding the record's chunk form. Older form:
+// chunk version 1.0, the number of live records, each record's flat form.
+// Environment file ".vtenv": exactly one chunk 0x50000 version 1.0 holding
+// one record's chunk form.
+//
+// Readers read every record before the table changes: a damaged table
+// answers false and leaves the table as it was. With replace the stored
+// records take the table's place (when there are any) and record 0 is
+// loaded into the engine document, so that the model opens on it; without
+// it records whose names the table has are dropped.
 #pragma once
 
 #include <lattix.h>
 
 class CVantorNamedEnvironment;
 class CVantorOxDoc;
+class CVantorPlugIn;
 
 class CVantorNamedEnvironmentTable {
  public:
@@ -14,15 +32,74 @@ class CVantorNamedEnvironmentTable {
   CVantorNamedEnvironmentTable(const CVantorNamedEnvironmentTable&) = delete;
   CVantorNamedEnvironmentTable& operator=(const CVantorNamedEnvironmentTable&) = delete;
 
-  // Deletes every record, empties both lists and makes index 0 current.
+  // Deletes every record and makes index 0 current.
   void Empty();
-  // Registers an engine document with the table (once); an empty table
-  // gets its first environment from that document. False only when that
-  // environment cannot be made.
-  bool AddDefault(CVantorOxDoc* doc);
+  // An empty table gets a first record from the document (captured from it
+  // when there is one), current.
+  void AddDefault(CVantorOxDoc* doc);
   int Count() const { return m_Environments.Count(); }
+  int GetCurrentIndex() const;
+  CVantorNamedEnvironment* GetCurrent() const;
+  CVantorNamedEnvironment* GetAt(int index) const;
+  // "Unnamed", else "Unnamed 01", ...: the first that no record, deleted
+  // ones included, carries (without regard to case).
+  LX_wString GetUniqueName() const;
+  // The first live record with the name, without regard to case; -1 for
+  // none or an empty name.
+  int FindByName(const wchar_t* name) const;
+  // A new record captured from the document, appended; -1 for a null
+  // document.
+  int AddFromDocument(CVantorOxDoc* doc);
+  // Takes the record, sets its table index; -1 for null.
+  int Append(CVantorNamedEnvironment* record);
+  // Appends a pasted record under a new name: "Copy of  name", then
+  // "Copy of  (2) name", ... (a record without a name gets GetUniqueName).
+  int AddCopy(CVantorNamedEnvironment* record);
+  // Marks the record deleted; the current one and a bad index are refused
+  // with a message.
+  bool Delete(int index);
+  // Loads record index into the current engine document and makes it
+  // current; the current index again does nothing unless forced.
+  bool MakeCurrent(int index, bool force = false);
+
+  bool Write(LX_BinaryArchive& archive) const;
+  bool Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
+  bool WriteOld(LX_BinaryArchive& archive) const;
+  // Records are made for the current engine document; a replacing read
+  // loads record 0 into the document being read (the current one when none
+  // is given).
+  bool ReadOld(bool replace, LX_BinaryArchive& archive, CVantorOxDoc* readInto = nullptr);
+
+  // Writes record index to a ".vtenv" file the user chooses.
+  bool Export(int index);
+  // Reads a record from a ".vtenv" file the user chooses: a new name is
+  // appended (its index answered); a name the table has is, when the user
+  // agrees, put in that record's place (replacedIndex; -1 answered).
+  int Import(int& replacedIndex);
 
   int m_nCurrent = 0;
   LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned
-  LX_SimpleArray<CVantorOxDoc*> m_Documents;                 // not owned
+};
+
+// Makes the environment of a tree item current for the object's life and
+// the previous one current again afterwards.
+class CVantorTempCurrentEnvironment {
+ public:
+  explicit CVantorTempCurrentEnvironment(int index);
+  ~CVantorTempCurrentEnvironment();
+  CVantorTempCurrentEnvironment(const CVantorTempCurrentEnvironment&) = delete;
+  CVantorTempCurrentEnvironment& operator=(const CVantorTempCurrentEnvironment&) = delete;
+
+  bool IsValid() const;
+  // The requested environment, or null when it could not be made current.
+  CVantorNamedEnvironment* Environment() const { return m_pRecord; }
+
+ private:
+  CVantorPlugIn* m_pPlugIn = nullptr;
+  CVantorOxDoc* m_pOxDoc = nullptr;
+  CVantorNamedEnvironmentTable* m_pTable = nullptr;
+  CVantorNamedEnvironment* m_pPrevious = nullptr;
+  CVantorNamedEnvironment* m_pRecord = nullptr;
+  int m_nIndex = -1;
+  int m_nPreviousIndex = -1;
 };

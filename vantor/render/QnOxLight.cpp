@@ -28,14 +28,10 @@ bool PhotometricIsCurrent() {
   return plugin != nullptr && plugin->Type() == 1;
 }
 
-// The current named environment: the table's entry at its current index,
-// clamped into the table; null without a table or an entry.
+// The current named environment, or null.
 CVantorNamedEnvironment* CurrentNamedEnvironment() {
   const CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable();
-  if (table == nullptr || table->Count() == 0) return nullptr;
-  int current = table->m_nCurrent;
-  if (current < 0 || current >= table->Count()) current = 0;
-  return table->m_Environments[current];
+  return table != nullptr ? table->GetCurrent() : nullptr;
 }
 
 // The light dome of the current named environment, or null.
@@ -62,6 +58,15 @@ void ReverseDirection(COx3Light* light) {
   light->GetDirection(d);
   const double reversed[3] = {-d[0], -d[1], -d[2]};
   light->SetDirection(reversed);
+}
+
+// Turns a light's direction about the up axis by the angle.
+void TurnAboutUp(COx3Light* light, double radians) {
+  double d[3];
+  light->GetDirection(d);
+  const double c = std::cos(radians), sn = std::sin(radians);
+  const double turned[3] = {d[0] * c - d[1] * sn, d[0] * sn + d[1] * c, d[2]};
+  light->SetDirection(turned);
 }
 
 bool EndsWithNoCase(const wchar_t* text, const wchar_t* tail) {
@@ -521,9 +526,19 @@ void BuildHdriLights(CHdriLightSet& set, CQnOxDoc* doc, const CVantorHDRI* recor
   if (m1 < 1) m1 = record->DefaultMultiplier();
   if (m2 < 1) m2 = record->DefaultMultiplier();
 
-  for (COx3Light* light : lights) ReverseDirection(light);
+  // The engine turns the background image by the rotation; the lights
+  // gather the image in its own frame and are turned back with it, so that
+  // turning the image turns its light and shadows as well as the background.
+  const double rotation = record->m_dRotation;
+  for (COx3Light* light : lights) {
+    ReverseDirection(light);
+    if (rotation != 0) TurnAboutUp(light, rotation);
+  }
   const float luminance = dome.SetLuminanceFromView(set.m_pView, m1, m2, 0.002, 0.002, 100, 100);
-  for (COx3Light* light : lights) ReverseDirection(light);
+  for (COx3Light* light : lights) {
+    if (rotation != 0) TurnAboutUp(light, -rotation);
+    ReverseDirection(light);
+  }
   dome.SetLightArray(nullptr, 0);
   for (COx3Light* light : lights) doc->AddLight(light, 1);
 

@@ -10,6 +10,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
+#include "decals/VantorOxDecal.h"
 #include "libraries/VantorMaterial.h"
 #include "objects/VantorRenderTextureUserData.h"
 #include "render/QnOxDoc.h"
@@ -78,7 +79,12 @@ int CQnOxMesh::AddDecal(COx3Decal* decal) {
         decal->AcrossVector(across);
         decal->UpVector(up);
         decal->Origin(origin);
+        // Off the surface to the side the decal does not project onto, so
+        // that the surface lies where it maps: behind its normal (across x
+        // up) for Forward and Both, in front of it for Backward.
         LX_3dVector normal = LX_CrossProduct(LX_3dVector(up), LX_3dVector(across));
+        const auto* own = dynamic_cast<const CVantorOxDecal*>(decal);
+        if (own != nullptr && own->ProjectionDirection() == 1) normal = -normal;
         if (normal.Unitize()) {
           const double offset = DecalOffset();
           for (int i = 0; i < 3; ++i) origin[i] += normal[i] * offset;

@@ -11,6 +11,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorPlugIn.h"
 #include "decals/DecalDisplayBoundingBox.h"
+#include "decals/VantorDecalUserData.h"
 #include "render/RadiosityState.h"
 #include "settings/VantorRenderResolution.h"
 
@@ -53,6 +54,7 @@ void ComputeViewAngles(const LX_Viewport& vp, double angles[4]) {
 CVantorOxDoc::CVantorOxDoc(CQuarnDoc* doc, CVantorPlugIn* plugin)
     : CQnOxDoc(doc, plugin), m_pVantorPlugIn(plugin), m_pRenderResolution(new (std::nothrow) CVantorRenderResolution()) {
   SetLockAspectRatio(false);
+  OlderDecalRecordRead = false;
   VantorApp().SetRenderAreaWindows(LX_SimpleArray<HWND__*>());
   if (COx3Sun* sun = COx3Doc::Sun()) {
     sun->SetIntensity(0.5f);

@@ -187,18 +187,9 @@ bool CQnOxRenderViewWnd::StartRaytrace() {
   if (useSubRectangle) {
     CQuarnView* active = QuarnApp().ActiveView();
     RECT client{};
-    if (active != nullptr && ::GetClientRect(active->Window(), &client) && client.right > 0 && client.bottom > 0) {
-      const double w = client.right, h = client.bottom;
-      const RECT& r = frame->RenderFrameRect();
-      // y counts from the bottom; the right and top edges reach 16 pixels
-      // further.
-      x0 = r.left / w;
-      y0 = (h - r.bottom) / h;
-      x1 = std::min(1.0, (r.right + 16) / w);
-      y1 = std::min(1.0, (h - r.top + 16) / h);
-    } else {
+    if (active == nullptr || !::GetClientRect(active->Window(), &client) ||
+        !RegionFractions(SIZE{client.right, client.bottom}, frame->RenderFrameRect(), x0, y0, x1, y1))
       useSubRectangle = false;
-    }
   }
   bool result = false;
   if (m_pOxView != nullptr && ::IsWindow(m_hWnd)) {
@@ -208,6 +199,19 @@ bool CQnOxRenderViewWnd::StartRaytrace() {
   }
   m_bStarted = true;
   return result;
+}
+
+bool CQnOxRenderViewWnd::RegionFractions(SIZE client, const RECT& region, double& x0, double& y0, double& x1,
+                                         double& y1) {
+  if (client.cx <= 0 || client.cy <= 0) return false;
+  const double w = client.cx, h = client.cy;
+  // y counts from the bottom; the right and top edges reach 16 pixels
+  // further, never past the image.
+  x0 = region.left / w;
+  y0 = (h - region.bottom) / h;
+  x1 = std::min(1.0, (region.right + 16) / w);
+  y1 = std::min(1.0, (h - region.top + 16) / h);
+  return true;
 }
 
 int CQnOxRenderViewWnd::RenderProgressCallback(int stage, double fraction, void* data) {

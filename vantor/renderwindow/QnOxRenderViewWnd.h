@@ -62,6 +62,9 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   // Starts the engine's raytrace once (a pre-loaded image completes at
   // once); false when it did not start.
   bool StartRaytrace();
+  // The engine's fractions (y from the bottom) of a region rectangle in a
+  // host view's client area of the given size; false for an empty client.
+  static bool RegionFractions(SIZE client, const RECT& region, double& x0, double& y0, double& x1, double& y1);
   // The engine's progress callback; data is the view window.
   static int RenderProgressCallback(int stage, double fraction, void* data);
   // The wait cursor while on; answers the previous state.

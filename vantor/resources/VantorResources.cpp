@@ -5,6 +5,7 @@
 #include "VantorResourceIds.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
+#include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
@@ -113,6 +114,7 @@ win32::ResourceTable MakeTable() {
   table.menus.push_back(MakeVantorMenu());
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
+  AddHDRISimplifiedDialogResources(table);
   AddPauseRenderDlgResources(table);
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);

@@ -1,10 +1,12 @@
 #include "lattix/mesh.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "lattix/archive.h"
 #include "lattix/error.h"
@@ -121,29 +123,42 @@ int LX_Mesh::QuadCount() const { return m_F.Count() - TriangleCount(); }
 
 bool LX_Mesh::IsClosed() const {
   if (m_V.Count() == 0 || m_F.Count() == 0) return false;
-  // Vertices at one position are one topological vertex.
-  std::map<std::tuple<float, float, float>, int> ids;
-  std::vector<int> top(static_cast<size_t>(m_V.Count()));
-  for (int i = 0; i < m_V.Count(); ++i) {
-    const auto key = std::make_tuple(m_V[i].x, m_V[i].y, m_V[i].z);
-    auto it = ids.emplace(key, static_cast<int>(ids.size())).first;
-    top[static_cast<size_t>(i)] = it->second;
+  // Vertices at one position are one topological vertex: sorted by
+  // position, each run of equal positions gets one id.
+  const size_t n = static_cast<size_t>(m_V.Count());
+  auto key = [this](int i) { return std::make_tuple(m_V[i].x, m_V[i].y, m_V[i].z); };
+  std::vector<int> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+  std::vector<int> top(n);
+  int id = -1;
+  for (size_t i = 0; i < n; ++i) {
+    if (i == 0 || key(order[i - 1]) < key(order[i])) ++id;
+    top[static_cast<size_t>(order[i])] = id;
   }
-  std::map<std::pair<int, int>, int> edges;
+  // Every edge between two topological vertices must be used exactly twice.
+  std::vector<uint64_t> edges;
+  edges.reserve(static_cast<size_t>(m_F.Count()) * 4);
   for (const LX_MeshFace& f : m_F) {
     if (!f.IsValid(m_V.Count())) return false;
     const int corners = f.IsTriangle() ? 3 : 4;
     for (int i = 0; i < corners; ++i) {
-      int a = top[static_cast<size_t>(f.vi[i])];
-      int b = top[static_cast<size_t>(f.vi[(i + 1) % corners])];
+      uint32_t a = static_cast<uint32_t>(top[static_cast<size_t>(f.vi[i])]);
+      uint32_t b = static_cast<uint32_t>(top[static_cast<size_t>(f.vi[(i + 1) % corners])]);
       if (a == b) continue;
       if (a > b) std::swap(a, b);
-      ++edges[{a, b}];
+      edges.push_back((uint64_t(a) << 32) | b);
     }
   }
-  for (const auto& e : edges)
-    if (e.second != 2) return false;
-  return !edges.empty();
+  if (edges.empty()) return false;
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    if (j - i != 2) return false;
+    i = j;
+  }
+  return true;
 }
 
 int LX_Mesh::AppendVertex(const LX_3dPoint& point, const LX_3dVector* normal, const LX_2dPoint* tc) {
@@ -237,6 +252,10 @@ bool LX_Mesh::Transform(const LX_Xform& xform) {
       n = LX_3fVector(v);
     }
   }
+  // A mirror turns the faces inside out; reversing their corners keeps each
+  // face facing the way its (transformed) normals point.
+  if (xform.Determinant() < 0)
+    for (LX_MeshFace& f : m_F) f.Flip();
   m_K.Empty();
   return LX_Geometry::Transform(xform);
 }

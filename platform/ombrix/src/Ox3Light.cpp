@@ -484,6 +484,9 @@ COx3LightDome& COx3LightDome::operator=(const COx3LightDome& other) {
   m_upVert = other.m_upVert;
   m_samplesU = other.m_samplesU;
   m_samplesV = other.m_samplesV;
+  m_meanIntensity = other.m_meanIntensity;
+  std::copy(std::begin(other.m_strongest), std::end(other.m_strongest), std::begin(m_strongest));
+  m_hasStrongest = other.m_hasStrongest;
   m_reserved[0] = other.m_reserved[0];
   m_reserved[1] = other.m_reserved[1];
   return *this;
@@ -592,6 +595,18 @@ int COx3LightDome::SetColorFromImageMap(COx3ImageMap* imageMap, double sampleSiz
   return coloured;
 }
 
+int COx3LightDome::PositionLightsI() { return PositionLights(); }
+
+int COx3LightDome::NameLightsI() { return NameLights(); }
+
+float COx3LightDome::GetLuminanceMapAverageIntensity() const { return m_meanIntensity; }
+
+int COx3LightDome::GetLuminanceMapMaxIntensityDirection(double direction[3]) const {
+  if (!m_hasStrongest || direction == nullptr) return 0;
+  std::copy(std::begin(m_strongest), std::end(m_strongest), direction);
+  return 1;
+}
+
 float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
                                           double lightFloor, double valueFloor, int samplesU, int samplesV) {
   if (!view || !view->Internals() || samplesU < 1 || samplesV < 1 || samplesU > 4096 || samplesV > 4096)
@@ -636,11 +651,19 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
     }
   }
   const float scale = float(lightMultiplier / 683.0 / kDomePi);
-  float strongest = 0;
-  for (ox3::Vec3& g : gathered) {
+  float strongest = 0, sum = 0;
+  std::size_t strongestAt = 0;
+  for (std::size_t k = 0; k < gathered.size(); ++k) {
+    ox3::Vec3& g = gathered[k];
     g *= scale;
-    strongest = std::max(strongest, g.MaxComponent());
+    sum += g.MaxComponent();
+    if (g.MaxComponent() > strongest) strongest = g.MaxComponent(), strongestAt = k;
   }
+  m_meanIntensity = sum / float(gathered.size());
+  m_strongest[0] = skies[strongestAt].x;
+  m_strongest[1] = skies[strongestAt].y;
+  m_strongest[2] = skies[strongestAt].z;
+  m_hasStrongest = true;
   for (std::size_t k = 0; k < gathered.size(); ++k) {
     COx3Light* light = m_lights[owners[k]];
     const float strength = gathered[k].MaxComponent();

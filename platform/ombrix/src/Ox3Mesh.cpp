@@ -62,7 +62,12 @@ int COx3Mesh::AddFace(int a, int b, int c, int d) {
   auto bad = [&](int i) { return i < 0 || i >= m_vertexCount; };
   if (bad(a) || bad(b) || bad(c) || bad(d)) return -2;
   const bool quad = d != c;
-  if (!ox3::TryGrowFor(m_triangles, quad ? 6 : 3)) {
+  // A closed mesh has about two triangles per vertex: room for them at the
+  // first face spares the list its growing copies.
+  std::size_t room = quad ? 6 : 3;
+  if (m_triangles.capacity() == 0)
+    room = std::max(room, std::min<std::size_t>(std::size_t(m_vertexCount) * 6, std::size_t(1) << 26));
+  if (!ox3::TryGrowFor(m_triangles, room)) {
     ox3::ReportLowMemory();
     return -2;
   }

@@ -245,6 +245,12 @@ int COx3View::SetSeed(unsigned int seed) {
   return 1;
 }
 unsigned int COx3View::Seed() const { return m_impl->seed; }
+int COx3View::SetLightSamples(int samples) {
+  if (samples < 1 || samples > 65536) return 0;
+  m_impl->lightSamples = samples;
+  return 1;
+}
+int COx3View::LightSamples() const { return m_impl->lightSamples; }
 
 // ------------------------------------------------------------------- render
 

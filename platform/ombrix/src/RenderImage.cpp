@@ -2,18 +2,67 @@
 
 #include "Allocation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace ox3 {
 
+namespace {
+constexpr std::size_t kMapAtLeast = std::size_t(4) << 20;
+}
+
+template <class T>
+void Channel<T>::Free::operator()(T* p) const {
+  if (mapped)
+    munmap(p, mapped);
+  else
+    std::free(p);
+}
+
+template <class T>
+bool Channel<T>::Allocate(std::size_t n) {
+  m_values.reset();
+  m_size = 0;
+  if (!TakeAllocation()) return false;
+  if (n > SIZE_MAX / sizeof(T)) {
+    CountFailedAllocation();
+    return false;
+  }
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kMapAtLeast) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, bytes, MADV_HUGEPAGE);  // a hint; refused, the block keeps small pages
+      m_values = std::unique_ptr<T[], Free>(static_cast<T*>(p), Free{bytes});
+    }
+  } else {
+    // A fresh deleter: a block mapped before must not make this one unmapped.
+    m_values = std::unique_ptr<T[], Free>(static_cast<T*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(T))),
+                                          Free{0});
+  }
+  if (!m_values) {
+    CountFailedAllocation();
+    return false;
+  }
+  m_size = n;
+  return true;
+}
+
+template class Channel<float>;
+template class Channel<uint16_t>;
+
 bool PixelImage::Allocate(int w, int h) {
   const std::size_t n = std::size_t(w) * std::size_t(h);
-  if (!TryAssign(direct, n * 3, 0.0f) || !TryAssign(indirect, n * 3, 0.0f) || !TryAssign(alpha, n, 0.0f) ||
-      !TryAssign(depth, n, -1.0f) || !TryAssign(normal, n * 3, 0.0f) || !TryAssign(albedo, n * 3, 0.0f) ||
-      !TryAssign(material, n, uint16_t(0))) {
+  if (!direct.Allocate(n * 3) || !indirect.Allocate(n * 3) || !alpha.Allocate(n) || !depth.Allocate(n) ||
+      !normal.Allocate(n * 3) || !albedo.Allocate(n * 3) || !material.Allocate(n)) {
     *this = PixelImage();
     return false;
   }
+  std::fill(depth.data(), depth.data() + n, -1.0f);  // nothing hit
   width = w;
   height = h;
   return true;

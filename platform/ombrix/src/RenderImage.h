@@ -2,8 +2,9 @@
 // displayable colour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace ox3 {
 
@@ -15,6 +16,35 @@ struct ToneSettings {
   double gamma = 1.0;
 };
 
+// One channel of an image: n values in one block that starts as zeros
+// without being written. A large block is mapped fresh from the system, in
+// huge pages where it grants them: its pages are zero until the renderer's
+// threads fill them, and a 1280 x 720 image takes a few dozen page faults
+// instead of one thread writing every zero and faulting in every 4 KB page
+// before rendering starts.
+template <class T>
+class Channel {
+ public:
+  // Zeros; false when memory runs out (or a failure is injected): the
+  // channel is then empty.
+  bool Allocate(std::size_t n);
+  T* data() { return m_values.get(); }
+  const T* data() const { return m_values.get(); }
+  std::size_t size() const { return m_size; }
+  T& operator[](std::size_t i) { return m_values[i]; }
+  const T& operator[](std::size_t i) const { return m_values[i]; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + m_size; }
+
+ private:
+  struct Free {
+    std::size_t mapped = 0;  // bytes mapped, 0 for a block from calloc
+    void operator()(T* p) const;
+  };
+  std::unique_ptr<T[], Free> m_values;
+  std::size_t m_size = 0;
+};
+
 // Per pixel, row 0 at the bottom: light reaching the camera (direct: lights,
 // emission, reflections, transmission and background; indirect: ambient and
 // radiosity), alpha, depth (-1 for nothing hit), the shading normal mapped
@@ -22,8 +52,8 @@ struct ToneSettings {
 struct PixelImage {
   int width = 0;
   int height = 0;
-  std::vector<float> direct, indirect, alpha, depth, normal, albedo;
-  std::vector<uint16_t> material;
+  Channel<float> direct, indirect, alpha, depth, normal, albedo;
+  Channel<uint16_t> material;
 
   std::size_t Count() const { return std::size_t(width) * std::size_t(height); }
   // Sizes every channel and clears it (nothing rendered); false when memory

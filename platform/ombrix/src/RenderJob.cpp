@@ -4,6 +4,7 @@
 #include <win32/scripted_user.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -112,7 +113,19 @@ bool RenderJob::StepUnguarded() {
       return true;
     case Phase::Tiles: {
       const std::size_t end = std::min(m_tiles.size(), m_done + m_batch);
+      const auto started = std::chrono::steady_clock::now();
       RunBatch(m_done, end);
+      // Every batch ends with all workers waiting for the report, and the
+      // slowest of them (descheduled on a busy machine) holds the others:
+      // quick batches grow, so that a report comes about every 50 to 200
+      // ms rather than every few tiles. Stepped renders keep theirs fixed.
+      if (!m_view.stepped) {
+        const auto took = std::chrono::steady_clock::now() - started;
+        if (took < std::chrono::milliseconds(50))
+          m_batch *= 2;
+        else if (took > std::chrono::milliseconds(200) && m_batch > std::size_t(m_threads))
+          m_batch /= 2;
+      }
       if (m_view.stopRequested) return Finish(-1, double(m_done) / double(m_tiles.size()));
       m_done = end;
       if (m_done == m_tiles.size()) m_phase = Phase::Complete;

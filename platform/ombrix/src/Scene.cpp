@@ -154,21 +154,23 @@ bool Scene::Build() {
   rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
   float extent = 1e-3f;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
-    const SceneMesh& m = meshes[i];
+    SceneMesh& m = meshes[i];
     const std::size_t nv = m.positions.size() / 3, nt = m.triangles.size() / 3;
     if (nt == 0 || nv == 0) continue;
+    if (m.positions.capacity() < m.positions.size() + 1) m.positions.reserve(m.positions.size() + 1);
     RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
     if (!g) return false;
-    auto* v = static_cast<float*>(
-        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), nv));
-    auto* t = static_cast<unsigned*>(
-        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), nt));
-    if (!v || !t) {
+    // Embree reads the snapshot's own arrays, which live as long as the
+    // scene; it may read the vertices 16 bytes at a time, so the positions
+    // keep a float of room after the last one.
+    rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, m.positions.data(), 0,
+                               3 * sizeof(float), nv);
+    rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, m.triangles.data(), 0,
+                               3 * sizeof(unsigned), nt);
+    if (rtcGetDeviceError(device) != RTC_ERROR_NONE) {
       rtcReleaseGeometry(g);
       return false;
     }
-    std::copy(m.positions.begin(), m.positions.end(), v);
-    std::copy(m.triangles.begin(), m.triangles.end(), t);
     for (float p : m.positions) extent = std::max(extent, std::fabs(p));
     rtcCommitGeometry(g);
     const unsigned id = rtcAttachGeometry(rtc, g);
@@ -218,7 +220,9 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   const double metres = doc->Scale() > 0 ? doc->Scale() : 1.0;
   c.dof = (view.dof != 0 || (view.flags & 0x80)) && c.projection == 2 && view.aperture > 0;
   if (c.dof) {
-    const double lensMm = 12.0 / std::tan(std::max(view.angle, 1e-3) * 0.5);
+    // A 35 mm camera's 24 mm film side spans the image's narrower side.
+    const double narrower = double(std::min(view.width, view.height)) / double(view.width);
+    const double lensMm = 12.0 / (std::tan(std::max(view.angle, 1e-3) * 0.5) * narrower);
     c.lensRadius = float(lensMm / (2.0 * view.aperture) * 0.001 / metres);
     c.focal = float(view.focal > 0 ? view.focal : 1.0);
   }
@@ -235,6 +239,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   o.method = doc->RenderMethod();
   o.metres = metres;
   o.seed = view.seed;
+  o.lightSamples = view.lightSamples;
   if (o.method == 2) {
     float ac[3];
     doc->AmbientColorForSimpleRaytracing(ac);
@@ -379,7 +384,9 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     if (!mesh->IsComplete() || mesh->FaceCount() == 0) continue;
     SceneMesh m;
     m.source = mesh;
-    m.positions = mesh->Positions();
+    const std::vector<float>& positions = mesh->Positions();
+    m.positions.reserve(positions.size() + 1);  // Embree's padding
+    m.positions.assign(positions.begin(), positions.end());
     m.normals = mesh->Normals();
     m.texture = mesh->Texture();
     m.triangles = mesh->Triangles();

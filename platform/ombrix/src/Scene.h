@@ -55,6 +55,8 @@ struct SceneWave {
 
 struct SceneMesh {
   const COx3Mesh* source = nullptr;
+  // The positions keep room for one float more than they hold: Embree
+  // reads them in place, 16 bytes at a time.
   std::vector<float> positions, normals, texture;
   std::vector<unsigned> triangles;
   SceneMaterial material;
@@ -140,6 +142,7 @@ struct SceneOptions {
   Vec3 ambient;
   double metres = 1.0;  // metres per model unit
   uint32_t seed = 0;
+  int lightSamples = 64;  // the most samples of one light at a point over a pixel
 };
 
 struct RenderStats {

@@ -2,6 +2,7 @@
 // light from every kind of light with hard or sampled shadows, ambient and
 // indirect light, reflection and refraction, textures, decals, waves,
 // background, HDR environment, ground plane, haze and clipping planes.
+#include "LightSampler.h"
 #include "Sampling.h"
 #include "Scene.h"
 #include "ombrix/Ox3Doc.h"
@@ -125,7 +126,10 @@ struct Tracer::Impl {
   const Scene& s;
   RenderStats& stats;
   double scaleMetres = 1.0;
-  int aaSamples = 1;
+  // The pixel being rendered: the key of its light patterns, and which of
+  // its antialias passes runs out of how many that every pixel takes.
+  uint64_t pixelKey = 0;
+  int pass = 0, passes = 1;
 
   Impl(const Scene& scene, RenderStats& st) : s(scene), stats(st), scaleMetres(scene.options.metres) {}
 
@@ -363,13 +367,16 @@ struct Tracer::Impl {
 
   // ------------------------------------------------------------------ lights
 
-  // One sample of light i towards P: direction, distance and the light
-  // arriving (before shadows). False when the light does not reach P.
-  bool SampleLight(const SceneLight& L, const Vec3& P, int i, int n, Rng& rng, Vec3& wi, float& dist,
-                   Vec3& li) const {
-    const bool soft = (s.options.flags & 0x10) != 0 && L.samples > 0;
-    float a = 0.5f, b = 0.5f;
-    StratifiedSample(i, n, L.jitter, rng, a, b);
+  // Whether a light is sampled over its extent: lines, rectangles and
+  // daylight openings always; a point light's sphere and a parallel light's
+  // cone with soft shadows on and samples set.
+  bool Soft(const SceneLight& L) const { return (s.options.flags & 0x10) != 0 && L.samples > 0; }
+
+  // The light towards P from the point (a, b) of the unit square over the
+  // light's extent: direction, distance and the light arriving (before
+  // shadows). False when the light does not reach P.
+  bool SampleLight(const SceneLight& L, const Vec3& P, float a, float b, Vec3& wi, float& dist, Vec3& li) const {
+    const bool soft = Soft(L);
     li = L.radiance;
     switch (L.kind) {
       case 5: {  // parallel (and the sun)
@@ -593,18 +600,18 @@ struct Tracer::Impl {
     for (std::size_t lightIndex = 0; lightIndex < s.lights.size(); ++lightIndex) {
       const SceneLight& L = s.lights[lightIndex];
       if (kind != kCamera && !L.inReflections) continue;
-      int n = 1;
-      const bool area = L.kind == 3 || L.kind == 4 || L.kind == 7;
-      if (area)
-        n = L.samples > 0 ? L.samples : 16;
-      else if ((s.options.flags & 0x10) && L.samples > 0 && ((L.kind == 5 && L.softness > 0) || L.radius > 0))
-        n = L.samples;
-      n = std::max(1, (n + aaSamples - 1) / aaSamples);
+      const int count = LightSampleCount(L, sf.P, Soft(L), s.options.lightSamples);
+      // What reflections and refractions see is dimmed and blurred by the
+      // surfaces on the way: a quarter of the samples do there.
+      int n = count > 1 ? LightSamplesPerPass(count, passes) : 1;
+      if (kind != kCamera) n = std::max(1, n / 4);
+      const LightPattern pattern(pixelKey, int(lightIndex));
       Vec3 sum;
       for (int i = 0; i < n; ++i) {
         Vec3 wi, li;
-        float dist;
-        if (!SampleLight(L, sf.P, i, n, rng, wi, dist, li)) continue;
+        float dist, a = 0.5f, b = 0.5f;
+        if (count > 1) pattern.Point(uint32_t(pass * n + i), n, L.jitter, a, b);
+        if (!SampleLight(L, sf.P, a, b, wi, dist, li)) continue;
         ++stats.lightSamples;
         const float cosN = Dot(N, wi);
         Vec3 c;
@@ -696,19 +703,15 @@ struct Tracer::Impl {
     const SceneCamera& c = s.camera;
     const float w = float(c.width), h = float(c.height);
     const float x = 2 * fx / w - 1, y = 2 * fy / h - 1;
-    float halfW, halfH;
-    const bool wide = w >= h;
+    // The angle and the frustum extent run across the image's width; the
+    // height follows the image's aspect.
     if (c.projection == 1) {
-      const float half = c.frustum * 0.5f;
-      halfW = wide ? half * w / h : half;
-      halfH = wide ? half : half * h / w;
+      const float halfW = c.frustum * 0.5f, halfH = halfW * h / w;
       org = c.location + c.right * (x * halfW) + c.up * (y * halfH);
       dir = c.direction;
       return;
     }
-    const float t = std::tan(c.angle * 0.5f);
-    halfW = wide ? t * w / h : t;
-    halfH = wide ? t : t * h / w;
+    const float halfW = std::tan(c.angle * 0.5f), halfH = halfW * h / w;
     org = c.location;
     dir = Normalize(c.direction + c.right * (x * halfW) + c.up * (y * halfH));
     if (c.dof && c.lensRadius > 0) {
@@ -732,7 +735,9 @@ void Tracer::RenderPixel(int px, int py, Pixel& out) {
   const int level = std::clamp(s.options.antialias, 0, 5);
   const int total = kSamples[level];
   const int first = s.options.threshold < 0 ? total : kFirst[level];
-  t.aaSamples = total;
+  t.passes = first;
+  t.pixelKey = MixBits((uint64_t(uint32_t(px)) << 32) ^ uint64_t(uint32_t(py)) ^
+                       (uint64_t(s.options.seed) * 0x2545F4914F6CDD1Dull));
   // Spread the samples: visit the strata with a stride coprime to their count.
   int stride = 1;
   for (int c = std::max(1, int(float(total) * 0.618f)); c < total; ++c)
@@ -749,6 +754,7 @@ void Tracer::RenderPixel(int px, int py, Pixel& out) {
   int taken = 0;
   for (int i = 0; i < total; ++i) {
     if (i == first && (hi - lo) <= s.options.threshold) break;
+    t.pass = i;
     float su = 0.5f, sv = 0.5f;
     if (total > 1) StratifiedSample((i * stride) % total, total, 1.0f, rng, su, sv);
     Vec3 org, dir;

@@ -58,6 +58,7 @@ struct COx3View::Impl {
   int texturesOn = 1;
   int threads = 0;
   unsigned int seed = 0;
+  int lightSamples = 64;
   int zoom = 1;
   double panX = 0, panY = 0;
   bool stepped = false;

@@ -30,7 +30,15 @@ const CQuarnAppearanceSettings& CQuarnAppSettings::AppearanceSettings(bool defau
 }
 
 void CQuarnAppSettings::SetAppearanceSettings(const CQuarnAppearanceSettings& settings) {
-  m_appearance = settings;
+  // Only the settings that change are written: a render's worker thread
+  // reads the language for its progress texts while the user-interface
+  // thread switches the cursor coordinates off and on.
+  auto update = [](auto& field, const auto& value) {
+    if (field != value) field = value;
+  };
+  update(m_appearance.m_language_identifier, settings.m_language_identifier);
+  update(m_appearance.m_viewport_background_color, settings.m_viewport_background_color);
+  update(m_appearance.m_show_cursor_coordinates, settings.m_show_cursor_coordinates);
   QuarnApp().NotifyWatchers([this](CQuarnEventWatcher& w) { w.OnAppSettingsChanged(*this); });
 }
 

@@ -218,6 +218,17 @@ bool CQuarnDoc::ReplaceObject(const CQuarnObjRef& ref, CQuarnObject* newObject) 
   return true;
 }
 
+CQuarnObject* CQuarnDoc::TransformObject(const CQuarnObjRef& ref, const LX_Xform& xform, bool deleteOriginal) {
+  const CQuarnObject* old = Owned(m_objects, ref.Object());
+  if (old == nullptr || old->IsDeleted() || !xform.IsValid()) return nullptr;
+  std::unique_ptr<CQuarnObject> moved(old->DuplicateObject());
+  if (moved == nullptr || moved->Geometry() == nullptr || !moved->Geometry()->Transform(xform)) return nullptr;
+  moved->m_attributes.TransformUserData(xform);
+  moved->m_attributes.m_uuid = LX_nil_uuid;
+  if (deleteOriginal ? !ReplaceObject(ref, moved.get()) : !AddObject(moved.get())) return nullptr;
+  return moved.release();
+}
+
 bool CQuarnDoc::ModifyObjectAttributes(const CQuarnObjRef& ref, const CQuarnObjectAttributes& attributes, bool quiet) {
   CQuarnObject* object = Owned(m_objects, ref.Object());
   if (object == nullptr || object->IsDeleted()) return false;

@@ -309,6 +309,15 @@ class COx3LightDome : public COx3Base {
   // valueFloor; 0 when the view has no image or the dome no lights.
   virtual float SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
                                      double lightFloor, double valueFloor, int samplesU, int samplesV);
+  // The same as PositionLights and NameLights.
+  virtual int PositionLightsI();
+  virtual int NameLightsI();
+  // Of the last luminance step: the mean directional intensity the lights
+  // gathered (0 before any step), and the unit direction the strongest
+  // light's light comes from (answers 0, leaving direction, before any
+  // step).
+  virtual float GetLuminanceMapAverageIntensity() const;
+  virtual int GetLuminanceMapMaxIntensityDirection(double direction[3]) const;
 
  protected:
   wchar_t m_name[256] = {};
@@ -317,6 +326,9 @@ class COx3LightDome : public COx3Base {
   double m_luminance = 0.0;  // the last answer of SetLuminanceFromView
   int m_horz = 0, m_vert = 0, m_upHorz = 0, m_upVert = 0;
   int m_samplesU = 0, m_samplesV = 0;  // the grid of the last luminance step
+  float m_meanIntensity = 0.0f;        // the last step's mean, and where its strongest light comes from
+  double m_strongest[3] = {0, 0, 0};
+  bool m_hasStrongest = false;
   int m_reserved[2] = {};
   std::vector<COx3Light*> m_lights;
 };

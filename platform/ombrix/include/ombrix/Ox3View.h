@@ -69,10 +69,16 @@ class COx3View : public COx3Base {
   int GetCameraDirection(double v[3]) const;
   int SetCameraUp(const double v[3]);
   int GetCameraUp(double v[3]) const;
-  // Full lens angle across the narrower side of the image (radians).
+  // Framing. The lens angle is the full angle across the image's width
+  // (radians, perspective projection); the frustum width is the extent
+  // across the image's width (model units, parallel projection). Either
+  // way the height covered follows from the image's aspect: tan(A / 2) *
+  // height / width, or the width * height / width. So a host that widens
+  // its viewport's angle by width / height for an image wider than tall,
+  // and hands a taller image the angle across its width, gets the framing
+  // its viewport shows. Neither changes with the image size afterwards.
   int SetViewAngle(double radians);
   double GetViewAngle() const;
-  // Parallel projection: the extent across the narrower side (model units).
   int SetFrustumWidth(double width);
   double FrustumWidth() const;
   int SetImageSize(int width, int height);
@@ -134,6 +140,16 @@ class COx3View : public COx3Base {
   int ThreadCount() const;
   int SetSeed(unsigned int seed);
   unsigned int Seed() const;
+  // The most samples a shaded point takes of one light over one pixel
+  // (1..65536, default 64; used as the largest power of two not above it).
+  // Lights with an extent (rectangles, lines, daylight openings; with soft
+  // shadows, point lights with a radius and parallel lights with a
+  // softness, such as a dome's) are sampled on a stratified pattern, with
+  // more samples the larger the solid angle they cover from the point, up
+  // to this limit; a pixel's antialias samples share them. Hard lights
+  // take one.
+  int SetLightSamples(int samples);
+  int LightSamples() const;
 
   // Renders the image, or with useSubRectangle only the part between the
   // fractions x0..x1 and y0..y1 of the image (y from the bottom); the rest

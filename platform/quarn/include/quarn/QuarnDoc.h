@@ -71,6 +71,12 @@ class CQuarnDoc {
   bool UndeleteObject(const CQuarnObject* object);
   // The new object takes the old one's place and id; the old one is deleted.
   bool ReplaceObject(const CQuarnObjRef& ref, CQuarnObject* newObject);
+  // Moves an object by a transform. A duplicate is made (the user data of
+  // its geometry and attributes copied by their classes' copy functions)
+  // and transformed with that user data; with deleteOriginal it takes the
+  // object's place and id, else it is added beside it with an id of its
+  // own. Answers the object added, or null (nothing changed).
+  CQuarnObject* TransformObject(const CQuarnObjRef& ref, const LX_Xform& xform, bool deleteOriginal = true);
   bool ModifyObjectAttributes(const CQuarnObjRef& ref, const CQuarnObjectAttributes& attributes, bool quiet = false);
   // By id (deleted objects excluded); null when none.
   CQuarnObject* LookupObject(const LX_UUID& id) const;

@@ -1,0 +1,277 @@
+// Timed runs of the host program, as a user would start it:
+//
+// 1. The whole job: quarn builds the example scene and renders it with
+//    -_VantorRenderTo at 1280 x 720. Its wall time is split at the lines
+//    quarn prints (each line is flushed as it is finished, and this program
+//    notes when it arrives): start-up until the first command, scene
+//    building until the renderer is chosen, translation (the render job
+//    filling the engine document, the engine's snapshot and its Embree
+//    scene) until "Voxellizing (100%)", rendering until "Completed",
+//    writing the image until "saved", and the exit.
+// 2. Scene translation: a generated document of about a million triangles
+//    (1,042 spheres of 960 triangles, four materials), translated by the
+//    render job into the engine document and the Embree scene (rendered at
+//    32 x 32, so there are no pixels to speak of): triangles per second.
+// 3. Model files: _SaveAs and _Open of that document, against zlib
+//    compressing and uncompressing the saved file's bytes at the level the
+//    archive uses (Z_DEFAULT_COMPRESSION): megabytes per second and ratio.
+//
+// Each run reports its wall time and the peak memory of the quarn process.
+//
+//   quarn_job_bench [--quarn PATH] [--example PATH] [--work DIR] [--runs N]
+#include <zlib.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Line {
+  double at;  // seconds since the process was started
+  std::string text;
+};
+
+struct Run {
+  std::vector<Line> lines;
+  double wall = 0;
+  long peakKB = 0;
+  int status = -1;
+
+  // When the first line starting with the text arrived (after the line
+  // index from); -1 when none did.
+  double At(const std::string& text, std::size_t* index = nullptr, std::size_t from = 0) const {
+    for (std::size_t i = from; i < lines.size(); ++i)
+      if (lines[i].text.compare(0, text.size(), text) == 0) {
+        if (index) *index = i;
+        return lines[i].at;
+      }
+    return -1;
+  }
+  // How long the command took. quarn ends the line "Command: <name>" when
+  // the command prints its first line, or when the next command starts:
+  // the command ran from the line before it to the line after it (with
+  // quick commands that print at once on either side).
+  double Duration(const std::string& command) const {
+    std::size_t i = 0;
+    if (At("Command: " + command, &i) < 0 || i == 0 || i + 1 >= lines.size()) return -1;
+    return lines[i + 1].at - lines[i - 1].at;
+  }
+};
+
+Run RunQuarn(const std::string& quarn, const std::vector<std::string>& args) {
+  Run run;
+  int fds[2];
+  if (pipe(fds) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char*> argv{const_cast<char*>(quarn.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, quarn.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    std::fprintf(stderr, "cannot start %s\n", quarn.c_str());
+    return run;
+  }
+  std::string pending;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    const double at = std::chrono::duration<double>(Clock::now() - start).count();
+    pending.append(buffer, std::size_t(n));
+    for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+      run.lines.push_back({at, pending.substr(0, eol)});
+      pending.erase(0, eol + 1);
+    }
+  }
+  close(fds[0]);
+  rusage usage{};
+  wait4(pid, &run.status, 0, &usage);
+  run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peakKB = usage.ru_maxrss;
+  return run;
+}
+
+bool Succeeded(const Run& run, const char* what) {
+  if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return true;
+  std::fprintf(stderr, "%s: quarn failed (status %d); its last lines:\n", what, run.status);
+  for (std::size_t i = run.lines.size() > 20 ? run.lines.size() - 20 : 0; i < run.lines.size(); ++i)
+    std::fprintf(stderr, "  %s\n", run.lines[i].text.c_str());
+  return false;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+constexpr int kSpheres = 1042;
+constexpr long kTrianglesPerSphere = 960;  // quarn's sphere: 32 segments, 16 rings
+
+void WriteBigScene(const std::string& path) {
+  std::ofstream out(path);
+  out << "_Units Meters\n";
+  const char* materials[4] = {"Diffuse=200,60,40 Shine=20", "Diffuse=60,160,80 Shine=40",
+                              "Diffuse=70,90,200 Reflectivity=0.3 Shine=120", "Diffuse=220,220,210"};
+  for (int i = 0; i < kSpheres; ++i) {
+    const int x = i % 32, y = i / 32;
+    out << "_Sphere Name=Ball" << i << " " << x * 3 << "," << y * 3 << ",1 1\n";
+    out << "_SetObjectMaterial " << materials[i % 4] << " Ball" << i << " Material" << (i % 4) << "\n";
+  }
+  out << "_PointLight Name=Lamp Watts=200 40,-20,30\n";
+  out << "_SetView View=Perspective Camera=48,-40,40 Target=48,48,0 Lens=35 Size=640,480 "
+         "Projection=Perspective _Enter\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+  std::string quarn = (self.parent_path() / "quarn").string();
+  std::string example = EXAMPLE_SCENE;
+  std::string work = (std::filesystem::temp_directory_path() / "quarn_job_bench").string();
+  int runs = 3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--quarn") quarn = argv[i + 1];
+    else if (a == "--example") example = argv[i + 1];
+    else if (a == "--work") work = argv[i + 1];
+    else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else {
+      std::fprintf(stderr, "usage: quarn_job_bench [--quarn PATH] [--example PATH] [--work DIR] [--runs N]\n");
+      return 2;
+    }
+  }
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work);
+  const std::string home = work + "/home";
+  // The first run on a new home imports the installer defaults: not timed.
+  if (!Succeeded(RunQuarn(quarn, {"--home", home, "-c", "_ListPlugIns"}), "set-up")) return 1;
+
+  // 1. The whole job.
+  std::vector<double> startup, building, translation, rendering, writing, exiting, wall;
+  long peak = 0;
+  for (int i = 0; i < runs; ++i) {
+    const Run r = RunQuarn(quarn, {"--home", home, example, "-c",
+                                   "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
+                                       "/scene.png\" 1280 720"});
+    if (!Succeeded(r, "whole job")) return 1;
+    const double first = r.At("Command: "), render = r.At("The current renderer is"),
+                 built = r.At("Render status: Voxellizing (100%)"), done = r.At("Render status: Completed"),
+                 saved = r.At("Rendered image saved");
+    if (first < 0 || render < 0 || built < 0 || done < 0 || saved < 0) {
+      std::fprintf(stderr, "whole job: a line to time by is missing\n");
+      return 1;
+    }
+    startup.push_back(first);
+    building.push_back(render - first);
+    translation.push_back(built - render);
+    rendering.push_back(done - built);
+    writing.push_back(saved - done);
+    exiting.push_back(r.wall - saved);
+    wall.push_back(r.wall);
+    peak = std::max(peak, r.peakKB);
+  }
+  std::printf("The whole job: examples/scene.qs rendered with -_VantorRenderTo at 1280 x 720 (median of %d)\n", runs);
+  std::printf("  %-34s %8.3f s\n", "start-up (plug-ins loaded)", Median(startup));
+  std::printf("  %-34s %8.3f s\n", "scene building (the script)", Median(building));
+  std::printf("  %-34s %8.3f s\n", "translation (to the Embree scene)", Median(translation));
+  std::printf("  %-34s %8.3f s\n", "rendering", Median(rendering));
+  std::printf("  %-34s %8.3f s\n", "writing the image", Median(writing));
+  std::printf("  %-34s %8.3f s\n", "exit", Median(exiting));
+  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n\n", "wall time", Median(wall), double(peak) / 1024.0);
+
+  // 2. Scene translation of about a million triangles, and 3. its model file.
+  const std::string script = work + "/big.qs", model = work + "/big.qmd";
+  WriteBigScene(script);
+  const long triangles = kSpheres * kTrianglesPerSphere;
+  std::vector<double> translate, save, open, buildWall, openWall;
+  long buildPeak = 0, openPeak = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::filesystem::remove(model);
+    const Run r = RunQuarn(quarn, {"--home", home, script, "-c",
+                                   "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
+                                       "/big.png\" 32 32 _ListPlugIns _SaveAs \"" + model + "\" _ListPlugIns"});
+    if (!Succeeded(r, "translation")) return 1;
+    const double render = r.At("The current renderer is"), built = r.At("Render status: Voxellizing (100%)"),
+                 saving = r.Duration("_SaveAs");
+    if (render < 0 || built < 0 || saving < 0) {
+      std::fprintf(stderr, "translation: a line to time by is missing\n");
+      return 1;
+    }
+    translate.push_back(built - render);
+    save.push_back(saving);
+    buildWall.push_back(r.wall);
+    buildPeak = std::max(buildPeak, r.peakKB);
+    const Run o = RunQuarn(quarn, {"--home", home, "-c", "_ListPlugIns _Open \"" + model + "\" _ListPlugIns"});
+    if (!Succeeded(o, "open")) return 1;
+    const double opening = o.Duration("_Open");
+    if (opening < 0) {
+      std::fprintf(stderr, "open: a line to time by is missing\n");
+      return 1;
+    }
+    open.push_back(opening);
+    openWall.push_back(o.wall);
+    openPeak = std::max(openPeak, o.peakKB);
+  }
+  const double t = Median(translate);
+  std::printf("Scene translation: %ld triangles in %d meshes, four materials (median of %d)\n", triangles, kSpheres,
+              runs);
+  std::printf("  %-34s %8.3f s, %.2f M triangles/s\n", "render job to the Embree scene", t, triangles / t / 1e6);
+  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n\n", "wall time of the run", Median(buildWall),
+              double(buildPeak) / 1024.0);
+
+  std::ifstream in(model, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const double mb = double(bytes.size()) / 1e6;
+  // Each pass writes into fresh memory, as a save or an open does.
+  std::vector<double> deflateTimes, inflateTimes;
+  for (int i = 0; i < runs; ++i) {
+    uLongf packedSize = compressBound(uLong(bytes.size()));
+    auto a = Clock::now();
+    std::unique_ptr<unsigned char[]> packed(new unsigned char[packedSize]);
+    compress2(packed.get(), &packedSize, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION);
+    auto b = Clock::now();
+    std::unique_ptr<unsigned char[]> unpacked(new unsigned char[bytes.size()]);
+    uLongf outSize = uLongf(bytes.size());
+    uncompress(unpacked.get(), &outSize, packed.get(), packedSize);
+    auto c = Clock::now();
+    deflateTimes.push_back(std::chrono::duration<double>(b - a).count());
+    inflateTimes.push_back(std::chrono::duration<double>(c - b).count());
+  }
+  const double s = Median(save), o = Median(open), z = Median(deflateTimes), u = Median(inflateTimes);
+  std::printf("Model files: %.1f MB (median of %d)\n", mb, runs);
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_SaveAs", s, mb / s);
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "zlib compress (default level)", z, mb / z);
+  std::printf("  %-34s %8.2f\n", "ratio _SaveAs / zlib", (mb / s) / (mb / z));
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_Open", o, mb / o);
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "zlib uncompress", u, mb / u);
+  std::printf("  %-34s %8.2f\n", "ratio _Open / zlib", (mb / o) / (mb / u));
+  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time of the _Open run", Median(openWall),
+              double(openPeak) / 1024.0);
+  return 0;
+}
