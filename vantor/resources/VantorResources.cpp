@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VantorResourceIds.h"
+#include "VantorImageStrips.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -121,6 +122,7 @@ win32::ResourceTable MakeTable() {
   AddToneOperatorDlgResources(table);
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
+  AddImageStripResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
