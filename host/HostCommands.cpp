@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "MenuCommands.h"
 #include "ObjImport.h"
 #include "Primitives.h"
 #include "RenderWindowCommands.h"
@@ -847,6 +848,11 @@ void AddHostCommands() {
       {L"RenderSettings", "C93A1E57-2D4B-4F86-B0E3-5A17D8F26C49", RenderSettingsCommand},
       {L"SaveClipboardImage", "4E7B2A90-C1D3-4B58-9F06-E2A83D5C71B4", SaveClipboardImageCommand},
       {L"SavePrintedPages", "A15D6F38-7E2B-4C09-83A4-B6F1C0D92E57", SavePrintedPagesCommand},
+      {L"Menu", "3F6B8C21-7A4D-4E95-B2C8-19D5E07A6F43", MenuCommand},
+      {L"ListMenu", "8C2E5A17-D94B-4F03-A6E1-52B7C3D98E20", ListMenuCommand},
+      {L"Run", "E5A1C7D3-2B84-4F6E-9D05-7C3A1B8E4F92", RunCommand},
+      {L"RenderPreview", "71D4B9E2-5C3A-4B86-8F17-A2E96D0C5B38", RenderPreviewCommand},
+      {L"CommandHelp", "B9E3D156-8A2F-4C7B-93E0-6F1D4A5C2B87", CommandHelpCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

@@ -435,6 +435,9 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"Position")) {
       if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
       script.SetPosition(id, number);
+    } else if (win32::EqualNoCase(name, L"ClickAt")) {
+      if (!SplitId(value, id, rest, true) || !ParseInt(rest, number)) return bad();
+      script.ClickAt(id, number);
     } else if (win32::EqualNoCase(name, L"End")) {
       if (!ParseInt(value, number)) return bad();
       script.End(number);
@@ -444,7 +447,7 @@ CQuarnCommand::result QueueDialog() {
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, End and Read");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End and Read");
     }
   }
   ScriptedUser::QueueDialog(std::move(script));

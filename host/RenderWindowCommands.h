@@ -23,7 +23,7 @@
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
-//            End=result Read=id (prints the control's text or a list's
+//            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items)
 //        _Key <key> Stage=<n>    presses the key in the newest render window
 //                                 when the engine next reports stage n

@@ -96,7 +96,7 @@ TEST_P(VantorPlugInLoadOrderTest, ToolkitOnceDropTargetsOnceSdkAndLoadingLines) 
   }
   EXPECT_EQ(DropTargetKinds(), kDropTargetOrder);
   EXPECT_EQ(GetInitializedVantorSDK(), &App().SDK());
-  EXPECT_TRUE(App().ImageLists().IsBuilt());
+  EXPECT_TRUE(App().ImageLists().IsLoaded());
   EXPECT_EQ(App().ControlBars().Count(), 1);   // the bar with every content kind
   EXPECT_EQ(LX_UuidCompare(CurrentVantorPlugInID(), App().PlugInAt(0)->PlugInID()), 0);
   // No registry value names a help file: the one beside the plug-in file.

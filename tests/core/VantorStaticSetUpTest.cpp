@@ -162,9 +162,10 @@ TEST(VantorStaticSetUp, ApplicationStartedInTheLibrarysModule) {
   // The icon resource is the library's.
   EXPECT_NE(win32::FindIconResource(library, 12006), nullptr);
   EXPECT_EQ(win32::FindIconResource(GetModuleHandleW(nullptr), 12006), nullptr);
-  // There is no theme library here.
-  EXPECT_EQ(app.ThemeLibrary(), nullptr);
-  EXPECT_EQ(app.m_pfnOpenThemeData, nullptr);
+  // The visual-styles library beside the program, with both entry points.
+  EXPECT_NE(app.ThemeLibrary(), nullptr);
+  EXPECT_NE(app.OpenThemeDataProc(), nullptr);
+  EXPECT_NE(app.CloseThemeDataProc(), nullptr);
 }
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(VantorAppStateTest, MembersStartWithTheirValues) {
   EXPECT_TRUE(app.m_bPathsPending);
   EXPECT_FALSE(app.m_bOptionsPage);
   EXPECT_TRUE(app.m_bUseNewRenderPage);
-  EXPECT_FALSE(app.ImageLists().IsBuilt());
+  EXPECT_FALSE(app.ImageLists().IsLoaded());
   EXPECT_EQ(app.RenderCompleteSound().m_nMinimumRenderTime, 30000);
   EXPECT_FALSE(app.RenderCompleteSound().m_bEnabled);
   EXPECT_TRUE(app.RenderCompleteSound().m_SoundFile.IsEmpty());

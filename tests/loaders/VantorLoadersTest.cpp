@@ -11,11 +11,20 @@
 #include <string>
 
 #include "HostTestSupport.h"
+#include "core/BuildDate.h"
+#include "core/VantorVersion.h"
+#include "win32/unicode.h"
 
 namespace {
 
 const char* const kRaytraceLine = "Vantor Raytrace 2.0  1A154F35-D3D0-4A7D-AE5A-17D78601099F\n";
 const char* const kPhotometricLine = "Vantor Photometric 2.0  AC9610DE-1A5B-46AB-9680-4A27AB9FB5FE\n";
+
+// "Loading <name> version 7/24/2008 4:16:23 PM" for the library's build.
+std::string LoadingLine(const std::string& name) {
+  return "Loading " + name + " version " +
+         win32::ToUtf8(std::wstring(MakeVersionText(1033, VANTOR_BUILD_DATE, VANTOR_BUILD_TIME))) + "\n";
+}
 
 class VantorLoadersTest : public ::testing::Test {
  protected:
@@ -47,8 +56,8 @@ TEST_F(VantorLoadersTest, FreshHomeListsRaytraceThenPhotometric) {
 TEST_F(VantorLoadersTest, FreshHomeLoadsFromTheInstallerDefaults) {
   const QuarnRun run = RunQuarn({"--home", home_ + "/fresh", "-c", "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\""});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  const size_t raytrace = run.Where("Loading Vantor Raytrace 2.0 version 7/24/2008 4:16:23 PM\n");
-  const size_t photometric = run.Where("Loading Vantor Photometric 2.0 version 7/24/2008 4:16:23 PM\n");
+  const size_t raytrace = run.Where(LoadingLine("Vantor Raytrace 2.0"));
+  const size_t photometric = run.Where(LoadingLine("Vantor Photometric 2.0"));
   ASSERT_NE(raytrace, std::string::npos) << run.output;
   ASSERT_NE(photometric, std::string::npos);
   EXPECT_LT(raytrace, photometric);

@@ -1,7 +1,7 @@
-// CMemDC: an off-screen device context for painting without flicker. It
-// takes the target's clip box, paints into a compatible bitmap with the
-// target's coordinates, and copies the bitmap to the target when it goes.
-// For a printing context it draws straight to the target.
+// An off-screen device context for painting without flicker: drawing goes
+// into a bitmap of the target's clip box, in the target's coordinates, and
+// the destructor copies it to the target in one step. Over a printing
+// context it draws straight into the target.
 #pragma once
 
 #include <afxwin.h>
@@ -25,3 +25,10 @@ class CMemDC : public CDC {
   CRect m_rect;
   bool m_bMemDC = false;
 };
+
+// The nearest integer, halves away from zero.
+inline int RoundToInt(double x) { return x > 0.0 ? static_cast<int>(x + 0.5) : static_cast<int>(x - 0.5); }
+
+// The profile section of the active render plug-in (CVantorApp::
+// GetProfileSection); answers the string.
+CString& GetCurrentProfileSection(CString& section);

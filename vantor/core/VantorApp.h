@@ -195,6 +195,8 @@ class CVantorApp : public CWinApp {
   CVantorRenderCompleteSound& RenderCompleteSound() { return m_RenderCompleteSound; }
   HMODULE ResourceModule() const { return m_hResourceModule; }
   HMODULE ThemeLibrary() const { return m_hThemeLibrary; }
+  OPENTHEMEDATA OpenThemeDataProc() const { return m_pfnOpenThemeData; }
+  CLOSETHEMEDATA CloseThemeDataProc() const { return m_pfnCloseThemeData; }
 
   // ---- Content control bars
   // A new floating bar for the kinds of the mask (1, 2, 4, 8); null when

@@ -17,7 +17,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 // ---- Bodies named by their features
 
-bool ShowAboutDialog() { return ReportNotAvailable(L"VantorAbout"); }
 
 // Also reached by the environment settings, whose own work is done without
 // the bar.
@@ -59,9 +58,11 @@ int RenderAreaMaskColor = 0;
 int RenderAreaUserMaskColor = 0;
 int RenderAreaMaskTransparency = 100;
 
-// ---- The help address of the ordinary commands (the help topic table)
-
-bool CVantorCommand::ContextHelpURL(LX_wString&) const { return false; }
+// The light-dome dialog's placement in the viewports.
+CQuarnCommand::result DisplayLightDomePlacement() {
+  LightDomeDialogWaiting = nullptr;
+  return NotAvailable(L"The light-dome placement");
+}
 
 // ---- Run functions that are the whole command
 
@@ -80,30 +81,6 @@ CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandCont
 CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }
-CQuarnCommand::result CCommandVantorTestSetGammaCorrection::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorClearCache::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorDisplayLightDome::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorDependencies::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorEditObjectMaterial::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorStartTimer::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorEndTimer::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorDisplayTimer::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }

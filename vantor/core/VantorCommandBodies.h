@@ -21,10 +21,6 @@ class CVantorLightFixtureCommandSettings;
 class CVantorOxDoc;
 class CVantorPlugIn;
 
-// ---- About box
-// The about box over the host's main window; true when it ended with OK.
-bool ShowAboutDialog();
-
 // ---- Content browser
 // Shows the dock bar of a content kind (1 materials, 2 plants, 4 lights,
 // 8 environments) and brings its page to the front; false when the host is
@@ -68,6 +64,13 @@ bool ExportRadiositySolution(const CQuarnCommandContext& context, CVantorPlugIn*
 bool ImportRadiositySolution(const CQuarnCommandContext& context, CVantorPlugIn* plugin);
 // The command-line question whether views may show the rendered mode.
 CQuarnCommand::result AskAllowRenderedViewportMode();
+
+// ---- Light domes
+// The light-dome dialog that asked for interactive placement, null while
+// none waits. The dialog sets it and runs "_VantorDisplayLightDome".
+extern CWnd* LightDomeDialogWaiting;
+// The placement for that dialog: clears the pointer first.
+CQuarnCommand::result DisplayLightDomePlacement();
 
 // ---- Show render area
 bool ShowRenderArea(const CQuarnCommandContext& context, CVantorPlugIn* plugin);

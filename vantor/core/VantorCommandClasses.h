@@ -11,6 +11,7 @@
 #include <QuarnSdk.h>
 
 #include "core/VantorCommands.h"
+#include "core/VantorTimerCommands.h"
 
 // ---- Commands whose classes belong to their features (their run functions
 // are the features' own).
@@ -200,6 +201,10 @@ class CCommandVantorMaterials : public CVantorCommand {
 class CTimerCommands : public CVantorCommand {
  public:
   CTimerCommands() : CVantorCommand(0, 0, nullptr, 0) {}
+  // Asks "Timer ID" (0 to 100, the id used last as the default) and answers
+  // its slot, growing the table for a new id; null when no id was given,
+  // with the command's result in the table's last get result.
+  static CTimer* GetTimer();
 };
 
 class CCommandVantorStartTimer : public CTimerCommands {

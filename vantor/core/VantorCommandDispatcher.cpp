@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/AboutDlg.h"
 #include "core/VantorApp.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommands.h"

@@ -119,7 +119,26 @@ void AddHeapCommand(CQuarnCommand*& pointer, int helpId) {
 
 }  // namespace
 
-void CVantorCommands::AddTestCommands(CVantorPlugIn*) { AddTestCommand<CCommandVantorTestLightConvert>(); }
+void CVantorCommands::AddTestCommands(CVantorPlugIn*) {
+  AddTestCommand<CCommandVantorDisplayDecals>();
+  AddTestCommand<CCommandVantorSetLightSourceGlow>();
+  AddTestCommand<CCommandVantorDontShadowLightSource>();
+  AddTestCommand<CCommandVantorTestFindRpcDlls>();
+  AddTestCommand<CCommandVantorTestDecalSettings>();
+  AddTestCommand<CCommandVantorTestUseNewRenderPage>();
+  AddTestCommand<CCommandVantorTestLightConvert>();
+  AddTestCommand<CCommandVantorTestMatImport>();
+  AddTestCommand<CCommandVnatorTestMatExport>();
+  AddTestCommand<CCommandVantorTest>();
+  AddTestCommand<CCommandVantorTestMaterialEditor>();
+  AddTestCommand<CCommandTestEnvBitmap>();
+  AddTestCommand<CCommandVantorBeta>();
+  AddTestCommand<CCommandVantorOneIsLoaded>();
+  AddTestCommand<CCommandVantorDefaultLightProp>();
+  AddTestCommand<CCommandTestVantorGlobalReflectedEnv>();
+  AddTestCommand<CCommandVantorTestMatImageMap>();
+  AddTestCommand<CCommandVantorTestSetBackgroundReflection>();
+}
 
 void CVantorCommands::AddCommands(CVantorPlugIn* plugin) {
   AddTestCommands(plugin);

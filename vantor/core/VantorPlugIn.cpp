@@ -151,7 +151,7 @@ bool CVantorPlugIn::OnLoadPlugIn() {
   const bool loaded = CQnRenderPlugIn::OnLoadPlugIn();
 
   QuarnApp().Print(LocalizeString(L"Loading %s version %s\n", 923), LocalPlugInName(), PlugInVersion());
-  if (!app.ImageLists().IsBuilt()) app.ImageLists().Build();
+  if (!app.ImageLists().IsLoaded()) app.ImageLists().Load();
   if (loaded) {
     if (shared == nullptr && OxToolkit() != nullptr) {
       LX_wString help;

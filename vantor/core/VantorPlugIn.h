@@ -120,6 +120,13 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   void OnSetCurrentRenderPlugIn(bool current) override;
   // The render settings page (the host owns it), or null.
   CQuarnOptionsDialogPage* RenderDialogPage(CQuarnDoc& doc, HWND parent) override;
+  // The menu popup (VantorPlugInMenu.cpp). All three act on the
+  // application's current plug-in, or the first when none is current,
+  // whichever plug-in object the host calls.
+  bool OnInitPlugInMenuPopups(HMENU popup, int index) override;
+  void GetMenuMessageString(HMENU menu, UINT commandId, LX_wString& message) const override;
+  // Answers true (handled) for every id.
+  bool OnPlugInMenuCommand(UINT commandId) override;
 
   // ---- Render plug-in base
   bool CreateOxDoc(CQuarnDoc& doc) override;

@@ -6,12 +6,24 @@
 
 #include "core/VantorStatic.h"
 
-// One timer slot; all fields are 0 in a slot never used.
+// One timer slot; all fields are 0 in a slot never used. Ticks are the
+// system's millisecond count (GetTickCount).
 struct CTimer {
   int m_nId;
   bool m_bRunning;
   int m_nStartTick;
   int m_nEndTick;
+
+  // Starts the timer and prints "Vantor timer <id> started"; the time the
+  // printing takes is not counted.
+  void Start();
+  // Prints "Vantor elapsed time: h:m:s.ss", up to now while the timer runs,
+  // else the interval it measured last. False, after "You must call
+  // VantorStartTimer first", when it has not measured anything.
+  bool Report() const;
+  // The milliseconds measured: the unsigned difference of the tick counts,
+  // right across the counter's wrap.
+  unsigned int Elapsed() const;
 };
 
 class CVantorTimerCommands : public LX_SimpleArray<CTimer> {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "VantorResourceIds.h"
+#include "VantorImageStrips.h"
+#include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
@@ -129,6 +131,8 @@ win32::ResourceTable MakeTable() {
   AddRadiositySolutionFileResources(table);
   AddPostProcessDialogResources(table);
   AddLightFixturePropDlgResources(table);
+  AddAboutDlgResources(table);
+  AddImageStripResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -23,6 +23,17 @@ CString ModuleTitle(HINSTANCE module) {
   return name;
 }
 
+// As MFC makes it: the module's file with its extension replaced by
+// ".HLP" (a file without extension gets it added).
+CString HelpFilePath(HINSTANCE module) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  CString file(path);
+  const int dot = file.ReverseFind(L'.');
+  if (dot > file.ReverseFind(L'\\')) file = file.Left(dot);
+  return file + L".HLP";
+}
+
 UINT WithDefaultIcon(UINT nType) {
   if ((nType & MB_ICONMASK) != 0) return nType;
   switch (nType & MB_TYPEMASK) {
@@ -77,6 +88,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
   m_strAppName = lpszAppName != nullptr ? CString(lpszAppName) : m_strExeName;
   m_pszAppName = m_strAppName;
   m_pszExeName = m_strExeName;
+  m_strHelpFilePath = HelpFilePath(m_hInstance);
+  m_pszHelpFilePath = m_strHelpFilePath;
   m_pszProfileName = m_pszAppName;
   state->m_lpszCurrentAppName = m_pszAppName;
   if (state == AfxGetAppModuleState()) {

@@ -1,8 +1,12 @@
 #include "mfc/common_controls.h"
 
+#include "mfc/gdi.h"
+#include "mfc/gdi_objects.h"
+
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CImageList, CObject)
 
 // ---- CProgressCtrl
 
@@ -129,4 +133,43 @@ BOOL CSpinButtonCtrl::SetAccel(int nAccel, UDACCEL* pAccel) {
 }
 UINT CSpinButtonCtrl::GetAccel(int nAccel, UDACCEL* pAccel) const {
   return static_cast<UINT>(SendMessage(UDM_GETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel)));
+}
+
+// ---- CImageList
+
+CImageList::~CImageList() { DeleteImageList(); }
+
+BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
+  return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
+}
+
+BOOL CImageList::Attach(HIMAGELIST hImageList) {
+  if (hImageList == nullptr || m_hImageList != nullptr) return FALSE;
+  m_hImageList = hImageList;
+  return TRUE;
+}
+
+HIMAGELIST CImageList::Detach() {
+  HIMAGELIST list = m_hImageList;
+  m_hImageList = nullptr;
+  return list;
+}
+
+BOOL CImageList::DeleteImageList() {
+  if (m_hImageList == nullptr) return FALSE;
+  return ImageList_Destroy(Detach());
+}
+
+int CImageList::GetImageCount() const { return m_hImageList != nullptr ? ImageList_GetImageCount(m_hImageList) : 0; }
+
+BOOL CImageList::GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const {
+  return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
+}
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
+  return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), crMask);
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
+  return ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle);
 }

@@ -167,7 +167,7 @@ int CQuarnGet::AddCommandOptionColor(const CQuarnCommandOptionName& name, LX_Col
 }
 
 CQuarnCommand::result CQuarnGet::CommandResult() const {
-  return m_result == cancel ? CQuarnCommand::cancel : CQuarnCommand::success;
+  return m_result == cancel || m_result == exit_quarn ? CQuarnCommand::cancel : CQuarnCommand::success;
 }
 
 const CQuarnCommandOption* CQuarnGet::Option() const {
@@ -216,7 +216,7 @@ CQuarnGet::result CQuarnGet::WaitForCustomWindowMessage() {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    if (host.exit_requested) return cancel;
+    if (host.exit_requested) return exit_quarn;
     // Real time: the message comes from another thread.
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
   }
@@ -297,6 +297,7 @@ CQuarnGet::result CQuarnGet::GetInput() {
   InGetScope scope(this);
   m_option_index = 0;
   m_custom_message = MSG{};
+  if (app.ExitRequested()) return m_result = exit_quarn;
   if (!m_custom_messages.empty()) return m_result = WaitForCustomWindowMessage();
   std::wstring token;
   bool quoted = false, cancelled = false;

@@ -34,6 +34,7 @@ struct Module {
   void* handle = nullptr;  // our own loader reference while loadCount > 0
   int loadCount = 0;
   bool executable = false;
+  bool datafile = false;  // mapped as data: nothing of it was loaded or run
 };
 
 struct ModuleTable {
@@ -43,7 +44,7 @@ struct ModuleTable {
 
   Module* ByMap(const link_map* map) {
     for (auto& module : modules)
-      if (module->map == map) return module.get();
+      if (module->map == map && !module->datafile) return module.get();
     return nullptr;
   }
   Module* ById(HMODULE id) {
@@ -186,7 +187,7 @@ HMODULE FindByName(const std::wstring& name) {
     ModuleTable& table = Table();
     std::lock_guard lock(table.mutex);
     for (auto& module : table.modules)
-      if (matches(module->path)) return module->id;
+      if (!module->datafile && matches(module->path)) return module->id;
   }
   if (matches(ExecutablePath())) return ExecutableModule();
   for (const std::string& path : LoadedObjectPaths())
@@ -203,7 +204,7 @@ HMODULE FindByPath(const std::wstring& name) {
       ModuleTable& table = Table();
       std::lock_guard lock(table.mutex);
       for (auto& module : table.modules)
-        if (module->realPath == real) return module->id;
+        if (!module->datafile && module->realPath == real) return module->id;
     }
     if (RealPath(ExecutablePath()) == real) return ExecutableModule();
     for (const std::string& path : LoadedObjectPaths())
@@ -272,6 +273,21 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
     return nullptr;
   }
   const std::wstring name = fileName;
+  if (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+    // Found by the same search, but only its file is kept: no code of it
+    // is loaded or run, and GetModuleHandle does not find it.
+    const std::string path = win32::ModuleFilePath(name);
+    if (path.empty()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    win32::ModuleTable& table = win32::Table();
+    std::lock_guard lock(table.mutex);
+    win32::Module* module = table.Add(nullptr, win32::Absolute(path.c_str()), false);
+    module->datafile = true;
+    module->loadCount = 1;
+    return module->id;
+  }
   if (win32::IsBareName(name)) {
     // A module loaded already answers itself, with one more reference.
     if (HMODULE loaded = win32::FindByName(name)) {
@@ -314,6 +330,12 @@ BOOL WINAPI FreeLibrary(HMODULE id) {
       return FALSE;
     }
     if (module->loadCount == 0 || --module->loadCount > 0) return TRUE;
+    if (module->datafile) {
+      auto& modules = table.modules;
+      modules.erase(std::remove_if(modules.begin(), modules.end(), [&](const auto& m) { return m->id == id; }),
+                    modules.end());
+      return TRUE;
+    }
     handle = module->handle;
     module->handle = nullptr;
     path = module->path;

@@ -182,6 +182,13 @@ UserAction UserAction::CheckItem(int controlId, int index, int state) {
   a.text = std::to_wstring(state);
   return a;
 }
+UserAction UserAction::ClickAt(int x, int y) {
+  UserAction a;
+  a.kind = Kind::ClickAt;
+  a.value = x;
+  a.y = y;
+  return a;
+}
 UserAction UserAction::Call(std::function<void(HWND)> function) {
   UserAction a;
   a.kind = Kind::Call;
@@ -237,6 +244,10 @@ DialogScript& DialogScript::CheckItem(int id, int index, int state) {
 }
 DialogScript& DialogScript::DoubleClick(int id, int index) {
   actions.push_back(UserAction::DoubleClick(id, index));
+  return *this;
+}
+DialogScript& DialogScript::ClickAt(int x, int y) {
+  actions.push_back(UserAction::ClickAt(x, y));
   return *this;
 }
 DialogScript& DialogScript::Call(std::function<void(HWND)> function) {
@@ -554,6 +565,22 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
     case Kind::End:
       EndDialog(window, action.value);
       return true;
+    case Kind::ClickAt: {
+      RECT client{};
+      GetClientRect(window, &client);
+      POINT point{action.value, action.y};
+      if (point.x < client.left || point.y < client.top || point.x >= client.right || point.y >= client.bottom)
+        return Fail(window, L"the point " + std::to_wstring(point.x) + L"," + std::to_wstring(point.y) +
+                                L" is outside " + Describe(window));
+      HWND target = ChildWindowFromPoint(window, point);
+      if (target == nullptr) target = window;
+      if (target != window) MapWindowPoints(window, target, &point, 1);
+      if (const std::wstring why = Unreachable(window, target); !why.empty())
+        return Fail(window, L"the window at that point is " + why);
+      SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+      if (IsWindow(target)) SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+      return true;
+    }
     default:
       break;
   }

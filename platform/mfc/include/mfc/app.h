@@ -51,10 +51,11 @@ class CWinApp : public CWinThread {
   LPCTSTR m_pszRegistryKey = nullptr;
   LPCTSTR m_pszProfileName = nullptr;
   LPCTSTR m_pszExeName = nullptr;
+  // The module's file with the extension ".HLP" (as MFC sets it).
   LPCTSTR m_pszHelpFilePath = nullptr;
 
  private:
-  CString m_strAppName, m_strRegistryKey, m_strProfileName, m_strExeName, m_strCmdLine;
+  CString m_strAppName, m_strRegistryKey, m_strProfileName, m_strExeName, m_strCmdLine, m_strHelpFilePath;
 };
 
 CWnd* AFXAPI AfxGetMainWnd();

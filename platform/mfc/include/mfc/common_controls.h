@@ -1,5 +1,6 @@
 // The common controls as objects: CProgressCtrl, CSliderCtrl and
-// CSpinButtonCtrl, wrappers of the control messages.
+// CSpinButtonCtrl, wrappers of the control messages, and CImageList, the
+// owner of an image list handle.
 #pragma once
 
 #include "mfc/wnd.h"
@@ -71,4 +72,32 @@ class CSpinButtonCtrl : public CWnd {
   UINT GetBase() const;
   BOOL SetAccel(int nAccel, UDACCEL* pAccel);
   UINT GetAccel(int nAccel, UDACCEL* pAccel) const;
+};
+
+class CDC;
+class CBitmap;
+
+// Owns the image list it holds: the destructor destroys it.
+class CImageList : public CObject {
+  DECLARE_DYNAMIC(CImageList)
+ public:
+  CImageList() = default;
+  ~CImageList() override;
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+
+  HIMAGELIST m_hImageList = nullptr;
+
+  operator HIMAGELIST() const { return m_hImageList; }
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  // Fails when the object holds a list already or the handle is null.
+  BOOL Attach(HIMAGELIST hImageList);
+  HIMAGELIST Detach();
+  // Destroys the list held; false when there is none.
+  BOOL DeleteImageList();
+  int GetImageCount() const;
+  BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const;
+  int Add(CBitmap* pbmImage, COLORREF crMask);
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
 };

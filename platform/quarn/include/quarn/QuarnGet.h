@@ -85,6 +85,9 @@ class CQuarnGet {
     object = 12,
     string = 13,
     custom_window_message = 14,
+    // The host is closing: the getter was asked while, or waited until,
+    // the host was told to exit. Commands end without doing more.
+    exit_quarn = 0x0FFFFFFF,
   };
 
   virtual ~CQuarnGet();
@@ -120,7 +123,8 @@ class CQuarnGet {
 
   // The last Get's answer.
   result Result() const { return m_result; }
-  // cancel for a cancelled get, success otherwise.
+  // cancel for a cancelled get (and one ended by the host's exit), success
+  // otherwise.
   CQuarnCommand::result CommandResult() const;
   // The option picked by the last get (result option), or null.
   const CQuarnCommandOption* Option() const;

@@ -35,7 +35,10 @@ typedef void(WINAPI* FARPROC)();
 // Fails with ERROR_MOD_NOT_FOUND when no candidate file exists, or with
 // ERROR_BAD_EXE_FORMAT (the loader's reason on stderr) when one exists but
 // cannot be loaded. Flags are accepted; DONT_RESOLVE_DLL_REFERENCES binds
-// lazily.
+// lazily. LOAD_LIBRARY_AS_DATAFILE (and its exclusive and image-resource
+// forms) finds the file by the same search but loads nothing of it: the
+// handle answers GetModuleFileName and FreeLibrary, and GetModuleHandle
+// does not find it.
 HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
 // Unloads when the count of LoadLibrary calls drops to zero; modules that

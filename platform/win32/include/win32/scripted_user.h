@@ -51,6 +51,8 @@ struct UserAction {
     DoubleClick,   // double-click item value of a list box
     CheckItem,     // click the check box of item value of a list with check
                    // marks until its mark is state (text: "0", "1" or "2")
+    ClickAt,       // a left click at the client point (value, y) of the
+                   // window, or of the child window under that point
     Call,          // call a function with the window (tests)
     End,           // EndDialog(window, value) without touching a control
   };
@@ -58,6 +60,7 @@ struct UserAction {
   int controlId = 0;
   std::wstring text;
   int value = 0;
+  int y = 0;  // ClickAt: the point's y
   std::function<void(HWND)> call;
 
   static UserAction SetText(int controlId, std::wstring text);
@@ -68,6 +71,7 @@ struct UserAction {
   static UserAction Click(int controlId);
   static UserAction DoubleClick(int controlId, int index);
   static UserAction CheckItem(int controlId, int index, int state = 1);
+  static UserAction ClickAt(int x, int y);
   static UserAction Call(std::function<void(HWND)> function);
   static UserAction End(int result);
 };
@@ -91,6 +95,7 @@ struct DialogScript {
   DialogScript& Click(int controlId);
   DialogScript& DoubleClick(int controlId, int index);
   DialogScript& CheckItem(int controlId, int index, int state = 1);
+  DialogScript& ClickAt(int x, int y);
   DialogScript& Call(std::function<void(HWND)> function);
   DialogScript& End(int result);
 };
