@@ -159,7 +159,10 @@ TEST_F(RenderWindowUseTest, ThePauseDialogHoldsTheEngineThread) {
             CQuarnCommand::success);
   const auto frames = CQuarnSdkRenderFrame::OpenFrames();
   ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(whenShown, 2);   // the start, then the report the dialog came with
+  // The start, then at least the report the key came with: the real engine
+  // may report again before the window handles the key (the stepped engine's
+  // test pins the very next report).
+  EXPECT_GE(whenShown, 2);
   EXPECT_EQ(whenClosed, whenShown);
   EXPECT_EQ(Dialogs(IDD_PAUSE_RENDER), 1);
   auto* frame = dynamic_cast<CVantorRenderFrame*>(frames.back());
