@@ -2,6 +2,7 @@
 
 #include "ombrix/Ox3Library.h"
 #include "ombrix/Ox3Toolkit.h"
+#include "ombrix/Ox3WriteBuffer.h"
 #include "lattix/wstring.h"
 #include <windows.h>
 
@@ -560,6 +561,34 @@ int SaveDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, 
   const int64_t id = file.FolderId(folder);
   if (id <= 0 || !file.WriteDefinition(id, name, bytes) || HookFires(Hook::save)) return 0;
   return file.Commit() ? 1 : 0;
+}
+
+int LoadDefinitionWith(int type, const wchar_t* itemPath, const wchar_t* reference,
+                       const std::function<bool(const std::string&)>& read) {
+  std::string bytes;
+  if (itemPath == nullptr || reference == nullptr || !LoadDefinition(type, itemPath, reference, bytes)) return 0;
+  if (!read(bytes)) {
+    ReportDefinition(reference, itemPath);
+    return 0;
+  }
+  return 1;
+}
+
+int SaveDefinitionWith(int type, const wchar_t* itemPath, const wchar_t* reference,
+                       const std::function<bool(COx3WriteBuffer&)>& write) {
+  if (itemPath == nullptr || reference == nullptr || *itemPath == 0 || *reference == 0) return 0;
+  COx3WriteBuffer buffer;
+  if (!write(buffer)) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
+  return SaveDefinition(type, itemPath, reference, bytes);
+}
+
+int CopyOutText(const std::wstring& text, wchar_t* buffer, int size) {
+  if (buffer == nullptr || size < 1) return text.empty() ? 0 : 1;
+  const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size - 1));
+  std::wmemcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return text.empty() ? 0 : 1;
 }
 
 }  // namespace ox3lib

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class COx3WriteBuffer;
 
 struct sqlite3;
 
@@ -108,5 +111,18 @@ int CreateLibraryFile(const std::wstring& path, int contentType);
 int LoadDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes);
 // Writes the bytes into an existing library and folder: 1, or 0.
 int SaveDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes);
+
+// The common load and save of a definition class. The load hands the bytes
+// to read, which answers whether it took them; bytes it refuses are
+// reported. The save refuses a missing or empty path or library and stores
+// what write puts into the buffer (write answers false to refuse). 1 or 0.
+int LoadDefinitionWith(int contentType, const wchar_t* itemPath, const wchar_t* reference,
+                       const std::function<bool(const std::string&)>& read);
+int SaveDefinitionWith(int contentType, const wchar_t* itemPath, const wchar_t* reference,
+                       const std::function<bool(COx3WriteBuffer&)>& write);
+
+// A definition's text into a caller's buffer, cut to its size: 1 when the
+// text is not empty.
+int CopyOutText(const std::wstring& text, wchar_t* buffer, int size);
 
 }  // namespace ox3lib

@@ -12,14 +12,6 @@ constexpr uint32_t kLuminaireTag = ox3::MakeTag('O', 'L', 'U', 'M');
 constexpr uint16_t kLuminaireVersion = 1;
 constexpr std::size_t kMaxText = 511;
 
-int CopyOut(const std::wstring& text, wchar_t* buffer, int size) {
-  if (buffer == nullptr || size < 1) return text.empty() ? 0 : 1;
-  const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size - 1));
-  std::wmemcpy(buffer, text.data(), n);
-  buffer[n] = 0;
-  return text.empty() ? 0 : 1;
-}
-
 int SetText(std::wstring& member, const wchar_t* text) {
   if (text != nullptr && std::wcslen(text) > kMaxText) return 0;
   member = text != nullptr ? text : L"";
@@ -33,13 +25,11 @@ COx3LuminaireDef::COx3LuminaireDef() = default;
 COx3LuminaireDef::~COx3LuminaireDef() = default;
 
 int COx3LuminaireDef::Load(const wchar_t* itemPath, const wchar_t* library) {
-  std::string bytes;
-  if (itemPath == nullptr || library == nullptr || !ox3lib::LoadDefinition(2, itemPath, library, bytes)) return 0;
   COx3LuminaireDef loaded;
-  if (loaded.Read(bytes.data(), int(bytes.size())) <= 0) {
-    ox3lib::ReportDefinition(library, itemPath);
+  if (!ox3lib::LoadDefinitionWith(2, itemPath, library, [&](const std::string& bytes) {
+        return loaded.Read(bytes.data(), int(bytes.size())) > 0;
+      }))
     return 0;
-  }
   loaded.m_name = itemPath;
   loaded.m_library = library;
   *this = loaded;
@@ -47,14 +37,13 @@ int COx3LuminaireDef::Load(const wchar_t* itemPath, const wchar_t* library) {
 }
 
 int COx3LuminaireDef::Save(const wchar_t* itemPath, const wchar_t* library, const void*) {
-  if (itemPath == nullptr || library == nullptr || *itemPath == 0 || *library == 0) return 0;
   COx3LuminaireDef saved(*this);
-  saved.m_name = itemPath;
-  saved.m_library = library;
-  COx3WriteBuffer buffer;
-  if (saved.Write(&buffer) <= 0) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
-  if (!ox3lib::SaveDefinition(2, itemPath, library, bytes)) return 0;
+  if (!ox3lib::SaveDefinitionWith(2, itemPath, library, [&](COx3WriteBuffer& buffer) {
+        saved.m_name = itemPath;
+        saved.m_library = library;
+        return saved.Write(&buffer) > 0;
+      }))
+    return 0;
   m_name = saved.m_name;
   m_library = saved.m_library;
   return 1;
@@ -89,13 +78,13 @@ int COx3LuminaireDef::Read(const void* bytes, int size) {
   return 1;
 }
 
-int COx3LuminaireDef::Name(wchar_t* buffer, int size) const { return CopyOut(m_name, buffer, size); }
-int COx3LuminaireDef::Library(wchar_t* buffer, int size) const { return CopyOut(m_library, buffer, size); }
-int COx3LuminaireDef::Model(wchar_t* buffer, int size) const { return CopyOut(m_model, buffer, size); }
-int COx3LuminaireDef::Image(wchar_t* buffer, int size) const { return CopyOut(m_image, buffer, size); }
-int COx3LuminaireDef::Material(wchar_t* buffer, int size) const { return CopyOut(m_material, buffer, size); }
+int COx3LuminaireDef::Name(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_name, buffer, size); }
+int COx3LuminaireDef::Library(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_library, buffer, size); }
+int COx3LuminaireDef::Model(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_model, buffer, size); }
+int COx3LuminaireDef::Image(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_image, buffer, size); }
+int COx3LuminaireDef::Material(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_material, buffer, size); }
 int COx3LuminaireDef::MaterialLibrary(wchar_t* buffer, int size) const {
-  return CopyOut(m_materialLibrary, buffer, size);
+  return ox3lib::CopyOutText(m_materialLibrary, buffer, size);
 }
 int COx3LuminaireDef::SetModel(const wchar_t* model) { return SetText(m_model, model); }
 int COx3LuminaireDef::SetImage(const wchar_t* image) { return SetText(m_image, image); }

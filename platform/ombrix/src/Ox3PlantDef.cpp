@@ -15,14 +15,6 @@ constexpr uint16_t kPlantVersion = 1;
 constexpr std::size_t kMaxText = 511;
 constexpr std::size_t kMaxMaps = 64;
 
-int CopyOut(const std::wstring& text, wchar_t* buffer, int size) {
-  if (buffer == nullptr || size < 1) return text.empty() ? 0 : 1;
-  const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size - 1));
-  std::wmemcpy(buffer, text.data(), n);
-  buffer[n] = 0;
-  return text.empty() ? 0 : 1;
-}
-
 bool Positive(double v) { return std::isfinite(v) && v > 0 && v < 1e6; }
 bool Fraction(double v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 bool Text(const wchar_t* text) { return text == nullptr || std::wcslen(text) <= kMaxText; }
@@ -44,7 +36,7 @@ COx3MapListNode* MakeList(const std::vector<std::wstring>& texts) {
   for (const std::wstring& text : texts) {
     auto* node = new (std::nothrow) COx3MapListNode{};
     if (node == nullptr) break;
-    CopyOut(text, node->fileName, 512);
+    ox3lib::CopyOutText(text, node->fileName, 512);
     node->next = nullptr;
     *link = node;
     link = &node->next;
@@ -67,13 +59,11 @@ COx3PlantDef::COx3PlantDef(void*) {}
 COx3PlantDef::~COx3PlantDef() = default;
 
 int COx3PlantDef::Load(const wchar_t* itemPath, const wchar_t* library) {
-  std::string bytes;
-  if (itemPath == nullptr || library == nullptr || !ox3lib::LoadDefinition(1, itemPath, library, bytes)) return 0;
   COx3PlantDef loaded;
-  if (loaded.Read(bytes.data(), int(bytes.size())) <= 0) {
-    ox3lib::ReportDefinition(library, itemPath);
+  if (!ox3lib::LoadDefinitionWith(1, itemPath, library, [&](const std::string& bytes) {
+        return loaded.Read(bytes.data(), int(bytes.size())) > 0;
+      }))
     return 0;
-  }
   loaded.m_name = itemPath;
   loaded.m_library = library;
   *this = loaded;
@@ -81,14 +71,13 @@ int COx3PlantDef::Load(const wchar_t* itemPath, const wchar_t* library) {
 }
 
 int COx3PlantDef::Save(const wchar_t* itemPath, const wchar_t* library, const void*) {
-  if (itemPath == nullptr || library == nullptr || *itemPath == 0 || *library == 0) return 0;
   COx3PlantDef saved(*this);
-  saved.m_name = itemPath;
-  saved.m_library = library;
-  COx3WriteBuffer buffer;
-  if (saved.Write(&buffer) <= 0) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
-  if (!ox3lib::SaveDefinition(1, itemPath, library, bytes)) return 0;
+  if (!ox3lib::SaveDefinitionWith(1, itemPath, library, [&](COx3WriteBuffer& buffer) {
+        saved.m_name = itemPath;
+        saved.m_library = library;
+        return saved.Write(&buffer) > 0;
+      }))
+    return 0;
   m_name = saved.m_name;
   m_library = saved.m_library;
   return 1;
@@ -155,8 +144,8 @@ int COx3PlantDef::Read(const void* bytes, int size) {
   return 1;
 }
 
-int COx3PlantDef::Name(wchar_t* buffer, int size) const { return CopyOut(m_name, buffer, size); }
-int COx3PlantDef::Library(wchar_t* buffer, int size) const { return CopyOut(m_library, buffer, size); }
+int COx3PlantDef::Name(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_name, buffer, size); }
+int COx3PlantDef::Library(wchar_t* buffer, int size) const { return ox3lib::CopyOutText(m_library, buffer, size); }
 
 int COx3PlantDef::SetKind(int kind) {
   if (kind < tree || kind > groundCover) return 0;
