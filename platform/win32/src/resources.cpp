@@ -4,6 +4,7 @@
 #include "win32/errors.h"
 #include "win32/modules.h"
 #include "win32/paths.h"
+#include "win32/windowing.h"
 
 #include <algorithm>
 #include <map>
@@ -14,6 +15,20 @@
 #include <vector>
 
 namespace win32 {
+
+DialogControl ChildControl(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int cx,
+                           int cy) {
+  DialogControl c;
+  c.id = id;
+  c.className = className;
+  c.text = text;
+  c.style = style | WS_CHILD | WS_VISIBLE;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  return c;
+}
 namespace {
 
 // What an HRSRC points to; kept until its module unregisters.

@@ -24,6 +24,11 @@ struct DialogControl {
   int x = 0, y = 0, cx = 0, cy = 0;
 };
 
+// A visible child control of the style given: the row most templates are
+// made of.
+DialogControl ChildControl(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int cx,
+                           int cy);
+
 struct DialogTemplate {
   int id = 0;
   std::wstring caption;
