@@ -21,6 +21,36 @@ namespace {
 
 using RenderFrameMenuTest = VantorTest;
 
+// A stepped frame that shows a menu of the product's resources other than
+// the plug-in's render frame menu.
+class MenuFrame : public SteppedFrame {
+ public:
+  MenuFrame(CQuarnDoc& doc, UINT menu) : SteppedFrame(doc, {}, true), m_menu(menu) {}
+  bool StartRendering() override {
+    if (HMENU menu = ::LoadMenuW(VantorApp().m_hInstance, MAKEINTRESOURCEW(m_menu))) {
+      ::SetMenu(m_hWnd, menu);
+      if (m_hMenu != nullptr) ::DestroyMenu(m_hMenu);
+      m_hMenu = menu;
+    }
+    return SteppedFrame::StartRendering();
+  }
+
+ private:
+  UINT m_menu;
+};
+
+class MenuJob : public SteppedJob {
+ public:
+  MenuJob(CQuarnDoc* doc, CVantorPlugIn* plugin, UINT menu) : SteppedJob(doc, plugin, {}, true), m_menu(menu) {}
+  CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc& doc) override {
+    frame = new MenuFrame(doc, m_menu);
+    return frame;
+  }
+
+ private:
+  UINT m_menu;
+};
+
 }  // namespace
 
 TEST_F(RenderFrameMenuTest, ExportsCancelledInTheirFileDialogShowTheirErrorBox) {
@@ -85,10 +115,10 @@ TEST_F(RenderFrameMenuTest, TheFilterMenuListsTheInstalledEffects) {
     SCOPED_TRACE(c.menu);
     SCOPED_TRACE(c.items.size());
     SetInstalledPostEffects(c.installed);
-    SteppedJob job(doc, Raytrace(), {}, true);
+    MenuJob job(doc, Raytrace(), c.menu);
     job.SetInRenderLoop(true);
     ASSERT_EQ(job.RenderEx(CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui), SIZE{32, 24},
-                           L"Vantor Raytrace", c.menu),
+                           L"Vantor Raytrace", IDR_RENDERFRAME),
               CQuarnSdkRender::render_ok);
     SteppedFrame* frame = job.frame;
     ASSERT_NE(frame, nullptr);
@@ -112,7 +142,9 @@ TEST_F(RenderFrameMenuTest, TheFilterMenuListsTheInstalledEffects) {
         wchar_t text[64] = {};
         ::GetMenuStringW(filter, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         items.emplace_back(text);
-        if (!c.installed.empty()) EXPECT_EQ(::GetMenuItemID(filter, i), ID_RENDER_FILTER_1 + static_cast<UINT>(i));
+        if (!c.installed.empty()) {
+          EXPECT_EQ(::GetMenuItemID(filter, i), ID_RENDER_FILTER_1 + static_cast<UINT>(i));
+        }
       }
       EXPECT_EQ(items, c.items);
       ASSERT_EQ(frame->FilterPlugInIds().Count(), static_cast<int>(c.installed.size()));

@@ -56,7 +56,7 @@ win32::MenuTemplate MakeRenderFrameFilterMenu() {
   menu.id = IDR_RENDERFRAME_FILTER;
   for (win32::MenuItem& popup : menu.items) {
     if (popup.text == L"&Edit")
-      popup.items.insert(popup.items.begin(), {Item(ID_EDIT_UNDO, L"&Undo\tCtrl+Z"),
+      popup.children.insert(popup.children.begin(), {Item(ID_EDIT_UNDO, L"&Undo\tCtrl+Z"),
                                                Item(ID_EDIT_REDO, L"&Redo\tCtrl+Y"), Separator()});
   }
   std::vector<win32::MenuItem> filters{Item(ID_RENDER_NO_FILTER, L"No Filter Plug-ins installed")};
