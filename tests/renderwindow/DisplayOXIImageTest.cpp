@@ -126,3 +126,19 @@ TEST_F(DisplayOXIImageTest, EveryFailureAnswersFailureAndOpensNoWindow) {
         << win32::ToUtf8(said);
   }
 }
+
+// The import command asks for the file starting from the one it showed
+// last; a cancelled dialog cancels the command.
+TEST_F(DisplayOXIImageTest, TheImportRemembersItsFileAndACancelOpensNothing) {
+  SteppedFrame* rendered = RenderAndWrite();
+  ASSERT_NE(rendered, nullptr);
+  headless::ScriptedUser::ClearLog();
+  headless::ScriptedUser::QueueFileAnswer(folder.Windows("r.oxi"));
+  EXPECT_TRUE(Host().RunScript(L"_VantorOXIImport"));
+  headless::ScriptedUser::QueueFileCancel();
+  EXPECT_FALSE(Host().RunScript(L"_VantorOXIImport"));
+  const auto opens = headless::ScriptedUser::Log(headless::ShownKind::OpenFile);
+  ASSERT_EQ(opens.size(), 2u);
+  const std::wstring file = folder.Windows("r.oxi");
+  EXPECT_EQ(opens[1].folder, file.substr(0, file.rfind(L'\\')));
+}
