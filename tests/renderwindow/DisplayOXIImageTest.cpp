@@ -84,6 +84,18 @@ TEST_F(DisplayOXIImageTest, TheWindowShowsTheImageAsRendered) {
   ::SendMessageW(rendered->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
+// Showing an image translates nothing, so what changed in the model since
+// the last render is still waiting for the next one.
+TEST_F(DisplayOXIImageTest, ShowingAnImageLeavesTheModelsChangesForTheNextRender) {
+  ASSERT_NE(RenderAndWrite(), nullptr);
+  ASSERT_FALSE(Raytrace()->EventWatcher().IsGeometryDirty());
+  ASSERT_TRUE(Host().RunScript(L"_Box 3,3,0 4,4,1"));
+  ASSERT_TRUE(Raytrace()->EventWatcher().IsGeometryDirty());
+  EXPECT_EQ(DisplayOXIImage(LX_wString(folder.Windows("r.oxi").c_str()), Raytrace()->OxDoc(), Context()),
+            CQuarnCommand::success);
+  EXPECT_TRUE(Raytrace()->EventWatcher().IsGeometryDirty());
+}
+
 TEST_F(DisplayOXIImageTest, EveryFailureAnswersFailureAndOpensNoWindow) {
   ASSERT_NE(RenderAndWrite(), nullptr);
   std::ofstream(folder.Linux("damaged.oxi"), std::ios::binary) << "OXI cut short";
