@@ -53,7 +53,8 @@ CQuarnSdkRenderFrame* CVantorDisplayOXIRender::NewRenderFrame(CQuarnDoc& doc) {
 
 CQuarnCommand::result CVantorDisplayOXIRender::ShowImage(const CQuarnCommandContext& context, const LX_wString& path,
                                                          COx3Doc* oxDoc) {
-  if (path.Length() == 0) return CQuarnCommand::failure;
+  CVantorPlugIn* plugin = VantorPlugIn();
+  if (path.Length() == 0 || plugin == nullptr) return CQuarnCommand::failure;
   DeleteOxView();
   m_pOxView = new COx3View(oxDoc, L"CVantorDisplayOXIRender");
   if (m_pOxView == nullptr) return CQuarnCommand::failure;
@@ -86,7 +87,6 @@ CQuarnCommand::result CVantorDisplayOXIRender::ShowImage(const CQuarnCommandCont
   }
 
   m_ImagePath = path;
-  CVantorPlugIn* plugin = VantorPlugIn();
   SetInRenderLoop(true);
   const int result = RenderEx(context, SIZE{m_nImageWidth, m_nImageHeight}, plugin->PlugInName(),
                               plugin->RenderFrameResourceId());
