@@ -47,7 +47,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorSetRenderMaterialToDefault", nullptr},
       {"VantorShowRenderArea", nullptr},
       {"VantorCreateRenderTexture", nullptr},
-      {"VantorOXIImport", nullptr},
       {"VantorControlBar", nullptr},
       {"VantorAmbient", nullptr},
       {"VantorTransport", nullptr},

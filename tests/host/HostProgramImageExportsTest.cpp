@@ -1,9 +1,13 @@
 // The render window's image exports through quarn as a person would use
-// them: engine image, HDR and EPix files that the standard image tools read.
+// them: engine image, HDR and EPix files that the standard image tools read,
+// and the engine image and HDR files shown again by the import command.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
@@ -35,11 +39,16 @@ class HostProgramImageExportsTest : public HeadlessTest {
     }
     return out;
   }
+  // The picture's 8-bit RGB bytes, as ImageMagick reads them.
+  std::vector<unsigned char> Rgb(const std::string& name) const {
+    const std::string bytes = Output("convert '" + Path(name) + "' -depth 8 rgb:-");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+  }
 };
 
 }  // namespace
 
-TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsRead) {
+TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsReadAndTheImportShowsThem) {
   const QuarnRun run = Run({Script("image-exports.qs")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Error writing OXI file")) << run.output;
@@ -59,4 +68,30 @@ TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsRead) {
     EXPECT_NE(line.find("34953"), std::string::npos) << line;
   }
   EXPECT_EQ(Output("head -c 4 '" + Path("render.oxi") + "' | wc -c"), "4\n");
+
+  // The import shows the engine image as rendered, the HDR image within
+  // its precision (eight bits of mantissa): the mean difference of each
+  // channel stays within two steps.
+  EXPECT_EQ(Output("compare -metric AE '" + Path("render.png") + "' '" + Path("imported-oxi.png") + "' null:"), "0");
+  const std::vector<unsigned char> rendered = Rgb("render.png"), hdr = Rgb("imported-hdr.png");
+  ASSERT_EQ(rendered.size(), 160u * 120u * 3u);
+  ASSERT_EQ(hdr.size(), rendered.size());
+  double sum[3] = {};
+  for (size_t i = 0; i < rendered.size(); ++i) sum[i % 3] += std::abs(int(rendered[i]) - int(hdr[i]));
+  for (double channel : sum) EXPECT_LE(channel / (160.0 * 120.0), 2.0);
+}
+
+TEST_F(HostProgramImageExportsTest, ADamagedEngineImageIsReportedAndOpensNoWindow) {
+  {
+    std::ofstream damaged(Path("damaged.oxi"), std::ios::binary);
+    damaged << "OXI\x01 cut short";
+  }
+  const QuarnRun run = Run({Script("image-import-damaged.qs")});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  const size_t said = run.Where("Unable to read the image file \"");
+  EXPECT_NE(said, std::string::npos) << run.output;
+  EXPECT_NE(run.Where("damaged.oxi\"\n"), std::string::npos) << run.output;
+  const size_t none = run.Where("No render window is open.\n");
+  EXPECT_NE(none, std::string::npos) << run.output;
+  EXPECT_GT(none, said) << run.output;
 }

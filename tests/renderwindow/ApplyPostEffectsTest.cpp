@@ -122,10 +122,20 @@ TEST_F(ApplyPostEffectsTest, StepsRunWithTheirOwnParametersAndTheRestIsPassedOve
   EXPECT_EQ(blueCleared, pixels);
   EXPECT_EQ(redHalved, pixels);
 
-  // An effect past 2000 ms gets the progress window at its next poll; its
-  // Cancel stops the effect and the chain ends with the canceled text.
+  // An effect of one second gets no progress window.
   list.Empty();
   list.AppendCopy(Step(view, kColourBalanceEffectId, true, {}));
+  int start = headless::ScriptedUser::FireCount(kPostEffectProgressEvent);
+  bool early = true;
+  headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, start + 1, [] { win32::Clock::Advance(1000); });
+  headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, start + 3,
+                                  [view, &early] { early = view->PostEffectImage()->ProgressDialog() != nullptr; });
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 1);
+  EXPECT_FALSE(early);
+  EXPECT_EQ(Status(frame), L"Post process complete");
+
+  // An effect past 2000 ms gets the progress window at its next poll; its
+  // Cancel stops the effect and the chain ends with the canceled text.
   const int fired = headless::ScriptedUser::FireCount(kPostEffectProgressEvent);
   bool shown = false;
   headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, fired + 1, [] { win32::Clock::Advance(2500); });

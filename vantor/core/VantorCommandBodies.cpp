@@ -3,7 +3,11 @@
 // prints that its command is not available in this build and fails.
 #include "VantorCommandBodies.h"
 
+#include "core/VantorApp.h"
 #include "core/VantorCommandClasses.h"
+#include "core/VantorPlugIn.h"
+#include "render/VantorDisplayOXIRender.h"
+#include "render/VantorOxDoc.h"
 #include "renderwindow/VantorRenderToCommand.h"
 
 namespace {
@@ -81,6 +85,12 @@ CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandCont
 CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }
-CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
+// Asks for an engine image or HDR file, starting from the one chosen last,
+// and shows it in a render window of the active plug-in.
+CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext& context) {
+  if (!GetOXIFileName(m_LastFileName, true, false)) return CQuarnCommand::cancel;
+  CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(false);
+  COx3Doc* oxDoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
+  if (oxDoc == nullptr) return CQuarnCommand::failure;
+  return DisplayOXIImage(m_LastFileName, oxDoc, context);
 }

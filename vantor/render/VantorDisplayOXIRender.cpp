@@ -1,11 +1,16 @@
 #include "render/VantorDisplayOXIRender.h"
 
+#include <cstring>
 #include <cwchar>
 
 #include <afxdlgs.h>
+#include <ox3objects.h>
 
+#include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
 #include "renderwindow/ImageExportFileNames.h"
+#include "renderwindow/VantorRenderFrame.h"
 
 namespace {
 
@@ -14,7 +19,98 @@ bool EndsWithOxi(const wchar_t* text) {
   return length >= 4 && _wcsicmp(text + length - 4, L".oxi") == 0;
 }
 
+// The framework's result of a window that could not say what happened.
+constexpr int kRenderUnknownResult = 10;
+constexpr CQuarnCommand::result kUnknownCommandResult = static_cast<CQuarnCommand::result>(268435455);
+
 }  // namespace
+
+// ---- CVantorDisplayOXIRender
+
+CVantorDisplayOXIRender::CVantorDisplayOXIRender(CQuarnDoc* doc, CVantorPlugIn* plugin)
+    : CVantorOxRender(doc, plugin) {}
+
+CVantorDisplayOXIRender::~CVantorDisplayOXIRender() { DeleteOxView(); }
+
+void CVantorDisplayOXIRender::DeleteOxView() {
+  delete m_pOxView;
+  m_pOxView = nullptr;
+}
+
+bool CVantorDisplayOXIRender::NeedsGeometryRebuild() { return false; }
+bool CVantorDisplayOXIRender::NeedsLightRebuild() { return false; }
+bool CVantorDisplayOXIRender::StartRendering() { return true; }
+CQnOxLight* CVantorDisplayOXIRender::NewOxLight(const LX_Light&, CQnOxDoc*) { return nullptr; }
+
+CQuarnSdkRenderFrame* CVantorDisplayOXIRender::NewRenderFrame(CQuarnDoc& doc) {
+  CQuarnSdkRenderFrame* frame = CVantorOxRender::NewRenderFrame(doc);
+  if (auto* product = dynamic_cast<CVantorRenderFrame*>(frame); product != nullptr && m_pOxView != nullptr) {
+    product->SetPreLoadedOxView(m_pOxView);
+    m_pOxView = nullptr;
+  }
+  return frame;
+}
+
+CQuarnCommand::result CVantorDisplayOXIRender::ShowImage(const CQuarnCommandContext& context, const LX_wString& path,
+                                                         COx3Doc* oxDoc) {
+  CVantorPlugIn* plugin = VantorPlugIn();
+  if (path.Length() == 0 || plugin == nullptr) return CQuarnCommand::failure;
+  DeleteOxView();
+  m_pOxView = new COx3View(oxDoc, L"CVantorDisplayOXIRender");
+  if (m_pOxView == nullptr) return CQuarnCommand::failure;
+
+  if (m_pOxView->ReadImageFile(path.Array(), OXIFileFormat(path.Array())) <= 0) {
+    QuarnApp().Print(L"Unable to read the image file \"%s\"\n", path.Array());
+    DeleteOxView();
+    return CQuarnCommand::failure;
+  }
+  m_pOxView->GetImageSize(&m_nImageWidth, &m_nImageHeight);
+  if (m_nImageWidth <= 0 || m_nImageHeight <= 0) {
+    DeleteOxView();
+    return CQuarnCommand::failure;
+  }
+
+  {
+    COx3DibSection section(m_nImageWidth, m_nImageHeight, 24);
+    if (section.Bitmap() == nullptr || m_pOxView->CopyToDibSection(&section, 1) <= 0 ||
+        !m_ImageBitmap.CreateDib(m_nImageWidth, m_nImageHeight, 24)) {
+      DeleteOxView();
+      return CQuarnCommand::failure;
+    }
+    // Both are bottom-up 24-bit rows padded to four bytes.
+    std::memcpy(m_ImageBitmap.FindDIBBits(), section.Bits(),
+                static_cast<size_t>(section.WidthInBytes()) * static_cast<size_t>(m_nImageHeight));
+  }
+  if (!m_ImageBitmap.HasBitmap()) {
+    DeleteOxView();
+    return CQuarnCommand::failure;
+  }
+
+  m_ImagePath = path;
+  SetInRenderLoop(true);
+  const int result = RenderEx(context, SIZE{m_nImageWidth, m_nImageHeight}, plugin->PlugInName(),
+                              plugin->RenderFrameResourceId());
+  SetInRenderLoop(false);
+  // A window that was never made leaves the view with the job, which
+  // deletes it.
+  switch (result) {
+    case render_ok: return CQuarnCommand::success;
+    case render_no_active_view: return CQuarnCommand::cancel;
+    case kRenderUnknownResult: return kUnknownCommandResult;
+    default: return CQuarnCommand::failure;
+  }
+}
+
+CQuarnCommand::result DisplayOXIImage(const LX_wString& path, COx3Doc* oxDoc, const CQuarnCommandContext& context) {
+  if (oxDoc == nullptr || path.Length() == 0) return CQuarnCommand::failure;
+  CVantorApp& app = VantorApp();
+  CVantorPlugIn* plugin = app.CurrentIndex() >= 0 ? app.PlugInAt(app.CurrentIndex()) : nullptr;
+  if (plugin == nullptr) return CQuarnCommand::failure;
+  CVantorDisplayOXIRender job(context.Document(), plugin);
+  return job.ShowImage(context, path, oxDoc);
+}
+
+// ---- The file dialog
 
 int OXIFileFormat(const wchar_t* path) { return EndsWithOxi(path) ? 1 : 2; }
 

@@ -1,5 +1,9 @@
 #include "renderwindow/RenderFrameResources.h"
 
+#include <afxres.h>
+
+#include <string>
+
 #include "resources/VantorResourceIds.h"
 
 namespace {
@@ -45,10 +49,31 @@ win32::MenuTemplate MakeRenderFrameMenu() {
   return menu;
 }
 
+// The same menu with the filter popup after the Image menu and Undo and
+// Redo before Copy.
+win32::MenuTemplate MakeRenderFrameFilterMenu() {
+  win32::MenuTemplate menu = MakeRenderFrameMenu();
+  menu.id = IDR_RENDERFRAME_FILTER;
+  for (win32::MenuItem& popup : menu.items) {
+    if (popup.text == L"&Edit")
+      popup.children.insert(popup.children.begin(), {Item(ID_EDIT_UNDO, L"&Undo\tCtrl+Z"),
+                                               Item(ID_EDIT_REDO, L"&Redo\tCtrl+Y"), Separator()});
+  }
+  std::vector<win32::MenuItem> filters{Item(ID_RENDER_NO_FILTER, L"No Filter Plug-ins installed")};
+  for (UINT id = ID_RENDER_FILTER_1; id < ID_RENDER_FILTER_LAST; ++id) {
+    const std::wstring text = L"FILTER_" + std::to_wstring(id - ID_RENDER_FILTER_1 + 1);
+    filters.push_back(Item(id, text.c_str()));
+  }
+  filters.push_back(Item(ID_RENDER_FILTER_LAST, L"FILTER_LAST"));
+  menu.items.insert(menu.items.end() - 1, Popup(L"&Filter", std::move(filters)));
+  return menu;
+}
+
 }  // namespace
 
 void AddRenderFrameResources(win32::ResourceTable& table) {
   table.menus.push_back(MakeRenderFrameMenu());
+  table.menus.push_back(MakeRenderFrameFilterMenu());
   table.strings.push_back({ID_RENDER_SAVE_AS, L"Save rendered image to file"});
   table.strings.push_back({ID_RENDER_COPY, L"Copy rendered image to Windows clipboard"});
   table.strings.push_back({ID_RENDER_PRINT, L"Print rendered image"});

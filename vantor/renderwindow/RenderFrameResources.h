@@ -1,5 +1,6 @@
 // The render window's resources: its menu (IDR_RENDERFRAME, shared with the
-// plug-in's icon) and the status-bar prompts of its commands.
+// plug-in's icon), the menu's variant with a filter popup and the
+// status-bar prompts of its commands.
 #pragma once
 
 #include <windows.h>
@@ -38,11 +39,21 @@
 #define ID_RENDER_SHOW_ALPHA 32818
 #define ID_RENDER_SHOW_ZBUFFER 32819
 #define ID_RENDER_NO_FILTER 32820
+// The filter popup's placeholders, renamed to the installed post effects.
+#define ID_RENDER_FILTER_1 32821
+#define ID_RENDER_FILTER_LAST 32841
 #define ID_RENDER_POST_PROCESSING 32845
 #define ID_RENDER_EXPORT_OXI 32846
 #define ID_RENDER_EXPORT_HDR 32854
 #define ID_RENDER_EXPORT_EPIX 32868
 #define ID_RENDER_TOOLBARS 59392
 
-// Adds the render window's menu and prompts to the library's resources.
+// The render window's menu with a "&Filter" popup ("No Filter Plug-ins
+// installed" and its placeholders, which a frame that has it fills with the
+// installed post effects when its render starts) and Undo and Redo in the
+// Edit menu. Frames load IDR_RENDERFRAME; this one is there for a frame
+// given it.
+#define IDR_RENDERFRAME_FILTER 13019
+
+// Adds the render window's menus and prompts to the library's resources.
 void AddRenderFrameResources(win32::ResourceTable& table);

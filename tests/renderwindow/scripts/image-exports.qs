@@ -14,3 +14,11 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_ScriptedUser _File _Cancel
 -_UseRenderWindow _Menu "File>Export to OXI file"
 -_ScriptedUser _Log
+# The engine image and the HDR image shown again, each in a window of its
+# own, without rendering.
+-_ScriptedUser _File "render.oxi"
+_VantorOXIImport
+-_UseRenderWindow _SaveImage "imported-oxi.png"
+-_ScriptedUser _File "render.hdr"
+_VantorOXIImport
+-_UseRenderWindow _SaveImage "imported-hdr.png"
