@@ -2,6 +2,7 @@
 // plug-in's Options page from its menu with a dialog script, its
 // command-line form, and the selection commands.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,7 +66,7 @@ TEST_F(HostProgramOptionsPagesTest, PagesAreNamedByTitleAndAWrongNameFails) {
       {"-_OptionsPage Vantor>Sounds", 0, nullptr},
       {"-_OptionsPage _Nothing", 1, "The Options dialog has no page \"Nothing\"."},
       {"-_ScriptedUser _Dialog \"Options\" Page=\"Vantor>Sounds\" Click=2 _Enter _OptionsPage _Enter", 1, nullptr},
-      {"_Menu \"Vantor>Options\"", 1, "Dialog"},
+      {"_Menu \"Vantor>Options\"", 0, "OptionsPage was cancelled."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -80,6 +81,35 @@ TEST_F(HostProgramOptionsPagesTest, SelectAndSelNone) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("1 object selected.")) << run.output;
   EXPECT_TRUE(run.Has("2 objects selected.")) << run.output;
+}
+
+// A render takes the render settings' size only after a size was set;
+// before, it takes the view's.
+TEST_F(HostProgramOptionsPagesTest, RendersTakeTheViewSizeUntilASizeIsSet) {
+  struct Case {
+    const char* steps;
+    const char* size;
+  };
+  const Case cases[] = {
+      {"_SetView Size=96,72 _Enter", "96x72"},
+      {"-_RenderSettings Width=80 Height=60 _Enter _SetView Size=96,72 _Enter", "80x60"},
+      {"-_RenderSettings Width=80 Height=60 _Enter -_RenderSettings MeshEdges=Yes _Enter", "80x60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const std::string image = Home() + "/render.png";
+    std::remove(image.c_str());
+    const QuarnRun run = Run(std::string(c.steps) + " _Render -_UseRenderWindow _SaveImage \"" + image +
+                             "\" -_UseRenderWindow _Close");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    std::string size;
+    if (FILE* pipe = popen(("identify -format '%wx%h' '" + image + "' 2>&1").c_str(), "r")) {
+      char buffer[128] = {};
+      while (fgets(buffer, sizeof buffer, pipe) != nullptr) size += buffer;
+      pclose(pipe);
+    }
+    EXPECT_EQ(size, c.size) << run.output;
+  }
 }
 
 }  // namespace
