@@ -189,6 +189,18 @@ TEST_F(QuarnPagesDialogTest, AnUnknownPageIsAScriptErrorAndChangesNothing) {
   EXPECT_EQ(dialog.FindPage(L""), dialog.PageAt(0));
 }
 
+TEST_F(QuarnPagesDialogTest, ADialogWhoseFirstPageHasNoTemplateNeverShows) {
+  struct NoTemplate : CQuarnOptionsDialogPage {
+    NoTemplate() : CQuarnOptionsDialogPage(6299) {}
+    const wchar_t* EnglishPageTitle() override { return L"Missing"; }
+  };
+  CQuarnPagesDialog dialog(CQuarnPagesDialog::options_dialog);
+  dialog.AddPage(new NoTemplate);
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_TRUE(Shown(headless::ShownKind::Dialog).empty());
+  EXPECT_TRUE(HistoryHas(L"The page \"Missing\" cannot be shown."));
+}
+
 TEST_F(QuarnPagesDialogTest, ObjectPagesAreFilledAtEachShowingAndStayThePlugIns) {
   RecordingObjectPage page;
   for (int run = 0; run < 2; ++run) {
