@@ -220,8 +220,8 @@ TEST_F(VantorCommandsTest, DispatcherRunsIdsAndRefusesUnknownOnes) {
       {8, false, 0, L"No vantor materials to update", 0},   // a command result: nothing is not success
       {11, false, 0, nullptr, 0},                            // a bool body: no engine document
       {12, false, 1, nullptr, 0},                            // a bool body: always true
-      {9, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},   // the host script's answer
-      {14, false, 0, L"Unknown command: _DocumentPropertiesPage", 0},
+      {9, false, 0, L"DocumentPropertiesPage failed.", 0},   // the host script's answer: no model
+      {14, false, 0, L"DocumentPropertiesPage failed.", 0},
       {13, false, 0, L"VantorTransport is not available in this build.", 0},   // a body not built
       {22, false, 1, nullptr, 0},                            // the question, without an answer
       {19, false, 0, nullptr, 1},                            // photometric only: refused with the box

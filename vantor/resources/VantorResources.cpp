@@ -19,6 +19,8 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
+#include "settings/VantorOptionsPage.h"
+#include "settings/VantorOptionsPage2.h"
 
 namespace {
 
@@ -133,6 +135,8 @@ win32::ResourceTable MakeTable() {
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
+  AddVantorOptionsPageResources(table);
+  AddVantorOptionsPage2Resources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
