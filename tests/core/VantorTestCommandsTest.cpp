@@ -76,7 +76,7 @@ TEST_F(VantorTestCommandsTest, CommandsWaitingForTheirFeaturesSaySoAndFail) {
   for (const wchar_t* script :
        {L"_VantorTestDisplayDecals", L"_VantorTestSetLightSourceGlow", L"_VantorTestDontShadowLightSource",
         L"_VantorTestDecalSettings", L"_VantorTestMatImport", L"_VantorTestMatExport", L"_VantorTest _Enter",
-        L"_VantorTestMaterialEditor Library Name", L"_VantorTestGlobalReflectedEnv"}) {
+        L"_VantorTestMaterialEditor Library Name"}) {
     Host().ClearCommandHistory();
     EXPECT_FALSE(Run(script)) << script;
     EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << script;
@@ -85,6 +85,66 @@ TEST_F(VantorTestCommandsTest, CommandsWaitingForTheirFeaturesSaySoAndFail) {
   Host().ClearCommandHistory();
   EXPECT_FALSE(Run(L"_VantorTestMaterialEditor Library \"\""));
   EXPECT_FALSE(HistoryHas(L"not available"));
+}
+
+// The scripted reflected-environment prompts: angles typed in degrees are
+// kept in radians, in order; a missing picture file changes nothing; every
+// change marks the model changed.
+TEST_F(VantorTestCommandsTest, ScriptedReflectedEnvironmentTakesDegreesAndKeepsRadians) {
+  CQuarnDoc* doc = Host().NewDocument();
+  ASSERT_NE(doc, nullptr);
+  CVantorPlugIn* plugin = App().GetCurrentPlugIn(true);
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_NE(plugin->OxDoc(), nullptr);
+  COx3GlobalReflectedEnv& reflected = *plugin->OxDoc()->ReflectedEnvironment();
+  reflected = COx3GlobalReflectedEnv();
+  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  const struct {
+    const wchar_t* options;
+    bool succeeds;
+    double upper, middle, lower;  // degrees afterwards
+  } cases[] = {
+      {L"UpperAngle=60 MiddleAngle=10 LowerAngle=-20", true, 60, 10, -20},
+      {L"MiddleAngle=70", true, 70, 70, -20},   // takes the upper angle along
+      {L"MiddleAngle=-40", true, 70, -40, -40},  // and the lower one
+      {L"UpperAngle=-50", false, 70, -40, -40},  // below the middle angle: refused
+      {L"LowerAngle=-95", false, 70, -40, -40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    doc->SetModifiedFlag(false);
+    const std::wstring script = std::wstring(L"-_VantorTestGlobalReflectedEnv Background ") + c.options + L" _Enter _Enter";
+    EXPECT_EQ(Run(script.c_str()), c.succeeds);
+    float angles[3];
+    reflected.BackgroundAngles(angles);
+    EXPECT_NEAR(angles[0], c.upper * kDegree, 1e-6);
+    EXPECT_NEAR(angles[1], c.middle * kDegree, 1e-6);
+    EXPECT_NEAR(angles[2], c.lower * kDegree, 1e-6);
+    if (c.succeeds) EXPECT_TRUE(doc->IsModified());
+  }
+
+  ASSERT_TRUE(Run(L"-_VantorTestGlobalReflectedEnv On=Yes Clouds=Yes Color=255,0,0 Background Type=3ColorGradient "
+                  L"Color2=0,255,0 _Enter _Enter"));
+  EXPECT_TRUE(reflected.IsOn());
+  EXPECT_TRUE(reflected.CloudsOn());
+  EXPECT_EQ(reflected.BackgroundType(), 3);
+  float rgb[3];
+  reflected.Color(rgb);
+  EXPECT_EQ(rgb[0], 1.0f);
+  EXPECT_EQ(rgb[1], 0.0f);
+  reflected.BackgroundColor(1, rgb);
+  EXPECT_EQ(rgb[1], 1.0f);
+  EXPECT_EQ(rgb[0], 0.0f);
+
+  Host().ClearCommandHistory();
+  EXPECT_TRUE(Run(L"-_VantorTestGlobalReflectedEnv BackgroundProperties On=Yes BackgroundImage "
+                  L"\"/no/such/folder/sky.png\" _Enter _Enter"));
+  EXPECT_TRUE(HistoryHas(L"File not found: /no/such/folder/sky.png"));
+  EXPECT_TRUE(reflected.BackgroundImageOn());
+  wchar_t name[260] = {};
+  reflected.BackgroundImageMap()->FileName(name, 260);
+  EXPECT_EQ(std::wstring(name), L"");
+  reflected = COx3GlobalReflectedEnv();
 }
 
 TEST_F(VantorTestCommandsTest, EnterKeepsTheNewRenderPageSwitch) {

@@ -83,11 +83,14 @@ Bytes Hdr(int w, int h, Bright bright) {
 struct Pixels {
   win32::PicturePixels p;
   const unsigned char* At(int x, int y) const { return &p.bytes[size_t(y * p.width + x) * 3]; }
-  // Pixels of [x0, x1) x [y0, y1) darker than the lit ground.
-  int Dark(int x0, int x1, int y0, int y1) const {
+  int Sum(int x, int y) const { return At(x, y)[0] + At(x, y)[1] + At(x, y)[2]; }
+  // Pixels of [x0, x1) x [y0, y1) clearly darker than the lit ground at
+  // (litX, litY).
+  int Dark(int x0, int x1, int y0, int y1, int litX, int litY) const {
+    const int lit = Sum(litX, litY);
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += At(x, y)[0] + At(x, y)[1] + At(x, y)[2] < 600;
+      for (int x = x0; x < x1; ++x) n += Sum(x, y) * 100 < lit * 85;
     return n;
   }
 };
@@ -182,10 +185,6 @@ TEST_F(HostProgramEnvironmentsTest, ALightDomeColouredFromABitmapLightsEachSideI
 // (c) The same entry turned by pi: the light comes from -X and the shadow
 // falls toward +X.
 TEST_F(HostProgramEnvironmentsTest, AnHDRImageLightsFromItsBrightSide) {
-  // Under the physical light model of the photometric renders the ground on
-  // both sides of the box comes out dark: the HDR image's lights are not yet
-  // brought into that model. Skipped until they are, so that it is seen.
-  GTEST_SKIP() << "HDR image lights in photometric renders light the ground too little";
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned by pi" : "as drawn");
     if (turned) {
@@ -212,12 +211,32 @@ TEST_F(HostProgramEnvironmentsTest, AnHDRImageLightsFromItsBrightSide) {
     Pixels render;
     RoundTrip("Vantor Photometric 2.0", "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter", render, false);
     if (render.p.bytes.empty()) continue;
-    // The ground left (-X) and right (+X) of the box.
-    const int left = render.Dark(24, 44, 38, 52), right = render.Dark(76, 96, 38, 52);
+    // The ground in front of the box is lit, and bright as the image
+    // lights it (as ray tracing shows it); left (-X) and right (+X) of the
+    // box, one side lies in its shadow.
+    EXPECT_GT(render.Sum(60, 84), 450) << render.Sum(60, 84);
+    const int left = render.Dark(24, 44, 38, 52, 60, 84), right = render.Dark(76, 96, 38, 52, 60, 84);
     if (turned)
       EXPECT_GT(right, left + 20) << left << " " << right;
     else
       EXPECT_GT(left, right + 20) << left << " " << right;
+
+    // The image is the background: looking from above the box toward +X,
+    // 30 degrees up, the bright patch fills the view; turned, that side of
+    // the sky is dim.
+    const std::string sky = Path("sky.png");
+    const QuarnRun look =
+        RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
+                  "_Open \"" + Path("E2.qmd") + "\" _SetView Camera=0,0,3 Target=10,0,8.77 Size=120,90 _Enter "
+                  "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_VantorRenderTo _File \"" + sky + "\" 120 90"});
+    ASSERT_EQ(look.exit_code, 0) << look.output;
+    const Bytes bytes = ReadFile(sky);
+    Pixels background;
+    ASSERT_TRUE(win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, background.p));
+    if (turned)
+      EXPECT_LT(background.Sum(60, 45), 150) << background.Sum(60, 45);
+    else
+      EXPECT_GT(background.Sum(60, 45), 720) << background.Sum(60, 45);
   }
 }
 

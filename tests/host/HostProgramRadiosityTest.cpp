@@ -96,6 +96,8 @@ class HostProgramRadiosityTest : public HeadlessTest {
 
 const char kProfileEnd[] = "\nend ";
 const char kPhotometric[] = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" ";
+// What the scripted user's log shows of a processing run.
+const char kProcessed[] = "Log: Dialog 173 \"Radiosity\"";
 
 // Blocks of the room example at 320 x 240: the ceiling above the camera's
 // line of sight, and the white back wall just left of its corner with the
@@ -210,6 +212,62 @@ TEST_F(HostProgramRadiosityTest, ThePhotometricExampleIsExposedLikeTheRayTrace) 
         for (int c = 0; c < 3; ++c) difference += std::abs(r.At(x, y)[size_t(c)] - reference.At(x, y)[size_t(c)]);
     EXPECT_LT(difference / (width * height * 3.0), 0.5);
   }
+}
+
+// A solution saved to a file by one run and restored by another renders
+// the same image without processing; a damaged copy is refused, and the
+// render after it processes again.
+TEST_F(HostProgramRadiosityTest, SolutionFileRestoredByASecondRunRendersTheSame) {
+  const std::string solution = Path("room.vtr"), damaged = Path("damaged.vtr");
+  const std::string first = Path("first.bmp"), second = Path("second.bmp"), third = Path("third.bmp");
+  const QuarnRun save = Run({ROOM_SCENE, "-c",
+                             std::string(kPhotometric) + "_VantorSetRadiosityMode _VantorRadiosity "
+                                 "-_VantorRenderTo _File \"" + first + "\" 160 120 "
+                                 "-_ScriptedUser _File \"" + solution + "\" _VantorSaveRadiosity"});
+  ASSERT_EQ(save.exit_code, 0) << save.output;
+  std::ifstream in(solution, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 64u) << save.output;
+
+  // The radiosity mode is switched on by the restore itself.
+  const QuarnRun restore = Run({ROOM_SCENE, "-c",
+                                std::string(kPhotometric) + "-_ScriptedUser _File \"" + solution +
+                                    "\" _VantorRestoreRadiosity -_VantorRenderTo _File \"" + second +
+                                    "\" 160 120 -_ScriptedUser _Log"});
+  ASSERT_EQ(restore.exit_code, 0) << restore.output;
+  // Processing shows the radiosity dialog; the restored solution needs none.
+  EXPECT_FALSE(restore.Has(kProcessed)) << restore.output;
+  const Bitmap a = ReadBitmap(first), b = ReadBitmap(second);
+  ASSERT_EQ(a.width, 160) << save.output;
+  ASSERT_EQ(b.width, 160) << restore.output;
+  int worst = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x)
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.At(x, y)[size_t(c)] - b.At(x, y)[size_t(c)]));
+  EXPECT_LE(worst, 1);
+
+  // One byte flipped in the middle of the file.
+  bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+  std::ofstream(damaged, std::ios::binary) << bytes;
+  const QuarnRun refused = Run({ROOM_SCENE, "-c",
+                                std::string(kPhotometric) + "-_ScriptedUser _File \"" + damaged +
+                                    "\" _VantorRestoreRadiosity -_ScriptedUser _Log -_VantorRenderTo _File \"" +
+                                    third + "\" 160 120 _Enter -_ScriptedUser _Log"});
+  EXPECT_NE(refused.exit_code, 0) << refused.output;
+  const size_t failed = refused.Where("VantorRestoreRadiosity failed.");
+  const size_t render = refused.Where("Command: -_VantorRenderTo");
+  ASSERT_NE(failed, std::string::npos) << refused.output;
+  ASSERT_NE(render, std::string::npos) << refused.output;
+  EXPECT_EQ(refused.output.find(kProcessed), refused.output.find(kProcessed, render)) << refused.output;
+  EXPECT_NE(refused.output.find(kProcessed, render), std::string::npos) << refused.output;
+  const Bitmap c = ReadBitmap(third);
+  ASSERT_EQ(c.width, 160) << refused.output;
+  worst = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x)
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a.At(x, y)[size_t(k)] - c.At(x, y)[size_t(k)]));
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(TemporaryFiles("vtr_"), 0);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Photometric light: illuminance in lux from the lights' flux, the spot
 // beam, the exposure that makes the same scene in millimetres and in
-// metres render alike, and a region render that matches the full one.
+// metres render alike, a region render that matches the full one, and a
+// view lit by its environment image exposed as that image.
 #include "OmbrixScene.h"
 
+#include <stb_image_write.h>
+
 #include <memory>
+#include <vector>
 
 using namespace ombrix_test;
 
@@ -206,6 +210,55 @@ TEST(PhotometricTest, AmbientFollowsTheMeanDirectIlluminance) {
     }
   EXPECT_GT(litSum, darkSum * 1.05);
   EXPECT_LT(litSum, darkSum * 3);
+}
+
+// A floor under an even environment image of value 0.5 and a parallel
+// light straight down (the kind of light a dome gathers from the image):
+// the photometric methods show the floor and the background as ray tracing
+// does, at any scale, however bright the light.
+TEST(PhotometricTest, AViewLitByItsEnvironmentImageShowsAsTheRayTrace) {
+  TempFolder folder;
+  const int w = 8, h = 4;
+  const std::vector<float> even(w * h * 3, 0.5f);
+  ASSERT_NE(stbi_write_hdr(folder.Linux("even.hdr").c_str(), w, h, 3, even.data()), 0);
+  struct Case {
+    const char* name;
+    int method;
+    double metresPerUnit;
+    float light;
+  };
+  const Case cases[] = {
+      {"ray trace", 2, 1.0, 0.8f},        {"photometric, metres", 0, 1.0, 0.8f},
+      {"photometric, mm", 0, 0.001, 0.8f}, {"photometric, dim light", 0, 1.0, 0.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double u = 1.0 / c.metresPerUnit;
+    COx3Doc doc;
+    doc.SetScale(c.metresPerUnit);
+    doc.SetRenderMethod(c.method);
+    doc.SetRaytraceAmbient(0);
+    doc.SetAmbientForSimpleRaytracing(0);
+    ColoredMesh floor(&doc, 0.6f, 0.6f, 0.6f);
+    Quad(floor, V3{-50, -50, 0} * u, V3{50, -50, 0} * u, V3{50, 50, 0} * u, V3{-50, 50, 0} * u);
+    COx3ParallelLight light(&doc, 0);
+    const double down[3] = {0, 0, -1};
+    light.SetDirection(down);
+    light.SetDirectionalIntensity(c.light);
+    light.SetPower(0, 1);
+    ASSERT_EQ(doc.AddLight(&light, 0), 1);
+    auto* holder = new COx3View(&doc, L"ReadLumFile");
+    ASSERT_EQ(holder->ReadImageFile(folder.Windows("even.hdr").c_str(), 2), 1);
+    holder->SetProjection(5);
+    ASSERT_EQ(doc.Environment()->SetBackgroundLuminanceOn(1, holder, 1.0f), 1);
+    COx3View view(&doc, L"yard");
+    Aim(view, V3{0, -5, 2} * u, V3{0, 5, 1.5} * u, 1.2, 32, 24);
+    view.SetThreadCount(1);
+    RenderStepped(view);
+    EXPECT_NEAR(At(view, 16, 2).color[1], 0.6f * c.light, 0.02f);  // the floor
+    EXPECT_NEAR(At(view, 16, 22).color[1], 0.5f, 0.02f);            // the image
+    doc.RemoveAllLights();
+  }
 }
 
 }  // namespace

@@ -319,6 +319,17 @@ TEST_F(QuarnScriptTest, ExecuteCommandRunsOneCommandWithItsInput) {
   EXPECT_TRUE(HistoryHas(L"Unknown command: _Missing"));
 }
 
+TEST_F(QuarnScriptTest, ACarriageReturnStartsTheCommandLineAgain) {
+  App().ClearCommandHistory();
+  App().Print(L"%s", L"Step 00% done");
+  App().Print(L"%s", L"\rStep 50% done");
+  App().Print(L"%s", L"\rStep 99% done\r\nnext\n");
+  const std::vector<std::wstring> lines = App().CommandHistory();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], L"Step 99% done");
+  EXPECT_EQ(lines[1], L"next");
+}
+
 TEST_F(QuarnScriptTest, CommandsLeaveTheTableWhenDestroyed) {
   {
     ProbeCommand local;   // same English name; the first one registered wins

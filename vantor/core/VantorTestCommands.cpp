@@ -58,6 +58,115 @@ CQuarnCommand::result GetterResult(CQuarnGet::result r) {
   }
 }
 
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+LX_Color ToColor(const float rgb[3]) {
+  return LX_Color(static_cast<int>(std::lround(rgb[0] * 255.0)), static_cast<int>(std::lround(rgb[1] * 255.0)),
+                  static_cast<int>(std::lround(rgb[2] * 255.0)));
+}
+
+void FromColor(const LX_Color& color, float rgb[3]) {
+  rgb[0] = static_cast<float>(color.FractionRed());
+  rgb[1] = static_cast<float>(color.FractionGreen());
+  rgb[2] = static_cast<float>(color.FractionBlue());
+}
+
+// A change made through the reflected-environment prompts counts at once:
+// the host model is changed, and the current named environment and the
+// other plug-in's document take it as a dialog's change does.
+void MarkModelChanged(COx3GlobalReflectedEnv& reflected, const CQuarnCommandContext& context) {
+  if (auto* doc = dynamic_cast<CVantorOxDoc*>(reflected.Document())) doc->SyncChange(1);
+  CQuarnDoc* host = context.Document() != nullptr ? context.Document() : QuarnApp().ActiveDoc();
+  if (host != nullptr) host->SetModifiedFlag(true);
+}
+
+// The background sub-prompt: type, three colours and the gradient angles
+// in degrees (the engine keeps radians). Moving the middle angle past the
+// upper or lower one takes that one along, so the three stay in order.
+CQuarnGet::result EditReflectedBackground(COx3GlobalReflectedEnv& reflected, const CQuarnCommandContext& context,
+                                          bool& changed) {
+  const CQuarnCommandOptionValue types[] = {
+      LocalizeCommandOptionValue(L"AutomaticSky", 259), LocalizeCommandOptionValue(L"SolidColor", 260),
+      LocalizeCommandOptionValue(L"2ColorGradient", 261), LocalizeCommandOptionValue(L"3ColorGradient", 262)};
+  for (;;) {
+    float rgb[3][3], radians[3];
+    for (int i = 0; i < 3; ++i) reflected.BackgroundColor(i, rgb[i]);
+    reflected.BackgroundAngles(radians);
+    LX_Color colors[3] = {ToColor(rgb[0]), ToColor(rgb[1]), ToColor(rgb[2])};
+    double degrees[3];
+    for (int i = 0; i < 3; ++i) degrees[i] = radians[i] / kDegree;
+    CQuarnGetOption get;
+    get.SetCommandPrompt(LocalizeString(L"Background", 257));
+    get.AcceptNothing(true);
+    const int type = get.AddCommandOptionList(LocalizeCommandOptionName(L"Type", 258), 4, types,
+                                              std::clamp(reflected.BackgroundType(), 0, 3));
+    const int color1 = get.AddCommandOptionColor(LocalizeCommandOptionName(L"Color1", 263), &colors[0]);
+    get.AddCommandOptionColor(LocalizeCommandOptionName(L"Color2", 264), &colors[1]);
+    const int color3 = get.AddCommandOptionColor(LocalizeCommandOptionName(L"Color3", 265), &colors[2]);
+    const int upper = get.AddCommandOptionNumber(LocalizeCommandOptionName(L"UpperAngle", 266), &degrees[0],
+                                                 LocalizeString(L"Upper gradient angle", 267), false, degrees[1],
+                                                 90.0);
+    const int middle = get.AddCommandOptionNumber(LocalizeCommandOptionName(L"MiddleAngle", 268), &degrees[1],
+                                                  LocalizeString(L"Middle gradient angle", 269), false, -90.0, 90.0);
+    const int lower = get.AddCommandOptionNumber(LocalizeCommandOptionName(L"LowerAngle", 270), &degrees[2],
+                                                 LocalizeString(L"Lower gradient angle", 271), false, -90.0,
+                                                 degrees[1]);
+    const CQuarnGet::result r = get.GetOption();
+    if (r != CQuarnGet::option || get.Option() == nullptr) return r;
+    const int picked = get.OptionIndex();
+    if (picked == type) {
+      reflected.SetBackgroundType(get.Option()->m_list_option_current);
+    } else if (picked >= color1 && picked <= color3) {
+      const int i = picked - color1;
+      FromColor(colors[i], rgb[i]);
+      reflected.SetBackgroundColor(i, rgb[i]);
+    } else if (picked == upper || picked == middle || picked == lower) {
+      if (picked == middle) {
+        degrees[0] = std::max(degrees[0], degrees[1]);
+        degrees[2] = std::min(degrees[2], degrees[1]);
+      }
+      const float angles[3] = {float(degrees[0] * kDegree), float(degrees[1] * kDegree),
+                               float(degrees[2] * kDegree)};
+      reflected.SetBackgroundAngles(angles);
+    }
+    MarkModelChanged(reflected, context);
+    changed = true;
+  }
+}
+
+// The background-properties sub-prompt: the picture's switch and its file,
+// asked with the host's file dialog in script mode.
+CQuarnGet::result EditReflectedPicture(COx3GlobalReflectedEnv& reflected, const CQuarnCommandContext& context,
+                                       bool& changed) {
+  for (;;) {
+    bool on = reflected.BackgroundImageOn() != 0;
+    CQuarnGetOption get;
+    get.SetCommandPrompt(LocalizeString(L"Background properties", 272));
+    get.AcceptNothing(true);
+    const int onOption =
+        get.AddCommandOptionToggle(LocalizeCommandOptionName(L"On", 273), LocalizeCommandOptionValue(L"No", 274),
+                                   LocalizeCommandOptionValue(L"Yes", 275), on, &on);
+    const int image = get.AddCommandOption(LocalizeCommandOptionName(L"BackgroundImage", 276));
+    const CQuarnGet::result r = get.GetOption();
+    if (r != CQuarnGet::option) return r;
+    if (get.OptionIndex() == onOption) {
+      reflected.SetBackgroundImageOn(on);
+    } else if (get.OptionIndex() == image) {
+      wchar_t current[MAX_PATH] = {};
+      reflected.BackgroundImageMap()->FileName(current, MAX_PATH);
+      CQuarnGetFileDialog dialog;
+      dialog.SetScriptMode(true);
+      if (!dialog.DisplayFileDialog(CQuarnGetFileDialog::open_bitmap_dialog, current, QuarnApp().MainWnd()))
+        continue;
+      reflected.BackgroundImageMap()->SetFileName(dialog.FileName());
+    } else {
+      continue;
+    }
+    MarkModelChanged(reflected, context);
+    changed = true;
+  }
+}
+
 }  // namespace
 
 LX_UUID CCommandVantorDisplayDecals::CommandId() const { return Uuid("51F04B53-E220-4AC7-BC39-5A77F33FB4B1"); }
@@ -109,8 +218,72 @@ CQuarnCommand::result CCommandVantorTestMatImport::RunCommand(const CQuarnComman
 CQuarnCommand::result CCommandVnatorTestMatExport::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }
-CQuarnCommand::result CCommandTestVantorGlobalReflectedEnv::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
+
+// Interactive: the engine's own dialog. Scripted: the whole option tree,
+// each change applied at once.
+CQuarnCommand::result CCommandTestVantorGlobalReflectedEnv::RunCommand(const CQuarnCommandContext& context) {
+  CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
+  if (plugin == nullptr) {
+    AfxMessageBox(L"Unable to locate Vnator plug-in", MB_OK);
+    return failure;
+  }
+  CVantorOxDoc* doc = plugin->OxDoc();
+  if (doc == nullptr) {
+    AfxMessageBox(L"Unable to locate Vnator document associated\nwith plug-in", MB_OK);
+    return failure;
+  }
+  if (context.IsInteractive())
+    return doc->UIReflectedEnvironment(QuarnApp().MainWnd(), nullptr) != 0 ? success : cancel;
+
+  COx3GlobalReflectedEnv* reflected = doc->ReflectedEnvironment();
+  if (reflected == nullptr) {
+    QuarnApp().Print(L"Error getting reflected environment control\n");
+    return failure;
+  }
+  bool changed = false;
+  for (;;) {
+    bool on = reflected->IsOn() != 0, clouds = reflected->CloudsOn() != 0;
+    float rgb[3];
+    reflected->Color(rgb);
+    LX_Color color = ToColor(rgb);
+    CQuarnGetOption get;
+    get.SetCommandPrompt(LocalizeString(L"Global reflected environment options", 277));
+    get.AcceptNothing(true);
+    const int onOption =
+        get.AddCommandOptionToggle(LocalizeCommandOptionName(L"On", 278), LocalizeCommandOptionValue(L"No", 279),
+                                   LocalizeCommandOptionValue(L"Yes", 280), on, &on);
+    const int colorOption = get.AddCommandOptionColor(LocalizeCommandOptionName(L"Color", 281), &color);
+    const int cloudsOption = get.AddCommandOptionToggle(LocalizeCommandOptionName(L"Clouds", 282),
+                                                        LocalizeCommandOptionValue(L"No", 283),
+                                                        LocalizeCommandOptionValue(L"Yes", 284), clouds, &clouds);
+    const int backgroundOption = get.AddCommandOption(LocalizeCommandOptionName(L"Background", 285));
+    const int pictureOption = get.AddCommandOption(CQuarnCommandOptionName(L"BackgroundProperties"));
+    const CQuarnGet::result r = get.GetOption();
+    if (r != CQuarnGet::option) return LoopResult(r, changed);
+    const int picked = get.OptionIndex();
+    CQuarnGet::result sub = CQuarnGet::nothing;
+    if (picked == onOption) {
+      reflected->SetOn(on);
+    } else if (picked == colorOption) {
+      FromColor(color, rgb);
+      reflected->SetColor(rgb);
+    } else if (picked == cloudsOption) {
+      reflected->SetCloudsOn(clouds);
+    } else if (picked == backgroundOption) {
+      sub = EditReflectedBackground(*reflected, context, changed);
+    } else if (picked == pictureOption) {
+      sub = EditReflectedPicture(*reflected, context, changed);
+    } else {
+      continue;
+    }
+    if (picked != backgroundOption && picked != pictureOption) {
+      MarkModelChanged(*reflected, context);
+      changed = true;
+    }
+    // A sub-prompt ended by Enter returns to the options; any other end
+    // ends the command.
+    if (sub != CQuarnGet::nothing) return LoopResult(sub, changed);
+  }
 }
 
 // The library browser test: the mode and double-click choices are kept for

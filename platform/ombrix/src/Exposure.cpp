@@ -5,6 +5,16 @@
 // every part of the image rendered, so a region render matches the full
 // one) looks at the surfaces the view sees; the log-average of their
 // brightness maps to a middle grey.
+//
+// A view lit by an environment image (the luminance background and the
+// dome lights gathered from it) is exposed as the image itself is: the
+// image is a photograph of the surroundings, its values what a camera
+// exposed for them shows. Its lights give kParallelLux lux for each unit
+// of light gathered, so 1 / kParallelLux shows a white surface facing an
+// even image of value v as v, beside the background showing v, as in ray
+// tracing. Metering the surfaces instead would pull a sunny yard and a
+// dull one to the same grey and lose the image's own brightness.
+#include "ombrix/Ox3Light.h"
 #include "Scene.h"
 
 #include <cmath>
@@ -31,8 +41,9 @@ void SetPhotometricExposure(Scene& scene) {
         seen.push_back(p);
     }
   SceneOptions& o = scene.options;
+  const bool litByImage = scene.environment.luminance != nullptr;
   if (seen.empty()) {
-    o.exposure = 1;
+    o.exposure = litByImage ? 1.0f / COx3Light::kParallelLux : 1.0f;
     return;
   }
   double meanIrradiance = 0;
@@ -40,6 +51,10 @@ void SetPhotometricExposure(Scene& scene) {
   meanIrradiance /= double(seen.size());
   const float ambient = float(o.ambientFraction * meanIrradiance);
   o.ambient = Vec3(ambient, ambient, ambient);
+  if (litByImage) {
+    o.exposure = 1.0f / COx3Light::kParallelLux;
+    return;
+  }
   std::vector<double> exitance;
   exitance.reserve(seen.size());
   double brightest = 0;

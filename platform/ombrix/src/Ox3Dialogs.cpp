@@ -247,11 +247,27 @@ int COx3Doc::UIEnvironmentGroundplane(HWND parent) {
 
 int COx3Doc::UIReflectedEnvironment(HWND parent, double* viewAngles) {
   COx3GlobalReflectedEnv* r = ReflectedEnvironment();
-  float color[3];
+  float color[3], colors[3][3], angles[3];
   r->Color(color);
+  for (int i = 0; i < 3; ++i) r->BackgroundColor(i, colors[i]);
+  r->BackgroundAngles(angles);
+  const float degrees[3] = {float(angles[0] / kDegree), float(angles[1] / kDegree), float(angles[2] / kDegree)};
+  wchar_t name[260] = {};
+  r->BackgroundImageMap()->FileName(name, 260);
   std::vector<Field> fields = {
       IntField(1018, L"Reflected environment", r->IsOn(), [r](int v) { return r->SetOn(v != 0); }),
       ColorField(1019, L"Color", color, [r](const float* c) { return r->SetColor(c); }),
+      IntField(1027, L"Clouds", r->CloudsOn(), [r](int v) { return r->SetCloudsOn(v != 0); }),
+      IntField(1028, L"Background", r->BackgroundType(), [r](int v) { return r->SetBackgroundType(v); }),
+      ColorField(1029, L"Color 1", colors[0], [r](const float* c) { return r->SetBackgroundColor(0, c); }),
+      ColorField(1030, L"Color 2", colors[1], [r](const float* c) { return r->SetBackgroundColor(1, c); }),
+      ColorField(1031, L"Color 3", colors[2], [r](const float* c) { return r->SetBackgroundColor(2, c); }),
+      {1032, L"Angles", Color(degrees), [r](const std::wstring& t) {
+         float a[3];
+         if (ParseTriple(t, a, kDegree)) r->SetBackgroundAngles(a);
+       }},
+      IntField(1033, L"Image", r->BackgroundImageOn(), [r](int v) { return r->SetBackgroundImageOn(v != 0); }),
+      {1034, L"File", name, [r](const std::wstring& t) { r->BackgroundImageMap()->SetFileName(t.c_str()); }},
   };
   return RunSettingsDialog(parent, L"Reflected Environment", fields, viewAngles, true) ? 1 : 0;
 }

@@ -463,6 +463,10 @@ COx3GlobalReflectedEnv& COx3GlobalReflectedEnv::operator=(const COx3GlobalReflec
   Put(m_color, other.m_color);
   m_imageOn = other.m_imageOn;
   m_image = other.m_image;
+  m_cloudsOn = other.m_cloudsOn;
+  m_backgroundType = other.m_backgroundType;
+  for (int i = 0; i < 3; ++i) Put(m_backgroundColors[i], other.m_backgroundColors[i]);
+  PutAny(m_backgroundAngles, other.m_backgroundAngles);
   return *this;
 }
 
@@ -480,13 +484,20 @@ int COx3GlobalReflectedEnv::Write(COx3WriteBuffer* buffer) {
   w.F32s(m_color, 3);
   w.Bool(m_imageOn);
   WriteImageMap(w, m_image);
-  return ox3::WriteRecord(buffer, kReflectedTag, 1, w.Out());
+  w.Bool(m_cloudsOn);
+  w.I32(m_backgroundType);
+  for (const float* c : m_backgroundColors) w.F32s(c, 3);
+  w.F32s(m_backgroundAngles, 3);
+  return ox3::WriteRecord(buffer, kReflectedTag, 2, w.Out());
 }
 
 int COx3GlobalReflectedEnv::Read(const void* bytes, int length) {
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
-  if (!OpenPayload(bytes, length, kReflectedTag, &payload, &size)) return 0;
+  uint16_t version = 0;
+  if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kReflectedTag, &version, &payload, &size) ||
+      version < 1 || version > 2)
+    return 0;
   ox3::Reader r(payload, size);
   COx3GlobalReflectedEnv e;
   e.m_on = r.Bool();
@@ -495,6 +506,16 @@ int COx3GlobalReflectedEnv::Read(const void* bytes, int length) {
   bool ok = e.SetColor(c);
   e.m_imageOn = r.Bool();
   ok = ok && ReadImageMap(r, e.m_image);
+  if (version >= 2) {
+    e.m_cloudsOn = r.Bool();
+    ok = ok && e.SetBackgroundType(r.I32());
+    for (int i = 0; i < 3; ++i) {
+      r.F32s(c, 3);
+      ok = ok && e.SetBackgroundColor(i, c);
+    }
+    r.F32s(c, 3);
+    ok = ok && e.SetBackgroundAngles(c);
+  }
   if (!ok || !r.Ok()) return 0;
   *this = e;
   return 1;
@@ -514,6 +535,31 @@ int COx3GlobalReflectedEnv::SetBackgroundImageOn(bool on) {
 int COx3GlobalReflectedEnv::BackgroundImageOn() const { return m_imageOn ? 1 : 0; }
 COx3BackgroundImageMap* COx3GlobalReflectedEnv::BackgroundImageMap() { return &m_image; }
 const COx3BackgroundImageMap* COx3GlobalReflectedEnv::BackgroundImageMap() const { return &m_image; }
+int COx3GlobalReflectedEnv::SetCloudsOn(bool on) {
+  m_cloudsOn = on;
+  return 1;
+}
+int COx3GlobalReflectedEnv::CloudsOn() const { return m_cloudsOn ? 1 : 0; }
+int COx3GlobalReflectedEnv::SetBackgroundType(int type) {
+  if (type < 0 || type > 3) return 0;
+  m_backgroundType = type;
+  return 1;
+}
+int COx3GlobalReflectedEnv::BackgroundType() const { return m_backgroundType; }
+int COx3GlobalReflectedEnv::SetBackgroundColor(int index, const float rgb[3]) {
+  return index >= 0 && index < 3 ? Put(m_backgroundColors[index], rgb) : 0;
+}
+int COx3GlobalReflectedEnv::BackgroundColor(int index, float rgb[3]) const {
+  return index >= 0 && index < 3 ? Get(m_backgroundColors[index], rgb) : 0;
+}
+int COx3GlobalReflectedEnv::SetBackgroundAngles(const float angles[3]) {
+  constexpr float kRight = 1.5707964f;
+  if (!Finite(angles, 3) || angles[0] < angles[1] || angles[1] < angles[2] || angles[0] > kRight ||
+      angles[2] < -kRight)
+    return 0;
+  return PutAny(m_backgroundAngles, angles);
+}
+int COx3GlobalReflectedEnv::BackgroundAngles(float angles[3]) const { return Get(m_backgroundAngles, angles); }
 
 // ---------------------------------------------------------------------- sun
 

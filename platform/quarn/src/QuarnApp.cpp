@@ -152,7 +152,11 @@ void CQuarnApp::PrintText(const wchar_t* text) {
         m_host->lines.push_back(m_host->pending_line);
         finished.push_back(std::move(m_host->pending_line));
         m_host->pending_line.clear();
-      } else if (*p != L'\r') {
+      } else if (*p == L'\r') {
+        // A carriage return alone starts the line again, as progress texts
+        // that count up in place expect; before a line feed it is dropped.
+        if (p[1] != L'\n') m_host->pending_line.clear();
+      } else {
         m_host->pending_line.push_back(*p);
       }
     }

@@ -4,6 +4,12 @@
 
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDirectoryManager.h"
+#include "quarn/QuarnFileUtilities.h"
+#include "quarn/QuarnGet.h"
+#include "win32/paths.h"
+#include "win32/unicode.h"
+
+#include <cwctype>
 
 namespace {
 
@@ -41,8 +47,33 @@ std::wstring BitmapFilter(int mask) {
 
 }  // namespace
 
+bool CQuarnGetFileDialog::AskOnCommandLine() {
+  CQuarnGetString get;
+  get.SetCommandPrompt(L"Name of bitmap file to open");
+  if (get.GetString() != CQuarnGet::string) return false;
+  std::wstring typed = static_cast<const wchar_t*>(get.String());
+  if (typed.empty()) return false;
+  const bool windowsPath = (typed.size() >= 2 && std::iswalpha(static_cast<wint_t>(typed[0])) && typed[1] == L':') ||
+                           typed.rfind(L"\\\\", 0) == 0;
+  const std::wstring path = windowsPath ? typed : win32::ToWindowsPath(win32::ToUtf8(typed));
+  if (!CQuarnFileUtilities::FileExists(path.c_str())) {
+    QuarnApp().Print(L"File not found: %s\n", typed.c_str());
+    return false;
+  }
+  m_fileName = path;
+  return true;
+}
+
 bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, HWND parent) {
   if (kind != open_bitmap_dialog) return false;
+  if (m_scriptMode) {
+    if (!AskOnCommandLine()) return false;
+    const size_t end = m_fileName.find_last_of(L"\\/");
+    if (end != std::wstring::npos)
+      QuarnApp().DirectoryManager().SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs,
+                                                        m_fileName.substr(0, end).c_str());
+    return true;
+  }
   const std::wstring filter = BitmapFilter(m_bitmapTypes);
   std::wstring start = startName != nullptr ? startName : L"";
   std::wstring folder;

@@ -178,6 +178,18 @@ class COx3Environment : public COx3Entity {
 
 // What reflections see instead of the environment when it is on: its
 // picture (when its image is on and readable) or else its colour.
+//
+// It also keeps a background of its own, set as the environment's is: a
+// type (0 automatic sky, 1 solid colour, 2 two-colour gradient, 3
+// three-colour gradient), three colours (the solid colour is colour 1; a
+// two-colour gradient runs from colour 1 at the upper angle to colour 2 at
+// the lower; a three-colour one has colour 2 at the middle angle and colour
+// 3 at the lower), the three angles (elevations, radians, upper >= middle
+// >= lower, each within -pi/2..pi/2) and clouds. These are settings for its
+// dialog and records; the ray tracer does not draw them.
+//
+// Records: version 1 holds the switch, the colour and the picture; version
+// 2, written now, adds the background and clouds after them. Both read.
 class COx3GlobalReflectedEnv : public COx3Entity {
  public:
   explicit COx3GlobalReflectedEnv(COx3Doc* doc = nullptr);
@@ -198,11 +210,27 @@ class COx3GlobalReflectedEnv : public COx3Entity {
   COx3BackgroundImageMap* BackgroundImageMap();
   const COx3BackgroundImageMap* BackgroundImageMap() const;
 
+  int SetCloudsOn(bool on);
+  int CloudsOn() const;
+  int SetBackgroundType(int type);  // 0..3
+  int BackgroundType() const;
+  // Colour 1, 2 or 3 (index 0..2).
+  int SetBackgroundColor(int index, const float rgb[3]);
+  int BackgroundColor(int index, float rgb[3]) const;
+  // Upper, middle and lower angle; refused unless ordered and within
+  // -pi/2..pi/2.
+  int SetBackgroundAngles(const float angles[3]);
+  int BackgroundAngles(float angles[3]) const;
+
  private:
   bool m_on = false;
   float m_color[3] = {0.5f, 0.5f, 0.5f};
   bool m_imageOn = false;
   COx3BackgroundImageMap m_image;
+  bool m_cloudsOn = false;
+  int m_backgroundType = 1;
+  float m_backgroundColors[3][3] = {{0.5f, 0.5f, 0.5f}, {0.75f, 0.75f, 1.0f}, {1, 1, 1}};
+  float m_backgroundAngles[3] = {0.7853982f, 0.0f, -0.7853982f};
 };
 
 // The sun: a parallel light from its azimuth (radians clockwise from +Y,

@@ -23,6 +23,11 @@
 // the indirect light it leaves out (method 1 takes the radiosity
 // solution's instead). The image stores light times the exposure, so 1.0 is
 // display white as in ray tracing, and the tone settings apply unchanged.
+// A view lit by its environment image (the environment's luminance
+// background on) is exposed as the image is instead: 1 / kParallelLux, so
+// the lights a light dome gathers from the image (kParallelLux lux per unit
+// of directional intensity) show the scene as ray tracing would, beside the
+// image shown as it is. The pre-pass still sets the ambient light.
 //
 // The image is kept as floats per pixel: light (direct and indirect apart),
 // alpha, depth, material id, normal and surface colour. Colours handed out

@@ -6,6 +6,12 @@
 //      SetBitmapTypes (bits: 1 BMP, 2 JPEG, 4 TIFF, 8 PCX, 16 PNG, 32 TGA,
 //      64 Radiance HDR; all of them until set), then every file.
 // Other kinds are not offered by this host and answer false.
+//
+// In script mode no dialog is shown: the file name is asked on the command
+// line as a string (prompt "Name of bitmap file to open"), as commands run
+// from scripts ask. A name without a drive is a path of this system (or
+// relative to the current folder); the file must exist, else the host says
+// so and the answer is false, as it is for Enter or a cancel.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +34,13 @@ class CQuarnGetFileDialog {
   // file; its folder becomes the host's file-dialog folder.
   bool DisplayFileDialog(int kind, const wchar_t* startName = nullptr, HWND parent = nullptr);
   const wchar_t* FileName() const { return m_fileName.c_str(); }
+  void SetScriptMode(bool on) { m_scriptMode = on; }
+  bool ScriptMode() const { return m_scriptMode; }
 
  private:
+  bool AskOnCommandLine();
+
+  bool m_scriptMode = false;
   int m_bitmapTypes = bitmap_all;
   std::wstring m_fileName;
 };
