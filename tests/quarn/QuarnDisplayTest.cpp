@@ -256,22 +256,22 @@ TEST_F(QuarnDisplayTest, WhatTheFrameBufferStageDrawsIsShownAndStaysUntilTheNext
     HDC dc = p.Display().FrameBufferDC();
     ASSERT_NE(dc, nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    const RECT r{70, 10, 90, 30};
+    const RECT r{84, 4, 96, 16};
     FillRect(dc, &r, brush);
     DeleteObject(brush);
   });
   conduit.Enable();
   view_->Redraw();
-  EXPECT_EQ(Shown(80, 20), RGB(1, 2, 3));
+  EXPECT_EQ(Shown(90, 10), RGB(1, 2, 3));
   // Messages and paints do not draw a frame: the pixels stay.
   draw = false;
   const int frames = view_->Display().FrameCount();
   InvalidateRect(view_->Window(), nullptr, TRUE);
   App().Wait(0);
   EXPECT_EQ(view_->Display().FrameCount(), frames);
-  EXPECT_EQ(Shown(80, 20), RGB(1, 2, 3));
+  EXPECT_EQ(Shown(90, 10), RGB(1, 2, 3));
   view_->Redraw();
-  EXPECT_EQ(Shown(80, 20), kBackground);
+  EXPECT_EQ(Shown(90, 10), kBackground);
 }
 
 TEST_F(QuarnDisplayTest, ResizingTheViewResizesItsFrame) {
