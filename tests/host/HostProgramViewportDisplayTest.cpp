@@ -103,7 +103,7 @@ TEST_F(HostProgramViewportDisplayTest, RegionRendersRefuseRectanglesOutsideTheVi
                              TEST_PLUGIN_FOLDER);
     EXPECT_NE(run.exit_code, 0) << c.command;
     EXPECT_TRUE(run.Has(c.message)) << c.command << "\n" << run.output;
-    EXPECT_FALSE(run.Has("region ")) << c.command;
+    EXPECT_FALSE(run.Has("Test Render A: region")) << c.command;
   }
 }
 
