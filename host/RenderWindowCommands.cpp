@@ -639,6 +639,9 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
     CQuarnGetOption get;
     get.SetCommandPrompt(L"Render settings (Enter applies them)");
     get.AcceptNothing();
+    // Size=Viewport: renders take the size of the viewport again.
+    const CQuarnCommandOptionValue sizes[1] = {CQuarnCommandOptionValue(L"Viewport")};
+    const int sizeOption = get.AddCommandOptionList(CQuarnCommandOptionName(L"Size"), 1, sizes, 0);
     const int widthOption =
         get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
     const int heightOption =
@@ -648,8 +651,10 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
     const CQuarnGet::result r = get.GetOption();
     if (r == CQuarnGet::nothing) break;
     if (r != CQuarnGet::option) return CQuarnCommand::cancel;
-    // A size given switches renders to it (custom size).
+    // A size given switches renders to it (custom size); Size=Viewport back
+    // to the viewport's size.
     if (get.OptionIndex() == widthOption || get.OptionIndex() == heightOption) customSize = true;
+    if (get.OptionIndex() == sizeOption) customSize = false;
   }
   settings.m_bCustomImageSize = customSize;
   settings.m_image_width = width;
@@ -659,7 +664,7 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
   if (customSize)
     App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
   else
-    App().Print(L"Renders take the size of the view, mesh edges %s.\n", meshEdges ? L"drawn" : L"not drawn");
+    App().Print(L"Renders take the viewport's size, mesh edges %s.\n", meshEdges ? L"drawn" : L"not drawn");
   return CQuarnCommand::success;
 }
 
