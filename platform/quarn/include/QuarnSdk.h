@@ -10,6 +10,7 @@
 #include "quarn/QuarnDialogPage.h"
 #include "quarn/QuarnDib.h"
 #include "quarn/QuarnDirectoryManager.h"
+#include "quarn/QuarnDisplay.h"
 #include "quarn/QuarnDockBar.h"
 #include "quarn/QuarnCommand.h"
 #include "quarn/QuarnCommandOption.h"

@@ -189,3 +189,16 @@ void DDX_QuarnUiEdit(CDataExchange* pDX, int nIDC, CQuarnUiEdit& edit, int& valu
     edit.SetValue(value);
   }
 }
+
+// ---- CQuarnUiProgressCtrl ----
+
+BEGIN_MESSAGE_MAP(CQuarnUiProgressCtrl, CProgressCtrl)
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CQuarnUiProgressCtrl::SetShowStyle(int style) { m_show_style = style; }
+void CQuarnUiProgressCtrl::SetText(const wchar_t* text) { m_text = text != nullptr ? text : L""; }
+void CQuarnUiProgressCtrl::ShowText(bool show) { m_show_text = show; }
+void CQuarnUiProgressCtrl::OnPaint() { Default(); }
+BOOL CQuarnUiProgressCtrl::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quarn/QuarnApp.h"
+#include "quarn/QuarnDisplay.h"
 #include "quarn/QuarnDoc.h"
 
 namespace {
@@ -52,7 +53,8 @@ bool CQuarnViewport::IsPlanView() const {
 
 // ---- CQuarnView ----
 
-CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view) : m_doc(doc) {
+CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)
+    : m_doc(doc), m_display(std::make_unique<CQuarnDisplay>()) {
   m_viewport.m_view = view;
   m_viewport.m_owner = this;
   if (LX_UuidIsNil(m_viewport.m_view.m_vp.m_viewport_id)) m_viewport.m_view.m_vp.m_viewport_id = LX_CreateUuid();
@@ -87,4 +89,15 @@ bool CQuarnView::SetSize(int width, int height) {
   LX_Viewport vp = m_viewport.VP();
   if (!vp.SetScreenPort(0, width, height, 0)) return false;
   return m_viewport.SetVP(vp);
+}
+
+void CQuarnView::SetDisplayMode(display_mode mode) {
+  m_display_mode = mode;
+  Redraw(0);
+}
+
+void CQuarnView::DrawFrame() {}
+
+LRESULT CALLBACK CQuarnView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
 }

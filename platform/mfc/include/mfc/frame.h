@@ -72,3 +72,39 @@ class CFrameWnd : public CWnd {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// Mini frame styles (the window style's low word, which a frame does not
+// pass on to its window). MFS_SYNCACTIVE: the mini frame is shown active
+// whenever its owner is (IsSyncActive).
+#define MFS_SYNCACTIVE 0x0100L
+
+// CMiniFrameWnd: a small frame, usually a pop-up owned by another window.
+// Create without a class name uses the mini frame's default window class
+// ("AfxMiniFrame", registered once). It can be made by its run-time class
+// (RUNTIME_CLASS(CMiniFrameWnd)->CreateObject()) like any frame; the window
+// owns the object (PostNcDestroy deletes it).
+class CMiniFrameWnd : public CFrameWnd {
+  DECLARE_DYNCREATE(CMiniFrameWnd)
+ public:
+  CMiniFrameWnd();
+  ~CMiniFrameWnd() override;
+
+  virtual BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                      CWnd* pParentWnd = nullptr, UINT nID = 0);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
+  using CFrameWnd::Create;
+  using CWnd::CreateEx;
+
+  // The MFS_ styles given at creation.
+  DWORD MiniFrameStyle() const { return m_dwMiniFrameStyle; }
+  // With MFS_SYNCACTIVE: whether the owner is the active window (or the
+  // mini frame itself is).
+  BOOL IsSyncActive() const;
+
+  // The default window class's name.
+  static LPCTSTR DefaultClassName();
+
+ private:
+  DWORD m_dwMiniFrameStyle = 0;
+};

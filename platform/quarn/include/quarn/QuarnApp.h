@@ -50,6 +50,9 @@ class CQuarnAppearanceSettings {
  public:
   int m_language_identifier = 1033;
   LX_Color m_viewport_background_color{160, 160, 160};
+  // The construction grid's lines.
+  LX_Color m_grid_thin_line_color{128, 128, 128};
+  LX_Color m_grid_thick_line_color{105, 105, 105};
   // The cursor shows the coordinates of the point under it while a point
   // is asked for.
   int m_show_cursor_coordinates = 1;

@@ -25,9 +25,11 @@
 //                   (OnRaytraceEnded). The frame stays open after RenderEx
 //                   returns; it forgets the job when the job is deleted.
 //   RenderWindowEx  the same up to the lights; StartRenderingInWindow; then
-//                   UpdateRenderInWindow while IsRenderLoopActive answers
-//                   true, the host processing its messages between the
-//                   calls (Wait).
+//                   the render loop: while IsRenderLoopActive answers true
+//                   the host processes its messages (Wait); Escape pressed
+//                   in the view during the loop calls StopRendering (once).
+//                   After the loop, UpdateRenderInWindow is called once; its
+//                   answer false makes the result render_cancel.
 //
 // ProcessGeometryTableEx is the object hand-over alone; a job may call it for
 // a pass of its own. An image size of 0 x 0 takes the size of the document's

@@ -28,8 +28,15 @@
 // (GetValue, DDX): text that is not a number of the type, or a number
 // outside the range, is refused with a message box and the focus goes
 // back to the box. CQuarnUiEditReal is the real-number edit.
+//
+// CQuarnUiProgressCtrl: a progress bar (a CProgressCtrl: range and position
+// as there) that paints itself: the background in the button face colour,
+// the part of the range up to the position in the highlight colour (from
+// the left; show style 1 draws one smooth bar) and, when the text is shown,
+// its text centred over the bar. Show style 0 paints the bar alone.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
 
 #include <optional>
@@ -94,6 +101,30 @@ class CQuarnUiButton : public CButton {
  private:
   COLORREF m_color = RGB(0, 0, 0);
   bool m_choose = true;
+};
+
+class CQuarnUiProgressCtrl : public CProgressCtrl {
+ public:
+  CQuarnUiProgressCtrl() = default;
+  ~CQuarnUiProgressCtrl() override = default;
+
+  void SetShowStyle(int style);
+  int ShowStyle() const { return m_show_style; }
+  // The text shown over the bar (when ShowText is on); repaints.
+  void SetText(const wchar_t* text);
+  const CString& Text() const { return m_text; }
+  void ShowText(bool show);
+  bool IsTextShown() const { return m_show_text; }
+
+ protected:
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CString m_text;
+  int m_show_style = 0;
+  bool m_show_text = false;
 };
 
 class CQuarnUiEdit : public CEdit {

@@ -3,15 +3,20 @@
 // A CQuarnView is one view window: a real window of the window table
 // (a child of the host's main window when there is one) whose size follows
 // its viewport's screen port, and its viewport, which holds the model view
-// (camera, projection, target, name). Redraw and the redraw count let tests
-// see that a view was asked to draw.
+// (camera, projection, target, name). Each view has a display (see
+// quarn/QuarnDisplay.h): Redraw draws a frame into it and shows it in the
+// window; a change of the viewport or of the display mode draws one too.
+// The redraw count lets tests see that a view was asked to draw.
 #pragma once
 
 #include <windows.h>
 
 #include <lattix.h>
 
+#include <memory>
+
 class CQuarnDoc;
+class CQuarnDisplay;
 
 class CQuarnViewport {
  public:
@@ -45,19 +50,35 @@ class CQuarnView {
   CQuarnDoc* Document() const { return m_doc; }
   HWND GetSafeHwnd() const { return m_window; }
   HWND Window() const { return m_window; }
+  // Draws a frame and shows it in the window. Called on another thread than
+  // the window's, the frame is posted to the window's thread and drawn when
+  // that thread next processes its messages.
   void Redraw(int flags = 0);
   int RedrawCount() const { return m_redraws; }
   // Makes the viewport's screen port (and the window) this size in pixels.
   bool SetSize(int width, int height);
+
+  enum display_mode { wireframe_display = 0, shaded_display = 1 };
+  display_mode DisplayMode() const { return m_display_mode; }
+  // Draws a frame in the new mode.
+  void SetDisplayMode(display_mode mode);
+
+  // The display the view's frames are drawn into.
+  CQuarnDisplay& Display() { return *m_display; }
 
  private:
   friend class CQuarnDoc;
   friend class CQuarnViewport;
   CQuarnView(CQuarnDoc* doc, const LX_ModelView& view);
   void SyncWindow();
+  void DrawFrame();
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   CQuarnDoc* m_doc = nullptr;
   CQuarnViewport m_viewport;
   HWND m_window = nullptr;
   int m_redraws = 0;
+  display_mode m_display_mode = wireframe_display;
+  std::unique_ptr<CQuarnDisplay> m_display;
+  bool m_drawing = false;
 };

@@ -1,0 +1,210 @@
+// The host's viewport display: frames, the display pipeline and conduits.
+//
+// Every view has a display (CQuarnDisplay): a 32-bit frame buffer of the
+// view's client size with a depth buffer and a drawn flag. A frame is drawn
+// only when asked (CQuarnView::Redraw, CQuarnDoc::Redraw or Regen, a change
+// of the view's viewport or display mode). A frame
+//   1. runs channel 0x100 (frame set-up: the conduits may change the display
+//      attributes; nothing is drawn yet);
+//   2. clears the frame buffer to the viewport background colour of the
+//      appearance settings and the depth buffer to "far";
+//   3. draws the document's visible objects in the view's display mode:
+//      wireframe (mesh edges in each object's display colour) or shaded
+//      (depth-tested triangles in the display colour, lit by a headlight);
+//   4. runs channel 0x200 (drawing in the scene after the objects; what a
+//      conduit draws through the pipeline is depth-tested against them);
+//   5. runs channel 0x1000 (the finished frame buffer: a conduit may draw
+//      with GDI on the frame buffer's DC);
+//   6. copies the frame buffer into the view window's surface, which
+//      win32::SaveWindowAsPng and win32::ReadSurfacePixel read. What a
+//      conduit drew stays there until the next frame.
+// Channel bits are run in ascending order; the bits without a meaning
+// above are still run, so a conduit whose mask holds them is called for
+// them. In each channel every enabled conduit whose mask holds the channel
+// is called, in the order the conduits were enabled, until one of them sets
+// terminate. A frame asked for shading in a wireframe view
+// (CQuarnDisplayPipeline::RequireShading) is drawn again shaded, once.
+//
+// Frames are drawn on the user-interface thread (the thread of the view's
+// window). A redraw asked from another thread is posted to that thread and
+// drawn when it next processes its messages. Conduits are enabled, disabled
+// and run on the user-interface thread.
+#pragma once
+
+#include <windows.h>
+
+#include <lattix.h>
+
+#include <vector>
+
+class CQuarnDoc;
+class CQuarnView;
+class CQuarnViewport;
+class CQuarnDisplayPipeline;
+
+// What one view's frames are drawn into.
+class CQuarnDisplay {
+ public:
+  CQuarnDisplay();
+  ~CQuarnDisplay();
+  CQuarnDisplay(const CQuarnDisplay&) = delete;
+  CQuarnDisplay& operator=(const CQuarnDisplay&) = delete;
+
+  // Makes the buffers this size (their contents are then undefined); false
+  // when a size is not positive or the bitmap cannot be made.
+  bool SetSize(int width, int height);
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  // A memory DC with the frame buffer selected (32 bits, top-down rows);
+  // null before SetSize succeeded. GDI drawn on it lands in the frame.
+  HDC FrameBufferDC() const { return m_dc; }
+  HBITMAP FrameBuffer() const { return m_bitmap; }
+  // The frame buffer's pixels, row 0 at the top, 0x00RRGGBB each.
+  DWORD* Pixels() const { return m_bits; }
+  COLORREF Pixel(int x, int y) const;
+  // Depth of a pixel: 0 near .. 1 far (1 where nothing was drawn).
+  float Depth(int x, int y) const;
+  float* DepthBuffer() { return m_depth.data(); }
+
+  // Set when something was drawn into the frame beyond the host's own
+  // objects; the host clears it when a frame starts.
+  int DrawnFlag() const { return m_drawn; }
+  void SetDrawnFlag(int drawn) { m_drawn = drawn; }
+
+  // Frames drawn so far.
+  int FrameCount() const { return m_frames; }
+
+ private:
+  friend class CQuarnView;
+  int m_width = 0;
+  int m_height = 0;
+  HDC m_dc = nullptr;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old_bitmap = nullptr;
+  DWORD* m_bits = nullptr;
+  std::vector<float> m_depth;
+  int m_drawn = 0;
+  int m_frames = 0;
+};
+
+// The material a pipeline draws shaded and false-colour meshes with.
+class CQuarnDisplayMaterial {
+ public:
+  LX_Color m_diffuse{128, 128, 128};
+  // One colour per mesh vertex: a false-colour mesh is drawn in them.
+  LX_SimpleArray<LX_Color> m_vertex_colors;
+  void SetVertexColors(const LX_SimpleArray<LX_Color>& colors) { m_vertex_colors = colors; }
+};
+
+class CQuarnDisplayAttributes {
+ public:
+  CQuarnDisplayMaterial m_material;
+  // Meshes drawn through DrawFalseColorMesh take their colours unlit from
+  // the material's vertex colours.
+  bool m_false_colors = false;
+};
+
+// What a conduit draws with during a frame. Coordinates are the view's
+// client pixels, (0, 0) at the top left.
+class CQuarnDisplayPipeline {
+ public:
+  CQuarnDisplayPipeline(CQuarnView& view, CQuarnDisplay& display);
+  CQuarnDisplayPipeline(const CQuarnDisplayPipeline&) = delete;
+  CQuarnDisplayPipeline& operator=(const CQuarnDisplayPipeline&) = delete;
+
+  CQuarnView& View() const { return m_view; }
+  CQuarnViewport& Viewport() const;
+  CQuarnDoc* Document() const;
+  CQuarnDisplay& Display() const { return m_display; }
+
+  // The frame's display attributes; a frame starts from fresh ones.
+  CQuarnDisplayAttributes* DisplayAttrs() { return &m_attributes; }
+
+  // Whether the frame is drawn shaded.
+  bool SupportsShading() const;
+  // Asks for a shaded frame: a wireframe frame is drawn again shaded, once.
+  void RequireShading();
+  bool ShadingRequired() const { return m_require_shading; }
+
+  // A mesh's triangles (quads as two), depth-tested (less), lit by the
+  // headlight, in the material's diffuse colour (the attributes' material
+  // without one). False when nothing can be drawn.
+  bool DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material = nullptr);
+  // A mesh in its vertex colours, unlit: the attributes' material's vertex
+  // colours when it has one per vertex, else the mesh's own. Depth test
+  // less-or-equal, so it covers the surfaces it lies on.
+  bool DrawFalseColorMesh(const LX_Mesh& mesh);
+  // The mesh's edges in the draw colour, depth-tested (less-or-equal).
+  bool DrawMeshWires(const LX_Mesh& mesh);
+
+  LX_Color DrawColor() const { return m_draw_color; }
+  // Answers the previous draw colour.
+  LX_Color SetDrawColor(const LX_Color& color);
+
+  // The grid colours of the host's appearance settings.
+  LX_Color GridThinLineColor() const;
+  LX_Color GridThickLineColor() const;
+
+  // Blends the colour over the frame buffer in the rectangle (clipped to
+  // the frame): transparency is a percent, 0 opaque, 100 leaves the frame
+  // as it was; values outside 0..100 are clamped. An empty rectangle draws
+  // nothing. Not depth-tested.
+  bool FillTransparentRect(int left, int top, int width, int height, const LX_Color& color, int transparency);
+
+ private:
+  friend class CQuarnView;
+  bool ProjectMesh(const LX_Mesh& mesh, std::vector<LX_3dPoint>& screen, std::vector<LX_3dPoint>& camera) const;
+  CQuarnView& m_view;
+  CQuarnDisplay& m_display;
+  CQuarnDisplayAttributes m_attributes;
+  LX_Color m_draw_color{0, 0, 0};
+  bool m_shaded = false;
+  bool m_require_shading = false;
+};
+
+// A display conduit: code run during a view's frames, in the channels of its
+// mask. The conduit is made disabled (unless enableNow); Enable puts it at
+// the end of the enabled conduits, Disable takes it out, and the destructor
+// disables it.
+class CQuarnDisplayConduit {
+ public:
+  enum channel : UINT {
+    channel_frame_setup = 0x100,    // display attributes, before anything is drawn
+    channel_scene = 0x200,          // in the scene after the objects, depth-tested
+    channel_frame_buffer = 0x1000,  // the finished frame buffer, GDI on its DC
+    channel_all = 0x1FFFF,
+  };
+  enum notification : UINT {
+    notify_enabled = 1,
+    notify_disabled = 2,
+  };
+
+  explicit CQuarnDisplayConduit(UINT channelMask, bool enableNow = false);
+  virtual ~CQuarnDisplayConduit();
+  CQuarnDisplayConduit(const CQuarnDisplayConduit&) = delete;
+  CQuarnDisplayConduit& operator=(const CQuarnDisplayConduit&) = delete;
+
+  bool Enable();
+  bool Disable();
+  bool IsEnabled() const;
+  UINT ChannelMask() const { return m_mask; }
+
+  // Called for each channel of the mask during a frame; setting terminate
+  // keeps the conduits enabled after this one from the channel. The
+  // default does nothing.
+  virtual bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool& terminate);
+  // The host tells the conduit of its own enabling and disabling.
+  virtual void NotifyConduit(UINT notification, CQuarnDisplayPipeline* pipeline);
+
+  // The display being drawn while a channel runs (null outside a frame).
+  CQuarnDisplay* Display() const { return m_display; }
+
+  // The enabled conduits, in the order they were enabled.
+  static std::vector<CQuarnDisplayConduit*> EnabledConduits();
+
+ private:
+  friend class CQuarnView;
+  UINT m_mask = 0;
+  CQuarnDisplay* m_display = nullptr;
+};
