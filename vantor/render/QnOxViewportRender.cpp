@@ -116,7 +116,7 @@ CQnOxViewportRender::CQnOxViewportRender(CQnOxRender* job, CQnOxDoc* doc, CQuarn
   RenderFractions(m_ClientRect, m_TargetRect, m_x0, m_y0, m_x1, m_y1);
   const int width = Width(), height = Height();
   if (width > 0 && height > 0) {
-    m_pImageSection = new (std::nothrow) COx3DibSection(width, height, -1);
+    m_pImageSection = new COx3DibSection(width, height, -1);   // null when the engine is out of memory
     if (m_pView != nullptr)
       m_pOxView = CQnOxDoc::CreateOxView(m_pOxDoc, m_pView->ActiveViewport().VP(), width, height,
                                          m_pRender != nullptr && m_pRender->RenderFlag() != 0, m_pView, -1);

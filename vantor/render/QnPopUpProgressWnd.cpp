@@ -11,8 +11,8 @@ CQnPopUpProgressWnd::CQnPopUpProgressWnd() = default;
 CQnPopUpProgressWnd::~CQnPopUpProgressWnd() = default;
 
 bool CQnPopUpProgressWnd::Create(const RECT& rect, CWnd* parent) {
-  return CMiniFrameWnd::Create(nullptr, L"CQnPopUpProgressWnd",
-                               WS_POPUP | WS_CLIPCHILDREN | WS_BORDER | MFS_SYNCACTIVE, rect, parent, 0) != FALSE;
+  return CMiniFrameWnd::Create(static_cast<LPCTSTR>(nullptr), L"CQnPopUpProgressWnd",
+                               WS_POPUP | WS_CLIPCHILDREN | WS_BORDER | MFS_SYNCACTIVE, rect, parent, 0u) != FALSE;
 }
 
 int CQnPopUpProgressWnd::OnCreate(LPCREATESTRUCT cs) {
