@@ -92,28 +92,27 @@ TEST_F(ShowRenderAreaTest, WhichViewsDrawTheBands) {
   CQuarnView* perspective = View(L"Perspective");
   CQuarnView* top = View(L"Top");
   ASSERT_TRUE(App().SetRenderAreaWindow(perspective->Window(), true));
-  LX_ModelRenderSettings plain = doc->Properties().RenderSettings();
-  plain.m_bCustomImageSize = false;
-  CQuarnDoc other;
-  other.Properties().SetRenderSettings(plain);
   struct Case {
     const char* name;
     const CQuarnDoc* doc;
     const CQuarnView* view;
-    bool lock;
+    bool lock, custom;
     bool any;
   };
   const Case cases[] = {
-      {"a listed view", doc, perspective, false, true},
-      {"a view not listed", doc, top, false, false},
-      {"a viewport without a view", doc, nullptr, false, true},
-      {"aspect ratio locked", doc, perspective, true, false},
-      {"no custom size", &other, perspective, false, false},
-      {"no document", nullptr, perspective, false, false},
+      {"a listed view", doc, perspective, false, true, true},
+      {"a view not listed", doc, top, false, true, false},
+      {"a viewport without a view", doc, nullptr, false, true, true},
+      {"aspect ratio locked", doc, perspective, true, true, false},
+      {"no custom size", doc, perspective, false, false, false},
+      {"no document", nullptr, perspective, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetLockAspectRatio(c.lock);
+    LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+    settings.m_bCustomImageSize = c.custom;
+    doc->Properties().SetRenderSettings(settings);
     RECT bands[2];
     EXPECT_EQ(RenderAreaBandsForView(c.doc, c.view, 400, 320, bands), c.any);
     EXPECT_EQ(Bands(bands), c.any ? "(0,0,400,60)(0,260,400,320)" : "(0,0,0,0)(0,0,0,0)");
@@ -159,10 +158,10 @@ TEST_F(ShowRenderAreaTest, ScriptedFormShowsHidesAndToggles) {
 }
 
 TEST_F(ShowRenderAreaTest, ViewsWithoutANameAreOfferedAsUnnamed) {
-  LX_ModelView nameless = View(L"Top")->ActiveViewport().View();
+  CQuarnView* unnamed = View(L"Right");
+  LX_ModelView nameless = unnamed->ActiveViewport().View();
   nameless.m_name = L"";
-  CQuarnView* unnamed = doc->AddView(nameless);
-  ASSERT_NE(unnamed, nullptr);
+  ASSERT_TRUE(unnamed->ActiveViewport().SetView(nameless));
   ASSERT_EQ(Host().ExecuteCommand(L"-_VantorShowRenderArea \"View=Unnamed view\" Show"), CQuarnCommand::success)
       << History();
   EXPECT_TRUE(App().IsRenderAreaView(unnamed)) << History();
