@@ -1,51 +1,490 @@
+// The viewport display: a small software rasteriser over the view's frame
+// buffer and depth buffer, and the conduit registry.
 #include "quarn/QuarnDisplay.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
 
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
+#include "quarn/QuarnObject.h"
+#include "quarn/QuarnTables.h"
 #include "quarn/QuarnView.h"
+
+namespace {
+
+// A corner on the screen: x, y in pixels, z the depth (0 near, 1 far),
+// with a colour in 0..1.
+struct Corner {
+  double x = 0.0, y = 0.0, z = 0.0;
+  double r = 0.0, g = 0.0, b = 0.0;
+};
+
+enum class DepthTest { none, less, less_equal };
+
+// Tolerance of the less-or-equal test, so that what lies on a surface
+// drawn from another tessellation still covers it.
+constexpr double kOnSurface = 1.0e-5;
+
+DWORD Pack(double r, double g, double b) {
+  auto byte = [](double v) { return static_cast<DWORD>(std::clamp(std::lround(v * 255.0), 0L, 255L)); };
+  return (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+DWORD Pack(const LX_Color& c) {
+  return (DWORD(c.Red()) << 16) | (DWORD(c.Green()) << 8) | DWORD(c.Blue());
+}
+
+bool Passes(DepthTest test, double z, float stored) {
+  if (!std::isfinite(z)) return false;
+  switch (test) {
+    case DepthTest::none: return true;
+    case DepthTest::less: return z < stored;
+    case DepthTest::less_equal: return z <= stored + kOnSurface;
+  }
+  return false;
+}
+
+// Fills a triangle over the pixel centres it covers; colours and depth are
+// interpolated across it.
+void FillTriangle(CQuarnDisplay& display, const Corner& a, const Corner& b, const Corner& c, DepthTest test,
+                  bool writeDepth) {
+  const int w = display.Width(), h = display.Height();
+  DWORD* pixels = display.Pixels();
+  float* depth = display.DepthBuffer();
+  if (pixels == nullptr || depth == nullptr) return;
+  const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (!std::isfinite(area) || std::fabs(area) < 1.0e-12) return;
+  const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+  const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(w - 1, static_cast<int>(std::ceil(maxX)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(h - 1, static_cast<int>(std::ceil(maxY)));
+  for (int y = y0; y <= y1; ++y) {
+    const double py = y + 0.5;
+    for (int x = x0; x <= x1; ++x) {
+      const double px = x + 0.5;
+      double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+      double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+      double wc = 1.0 - wa - wb;
+      if (wa < 0.0 || wb < 0.0 || wc < 0.0) continue;
+      const double z = wa * a.z + wb * b.z + wc * c.z;
+      float& stored = depth[std::size_t(y) * w + x];
+      if (!Passes(test, z, stored)) continue;
+      if (writeDepth) stored = static_cast<float>(z);
+      pixels[std::size_t(y) * w + x] =
+          Pack(wa * a.r + wb * b.r + wc * c.r, wa * a.g + wb * b.g + wc * c.g, wa * a.b + wb * b.b + wc * c.b);
+    }
+  }
+}
+
+// A line one pixel wide, clipped to the frame, in one colour.
+void DrawLine(CQuarnDisplay& display, const Corner& a, const Corner& b, DWORD color, DepthTest test) {
+  const int w = display.Width(), h = display.Height();
+  DWORD* pixels = display.Pixels();
+  float* depth = display.DepthBuffer();
+  if (pixels == nullptr || depth == nullptr) return;
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x, w - 1e-9 - a.x, a.y, h - 1e-9 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return;
+  }
+  const double ax = a.x + t0 * dx, ay = a.y + t0 * dy, bx = a.x + t1 * dx, by = a.y + t1 * dy;
+  const int steps = static_cast<int>(std::ceil(std::max(std::fabs(bx - ax), std::fabs(by - ay))));
+  for (int i = 0; i <= steps; ++i) {
+    const double s = steps > 0 ? double(i) / steps : 0.0;
+    const int x = static_cast<int>(std::floor(ax + s * (bx - ax)));
+    const int y = static_cast<int>(std::floor(ay + s * (by - ay)));
+    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+    const double t = t0 + s * (t1 - t0);
+    const double z = a.z + t * (b.z - a.z);
+    if (!Passes(test, z, depth[std::size_t(y) * w + x])) continue;
+    pixels[std::size_t(y) * w + x] = color;
+  }
+}
+
+// The camera's view of one frame.
+struct Projection {
+  LX_Xform toCamera, toScreen;
+  double nearDistance = 0.0;
+  bool perspective = false;
+
+  bool Set(const LX_Viewport& vp) {
+    return vp.GetXform(LX::world_cs, LX::camera_cs, toCamera) && vp.GetXform(LX::camera_cs, LX::screen_cs, toScreen) &&
+           vp.GetFrustum(nullptr, nullptr, nullptr, nullptr, &nearDistance) &&
+           (perspective = vp.IsPerspectiveProjection(), true);
+  }
+  // In front of the near plane (perspective views only cut there).
+  bool InFront(const LX_3dPoint& p) const { return !perspective || p.z <= -nearDistance; }
+  Corner Screen(const LX_3dPoint& cam) const {
+    const LX_3dPoint s = toScreen * cam;
+    Corner c;
+    c.x = s.x, c.y = s.y, c.z = s.z;
+    return c;
+  }
+};
+
+struct CameraCorner {
+  LX_3dPoint p;
+  double r = 0.0, g = 0.0, b = 0.0;
+};
+
+CameraCorner Lerp(const CameraCorner& a, const CameraCorner& b, double t) {
+  CameraCorner c;
+  c.p = a.p + (b.p - a.p) * t;
+  c.r = a.r + (b.r - a.r) * t, c.g = a.g + (b.g - a.g) * t, c.b = a.b + (b.b - a.b) * t;
+  return c;
+}
+
+// Cuts a camera-space triangle at the near plane and fills what is left.
+void FillCameraTriangle(CQuarnDisplay& display, const Projection& proj, const CameraCorner (&tri)[3], DepthTest test) {
+  std::vector<CameraCorner> poly;
+  for (int i = 0; i < 3; ++i) {
+    const CameraCorner& a = tri[i];
+    const CameraCorner& b = tri[(i + 1) % 3];
+    const bool ina = proj.InFront(a.p), inb = proj.InFront(b.p);
+    if (ina) poly.push_back(a);
+    if (ina != inb) {
+      const double front = -proj.nearDistance;
+      poly.push_back(Lerp(a, b, (front - a.p.z) / (b.p.z - a.p.z)));
+    }
+  }
+  if (poly.size() < 3) return;
+  auto screen = [&](const CameraCorner& c) {
+    Corner s = proj.Screen(c.p);
+    s.r = c.r, s.g = c.g, s.b = c.b;
+    return s;
+  };
+  const Corner first = screen(poly[0]);
+  for (std::size_t i = 1; i + 1 < poly.size(); ++i) FillTriangle(display, first, screen(poly[i]), screen(poly[i + 1]), test, true);
+}
+
+void DrawCameraSegment(CQuarnDisplay& display, const Projection& proj, LX_3dPoint a, LX_3dPoint b, DWORD color,
+                       DepthTest test) {
+  if (proj.perspective) {
+    const double front = -proj.nearDistance;
+    if (a.z > front && b.z > front) return;
+    if (a.z > front) std::swap(a, b);
+    if (b.z > front) b = a + (b - a) * ((front - a.z) / (b.z - a.z));
+  }
+  DrawLine(display, proj.Screen(a), proj.Screen(b), color, test);
+}
+
+// Triangles of a face (a quad as two), as vertex indices; false for a face
+// with an index outside the mesh.
+int FaceTriangles(const LX_MeshFace& face, int vertexCount, int (&tris)[2][3]) {
+  for (int c = 0; c < 4; ++c)
+    if (face.vi[c] < 0 || face.vi[c] >= vertexCount) return 0;
+  tris[0][0] = face.vi[0], tris[0][1] = face.vi[1], tris[0][2] = face.vi[2];
+  if (face.IsTriangle()) return 1;
+  tris[1][0] = face.vi[0], tris[1][1] = face.vi[2], tris[1][2] = face.vi[3];
+  return 2;
+}
+
+LX_Color ObjectDisplayColor(const CQuarnDoc& doc, const CQuarnObject& object) {
+  const CQuarnObjectAttributes& a = object.Attributes();
+  LX_Color color = a.m_color;
+  if (a.m_color_source != LX::color_from_object) {
+    if (const CQuarnLayer* layer = doc.LayerTable().Layer(a.m_layer_index)) color = layer->Color();
+  }
+  return color;
+}
+
+// Headlight: full light where a face looks straight at the camera, a
+// quarter of it where the camera grazes it.
+double Headlight(const LX_3dPoint& a, const LX_3dPoint& b, const LX_3dPoint& c, bool perspective) {
+  LX_3dVector n = LX_CrossProduct(b - a, c - a);
+  if (!n.Unitize()) return 0.25;
+  LX_3dVector toEye(0.0, 0.0, 1.0);
+  if (perspective) {
+    const LX_3dPoint centre = (a + b + c) * (1.0 / 3.0);
+    toEye = LX_3dVector(-centre.x, -centre.y, -centre.z);
+    if (!toEye.Unitize()) toEye = LX_3dVector(0.0, 0.0, 1.0);
+  }
+  return 0.25 + 0.75 * std::fabs(n * toEye);
+}
+
+void DrawShaded(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, const LX_Color& color,
+                const LX_SimpleArray<LX_Color>* vertexColors, DepthTest test) {
+  const int vertexCount = mesh.VertexCount();
+  std::vector<LX_3dPoint> cam(static_cast<std::size_t>(vertexCount));
+  for (int i = 0; i < vertexCount; ++i) {
+    const LX_3fPoint& v = mesh.m_V[i];
+    cam[std::size_t(i)] = proj.toCamera * LX_3dPoint(v.x, v.y, v.z);
+  }
+  for (int f = 0; f < mesh.FaceCount(); ++f) {
+    int tris[2][3];
+    const int n = FaceTriangles(mesh.m_F[f], vertexCount, tris);
+    for (int t = 0; t < n; ++t) {
+      CameraCorner tri[3];
+      const double light = vertexColors != nullptr
+                               ? 1.0
+                               : Headlight(cam[std::size_t(tris[t][0])], cam[std::size_t(tris[t][1])],
+                                           cam[std::size_t(tris[t][2])], proj.perspective);
+      for (int k = 0; k < 3; ++k) {
+        const int vi = tris[t][k];
+        tri[k].p = cam[std::size_t(vi)];
+        const LX_Color& c = vertexColors != nullptr ? (*vertexColors)[vi] : color;
+        tri[k].r = c.FractionRed() * light, tri[k].g = c.FractionGreen() * light, tri[k].b = c.FractionBlue() * light;
+      }
+      FillCameraTriangle(display, proj, tri, test);
+    }
+  }
+}
+
+void DrawWires(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, DWORD color, DepthTest test) {
+  const int vertexCount = mesh.VertexCount();
+  auto camera = [&](int index) {
+    const LX_3fPoint& v = mesh.m_V[index];
+    return proj.toCamera * LX_3dPoint(v.x, v.y, v.z);
+  };
+  for (int f = 0; f < mesh.FaceCount(); ++f) {
+    const LX_MeshFace& face = mesh.m_F[f];
+    const int corners = face.IsTriangle() ? 3 : 4;
+    for (int c = 0; c < corners; ++c) {
+      const int i = face.vi[c], j = face.vi[(c + 1) % corners];
+      if (i < 0 || j < 0 || i >= vertexCount || j >= vertexCount) continue;
+      DrawCameraSegment(display, proj, camera(i), camera(j), color, test);
+    }
+  }
+}
+
+std::mutex& ConduitMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+
+std::vector<CQuarnDisplayConduit*>& Conduits() {
+  static auto* conduits = new std::vector<CQuarnDisplayConduit*>();
+  return *conduits;
+}
+
+}  // namespace
 
 // ---- CQuarnDisplay ----
 
 CQuarnDisplay::CQuarnDisplay() = default;
-CQuarnDisplay::~CQuarnDisplay() = default;
-bool CQuarnDisplay::SetSize(int, int) { return false; }
-COLORREF CQuarnDisplay::Pixel(int, int) const { return CLR_INVALID; }
-float CQuarnDisplay::Depth(int, int) const { return 1.0f; }
+
+CQuarnDisplay::~CQuarnDisplay() {
+  if (m_dc != nullptr) {
+    SelectObject(m_dc, m_old_bitmap);
+    DeleteDC(m_dc);
+  }
+  if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+}
+
+bool CQuarnDisplay::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (width == m_width && height == m_height && m_bitmap != nullptr) return true;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return false;
+  }
+  if (m_dc == nullptr) {
+    m_dc = CreateCompatibleDC(nullptr);
+    if (m_dc == nullptr) {
+      DeleteObject(bitmap);
+      return false;
+    }
+    m_old_bitmap = SelectObject(m_dc, bitmap);
+  } else {
+    SelectObject(m_dc, bitmap);
+  }
+  if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+  m_bitmap = bitmap;
+  m_bits = static_cast<DWORD*>(bits);
+  m_width = width;
+  m_height = height;
+  m_depth.assign(std::size_t(width) * std::size_t(height), FLT_MAX);
+  return true;
+}
+
+COLORREF CQuarnDisplay::Pixel(int x, int y) const {
+  if (m_bits == nullptr || x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
+  const DWORD p = m_bits[std::size_t(y) * m_width + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+float CQuarnDisplay::Depth(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_depth.empty()) return FLT_MAX;
+  return m_depth[std::size_t(y) * m_width + x];
+}
 
 // ---- CQuarnDisplayPipeline ----
 
 CQuarnDisplayPipeline::CQuarnDisplayPipeline(CQuarnView& view, CQuarnDisplay& display)
     : m_view(view), m_display(display) {}
+
 CQuarnViewport& CQuarnDisplayPipeline::Viewport() const { return m_view.ActiveViewport(); }
+
 CQuarnDoc* CQuarnDisplayPipeline::Document() const { return m_view.Document(); }
+
 bool CQuarnDisplayPipeline::SupportsShading() const { return m_shaded; }
+
 void CQuarnDisplayPipeline::RequireShading() { m_require_shading = true; }
-bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh&, const CQuarnDisplayMaterial*) { return false; }
-bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh&) { return false; }
-bool CQuarnDisplayPipeline::DrawMeshWires(const LX_Mesh&) { return false; }
+
+bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material) {
+  Projection proj;
+  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  const CQuarnDisplayMaterial& m = material != nullptr ? *material : m_attributes.m_material;
+  DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, DepthTest::less);
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
+  Projection proj;
+  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  const LX_SimpleArray<LX_Color>& material = m_attributes.m_material.m_vertex_colors;
+  const LX_SimpleArray<LX_Color>* colors = material.Count() == mesh.VertexCount() ? &material : &mesh.m_C;
+  if (colors->Count() != mesh.VertexCount()) return false;
+  DrawShaded(m_display, proj, mesh, LX_Color(), colors, DepthTest::less_equal);
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawMeshWires(const LX_Mesh& mesh) {
+  Projection proj;
+  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  DrawWires(m_display, proj, mesh, Pack(m_draw_color), DepthTest::less_equal);
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
 LX_Color CQuarnDisplayPipeline::SetDrawColor(const LX_Color& color) {
   const LX_Color old = m_draw_color;
   m_draw_color = color;
   return old;
 }
+
 LX_Color CQuarnDisplayPipeline::GridThinLineColor() const {
   return QuarnApp().AppSettings().AppearanceSettings().m_grid_thin_line_color;
 }
+
 LX_Color CQuarnDisplayPipeline::GridThickLineColor() const {
   return QuarnApp().AppSettings().AppearanceSettings().m_grid_thick_line_color;
 }
-bool CQuarnDisplayPipeline::FillTransparentRect(int, int, int, int, const LX_Color&, int) { return false; }
-bool CQuarnDisplayPipeline::ProjectMesh(const LX_Mesh&, std::vector<LX_3dPoint>&, std::vector<LX_3dPoint>&) const {
-  return false;
+
+bool CQuarnDisplayPipeline::FillTransparentRect(int left, int top, int width, int height, const LX_Color& color,
+                                                int transparency) {
+  DWORD* pixels = m_display.Pixels();
+  if (pixels == nullptr) return false;
+  const int t = std::clamp(transparency, 0, 100);
+  const long long x0 = std::max<long long>(0, left), y0 = std::max<long long>(0, top);
+  const long long x1 = std::min<long long>(m_display.Width(), static_cast<long long>(left) + std::max(0, width));
+  const long long y1 = std::min<long long>(m_display.Height(), static_cast<long long>(top) + std::max(0, height));
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int cr = color.Red(), cg = color.Green(), cb = color.Blue();
+  auto blend = [t](int under, int over) { return static_cast<DWORD>((under * t + over * (100 - t) + 50) / 100); };
+  for (long long y = y0; y < y1; ++y) {
+    for (long long x = x0; x < x1; ++x) {
+      DWORD& p = pixels[std::size_t(y) * m_display.Width() + std::size_t(x)];
+      p = (blend(int((p >> 16) & 0xFF), cr) << 16) | (blend(int((p >> 8) & 0xFF), cg) << 8) |
+          blend(int(p & 0xFF), cb);
+    }
+  }
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawObjects() {
+  CQuarnDoc* doc = Document();
+  Projection proj;
+  if (doc == nullptr || m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
+  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (!object->IsVisible()) continue;
+    LX_SimpleArray<const LX_Mesh*> meshes;
+    object->GetMeshes(LX::render_mesh, meshes);
+    const LX_Color color = ObjectDisplayColor(*doc, *object);
+    for (const LX_Mesh* mesh : meshes) {
+      if (mesh == nullptr) continue;
+      if (m_shaded) DrawShaded(m_display, proj, *mesh, color, nullptr, DepthTest::less);
+      else DrawWires(m_display, proj, *mesh, Pack(color), DepthTest::none);
+    }
+  }
+  return true;
 }
 
 // ---- CQuarnDisplayConduit ----
 
-CQuarnDisplayConduit::CQuarnDisplayConduit(UINT channelMask, bool enableNow) : m_mask(channelMask) {}
-CQuarnDisplayConduit::~CQuarnDisplayConduit() = default;
-bool CQuarnDisplayConduit::Enable() { return false; }
-bool CQuarnDisplayConduit::Disable() { return false; }
-bool CQuarnDisplayConduit::IsEnabled() const { return false; }
+CQuarnDisplayConduit::CQuarnDisplayConduit(UINT channelMask, bool enableNow) : m_mask(channelMask) {
+  if (enableNow) Enable();
+}
+
+CQuarnDisplayConduit::~CQuarnDisplayConduit() {
+  std::lock_guard<std::mutex> lock(ConduitMutex());
+  std::erase(Conduits(), this);
+}
+
+bool CQuarnDisplayConduit::Enable() {
+  {
+    std::lock_guard<std::mutex> lock(ConduitMutex());
+    auto& list = Conduits();
+    if (std::find(list.begin(), list.end(), this) != list.end()) return true;
+    list.push_back(this);
+  }
+  NotifyConduit(notify_enabled, nullptr);
+  return true;
+}
+
+bool CQuarnDisplayConduit::Disable() {
+  {
+    std::lock_guard<std::mutex> lock(ConduitMutex());
+    auto& list = Conduits();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return true;
+    list.erase(it);
+  }
+  NotifyConduit(notify_disabled, nullptr);
+  return true;
+}
+
+bool CQuarnDisplayConduit::IsEnabled() const {
+  std::lock_guard<std::mutex> lock(ConduitMutex());
+  const auto& list = Conduits();
+  return std::find(list.begin(), list.end(), this) != list.end();
+}
+
 bool CQuarnDisplayConduit::ExecuteChannel(CQuarnDisplayPipeline&, UINT, bool&) { return true; }
+
 void CQuarnDisplayConduit::NotifyConduit(UINT, CQuarnDisplayPipeline*) {}
-std::vector<CQuarnDisplayConduit*> CQuarnDisplayConduit::EnabledConduits() { return {}; }
+
+std::vector<CQuarnDisplayConduit*> CQuarnDisplayConduit::EnabledConduits() {
+  std::lock_guard<std::mutex> lock(ConduitMutex());
+  return Conduits();
+}
+
+void CQuarnDisplayPipeline::RunChannel(UINT channel) {
+  for (CQuarnDisplayConduit* conduit : CQuarnDisplayConduit::EnabledConduits()) {
+    if ((conduit->ChannelMask() & channel) == 0) continue;
+    // A conduit an earlier one disabled (or destroyed) in this channel is
+    // no longer called.
+    if (!conduit->IsEnabled()) continue;
+    bool terminate = false;
+    conduit->m_display = &m_display;
+    conduit->ExecuteChannel(*this, channel, terminate);
+    conduit->m_display = nullptr;
+    if (terminate) break;
+  }
+}

@@ -307,10 +307,19 @@ CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderWindowEx(const CQuar
     if (!StartRenderingInWindow(m_view, rect)) {
       result = render_cancel;
     } else {
+      // Escape pressed in the view stops the job once; the loop then runs
+      // until the job says it has ended.
+      const int escapes = m_view->m_escapes;
+      bool stopped = false;
       while (IsRenderLoopActive()) {
-        UpdateRenderInWindow();
         QuarnApp().Wait(10);
+        if (!stopped && m_view->m_escapes != escapes) {
+          stopped = true;
+          StopRendering();
+        }
       }
+      // The finished image is taken once, after the loop.
+      if (!UpdateRenderInWindow()) result = render_cancel;
     }
   }
   m_elapsed = (GetTickCount() - start) / 1000.0;

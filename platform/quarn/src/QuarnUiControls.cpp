@@ -197,8 +197,44 @@ BEGIN_MESSAGE_MAP(CQuarnUiProgressCtrl, CProgressCtrl)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-void CQuarnUiProgressCtrl::SetShowStyle(int style) { m_show_style = style; }
-void CQuarnUiProgressCtrl::SetText(const wchar_t* text) { m_text = text != nullptr ? text : L""; }
-void CQuarnUiProgressCtrl::ShowText(bool show) { m_show_text = show; }
-void CQuarnUiProgressCtrl::OnPaint() { Default(); }
+void CQuarnUiProgressCtrl::SetShowStyle(int style) {
+  m_show_style = style;
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CQuarnUiProgressCtrl::SetText(const wchar_t* text) {
+  m_text = text != nullptr ? text : L"";
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CQuarnUiProgressCtrl::ShowText(bool show) {
+  m_show_text = show;
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CQuarnUiProgressCtrl::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  int low = 0, high = 100;
+  GetRange(low, high);
+  const int pos = GetPos();
+  if (high != low && client.Width() > 0) {
+    const double fraction = std::clamp(double(pos - low) / double(high - low), 0.0, 1.0);
+    CRect bar = client;
+    bar.right = bar.left + static_cast<int>(std::lround(fraction * client.Width()));
+    if (bar.right > bar.left) dc.FillSolidRect(&bar, ::GetSysColor(COLOR_HIGHLIGHT));
+  }
+  if (m_show_style == 1 && m_show_text && !m_text.IsEmpty()) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc.m_hDC, TRANSPARENT);
+    ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_BTNTEXT));
+    RECT r = client;
+    ::DrawTextW(dc.m_hDC, m_text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc.m_hDC, old);
+  }
+}
+
 BOOL CQuarnUiProgressCtrl::OnEraseBkgnd(CDC*) { return TRUE; }

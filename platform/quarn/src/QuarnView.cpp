@@ -1,5 +1,7 @@
 #include "quarn/QuarnView.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "quarn/QuarnApp.h"
@@ -9,11 +11,13 @@
 namespace {
 
 constexpr wchar_t kViewClass[] = L"QuarnView";
+// Posted to a view's window: draw a frame.
+constexpr UINT kDrawFrameMessage = WM_APP + 0x3A7;
 
-bool RegisterViewClass() {
-  static const bool registered = [] {
+bool RegisterViewClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = procedure;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kViewClass;
     return RegisterClassW(&wc) != 0;
@@ -58,17 +62,21 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)
   m_viewport.m_view = view;
   m_viewport.m_owner = this;
   if (LX_UuidIsNil(m_viewport.m_view.m_vp.m_viewport_id)) m_viewport.m_view.m_vp.m_viewport_id = LX_CreateUuid();
-  if (RegisterViewClass()) {
+  if (RegisterViewClass(&CQuarnView::WindowProc)) {
     HWND parent = QuarnApp().MainWnd();
     const DWORD style = parent != nullptr ? (WS_CHILD | WS_VISIBLE) : WS_POPUP;
     m_window = CreateWindowExW(0, kViewClass, m_viewport.Name(), style, 0, 0, 800, 600, parent, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
+    if (m_window != nullptr) SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   SyncWindow();
 }
 
 CQuarnView::~CQuarnView() {
-  if (m_window != nullptr && IsWindow(m_window)) DestroyWindow(m_window);
+  if (m_window != nullptr && IsWindow(m_window)) {
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+  }
 }
 
 void CQuarnView::SyncWindow() {
@@ -77,11 +85,21 @@ void CQuarnView::SyncWindow() {
   SetWindowPos(m_window, nullptr, 0, 0, vp.ScreenPortWidth(), vp.ScreenPortHeight(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(m_window, m_viewport.Name());
+  if (m_doc != nullptr) DrawFrame();
 }
 
 void CQuarnView::Redraw(int) {
+  if (m_window == nullptr || !IsWindow(m_window)) {
+    ++m_redraws;
+    return;
+  }
+  if (GetWindowThreadProcessId(m_window, nullptr) != GetCurrentThreadId()) {
+    // One posted frame at a time: later asks before it is drawn join it.
+    if (!m_frame_posted.exchange(true)) PostMessageW(m_window, kDrawFrameMessage, 0, 0);
+    return;
+  }
   ++m_redraws;
-  if (m_window != nullptr && IsWindow(m_window)) InvalidateRect(m_window, nullptr, FALSE);
+  DrawFrame();
 }
 
 bool CQuarnView::SetSize(int width, int height) {
@@ -96,8 +114,73 @@ void CQuarnView::SetDisplayMode(display_mode mode) {
   Redraw(0);
 }
 
-void CQuarnView::DrawFrame() {}
+void CQuarnView::DrawFrame() {
+  if (m_window == nullptr || !IsWindow(m_window)) return;
+  if (m_drawing) {
+    // Asked from inside a frame (a conduit): draw once more afterwards.
+    m_draw_again = true;
+    return;
+  }
+  m_drawing = true;
+  do {
+    m_draw_again = false;
+    const int width = m_viewport.VP().ScreenPortWidth(), height = m_viewport.VP().ScreenPortHeight();
+    if (!m_display->SetSize(width, height)) break;
+    bool shaded = m_display_mode == shaded_display;
+    for (int pass = 0; pass < 2; ++pass) {
+      CQuarnDisplayPipeline pipeline(*this, *m_display);
+      pipeline.m_shaded = shaded;
+      m_display->m_drawn = 0;
+      ++m_display->m_frames;
+      for (UINT bit = 1; bit <= CQuarnDisplayConduit::channel_all; bit <<= 1) {
+        pipeline.RunChannel(bit);
+        if (bit == CQuarnDisplayConduit::channel_frame_setup) {
+          // The frame starts after its set-up: background, then the objects.
+          const LX_Color background = QuarnApp().AppSettings().AppearanceSettings().m_viewport_background_color;
+          const DWORD clear = (DWORD(background.Red()) << 16) | (DWORD(background.Green()) << 8) |
+                              DWORD(background.Blue());
+          std::fill_n(m_display->m_bits, std::size_t(width) * std::size_t(height), clear);
+          std::fill(m_display->m_depth.begin(), m_display->m_depth.end(), FLT_MAX);
+          pipeline.DrawObjects();
+        }
+      }
+      if (shaded || !pipeline.ShadingRequired()) break;
+      shaded = true;
+    }
+    // Show the frame.
+    if (HDC dc = GetDC(m_window)) {
+      BitBlt(dc, 0, 0, width, height, m_display->FrameBufferDC(), 0, 0, SRCCOPY);
+      ReleaseDC(m_window, dc);
+    }
+    ValidateRect(m_window, nullptr);
+  } while (m_draw_again);
+  m_drawing = false;
+}
 
 LRESULT CALLBACK CQuarnView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* view = reinterpret_cast<CQuarnView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (view != nullptr) {
+    switch (message) {
+      case kDrawFrameMessage:
+        view->m_frame_posted = false;
+        ++view->m_redraws;
+        view->DrawFrame();
+        return 0;
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) ++view->m_escapes;
+        break;
+      case WM_PAINT: {
+        // The surface keeps the last frame; there is nothing to draw again.
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+        return 1;
+      default:
+        break;
+    }
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }

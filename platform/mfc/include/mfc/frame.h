@@ -91,10 +91,10 @@ class CMiniFrameWnd : public CFrameWnd {
 
   virtual BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
                       CWnd* pParentWnd = nullptr, UINT nID = 0);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
-  using CFrameWnd::Create;
   using CWnd::CreateEx;
+  BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr) override;
+  using CFrameWnd::Create;
 
   // The MFS_ styles given at creation.
   DWORD MiniFrameStyle() const { return m_dwMiniFrameStyle; }

@@ -63,7 +63,7 @@ class CQuarnDisplay {
   // The frame buffer's pixels, row 0 at the top, 0x00RRGGBB each.
   DWORD* Pixels() const { return m_bits; }
   COLORREF Pixel(int x, int y) const;
-  // Depth of a pixel: 0 near .. 1 far (1 where nothing was drawn).
+  // Depth of a pixel: larger is farther (FLT_MAX where nothing was drawn).
   float Depth(int x, int y) const;
   float* DepthBuffer() { return m_depth.data(); }
 
@@ -154,7 +154,10 @@ class CQuarnDisplayPipeline {
 
  private:
   friend class CQuarnView;
-  bool ProjectMesh(const LX_Mesh& mesh, std::vector<LX_3dPoint>& screen, std::vector<LX_3dPoint>& camera) const;
+  // The document's visible objects in the frame's mode.
+  bool DrawObjects();
+  // Runs one channel's conduits (see the top of this file).
+  void RunChannel(UINT channel);
   CQuarnView& m_view;
   CQuarnDisplay& m_display;
   CQuarnDisplayAttributes m_attributes;
@@ -204,7 +207,7 @@ class CQuarnDisplayConduit {
   static std::vector<CQuarnDisplayConduit*> EnabledConduits();
 
  private:
-  friend class CQuarnView;
+  friend class CQuarnDisplayPipeline;
   UINT m_mask = 0;
   CQuarnDisplay* m_display = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include <lattix.h>
 
+#include <atomic>
 #include <memory>
 
 class CQuarnDoc;
@@ -54,6 +55,7 @@ class CQuarnView {
   // the window's, the frame is posted to the window's thread and drawn when
   // that thread next processes its messages.
   void Redraw(int flags = 0);
+  // Redraws asked on the view's own thread and frames posted to it.
   int RedrawCount() const { return m_redraws; }
   // Makes the viewport's screen port (and the window) this size in pixels.
   bool SetSize(int width, int height);
@@ -69,6 +71,7 @@ class CQuarnView {
  private:
   friend class CQuarnDoc;
   friend class CQuarnViewport;
+  friend class CQuarnSdkRenderEx;
   CQuarnView(CQuarnDoc* doc, const LX_ModelView& view);
   void SyncWindow();
   void DrawFrame();
@@ -81,4 +84,8 @@ class CQuarnView {
   display_mode m_display_mode = wireframe_display;
   std::unique_ptr<CQuarnDisplay> m_display;
   bool m_drawing = false;
+  bool m_draw_again = false;
+  std::atomic<bool> m_frame_posted{false};
+  // Escape keys the window received (the render framework watches them).
+  int m_escapes = 0;
 };
