@@ -162,7 +162,7 @@ TEST_F(ShowRenderAreaTest, ViewsWithoutANameAreOfferedAsUnnamed) {
   LX_ModelView nameless = unnamed->ActiveViewport().View();
   nameless.m_name = L"";
   ASSERT_TRUE(unnamed->ActiveViewport().SetView(nameless));
-  ASSERT_EQ(Host().ExecuteCommand(L"-_VantorShowRenderArea \"View=Unnamed view\" Show"), CQuarnCommand::success)
+  ASSERT_EQ(Host().ExecuteCommand(L"-_VantorShowRenderArea _View \"Unnamed view\" Show"), CQuarnCommand::success)
       << History();
   EXPECT_TRUE(App().IsRenderAreaView(unnamed)) << History();
   EXPECT_TRUE(HistoryHas(L"Unnamed view")) << History();
