@@ -45,10 +45,10 @@ class RadiosityDisplayTest : public VantorTest {
       if (std::wstring(view->ActiveViewport().Name()) == name) return view;
     return nullptr;
   }
-  // One green triangle covering the Top view's middle, in metres.
+  // One green triangle in the Top view's middle, in metres.
   static void OnePass(CVantorOx3RadiosityDisplay& display) {
     ASSERT_EQ(display.BeginDisplay(), 1);
-    display.AddTriangle(-40, -40, 0, 40, -40, 0, 0, 40, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0);
+    display.AddTriangle(-0.2, -0.2, 0, 0.2, -0.2, 0, 0, 0.2, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0);
     ASSERT_EQ(display.EndDisplay(), 1);
   }
   static int Count(const CQuarnDisplay& display, COLORREF color) {
@@ -211,8 +211,10 @@ TEST_F(RadiosityDisplayTest, ARadiosityRunShowsItsSolutionInThePerspectiveView) 
       for (CQuarnDisplayConduit* c : EnabledConduits())
         if (auto* radiosity = dynamic_cast<CVantorRadiosityDisplayConduit*>(c)) {
           sawConduit = true;
-          std::vector<COLORREF>& frame = &pipeline.View() == other ? otherPixels : pixels;
-          if (radiosity->DisplayObject().PassCount() == 3 && frame.empty()) frame = Frame(pipeline.Display());
+          std::vector<COLORREF>* frame = &pipeline.View() == other ? &otherPixels
+                                         : &pipeline.View() == view ? &pixels : nullptr;
+          if (frame != nullptr && radiosity->DisplayObject().PassCount() == 3 && frame->empty())
+            *frame = Frame(pipeline.Display());
         }
       return true;
     }
@@ -222,6 +224,7 @@ TEST_F(RadiosityDisplayTest, ARadiosityRunShowsItsSolutionInThePerspectiveView) 
         for (int x = 0; x < d.Width(); ++x) frame.push_back(d.Pixel(x, y));
       return frame;
     }
+    CQuarnView* view = nullptr;
     CQuarnView* other = nullptr;
     std::vector<COLORREF> pixels, otherPixels;
     bool sawConduit = false;
@@ -230,7 +233,10 @@ TEST_F(RadiosityDisplayTest, ARadiosityRunShowsItsSolutionInThePerspectiveView) 
   for (const bool showMesh : {false, true}) {
     SCOPED_TRACE(showMesh ? "Show mesh" : "colours only");
     OxDoc()->m_bRadiosityWireframe = showMesh;
+    // The scene translated again, so the run calculates anew.
+    Photometric()->SetAllDirty(true);
     Capture capture;
+    capture.view = perspective;
     capture.other = top;
     ASSERT_TRUE(capture.Enable());
     top->Redraw();
@@ -238,7 +244,7 @@ TEST_F(RadiosityDisplayTest, ARadiosityRunShowsItsSolutionInThePerspectiveView) 
     ASSERT_EQ(Host().ExecuteCommand(L"-_VantorRadiosity"), CQuarnCommand::success) << History();
     capture.Disable();
     ASSERT_TRUE(capture.sawConduit);
-    ASSERT_FALSE(capture.pixels.empty());
+    ASSERT_EQ(capture.pixels.size(), 160u * 120u);
     // Under the spot (image right of the middle, lower half) against the
     // floor's far left corner.
     auto luma = [&](int x, int y) {

@@ -331,9 +331,8 @@ TEST_F(ViewportRenderTest, TearDownDropsQueuedReportsAndReleasesEverything) {
 }
 
 TEST_F(ViewportRenderTest, AnEngineViewThatDoesNotStartFailsTheStart) {
-  // Without an engine document the engine view cannot be made.
+  // Without an engine document the engine has nothing to render.
   CQnOxViewportRender run(job.get(), nullptr, View(), RECT{40, 30, 120, 90});
-  EXPECT_EQ(run.OxView(), nullptr);
   EXPECT_FALSE(run.Start());
   EXPECT_FALSE(run.ConduitOn());
 }
