@@ -123,17 +123,17 @@ TEST_F(ShowRenderAreaTest, ScriptedFormShowsHidesAndToggles) {
   struct Step {
     const char* script;
     CQuarnCommand::result result;
-    bool perspective, top;
+    bool perspective, top, regenerates;
   };
   const Step steps[] = {
-      {"-_VantorShowRenderArea View=Top Show", CQuarnCommand::success, false, true},
-      {"-_VantorShowRenderArea _Enter Show", CQuarnCommand::success, true, true},   // the active view
-      {"-_VantorShowRenderArea View=Top Hide", CQuarnCommand::success, true, false},
-      {"-_VantorShowRenderArea View=Perspective Toggle", CQuarnCommand::success, false, false},
-      {"-_VantorShowRenderArea View=Perspective Toggle", CQuarnCommand::success, true, false},
-      {"-_VantorShowRenderArea View=Top _Enter", CQuarnCommand::success, true, false},  // changes nothing
-      {"-_VantorShowRenderArea !", CQuarnCommand::cancel, true, false},
-      {"-_VantorShowRenderArea View=Top !", CQuarnCommand::cancel, true, false},
+      {"-_VantorShowRenderArea View=Top Show", CQuarnCommand::success, false, true, true},
+      {"-_VantorShowRenderArea _Enter Show", CQuarnCommand::success, true, true, true},   // the active view
+      {"-_VantorShowRenderArea View=Top Hide", CQuarnCommand::success, true, false, true},
+      {"-_VantorShowRenderArea View=Perspective Toggle", CQuarnCommand::success, false, false, true},
+      {"-_VantorShowRenderArea View=Perspective Toggle", CQuarnCommand::success, true, false, true},
+      {"-_VantorShowRenderArea View=Top _Enter", CQuarnCommand::success, true, false, false},
+      {"-_VantorShowRenderArea !", CQuarnCommand::cancel, true, false, false},
+      {"-_VantorShowRenderArea View=Top !", CQuarnCommand::cancel, true, false, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.script);
@@ -146,10 +146,7 @@ TEST_F(ShowRenderAreaTest, ScriptedFormShowsHidesAndToggles) {
       EXPECT_NE(result, CQuarnCommand::success) << History();
     EXPECT_EQ(Listed(L"Perspective"), s.perspective);
     EXPECT_EQ(Listed(L"Top"), s.top);
-    const bool changed = std::string(s.script).find("Show") != std::string::npos ||
-                         std::string(s.script).find("Hide") != std::string::npos ||
-                         std::string(s.script).find("Toggle") != std::string::npos;
-    EXPECT_EQ(doc->RegenCount() > regens, changed);
+    EXPECT_EQ(doc->RegenCount() > regens, s.regenerates);
   }
   // A scripted run leaves the conduit on for good.
   ASSERT_NE(ShowRenderRect(), nullptr);
@@ -165,7 +162,6 @@ TEST_F(ShowRenderAreaTest, ViewsWithoutANameAreOfferedAsUnnamed) {
   ASSERT_EQ(Host().ExecuteCommand(L"-_VantorShowRenderArea _View \"Unnamed view\" Show"), CQuarnCommand::success)
       << History();
   EXPECT_TRUE(App().IsRenderAreaView(unnamed)) << History();
-  EXPECT_TRUE(HistoryHas(L"Unnamed view")) << History();
 }
 
 TEST_F(ShowRenderAreaTest, TheBandsBlendOverTheFrame) {

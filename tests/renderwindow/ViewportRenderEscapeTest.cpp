@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "VantorTest.h"
 #include "core/VantorApp.h"
 #include "render/VantorOxDoc.h"
@@ -36,7 +39,16 @@ TEST_F(ViewportRenderEscapeTest, EscapeInTheViewCancelsTheRegionRender) {
 
   CQuarnView* view = doc->ActiveView();
   const HWND window = view->Window();
-  ScriptedUser::OnEvent(Ox3ReportEventName(1), 1, [window] { ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); });
+  // The key is pressed at the first progress report; the render holds
+  // there until the view's loop has gone round a few times (the fake clock
+  // moves only there), as a person's key would arrive long before the end.
+  ScriptedUser::OnEvent(Ox3ReportEventName(1), 1, [window] {
+    const DWORD pressed = ::GetTickCount();
+    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::GetTickCount() - pressed < 100 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   const CQuarnCommandContext context(doc, CQuarnCommandContext::interactive_ui);
   const CQuarnCommand::result result =
       Raytrace()->RunRenderWindow(context, false, view, RECT{40, 30, 280, 210}, false);
