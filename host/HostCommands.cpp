@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cwctype>
 #include <fstream>
 #include <functional>
@@ -547,6 +548,8 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
   bool camera_given = false, target_given = false, size_given = false, lens_given = false, projection_given = false;
   double lens = 50.0;
   int projection = 0;
+  bool display_given = false;
+  int display = 0;
   for (;;) {
     CQuarnGetOption get;
     get.SetCommandPrompt(L"View settings (Enter applies them)");
@@ -561,6 +564,9 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
                                                      CQuarnCommandOptionValue(L"Parallel")};
     const int projection_option =
         get.AddCommandOptionList(CQuarnCommandOptionName(L"Projection"), 2, projections, projection);
+    const CQuarnCommandOptionValue displays[2] = {CQuarnCommandOptionValue(L"Wireframe"),
+                                                  CQuarnCommandOptionValue(L"Shaded")};
+    const int display_option = get.AddCommandOptionList(CQuarnCommandOptionName(L"Display"), 2, displays, display);
     const CQuarnGet::result r = get.GetOption();
     if (r == CQuarnGet::nothing) break;
     if (r != CQuarnGet::option) return CQuarnCommand::cancel;
@@ -580,6 +586,10 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
     if (picked == projection_option) {
       projection_given = true;
       projection = get.Option()->m_list_option_current;
+    }
+    if (picked == display_option) {
+      display_given = true;
+      display = get.Option()->m_list_option_current;
     }
   }
   CQuarnView* view = view_name.IsEmpty() ? doc->ActiveView() : doc->FindView(view_name);
@@ -616,8 +626,112 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
   if (!viewport.SetVP(vp)) return CQuarnCommand::failure;
   viewport.SetTarget(new_target);
   doc->SetActiveView(view);
+  if (display_given) view->SetDisplayMode(display == 1 ? CQuarnView::shaded_display : CQuarnView::wireframe_display);
   view->Redraw();
   doc->SetModifiedFlag();
+  return CQuarnCommand::success;
+}
+
+// ---- Viewport display and region renders ----
+
+// The named view, or the active one without a name; null (with a message)
+// when there is none.
+CQuarnView* PickView(CQuarnDoc& doc, const LX_wString& name, const wchar_t* command) {
+  CQuarnView* view = name.IsEmpty() ? doc.ActiveView() : doc.FindView(name);
+  if (view == nullptr) {
+    if (name.IsEmpty()) App().Print(L"%s: there is no active view.\n", command);
+    else App().Print(L"%s: there is no view \"%s\".\n", command, name.Array());
+  }
+  return view;
+}
+
+CQuarnRenderPlugIn* RequireRenderer(const wchar_t* command) {
+  CQuarnRenderPlugIn* renderer = App().CurrentRenderPlugIn();
+  if (renderer == nullptr) App().Print(L"%s: no render plug-in is current, so nothing can be rendered.\n", command);
+  return renderer;
+}
+
+// A region of a view, given as two corners in the view's client pixels.
+CQuarnCommand::result RegionRender(const CQuarnCommandContext& context, bool preview, const wchar_t* command) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_wString view_name;
+  bool in_window = false;
+  auto add = [&](CQuarnGet& get) {
+    get.AddCommandOption(CQuarnCommandOptionName(L"View"));
+    get.AddCommandOptionToggle(CQuarnCommandOptionName(L"Window"), CQuarnCommandOptionValue(L"No"),
+                               CQuarnCommandOptionValue(L"Yes"), in_window, &in_window);
+  };
+  auto handle = [&](const CQuarnCommandOption& o) { return !IsOption(o, L"View") || AskString(L"View name", view_name); };
+  LX_3dPoint corners[2];
+  const wchar_t* prompts[2] = {L"First corner of the region, in the view's pixels", L"Opposite corner"};
+  for (int i = 0; i < 2; ++i) {
+    const CQuarnCommand::result r = AskPoint(prompts[i], corners[i], add, handle);
+    if (r != CQuarnCommand::success) return r;
+  }
+  CQuarnView* view = PickView(*doc, view_name, command);
+  if (view == nullptr) return CQuarnCommand::failure;
+  const int width = view->ActiveViewport().VP().ScreenPortWidth();
+  const int height = view->ActiveViewport().VP().ScreenPortHeight();
+  for (const LX_3dPoint& p : corners) {
+    if (!(p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height) || p.x != std::floor(p.x) ||
+        p.y != std::floor(p.y)) {
+      App().Print(L"%s: the corners must be whole pixels inside the view (0,0 to %d,%d).\n", command, width, height);
+      return CQuarnCommand::failure;
+    }
+  }
+  const RECT rect{static_cast<LONG>(std::min(corners[0].x, corners[1].x)),
+                  static_cast<LONG>(std::min(corners[0].y, corners[1].y)),
+                  static_cast<LONG>(std::max(corners[0].x, corners[1].x)),
+                  static_cast<LONG>(std::max(corners[0].y, corners[1].y))};
+  if (rect.right <= rect.left || rect.bottom <= rect.top) {
+    App().Print(L"%s: the region is empty.\n", command);
+    return CQuarnCommand::failure;
+  }
+  CQuarnRenderPlugIn* renderer = RequireRenderer(command);
+  if (renderer == nullptr) return CQuarnCommand::failure;
+  return renderer->RenderWindow(context, preview, view, rect, in_window);
+}
+
+CQuarnCommand::result RenderWindowCommand(const CQuarnCommandContext& context) {
+  return RegionRender(context, false, L"RenderWindow");
+}
+
+CQuarnCommand::result RenderPreviewWindowCommand(const CQuarnCommandContext& context) {
+  return RegionRender(context, true, L"RenderPreviewWindow");
+}
+
+CQuarnCommand::result SaveViewImageCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LX_wString view_name, typed;
+  for (;;) {
+    CQuarnGetString get;
+    get.SetCommandPrompt(L"PNG file to save the view's image in");
+    get.AddCommandOption(CQuarnCommandOptionName(L"View"));
+    const CQuarnGet::result r = get.GetString();
+    if (r == CQuarnGet::string) {
+      typed = get.String();
+      break;
+    }
+    if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+    if (!AskString(L"View name", view_name)) return CQuarnCommand::cancel;
+  }
+  CQuarnView* view = PickView(*doc, view_name, L"SaveViewImage");
+  if (view == nullptr) return CQuarnCommand::failure;
+  // The pixels as they stand: no new frame is drawn first.
+  const std::wstring path = HostPath(typed.Array());
+  if (typed.IsEmpty() || !win32::SaveWindowAsPng(view->Window(), win32::ToLinuxPath(path))) {
+    App().Print(L"SaveViewImage: \"%s\" could not be written.\n", path.c_str());
+    return CQuarnCommand::failure;
+  }
+  return CQuarnCommand::success;
+}
+
+CQuarnCommand::result RedrawCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  doc->Redraw();
   return CQuarnCommand::success;
 }
 
@@ -853,6 +967,10 @@ void AddHostCommands() {
       {L"Run", "E5A1C7D3-2B84-4F6E-9D05-7C3A1B8E4F92", RunCommand},
       {L"RenderPreview", "71D4B9E2-5C3A-4B86-8F17-A2E96D0C5B38", RenderPreviewCommand},
       {L"CommandHelp", "B9E3D156-8A2F-4C7B-93E0-6F1D4A5C2B87", CommandHelpCommand},
+      {L"RenderWindow", "5C8E1D2A-7B43-4F96-A0D1-E3B92C6F7A15", RenderWindowCommand},
+      {L"RenderPreviewWindow", "9A2F6B37-1C5D-4E80-B7A4-D06E3F81C29B", RenderPreviewWindowCommand},
+      {L"SaveViewImage", "E1B74C05-3D9A-4A26-8F5B-72C0D4E9A6F3", SaveViewImageCommand},
+      {L"Redraw", "2D6A9F13-B8E4-4C57-91A0-5F3E7B2C8D46", RedrawCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

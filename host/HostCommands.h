@@ -23,6 +23,18 @@
 //                            Reflectivity= IOR= Texture=<file>
 //   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
 //                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
+//                            Display=Wireframe|Shaded
+//   Redraw                   draws a new frame in every view
+//   SaveViewImage [View=<name>] <file>
+//                            writes the view's pixels as they stand (no new
+//                            frame is drawn) as a PNG file
+//   RenderWindow [View=<name>] [Window=Yes|No] <x0,y0> <x1,y1>
+//                            runs the current render plug-in's RenderWindow
+//                            for the view (default: the active one) and the
+//                            rectangle between the corners, in the view's
+//                            client pixels (whole numbers inside the view);
+//                            Window=Yes renders it in a render window
+//   RenderPreviewWindow ...  the same with the preview flag
 //   SetCurrentRenderPlugIn <name or id>
 //   Render                   renders with the current render plug-in
 //   ListPlugIns              prints the loaded plug-ins in load order

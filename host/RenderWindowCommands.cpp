@@ -606,10 +606,14 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
   LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
   int width = settings.m_image_width, height = settings.m_image_height;
   bool meshEdges = settings.m_bRenderMeshEdges;
+  bool viewportSize = false;
   for (;;) {
     CQuarnGetOption get;
     get.SetCommandPrompt(L"Render settings (Enter applies them)");
     get.AcceptNothing();
+    // Size=Viewport: renders take the size of the viewport again.
+    const CQuarnCommandOptionValue sizes[1] = {CQuarnCommandOptionValue(L"Viewport")};
+    const int sizeOption = get.AddCommandOptionList(CQuarnCommandOptionName(L"Size"), 1, sizes, 0);
     get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
     get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
     get.AddCommandOptionToggle(CQuarnCommandOptionName(L"MeshEdges"), CQuarnCommandOptionValue(L"No"),
@@ -617,13 +621,18 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
     const CQuarnGet::result r = get.GetOption();
     if (r == CQuarnGet::nothing) break;
     if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+    if (get.OptionIndex() == sizeOption) viewportSize = true;
   }
   settings.m_bCustomImageSize = true;
+  if (viewportSize) settings.m_bCustomImageSize = false;
   settings.m_image_width = width;
   settings.m_image_height = height;
   settings.m_bRenderMeshEdges = meshEdges;
   if (!doc->Properties().SetRenderSettings(settings)) return CQuarnCommand::failure;
-  App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  if (viewportSize)
+    App().Print(L"Renders take the viewport's size, mesh edges %s.\n", meshEdges ? L"drawn" : L"not drawn");
+  else
+    App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
   return CQuarnCommand::success;
 }
 

@@ -30,6 +30,8 @@
 //        _Log                     prints what was shown since the last _Log
 //                                 and the answers still queued
 //   -_RenderSettings Width=w Height=h MeshEdges=Yes|No _Enter
+//        Size=Viewport: renders take the viewport's size again (the custom
+//        size is switched off)
 //   -_SaveClipboardImage "<file>"   the clipboard's picture, by extension
 //   -_SavePrintedPages "<folder>"   every page of the print jobs ended
 //                                   since the last call, as

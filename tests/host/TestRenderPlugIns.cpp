@@ -31,6 +31,13 @@ class TestRenderPlugIn : public CQuarnRenderPlugIn {
     QuarnApp().Print(L"%s: rendering %d objects\n", m_name, context.Document()->ObjectCount());
     return CQuarnCommand::success;
   }
+  CQuarnCommand::result RenderWindow(const CQuarnCommandContext&, bool preview, CQuarnView* view, const RECT& rect,
+                                     bool inWindow) override {
+    QuarnApp().Print(L"%s: region %d,%d,%d,%d of %s%s%s\n", m_name, int(rect.left), int(rect.top), int(rect.right),
+                     int(rect.bottom), view->ActiveViewport().Name(), preview ? L", preview" : L"",
+                     inWindow ? L", in a window" : L"");
+    return CQuarnCommand::success;
+  }
 
  private:
   const wchar_t* m_name;

@@ -104,8 +104,10 @@ void DrawLine(CQuarnDisplay& display, const Corner& a, const Corner& b, DWORD co
   const int steps = static_cast<int>(std::ceil(std::max(std::fabs(bx - ax), std::fabs(by - ay))));
   for (int i = 0; i <= steps; ++i) {
     const double s = steps > 0 ? double(i) / steps : 0.0;
-    const int x = static_cast<int>(std::floor(ax + s * (bx - ax)));
-    const int y = static_cast<int>(std::floor(ay + s * (by - ay)));
+    // A line on a pixel boundary takes the pixel after it, however the
+    // arithmetic rounded.
+    const int x = static_cast<int>(std::floor(ax + s * (bx - ax) + 1.0e-6));
+    const int y = static_cast<int>(std::floor(ay + s * (by - ay) + 1.0e-6));
     if (x < 0 || y < 0 || x >= w || y >= h) continue;
     const double t = t0 + s * (t1 - t0);
     const double z = a.z + t * (b.z - a.z);
