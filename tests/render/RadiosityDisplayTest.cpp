@@ -267,3 +267,43 @@ TEST_F(RadiosityDisplayTest, ARadiosityRunShowsItsSolutionInThePerspectiveView) 
 }
 
 }  // namespace
+
+namespace {
+
+// Ticking "Show mesh" in the radiosity dialog switches the display to the
+// mesh and draws the view again at once.
+TEST_F(RadiosityDisplayTest, ShowMeshInTheDialogDrawsTheWiresAtOnce) {
+  COx3Doc::SetRadiositySynchronous(true);
+  ASSERT_TRUE(Host().SetDefaultRenderApp(Photometric()->PlugInID()));
+  ASSERT_TRUE(Host().RunScript(L"_Units Meters _Plane Name=Floor -6,-6,0 6,6,0 "
+                               L"_SpotLight Name=Spot Angle=30 Watts=200 3,3,6 3,3,0 "
+                               L"_SetView View=Perspective Camera=0,-14,9 Target=0,0,0 Lens=35 Size=160,120 _Enter",
+                               0));
+  CQuarnView* perspective = View(L"Perspective");
+  perspective->SetDisplayMode(CQuarnView::shaded_display);
+  ASSERT_TRUE(doc->SetActiveView(perspective));
+  ASSERT_EQ(Host().ExecuteCommand(L"_VantorSetRadiosityMode"), CQuarnCommand::success);
+  OxDoc()->SetRadiositySteps(4);
+  OxDoc()->m_bRadiosityWireframe = false;
+  int modeBefore = -1, modeAfter = -1, wiresBefore = -1, wiresAfter = -1;
+  auto look = [&](int& mode, int& wires) {
+    for (CQuarnDisplayConduit* c : CQuarnDisplayConduit::EnabledConduits())
+      if (auto* radiosity = dynamic_cast<CVantorRadiosityDisplayConduit*>(c))
+        mode = radiosity->DisplayObject().DisplayMode();
+    wires = Count(perspective->Display(), kWire);
+  };
+  headless::ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(173)
+                                          .Call([&](HWND) { look(modeBefore, wiresBefore); })
+                                          .Check(1150, 1)
+                                          .Call([&](HWND) { look(modeAfter, wiresAfter); })
+                                          .Click(IDCANCEL));
+  Host().ExecuteCommand(L"_VantorRadiosity");
+  EXPECT_EQ(modeBefore, 1);
+  EXPECT_EQ(wiresBefore, 0);
+  EXPECT_EQ(modeAfter, 0);
+  EXPECT_GT(wiresAfter, 0);
+  EXPECT_TRUE(OxDoc()->m_bRadiosityWireframe);
+  OxDoc()->m_bRadiosityWireframe = false;
+}
+
+}  // namespace

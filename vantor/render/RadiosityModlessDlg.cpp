@@ -124,7 +124,7 @@ void CRadiosityModlessDlg::OnSettings() {
   if (RunRadiositySettingsDialog(doc, GetSafeHwnd()) &&
       (background != doc->m_RadiosityBackgroundColor || wireframe != doc->m_bRadiosityWireframe)) {
     if (CQuarnView* view = m_pRadiosity->HostView(); view != nullptr && ::IsWindow(view->Window()))
-      ::InvalidateRect(view->Window(), nullptr, TRUE);
+      view->Redraw(0);   // the host repaints a view by drawing a frame
   }
 }
 
@@ -136,7 +136,7 @@ void CRadiosityModlessDlg::OnShowMesh() {
     conduit->DisplayObject().SetDisplayMode(CVantorRadiosity::DisplayModeFor(m_bShowMesh != FALSE));
   if (CQuarnView* view = m_pRadiosity != nullptr ? m_pRadiosity->HostView() : nullptr;
       view != nullptr && ::IsWindow(view->Window()))
-    ::InvalidateRect(view->Window(), nullptr, TRUE);
+    view->Redraw(0);
 }
 
 void CRadiosityModlessDlg::OnStatistics() {
