@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
