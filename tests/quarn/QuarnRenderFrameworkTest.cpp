@@ -50,12 +50,21 @@ class RecordingJob : public CQuarnSdkRenderEx {
     return makeFrame ? (frame = new RecordingFrame(&frameDeleted)) : nullptr;
   }
   bool StartRenderingInWindow(CQuarnView*, const RECT&) override { return Log(L"start in window"), start; }
-  bool UpdateRenderInWindow() override { return Log(L"update"), true; }
-  bool IsRenderLoopActive() override { return loops-- > 0; }
+  bool UpdateRenderInWindow() override { return Log(L"update"), update; }
+  bool IsRenderLoopActive() override {
+    // Escape pressed twice in the view while the loop runs.
+    if (escapeTo != nullptr && loops == 2) {
+      PostMessageW(escapeTo, WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageW(escapeTo, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    return loops-- > 0;
+  }
+  void StopRendering() override { Log(L"stop"); }
 
   void Log(const std::wstring& call) { calls.push_back(call); }
 
-  bool geometry = true, lights = true, start = true, makeFrame = true;
+  bool geometry = true, lights = true, start = true, makeFrame = true, update = true;
+  HWND escapeTo = nullptr;
   DWORD startMilliseconds = 0;
   int loops = 0;
   std::vector<std::wstring> calls;
@@ -158,13 +167,32 @@ TEST_F(QuarnRenderFrameworkTest, WithoutAViewNothingIsAsked) {
   EXPECT_TRUE(job.calls.empty());
 }
 
-TEST_F(QuarnRenderFrameworkTest, RenderWindowExUpdatesWhileTheLoopRuns) {
-  RecordingJob job(doc);
-  job.geometry = false;
-  job.lights = false;
-  job.loops = 3;
-  EXPECT_EQ(job.RenderWindowEx(Context(), doc->ActiveView(), RECT{0, 0, 40, 30}, false), CQuarnSdkRender::render_ok);
-  EXPECT_EQ(job.calls, (Calls{L"geometry", L"lights", L"start in window", L"update", L"update", L"update"}));
+TEST_F(QuarnRenderFrameworkTest, RenderWindowExTakesTheImageOnceAfterTheLoop) {
+  struct Case {
+    bool update;
+    bool escape;
+    CQuarnSdkRender::RenderReturnCodes result;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {true, false, CQuarnSdkRender::render_ok, {L"start in window", L"update"}},
+      {false, false, CQuarnSdkRender::render_cancel, {L"start in window", L"update"}},
+      // Escape in the view stops the job once; the loop runs on until the
+      // job says it ended.
+      {false, true, CQuarnSdkRender::render_cancel, {L"start in window", L"stop", L"update"}},
+  };
+  for (const Case& c : cases) {
+    RecordingJob job(doc);
+    job.geometry = false;
+    job.lights = false;
+    job.loops = 3;
+    job.update = c.update;
+    if (c.escape) job.escapeTo = doc->ActiveView()->Window();
+    EXPECT_EQ(job.RenderWindowEx(Context(), doc->ActiveView(), RECT{0, 0, 40, 30}, false), c.result);
+    job.calls.erase(job.calls.begin(), job.calls.begin() + 2);
+    EXPECT_EQ(job.calls, c.calls);
+    EXPECT_EQ(job.loops, -1);
+  }
 
   RecordingJob declined(doc);
   declined.geometry = declined.lights = declined.start = false;
