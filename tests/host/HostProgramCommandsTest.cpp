@@ -45,7 +45,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorLightFixture", nullptr},
       {"VantorCreateLightFixture", nullptr},
       {"VantorSetRenderMaterialToDefault", nullptr},
-      {"VantorShowRenderArea", nullptr},
       {"VantorCreateRenderTexture", nullptr},
       {"VantorControlBar", nullptr},
       {"VantorAmbient", nullptr},

@@ -321,6 +321,43 @@ TEST_F(QnOxDocTest, FinishedImageGoesIntoTheHostBitmap) {
   EXPECT_EQ(bitmap.FindDIBBits()[0], 3);
 }
 
+// With the host's mesh edges switched on the host's wires are drawn into
+// the bitmap; a bitmap of another size than asked for cannot take them.
+TEST_F(QnOxDocTest, MeshEdgesAreDrawnIntoTheHostBitmap) {
+  CVantorOxDoc* doc = RaytraceDoc();
+  CQuarnView* hostView = HostDoc()->ActiveView();
+  LX_ModelRenderSettings settings = HostDoc()->Properties().RenderSettings();
+  settings.m_bRenderMeshEdges = true;
+  HostDoc()->Properties().SetRenderSettings(settings);
+  std::unique_ptr<COx3View> view(
+      CQnOxDoc::CreateOxView(doc, hostView->ActiveViewport().VP(), 40, 33, false, hostView, -1));
+  ASSERT_NE(view, nullptr);
+  view->SetSteppedMode(1);
+  ASSERT_EQ(view->StartRaytrace([](int, double, void*) { return 1; }, nullptr, 0, 0, 0, 1, 1), 1);
+  while (view->StepRaytrace()) {
+  }
+  COx3DibSection section(40, 33, 32);
+  struct Case {
+    const char* name;
+    int width;
+    std::vector<std::wstring> lines;
+  };
+  const Case cases[] = {
+      {"the wires drawn", 40, {L"Updating display bitmap", L"Creating wireframe bitmaps", L""}},
+      {"the wires fail",
+       41,
+       {L"Updating display bitmap", L"Creating wireframe bitmaps", L"Error creating wireframe bitmaps"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQuarnUiDib bitmap;
+    ProgressLines progress;
+    EXPECT_TRUE(UpdateDisplayBitmap(&section, doc, view.get(), hostView, &bitmap, &progress, c.width, 33));
+    EXPECT_TRUE(bitmap.HasBitmap());
+    EXPECT_EQ(progress.lines, c.lines);
+  }
+}
+
 // ---- The two records
 
 class QnOxDocRecordTest : public QnOxDocTest {

@@ -543,14 +543,20 @@ TEST_F(QnOxRenderTest, TheProductFrameKnowsItsViewportAndRegion) {
   }
 }
 
-TEST_F(QnOxRenderTest, WithoutAViewportRunTheRenderIntoTheViewIsCancelled) {
-  CVantorOxRender job(doc, Raytrace());
-  job.SetInRenderLoop(true);
-  EXPECT_EQ(job.RenderWindowEx(Context(), View(), RECT{0, 0, 10, 10}, false), CQuarnSdkRender::render_cancel);
-  EXPECT_EQ(job.ViewportRun(), nullptr);
-  EXPECT_TRUE(job.IsRenderLoopActive());   // no run ever existed: the flag answers
-  EXPECT_TRUE(job.UpdateRenderInWindow());
-  job.StopRendering();
+TEST_F(QnOxRenderTest, WhenTheViewportRunDoesNotStartTheRenderIntoTheViewIsCancelled) {
+  // Without an engine document the run's engine view does not start.
+  Raytrace()->DeleteOxDoc();
+  {
+    CVantorOxRender job(doc, Raytrace());
+    job.SetInRenderLoop(true);
+    EXPECT_EQ(job.RenderWindowEx(Context(), View(), RECT{0, 0, 10, 10}, false), CQuarnSdkRender::render_cancel);
+    EXPECT_EQ(job.ViewportRun(), nullptr);
+    EXPECT_TRUE(job.ViewportRunStarted());
+    EXPECT_TRUE(job.IsRenderLoopActive());   // no run was ever seen running: the flag answers
+    EXPECT_TRUE(job.UpdateRenderInWindow());
+    job.StopRendering();
+  }
+  ASSERT_TRUE(Raytrace()->CreateOxDoc(*doc));
 }
 
 TEST_F(QnOxRenderTest, TheTranslatedSceneRendersLit) {

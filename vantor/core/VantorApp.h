@@ -167,6 +167,7 @@ class CVantorApp : public CWinApp {
   bool SetRenderAreaWindow(HWND window, bool show);
   // The list becomes the given windows that are not null and still exist.
   void SetRenderAreaWindows(const LX_SimpleArray<HWND__*>& windows);
+  const LX_SimpleArray<HWND__*>& RenderAreaWindows() const { return m_RenderAreaViews; }
 
   // ---- The process-wide environment tables
   // Made on the first call; null only when it cannot be allocated.

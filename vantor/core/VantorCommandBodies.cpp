@@ -57,11 +57,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
 }
 
-bool ShowRenderArea(const CQuarnCommandContext&, CVantorPlugIn*) { return ReportNotAvailable(L"VantorShowRenderArea"); }
-int RenderAreaMaskColor = 0;
-int RenderAreaUserMaskColor = 0;
-int RenderAreaMaskTransparency = 100;
-
 // The light-dome dialog's placement in the viewports.
 CQuarnCommand::result DisplayLightDomePlacement() {
   LightDomeDialogWaiting = nullptr;

@@ -31,6 +31,7 @@
 #include "render/VantorToolkit.h"
 #include "renderwindow/VantorMdkPlugIn.h"
 #include "renderwindow/VantorPostProcessList.h"
+#include "renderwindow/VantorShowRenderArea.h"
 #include "resources/VantorResourceIds.h"
 #include "settings/VantorObjProperties.h"
 #include "settings/VantorOptionsPage.h"
@@ -172,6 +173,9 @@ void CVantorPlugIn::OnUnloadPlugIn() {
   // No host notification may reach the plug-in once it is gone.
   CQnRenderPlugIn::OnUnloadPlugIn();
   VantorApp().RemovePlugIn(this);
+  // The render-area conduit is the plug-in's code: it goes with the last
+  // plug-in, before the host could draw with it again.
+  if (VantorApp().PlugInCount() == 0) ReleaseShowRenderArea();
 }
 
 void CVantorPlugIn::CreateDropTargets() {

@@ -9,8 +9,8 @@
 #include "render/QnOxLight.h"
 #include "render/QnOxMesh.h"
 #include "render/QnRenderPlugIn.h"
+#include "render/QnOxViewportRender.h"
 #include "render/VantorSceneObjectTranslation.h"
-#include "render/ViewportRenderStandIn.h"
 #include "renderwindow/QnOxRenderFrame.h"
 
 namespace {

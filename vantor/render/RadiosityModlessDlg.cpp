@@ -8,6 +8,7 @@
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
+#include "render/VantorRadiosityDisplay.h"
 
 BEGIN_MESSAGE_MAP(CRadiosityModlessDlg, CVantorDialog)
   ON_BN_CLICKED(IDC_RADIOSITY_STOP, &CRadiosityModlessDlg::OnStop)
@@ -123,7 +124,7 @@ void CRadiosityModlessDlg::OnSettings() {
   if (RunRadiositySettingsDialog(doc, GetSafeHwnd()) &&
       (background != doc->m_RadiosityBackgroundColor || wireframe != doc->m_bRadiosityWireframe)) {
     if (CQuarnView* view = m_pRadiosity->HostView(); view != nullptr && ::IsWindow(view->Window()))
-      ::InvalidateRect(view->Window(), nullptr, TRUE);
+      view->Redraw(0);   // the host repaints a view by drawing a frame
   }
 }
 
@@ -131,9 +132,11 @@ void CRadiosityModlessDlg::OnShowMesh() {
   UpdateData(TRUE);
   CVantorOxDoc* doc = m_pRadiosity != nullptr ? m_pRadiosity->OxDoc() : nullptr;
   if (doc != nullptr) doc->m_bRadiosityWireframe = m_bShowMesh != FALSE;
+  if (CVantorRadiosityDisplayConduit* conduit = m_pRadiosity != nullptr ? m_pRadiosity->DisplayConduit() : nullptr)
+    conduit->DisplayObject().SetDisplayMode(CVantorRadiosity::DisplayModeFor(m_bShowMesh != FALSE));
   if (CQuarnView* view = m_pRadiosity != nullptr ? m_pRadiosity->HostView() : nullptr;
       view != nullptr && ::IsWindow(view->Window()))
-    ::InvalidateRect(view->Window(), nullptr, TRUE);
+    view->Redraw(0);
 }
 
 void CRadiosityModlessDlg::OnStatistics() {

@@ -10,6 +10,7 @@
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
+#include "render/VantorRadiosityDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ CVantorRadiosity::CVantorRadiosity(bool forceRecalculation) : m_bForceRecalculat
 }
 
 CVantorRadiosity::~CVantorRadiosity() {
+  DestroyDisplayConduit();
   if (m_pTemporaryLight != nullptr) {
     if (m_pOxDoc != nullptr) m_pOxDoc->RemoveAllLights();
     delete m_pTemporaryLight;
@@ -65,7 +67,20 @@ void CVantorRadiosity::Regenerate() {
   if (m_pHostDoc != nullptr && m_pHostView != nullptr) m_pHostDoc->Regen();
 }
 
+void CVantorRadiosity::DestroyDisplayConduit() {
+  if (m_pDisplayConduit == nullptr) return;
+  m_pDisplayConduit->Disable();
+  delete m_pDisplayConduit;
+  m_pDisplayConduit = nullptr;
+}
+
+void CVantorRadiosity::DisplaySolution() {
+  if (m_pOxDoc != nullptr && m_pDisplayConduit != nullptr)
+    m_pOxDoc->DisplayRadiosity(&m_pDisplayConduit->DisplayObject());
+}
+
 int CVantorRadiosity::Finish(int result, bool regenerate) {
+  DestroyDisplayConduit();
   if (regenerate) Regenerate();
   delete m_pOxView;
   m_pOxView = nullptr;
@@ -140,6 +155,13 @@ int CVantorRadiosity::Process(const CQuarnCommandContext& context, CVantorPlugIn
 
   bool failed = m_pOxView == nullptr;
   if (!failed) {
+    // The solution is shown in the view while the dialog is up.
+    m_pDisplayConduit = new CVantorRadiosityDisplayConduit(m_pOxDoc, m_pHostView);
+    CVantorOx3RadiosityDisplay& display = m_pDisplayConduit->DisplayObject();
+    display.SetView(m_pOxView);
+    display.SetWindow(m_pHostView->Window());
+    display.SetDisplayMode(DisplayModeFor(m_pOxDoc->m_bRadiosityWireframe));
+    m_pDisplayConduit->Enable();
     m_pTemporaryLight = CreateDefaultLight(m_pOxDoc, viewport.View());
     if (m_pTemporaryLight != nullptr && m_pOxDoc->AddLight(m_pTemporaryLight->OxLight(), 0) == 0) failed = true;
   }
@@ -148,6 +170,7 @@ int CVantorRadiosity::Process(const CQuarnCommandContext& context, CVantorPlugIn
       for (int& value : RadiosityProgressState) value = 0;
       failed = !Start();
     } else {
+      DisplaySolution();
       Regenerate();
     }
   }
@@ -157,7 +180,10 @@ int CVantorRadiosity::Process(const CQuarnCommandContext& context, CVantorPlugIn
       delete m_pTemporaryLight;
       m_pTemporaryLight = nullptr;
     }
-    return Finish(CQuarnCommand::failure, true);
+    if (m_pDisplayConduit != nullptr) m_pDisplayConduit->Disable();
+    Regenerate();
+    DestroyDisplayConduit();
+    return Finish(CQuarnCommand::failure, false);
   }
 
   {
@@ -169,12 +195,17 @@ int CVantorRadiosity::Process(const CQuarnCommandContext& context, CVantorPlugIn
   }
   // A calculation still running has no dialog to report to.
   if (m_pOxDoc->IsCalculatingRadiosity()) m_pOxDoc->PauseRadiosity(1);
+  // Light out, conduit off, views drawn without it, conduit freed: each
+  // owned object is released once.
   if (m_pTemporaryLight != nullptr) {
     m_pOxDoc->RemoveAllLights();
     delete m_pTemporaryLight;
     m_pTemporaryLight = nullptr;
   }
-  return Finish(RenderInProgress ? CQuarnCommand::success : CQuarnCommand::cancel, true);
+  if (m_pDisplayConduit != nullptr) m_pDisplayConduit->Disable();
+  Regenerate();
+  DestroyDisplayConduit();
+  return Finish(RenderInProgress ? CQuarnCommand::success : CQuarnCommand::cancel, false);
 }
 
 bool CVantorRadiosity::Start() {
@@ -288,6 +319,7 @@ int CVantorRadiosity::OnProgress(const _OX3_RAD_CB_INFO& info) {
       break;
     }
     case 1001:
+      DisplaySolution();
       Regenerate();
       QuarnApp().Wait(0);
       showSteps();

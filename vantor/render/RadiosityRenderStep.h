@@ -12,9 +12,11 @@
 // command line and the dialog ends itself as soon as the engine is not
 // calculating.
 //
-// The viewport display of the solution (a false-colour mesh drawn by a
-// display conduit) is not part of this build: the run makes the engine
-// view only, and the display updates regenerate the host document.
+// While the dialog is up the active viewport shows the solution as a
+// false-colour mesh, drawn by a display conduit that the run makes after
+// its engine view and tears down when the dialog closes (the temporary
+// light removed, the conduit disabled, the views regenerated, the conduit
+// freed). The engine refills the conduit's mesh at each display update.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -30,6 +32,7 @@ class CQuarnView;
 class CRadiosityModlessDlg;
 class CVantorOxDoc;
 class CVantorPlugIn;
+class CVantorRadiosityDisplayConduit;
 
 class CVantorRadiosity {
  public:
@@ -68,6 +71,11 @@ class CVantorRadiosity {
   CVantorPlugIn* PlugIn() const { return m_pPlugIn; }
   COx3View* OxView() const { return m_pOxView; }
   CRadiosityModlessDlg* Dialog() const { return m_pDialog; }
+  // The conduit that shows the solution while the dialog is up, or null.
+  CVantorRadiosityDisplayConduit* DisplayConduit() const { return m_pDisplayConduit; }
+  // The engine's display mode for the "Show mesh" state: 0 with the mesh,
+  // 1 without.
+  static int DisplayModeFor(bool showMesh) { return showMesh ? 0 : 1; }
   void ReportError(const wchar_t* text);
 
  private:
@@ -75,6 +83,10 @@ class CVantorRadiosity {
   void Regenerate();
   void ClearFields();
   void ClearDirtyFlags();
+  // Disables and frees the display conduit, when there is one.
+  void DestroyDisplayConduit();
+  // The engine hands the solution to the conduit's display object.
+  void DisplaySolution();
 
   CVantorPlugIn* m_pPlugIn = nullptr;
   CVantorOxDoc* m_pOxDoc = nullptr;
@@ -87,6 +99,7 @@ class CVantorRadiosity {
   bool m_bStarted = false;
   bool m_bForceRecalculation = false;
   CRadiosityModlessDlg* m_pDialog = nullptr;
+  CVantorRadiosityDisplayConduit* m_pDisplayConduit = nullptr;  // owned
 };
 
 // A host message box captioned "Vantor Radiosity".

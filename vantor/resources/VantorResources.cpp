@@ -14,6 +14,7 @@
 #include "renderwindow/RenderStatsDlg.h"
 #include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
+#include "renderwindow/VantorShowRenderArea.h"
 #include "renderwindow/WritingDibDlg.h"
 #include "core/ProgressDlg.h"
 #include "render/RadiosityDialogs.h"
@@ -132,6 +133,7 @@ win32::ResourceTable MakeTable() {
   AddRadiosityDialogsResources(table);
   AddRadiositySolutionFileResources(table);
   AddPostProcessDialogResources(table);
+  AddShowRenderRectDlgResources(table);
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
