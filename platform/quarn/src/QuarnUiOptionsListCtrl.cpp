@@ -65,7 +65,10 @@ CQuarnUiPaintManager& QuarnUiPaintManager() {
 CQuarnUiOptionsListCtrlItem::CQuarnUiOptionsListCtrlItem(const wchar_t* label, const wchar_t* text, int level)
     : m_label(label != nullptr ? label : L""), m_text(text != nullptr ? text : L""), m_level(level) {}
 
-CQuarnUiOptionsListCtrlItem::~CQuarnUiOptionsListCtrlItem() = default;
+CQuarnUiOptionsListCtrlItem::~CQuarnUiOptionsListCtrlItem() {
+  // An item that dies before its list leaves it.
+  if (m_list != nullptr) m_list->ForgetItem(this);
+}
 
 void CQuarnUiOptionsListCtrlItem::SetIsFullRowItem(bool on) {
   m_full_row = on;
@@ -137,16 +140,19 @@ const UINT CQuarnUiOptionsListCtrl::m_custom_win_msg_id = RegisterOptionsListMes
 CQuarnUiOptionsListCtrl::CQuarnUiOptionsListCtrl() = default;
 
 CQuarnUiOptionsListCtrl::~CQuarnUiOptionsListCtrl() {
-  // Items the page owns may be gone already: only the list's own are
-  // touched.
+  // Items still listed are alive (a dying item leaves the list).
   std::vector<CQuarnUiOptionsListCtrlItem*> items;
   items.swap(m_items);
   for (CQuarnUiOptionsListCtrlItem* item : items) {
-    if (item->AutoDelete()) {
-      item->m_list = nullptr;
-      delete item;
-    }
+    item->m_list = nullptr;
+    if (item->AutoDelete()) delete item;
   }
+}
+
+void CQuarnUiOptionsListCtrl::ForgetItem(CQuarnUiOptionsListCtrlItem* item) {
+  const auto it = std::find(m_items.begin(), m_items.end(), item);
+  if (it != m_items.end()) m_items.erase(it);
+  if (m_editing == item) m_editing = nullptr;
 }
 
 bool CQuarnUiOptionsListCtrl::ReplaceDlgItem(CWnd* page, UINT placeholderId) {

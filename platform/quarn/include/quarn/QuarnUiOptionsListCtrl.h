@@ -228,6 +228,8 @@ class CQuarnUiOptionsListCtrl : public CWnd {
   int NotifyPage(int code, CQuarnUiOptionsListCtrlItem* item);
   // The names of the items' controls, updated after a label changed.
   void UpdateNames();
+  // An item being destroyed leaves the list.
+  void ForgetItem(CQuarnUiOptionsListCtrlItem* item);
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
