@@ -448,7 +448,9 @@ void CQuarnUiOptionsListCtrlCheckBox::OnItemCommand(UINT code, HWND) {
 // ---- Edit box
 
 CQuarnUiOptionsListCtrlEditBox::CQuarnUiOptionsListCtrlEditBox(const wchar_t* label, const wchar_t* text, int level)
-    : CQuarnUiOptionsListCtrlItem(label, text, level) {}
+    : CQuarnUiOptionsListCtrlItem(label, text, level) {
+  SetDisplayPrecision(2);
+}
 
 bool CQuarnUiOptionsListCtrlEditBox::CreateItemWindow(CQuarnUiOptionsListCtrl& list, const RECT& rect, UINT id) {
   DWORD style = WS_CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
@@ -472,7 +474,8 @@ void CQuarnUiOptionsListCtrlEditBox::SetNumber(int value) { SetText(std::to_wstr
 
 void CQuarnUiOptionsListCtrlEditBox::SetNumber(double value) {
   wchar_t text[64];
-  std::swprintf(text, 64, L"%.*f", std::clamp(m_precision, 0, 15), value);
+  if (DisplayPrecision() < 0) std::swprintf(text, 64, L"%g", value);
+  else std::swprintf(text, 64, L"%.*f", std::min(DisplayPrecision(), 15), value);
   SetText(text);
 }
 
@@ -489,14 +492,6 @@ bool CQuarnUiOptionsListCtrlEditBox::GetNumericValue(int& value) const {
   if (!GetNumericValue(parsed) || parsed < -2147483648.0 || parsed > 2147483647.0) return false;
   value = static_cast<int>(std::lround(parsed));
   return true;
-}
-
-void CQuarnUiOptionsListCtrlEditBox::SetEditType(int type) {
-  SetType(type == 1 ? Type::integer : type == 2 ? Type::real : Type::text);
-}
-
-int CQuarnUiOptionsListCtrlEditBox::EditType() const {
-  return GetType() == Type::integer ? 1 : GetType() == Type::real ? 2 : 0;
 }
 
 bool CQuarnUiOptionsListCtrlEditBox::BeginEditItem() {

@@ -290,19 +290,14 @@ class CQuarnUiOptionsListCtrlEditBox : public CQuarnUiEdit, public CQuarnUiOptio
   CWnd* ItemWnd() override { return this; }
   void SetText(const wchar_t* text) override;
 
-  // Shows the number: an int as "%d", a double with the display precision.
+  // Shows the number: an int as "%d", a double with the display precision
+  // (2 decimals unless set otherwise).
   void SetNumber(int value);
   void SetNumber(double value);
-  // The number the text holds; false when it is none.
+  // The number the text holds (the item's text while it has no window);
+  // false when it is none.
   bool GetNumericValue(double& value) const;
   bool GetNumericValue(int& value) const;
-  void SetIncludeSpinner(bool on) { m_spinner = on; }
-  bool IncludeSpinner() const { return m_spinner; }
-  // 0 text, 1 integer, 2 real.
-  void SetEditType(int type);
-  int EditType() const;
-  void SetDisplayPrecision(int digits) { m_precision = digits; }
-  int DisplayPrecision() const { return m_precision; }
 
   // Editing begins (the edit took the focus); false refuses it.
   virtual bool BeginEditItem();
@@ -317,10 +312,6 @@ class CQuarnUiOptionsListCtrlEditBox : public CQuarnUiEdit, public CQuarnUiOptio
   void OnItemCommand(UINT code, HWND control) override;
   void SyncWindow() override;
   bool m_editing = false;
-
- private:
-  bool m_spinner = false;
-  int m_precision = 2;
 };
 
 class CQuarnUiOptionsListCtrlRadioButtonColumn : public CWnd, public CQuarnUiOptionsListCtrlItem {
