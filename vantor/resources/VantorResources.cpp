@@ -19,6 +19,7 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
+#include "settings/VantorOptionsRenderPage.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ win32::ResourceTable MakeTable() {
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
+  AddOptionsRenderPageResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

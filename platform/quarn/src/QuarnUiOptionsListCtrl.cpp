@@ -470,17 +470,30 @@ void CQuarnUiOptionsListCtrlEditBox::SetText(const wchar_t* text) {
   if (GetSafeHwnd() != nullptr && WindowTextOf(GetSafeHwnd()) != m_text) SetWindowText(m_text.c_str());
 }
 
-void CQuarnUiOptionsListCtrlEditBox::SetNumber(int value) { SetText(std::to_wstring(value).c_str()); }
+void CQuarnUiOptionsListCtrlEditBox::SetNumber(int value) {
+  SetNumber(static_cast<double>(value), std::to_wstring(value).c_str());
+}
 
 void CQuarnUiOptionsListCtrlEditBox::SetNumber(double value) {
   wchar_t text[64];
   if (DisplayPrecision() < 0) std::swprintf(text, 64, L"%g", value);
   else std::swprintf(text, 64, L"%.*f", std::min(DisplayPrecision(), 15), value);
+  SetNumber(value, text);
+}
+
+void CQuarnUiOptionsListCtrlEditBox::SetNumber(double value, const wchar_t* text) {
   SetText(text);
+  m_has_number = true;
+  m_number = value;
+  m_number_text = m_text;
 }
 
 bool CQuarnUiOptionsListCtrlEditBox::GetNumericValue(double& value) const {
   const std::wstring text = GetSafeHwnd() != nullptr ? WindowTextOf(GetSafeHwnd()) : m_text;
+  if (m_has_number && text == m_number_text) {
+    value = m_number;
+    return true;
+  }
   double parsed = 0.0;
   if (!ParseNumber(text, parsed)) return false;
   value = parsed;

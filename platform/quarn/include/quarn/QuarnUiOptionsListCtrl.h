@@ -294,8 +294,11 @@ class CQuarnUiOptionsListCtrlEditBox : public CQuarnUiEdit, public CQuarnUiOptio
   // (2 decimals unless set otherwise).
   void SetNumber(int value);
   void SetNumber(double value);
+  // Shows the text given for the number.
+  void SetNumber(double value, const wchar_t* text);
   // The number the text holds (the item's text while it has no window);
-  // false when it is none.
+  // false when it is none. While the text is still the one SetNumber
+  // showed, the number given there, to the last digit.
   bool GetNumericValue(double& value) const;
   bool GetNumericValue(int& value) const;
 
@@ -312,6 +315,11 @@ class CQuarnUiOptionsListCtrlEditBox : public CQuarnUiEdit, public CQuarnUiOptio
   void OnItemCommand(UINT code, HWND control) override;
   void SyncWindow() override;
   bool m_editing = false;
+
+ private:
+  bool m_has_number = false;
+  double m_number = 0.0;
+  std::wstring m_number_text;
 };
 
 class CQuarnUiOptionsListCtrlRadioButtonColumn : public CWnd, public CQuarnUiOptionsListCtrlItem {
