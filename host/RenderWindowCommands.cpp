@@ -334,10 +334,26 @@ constexpr ButtonName kButtons[] = {{L"OK", IDOK},       {L"Cancel", IDCANCEL}, {
                                    {L"No", IDNO},       {L"Abort", IDABORT},   {L"Retry", IDRETRY},
                                    {L"Ignore", IDIGNORE}, {L"TryAgain", IDTRYAGAIN}, {L"Continue", IDCONTINUE}};
 
+HWND FindDescendant(HWND window, int id, bool visibleOnly) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (visibleOnly && !::IsWindowVisible(child)) continue;
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND found = FindDescendant(child, id, visibleOnly)) return found;
+  }
+  return nullptr;
+}
+
+HWND VisibleControl(HWND dialog, int id) {
+  if (HWND control = ::GetDlgItem(dialog, id); control != nullptr && ::IsWindowVisible(control)) return control;
+  if (HWND control = FindDescendant(dialog, id, true)) return control;
+  return ::GetDlgItem(dialog, id);
+}
+
 // The text shown in a window: a list's items one per line, else its text.
 // A control named by its label is shown under that label.
 void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
-  HWND control = label.empty() ? ::GetDlgItem(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
+  // The control a person sees: the pages of a dialog of pages repeat ids.
+  HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
   const std::wstring name = label.empty() ? std::to_wstring(id) : label;
   if (control == nullptr) {
     App().Print(L"Read %s: there is no such control.\n", name.c_str());
@@ -429,7 +445,8 @@ CQuarnCommand::result QueueDialog() {
       return Refuse(L"ScriptedUser", L"\"" + word->text + L"\" is no dialog action (Name=value)");
     const auto bad = [&] { return Refuse(L"ScriptedUser", L"the dialog action \"" + word->text + L"\" is malformed"); };
     std::wstring label;
-    if (!win32::EqualNoCase(name, L"ClickAt") && !win32::EqualNoCase(name, L"End") && !TakeLabel(value, label))
+    if (!win32::EqualNoCase(name, L"ClickAt") && !win32::EqualNoCase(name, L"End") && !win32::EqualNoCase(name, L"Page") &&
+        !TakeLabel(value, label))
       return bad();
     const size_t before = script.actions.size();
     if (win32::EqualNoCase(name, L"Click")) {
@@ -472,10 +489,13 @@ CQuarnCommand::result QueueDialog() {
       if (!ParseInt(value, id)) return bad();
       script.Call([id, label](HWND dialog) { PrintControl(dialog, id, label); });
       label.clear();
+    } else if (win32::EqualNoCase(name, L"Page")) {
+      if (value.empty()) return bad();
+      script.Page(value);
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End and Read");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read and Page");
     }
     if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
@@ -516,6 +536,7 @@ const wchar_t* KindName(headless::ShownKind kind) {
     case headless::ShownKind::Beep: return L"Beep";
     case headless::ShownKind::ScriptError: return L"Script error";
     case headless::ShownKind::Print: return L"Print dialog";
+    case headless::ShownKind::Folder: return L"Folder dialog";
   }
   return L"?";
 }
@@ -579,6 +600,14 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     else return Refuse(L"ScriptedUser", L"a file answer names a file or is _Cancel");
     return CQuarnCommand::success;
   }
+  if (Is(*kind, L"Folder")) {
+    const auto path = NextWord();
+    if (!path) return NoInput(L"ScriptedUser");
+    if (Is(*path, L"Cancel")) ScriptedUser::QueueFolderCancel();
+    else if (!path->text.empty()) ScriptedUser::QueueFolderAnswer(HostPath(path->text));
+    else return Refuse(L"ScriptedUser", L"a folder answer names a folder or is _Cancel");
+    return CQuarnCommand::success;
+  }
   if (Is(*kind, L"Print")) {
     headless::PrintAnswer answer;
     for (;;) {
@@ -621,7 +650,7 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
-                                     L"\" is none of _MessageBox, _File, _Print, _Menu, _Dialog, _Key and _Log");
+                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Dialog, _Key and _Log");
 }
 
 // ---- Render settings, the clipboard and the printer
@@ -635,24 +664,32 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
   LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
   int width = settings.m_image_width, height = settings.m_image_height;
   bool meshEdges = settings.m_bRenderMeshEdges;
+  bool customSize = settings.m_bCustomImageSize;
   for (;;) {
     CQuarnGetOption get;
     get.SetCommandPrompt(L"Render settings (Enter applies them)");
     get.AcceptNothing();
-    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
-    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
+    const int widthOption =
+        get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
+    const int heightOption =
+        get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
     get.AddCommandOptionToggle(CQuarnCommandOptionName(L"MeshEdges"), CQuarnCommandOptionValue(L"No"),
                                CQuarnCommandOptionValue(L"Yes"), meshEdges, &meshEdges);
     const CQuarnGet::result r = get.GetOption();
     if (r == CQuarnGet::nothing) break;
     if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+    // A size given switches renders to it (custom size).
+    if (get.OptionIndex() == widthOption || get.OptionIndex() == heightOption) customSize = true;
   }
-  settings.m_bCustomImageSize = true;
+  settings.m_bCustomImageSize = customSize;
   settings.m_image_width = width;
   settings.m_image_height = height;
   settings.m_bRenderMeshEdges = meshEdges;
   if (!doc->Properties().SetRenderSettings(settings)) return CQuarnCommand::failure;
-  App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  if (customSize)
+    App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  else
+    App().Print(L"Renders take the size of the view, mesh edges %s.\n", meshEdges ? L"drawn" : L"not drawn");
   return CQuarnCommand::success;
 }
 

@@ -20,6 +20,8 @@
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
 #include "settings/VantorOptionsRenderPage.h"
+#include "settings/VantorOptionsPage.h"
+#include "settings/VantorOptionsPage2.h"
 
 namespace {
 
@@ -135,6 +137,8 @@ win32::ResourceTable MakeTable() {
   AddAboutDlgResources(table);
   AddImageStripResources(table);
   AddOptionsRenderPageResources(table);
+  AddVantorOptionsPageResources(table);
+  AddVantorOptionsPage2Resources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

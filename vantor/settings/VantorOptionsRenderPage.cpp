@@ -37,7 +37,10 @@ LX_wString SizeText(int width, int height) {
 }
 
 std::vector<std::pair<int, int>> HostCustomRenderSizes(const CQuarnDoc& doc) {
+  LX_SimpleArray<SIZE> listed;
+  doc.Properties().GetCustomRenderSizes(listed);
   std::vector<std::pair<int, int>> sizes;
+  for (int i = 0; i < listed.Count(); ++i) sizes.emplace_back(listed[i].cx, listed[i].cy);
   return sizes;
 }
 
