@@ -63,7 +63,6 @@ class VantorOptionsRenderPageTest : public VantorTest {
     page.SetFocus();
   }
   static void Close(std::unique_ptr<CVantorOptionsRenderPage>& page) {
-    for (int i = page->SubPageCount() - 1; i >= 0; --i) delete page->SubPage(i);
     page->DestroyWindow();
     page.reset();
   }

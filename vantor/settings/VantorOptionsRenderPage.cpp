@@ -699,7 +699,7 @@ LRESULT CVantorOptionsRenderPage::WindowProc(UINT message, WPARAM wParam, LPARAM
   }
   if (message == WM_HELP) {
     CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
-    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWindow(), 65);
+    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), 65);
     return TRUE;
   }
   return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);

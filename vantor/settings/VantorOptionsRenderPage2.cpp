@@ -337,7 +337,7 @@ LRESULT CVantorOptionsRenderPage2::WindowProc(UINT message, WPARAM wParam, LPARA
   }
   if (message == WM_HELP) {
     CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
-    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWindow(), 83);
+    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), 83);
     return TRUE;
   }
   return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);

@@ -84,7 +84,8 @@ bool CQuarnUiOptionsListCtrlFileNameEditBox::BeginEditItem() {
   RECT square{rect.right - height, rect.top, rect.right, rect.bottom};
   auto button = std::make_unique<CQnUiOptionsListCtrlFileNameEditBoxButton>(this);
   if (!button->Create(L"...", WS_CHILD, square, list, static_cast<UINT>(GetDlgCtrlID()))) return true;
-  button->SetFont(list->OptionsListCtrlFont());
+  if (CFont* font = list->OptionsListCtrlFont())
+    button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*font)), FALSE);
   ::SetPropW(button->GetSafeHwnd(), QUARN_CONTROL_LABEL_PROP, const_cast<wchar_t*>(L"..."));
   m_pButton = button.release();
   list->SetEditingItem(this);
@@ -92,9 +93,9 @@ bool CQuarnUiOptionsListCtrlFileNameEditBox::BeginEditItem() {
   m_pButton->UpdateWindow();
   MoveWindow(rect.left, rect.top, std::max(0L, static_cast<long>(square.left - 1 - rect.left)), height);
   RECT format{};
-  GetRect(&format);
+  SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
   ::OffsetRect(&format, 0, 2);
-  SetRect(&format);
+  SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   return true;
 }
 
@@ -103,7 +104,7 @@ void CQuarnUiOptionsListCtrlFileNameEditBox::OnBrowse() {
   const std::wstring before = Text();
   CWnd* parent = GetParent();
   if (parent == nullptr || parent->GetSafeHwnd() == nullptr) parent = GetListCtrl();
-  if (parent == nullptr || parent->GetSafeHwnd() == nullptr) parent = CWnd::FromHandle(QuarnApp().MainWindow());
+  if (parent == nullptr || parent->GetSafeHwnd() == nullptr) parent = CWnd::FromHandle(QuarnApp().MainWnd());
   if (m_dialog_type == 20) {
     if (m_pFileDialog == nullptr)
       SetFileDialog(new CFileDialog(TRUE, nullptr, before.c_str(), OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
