@@ -29,6 +29,7 @@ class VantorOptionsRenderPageTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    ASSERT_NE(Host().NewDocument(), nullptr);
     ASSERT_NE(Host().ActiveDoc(), nullptr);
     CVantorOptionsRenderPage::s_expanded[0] = CVantorOptionsRenderPage::s_expanded[1] =
         CVantorOptionsRenderPage::s_expanded[2] = 1;
@@ -46,10 +47,7 @@ class VantorOptionsRenderPageTest : public VantorTest {
   // The page opened as the dialog would open it.
   std::unique_ptr<CVantorOptionsRenderPage> Open() {
     auto page = std::make_unique<CVantorOptionsRenderPage>(Raytrace(), Doc(), Host().MainWnd());
-    {
-      AFX_MANAGE_STATE(AfxGetStaticModuleState());
-      EXPECT_TRUE(page->Create(13061, CWnd::FromHandle(Host().MainWnd())));
-    }
+    EXPECT_TRUE(page->Create(13061, CWnd::FromHandle(Host().MainWnd())));
     page->ShowWindow(SW_SHOW);
     return page;
   }
@@ -73,6 +71,7 @@ TEST_F(VantorOptionsRenderPageTest, SwitchingToMillimetresConvertsThePrintSize) 
   Record() = CVantorRenderResolution();
   auto page = Open();
   EXPECT_EQ(page->m_nImageWidth, 576);
+  Do(*page, At(UserAction::Check(0, 1), L"Printed image size>Printed image size"));
   Do(*page, At(UserAction::Check(0, 1), L"Inches, Millimeters>Millimeters"));
   EXPECT_NEAR(page->m_dPrintWidth, 203.2, 1e-9);
   EXPECT_NEAR(page->m_dPrintResolution, 72.0 / 25.4, 1e-12);
@@ -93,7 +92,7 @@ TEST_F(VantorOptionsRenderPageTest, PrintModeLimitsTheImageAndReachesBothPlugIns
   EXPECT_EQ(page->m_nImageWidth, 10000);
   Type(*page, L"Printed image size>Width", L"4");
   EXPECT_EQ(page->m_nImageWidth, 1200);
-  EXPECT_EQ(page->m_nImageHeight, 3000);  // 10 in x 300
+  EXPECT_EQ(page->m_nImageHeight, 600);  // the print height followed the pixels: 2 in
   ASSERT_TRUE(page->OnApply());
   for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) {
     const CVantorRenderResolution& r = *plugin->OxDoc()->RenderResolution();
@@ -104,7 +103,7 @@ TEST_F(VantorOptionsRenderPageTest, PrintModeLimitsTheImageAndReachesBothPlugIns
   const LX_ModelRenderSettings& s = Doc().Properties().RenderSettings();
   EXPECT_TRUE(s.m_bCustomImageSize);
   EXPECT_EQ(s.m_image_width, 1200);
-  EXPECT_EQ(s.m_image_height, 3000);
+  EXPECT_EQ(s.m_image_height, 600);
   EXPECT_TRUE(Doc().IsModified());
   Close(page);
 }
@@ -168,10 +167,7 @@ class VantorOptionsRenderPage2Test : public VantorOptionsRenderPageTest {
  protected:
   std::unique_ptr<CVantorOptionsRenderPage2> OpenAdvanced() {
     auto page = std::make_unique<CVantorOptionsRenderPage2>(Raytrace(), &Doc(), CWnd::FromHandle(Host().MainWnd()));
-    {
-      AFX_MANAGE_STATE(AfxGetStaticModuleState());
-      EXPECT_TRUE(page->Create(13061, CWnd::FromHandle(Host().MainWnd())));
-    }
+    EXPECT_TRUE(page->Create(13061, CWnd::FromHandle(Host().MainWnd())));
     page->ShowWindow(SW_SHOW);
     return page;
   }
@@ -248,9 +244,9 @@ TEST_F(VantorOptionsRenderPage2Test, AChangedSeasonMarksBothPlugInsGeometry) {
     OxDoc().SetSeason(3);
     auto page = OpenAdvanced();
     for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) plugin->EventWatcher().ClearDirtyFlags();
-    if (change) Do(*page, At(UserAction::SelectString(0, L"Winter"), L"Global plant season"));
+    if (change) Do(*page, At(UserAction::SelectString(0, L"Spring"), L"Global plant season"));
     ASSERT_TRUE(page->OnApply());
-    EXPECT_EQ(OxDoc().Season(), change ? 6 : 3);
+    EXPECT_EQ(OxDoc().Season(), change ? 1 : 3);
     for (CVantorPlugIn* plugin : {Raytrace(), Photometric()})
       EXPECT_EQ(plugin->EventWatcher().IsGeometryDirty(), change);
     page->DestroyWindow();

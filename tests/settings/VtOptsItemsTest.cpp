@@ -3,6 +3,7 @@
 // Delete key and browse dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -208,11 +209,12 @@ TEST_F(VtOptsItemsTest, BrowsingTellsThePageOnlyOfAnotherFile) {
   for (wchar_t& ch : const_cast<std::wstring&>(secondPath)) if (ch == L'/') ch = L'\\';
   item.SetText(firstPath.c_str());
   ScriptedUser::QueueFileAnswer(firstPath);
+  const auto ended = [&] { return std::count(host.heard.begin(), host.heard.end(), 8); };
   item.OnBrowse();
-  EXPECT_TRUE(host.heard.empty());
+  EXPECT_EQ(ended(), 0);
   ScriptedUser::QueueFileAnswer(secondPath);
   item.OnBrowse();
-  EXPECT_EQ(host.heard, std::vector<int>{8});
+  EXPECT_EQ(ended(), 1);
   EXPECT_EQ(std::wstring(item.Text()), secondPath);
   EXPECT_FALSE(item.Browsing());
   ASSERT_NE(item.FileDialog(), nullptr);

@@ -312,8 +312,8 @@ bool CVantorOptionsRenderPage2::OnApply() {
   bool seasonSet = false;
   if (m_nSeason >= 0) {
     previousSeason = oxdoc->Season();
-    oxdoc->SetSeason(m_nSeason);
-    seasonSet = true;
+    // A season the engine refuses changes nothing.
+    seasonSet = oxdoc->SetSeason(m_nSeason) > 0;
   }
   CVantorApp& app = VantorApp();
   for (int type : {0, 1}) {
