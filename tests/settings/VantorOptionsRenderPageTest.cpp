@@ -66,6 +66,36 @@ class VantorOptionsRenderPageTest : public VantorTest {
   }
 };
 
+TEST_F(VantorOptionsRenderPageTest, ASizeOfTheHostsListIsChosenAtOpening) {
+  struct Case {
+    bool custom;
+    int width, height;
+    int choice;
+    const wchar_t* text;
+    bool pixelRows;
+  };
+  for (const Case& c : {Case{true, 800, 600, 4, L"800 X 600", false}, Case{true, 801, 600, 1, L"Custom", true},
+                        Case{false, 800, 600, 0, L"Viewport resolution", false}}) {
+    SCOPED_TRACE(c.choice);
+    SetSize(c.custom, c.width, c.height);
+    Record() = CVantorRenderResolution();
+    auto page = Open();
+    EXPECT_EQ(page->m_nSizeChoice, c.choice);
+    EXPECT_EQ(std::wstring(page->m_Size.Text()), c.text);
+    EXPECT_EQ(page->m_PixelWidth.IsEnabled(), c.pixelRows);
+    EXPECT_EQ(page->m_MatchAspect.IsEnabled(), c.pixelRows);
+    Close(page);
+  }
+  // Picking "Custom" in the list keeps the listed size and opens the rows.
+  SetSize(true, 800, 600);
+  auto page = Open();
+  Do(*page, At(UserAction::SelectString(0, L"Custom"), L"Image pixels>#1"));
+  EXPECT_EQ(page->m_nSizeChoice, 1);
+  EXPECT_TRUE(page->m_PixelWidth.IsEnabled());
+  EXPECT_EQ(page->m_nImageWidth, 800);
+  Close(page);
+}
+
 TEST_F(VantorOptionsRenderPageTest, SwitchingToMillimetresConvertsThePrintSize) {
   SetSize(true, 576, 720);
   Record() = CVantorRenderResolution();
