@@ -178,6 +178,16 @@ TEST_F(VantorOptionsRenderPageTest, TheProjectionListOffersFourKinds) {
   Close(page);
 }
 
+TEST_F(VantorOptionsRenderPageTest, ThePhotometricPageCarriesTheRadiosityOptions) {
+  for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) {
+    CVantorOptionsRenderPage page(plugin, Doc(), Host().MainWnd());
+    const bool photometric = plugin->OxDoc()->RenderMethod() != 2;
+    ASSERT_EQ(page.SubPageCount(), photometric ? 2 : 1);
+    EXPECT_EQ(std::wstring(page.SubPage(0)->EnglishPageTitle()), L"Advanced");
+    if (photometric) EXPECT_EQ(std::wstring(page.SubPage(1)->EnglishPageTitle()), L"Photometric");
+  }
+}
+
 TEST(VantorOptionsRenderPageFormatTest, NumbersShowAsThePageWritesThem) {
   struct Case {
     double value;
