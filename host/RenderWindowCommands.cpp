@@ -402,24 +402,17 @@ bool SplitId(const std::wstring& value, int& id, std::wstring& rest, bool needRe
   return !needRest || comma != std::wstring::npos;
 }
 
-// A control is named by its id or by its label (UserAction): "label,rest",
-// or "[label],rest" for a label that holds a comma. A label found in front
-// is taken out and the id 0 put in its place.
+// A control is named by its id or, in brackets, by its label (UserAction):
+// "[label]" or "[label],rest". The label is taken out and the id 0 put in
+// its place.
 bool TakeLabel(std::wstring& value, std::wstring& label) {
   label.clear();
-  if (!value.empty() && value.front() == L'[') {
-    const size_t close = value.find(L']');
-    if (close == std::wstring::npos || close == 1) return false;
-    if (close + 1 < value.size() && value[close + 1] != L',') return false;
-    label = value.substr(1, close - 1);
-    value = L"0" + value.substr(close + 1);
-    return true;
-  }
-  const size_t comma = value.find(L',');
-  int id = 0;
-  if (value.empty() || ParseInt(value.substr(0, comma), id)) return true;
-  label = value.substr(0, comma);
-  value = L"0" + (comma == std::wstring::npos ? L"" : value.substr(comma));
+  if (value.empty() || value.front() != L'[') return true;
+  const size_t close = value.find(L']');
+  if (close == std::wstring::npos || close == 1) return false;
+  if (close + 1 < value.size() && value[close + 1] != L',') return false;
+  label = value.substr(1, close - 1);
+  value = L"0" + value.substr(close + 1);
   return true;
 }
 

@@ -22,8 +22,8 @@ namespace {
 // chosen in the dialog, then OK.
 const char* const kDialog =
     "-_ScriptedUser _Dialog \"Document Properties\" Page=Vantor "
-    "SelectString=\"Printed image size>Resolution,Printer, high quality\" Page=\"Vantor>Advanced\" "
-    "Check=\"Antialiasing>Medium\" Click=1 _Enter ";
+    "SelectString=\"[Printed image size>Resolution],Printer, high quality\" Page=\"Vantor>Advanced\" "
+    "Check=\"[Antialiasing>Medium]\" Click=1 _Enter ";
 
 class HostProgramRenderSettingsPagesTest : public HeadlessTest {
  protected:
