@@ -350,11 +350,13 @@ HWND VisibleControl(HWND dialog, int id) {
 }
 
 // The text shown in a window: a list's items one per line, else its text.
-void PrintControl(HWND dialog, int id) {
+// A control named by its label is shown under that label.
+void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
   // The control a person sees: the pages of a dialog of pages repeat ids.
-  HWND control = VisibleControl(dialog, id);
+  HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
+  const std::wstring name = label.empty() ? std::to_wstring(id) : label;
   if (control == nullptr) {
-    App().Print(L"Read %d: there is no such control.\n", id);
+    App().Print(L"Read %s: there is no such control.\n", name.c_str());
     return;
   }
   wchar_t className[64] = {};
@@ -363,7 +365,7 @@ void PrintControl(HWND dialog, int id) {
   const bool combo = win32::EqualNoCase(className, WC_COMBOBOXW);
   if (list || combo) {
     const int count = static_cast<int>(::SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
-    App().Print(L"Read %d: %d items\n", id, std::max(0, count));
+    App().Print(L"Read %s: %d items\n", name.c_str(), std::max(0, count));
     for (int i = 0; i < count; ++i) {
       const int length = static_cast<int>(::SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
       std::wstring text(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
@@ -389,7 +391,7 @@ void PrintControl(HWND dialog, int id) {
       lines += text[i];
     }
   }
-  App().Print(L"Read %d:\n%s\n", id, lines.c_str());
+  App().Print(L"Read %s:\n%s\n", name.c_str(), lines.c_str());
 }
 
 // "id" or "id,rest".
@@ -398,6 +400,20 @@ bool SplitId(const std::wstring& value, int& id, std::wstring& rest, bool needRe
   if (!ParseInt(value.substr(0, comma), id)) return false;
   rest = comma == std::wstring::npos ? L"" : value.substr(comma + 1);
   return !needRest || comma != std::wstring::npos;
+}
+
+// A control is named by its id or, in brackets, by its label (UserAction):
+// "[label]" or "[label],rest". The label is taken out and the id 0 put in
+// its place.
+bool TakeLabel(std::wstring& value, std::wstring& label) {
+  label.clear();
+  if (value.empty() || value.front() != L'[') return true;
+  const size_t close = value.find(L']');
+  if (close == std::wstring::npos || close == 1) return false;
+  if (close + 1 < value.size() && value[close + 1] != L',') return false;
+  label = value.substr(1, close - 1);
+  value = L"0" + value.substr(close + 1);
+  return true;
 }
 
 CQuarnCommand::result QueueDialog() {
@@ -421,6 +437,11 @@ CQuarnCommand::result QueueDialog() {
     if (!SplitOption(*word, name, value))
       return Refuse(L"ScriptedUser", L"\"" + word->text + L"\" is no dialog action (Name=value)");
     const auto bad = [&] { return Refuse(L"ScriptedUser", L"the dialog action \"" + word->text + L"\" is malformed"); };
+    std::wstring label;
+    if (!win32::EqualNoCase(name, L"ClickAt") && !win32::EqualNoCase(name, L"End") && !win32::EqualNoCase(name, L"Page") &&
+        !TakeLabel(value, label))
+      return bad();
+    const size_t before = script.actions.size();
     if (win32::EqualNoCase(name, L"Click")) {
       if (!ParseInt(value, id)) return bad();
       script.Click(id);
@@ -459,7 +480,8 @@ CQuarnCommand::result QueueDialog() {
       script.End(number);
     } else if (win32::EqualNoCase(name, L"Read")) {
       if (!ParseInt(value, id)) return bad();
-      script.Call([id](HWND dialog) { PrintControl(dialog, id); });
+      script.Call([id, label](HWND dialog) { PrintControl(dialog, id, label); });
+      label.clear();
     } else if (win32::EqualNoCase(name, L"Page")) {
       if (value.empty()) return bad();
       script.Page(value);
@@ -468,6 +490,7 @@ CQuarnCommand::result QueueDialog() {
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
                                          L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read and Page");
     }
+    if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
   ScriptedUser::QueueDialog(std::move(script));
   return CQuarnCommand::success;

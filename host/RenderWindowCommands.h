@@ -25,6 +25,14 @@
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items)
+//            In place of an id, a control may be named by its label in
+//            brackets ("Check=[Soft shadows]", "SelectString=\"[Printed
+//            image size>Resolution],Printer, high quality\""): the rows of
+//            an options list by their group labels and own label joined by
+//            '>' (any tail that names one control), a row without a label
+//            as "#n" after its group (its place among the group's rows),
+//            other controls by their own text or the static text before
+//            them.
 //        _Key <key> Stage=<n>    presses the key in the newest render window
 //                                 when the engine next reports stage n
 //        _Log                     prints what was shown since the last _Log

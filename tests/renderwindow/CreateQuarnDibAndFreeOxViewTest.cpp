@@ -269,7 +269,7 @@ struct ResolutionCase {
   const char* name;
   int units;
   int preset;
-  double perUnit;   // RenderResolutionOfPreset
+  double perUnit;   // PresetResolution
   LONG perMetre;    // the DIB's header; 0: left as it was
 };
 
@@ -284,7 +284,7 @@ TEST_P(DibResolutionTest, TheUnitsCountAlikeForThePresetAndTheScale) {
   record.m_nUnits = c.units;
   record.m_nPreset = c.preset;
   record.m_dCustomResolution = 10.0;
-  EXPECT_DOUBLE_EQ(RenderResolutionOfPreset(c.preset, record), c.perUnit);
+  EXPECT_DOUBLE_EQ(record.PresetResolution(c.preset), c.perUnit);
 
   ASSERT_TRUE(dib.CreateDib(4, 4, 24, true, false));
   BITMAPINFOHEADER* header = dib.BitmapInfoHeader();

@@ -191,7 +191,7 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
                 [&] {
                   const CVantorRenderResolution defaults;
                   const CVantorRenderResolution* record = oxdoc.RenderResolution();
-                  return archive.WriteInt(1) && WriteRenderResolution(archive, record != nullptr ? *record : defaults);
+                  return archive.WriteInt(1) && (record != nullptr ? *record : defaults).Write(archive);
                 }) &&
       WriteItem(archive, LX_ANONYMOUS_CHUNK, 0,
                 [&] {
@@ -261,7 +261,7 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
   }
   const CVantorRenderResolution defaults;
   const CVantorRenderResolution* record = oxdoc.RenderResolution();
-  ok = ok && archive.WriteInt(1) && WriteRenderResolution(archive, record != nullptr ? *record : defaults);
+  ok = ok && archive.WriteInt(1) && (record != nullptr ? *record : defaults).Write(archive);
   if (!ok) return false;
 
   // The last groups are written as far as they go.
@@ -332,7 +332,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     content(LX_ANONYMOUS_CHUNK,
             [&] { return thePostProcessList.IsConstructed() && thePostProcessList->Read(archive); });
     content(LX_ANONYMOUS_CHUNK, [&] {
-      return oxdoc.RenderResolution() != nullptr && ReadRenderResolution(archive, *oxdoc.RenderResolution());
+      return oxdoc.RenderResolution() != nullptr && oxdoc.RenderResolution()->Read(archive);
     });
     table([&] {
       CVantorNamedEnvironmentTable* environments = app.NamedEnvironmentTable();
@@ -483,7 +483,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
     }
     if (m > 16) {
       CVantorRenderResolution resolution;
-      if (!ReadRenderResolution(archive, resolution)) return;
+      if (!resolution.Read(archive)) return;
       if (apply && oxdoc.RenderResolution() != nullptr) *oxdoc.RenderResolution() = resolution;
     }
     if (m > 17) {

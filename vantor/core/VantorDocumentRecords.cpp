@@ -67,26 +67,6 @@ bool WriteWholeFile(const wchar_t* path, const std::vector<unsigned char>& bytes
 
 }  // namespace
 
-// ---- The render resolution
-
-bool WriteRenderResolution(LX_BinaryArchive& archive, const CVantorRenderResolution& record) {
-  return archive.WriteInt(0) && archive.WriteInt(record.m_nMode) && archive.WriteInt(record.m_nUnits) &&
-         archive.WriteInt(record.m_nPreset) && archive.WriteDouble(record.m_dCustomResolution) &&
-         archive.WriteDouble(record.m_dWidth) && archive.WriteDouble(record.m_dHeight);
-}
-
-bool ReadRenderResolution(LX_BinaryArchive& archive, CVantorRenderResolution& record) {
-  int major = 0, minor = 0;
-  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || major != 1 || minor < 0) return false;
-  CVantorRenderResolution read;
-  if (!archive.ReadInt(&read.m_nMode) || !archive.ReadInt(&read.m_nUnits) || !archive.ReadInt(&read.m_nPreset) ||
-      !archive.ReadDouble(&read.m_dCustomResolution) || !archive.ReadDouble(&read.m_dWidth) ||
-      !archive.ReadDouble(&read.m_dHeight))
-    return false;
-  record = read;
-  return true;
-}
-
 // ---- Tarsk document settings
 
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive) {

@@ -1,6 +1,6 @@
 // The document-wide records that other parts of the plug-in keep in the
-// model's plug-in data: the render resolution, the texture baking (Tarsk)
-// settings, the transport data and the radiosity solution. (The light-dome,
+// model's plug-in data: the texture baking (Tarsk) settings, the transport
+// data and the radiosity solution. (The render resolution, the light-dome,
 // HDR image and named-environment tables write and read themselves.)
 //
 // The document data frame (VantorDocumentData.h) calls these at the place
@@ -8,8 +8,8 @@
 // record holds in memory is what its owner's class holds today, so fields
 // that class does not keep yet are written with their empty value and
 // dropped when read. They belong with their owners' classes
-// (CVantorRenderResolution, the Tarsk settings, the material transport and
-// the radiosity solution files) and move there as those grow.
+// (the Tarsk settings, the material transport and the radiosity solution
+// files) and move there as those grow.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -23,15 +23,6 @@
 
 class CVantorOxDoc;
 class CVantorPlugIn;
-class CVantorRenderResolution;
-
-// ---- The render resolution
-// The minor version and the six fields; the caller writes the major
-// version 1 in front.
-bool WriteRenderResolution(LX_BinaryArchive& archive, const CVantorRenderResolution& record);
-// Reads the major and minor version and the fields; the record changes
-// only when everything was read.
-bool ReadRenderResolution(LX_BinaryArchive& archive, CVantorRenderResolution& record);
 
 // ---- Texture baking (Tarsk) document settings
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive);

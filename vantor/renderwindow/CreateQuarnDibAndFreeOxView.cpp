@@ -431,24 +431,6 @@ BYTE ChannelToByte(float value) {
   return static_cast<BYTE>(scaled);
 }
 
-double RenderResolutionOfPreset(int preset, const CVantorRenderResolution& record) {
-  const bool millimetres = record.m_nUnits != 0;
-  switch (preset) {
-    case 1:
-      return record.m_dCustomResolution;
-    case 2:
-      return millimetres ? 72.0 / 25.4 : 72.0;
-    case 3:
-      return millimetres ? 100.0 / 25.4 : 100.0;
-    case 4:
-      return millimetres ? 150.0 / 25.4 : 150.0;
-    case 5:
-      return millimetres ? 300.0 / 25.4 : 300.0;
-    default:
-      return -1.0;
-  }
-}
-
 bool SetDibResolution(CQuarnUiDib& dib) {
   BITMAPINFOHEADER* header = dib.BitmapInfoHeader();
   if (header == nullptr) return false;
@@ -458,7 +440,7 @@ bool SetDibResolution(CQuarnUiDib& dib) {
   CVantorOxDoc* doc = plugin != nullptr ? plugin->OxDoc() : nullptr;
   const CVantorRenderResolution* record = doc != nullptr ? doc->RenderResolution() : nullptr;
   if (record == nullptr) return false;
-  const double resolution = RenderResolutionOfPreset(record->m_nPreset, *record);
+  const double resolution = record->PresetResolution(record->m_nPreset);
   // A preset without a resolution leaves the header as it is.
   if (!(resolution > 0.0)) return false;
   // Any units but 0 (inches) count as millimetres, as for the preset.

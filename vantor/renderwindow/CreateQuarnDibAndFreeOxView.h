@@ -175,8 +175,3 @@ BYTE ChannelToByte(float value);
 // resolution.
 bool SetDibResolution(CQuarnUiDib& dib);
 
-// The resolution of a render resolution preset: pixels per millimetre when
-// the record's units are not 0, else pixels per inch; preset 1 is the
-// custom resolution; -1 for an unknown preset. SetDibResolution counts the
-// units the same way.
-double RenderResolutionOfPreset(int preset, const CVantorRenderResolution& record);

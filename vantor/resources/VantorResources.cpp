@@ -20,6 +20,7 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
+#include "settings/VantorOptionsRenderPage.h"
 #include "settings/VantorOptionsPage.h"
 #include "settings/VantorOptionsPage2.h"
 
@@ -137,6 +138,7 @@ win32::ResourceTable MakeTable() {
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
+  AddOptionsRenderPageResources(table);
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
   VantorDate built;

@@ -132,6 +132,64 @@ bool SelectItem(HWND window, HWND control, const std::wstring& cls, int index, b
   return true;
 }
 
+
+// What a person reads as a label: no '&', no trailing blanks or colon.
+std::wstring ReadableLabel(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&') {
+      if (i + 1 < text.size() && text[i + 1] == L'&') out += L'&', ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  while (!out.empty() && (out.back() == L' ' || out.back() == L':')) out.pop_back();
+  while (!out.empty() && out.front() == L' ') out.erase(out.begin());
+  return out;
+}
+
+std::wstring WindowTextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+// Whether the path names the label: the whole path, or a tail of it that
+// starts after a '>'.
+bool PathEndsWith(const std::wstring& path, const std::wstring& label) {
+  if (path == label) return true;
+  return path.size() > label.size() && path.compare(path.size() - label.size(), label.size(), label) == 0 &&
+         path[path.size() - label.size() - 1] == L'>';
+}
+
+void CollectByLabel(HWND window, const std::wstring& label, std::vector<HWND>& found) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const auto* name = static_cast<const wchar_t*>(GetPropW(child, HEADLESS_CONTROL_LABEL_PROP));
+    const std::wstring cls = ClassOf(child);
+    if (name != nullptr) {
+      if (PathEndsWith(name, label)) found.push_back(child);
+    } else if (win32::detail::SameName(cls, WC_BUTTONW)) {
+      if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX && ReadableLabel(WindowTextOf(child)) == label)
+        found.push_back(child);
+    } else if (win32::detail::SameName(cls, WC_STATICW) && ReadableLabel(WindowTextOf(child)) == label) {
+      // A static text names the control after it.
+      for (HWND next = GetWindow(child, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (win32::detail::SameName(ClassOf(next), WC_STATICW)) continue;
+        if (GetPropW(next, HEADLESS_CONTROL_LABEL_PROP) == nullptr) found.push_back(next);
+        break;
+      }
+    }
+    CollectByLabel(child, label, found);
+  }
+}
+
+bool InSight(HWND window, HWND control) {
+  for (HWND w = control; w != nullptr && w != window; w = GetAncestor(w, GA_PARENT))
+    if (!(GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE)) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- Actions and scripts
@@ -278,6 +336,11 @@ DialogScript& DialogScript::Call(std::function<void(HWND)> function) {
 }
 DialogScript& DialogScript::End(int result) {
   actions.push_back(UserAction::End(result));
+  return *this;
+}
+
+DialogScript& DialogScript::ByLabel(std::wstring label) {
+  if (!actions.empty()) actions.back().label = std::move(label);
   return *this;
 }
 
@@ -639,8 +702,15 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
     default:
       break;
   }
-  const std::wstring id = std::to_wstring(action.controlId);
-  HWND control = FindControl(window, action.controlId);
+  const std::wstring id = action.label.empty() ? std::to_wstring(action.controlId) : L"\"" + action.label + L"\"";
+  HWND control = nullptr;
+  if (!action.label.empty()) {
+    std::wstring why;
+    control = FindControlByLabel(window, action.label, &why);
+    if (control == nullptr) return Fail(window, why);
+  } else {
+    control = FindControl(window, action.controlId);
+  }
   if (control == nullptr) {
     if (action.kind == Kind::Click && (action.controlId == IDOK || action.controlId == IDCANCEL)) {
       // Enter or Esc on a dialog without such a button.
@@ -692,6 +762,12 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       return Fail(window, L"clicking " + id + L" does not give it the state " + std::to_wstring(action.value));
     }
     case Kind::SelectIndex:
+      if (SameName(cls, WC_COMBOBOXW) && (style & 0x3) != CBS_SIMPLE) {
+        SendMessageW(control, CB_SHOWDROPDOWN, TRUE, 0);
+        const bool picked = SelectItem(window, control, cls, action.value, false);
+        if (!picked && IsWindow(control)) SendMessageW(control, CB_SHOWDROPDOWN, FALSE, 0);
+        return picked;
+      }
       return SelectItem(window, control, cls, action.value, false);
     case Kind::DoubleClick:
       return SelectItem(window, control, cls, action.value, true);
@@ -716,10 +792,16 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
     case Kind::SelectString: {
       const bool combo = SameName(cls, WC_COMBOBOXW);
       if (!combo && !SameName(cls, WC_LISTBOXW)) return Fail(window, L"control " + id + L" is not a list");
+      // A person opens a drop-down list before looking for the item: its
+      // owner may fill it only then.
+      if (combo && (style & 0x3) != CBS_SIMPLE) SendMessageW(control, CB_SHOWDROPDOWN, TRUE, 0);
       const auto index = static_cast<int>(SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
                                                        static_cast<WPARAM>(-1),
                                                        reinterpret_cast<LPARAM>(action.text.c_str())));
-      if (index < 0) return Fail(window, L"list " + id + L" has no item \"" + action.text + L"\"");
+      if (index < 0) {
+        if (combo && IsWindow(control)) SendMessageW(control, CB_SHOWDROPDOWN, FALSE, 0);
+        return Fail(window, L"list " + id + L" has no item \"" + action.text + L"\"");
+      }
       return SelectItem(window, control, cls, index, false);
     }
     case Kind::SetPosition:
@@ -741,6 +823,22 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
     default:
       return Fail(window, L"unknown user action");
   }
+}
+
+HWND ScriptedUser::FindControlByLabel(HWND window, const std::wstring& label, std::wstring* why) {
+  std::vector<HWND> found;
+  if (IsWindow(window) && !label.empty()) CollectByLabel(window, label, found);
+  std::vector<HWND> seen;
+  for (HWND control : found)
+    if (InSight(window, control)) seen.push_back(control);
+  if (seen.size() == 1) return seen.front();
+  if (seen.empty() && found.size() == 1) return found.front();  // the caller reports it hidden
+  if (why != nullptr) {
+    if (found.empty()) *why = L"no control labelled \"" + label + L"\" in " + Describe(window);
+    else *why = L"the label \"" + label + L"\" names " + std::to_wstring(seen.empty() ? found.size() : seen.size()) +
+                L" controls in " + Describe(window);
+  }
+  return nullptr;
 }
 
 // ---- Modal dialogs

@@ -34,10 +34,24 @@
 #include <string>
 #include <vector>
 
+// A control that has a name other than its own text (the rows of the
+// host's options list) carries it as this window property: a const
+// wchar_t* path of labels joined by '>' ("Printed image size>Width").
+#define HEADLESS_CONTROL_LABEL_PROP L"QuarnControlLabel"
+
 namespace headless {
 
 // One thing a person does to a window (a dialog or any window with child
-// controls). Controls are found by id among the window's descendants.
+// controls). Controls are found by id among the window's descendants, or,
+// when the action has a label, by the label a person reads next to them:
+// - a control carrying HEADLESS_CONTROL_LABEL_PROP matches when the label
+//   is its whole path or a tail of it on a '>' boundary ("Width" and
+//   "Printed image size>Width" both name "Vantor>Printed image size>Width");
+// - otherwise a button (check box, radio button, push button) matches its
+//   own text, and a static text names the control that follows it; '&',
+//   trailing blanks and a trailing ':' do not count.
+// Where several controls match, the one a person can see is taken; more
+// than one in sight is a ScriptError (the label is ambiguous).
 struct UserAction {
   enum class Kind {
     SetText,       // focus the control and type the text over its content
@@ -64,6 +78,7 @@ struct UserAction {
   int value = 0;
   int y = 0;  // ClickAt: the point's y
   std::function<void(HWND)> call;
+  std::wstring label;  // find the control by this label instead of its id
 
   static UserAction SetText(int controlId, std::wstring text);
   static UserAction Check(int controlId, int state = 1);
@@ -106,6 +121,8 @@ struct DialogScript {
   DialogScript& ClickAt(int x, int y);
   DialogScript& Call(std::function<void(HWND)> function);
   DialogScript& End(int result);
+  // The action added last finds its control by this label.
+  DialogScript& ByLabel(std::wstring label);
   DialogScript& Page(std::wstring path);
 };
 
@@ -194,6 +211,9 @@ class ScriptedUser {
   // ---- Acting on live windows: answers whether the person could do it
   // (otherwise a ScriptError is logged).
   static bool Perform(HWND window, const UserAction& action);
+  // The control of the window's descendants that the label names (see
+  // UserAction), or null; why tells what went wrong.
+  static HWND FindControlByLabel(HWND window, const std::wstring& label, std::wstring* why = nullptr);
 
   // ---- Entry points of the platform layers
   // Runs the modal part of a dialog that is created and initialised

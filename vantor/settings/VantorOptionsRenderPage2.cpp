@@ -1,0 +1,346 @@
+#include "VantorOptionsRenderPage2.h"
+
+#include <cmath>
+
+#include "core/VantorApp.h"
+#include "core/VantorDialogLocalizer.h"
+#include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
+#include "render/VantorOxDoc.h"
+
+namespace {
+
+constexpr int kFlagSoftShadows = 16;
+constexpr int kFlagNoBlurryReflections = 32;
+constexpr int kFlagNoBlurryTransparency = 64;
+constexpr int kFlagDepthOfField = 128;
+constexpr double kSmallest = 1.490116119385e-8;
+
+void SetBit(int& flags, int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+}  // namespace
+
+unsigned char CVantorOptionsRenderPage2::s_expanded[4] = {1, 1, 1, 1};
+
+CVantorOptionsRenderPage2::CVantorOptionsRenderPage2(CVantorPlugIn* plugin, CQuarnDoc* doc, CWnd* parent)
+    : CQuarnOptionsDialogPage(13061, parent),
+      m_EffectsGroup(LocalizeString(L"Special Effects", 866)),
+      m_HighQuality(L"", nullptr, 1),
+      m_DofDistance(LocalizeString(L"Depth of field distance", 858), nullptr, 3),
+      m_FocalDistance(LocalizeString(L"Focal distance", 859), nullptr, 3),
+      m_Fuzz(LocalizeString(L"Fuzz factor", 860), nullptr, 3),
+      m_BouncesGroup(LocalizeString(L"Bounces", 870)),
+      m_Reflection(LocalizeString(L"Reflection", 861), nullptr, 1),
+      m_Transparency(LocalizeString(L"Transparency", 862), nullptr, 1),
+      m_MiscGroup(LocalizeString(L"Miscellaneous", 871)),
+      m_Season(LocalizeString(L"Global plant season", 864), nullptr, 1),
+      m_pPlugIn(plugin),
+      m_pDoc(doc) {
+  m_Antialiasing.SetLabel(LocalizeString(L"Antialiasing", 853));
+  m_SoftShadows.SetLabel(LocalizeString(L"Soft shadows", 854));
+  m_NoBlurryTransparency.SetLabel(LocalizeString(L"No blurry transparency", 855));
+  m_NoBlurryReflections.SetLabel(LocalizeString(L"No blurry reflections", 856));
+  m_DepthOfField.SetLabel(LocalizeString(L"Depth of field distance", 857));
+  m_LightsOff.SetLabel(LocalizeString(L"Use lights on layers that are off", 863));
+  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
+           &m_EffectsGroup, &m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency,
+           &m_NoBlurryReflections, &m_DepthOfField, &m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_BouncesGroup,
+           &m_Reflection, &m_Transparency, &m_MiscGroup, &m_LightsOff, &m_Season})
+    item->SetAutoDelete(false);
+}
+
+CVantorOptionsRenderPage2::~CVantorOptionsRenderPage2() = default;
+
+const wchar_t* CVantorOptionsRenderPage2::LocalPageTitle() { return LocalizeString(L"Advanced", 1882); }
+
+CVantorOxDoc* CVantorOptionsRenderPage2::OxDoc() const { return m_pPlugIn != nullptr ? m_pPlugIn->OxDoc() : nullptr; }
+
+LX_wString CVantorOptionsRenderPage2::HighQualityName(int index) const {
+  switch (index) {
+    case 0: return LocalizeString(L"4x (slow)", 872);
+    case 1: return LocalizeString(L"8x (slower)", 873);
+    case 2: return LocalizeString(L"16x (slowest)", 874);
+    default: return LX_wString();
+  }
+}
+
+LX_wString CVantorOptionsRenderPage2::SeasonName(int index) const {
+  static const wchar_t* const names[] = {L"Early Spring", L"Spring", L"Late Spring", L"Summer",
+                                         L"Late Summer", L"Autumn", L"Winter"};
+  if (index < 0 || index > 6) return LX_wString();
+  return LocalizeString(names[index], 875 + index);
+}
+
+float CVantorOptionsRenderPage2::LensValue(double focal, double dofDistance, int fuzz, double e) {
+  const double value = e * e / ((focal - e) * (fuzz / 100.0) * (focal / dofDistance + 1.0));
+  // A focal distance equal to e divides by zero; not finite or not
+  // positive, the engine gets its usual lens.
+  if (!std::isfinite(value) || !(value > 0.0) || !std::isfinite(static_cast<float>(value))) return 3.5f;
+  return static_cast<float>(value);
+}
+
+BOOL CVantorOptionsRenderPage2::OnInitDialog() {
+  CVantorDialogLocalizer localizer(this);
+  CVantorOxDoc* oxdoc = OxDoc();
+  if (m_List.ReplaceDlgItem(this, 13184)) {
+    m_List.SetBorders(0);
+    m_List.ModifyListStyle(1, 136);
+    m_List.SetIndentItems(true);
+    const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
+    const COLORREF labelColor = FloatColorToColorRef(face[0], face[1], face[2]);
+    m_List.SetLabelBkGrndColor(labelColor);
+
+    const int effects = m_List.AddItem(&m_EffectsGroup);
+    m_Antialiasing.AddRadioButton(LocalizeString(L"Low", 867));
+    m_Antialiasing.AddRadioButton(LocalizeString(L"Medium", 868));
+    m_Antialiasing.AddRadioButton(LocalizeString(L"High", 869));
+    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
+             &m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections,
+             &m_DepthOfField}) {
+      item->SetParentIndex(effects);
+      m_List.AddItem(item);
+    }
+    m_DepthOfField.SetIndentLevel(1);
+    const int dof = m_List.ItemIndex(&m_DepthOfField);
+    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz}) {
+      edit->SetParentIndex(dof);
+      m_List.AddItem(edit);
+    }
+    const int bounces = m_List.AddItem(&m_BouncesGroup);
+    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_Reflection, &m_Transparency}) {
+      edit->SetParentIndex(bounces);
+      m_List.AddItem(edit);
+    }
+    const int misc = m_List.AddItem(&m_MiscGroup);
+    m_LightsOff.SetParentIndex(misc);
+    m_List.AddItem(&m_LightsOff);
+    m_Season.SetParentIndex(misc);
+    m_List.AddItem(&m_Season);
+
+    for (CVtOptsCheckBox* box : {&m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_DepthOfField,
+                                 &m_LightsOff}) {
+      box->SetIsFullRowItem(true);
+      box->SetCheckText(box->Label());
+      box->SetUseLabelColors(true);
+      box->SetLabelBackGroundColor(labelColor);
+    }
+    m_Antialiasing.SetUseLabelColors(true);
+    m_Antialiasing.SetLabelBackGroundColor(labelColor);
+    m_HighQuality.SetShowDropDownOnBeginEdit(true);
+    m_Season.SetShowDropDownOnBeginEdit(true);
+    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance}) {
+      edit->SetEditType(2);
+      edit->SetMin(kSmallest);
+    }
+    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_Fuzz, &m_Reflection, &m_Transparency}) {
+      edit->SetEditType(1);
+      edit->SetMin(0);
+    }
+    m_Reflection.SetIncludeSpinner(true);
+    m_Transparency.SetIncludeSpinner(true);
+    CQuarnUiOptionsListCtrlItem* groups[4] = {&m_EffectsGroup, &m_DepthOfField, &m_BouncesGroup, &m_MiscGroup};
+    for (int i = 0; i < 4; ++i) m_List.ExpandItem(m_List.ItemIndex(groups[i]), s_expanded[i] != 0);
+
+    if (oxdoc != nullptr) {
+      const CQnOxViewSettings& vs = oxdoc->ViewSettings();
+      const int level = vs.m_antialias;
+      m_nHighQuality = level <= 2 ? 0 : std::min(level, 5) - 3;
+      m_Antialiasing.SetSelectedButton(level <= 1 ? 0 : level == 2 ? 1 : 2);
+      m_HighQuality.SetText(HighQualityName(m_nHighQuality));
+      m_SoftShadows.SetCheck((vs.m_renderFlags & kFlagSoftShadows) != 0);
+      m_NoBlurryTransparency.SetCheck((vs.m_renderFlags & kFlagNoBlurryTransparency) != 0);
+      m_NoBlurryReflections.SetCheck((vs.m_renderFlags & kFlagNoBlurryReflections) != 0);
+      m_DepthOfField.SetCheck((vs.m_renderFlags & kFlagDepthOfField) != 0);
+      const double scale =
+          m_pDoc != nullptr ? LX::UnitScale(LX::millimeters, m_pDoc->Properties().ModelUnitSystem()) : 1.0;
+      m_DofDistance.SetNumber(vs.m_dofDistance * scale);
+      m_FocalDistance.SetNumber(vs.m_focalDistance < 0.0 ? 3.0 : vs.m_focalDistance * scale);
+      m_Fuzz.SetNumber(vs.m_fuzzFactor);
+      m_Reflection.SetNumber(vs.m_reflectionBounces);
+      m_Transparency.SetNumber(vs.m_transparencyBounces);
+      m_nSeason = oxdoc->Season();
+    }
+    EnableDofRows();
+    if (m_pDoc != nullptr) m_LightsOff.SetCheck(m_pDoc->Properties().RenderSettings().m_bUseHiddenLights != 0 ? 1 : 0);
+    m_Season.SetText(SeasonName(m_nSeason));
+
+    RECT rect{};
+    m_List.GetWindowRect(&rect);
+    m_nListHeight = rect.bottom - rect.top;
+    m_List.SizeToContent();
+    RECT client{};
+    GetClientRect(&client);
+    m_List.SetFixedColumnWidth((client.right - client.left) / 2);
+    m_List.RecalcLayout();
+    Resizer().Add(this, 13184, 15);
+    RegisterHandlers();
+  }
+  CQuarnOptionsDialogPage::OnInitDialog();
+  return TRUE;
+}
+
+void CVantorOptionsRenderPage2::RegisterHandlers() {
+  m_Events.SetPreHook([this](CQuarnUiOptionsListCtrlNotification* note, int*) {
+    if (note->m_event_code != CQuarnUiOptionsListCtrl::item_expanded || m_List.GetSafeHwnd() == nullptr) return false;
+    RECT rect{};
+    m_List.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    m_List.MoveWindow(rect.left, rect.top, rect.right - rect.left, m_nListHeight);
+    m_List.SizeToContent();
+    m_List.RecalcLayout();
+    Invalidate();
+    return false;
+  });
+  unsigned char* flags = s_expanded;
+  m_Events.SetExpansionFlag(&flags[0], &m_EffectsGroup);
+  m_Events.SetExpansionFlag(&flags[1], &m_DepthOfField);
+  m_Events.SetExpansionFlag(&flags[2], &m_BouncesGroup);
+  m_Events.SetExpansionFlag(&flags[3], &m_MiscGroup);
+  using Note = CQuarnUiOptionsListCtrlNotification;
+  m_Events.SetHandler(&m_Antialiasing, CQuarnUiOptionsListCtrl::radio_button_selected,
+                      [this](CWnd*, Note*, int*) { OnAntialiasing(); });
+  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
+    if (m_HighQuality.GetSafeHwnd() == nullptr) {
+      *result = 0;
+      return;
+    }
+    int added = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int at = m_HighQuality.AddString(HighQualityName(i));
+      if (at >= 0) m_HighQuality.SetItemData(at, static_cast<DWORD_PTR>(i)), ++added;
+    }
+    m_HighQuality.SetCurSel(m_nHighQuality);
+    *result = added > 0 ? 1 : 0;
+  });
+  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
+  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
+    if (m_HighQuality.GetSafeHwnd() == nullptr) return;
+    const int selected = m_HighQuality.GetCurSel();
+    if (selected >= 0 && selected != m_nHighQuality) {
+      m_nHighQuality = selected;
+      m_bChanged = true;
+    }
+  });
+  m_Events.SetHandler(&m_DepthOfField, CQuarnUiOptionsListCtrl::check_box_clicked, [this](CWnd*, Note*, int*) {
+    m_bChanged = true;
+    EnableDofRows();
+    Invalidate();
+  });
+  for (CVtOptsCheckBox* box : {&m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_LightsOff})
+    m_Events.SetHandler(box, CQuarnUiOptionsListCtrl::check_box_clicked,
+                        [this](CWnd*, Note*, int*) { m_bChanged = true; });
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_Reflection, &m_Transparency})
+    m_Events.SetHandler(edit, CQuarnUiOptionsListCtrl::end_edit, [this](CWnd*, Note*, int*) { m_bChanged = true; });
+  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
+    if (m_Season.GetSafeHwnd() == nullptr) {
+      *result = 0;
+      return;
+    }
+    int added = 0;
+    for (int i = 0; i < 7; ++i) {
+      const int at = m_Season.AddString(SeasonName(i));
+      if (at >= 0) m_Season.SetItemData(at, static_cast<DWORD_PTR>(i)), ++added;
+    }
+    m_Season.SetCurSel(m_nSeason);
+    *result = added > 0 ? 1 : 0;
+  });
+  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
+  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
+    if (m_Season.GetSafeHwnd() == nullptr) return;
+    const int selected = m_Season.GetCurSel();
+    if (selected < 0) return;
+    m_nSeason = static_cast<int>(m_Season.GetItemData(selected));
+    m_bChanged = true;
+  });
+}
+
+void CVantorOptionsRenderPage2::EnableDofRows() {
+  const bool on = m_DepthOfField.IsEnabled() && m_DepthOfField.GetCheck() == 1;
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz}) edit->SetIsEnabled(on);
+}
+
+void CVantorOptionsRenderPage2::OnAntialiasing() {
+  // No selection counts as high too.
+  const int selected = m_Antialiasing.SelectedButton();
+  const bool high = selected == 2 || selected < 0;
+  // Only the rows of the antialiasing group follow it.
+  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
+           &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_DepthOfField})
+    item->SetIsEnabled(high);
+  const bool dof = high && m_DepthOfField.IsEnabled() && m_DepthOfField.GetCheck() == 1;
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz}) edit->SetIsEnabled(dof);
+  m_bChanged = true;
+  Invalidate();
+}
+
+bool CVantorOptionsRenderPage2::OnApply() {
+  CVantorOxDoc* oxdoc = OxDoc();
+  if (oxdoc == nullptr || m_List.GetItemCount() == 0) return true;
+  CQnOxViewSettings& vs = oxdoc->ViewSettings();
+  int level = m_Antialiasing.SelectedButton() + 1;
+  if (level > 2 || level < 1) level = m_nHighQuality + 3;
+  vs.m_antialias = level;
+  SetBit(vs.m_renderFlags, kFlagSoftShadows, m_SoftShadows.GetCheck() == 1);
+  SetBit(vs.m_renderFlags, kFlagNoBlurryTransparency, m_NoBlurryTransparency.GetCheck() == 1);
+  SetBit(vs.m_renderFlags, kFlagNoBlurryReflections, m_NoBlurryReflections.GetCheck() == 1);
+  SetBit(vs.m_renderFlags, kFlagDepthOfField, m_DepthOfField.GetCheck() == 1);
+  if (level > 2) {
+    vs.m_depthOfField = m_DepthOfField.GetCheck() == 1 ? 1 : 0;
+    const double scale = m_pDoc != nullptr ? LX::UnitScale(m_pDoc->Properties().ModelUnitSystem(), LX::millimeters) : 1.0;
+    double distance = 1.0, focal = 0.0;
+    if (!m_DofDistance.GetNumericValue(distance)) distance = 1.0;
+    int fuzz = 0;
+    if (!m_Fuzz.GetNumericValue(fuzz)) fuzz = 0;
+    if (!m_FocalDistance.GetNumericValue(focal)) focal = 0.0;
+    vs.m_dofDistance = distance * scale;
+    vs.m_fuzzFactor = std::max(fuzz, 1);
+    vs.m_focalDistance = focal * scale;
+    if (vs.m_depthOfField != 0)
+      vs.m_aperture = LensValue(vs.m_focalDistance, vs.m_dofDistance, vs.m_fuzzFactor, m_dLensValue);
+  } else {
+    vs.m_depthOfField = 0;
+  }
+  if (!(vs.m_aperture > 0.0f) || !std::isfinite(vs.m_aperture)) vs.m_aperture = 3.5f;
+  int bounces = 0;
+  if (m_Reflection.GetNumericValue(bounces)) vs.m_reflectionBounces = bounces;
+  if (m_Transparency.GetNumericValue(bounces)) vs.m_transparencyBounces = bounces;
+
+  LX_ModelRenderSettings settings = m_pDoc != nullptr ? m_pDoc->Properties().RenderSettings() : LX_ModelRenderSettings();
+  settings.m_bUseHiddenLights = m_LightsOff.GetCheck() == 1 ? 1 : 0;
+
+  int previousSeason = -1;
+  bool seasonSet = false;
+  if (m_nSeason >= 0) {
+    previousSeason = oxdoc->Season();
+    // A season the engine refuses changes nothing.
+    seasonSet = oxdoc->SetSeason(m_nSeason) > 0;
+  }
+  CVantorApp& app = VantorApp();
+  for (int type : {0, 1}) {
+    CVantorPlugIn* plugin = app.FindPlugInByType(type);
+    if (plugin == nullptr || plugin->OxDoc() == nullptr) continue;
+    if (seasonSet && previousSeason != m_nSeason) plugin->SetAllDirty(true);
+    if (plugin->OxDoc() != oxdoc) plugin->OxDoc()->ViewSettings() = vs;
+  }
+  if (m_pDoc != nullptr) {
+    m_pDoc->Properties().SetRenderSettings(settings);
+    m_pDoc->SetModifiedFlag(true);
+  }
+  return true;
+}
+
+LRESULT CVantorOptionsRenderPage2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CQuarnUiOptionsListCtrl::m_custom_win_msg_id) {
+    m_Events.Dispatch(this, reinterpret_cast<CQuarnUiOptionsListCtrlNotification*>(wParam),
+                      reinterpret_cast<int*>(lParam));
+    return 0;
+  }
+  if (message == WM_HELP) {
+    CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
+    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), 83);
+    return TRUE;
+  }
+  return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);
+}
+
+void CVantorOptionsRenderPage2::PostNcDestroy() { CQuarnOptionsDialogPage::PostNcDestroy(); }
