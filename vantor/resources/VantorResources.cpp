@@ -19,6 +19,10 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
+#include "settings/VantorObjProperties.h"
+#include "settings/VantorRenderPage1.h"
+#include "settings/VantorRenderPage2.h"
+#include "settings/VtObjectPropPage.h"
 
 namespace {
 
@@ -133,6 +137,10 @@ win32::ResourceTable MakeTable() {
   AddLightFixturePropDlgResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
+  AddObjectPropPageResources(table);
+  AddObjRadiosityPageResources(table);
+  AddRenderPage1Resources(table);
+  AddRenderPage2Resources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
