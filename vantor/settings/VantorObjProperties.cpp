@@ -233,7 +233,7 @@ BOOL CVantorObjProperties::OnHelpInfo(HELPINFO*) {
 CQuarnCommand::result CVantorObjProperties::RunScriptForm(const LX_SimpleArray<CQuarnObject*>& list) {
   std::vector<CQuarnObject*> objects;
   for (int i = 0; i < list.Count(); ++i)
-    if (list[i] != nullptr) objects.push_back(list[i]);
+    if (list[i] != nullptr && list[i]->IsMeshable(LX::render_mesh)) objects.push_back(list[i]);
   Fill(objects, true);
   struct Toggle {
     const wchar_t* name;
