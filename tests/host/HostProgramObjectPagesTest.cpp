@@ -91,7 +91,7 @@ TEST_F(HostProgramObjectPagesTest, CommandLineFormsRefuseBadInputAndChangeNothin
   } cases[] = {
       {"_Select \"Red box\" _Enter -_PropertiesPage _Vantor Around=0 _Enter", "outside the range"},
       {"_Select \"Red box\" _Enter -_PropertiesPage _Vantor Mapping=Conical _Enter", "is not a value of the option"},
-      {"_VantorTestUseNewRenderPage No -_DocumentPropertiesPage _Render Resolution No 20000", "Width"},
+      {"_VantorTestUseNewRenderPage No -_DocumentPropertiesPage _Render Resolution No 20000", "20000 is out of range."},
   };
   for (const auto& c : cases) {
     const QuarnRun run = Run({"-c", std::string(kRaytrace) + c.steps});

@@ -227,7 +227,7 @@ TEST_F(ObjectPagesTest, TileEditsStoreTheirLimitedValues) {
   };
   for (const auto& c : cases) {
     for (CQuarnObject* box : {boxA, boxB}) {
-      Record(box) = CVantorObjectUserData();
+      static_cast<CVantorObjectRenderProperties&>(Record(box)) = CVantorObjectRenderProperties();
       Record(box).m_nMappingKind = 3;
       Record(box).m_nUseMaterialUnits = 0;
     }
@@ -311,7 +311,12 @@ TEST_F(ObjectPagesTest, ScriptedFormWritesEveryOptionToTheRenderableObjects) {
        [](const CVantorObjectUserData& r) { return r.m_nUseMaterialUnits == 0 && r.m_dTilesHeight == 3.0; }},
   };
   for (const auto& c : cases) {
-    for (CQuarnObject* box : {boxA, boxB}) box->DetachAttributeUserData(GetVantorObjectUserData(box));
+    for (CQuarnObject* box : {boxA, boxB}) {
+      if (CVantorObjectUserData* r = GetVantorObjectUserData(box)) {
+        box->DetachAttributeUserData(r);
+        delete r;
+      }
+    }
     ClearDirty();
     const std::wstring script = std::wstring(L"-_PropertiesPage _Vantor ") + c.options + L" _Enter";
     EXPECT_TRUE(Host().RunScript(script.c_str(), 0)) << History();
