@@ -30,6 +30,8 @@
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnToolBar.h"
 #include "quarn/QuarnMenuPath.h"
+#include "quarn/QuarnPagesDialog.h"
 #include "quarn/QuarnUiControls.h"
+#include "quarn/QuarnUiPageControls.h"
 #include "quarn/QuarnUiUtilities.h"
 #include "quarn/QuarnView.h"

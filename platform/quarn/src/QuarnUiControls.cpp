@@ -116,7 +116,36 @@ BOOL CQuarnUiButton::OnClicked() {
   return FALSE;  // the parent hears the click too
 }
 
+void CQuarnUiEdit::SetEditType(int type) {
+  m_type = type == 1 ? Type::integer : type == 2 ? Type::real : Type::text;
+}
+
+bool CQuarnUiEdit::IsEmpty() const {
+  if (!::IsWindow(GetSafeHwnd())) return true;
+  CString text;
+  GetWindowText(text);
+  for (const wchar_t* p = text.GetString(); *p != 0; ++p)
+    if (*p != L' ' && *p != L'\t') return false;
+  return true;
+}
+
+bool CQuarnUiEdit::GetNumericValue(double& value) const {
+  if (!::IsWindow(GetSafeHwnd())) return false;
+  CString text;
+  GetWindowText(text);
+  const wchar_t* begin = text.GetString();
+  wchar_t* end = nullptr;
+  const double parsed = std::wcstod(begin, &end);
+  while (end != nullptr && (*end == L' ' || *end == L'\t')) ++end;
+  if (end == begin || end == nullptr || *end != 0 || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
 bool CQuarnUiEdit::Check(double& value, bool report) {
+  // Empty text in an edit that allows it means "not given": no number, no
+  // message.
+  if (m_allow_empty && IsEmpty()) return false;
   CString text;
   GetWindowText(text);
   const wchar_t* begin = text.GetString();
@@ -128,6 +157,9 @@ bool CQuarnUiEdit::Check(double& value, bool report) {
   CString message;
   if (!ok) {
     message = m_type == Type::integer ? L"Please enter an integer." : L"Please enter a number.";
+  } else if (m_non_zero && parsed == 0.0) {
+    ok = false;
+    message = L"Please enter a number other than 0.";
   } else if ((m_min && parsed < *m_min) || (m_max && parsed > *m_max)) {
     ok = false;
     if (m_min && m_max)
@@ -162,7 +194,8 @@ bool CQuarnUiEdit::GetValue(int& value, bool report) {
 
 void CQuarnUiEdit::SetValue(double value) {
   CString text;
-  text.Format(L"%g", value);
+  if (m_precision >= 0) text.Format(L"%.*f", std::min(m_precision, 15), value);
+  else text.Format(L"%g", value);
   SetWindowText(text);
 }
 
@@ -175,6 +208,7 @@ void CQuarnUiEdit::SetValue(int value) {
 void DDX_QuarnUiEdit(CDataExchange* pDX, int nIDC, CQuarnUiEdit& edit, double& value) {
   DDX_Control(pDX, nIDC, edit);
   if (pDX->m_bSaveAndValidate) {
+    if (edit.AllowEmpty() && edit.IsEmpty()) return;  // not given: the value stays
     if (!edit.GetValue(value)) pDX->Fail();
   } else {
     edit.SetValue(value);
@@ -184,6 +218,7 @@ void DDX_QuarnUiEdit(CDataExchange* pDX, int nIDC, CQuarnUiEdit& edit, double& v
 void DDX_QuarnUiEdit(CDataExchange* pDX, int nIDC, CQuarnUiEdit& edit, int& value) {
   DDX_Control(pDX, nIDC, edit);
   if (pDX->m_bSaveAndValidate) {
+    if (edit.AllowEmpty() && edit.IsEmpty()) return;  // not given: the value stays
     if (!edit.GetValue(value)) pDX->Fail();
   } else {
     edit.SetValue(value);

@@ -27,6 +27,7 @@ struct UserState {
   std::deque<ColorAnswer> colors;
   std::deque<MenuChoice> menus;
   std::deque<PrintAnswer> prints;
+  std::deque<FileAnswer> folders;
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
@@ -65,14 +66,23 @@ std::wstring Describe(HWND window) {
   return L"\"" + text + L"\"";
 }
 
-HWND FindControl(HWND window, int id) {
+HWND FindControlIn(HWND window, int id, bool visibleOnly) {
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (visibleOnly && !IsWindowVisible(child)) continue;
     if (GetDlgCtrlID(child) == id) return child;
   }
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (HWND found = FindControl(child, id)) return found;
+    if (visibleOnly && !IsWindowVisible(child)) continue;
+    if (HWND found = FindControlIn(child, id, visibleOnly)) return found;
   }
   return nullptr;
+}
+
+// Where ids repeat (the pages of a dialog of pages), the person takes the
+// control they can see; a hidden one only when no visible one has the id.
+HWND FindControl(HWND window, int id) {
+  if (HWND visible = FindControlIn(window, id, true)) return visible;
+  return FindControlIn(window, id, false);
 }
 
 // Why a person could not reach the control, or empty.
@@ -202,6 +212,18 @@ UserAction UserAction::End(int result) {
   return a;
 }
 
+UserAction UserAction::Page(std::wstring path) {
+  UserAction a;
+  a.kind = Kind::Page;
+  a.text = std::move(path);
+  return a;
+}
+
+UINT SelectPageMessage() {
+  static const UINT message = RegisterWindowMessageW(L"headless.SelectPage");
+  return message;
+}
+
 DialogScript DialogScript::ForTemplate(int templateId) {
   DialogScript s;
   s.templateId = templateId;
@@ -259,6 +281,11 @@ DialogScript& DialogScript::End(int result) {
   return *this;
 }
 
+DialogScript& DialogScript::Page(std::wstring path) {
+  actions.push_back(UserAction::Page(std::move(path)));
+  return *this;
+}
+
 // ---- Queues
 
 void ScriptedUser::Reset() {
@@ -269,6 +296,7 @@ void ScriptedUser::Reset() {
   s.files.clear();
   s.colors.clear();
   s.prints.clear();
+  s.folders.clear();
   s.menus.clear();
   s.log.clear();
   s.hooks.clear();
@@ -349,6 +377,8 @@ std::vector<std::wstring> ScriptedUser::PendingAnswers() {
                                   : L"menu choice " + (menu.commandId ? std::to_wstring(menu.commandId) : menu.itemText));
   for (const auto& print : s.prints)
     pending.push_back(print.cancel ? L"print cancel" : L"print answer \"" + print.printer + L"\"");
+  for (const auto& folder : s.folders)
+    pending.push_back(folder.cancel || folder.paths.empty() ? L"folder cancel" : L"folder answer " + folder.paths[0]);
   return pending;
 }
 
@@ -372,6 +402,27 @@ void ScriptedUser::QueuePrintCancel() {
   UserState& s = State();
   UserLock lock(s.mutex);
   s.prints.push_back(PrintAnswer{true, {}, 1});
+}
+
+void ScriptedUser::QueueFolderAnswer(std::wstring folder) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.folders.push_back(FileAnswer{false, {std::move(folder)}, 0});
+}
+
+void ScriptedUser::QueueFolderCancel() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.folders.push_back(FileAnswer{true, {}, 0});
+}
+
+std::optional<FileAnswer> ScriptedUser::TakeFolderAnswer() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.folders.empty()) return std::nullopt;
+  FileAnswer answer = std::move(s.folders.front());
+  s.folders.pop_front();
+  return answer;
 }
 
 std::optional<PrintAnswer> ScriptedUser::TakePrintAnswer() {
@@ -564,6 +615,10 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       return true;
     case Kind::End:
       EndDialog(window, action.value);
+      return true;
+    case Kind::Page:
+      if (SendMessageW(window, SelectPageMessage(), 0, reinterpret_cast<LPARAM>(action.text.c_str())) == 0)
+        return Fail(window, L"no page \"" + action.text + L"\" to show in " + Describe(window));
       return true;
     case Kind::ClickAt: {
       RECT client{};

@@ -1,10 +1,16 @@
 #include "win32/shell.h"
 
 #include "win32/memory.h"
+#include "win32/dialogs.h"
+#include "win32/messages.h"
+#include "win32/scripted_user.h"
 #include "win32/unicode.h"
+#include "win32/windowing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace win32 {
@@ -102,3 +108,95 @@ UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
 }
 
 void WINAPI DragFinish(HDROP drop) { GlobalFree(drop); }
+
+// ---- The folder dialog
+
+struct _ITEMIDLIST {
+  wchar_t path[MAX_PATH];
+};
+
+LPVOID WINAPI CoTaskMemAlloc(SIZE_T size) { return std::malloc(size == 0 ? 1 : size); }
+void WINAPI CoTaskMemFree(LPVOID block) { std::free(block); }
+void WINAPI ILFree(LPITEMIDLIST list) { CoTaskMemFree(list); }
+
+namespace {
+
+constexpr wchar_t kBrowseClass[] = L"headless.BrowseForFolder";
+thread_local std::wstring* t_browse_selection = nullptr;
+
+LRESULT CALLBACK BrowseWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BFFM_SETSELECTIONW && t_browse_selection != nullptr) {
+    // wParam TRUE: lParam is a path; FALSE: an item list.
+    const wchar_t* path = wParam ? reinterpret_cast<LPCWSTR>(lParam)
+                                 : (lParam ? reinterpret_cast<const ITEMIDLIST*>(lParam)->path : nullptr);
+    *t_browse_selection = path != nullptr ? path : L"";
+    return TRUE;
+  }
+  if (message == BFFM_SETSTATUSTEXTW) return TRUE;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterBrowseClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BrowseWindowProc;
+    wc.lpszClassName = kBrowseClass;
+    RegisterClassW(&wc);
+  });
+}
+
+}  // namespace
+
+PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW info) {
+  if (info == nullptr) return nullptr;
+  RegisterBrowseClass();
+  std::wstring selection;
+  std::wstring* saved = t_browse_selection;
+  t_browse_selection = &selection;
+  HWND window = CreateWindowExW(0, kBrowseClass, L"Browse For Folder", WS_POPUP | WS_CAPTION, 0, 0, 320, 400,
+                                info->hwndOwner, nullptr, nullptr, nullptr);
+  if (window != nullptr && info->lpfn != nullptr) info->lpfn(window, BFFM_INITIALIZED, 0, info->lParam);
+  headless::Shown shown;
+  shown.kind = headless::ShownKind::Folder;
+  shown.owner = info->hwndOwner;
+  if (window != nullptr) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    shown.caption = caption;
+  }
+  shown.text = info->lpszTitle != nullptr ? info->lpszTitle : L"";
+  shown.flags = info->ulFlags;
+  shown.folder = selection;
+  const auto answer = headless::ScriptedUser::TakeFolderAnswer();
+  shown.scripted = answer.has_value();
+  const bool chosen = answer && !answer->cancel && !answer->paths.empty() && !answer->paths[0].empty() &&
+                      answer->paths[0].size() < MAX_PATH;
+  shown.result = chosen ? IDOK : IDCANCEL;
+  if (chosen) shown.answer = answer->paths[0];
+  headless::ScriptedUser::Record(shown);
+  if (window != nullptr) DestroyWindow(window);
+  t_browse_selection = saved;
+  if (!chosen) return nullptr;
+  auto* list = static_cast<ITEMIDLIST*>(CoTaskMemAlloc(sizeof(ITEMIDLIST)));
+  if (list == nullptr) return nullptr;
+  std::fill(std::begin(list->path), std::end(list->path), L'\0');
+  std::copy(answer->paths[0].begin(), answer->paths[0].end(), list->path);
+  if (info->pszDisplayName != nullptr) {
+    const std::wstring& path = answer->paths[0];
+    const size_t slash = path.find_last_of(L"\\/", path.size() >= 2 ? path.size() - 2 : 0);
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.pop_back();
+    name.resize(std::min<size_t>(name.size(), MAX_PATH - 1));
+    std::copy(name.begin(), name.end(), info->pszDisplayName);
+    info->pszDisplayName[name.size()] = 0;
+  }
+  return list;
+}
+
+BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path) {
+  if (list == nullptr || path == nullptr) return FALSE;
+  std::copy(std::begin(list->path), std::end(list->path), path);
+  path[MAX_PATH - 1] = 0;
+  return path[0] != 0 ? TRUE : FALSE;
+}

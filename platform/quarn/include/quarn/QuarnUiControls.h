@@ -27,7 +27,16 @@
 // optional minimum and maximum. The value is checked when data is taken
 // (GetValue, DDX): text that is not a number of the type, or a number
 // outside the range, is refused with a message box and the focus goes
-// back to the box. CQuarnUiEditReal is the real-number edit.
+// back to the box. CQuarnUiEditReal is the real-number edit,
+// CQuarnUiEditInt the integer edit. Further rules: a non-zero edit refuses
+// 0; an edit that allows empty text takes it (GetValue answers false
+// without a message, the caller keeps its value: "not given"). The display
+// precision is the number of decimals SetValue writes (-1: as short as the
+// value allows). The edit type is the host's number for the type: 0 text,
+// 1 integer, 2 real. GetNumericValue reads the number as typed, unchecked.
+//
+// CQuarnUiColorButton and CQuarnColorButton are other names of
+// CQuarnUiButton.
 #pragma once
 
 #include <afxwin.h>
@@ -96,6 +105,9 @@ class CQuarnUiButton : public CButton {
   bool m_choose = true;
 };
 
+using CQuarnUiColorButton = CQuarnUiButton;
+using CQuarnColorButton = CQuarnUiButton;
+
 class CQuarnUiEdit : public CEdit {
  public:
   enum class Type { text, integer, real };
@@ -104,9 +116,29 @@ class CQuarnUiEdit : public CEdit {
 
   void SetType(Type type) { m_type = type; }
   Type GetType() const { return m_type; }
+  // The host's number of the type: 0 text, 1 integer, 2 real (others: text).
+  void SetEditType(int type);
+  int EditType() const { return static_cast<int>(m_type); }
   void SetMin(double value) { m_min = value; }
   void SetMax(double value) { m_max = value; }
   void ClearRange() { m_min.reset(), m_max.reset(); }
+  std::optional<double> Min() const { return m_min; }
+  std::optional<double> Max() const { return m_max; }
+  void SetNonZero(bool on) { m_non_zero = on; }
+  bool NonZero() const { return m_non_zero; }
+  void SetAllowEmpty(bool on) { m_allow_empty = on; }
+  bool AllowEmpty() const { return m_allow_empty; }
+  // Decimals SetValue(double) writes; -1 (the default): "%g".
+  void SetDisplayPrecision(int digits) { m_precision = digits; }
+  int DisplayPrecision() const { return m_precision; }
+  // Whether the edit shows up and down arrows (recorded; the headless
+  // host draws none).
+  void SetIncludeSpinner(bool on) { m_spinner = on; }
+  bool IncludeSpinner() const { return m_spinner; }
+  // The number as typed, without checks or messages; false when the text
+  // is empty or not a number.
+  bool GetNumericValue(double& value) const;
+  bool IsEmpty() const;
 
   // The box's number, checked; false (after the message box) when the text
   // is not a number of the type or lies outside the range.
@@ -119,11 +151,20 @@ class CQuarnUiEdit : public CEdit {
   bool Check(double& value, bool report);
   Type m_type = Type::text;
   std::optional<double> m_min, m_max;
+  bool m_non_zero = false;
+  bool m_allow_empty = false;
+  int m_precision = -1;
+  bool m_spinner = false;
 };
 
 class CQuarnUiEditReal : public CQuarnUiEdit {
  public:
   CQuarnUiEditReal() { SetType(Type::real); }
+};
+
+class CQuarnUiEditInt : public CQuarnUiEdit {
+ public:
+  CQuarnUiEditInt() { SetType(Type::integer); }
 };
 
 // DDX for the host's edits: the value is checked as GetValue does; a

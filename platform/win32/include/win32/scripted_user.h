@@ -55,6 +55,8 @@ struct UserAction {
                    // window, or of the child window under that point
     Call,          // call a function with the window (tests)
     End,           // EndDialog(window, value) without touching a control
+    Page,          // show the page text ("Vantor>Advanced") of a dialog of
+                   // pages (SelectPageMessage)
   };
   Kind kind = Kind::Click;
   int controlId = 0;
@@ -74,7 +76,13 @@ struct UserAction {
   static UserAction ClickAt(int x, int y);
   static UserAction Call(std::function<void(HWND)> function);
   static UserAction End(int result);
+  static UserAction Page(std::wstring path);
 };
+
+// The registered message by which the Page action asks a dialog of pages
+// to show a page: lParam points to the page path (const wchar_t*); the
+// dialog answers non-zero when it shows that page.
+UINT SelectPageMessage();
 
 // The script for one modal dialog. A dialog matches when the template id
 // (unless 0) and the caption (unless empty) are its own.
@@ -98,9 +106,10 @@ struct DialogScript {
   DialogScript& ClickAt(int x, int y);
   DialogScript& Call(std::function<void(HWND)> function);
   DialogScript& End(int result);
+  DialogScript& Page(std::wstring path);
 };
 
-enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print };
+enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder };
 
 struct ShownMenuItem {
   std::wstring path;  // item text without '&' and accelerator; submenus as "Edit>Copy"
@@ -164,6 +173,9 @@ class ScriptedUser {
   static void QueueMenuCancel();
   static void QueuePrintAnswer(PrintAnswer answer = {});
   static void QueuePrintCancel();
+  // The folder dialog (SHBrowseForFolderW): a folder, or cancel.
+  static void QueueFolderAnswer(std::wstring folder);
+  static void QueueFolderCancel();
   // Answers queued and not yet taken, described one per line.
   static std::vector<std::wstring> PendingAnswers();
 
@@ -206,6 +218,7 @@ class ScriptedUser {
   static std::optional<ColorAnswer> TakeColorAnswer();
   static std::optional<MenuChoice> TakeMenuChoice();
   static std::optional<PrintAnswer> TakePrintAnswer();
+  static std::optional<FileAnswer> TakeFolderAnswer();
   // Adds an entry to the log and answers its index; Update changes the
   // result and answer of an entry made earlier.
   static size_t Record(Shown entry);

@@ -43,6 +43,44 @@ typedef struct _DROPFILES {
 UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
 void WINAPI DragFinish(HDROP drop);
 
+// The folder dialog. SHBrowseForFolderW shows the scripted user a folder
+// dialog: it makes a window for it, calls the callback with
+// BFFM_INITIALIZED (the callback may set the caption with SetWindowTextW and
+// the start folder with BFFM_SETSELECTIONW), logs it (caption, the prompt
+// lpszTitle as text, the start folder) and takes the next queued folder
+// answer (headless::ScriptedUser::QueueFolderAnswer; none: cancelled). The
+// chosen folder comes back as an item list that SHGetPathFromIDListW
+// reads and CoTaskMemFree (or ILFree) frees; cancel answers null.
+typedef struct _ITEMIDLIST ITEMIDLIST;
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef int(CALLBACK* BFFCALLBACK)(HWND window, UINT message, LPARAM lParam, LPARAM data);
+typedef struct _browseinfoW {
+  HWND hwndOwner;
+  PCIDLIST_ABSOLUTE pidlRoot;
+  LPWSTR pszDisplayName;  // MAX_PATH characters: the chosen folder's name
+  LPCWSTR lpszTitle;      // the prompt above the folders
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+} BROWSEINFOW, *LPBROWSEINFOW;
+#define BIF_RETURNONLYFSDIRS 0x0001
+#define BIF_DONTGOBELOWDOMAIN 0x0002
+#define BIF_EDITBOX 0x0010
+#define BIF_NEWDIALOGSTYLE 0x0040
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_SETSTATUSTEXTW (WM_USER + 104)
+#define BFFM_SETSELECTIONW (WM_USER + 103)
+PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW info);
+BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path);
+void WINAPI ILFree(LPITEMIDLIST list);
+LPVOID WINAPI CoTaskMemAlloc(SIZE_T size);
+void WINAPI CoTaskMemFree(LPVOID block);
+
 namespace win32 {
 
 struct ShellRequest {
