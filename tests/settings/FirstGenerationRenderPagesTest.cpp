@@ -32,9 +32,19 @@ class FirstGenerationPagesTest : public VantorTest {
     ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
   }
   void TearDown() override {
-    delete page1;
+    DeletePage1();
     delete page2;
     VantorTest::TearDown();
+  }
+  // The host deletes a page's sub-pages; here the test does.
+  static void DeleteWithSubPages(CQuarnStackedDialogPage* page) {
+    if (page == nullptr) return;
+    while (page->SubPageCount() > 0) delete page->SubPage(0);
+    delete page;
+  }
+  void DeletePage1() {
+    DeleteWithSubPages(page1);
+    page1 = nullptr;
   }
   CVantorRenderPage1& Page1(CVantorPlugIn* plugin = Raytrace()) {
     page1 = new CVantorRenderPage1(plugin, *doc, Host().MainWnd());
@@ -93,8 +103,7 @@ TEST_F(FirstGenerationPagesTest, ProjectionKindsOpenAndApply) {
     if (c.chosen >= 0) Choose(page, IDC_VRP1_PROJECTION, c.chosen);
     ASSERT_TRUE(page.OnApply());
     EXPECT_EQ(Ox()->m_nProjectionOverride, c.applied) << c.stored;
-    delete page1;
-    page1 = nullptr;
+    DeletePage1();
   }
 }
 
@@ -109,8 +118,7 @@ TEST_F(FirstGenerationPagesTest, AntialiasLevelsOpenOnTheirButtons) {
     EXPECT_EQ(page.IsDlgButtonChecked(c.button), BST_CHECKED) << c.level;
     EXPECT_EQ(Chosen(page, IDC_VRP1_HIGH_QUALITY), c.quality) << c.level;
     EXPECT_EQ(Enabled(page, IDC_VRP1_SOFT_SHADOWS), c.button == IDC_VRP1_HIGH) << c.level;
-    delete page1;
-    page1 = nullptr;
+    DeletePage1();
   }
 }
 
@@ -162,8 +170,7 @@ TEST_F(FirstGenerationPagesTest, CustomSizesTakeWhatTheEditsAllow) {
       EXPECT_EQ(after.m_image_width, 640);
       EXPECT_EQ(Ox()->ViewSettings().m_antialias, 1) << c.width;
     }
-    delete page1;
-    page1 = nullptr;
+    DeletePage1();
   }
 }
 
@@ -247,8 +254,9 @@ TEST_F(FirstGenerationPagesTest, SubPagesAndHelp) {
   CVantorRenderPage1& page = Page1();
   EXPECT_EQ(page.SubPageCount(), 1) << "Advanced only, for the raytrace plug-in";
   EXPECT_EQ(std::wstring(page.SubPage(0)->EnglishPageTitle()), L"Advanced");
-  CVantorRenderPage1 photometric(Photometric(), *doc, Host().MainWnd());
-  EXPECT_EQ(photometric.SubPageCount(), 2);
+  auto* photometric = new CVantorRenderPage1(Photometric(), *doc, Host().MainWnd());
+  EXPECT_EQ(photometric->SubPageCount(), 2);
+  DeleteWithSubPages(photometric);
   ResetHelpFilePath();
   win32::ResetHtmlHelpLog();
   page.SendMessage(WM_HELP, 0, 0);

@@ -51,7 +51,11 @@ CVantorObjProperties::CVantorObjProperties(CVantorPlugIn* plugin)
   GetObjectRadiositySettings(nullptr, m_Shown);
 }
 
-CVantorObjProperties::~CVantorObjProperties() = default;
+CVantorObjProperties::~CVantorObjProperties() {
+  // The window goes while the page is whole: the focused control's last
+  // notifications reach a page whose controls still exist.
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
 
 const wchar_t* CVantorObjProperties::EnglishPageTitle() { return L"Radiosity"; }
 

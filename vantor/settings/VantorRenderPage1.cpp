@@ -97,7 +97,11 @@ CVantorRenderPage1::CVantorRenderPage1(CVantorPlugIn* plugin, CQuarnDoc& doc, HW
   }
 }
 
-CVantorRenderPage1::~CVantorRenderPage1() = default;
+CVantorRenderPage1::~CVantorRenderPage1() {
+  // The window goes while the page is whole: the focused control's last
+  // notifications reach a page whose controls still exist.
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
 
 const wchar_t* CVantorRenderPage1::EnglishPageTitle() { return L"Vantor"; }
 
@@ -120,8 +124,16 @@ void CVantorRenderPage1::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_VRP1_HIGH_QUALITY, m_HighQualityList);
   DDX_QuarnUiEdit(pDX, IDC_VRP1_WIDTH, m_WidthEdit, m_nWidth);
   DDX_QuarnUiEdit(pDX, IDC_VRP1_HEIGHT, m_HeightEdit, m_nHeight);
-  DDX_QuarnUiEdit(pDX, IDC_VRP1_PRINT_WIDTH, m_PrintWidthEdit, m_dPrintWidth);
-  DDX_QuarnUiEdit(pDX, IDC_VRP1_PRINT_HEIGHT, m_PrintHeightEdit, m_dPrintHeight);
+  if (pDX->m_bSaveAndValidate && PixelsMode()) {
+    // In pixels mode the printed size follows the pixels: a small image
+    // prints smaller than the edits' minimum, and that must not refuse
+    // the page.
+    DDX_Control(pDX, IDC_VRP1_PRINT_WIDTH, m_PrintWidthEdit);
+    DDX_Control(pDX, IDC_VRP1_PRINT_HEIGHT, m_PrintHeightEdit);
+  } else {
+    DDX_QuarnUiEdit(pDX, IDC_VRP1_PRINT_WIDTH, m_PrintWidthEdit, m_dPrintWidth);
+    DDX_QuarnUiEdit(pDX, IDC_VRP1_PRINT_HEIGHT, m_PrintHeightEdit, m_dPrintHeight);
+  }
   DDX_QuarnUiEdit(pDX, IDC_VRP1_DOF_DISTANCE, m_DofDistanceEdit, m_dDofDistance);
   DDX_QuarnUiEdit(pDX, IDC_VRP1_FOCAL, m_FocalEdit, m_dFocalDistance);
   DDX_QuarnUiEdit(pDX, IDC_VRP1_FUZZ, m_FuzzEdit, m_nFuzz);
@@ -138,7 +150,6 @@ BOOL CVantorRenderPage1::OnInitDialog() {
   }
   m_Settings = m_pDoc->Properties().RenderSettings();
   m_CustomSizes.clear();
-  for (const auto& size : QuarnApp().CustomRenderSizes()) m_CustomSizes.emplace_back(size.cx, size.cy);
   if (!m_Settings.AllSceneSwitchesOn()) {
     m_Settings.SetSceneSwitches(true);
     m_pDoc->Properties().SetRenderSettings(m_Settings);

@@ -38,7 +38,11 @@ END_MESSAGE_MAP()
 CVantorRenderPage2::CVantorRenderPage2(CVantorPlugIn* plugin, CQuarnDoc& doc, HWND parent)
     : CQuarnOptionsDialogPage(IDD_VANTOR_RENDER_PAGE2, CWnd::FromHandle(parent)), m_pPlugIn(plugin), m_pDoc(&doc) {}
 
-CVantorRenderPage2::~CVantorRenderPage2() = default;
+CVantorRenderPage2::~CVantorRenderPage2() {
+  // The window goes while the page is whole: the focused control's last
+  // notifications reach a page whose controls still exist.
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
 
 const wchar_t* CVantorRenderPage2::EnglishPageTitle() { return L"Advanced"; }
 
@@ -106,6 +110,11 @@ bool CVantorRenderPage2::OnApply() {
   if (!UpdateData(TRUE)) return false;
   CVantorOxDoc* oxdoc = OxDoc();
   if (oxdoc == nullptr) return false;
+  // Taken before the engine setters, which write their own ambient colour
+  // into the host's settings: the host keeps the colour the page shows
+  // (none for the photometric plug-in), and what the pages applied before
+  // this one stays.
+  LX_ModelRenderSettings settings = m_pDoc->Properties().RenderSettings();
   if (m_nSeason >= 0) {
     // Plants are built for their season: a new one needs the geometry
     // translated again (and, photometric, a new radiosity solution).
@@ -117,13 +126,11 @@ bool CVantorRenderPage2::OnApply() {
   const float ambient = float(std::clamp(m_nIntensity, 0, 100)) / 100.0f;
   oxdoc->SetAmbientForSimpleRaytracing(ambient);
   oxdoc->SetRaytraceAmbient(ambient);
-  LX_ModelRenderSettings settings = m_pDoc->Properties().RenderSettings();
   if (oxdoc->RenderMethod() == 2) {
     const COLORREF color = m_ColorButton.GetColor();
     const float rgb[3] = {GetRValue(color) / 255.0f, GetGValue(color) / 255.0f, GetBValue(color) / 255.0f};
     oxdoc->SetAmbientColorForSimpleRaytracing(rgb);
     oxdoc->SetAmbientForSimpleRaytracing(ambient);
-    settings = m_pDoc->Properties().RenderSettings();
     settings.m_ambient_light = LX_Color(GetRValue(color), GetGValue(color), GetBValue(color));
   }
   settings.m_bUseHiddenLights = IsDlgButtonChecked(IDC_VRP2_LIGHTS_OFF) == BST_CHECKED ? 1 : 0;

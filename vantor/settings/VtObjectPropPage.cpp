@@ -97,7 +97,11 @@ END_MESSAGE_MAP()
 CVtObjectPropPage::CVtObjectPropPage(CVantorPlugIn* plugin)
     : CQuarnObjectPropertiesDialogPage(IDD_VT_OBJECT_PROPERTIES), m_pPlugIn(plugin), m_Fields(field_count) {}
 
-CVtObjectPropPage::~CVtObjectPropPage() = default;
+CVtObjectPropPage::~CVtObjectPropPage() {
+  // The window goes while the page is whole: the focused control's last
+  // notifications reach a page whose controls still exist.
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
 
 const wchar_t* CVtObjectPropPage::EnglishPageTitle() { return L"Vantor"; }
 
