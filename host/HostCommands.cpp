@@ -13,6 +13,7 @@
 
 #include "MenuCommands.h"
 #include "ObjImport.h"
+#include "PageCommands.h"
 #include "Primitives.h"
 #include "RenderWindowCommands.h"
 
@@ -853,6 +854,11 @@ void AddHostCommands() {
       {L"Run", "E5A1C7D3-2B84-4F6E-9D05-7C3A1B8E4F92", RunCommand},
       {L"RenderPreview", "71D4B9E2-5C3A-4B86-8F17-A2E96D0C5B38", RenderPreviewCommand},
       {L"CommandHelp", "B9E3D156-8A2F-4C7B-93E0-6F1D4A5C2B87", CommandHelpCommand},
+      {L"OptionsPage", "5A7C2E91-3D4B-4F68-9E12-B0C7D5A3F846", OptionsPageCommand},
+      {L"DocumentPropertiesPage", "C3E81B46-7F25-4D9A-A6B3-12E9F0D47C58", DocumentPropertiesPageCommand},
+      {L"PropertiesPage", "8B4D1F73-E6A2-4C05-9D38-F5A2B7C1E069", PropertiesPageCommand},
+      {L"Select", "2F9A6C14-B83E-4D71-A5E0-C4D19B7F3A62", SelectCommand},
+      {L"SelNone", "E07B3D58-1A96-4F2C-8B4E-6D3C0A9F1E75", SelNoneCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

@@ -36,6 +36,9 @@
 //                            record id, copy count, and the length and
 //                            CRC-32 of the bytes each writes
 //   Exit
+//   OptionsPage, DocumentPropertiesPage, PropertiesPage, Select, SelNone:
+//                            the dialogs of pages and the selection
+//                            (PageCommands.h)
 #pragma once
 
 #include <string>

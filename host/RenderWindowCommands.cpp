@@ -334,9 +334,25 @@ constexpr ButtonName kButtons[] = {{L"OK", IDOK},       {L"Cancel", IDCANCEL}, {
                                    {L"No", IDNO},       {L"Abort", IDABORT},   {L"Retry", IDRETRY},
                                    {L"Ignore", IDIGNORE}, {L"TryAgain", IDTRYAGAIN}, {L"Continue", IDCONTINUE}};
 
+HWND FindDescendant(HWND window, int id, bool visibleOnly) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (visibleOnly && !::IsWindowVisible(child)) continue;
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND found = FindDescendant(child, id, visibleOnly)) return found;
+  }
+  return nullptr;
+}
+
+HWND VisibleControl(HWND dialog, int id) {
+  if (HWND control = ::GetDlgItem(dialog, id); control != nullptr && ::IsWindowVisible(control)) return control;
+  if (HWND control = FindDescendant(dialog, id, true)) return control;
+  return ::GetDlgItem(dialog, id);
+}
+
 // The text shown in a window: a list's items one per line, else its text.
 void PrintControl(HWND dialog, int id) {
-  HWND control = ::GetDlgItem(dialog, id);
+  // The control a person sees: the pages of a dialog of pages repeat ids.
+  HWND control = VisibleControl(dialog, id);
   if (control == nullptr) {
     App().Print(L"Read %d: there is no such control.\n", id);
     return;
@@ -444,10 +460,13 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"Read")) {
       if (!ParseInt(value, id)) return bad();
       script.Call([id](HWND dialog) { PrintControl(dialog, id); });
+    } else if (win32::EqualNoCase(name, L"Page")) {
+      if (value.empty()) return bad();
+      script.Page(value);
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End and Read");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read and Page");
     }
   }
   ScriptedUser::QueueDialog(std::move(script));
@@ -487,6 +506,7 @@ const wchar_t* KindName(headless::ShownKind kind) {
     case headless::ShownKind::Beep: return L"Beep";
     case headless::ShownKind::ScriptError: return L"Script error";
     case headless::ShownKind::Print: return L"Print dialog";
+    case headless::ShownKind::Folder: return L"Folder dialog";
   }
   return L"?";
 }
@@ -550,6 +570,14 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     else return Refuse(L"ScriptedUser", L"a file answer names a file or is _Cancel");
     return CQuarnCommand::success;
   }
+  if (Is(*kind, L"Folder")) {
+    const auto path = NextWord();
+    if (!path) return NoInput(L"ScriptedUser");
+    if (Is(*path, L"Cancel")) ScriptedUser::QueueFolderCancel();
+    else if (!path->text.empty()) ScriptedUser::QueueFolderAnswer(HostPath(path->text));
+    else return Refuse(L"ScriptedUser", L"a folder answer names a folder or is _Cancel");
+    return CQuarnCommand::success;
+  }
   if (Is(*kind, L"Print")) {
     headless::PrintAnswer answer;
     for (;;) {
@@ -592,7 +620,7 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
-                                     L"\" is none of _MessageBox, _File, _Print, _Menu, _Dialog, _Key and _Log");
+                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Dialog, _Key and _Log");
 }
 
 // ---- Render settings, the clipboard and the printer
@@ -606,24 +634,32 @@ CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context)
   LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
   int width = settings.m_image_width, height = settings.m_image_height;
   bool meshEdges = settings.m_bRenderMeshEdges;
+  bool customSize = settings.m_bCustomImageSize;
   for (;;) {
     CQuarnGetOption get;
     get.SetCommandPrompt(L"Render settings (Enter applies them)");
     get.AcceptNothing();
-    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
-    get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
+    const int widthOption =
+        get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Width"), &width, L"Image width in pixels", 1, 16384);
+    const int heightOption =
+        get.AddCommandOptionInteger(CQuarnCommandOptionName(L"Height"), &height, L"Image height in pixels", 1, 16384);
     get.AddCommandOptionToggle(CQuarnCommandOptionName(L"MeshEdges"), CQuarnCommandOptionValue(L"No"),
                                CQuarnCommandOptionValue(L"Yes"), meshEdges, &meshEdges);
     const CQuarnGet::result r = get.GetOption();
     if (r == CQuarnGet::nothing) break;
     if (r != CQuarnGet::option) return CQuarnCommand::cancel;
+    // A size given switches renders to it (custom size).
+    if (get.OptionIndex() == widthOption || get.OptionIndex() == heightOption) customSize = true;
   }
-  settings.m_bCustomImageSize = true;
+  settings.m_bCustomImageSize = customSize;
   settings.m_image_width = width;
   settings.m_image_height = height;
   settings.m_bRenderMeshEdges = meshEdges;
   if (!doc->Properties().SetRenderSettings(settings)) return CQuarnCommand::failure;
-  App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  if (customSize)
+    App().Print(L"Renders are %d x %d pixels, mesh edges %s.\n", width, height, meshEdges ? L"drawn" : L"not drawn");
+  else
+    App().Print(L"Renders take the size of the view, mesh edges %s.\n", meshEdges ? L"drawn" : L"not drawn");
   return CQuarnCommand::success;
 }
 

@@ -25,6 +25,7 @@ class RenderWindowThreadTest : public VantorTest {
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(Raytrace(), nullptr);
     LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+    settings.m_bCustomImageSize = true;
     settings.m_image_width = 64;
     settings.m_image_height = 48;
     ASSERT_TRUE(doc->Properties().SetRenderSettings(settings));

@@ -152,6 +152,7 @@ TEST_F(RenderWindowUseTest, ThePauseDialogHoldsTheEngineThread) {
                   })
                   .Click(IDOK));
   LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
+  settings.m_bCustomImageSize = true;
   settings.m_image_width = 48;
   settings.m_image_height = 36;
   ASSERT_TRUE(doc->Properties().SetRenderSettings(settings));

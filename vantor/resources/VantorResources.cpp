@@ -23,6 +23,8 @@
 #include "settings/VantorRenderPage1.h"
 #include "settings/VantorRenderPage2.h"
 #include "settings/VtObjectPropPage.h"
+#include "settings/VantorOptionsPage.h"
+#include "settings/VantorOptionsPage2.h"
 
 namespace {
 
@@ -141,6 +143,8 @@ win32::ResourceTable MakeTable() {
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
   AddRenderPage2Resources(table);
+  AddVantorOptionsPageResources(table);
+  AddVantorOptionsPage2Resources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

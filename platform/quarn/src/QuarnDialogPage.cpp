@@ -8,10 +8,17 @@ CQuarnStackedDialogPage::CQuarnStackedDialogPage(UINT nIDTemplate, CWnd* pParent
     : CQuarnDialog(nIDTemplate, pParentWnd), m_template_id(nIDTemplate) {}
 
 CQuarnStackedDialogPage::~CQuarnStackedDialogPage() {
-  // Sub-pages are the host's to delete; a sub-page that outlives its parent
-  // forgets it.
-  for (int i = 0; i < m_sub_pages.Count(); ++i)
-    if (m_sub_pages[i] != nullptr && m_sub_pages[i]->m_parent_page == this) m_sub_pages[i]->m_parent_page = nullptr;
+  // The host deletes sub-pages before their parent, and each leaves the
+  // list as it goes. Options sub-pages still here were never handed to a
+  // host dialog: they go with their parent, as they would have there.
+  // Other sub-pages forget their parent.
+  while (m_sub_pages.Count() > 0) {
+    CQuarnStackedDialogPage* sub = m_sub_pages[m_sub_pages.Count() - 1];
+    m_sub_pages.Remove(m_sub_pages.Count() - 1);
+    if (sub == nullptr || sub->m_parent_page != this) continue;
+    sub->m_parent_page = nullptr;
+    if (auto* options = dynamic_cast<CQuarnOptionsDialogPage*>(sub)) options->QuarnDeleteThisPage();
+  }
   if (m_parent_page != nullptr) {
     for (int i = 0; i < m_parent_page->m_sub_pages.Count(); ++i)
       if (m_parent_page->m_sub_pages[i] == this) {

@@ -43,6 +43,12 @@ bool CQuarnDocProperties::SetRenderSettings(const LX_ModelRenderSettings& settin
   return true;
 }
 
+void CQuarnDocProperties::GetCustomRenderSizes(LX_SimpleArray<SIZE>& sizes) const {
+  static constexpr SIZE kSizes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
+  sizes.Empty();
+  for (const SIZE& size : kSizes) sizes.Append(size);
+}
+
 bool CQuarnDocProperties::SetUnitsAndTolerances(const LX_ModelUnitsAndTolerances& units) {
   if (!LX::IsKnownUnitSystem(units.m_unit_system) || !(units.m_absolute_tolerance > 0.0)) return false;
   m_units = units;

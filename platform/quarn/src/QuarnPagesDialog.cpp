@@ -192,8 +192,9 @@ BOOL CQuarnPagesDialog::OnInitDialog() {
   for (CQuarnStackedDialogPage* page : m_pages)
     ::SendDlgItemMessageW(m_hWnd, static_cast<int>(PageListId), LB_ADDSTRING, 0,
                           reinterpret_cast<LPARAM>(PagePath(page).Array()));
+  // A dialog that cannot show the page it opens at never shows.
   CQuarnStackedDialogPage* start = m_start != nullptr ? m_start : PageAt(0);
-  if (start != nullptr) ShowPage(start);
+  if (start != nullptr && !ShowPage(start)) EndDialog(-1);
   return TRUE;
 }
 

@@ -231,6 +231,21 @@ void CQuarnSdkRender::RenderReturnCodesToString(int code, LX_wString& text) cons
 CQuarnSdkRenderEx::CQuarnSdkRenderEx(CQuarnDoc* doc, CQuarnRenderPlugIn* plugin) : CQuarnSdkRender(doc, plugin) {}
 CQuarnSdkRenderEx::~CQuarnSdkRenderEx() = default;
 
+// The image size of a render given none: the render settings' size while
+// their custom-size flag is on, else the view's client size (its screen
+// port when the window has no size).
+static SIZE DocumentImageSize(const CQuarnDoc& doc, const CQuarnView* view) {
+  const LX_ModelRenderSettings& settings = doc.Properties().RenderSettings();
+  if (settings.m_bCustomImageSize || view == nullptr) return SIZE{settings.m_image_width, settings.m_image_height};
+  RECT client{};
+  if (view->Window() != nullptr && ::GetClientRect(view->Window(), &client) && client.right > client.left &&
+      client.bottom > client.top)
+    return SIZE{client.right - client.left, client.bottom - client.top};
+  const LX_Viewport& vp = view->ActiveViewport().VP();
+  if (vp.ScreenPortWidth() > 0 && vp.ScreenPortHeight() > 0) return SIZE{vp.ScreenPortWidth(), vp.ScreenPortHeight()};
+  return SIZE{settings.m_image_width, settings.m_image_height};
+}
+
 CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderEx(const CQuarnCommandContext& context, SIZE size,
                                                                const wchar_t* caption, UINT iconId) {
   m_context = context;
@@ -249,10 +264,7 @@ CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderExSteps(const CQuarn
   if (!StartRendering()) return render_cancel;
   CQuarnSdkRenderFrame* frame = NewRenderFrame(*m_doc);
   if (frame == nullptr) return render_failed;
-  if (size.cx <= 0 || size.cy <= 0) {
-    const LX_ModelRenderSettings& settings = m_doc->Properties().RenderSettings();
-    size = SIZE{settings.m_image_width, settings.m_image_height};
-  }
+  if (size.cx <= 0 || size.cy <= 0) size = DocumentImageSize(*m_doc, m_view);
   m_frame = frame;
   frame->m_pRender = this;
   frame->m_pRenderPlugIn = m_plugin;

@@ -63,6 +63,22 @@ CString CQuarnUiStatic::DisplayText() const {
   return CString(CompactPath(std::wstring(text.GetString()), maxChars).c_str());
 }
 
+LRESULT CQuarnUiStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && m_file_path) {
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(GetSafeHwnd(), &ps);
+    if (dc != nullptr) {
+      RECT client{};
+      ::GetClientRect(GetSafeHwnd(), &client);
+      const CString text = DisplayText();
+      ::DrawTextW(dc, text.GetString(), -1, &client, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    ::EndPaint(GetSafeHwnd(), &ps);
+    return 0;
+  }
+  return CStatic::WindowProc(message, wParam, lParam);
+}
+
 // ---- CQuarnUiListBoxEx
 
 CQuarnUiListBoxEx::CQuarnUiListBoxEx() = default;
@@ -224,12 +240,6 @@ LRESULT CQuarnUiListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       Browse();
       return 0;
     }
-    if (id == EditControlId() && code == EN_KILLFOCUS) {
-      // Leaving the edit commits it, unless the focus went to its browse
-      // button.
-      if (::GetFocus() != m_browse) EndEditing(true);
-      return 0;
-    }
   }
   if (message == WM_LBUTTONDBLCLK) {
     const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
@@ -280,16 +290,12 @@ void CQuarnUiListBoxExBuddy::MakeButtons() {
 }
 
 void CQuarnUiListBoxExBuddy::UpdateButtons() {
+  // The buttons follow the list's own state; each does nothing where there
+  // is nothing to do (no entry selected, the first entry up).
   if (!m_made || m_list == nullptr || !::IsWindow(m_list->GetSafeHwnd())) return;
-  const int count = m_list->GetCount(), selected = m_list->GetCurSel();
-  const bool has = selected >= 0 && selected < count;
-  auto enable = [&](button_kind kind, bool on) {
-    if (HWND button = ::GetDlgItem(GetSafeHwnd(), static_cast<int>(ButtonId(kind)))) ::EnableWindow(button, on);
-  };
-  enable(new_button, ::IsWindowEnabled(m_list->GetSafeHwnd()) != FALSE);
-  enable(delete_button, has);
-  enable(up_button, has && selected > 0);
-  enable(down_button, has && selected + 1 < count);
+  const BOOL enabled = ::IsWindowEnabled(m_list->GetSafeHwnd());
+  for (button_kind kind : {new_button, delete_button, up_button, down_button})
+    if (HWND button = ::GetDlgItem(GetSafeHwnd(), static_cast<int>(ButtonId(kind)))) ::EnableWindow(button, enabled);
 }
 
 LRESULT CQuarnUiListBoxExBuddy::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

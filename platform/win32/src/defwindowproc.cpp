@@ -112,6 +112,18 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_MOUSEHWHEEL:
       if (HWND parent = RelationsOf(window).parent) return SendMessageW(parent, message, wParam, lParam);
       return 0;
+    case WM_KEYDOWN:
+      // F1 asks for help on the window that has the keyboard; WM_HELP goes
+      // up through its parents until one takes it.
+      if (wParam == VK_F1) {
+        HELPINFO info{};
+        info.cbSize = sizeof(info);
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = GetDlgCtrlID(window);
+        info.hItemHandle = window;
+        SendMessageW(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      }
+      return 0;
     case WM_HELP: {
       const Relations r = RelationsOf(window);
       const HWND next = r.parent != nullptr ? r.parent : r.owner;

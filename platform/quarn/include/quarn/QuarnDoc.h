@@ -33,6 +33,9 @@ class CQuarnDocProperties {
   LX::unit_system ModelUnitSystem() const { return m_units.m_unit_system; }
   const LX_MeshParameters& RenderMeshParameters() const { return m_mesh_parameters; }
   bool SetRenderMeshParameters(const LX_MeshParameters& parameters);
+  // The host's list of custom render sizes the user can pick from, in
+  // pixels (a few standard sizes, smallest first).
+  void GetCustomRenderSizes(LX_SimpleArray<SIZE>& sizes) const;
 
  private:
   friend class CQuarnDoc;

@@ -31,7 +31,8 @@
 //
 // ProcessGeometryTableEx is the object hand-over alone; a job may call it for
 // a pass of its own. An image size of 0 x 0 takes the size of the document's
-// render settings. ElapsedTime is the duration of the last RenderEx or
+// render settings while their custom-size flag (m_bCustomImageSize) is on,
+// else the active view's client size. ElapsedTime is the duration of the last RenderEx or
 // RenderWindowEx in seconds, by the host's clock.
 #pragma once
 

@@ -9,9 +9,10 @@
 //
 // CQuarnUiListBoxEx: a list of editable text entries. An entry is edited
 // in place in an edit box over the entry (a child of the list, id
-// EditControlId(), with a browse button "..." id BrowseButtonId()); Enter
-// or the focus leaving commits, Esc cancels. Committing an empty text on
-// a new entry drops it. While an entry is edited the browse button calls
+// EditControlId(), with a browse button "..." id BrowseButtonId()). The
+// edit ends when another entry is edited or moved, or by EndEditing;
+// until then Entries() answers the edited text in its place. Committing an
+// empty text on a new entry drops it. While an entry is edited the browse button calls
 // the list's BrowseForFolder hook, which may put a text into the edit
 // (SetEditText). The list's buddy (CQuarnUiListBoxExBuddy) carries the
 // buttons New, Delete, Up and Down.
@@ -46,6 +47,9 @@ class CQuarnUiStatic : public CStatic {
   bool TextIsFilePath() const { return m_file_path; }
   // The text as the control shows it in its width now.
   CString DisplayText() const;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   bool m_file_path = false;
