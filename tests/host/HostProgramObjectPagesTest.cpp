@@ -14,9 +14,10 @@
 
 namespace {
 
+// Beside this file in the source tree (found from the example scene's path).
 std::string Script(const std::string& name) {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/objectpages/" + name;
+  const std::string scene = EXAMPLE_SCENE;
+  return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/objectpages/" + name;
 }
 
 class HostProgramObjectPagesTest : public HeadlessTest {
@@ -64,7 +65,7 @@ TEST_F(HostProgramObjectPagesTest, AnObjectWithoutShadowRendersSoFromScriptDialo
   EXPECT_EQ(Differing("script.png", "dialog.png"), "0") << dialog.output;
 
   const QuarnRun reopened =
-      Run({Path("no-shadow.qmd"), "-c", std::string(kRaytrace) + "-_VantorRenderTo _File \"reopened.png\" 160 120"},
+      Run({"-c", "_Open \"" + Path("no-shadow.qmd") + "\" " + kRaytrace + "-_VantorRenderTo _File \"reopened.png\" 160 120"},
           false);
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
   EXPECT_EQ(Differing("script.png", "reopened.png"), "0");

@@ -150,6 +150,9 @@ BOOL CVantorRenderPage1::OnInitDialog() {
   }
   m_Settings = m_pDoc->Properties().RenderSettings();
   m_CustomSizes.clear();
+  LX_SimpleArray<SIZE> sizes;
+  m_pDoc->Properties().GetCustomRenderSizes(sizes);
+  for (int i = 0; i < sizes.Count(); ++i) m_CustomSizes.emplace_back(int(sizes[i].cx), int(sizes[i].cy));
   if (!m_Settings.AllSceneSwitchesOn()) {
     m_Settings.SetSceneSwitches(true);
     m_pDoc->Properties().SetRenderSettings(m_Settings);
