@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "PageFormCommand.h"
 #include "VantorTest.h"
 #include "core/VantorHelp.h"
 #include "core/VantorHelpers.h"
@@ -27,6 +29,10 @@ class FirstGenerationPagesTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    documentPages = std::make_unique<PageFormCommand>(L"DocumentPropertiesPage",
+                                                      CQuarnPagesDialog::document_properties_dialog, 1);
+    objectPages =
+        std::make_unique<PageFormCommand>(L"PropertiesPage", CQuarnPagesDialog::object_properties_dialog, 2);
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
@@ -34,6 +40,8 @@ class FirstGenerationPagesTest : public VantorTest {
   void TearDown() override {
     DeletePage1();
     delete page2;
+    documentPages.reset();
+    objectPages.reset();
     VantorTest::TearDown();
   }
   // The host deletes a page's sub-pages; here the test does.
@@ -79,6 +87,7 @@ class FirstGenerationPagesTest : public VantorTest {
   static double Number(CWnd& page, int id) { return std::wcstod(Text(page, id).c_str(), nullptr); }
   static CVantorOxDoc* Ox(CVantorPlugIn* plugin = Raytrace()) { return plugin->OxDoc(); }
 
+  std::unique_ptr<PageFormCommand> documentPages, objectPages;
   CQuarnDoc* doc = nullptr;
   CVantorRenderPage1* page1 = nullptr;
   CVantorRenderPage2* page2 = nullptr;
@@ -343,7 +352,7 @@ TEST_F(FirstGenerationPagesTest, OnlyANewSeasonMarksTheGeometry) {
     } else {
       VantorApp().m_bUseNewRenderPage = false;
       const std::wstring script =
-          L"-_DocumentPropertiesPage _Advanced Miscellaneous PlantSeason=" +
+          L"-_DocumentPropertiesPage \"Vantor>Advanced\" Miscellaneous PlantSeason=" +
           std::wstring(season == 5 ? L"Autumn" : L"Summer") + L" _Enter _Enter";
       EXPECT_TRUE(Host().RunScript(script.c_str(), 0)) << History();
       VantorApp().m_bUseNewRenderPage = true;
@@ -356,11 +365,11 @@ TEST_F(FirstGenerationPagesTest, OnlyANewSeasonMarksTheGeometry) {
 TEST_F(FirstGenerationPagesTest, CommandLineBouncesTakeAnyValueFromZero) {
   VantorApp().m_bUseNewRenderPage = false;
   EXPECT_TRUE(Host().RunScript(
-      L"-_DocumentPropertiesPage _Advanced Bounces Reflection=0 Transparency=500 _Enter _Enter", 0))
+      L"-_DocumentPropertiesPage \"Vantor>Advanced\" Bounces Reflection=0 Transparency=500 _Enter _Enter", 0))
       << History();
   EXPECT_EQ(Ox()->ViewSettings().m_reflectionBounces, 0);
   EXPECT_EQ(Ox()->ViewSettings().m_transparencyBounces, 500);
-  EXPECT_FALSE(Host().RunScript(L"-_DocumentPropertiesPage _Advanced Bounces Reflection=-1", 0));
+  EXPECT_FALSE(Host().RunScript(L"-_DocumentPropertiesPage \"Vantor>Advanced\" Bounces Reflection=-1", 0));
   EXPECT_EQ(Ox()->ViewSettings().m_reflectionBounces, 0);
   VantorApp().m_bUseNewRenderPage = true;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "PageFormCommand.h"
 #include "VantorTest.h"
 #include "core/VantorHelp.h"
 #include "render/QnrEventWatcher.h"
@@ -50,6 +51,10 @@ class ObjectPagesTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    documentPages = std::make_unique<PageFormCommand>(L"DocumentPropertiesPage",
+                                                      CQuarnPagesDialog::document_properties_dialog, 1);
+    objectPages =
+        std::make_unique<PageFormCommand>(L"PropertiesPage", CQuarnPagesDialog::object_properties_dialog, 2);
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
     CQuarnObjectAttributes a;
@@ -67,6 +72,8 @@ class ObjectPagesTest : public VantorTest {
   void TearDown() override {
     page.reset();
     radiosity.reset();
+    documentPages.reset();
+    objectPages.reset();
     VantorTest::TearDown();
   }
 
@@ -118,6 +125,7 @@ class ObjectPagesTest : public VantorTest {
     return Raytrace()->EventWatcher().IsGeometryDirty() && Photometric()->EventWatcher().IsGeometryDirty();
   }
 
+  std::unique_ptr<PageFormCommand> documentPages, objectPages;
   CQuarnDoc* doc = nullptr;
   CQuarnObject* boxA = nullptr;
   CQuarnObject* boxB = nullptr;
@@ -331,10 +339,14 @@ TEST_F(ObjectPagesTest, ScriptedFormWritesEveryOptionToTheRenderableObjects) {
 }
 
 TEST_F(ObjectPagesTest, ScriptedFormOverCurvesOnlySaysSoAndSucceeds) {
-  boxA->Select(false);
-  boxB->Select(false);
-  EXPECT_TRUE(Host().RunScript(L"-_PropertiesPage _Vantor _Enter", 0)) << History();
+  // The host offers no page over curves alone; a list of them given to the
+  // form is told so.
+  CVtObjectPropPage p(Raytrace());
+  LX_SimpleArray<CQuarnObject*> curves;
+  curves.Append(curve);
+  EXPECT_EQ(p.RunScriptForm(curves), CQuarnCommand::success);
   EXPECT_TRUE(HistoryHas(L"No renderable objects selected.")) << History();
+  EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
 }
 
 // ---- The radiosity page
