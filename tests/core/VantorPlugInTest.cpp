@@ -251,8 +251,11 @@ TEST_F(VantorPlugInTest, ObjectPagesOnceAndTheRadiosityPageForPhotometricOnly) {
     EXPECT_STREQ(pages[3]->EnglishPageTitle(), L"Light");
     EXPECT_STREQ(pages[4]->EnglishPageTitle(), L"Vantor Plant");
     if (plugin->IsPhotometric()) { EXPECT_NE(dynamic_cast<CVantorObjProperties*>(pages[5]), nullptr); }
-    plugin->AddPagesToObjectPropertiesDialog(pages);
-    EXPECT_EQ(pages.Count(), plugin->IsPhotometric() ? 6 : 5);
+    // Made once, handed to the host each time its dialog asks.
+    LX_SimpleArray<CQuarnObjectPropertiesDialogPage*> again;
+    plugin->AddPagesToObjectPropertiesDialog(again);
+    ASSERT_EQ(again.Count(), pages.Count());
+    for (int i = 0; i < again.Count(); ++i) EXPECT_EQ(again[i], pages[i]);
   }
 }
 

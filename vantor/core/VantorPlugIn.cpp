@@ -82,11 +82,12 @@ void MakeDropTarget(Target*& target, Args... args) {
   if (target != nullptr) target->EnableQuarnDropTarget(true);
 }
 
-// Appends a page made on this call; a page that cannot be made stays null.
+// Makes the page on the first call and hands it to the host on every call
+// (the host asks each time its dialog opens); a page that cannot be made
+// stays null.
 template <class Page>
 void AddPage(Page*& page, CVantorPlugIn* plugin, LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>& pages) {
-  if (page != nullptr) return;
-  page = new (std::nothrow) Page(plugin);
+  if (page == nullptr) page = new (std::nothrow) Page(plugin);
   if (page != nullptr) pages.Append(page);
 }
 

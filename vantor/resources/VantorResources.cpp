@@ -21,6 +21,10 @@
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
 #include "settings/VantorOptionsRenderPage.h"
+#include "settings/VantorObjProperties.h"
+#include "settings/VantorRenderPage1.h"
+#include "settings/VantorRenderPage2.h"
+#include "settings/VtObjectPropPage.h"
 #include "settings/VantorOptionsPage.h"
 #include "settings/VantorOptionsPage2.h"
 
@@ -139,6 +143,10 @@ win32::ResourceTable MakeTable() {
   AddAboutDlgResources(table);
   AddImageStripResources(table);
   AddOptionsRenderPageResources(table);
+  AddObjectPropPageResources(table);
+  AddObjRadiosityPageResources(table);
+  AddRenderPage1Resources(table);
+  AddRenderPage2Resources(table);
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
   VantorDate built;

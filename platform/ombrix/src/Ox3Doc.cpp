@@ -110,7 +110,7 @@ int COx3Doc::Read(const void* bytes, int length) {
     radiosityAmbient = r.F32();
     if (steps < 1 || !(radiosityAmbient >= 0) || !std::isfinite(radiosityAmbient)) return 0;
   }
-  if (!r.Ok() || !(scale > 0) || !std::isfinite(scale) || season < 0 || season > 3 || method < 0 || method > 2 ||
+  if (!r.Ok() || !(scale > 0) || !std::isfinite(scale) || season < 0 || season > 6 || method < 0 || method > 2 ||
       !(ambientSimple >= 0) || !std::isfinite(ambientSimple) || !(raytraceAmbient >= 0) ||
       !std::isfinite(raytraceAmbient))
     return 0;
@@ -226,8 +226,10 @@ int COx3Doc::SetScale(double scale) {
   return 1;
 }
 int COx3Doc::Season() { return m_season; }
+// Seven plant seasons: early spring, spring, late spring, summer, late
+// summer, autumn and winter.
 int COx3Doc::SetSeason(int season) {
-  if (season < 0 || season > 3) return 0;
+  if (season < 0 || season > 6) return 0;
   m_season = season;
   return 1;
 }

@@ -1,0 +1,448 @@
+// The two object-properties pages over two boxes and a curve: what they
+// show for the selection, what each control change writes to the selected
+// renderable objects (and only to them), the states they refuse, and their
+// command-line forms.
+#include <QuarnSdk.h>
+#include <win32/htmlhelp.h>
+#include <win32/scripted_user.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "PageFormCommand.h"
+#include "VantorTest.h"
+#include "core/VantorHelp.h"
+#include "render/QnrEventWatcher.h"
+#include "settings/VantorObjProperties.h"
+#include "settings/VantorObjectUserData.h"
+#include "settings/VtObjectPropPage.h"
+
+using headless::ScriptedUser;
+using headless::ShownKind;
+
+namespace {
+
+// An object the host cannot mesh: a curve, as far as the pages care.
+class Curve : public CQuarnObject {
+ public:
+  Curve() {
+    SetGeometry(new LX_Mesh());
+    CQuarnObjectAttributes a;
+    a.m_name = L"Curve";
+    SetAttributes(a);
+  }
+  bool IsMeshable(LX::mesh_type) const override { return false; }
+  CQuarnObject* DuplicateObject() const override { return nullptr; }
+};
+
+LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
+  LX_Mesh mesh;
+  for (int i = 0; i < 8; ++i)
+    mesh.AppendVertex({(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z});
+  mesh.AppendTriangle(0, 1, 2);
+  mesh.AppendTriangle(5, 6, 7);
+  return mesh;
+}
+
+class ObjectPagesTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    documentPages = std::make_unique<PageFormCommand>(L"DocumentPropertiesPage",
+                                                      CQuarnPagesDialog::document_properties_dialog, 1);
+    objectPages =
+        std::make_unique<PageFormCommand>(L"PropertiesPage", CQuarnPagesDialog::object_properties_dialog, 2);
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    CQuarnObjectAttributes a;
+    a.m_name = L"Box A";
+    boxA = doc->AddMeshObject(BoxMesh({0, 0, 0}, {2, 2, 2}), &a);
+    a.m_name = L"Box B";
+    boxB = doc->AddMeshObject(BoxMesh({4, 0, 0}, {6, 2, 4}), &a);
+    curve = new Curve();
+    ASSERT_TRUE(doc->AddObject(curve));
+    ASSERT_NE(boxA, nullptr);
+    ASSERT_NE(boxB, nullptr);
+    for (CQuarnObject* o : {boxA, boxB, curve}) o->Select(true);
+    ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+  }
+  void TearDown() override {
+    page.reset();
+    radiosity.reset();
+    documentPages.reset();
+    objectPages.reset();
+    VantorTest::TearDown();
+  }
+
+  // The record of an object, made when it has none.
+  static CVantorObjectUserData& Record(CQuarnObject* object) {
+    if (CVantorObjectUserData* r = GetVantorObjectUserData(object)) return *r;
+    auto* r = new CVantorObjectUserData();
+    object->AttachAttributeUserData(r);
+    return *r;
+  }
+  CVtObjectPropPage& Page() {
+    page = std::make_unique<CVtObjectPropPage>(Raytrace());
+    EXPECT_TRUE(page->Create(IDD_VT_OBJECT_PROPERTIES, CWnd::FromHandle(Host().MainWnd())));
+    page->UpdatePageFromSelection();
+    return *page;
+  }
+  CVantorObjProperties& RadiosityPage() {
+    radiosity = std::make_unique<CVantorObjProperties>(Photometric());
+    EXPECT_TRUE(radiosity->Create(IDD_VANTOR_OBJ_RADIOSITY, CWnd::FromHandle(Host().MainWnd())));
+    radiosity->UpdatePageFromSelection();
+    return *radiosity;
+  }
+  // A control's notification, as the control sends it.
+  static void Notify(CWnd& dialog, int id, UINT code) {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(::GetDlgItem(dialog.GetSafeHwnd(), id)));
+  }
+  static void Choose(CWnd& dialog, int id, int index) {
+    ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), id), CB_SETCURSEL, WPARAM(index), 0);
+    Notify(dialog, id, CBN_SELCHANGE);
+  }
+  static void Click(CWnd& dialog, int id) { ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), id), BM_CLICK, 0, 0); }
+  // Types into an edit (the user's change) and leaves it.
+  static void Type(CWnd& dialog, int id, const wchar_t* text) {
+    ::SetWindowTextW(::GetDlgItem(dialog.GetSafeHwnd(), id), text);
+    Notify(dialog, id, EN_KILLFOCUS);
+  }
+  static std::wstring Text(CWnd& dialog, int id) {
+    wchar_t buffer[128] = {};
+    ::GetWindowTextW(::GetDlgItem(dialog.GetSafeHwnd(), id), buffer, 128);
+    return buffer;
+  }
+  static int ListIndex(CWnd& dialog, int id) {
+    return int(::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), id), CB_GETCURSEL, 0, 0));
+  }
+  static void ClearDirty() {
+    for (CVantorPlugIn* p : {Raytrace(), Photometric()}) p->EventWatcher().ClearDirtyFlags();
+  }
+  static bool BothDirty() {
+    return Raytrace()->EventWatcher().IsGeometryDirty() && Photometric()->EventWatcher().IsGeometryDirty();
+  }
+
+  std::unique_ptr<PageFormCommand> documentPages, objectPages;
+  CQuarnDoc* doc = nullptr;
+  CQuarnObject* boxA = nullptr;
+  CQuarnObject* boxB = nullptr;
+  CQuarnObject* curve = nullptr;
+  std::unique_ptr<CVtObjectPropPage> page;
+  std::unique_ptr<CVantorObjProperties> radiosity;
+};
+
+// ---- The object properties page
+
+TEST_F(ObjectPagesTest, OfferedForTheDefaultRendererOverRenderableObjects) {
+  CVtObjectPropPage raytrace(Raytrace()), photometric(Photometric());
+  EXPECT_TRUE(raytrace.ShowPageForSelection(nullptr));
+  EXPECT_FALSE(photometric.ShowPageForSelection(nullptr));
+  boxA->Select(false);
+  boxB->Select(false);
+  EXPECT_FALSE(raytrace.ShowPageForSelection(nullptr)) << "only a curve is selected";
+  curve->Select(false);
+  EXPECT_TRUE(raytrace.ShowPageForSelection(boxA));
+  EXPECT_FALSE(raytrace.ShowPageForSelection(curve));
+}
+
+TEST_F(ObjectPagesTest, ValuesTheBoxesDoNotShareShowAsVarying) {
+  Record(boxA).m_nUseMaterialUnits = 1;
+  Record(boxA).m_dTilesAround = 2;
+  Record(boxB).m_nUseMaterialUnits = 0;
+  Record(boxB).m_dTilesAround = 3;
+  Record(boxB).m_nCastShadows = 0;
+  CVtObjectPropPage& p = Page();
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VTOP_MATERIAL_UNITS), BST_UNCHECKED);
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VTOP_NUMBER_OF_TILES), BST_UNCHECKED);
+  EXPECT_EQ(Text(p, IDC_VTOP_AROUND), L"");
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VTOP_CAST_SHADOWS), BST_INDETERMINATE);
+  // Refused while varying: nothing is written.
+  EXPECT_FALSE(p.ApplyField(CVtObjectPropPage::field_tile_mode));
+  EXPECT_FALSE(p.ApplyField(CVtObjectPropPage::field_tiles_around));
+  EXPECT_FALSE(p.ApplyField(CVtObjectPropPage::field_cast_shadows));
+  EXPECT_EQ(Record(boxB).m_dTilesAround, 3.0);
+  // A click on the indeterminate box writes its new state to both.
+  Click(p, IDC_VTOP_CAST_SHADOWS);
+  EXPECT_EQ(Record(boxA).m_nCastShadows, 0);
+  EXPECT_EQ(Record(boxB).m_nCastShadows, 0);
+}
+
+TEST_F(ObjectPagesTest, AnObjectWithoutRecordShowsTheDefaultsAndGetsOneOnlyWhenChanged) {
+  boxB->Select(false);
+  CVtObjectPropPage& p = Page();
+  EXPECT_EQ(ListIndex(p, IDC_VTOP_TRANSPARENCY), 1) << "Thick";
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VTOP_CAST_SHADOWS), BST_CHECKED);
+  EXPECT_EQ(GetVantorObjectUserData(boxA), nullptr);
+  EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
+  Choose(p, IDC_VTOP_MAPPING, 1);
+  const CVantorObjectUserData* r = GetVantorObjectUserData(boxA);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->m_nMappingKind, 1);
+  EXPECT_EQ(r->m_MappingOrigin, LX_3dPoint(1, 1, 1));
+  const CVantorObjectUserData defaults;
+  EXPECT_EQ(r->m_nTransparencyStyle, defaults.m_nTransparencyStyle);
+  EXPECT_EQ(r->m_nCastShadows, defaults.m_nCastShadows);
+  EXPECT_EQ(r->m_nUseMaterialUnits, defaults.m_nUseMaterialUnits);
+  EXPECT_EQ(r->m_dTilesAround, defaults.m_dTilesAround);
+  EXPECT_EQ(GetVantorObjectUserData(curve), nullptr) << "the curve is not renderable";
+}
+
+TEST_F(ObjectPagesTest, CastShadowsCyclesBetweenCheckedAndUncheckedWhenTheObjectsAgree) {
+  CVtObjectPropPage& p = Page();
+  const UINT expected[] = {BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED};
+  for (UINT state : expected) {
+    Click(p, IDC_VTOP_CAST_SHADOWS);
+    EXPECT_EQ(p.IsDlgButtonChecked(IDC_VTOP_CAST_SHADOWS), state);
+    EXPECT_EQ(Record(boxA).m_nCastShadows, state == BST_CHECKED ? 1 : 0);
+    EXPECT_EQ(Record(boxB).m_nCastShadows, state == BST_CHECKED ? 1 : 0);
+  }
+}
+
+TEST_F(ObjectPagesTest, AChosenMappingMovesTheOriginsToTheSelectionsCentreOnce) {
+  CVtObjectPropPage& p = Page();
+  ClearDirty();
+  Choose(p, IDC_VTOP_MAPPING, 3);
+  for (CQuarnObject* box : {boxA, boxB}) {
+    EXPECT_EQ(Record(box).m_nMappingKind, 3);
+    EXPECT_EQ(Record(box).m_MappingOrigin, LX_3dPoint(3, 1, 2));
+  }
+  EXPECT_TRUE(BothDirty()) << "every plug-in translates the scene again";
+  EXPECT_EQ(Text(p, IDC_VTOP_SECOND_LABEL), L"&Height:");
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(p.GetSafeHwnd(), IDC_VTOP_NUMBER_OF_TILES)));
+  // The same kind again changes nothing.
+  Record(boxA).m_MappingOrigin = LX_3dPoint(9, 9, 9);
+  ClearDirty();
+  Choose(p, IDC_VTOP_MAPPING, 3);
+  EXPECT_EQ(Record(boxA).m_MappingOrigin, LX_3dPoint(9, 9, 9));
+  EXPECT_FALSE(Raytrace()->EventWatcher().IsGeometryDirty());
+  Choose(p, IDC_VTOP_MAPPING, 4);
+  EXPECT_EQ(Text(p, IDC_VTOP_SECOND_LABEL), L"&Tiles vertical:");
+}
+
+TEST_F(ObjectPagesTest, TileEditsStoreTheirLimitedValues) {
+  const struct {
+    int edit;
+    const wchar_t* text;
+    double around, height, vertical;
+  } cases[] = {
+      {IDC_VTOP_AROUND, L"0.5", 1.0, 1.0, 1.0},      // at least one tile around
+      {IDC_VTOP_AROUND, L"2.5", 2.5, 1.0, 1.0},
+      {IDC_VTOP_SECOND, L"0.0001", 1.0, 1.0, 0.001},  // at least 0.001 tiles vertical
+      {IDC_VTOP_SECOND, L"3", 1.0, 1.0, 3.0},
+  };
+  for (const auto& c : cases) {
+    for (CQuarnObject* box : {boxA, boxB}) {
+      static_cast<CVantorObjectRenderProperties&>(Record(box)) = CVantorObjectRenderProperties();
+      Record(box).m_nMappingKind = 3;
+      Record(box).m_nUseMaterialUnits = 0;
+    }
+    CVtObjectPropPage& p = Page();
+    Type(p, c.edit, c.text);
+    for (CQuarnObject* box : {boxA, boxB}) {
+      EXPECT_EQ(Record(box).m_dTilesAround, c.around) << c.text;
+      EXPECT_EQ(Record(box).m_dTilesHeight, c.height) << c.text;
+      EXPECT_EQ(Record(box).m_dTilesVertical, c.vertical) << c.text;
+    }
+  }
+}
+
+TEST_F(ObjectPagesTest, TextAnEditRefusesWritesNothing) {
+  for (CQuarnObject* box : {boxA, boxB}) {
+    Record(box).m_nMappingKind = 3;
+    Record(box).m_nUseMaterialUnits = 0;
+  }
+  CVtObjectPropPage& p = Page();
+  for (const wchar_t* text : {L"abc", L"0", L""}) {
+    ClearDirty();
+    Type(p, IDC_VTOP_AROUND, text);
+    EXPECT_EQ(Record(boxA).m_dTilesAround, 1.0) << "\"" << std::wstring(text).size() << "\"";
+    EXPECT_FALSE(Raytrace()->EventWatcher().IsGeometryDirty());
+  }
+}
+
+TEST_F(ObjectPagesTest, TheFrameFieldCopiesOnlyTheFrame) {
+  CVantorObjectUserData& a = Record(boxA);
+  a.SetMappingFrame(LX_3dPoint(1, 2, 3), LX_3dVector(0, 1, 0), LX_3dVector(-1, 0, 0));
+  a.m_dBreakAngle = 0.5;
+  Record(boxB).m_dBreakAngle = 0.7;
+  Record(boxB).m_nUseBreakAngle = 1;
+  CVtObjectPropPage& p = Page();
+  EXPECT_TRUE(p.ApplyField(CVtObjectPropPage::field_frame));
+  const CVantorObjectUserData& b = Record(boxB);
+  EXPECT_EQ(b.m_MappingOrigin, LX_3dPoint(1, 2, 3));
+  EXPECT_EQ(b.m_MappingXAxis, LX_3dVector(0, 1, 0));
+  EXPECT_EQ(b.m_dFrameAngle, a.m_dFrameAngle);
+  EXPECT_EQ(b.m_dBreakAngle, 0.7);
+  EXPECT_EQ(b.m_nUseBreakAngle, 1);
+  EXPECT_FALSE(p.ApplyField(CVtObjectPropPage::field_frame)) << "already equal";
+}
+
+TEST_F(ObjectPagesTest, TheOrientationButtonSaysItIsNotAvailable) {
+  for (CQuarnObject* box : {boxA, boxB}) Record(box).m_nMappingKind = 1;
+  CVtObjectPropPage& p = Page();
+  const LX_3dPoint origin = Record(boxB).m_MappingOrigin;
+  ClearDirty();
+  Click(p, IDC_VTOP_ORIENTATION);
+  EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << History();
+  EXPECT_EQ(Record(boxB).m_MappingOrigin, origin);
+  EXPECT_FALSE(Raytrace()->EventWatcher().IsGeometryDirty());
+}
+
+TEST_F(ObjectPagesTest, F1ShowsEachPagesTopic) {
+  ResetHelpFilePath();
+  win32::ResetHtmlHelpLog();
+  Page().SendMessage(WM_HELP, 0, 0);
+  RadiosityPage().SendMessage(WM_HELP, 0, 0);
+  const auto log = win32::HtmlHelpLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].data, 77u);
+  EXPECT_EQ(log[1].data, 69u);
+  EXPECT_EQ(log[0].caller, page->GetSafeHwnd());
+}
+
+// The scripted form, as "-_PropertiesPage _Vantor" runs it on the selection.
+TEST_F(ObjectPagesTest, ScriptedFormWritesEveryOptionToTheRenderableObjects) {
+  const struct {
+    const wchar_t* options;
+    std::function<bool(const CVantorObjectUserData&)> check;
+  } cases[] = {
+      {L"Transparency=Thin", [](const CVantorObjectUserData& r) { return r.m_nTransparencyStyle == 1; }},
+      {L"CastShadows=No", [](const CVantorObjectUserData& r) { return r.m_nCastShadows == 0; }},
+      {L"Mapping=Spherical", [](const CVantorObjectUserData& r) { return r.m_nMappingKind == 4; }},
+      {L"Around=4", [](const CVantorObjectUserData& r) { return r.m_dTilesAround == 4.0; }},
+      // Material units: Height is the tiles vertical value.
+      {L"Height=5", [](const CVantorObjectUserData& r) { return r.m_dTilesVertical == 5.0; }},
+      {L"TileMode=NumberOfTiles Height=3",
+       [](const CVantorObjectUserData& r) { return r.m_nUseMaterialUnits == 0 && r.m_dTilesHeight == 3.0; }},
+  };
+  for (const auto& c : cases) {
+    for (CQuarnObject* box : {boxA, boxB}) {
+      if (CVantorObjectUserData* r = GetVantorObjectUserData(box)) {
+        box->DetachAttributeUserData(r);
+        delete r;
+      }
+    }
+    ClearDirty();
+    const std::wstring script = std::wstring(L"-_PropertiesPage _Vantor ") + c.options + L" _Enter";
+    EXPECT_TRUE(Host().RunScript(script.c_str(), 0)) << History();
+    for (CQuarnObject* box : {boxA, boxB}) {
+      const CVantorObjectUserData* r = GetVantorObjectUserData(box);
+      ASSERT_NE(r, nullptr) << c.options;
+      EXPECT_TRUE(c.check(*r)) << c.options;
+    }
+    EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
+    EXPECT_TRUE(BothDirty()) << c.options;
+  }
+}
+
+TEST_F(ObjectPagesTest, ScriptedFormOverCurvesOnlySaysSoAndSucceeds) {
+  // The host offers no page over curves alone; a list of them given to the
+  // form is told so.
+  CVtObjectPropPage p(Raytrace());
+  LX_SimpleArray<CQuarnObject*> curves;
+  curves.Append(curve);
+  EXPECT_EQ(p.RunScriptForm(curves), CQuarnCommand::success);
+  EXPECT_TRUE(HistoryHas(L"No renderable objects selected.")) << History();
+  EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
+}
+
+// ---- The radiosity page
+
+class RadiosityPageTest : public ObjectPagesTest {
+ protected:
+  void SetUp() override {
+    ObjectPagesTest::SetUp();
+    ASSERT_TRUE(Host().SetDefaultRenderApp(Photometric()->PlugInID()));
+    ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(Photometric(), true));
+  }
+};
+
+TEST_F(RadiosityPageTest, OfferedOnlyByThePhotometricPlugInInRadiosityMode) {
+  CVantorObjProperties photometric(Photometric()), raytrace(Raytrace());
+  EXPECT_EQ(photometric.PageType(), 2);
+  EXPECT_TRUE(photometric.ShowPageForSelection(nullptr));
+  EXPECT_FALSE(raytrace.ShowPageForSelection(nullptr));
+  EXPECT_TRUE(photometric.ShowPageForSelection(boxA));
+  EXPECT_FALSE(photometric.ShowPageForSelection(curve));
+  ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(Photometric(), false));
+  EXPECT_FALSE(photometric.ShowPageForSelection(nullptr));
+  ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+  ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(Photometric(), true));
+  EXPECT_FALSE(photometric.ShowPageForSelection(nullptr));
+}
+
+TEST_F(RadiosityPageTest, AVaryingBoxTakesTheClickedStateOnEveryObject) {
+  Record(boxA).m_nExcludeFromRadiosity = 1;
+  CVantorObjProperties& p = RadiosityPage();
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VOR_EXCLUDE), BST_INDETERMINATE);
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VOR_CAST_SHADOWS), BST_CHECKED);
+  ClearDirty();
+  Click(p, IDC_VOR_EXCLUDE);
+  EXPECT_EQ(Record(boxA).m_nExcludeFromRadiosity, 0);
+  EXPECT_EQ(Record(boxB).m_nExcludeFromRadiosity, 0);
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VOR_EXCLUDE), BST_UNCHECKED);
+  EXPECT_TRUE(BothDirty()) << "a stale radiosity solution is not reused";
+  // Agreeing objects: the box goes from checked to unchecked, never through
+  // the indeterminate state.
+  Click(p, IDC_VOR_CAST_SHADOWS);
+  EXPECT_EQ(p.IsDlgButtonChecked(IDC_VOR_CAST_SHADOWS), BST_UNCHECKED);
+  EXPECT_EQ(Record(boxB).m_nNoRadiosityShadows, 1);
+}
+
+TEST_F(RadiosityPageTest, EmptiedEditsStoreTheEnginesValue) {
+  const struct {
+    int edit;
+    const wchar_t* text;
+    double CVantorObjectRenderProperties::*field;
+    double stored;
+    const wchar_t* shown;
+  } cases[] = {
+      {IDC_VOR_RECEIVER_MAX, L"", &CVantorObjectRenderProperties::m_dReceiverMax, -1.0, L""},
+      {IDC_VOR_THRESHOLD, L"", &CVantorObjectRenderProperties::m_dSubdivisionThreshold, -1.0, L""},
+      {IDC_VOR_SHOOTER_MAX, L"0.5", &CVantorObjectRenderProperties::m_dShooterMax, 0.5, L""},
+      {IDC_VOR_RECEIVER_MIN, L"2", &CVantorObjectRenderProperties::m_dReceiverMin, 2.0, L"2"},
+  };
+  for (const auto& c : cases) {
+    for (CQuarnObject* box : {boxA, boxB}) {
+      Record(box).m_dReceiverMax = Record(box).m_dSubdivisionThreshold = 0.5;
+      Record(box).m_dShooterMax = Record(box).m_dReceiverMin = 3.0;
+    }
+    CVantorObjProperties& p = RadiosityPage();
+    Type(p, c.edit, c.text);
+    for (CQuarnObject* box : {boxA, boxB}) EXPECT_EQ(Record(box).*c.field, c.stored) << c.edit;
+    EXPECT_EQ(Text(p, c.edit), c.shown) << c.edit;
+  }
+}
+
+TEST_F(RadiosityPageTest, FocusPassingThroughAnEmptyEditWritesNothing) {
+  Record(boxA).m_dReceiverMax = 0.2;
+  Record(boxB).m_dReceiverMax = 0.3;
+  CVantorObjProperties& p = RadiosityPage();
+  EXPECT_EQ(Text(p, IDC_VOR_RECEIVER_MAX), L"") << "varies";
+  Notify(p, IDC_VOR_RECEIVER_MAX, EN_KILLFOCUS);
+  EXPECT_EQ(Record(boxA).m_dReceiverMax, 0.2);
+  EXPECT_EQ(Record(boxB).m_dReceiverMax, 0.3);
+  // A value outside the edit's range is refused.
+  Type(p, IDC_VOR_THRESHOLD, L"2");
+  EXPECT_EQ(Record(boxA).m_dSubdivisionThreshold, -1.0);
+}
+
+TEST_F(RadiosityPageTest, ScriptedFormWritesTheChosenValueOnly) {
+  Record(boxA).m_dShooterMax = 0.25;
+  Record(boxB).m_dShooterMax = 0.75;
+  ClearDirty();
+  EXPECT_TRUE(Host().RunScript(L"-_PropertiesPage _Radiosity RecieverMin=2 NonEmitter=Yes _Enter", 0)) << History();
+  for (CQuarnObject* box : {boxA, boxB}) {
+    EXPECT_EQ(Record(box).m_dReceiverMin, 2.0);
+    EXPECT_EQ(Record(box).m_nNonEmitter, 1);
+  }
+  EXPECT_EQ(Record(boxA).m_dShooterMax, 0.25);
+  EXPECT_EQ(Record(boxB).m_dShooterMax, 0.75);
+  EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
+  EXPECT_TRUE(BothDirty());
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Small builders for the settings pages' dialog templates: a child-window
+// page template and its controls, in dialog units.
+#pragma once
+
+#include <windows.h>
+#include <win32/resources.h>
+
+namespace vantor_pages {
+
+inline win32::DialogControl Control(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
+                                    int cx, int cy) {
+  win32::DialogControl c;
+  c.id = id;
+  c.className = className;
+  c.text = text;
+  c.style = style | WS_CHILD | WS_VISIBLE;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  return c;
+}
+
+inline win32::DialogControl Label(int id, const wchar_t* text, int x, int y, int cx) {
+  return Control(id, L"Static", text, SS_LEFT, x, y, cx, 8);
+}
+
+inline win32::DialogControl Edit(int id, int x, int y, int cx) {
+  return Control(id, L"Edit", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x, y, cx, 12);
+}
+
+inline win32::DialogControl DropList(int id, int x, int y, int cx) {
+  return Control(id, L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, x, y, cx, 80);
+}
+
+inline win32::DialogControl Check(int id, const wchar_t* text, int x, int y, int cx, DWORD type = BS_AUTOCHECKBOX) {
+  return Control(id, L"Button", text, type | WS_TABSTOP, x, y, cx, 10);
+}
+
+// A page: a child dialog without caption, sized for the host's page area.
+inline win32::DialogTemplate Page(int id, const wchar_t* caption, int cx, int cy) {
+  win32::DialogTemplate t;
+  t.id = id;
+  t.caption = caption;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = cx;
+  t.cy = cy;
+  t.fontName = L"MS Shell Dlg";
+  t.fontSize = 8;
+  return t;
+}
+
+}  // namespace vantor_pages
