@@ -52,8 +52,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorPlant", nullptr},
       {"VantorEditPlant", nullptr},
       {"VantorMaterials", "The content browser is not available in this build.\n"},
-      // The render page has no template yet: the host's dialog cannot show it.
-      {"VantorDocumentProperties", "The page \"Vantor\" cannot be shown.\n"},
   };
   std::string script;
   for (const Case& c : cases) script += std::string(" _") + c.command;

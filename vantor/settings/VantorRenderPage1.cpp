@@ -38,17 +38,6 @@ const Projection kProjections[] = {{L"Use default projection", 1014, -1},
                                    {L"Panorama projection", 1017, 4},
                                    {L"Spherical projection", 1018, 5}};
 
-const wchar_t* PresetName(int preset) {
-  switch (preset) {
-    case 1: return LocalizeString(L"Custom", 1083);
-    case 2: return LocalizeString(L"Display", 1084);
-    case 3: return LocalizeString(L"Printer, draft quality", 1085);
-    case 4: return LocalizeString(L"Printer, normal quality", 1086);
-    case 5: return LocalizeString(L"Printer, high quality", 1087);
-    default: return L"";
-  }
-}
-
 // Halves away from zero.
 int Round(double value) { return int(std::lround(value)); }
 
@@ -167,7 +156,7 @@ BOOL CVantorRenderPage1::OnInitDialog() {
   m_nHeight = std::clamp(m_Settings.m_image_height, 1, kMaxImageSide);
   m_dPrintWidth = m_Resolution.m_dWidth;
   m_dPrintHeight = m_Resolution.m_dHeight;
-  m_dPrintResolution = RenderResolutionOfPreset(m_Resolution.m_nPreset, m_Resolution);
+  m_dPrintResolution = m_Resolution.PresetResolution(m_Resolution.m_nPreset);
   // Both generations give the engine the same lens value for the same
   // inputs.
   m_dLens = 1.0;
@@ -216,8 +205,8 @@ BOOL CVantorRenderPage1::OnInitDialog() {
   // Preset list.
   int presetIndex = -1;
   for (int preset = 1; preset <= 5; ++preset) {
-    const wchar_t* name = PresetName(preset);
-    if (name == nullptr || *name == 0) continue;
+    const LX_wString name = CVantorRenderResolution::PresetName(preset);
+    if (name.IsEmpty()) continue;
     const int index = m_PresetList.AddString(name);
     m_PresetList.SetItemData(index, DWORD_PTR(preset));
     if (preset == m_Resolution.m_nPreset) presetIndex = index;
@@ -357,7 +346,7 @@ void CVantorRenderPage1::Recompute() {
   const int preset = int(m_PresetList.GetItemData(index));
   if (preset < 1 || preset > 5) return;
   m_Resolution.m_nPreset = preset;
-  m_dPrintResolution = RenderResolutionOfPreset(preset, m_Resolution);
+  m_dPrintResolution = m_Resolution.PresetResolution(preset);
   m_ResolutionEdit.SetValue(m_dPrintResolution);
   const bool custom = preset == 1 && !PixelsMode();
   Enable(IDC_VRP1_RESOLUTION, custom);
