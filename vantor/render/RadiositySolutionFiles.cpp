@@ -240,18 +240,7 @@ BOOL CSaveRadiosityQuestionDialog::OnHelpInfo(HELPINFO*) {
 }
 
 void AddRadiositySolutionFileResources(win32::ResourceTable& table) {
-  auto control = [](int id, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int cx, int cy) {
-    win32::DialogControl c;
-    c.id = id;
-    c.className = cls;
-    c.text = text;
-    c.style = style | WS_CHILD | WS_VISIBLE;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-  };
+  constexpr auto control = win32::ChildControl;
   win32::DialogTemplate t;
   t.id = IDD_SAVE_RADIOSITY_QUESTION;
   t.caption = L"Save Radiosity Solution";

@@ -7,19 +7,7 @@
 
 namespace vantor_pages {
 
-inline win32::DialogControl Control(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
-                                    int cx, int cy) {
-  win32::DialogControl c;
-  c.id = id;
-  c.className = className;
-  c.text = text;
-  c.style = style | WS_CHILD | WS_VISIBLE;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
+inline constexpr auto Control = win32::ChildControl;
 
 inline win32::DialogControl Label(int id, const wchar_t* text, int x, int y, int cx) {
   return Control(id, L"Static", text, SS_LEFT, x, y, cx, 8);

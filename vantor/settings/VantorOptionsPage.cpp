@@ -284,19 +284,7 @@ CQuarnCommand::result CVantorOptionsPage::RunScriptForm() {
 
 namespace {
 
-win32::DialogControl Control(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int cx,
-                             int cy) {
-  win32::DialogControl c;
-  c.id = id;
-  c.className = className;
-  c.text = text;
-  c.style = style | WS_CHILD | WS_VISIBLE;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
+constexpr auto Control = win32::ChildControl;
 
 }  // namespace
 
