@@ -10,7 +10,8 @@ endfunction()
 
 # vantor_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable registered with CTest. Tests labelled "threads"
-# are the ones the thread-sanitizer build runs.
+# are the ones the thread-sanitizer build runs; the target threaded_tests
+# builds just those, so that build skips every other test program.
 function(vantor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -22,4 +23,10 @@ function(vantor_test name)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
+  if("threads" IN_LIST labels)
+    if(NOT TARGET threaded_tests)
+      add_custom_target(threaded_tests)
+    endif()
+    add_dependencies(threaded_tests ${name})
+  endif()
 endfunction()
