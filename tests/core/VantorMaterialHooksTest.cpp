@@ -2,6 +2,7 @@
 // library made in the temporary home: which host materials are the
 // plug-in's own (with real loads), the overwrite warning's answers, the
 // name dialog's place and checks, and the library browser's hand-back.
+#include <QuarnSdk.h>
 #include <ox3objects.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
