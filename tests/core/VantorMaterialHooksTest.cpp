@@ -17,6 +17,7 @@
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
+#include "objects/TarskUserData.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ class VantorMaterialHooksTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
-    std::filesystem::create_directories(Home() + "/libs");
-    m_library = win32::ToWindowsPath(Home() + "/libs/Stone.mlib");
+    // In the support folder, where a library is found by its name.
+    m_library = win32::ToWindowsPath(ProductFolder() + "/Support/Stone.mlib");
     COx3MaterialLibrary library;
     library.SetName(m_library.c_str());
     ASSERT_EQ(library.Create(0), 1);
@@ -217,6 +218,42 @@ TEST_F(VantorMaterialHooksTest, LibraryBrowserHandsBackTheItemItStartsAt) {
   EXPECT_EQ(boxes[0].caption, L"Vantor Warning");
   EXPECT_EQ(boxes[0].text, L"You must select a material");
   EXPECT_STREQ(item, L"Walls\\Marble");
+}
+
+// Assigning a material marks the baked textures of the objects that use it
+// (and of no other object) for baking again.
+TEST_F(VantorMaterialHooksTest, AssigningMarksTheBakedTexturesOfTheMaterialsObjects) {
+  CQuarnDoc* doc = Host().NewDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(Host().RunScript(L"_Box -1,-1,0 1,1,2 _Box 3,3,0 4,4,1"));
+  ASSERT_EQ(doc->ObjectArrayCount(), 2);
+  LX_Material plain;
+  plain.SetMaterialName(L"Plain");
+  const int used = doc->MaterialTable().AddMaterial(plain);
+  const int other = doc->MaterialTable().AddMaterial(plain);
+  CTarskUserData* baked[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    CQuarnObject* object = doc->ObjectAt(i);
+    CQuarnObjectAttributes attributes = object->Attributes();
+    attributes.SetMaterialSource(LX::material_from_object);
+    attributes.m_material_index = i == 0 ? used : other;
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CQuarnObjRef(object), attributes));
+    ASSERT_TRUE(doc->ObjectAt(i)->AttachAttributeUserData(new CTarskUserData()));
+    baked[i] = GetTarskUserData(*doc->ObjectAt(i));
+    ASSERT_NE(baked[i], nullptr);
+  }
+  EXPECT_EQ(MarkTarskTexturesDirtyForMaterial(-1), 0);
+  EXPECT_FALSE(baked[0]->m_bNeedsRebake);
+
+  Queue(DialogScript::ForTemplate(13058).Click(IDOK));
+  LX_Material material = doc->MaterialTable()[used];
+  material.SetMaterialName(L"Walls\\Brick");
+  material.SetLibrary(m_library.c_str());
+  ASSERT_TRUE(Raytrace()->OnAssignMaterial(Host().MainWnd(), material));
+  EXPECT_TRUE(IsVantorPlugInUuid(material.MaterialPlugInUuid()));
+  EXPECT_STREQ(material.Library(), L"Stone");
+  EXPECT_TRUE(baked[0]->m_bNeedsRebake);
+  EXPECT_FALSE(baked[1]->m_bNeedsRebake);
 }
 
 }  // namespace

@@ -190,6 +190,18 @@ TEST_F(HostProgramMaterialsTest, AMaterialWithoutLibraryCannotBeEdited) {
   EXPECT_TRUE(run.Has("The material was not changed.")) << run.output;
 }
 
+// The page comes first in the Object Properties dialog, and its buttons
+// act at once, as its command-line options do.
+TEST_F(HostProgramMaterialsTest, TheDialogsAssignButtonAssigns) {
+  const QuarnRun run = Run({"scene.qs"}, "_Select Crate _Enter -_ScriptedUser _Dialog 13058 Click=1 _Enter "
+                                         "-_ScriptedUser _Dialog \"Object Properties\" Read=32289 Click=32290 "
+                                         "Click=1 _Enter _PropertiesPage _Enter "
+                                         "-_VantorRenderTo _File \"dialog.png\" 160 120");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 32289:\n\"Paint\\Red\" in \"Vantor Materials\"\n")) << run.output;
+  EXPECT_GT(HuesOf("dialog.png").red, 200) << run.output;
+}
+
 // A second new material in the user library is proposed under the first
 // free name.
 TEST_F(HostProgramMaterialsTest, NewProposesTheFirstFreeName) {
