@@ -184,6 +184,28 @@ TEST_F(VantorMaterialHooksTest, NameDialogRefusesBadNamesAndSplitsThePlace) {
       EXPECT_STREQ(item, L"Woods\\Oak");
     }
   }
+  // A name the library holds: Yes replaces it, No goes back to the name,
+  // Cancel cancels the dialog.
+  const struct {
+    const char* name;
+    int answer;
+    bool ok;
+  } replaces[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Cancel", IDCANCEL, false}};
+  for (const auto& r : replaces) {
+    SCOPED_TRACE(r.name);
+    ScriptedUser::ClearLog();
+    ScriptedUser::QueueMessageBoxAnswer(r.answer);
+    DialogScript script = DialogScript::ForTemplate(13040).SetText(CLibraryNameDialog::IDC_NAME, L"Brick").Click(IDOK);
+    if (r.answer == IDNO) script.Click(IDCANCEL);
+    Queue(script);
+    LX_wString library = L"Stone", item = L"Walls\\New";
+    EXPECT_EQ(AskMaterialSaveName(library, item, nullptr), r.ok);
+    const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Stone\\Walls\\Brick\n\nAlready exists.\n\nReplace it?");
+    EXPECT_STREQ(item, r.ok ? L"Walls\\Brick" : L"Walls\\New");
+  }
+
   // A place without a folder: the name goes to the library's root.
   Queue(DialogScript::ForTemplate(13040).Click(IDOK));
   LX_wString library = L"Stone", item = L"Oak";

@@ -2,6 +2,8 @@
 
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryCtrlHelper.h"
 
 CLibraryNameDialog::CLibraryNameDialog(UINT nIDTemplate, CWnd* pParentWnd, int contentType, const wchar_t* library,
                                        const wchar_t* itemPath)
@@ -98,8 +100,34 @@ void CLibraryNameDialog::OnOK() {
     m_library = place.substr(0, slash).c_str();
     m_itemPath = (place.substr(slash + 1) + L"\\" + name).c_str();
   }
-  // Whether the library holds the name already is asked once the tree
-  // selects a library file to look in.
+  // Until the tree selects a library file, the place's library is looked
+  // up by its name; one that cannot be opened is not checked.
+  CLibraryCtrlHelper helper(m_contentType);
+  CLibraryAccessor accessor(helper);
+  COx3Library* library = accessor.Open(m_library) ? accessor.GetLibrary() : nullptr;
+  const bool exists = library != nullptr && library->Locate(m_itemPath) == 1;
+  LX_wString shown = m_library + L"\\" + m_itemPath;
+  if (m_saveMode) {
+    if (exists) {
+      LX_wString question;
+      question.Format(LocalizeString(L"%s\n\nAlready exists.\n\nReplace it?", 1417), shown.Array());
+      const int answer = QuarnMessageBox(m_hWnd, question, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+      if (answer == IDNO) {
+        FocusName();
+        return;
+      }
+      if (answer != IDYES) {
+        EndDialog(IDCANCEL);
+        return;
+      }
+    }
+  } else if (!exists) {
+    LX_wString warning;
+    warning.Format(LocalizeString(L"%s\n\nDoes not exist, enter a valid name", 1418), shown.Array());
+    QuarnMessageBox(m_hWnd, warning, caption, MB_OK | MB_ICONWARNING);
+    FocusName();
+    return;
+  }
   EndDialog(IDOK);
 }
 

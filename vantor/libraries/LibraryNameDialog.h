@@ -2,11 +2,11 @@
 // it, for one content type (0 material, 1 plant, 2 light). The place field
 // (read only) shows the library and folder, the name field the name.
 //
-// Save mode accepts a new name; get mode an existing one. The library tree
-// that chooses the place and the check against the library come with the
-// library controls: until then the dialog keeps the place it was given, OK
-// checks the name and splits the place into library and item path, and no
-// library file is selected.
+// Save mode accepts a new name and asks before an existing one is replaced;
+// get mode accepts only an existing one. The library tree that chooses the
+// place comes with the library controls: until then the dialog keeps the
+// place it was given, looks its library up by name, and selects no library
+// file.
 #pragma once
 
 #include <QuarnSdk.h>
