@@ -476,14 +476,14 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
   LX_Material props;
   double transparency = 0.0, shine = 0.0, reflectivity = 0.0, ior = 1.0;
   LX_Color diffuse = props.Diffuse(), specular = props.Specular();
-  LX_wString texture;
-  bool given[7] = {};
+  LX_wString texture, library;
+  bool given[8] = {};
   const CQuarnObject* object = nullptr;
   for (;;) {
     CQuarnGetObject get;
     get.SetCommandPrompt(L"Object to give a material");
     get.EnablePreSelect(false);
-    int o[7];
+    int o[8];
     o[0] = get.AddCommandOptionColor(CQuarnCommandOptionName(L"Diffuse"), &diffuse);
     o[1] = get.AddCommandOptionColor(CQuarnCommandOptionName(L"Specular"), &specular);
     o[2] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Transparency"), &transparency, nullptr, false, 0, 1);
@@ -492,11 +492,13 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
     o[4] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Reflectivity"), &reflectivity, nullptr, false, 0, 1);
     o[5] = get.AddCommandOptionNumber(CQuarnCommandOptionName(L"IOR"), &ior, nullptr, false, 1.0);
     o[6] = get.AddCommandOption(CQuarnCommandOptionName(L"Texture"));
+    o[7] = get.AddCommandOption(CQuarnCommandOptionName(L"Library"));
     const CQuarnGet::result r = get.GetObjects(1, 1);
     if (r == CQuarnGet::option) {
-      for (int i = 0; i < 7; ++i)
+      for (int i = 0; i < 8; ++i)
         if (get.OptionIndex() == o[i]) given[i] = true;
       if (get.OptionIndex() == o[6] && !AskString(L"Texture file", texture)) return CQuarnCommand::cancel;
+      if (get.OptionIndex() == o[7] && !AskString(L"Library", library)) return CQuarnCommand::cancel;
       continue;
     }
     if (r != CQuarnGet::object) return CQuarnCommand::cancel;
@@ -524,6 +526,8 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
     material.DeleteTexture(nullptr, LX_Texture::bitmap_texture);
     material.AddTexture(HostPath(texture.Str()).c_str(), LX_Texture::bitmap_texture);
   }
+  // The library a renderer's library material of that name lives in.
+  if (given[7]) material.SetLibrary(library);
   bool any = false;
   for (bool g : given) any |= g;
   if (index < 0) {

@@ -21,6 +21,7 @@
 //   SetObjectMaterial <object> <material>   options before the object:
 //                            Diffuse= Specular= Transparency= Shine=
 //                            Reflectivity= IOR= Texture=<file>
+//                            Library=<library of the named library material>
 //   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
 //                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
 //                            Display=Wireframe|Shaded

@@ -4,7 +4,14 @@
 //   DocumentPropertiesPage [_<page>]   the Document Properties dialog; the
 //                                      current renderer's page is "Render"
 //   PropertiesPage [_<page>]           the Object Properties dialog over the
-//                                      selected objects
+//                                      selected objects; its first page is the
+//                                      host's "Material" page (one selected
+//                                      object): buttons Assign, Edit and New
+//                                      hand the object's render material to
+//                                      the current render plug-in; the "-"
+//                                      form takes _Assign, _Edit or _New, and
+//                                      _Enter prints the material and the
+//                                      buttons' states
 // A page is named by its English title without blanks, its local title, or
 // a title path ("Vantor>Sounds"); _Enter opens the first page. The "-" form
 // runs the page's command-line form instead of the dialog, reading the rest

@@ -252,10 +252,10 @@ TEST_F(VantorCommandsTest, ForwarderMakesTheFirstPlugInCurrent) {
   EXPECT_EQ(Host().ExecuteCommand(L"_VantorSun"), CQuarnCommand::failure);
 }
 
-TEST_F(VantorCommandsTest, MaterialButtonsStayOffWhileTheyCannotWork) {
+TEST_F(VantorCommandsTest, AssignAndCreateMaterialButtonsAreOn) {
   for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) {
-    EXPECT_FALSE(plugin->EnableAssignMaterialButton());
-    EXPECT_FALSE(plugin->EnableCreateMaterialButton());
+    EXPECT_TRUE(plugin->EnableAssignMaterialButton());
+    EXPECT_TRUE(plugin->EnableCreateMaterialButton());
   }
 }
 

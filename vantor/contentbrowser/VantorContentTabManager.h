@@ -5,6 +5,8 @@
 // shows the kind (one bar may show several kinds).
 #pragma once
 
+#include <windows.h>
+
 class CVantorControlBar;
 
 class CVantorContentTab {
@@ -28,6 +30,17 @@ class CVantorContentTabManager {
   bool IsDefaultTab(const CVantorContentTab& tab) const { return &tab == &m_Default; }
   // Entries that name the bar forget it.
   void ForgetControlBar(const CVantorControlBar* bar);
+
+  // Points the live page of a kind at a library folder after the library
+  // changed; requester is the control that changed it (never told about
+  // its own change), or null. Mode 0 refreshes the page's library tree;
+  // mode 1 looks the folder up with a trailing "\", mode 2 without, other
+  // modes as given. False for an empty library path, a kind without a bar
+  // or live page, and while the page holds no library tree.
+  bool ShowLibraryFolder(HWND requester, int kind, int mode, const wchar_t* libraryPath, const wchar_t* folder);
+  // The same for the folder part of an item path: the path itself when it
+  // ends with "\", else up to and including its last "\", else empty.
+  bool ShowLibraryItem(HWND requester, int kind, int mode, const wchar_t* libraryPath, const wchar_t* itemPath);
 
  private:
   CVantorContentTab m_Tabs[4];

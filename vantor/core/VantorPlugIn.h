@@ -108,11 +108,20 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   CQuarnCommand::result Render(const CQuarnCommandContext& context, bool preview) override;
   CQuarnCommand::result RenderWindow(const CQuarnCommandContext& context, bool preview, CQuarnView* view,
                                      const RECT& rect, bool inWindow) override;
-  // The host's assign and create material buttons stay disabled while the
-  // plug-in cannot assign or create a library material: a button that
-  // does nothing would pass for working.
-  bool EnableAssignMaterialButton() const override { return false; }
-  bool EnableCreateMaterialButton() const override { return false; }
+  // The host's material buttons (VantorMaterialHooks.cpp). Each makes the
+  // engine document the toolkit's current one first. Assign chooses a
+  // library material in the library browser; Edit runs the engine's editor
+  // on the host material's library material and saves it back (asking
+  // before it replaces the library's copy); New edits a new material and
+  // saves it under a name the user gives in the "User" library. On true the
+  // host material stands for the library material.
+  bool OnAssignMaterial(HWND parent, LX_Material& material) override;
+  bool EnableAssignMaterialButton() const override { return true; }
+  bool OnEditMaterial(HWND parent, LX_Material& material) override;
+  // Whether the host material's library material loads.
+  bool EnableEditMaterialButton(const LX_Material& material) const override;
+  bool OnCreateMaterial(HWND parent, LX_Material& material) override;
+  bool EnableCreateMaterialButton() const override { return true; }
   // Becoming current: the engine ambient into the host's render settings,
   // the six scene switches on, the menu popup into the host's menu bar and
   // this plug-in the application's current one. Stopping: the popup comes
@@ -133,6 +142,8 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   void DeleteOxDoc() override;
   bool UsesHostRenderSettings() const override { return false; }
   bool UsesOwnMaterials() const override { return true; }
+  // See IsVantorOwnMaterial.
+  bool IsOwnMaterial(const LX_Material& material) const override;
   int DefaultRenderMethod(bool forNewDocument) override;
   CQnOxRender* NewOxRender(CQuarnDoc& doc) override;
   bool LocalizeTexts() const override;
@@ -168,6 +179,10 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   // rewritten empty, for an empty name or one that ends with "Ostrel\".
   static bool RewriteProfileSection(const wchar_t* section, CString& rewritten);
   CVantorOxDoc* OxDoc() const;
+  // The library browser over the parent, starting at the name (item path)
+  // and library; true, with both written back, when it chose a material
+  // whose name and library are both set. False without an engine document.
+  static bool ChooseLibraryMaterial(CVantorPlugIn* plugin, HWND parent, LX_wString& name, LX_wString& library);
   static const DropTargets& ProcessDropTargets();
 
   // ---- The dispatcher by id (VantorCommandDispatcher.cpp)

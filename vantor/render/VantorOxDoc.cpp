@@ -12,16 +12,13 @@
 #include "core/VantorPlugIn.h"
 #include "decals/DecalDisplayBoundingBox.h"
 #include "decals/VantorDecalUserData.h"
+#include "libraries/VantorModalLibBrowserDlg.h"
 #include "render/RadiosityState.h"
 #include "settings/VantorRenderResolution.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// The plug-in has no modal library browser yet: choosing from a library
-// ends as a cancelled browser would, with the texts unchanged.
-bool ShowModalLibBrowser(HWND, LX_wString&, int, bool, LX_wString&) { return false; }
 
 LX_3dVector Unit(const LX_3dVector& v) {
   const double length = v.Length();

@@ -8,6 +8,9 @@
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
+#include "libraries/LibraryNameDialog.h"
+#include "libraries/OverwriteLibraryObjectWarningDlg.h"
+#include "libraries/VantorModalLibBrowserDlg.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
@@ -149,6 +152,9 @@ win32::ResourceTable MakeTable() {
   AddRenderPage2Resources(table);
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
+  AddOverwriteLibraryObjectWarningDlgResources(table);
+  AddLibraryNameDialogResources(table);
+  AddModalLibBrowserDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -13,6 +13,7 @@
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnGet.h"
+#include "quarn/QuarnHostPages.h"
 #include "quarn/QuarnObject.h"
 #include "quarn/QuarnPlugIn.h"
 
@@ -254,8 +255,10 @@ void CQuarnPagesDialog::ReleasePages() {
 
 // ---- The host's three dialogs
 
-CQuarnCommand::result QuarnRunPagesDialog(CQuarnPagesDialog::dialog_kind kind, const wchar_t* pageName,
-                                          bool scriptForm) {
+namespace {
+
+CQuarnCommand::result RunPagesDialog(CQuarnPagesDialog::dialog_kind kind, const wchar_t* pageName, bool scriptForm,
+                                     const LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>* hostPages) {
   CQuarnApp& app = QuarnApp();
   CQuarnDoc* doc = app.ActiveDoc();
   if (kind != CQuarnPagesDialog::options_dialog && doc == nullptr) {
@@ -280,6 +283,8 @@ CQuarnCommand::result QuarnRunPagesDialog(CQuarnPagesDialog::dialog_kind kind, c
     for (int i = 0; i < pages.Count(); ++i) dialog.AddPage(pages[i]);
   } else {
     LX_SimpleArray<CQuarnObjectPropertiesDialogPage*> pages;
+    if (hostPages != nullptr)
+      for (int i = 0; i < hostPages->Count(); ++i) pages.Append((*hostPages)[i]);
     for (CQuarnPlugIn* plugin : app.LoadedPlugIns()) plugin->AddPagesToObjectPropertiesDialog(pages);
     for (int i = 0; i < pages.Count(); ++i)
       if (pages[i] != nullptr && pages[i]->ShowPageForSelection(nullptr)) dialog.AddPage(pages[i]);
@@ -313,4 +318,16 @@ CQuarnCommand::result QuarnRunPagesDialog(CQuarnPagesDialog::dialog_kind kind, c
     return CQuarnCommand::failure;
   }
   return result == IDOK ? CQuarnCommand::success : CQuarnCommand::cancel;
+}
+
+}  // namespace
+
+CQuarnCommand::result QuarnRunPagesDialog(CQuarnPagesDialog::dialog_kind kind, const wchar_t* pageName,
+                                          bool scriptForm) {
+  return RunPagesDialog(kind, pageName, scriptForm, nullptr);
+}
+
+CQuarnCommand::result QuarnRunObjectPropertiesDialog(const wchar_t* pageName, bool scriptForm,
+                                                     const LX_SimpleArray<CQuarnObjectPropertiesDialogPage*>& hostPages) {
+  return RunPagesDialog(CQuarnPagesDialog::object_properties_dialog, pageName, scriptForm, &hostPages);
 }

@@ -1,0 +1,218 @@
+// Library materials through the host's Material page, driven through quarn
+// as a person would: assign, edit and create with the scripts in
+// tests/host/materials, and each way the edit's overwrite question can be
+// answered. The home's support folder is a temporary copy, and the model
+// is saved beside a copy of "Vantor Materials.mlib", so nothing is written
+// into the installed product.
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <windows.h>
+#include <win32/paths.h>
+#include <win32/pictures.h>
+#include <win32/registry.h>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Script(const std::string& name) {
+  const std::string scene = EXAMPLE_SCENE;
+  return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materials/" + name;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// How many pixels of a rendered picture are clearly red, green or blue.
+struct Hues {
+  int red = 0, green = 0, blue = 0;
+};
+
+class HostProgramMaterialsTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
+    fs::copy(product + "/Support", Path("support"), fs::copy_options::recursive);
+    fs::create_directories(Path("project"));
+    fs::copy_file(product + "/Libraries/Vantor Materials.mlib", Library());
+    // The installation's registry values, with the temporary support folder.
+    SetValue(L"Software\\Ostrel\\Vantor\\2.0", L"Default Help File", product + "/Help/Vantor.chm");
+    const std::pair<const wchar_t*, std::string> paths[] = {
+        {L"Support", Path("support")},          {L"Bin", product + "/Bin"},
+        {L"UNI", product + "/UNI"},              {L"Default Libraries", product + "/Libraries"},
+        {L"HDRImages", product + "/Support/HDRI"}};
+    for (const auto& [name, folder] : paths) SetValue(L"Software\\Ostrel\\Vantor\\2.0\\Paths", name, folder);
+    win32::MakeLinuxFolders(Path("home"));
+    ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
+  }
+
+  std::string Path(const std::string& name) const { return Home() + "/" + name; }
+  std::string Library() const { return Path("project/Vantor Materials.mlib"); }
+
+  static void SetValue(const wchar_t* keyName, const wchar_t* name, const std::string& folder) {
+    const std::wstring value = win32::ToWindowsPath(folder);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+
+  // quarn in the project folder: the scripts, then the commands.
+  QuarnRun Run(const std::vector<std::string>& scripts, const std::string& commands = "") const {
+    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
+    for (const std::string& script : scripts) arguments.push_back(Script(script));
+    if (!commands.empty()) arguments.insert(arguments.end(), {"-c", commands});
+    char previous[4096] = {};
+    const bool saved = getcwd(previous, sizeof previous) != nullptr;
+    if (chdir(Path("project").c_str()) != 0) return {};
+    QuarnRun run = RunQuarn(arguments);
+    if (saved && chdir(previous) != 0) run.exit_code = -1;
+    return run;
+  }
+
+  Hues HuesOf(const std::string& picture) const {
+    std::ifstream in(Path("project/" + picture), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    win32::PicturePixels pixels;
+    Hues hues;
+    if (!win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, pixels)) return hues;
+    for (size_t i = 0; i + 2 < pixels.bytes.size(); i += 3) {
+      const int r = pixels.bytes[i], g = pixels.bytes[i + 1], b = pixels.bytes[i + 2];
+      if (std::max({r, g, b}) < 25) continue;
+      hues.red += r > 2 * g && r > 2 * b;
+      hues.green += g > 2 * r && g > 2 * b;
+      hues.blue += b > 2 * r && b > 2 * g;
+    }
+    return hues;
+  }
+
+  std::string Definitions(const std::string& library) const {
+    return Output("sqlite3 -readonly '" + library + "' 'SELECT name FROM definitions ORDER BY name'");
+  }
+};
+
+TEST_F(HostProgramMaterialsTest, AssignEditAndNewThroughTheMaterialPageRenderAndReopen) {
+  const QuarnRun run = Run({"scene.qs", "materials.qs"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  const Hues assigned = HuesOf("assigned.png");
+  EXPECT_GT(assigned.red, 200) << run.output;
+  EXPECT_EQ(assigned.blue, 0);
+
+  EXPECT_TRUE(run.Has("1 Vantor materials updated")) << run.output;
+  const Hues edited = HuesOf("edited.png");
+  EXPECT_GT(edited.blue, 200) << run.output;
+  EXPECT_EQ(edited.red, 0);
+
+  const Hues created = HuesOf("created.png");
+  EXPECT_GT(created.green, 1000) << run.output;
+  EXPECT_GT(created.blue, 200);
+  EXPECT_EQ(Definitions(Path("support/User.mlib")), "Leaf\n");
+
+  const QuarnRun reopened = Run({"reopen.qs"});
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_EQ(Output("compare -metric AE '" + Path("project/created.png") + "' '" + Path("project/reopened.png") +
+                   "' null:"),
+            "0");
+}
+
+// The overwrite question after an edit: replacing and Save As write the
+// library material and the host material follows it; No, Cancel and any
+// other end leave the host material as it was.
+TEST_F(HostProgramMaterialsTest, TheOverwriteAnswerDecidesWhatTheEditSaves) {
+  const QuarnRun scene = Run({"scene.qs"});
+  ASSERT_EQ(scene.exit_code, 0) << scene.output;
+  const struct {
+    const char* answer;
+    const char* material;   // the crate's material afterwards
+    const char* definitions;
+  } cases[] = {
+      {"Click=6", "\"Paint\\Red\" in \"Vantor Materials\"", ""},
+      {"Click=13092 _Enter -_ScriptedUser _Dialog 13040 SetText=13099,\"Brick.MLIB\" Click=1",
+       "\"Paint\\Brick\" in \"Vantor Materials\"", "Brick\n"},
+      {"Click=7", nullptr, ""},
+      {"End=2", nullptr, ""},
+      {"End=3", nullptr, ""},
+  };
+  const std::string before = Definitions(Library());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fs::copy_file(Path("project/materials.qmd"), Path("project/edit.qmd"), fs::copy_options::overwrite_existing);
+    const QuarnRun run =
+        Run({}, std::string("_Open \"edit.qmd\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Select Crate _Enter "
+                            "-_ScriptedUser _Dialog 13058 Click=1 _Enter -_PropertiesPage _Material _Assign "
+                            "-_ScriptedUser _Dialog \"Edit Material\" SetText=1102,\"0 0 1\" Click=1 _Enter "
+                            "-_ScriptedUser _Dialog 13041 ") +
+                    c.answer + " _Enter -_PropertiesPage _Material _Edit -_PropertiesPage _Material _Enter");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    if (c.material != nullptr) {
+      EXPECT_TRUE(run.Has(std::string("Material: ") + c.material)) << run.output;
+      EXPECT_TRUE(run.Has("Vantor materials updated")) << run.output;
+    } else {
+      EXPECT_TRUE(run.Has("The material was not changed.")) << run.output;
+      EXPECT_TRUE(run.Has("Material: \"Paint\\Red\" in \"Vantor Materials\"")) << run.output;
+    }
+    if (*c.definitions != 0) {
+      EXPECT_NE(Definitions(Library()).find(c.definitions), std::string::npos);
+    }
+  }
+  // Only Save As added a definition.
+  EXPECT_EQ(Definitions(Library()).size(), before.size() + std::string("Brick\n").size());
+}
+
+TEST_F(HostProgramMaterialsTest, AMaterialWithoutLibraryCannotBeEdited) {
+  const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Crate \"Plain\" _Select Crate _Enter "
+                                         "-_PropertiesPage _Material _Enter -_PropertiesPage _Material _Edit");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Assign: enabled\nEdit: disabled\nNew: enabled\n")) << run.output;
+  EXPECT_TRUE(run.Has("Message box \"Vantor Material Edit Error\": Unable to load Vantor material")) << run.output;
+  EXPECT_TRUE(run.Has("The material was not changed.")) << run.output;
+}
+
+// The page comes first in the Object Properties dialog, and its buttons
+// act at once, as its command-line options do.
+TEST_F(HostProgramMaterialsTest, TheDialogsAssignButtonAssigns) {
+  const QuarnRun run = Run({"scene.qs"}, "_Select Crate _Enter -_ScriptedUser _Dialog 13058 Click=1 _Enter "
+                                         "-_ScriptedUser _Dialog \"Object Properties\" Read=32289 Click=32290 "
+                                         "Click=1 _Enter _PropertiesPage _Enter "
+                                         "-_VantorRenderTo _File \"dialog.png\" 160 120");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 32289:\n\"Paint\\Red\" in \"Vantor Materials\"\n")) << run.output;
+  EXPECT_GT(HuesOf("dialog.png").red, 200) << run.output;
+}
+
+// A second new material in the user library is proposed under the first
+// free name.
+TEST_F(HostProgramMaterialsTest, NewProposesTheFirstFreeName) {
+  const std::string newMaterial =
+      "-_ScriptedUser _Dialog \"Edit Material\" Click=1 _Enter -_ScriptedUser _Dialog 13040 Read=13099 Click=1 _Enter "
+      "-_PropertiesPage _Material _New ";
+  const QuarnRun run = Run({"scene.qs"}, "_Select Floor _Enter " + newMaterial + newMaterial);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13099:\nNew Material\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 13099:\nNew Material(1)\n")) << run.output;
+  EXPECT_EQ(Definitions(Path("support/User.mlib")), "New Material\nNew Material(1)\n");
+}
+
+}  // namespace
