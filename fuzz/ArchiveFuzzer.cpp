@@ -36,7 +36,7 @@ void ReadUserData(const uint8_t* data, size_t size) {
   const fuzz::Bytes first = Written(out);
   LX_Layer again;
   LX_MemoryArchive back(first.data(), first.size(), LX::archive_mode::read);
-  FUZZ_CHECK(again.ReadObjectUserData(back));
+  FUZZ_CHECK(back.ReadObjectUserData(again));
   FUZZ_CHECK(again.UserDataCount() == holder.UserDataCount());
   LX_MemoryArchive out2(LX::archive_mode::write);
   FUZZ_CHECK(out2.WriteObjectUserData(again));

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  fuzz::ForgetHostHistory();
   CQuarnApp& app = QuarnApp();
   CQuarnDoc* doc = app.ActiveDoc();
   FUZZ_CHECK(doc != nullptr);

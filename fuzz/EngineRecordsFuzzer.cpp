@@ -5,6 +5,7 @@
 // the same bytes); an accepted one writes, reads back and writes the same
 // bytes. A refused string file leaves the strings as they were.
 #include <ox3objects.h>
+#include <win32/paths.h>
 
 #include <functional>
 #include <memory>
@@ -38,10 +39,11 @@ RecordKind Kind(std::function<T*()> make) {
 }
 
 // Materials take flags on both sides; the record is the same for all.
-struct FlaggedMaterial : COx3Material {
-  int Write(COx3WriteBuffer* b) { return COx3Material::Write(b, 0); }
-  int Read(const void* bytes, int n) { return COx3Material::Read(bytes, n, 0); }
-};
+RecordKind MaterialKind() {
+  return {[] { return std::shared_ptr<void>(new COx3Material, [](void* p) { delete static_cast<COx3Material*>(p); }); },
+          [](void* p, COx3WriteBuffer* b) { return static_cast<COx3Material*>(p)->Write(b, 0); },
+          [](void* p, const void* bytes, int n) { return static_cast<COx3Material*>(p)->Read(bytes, n, 0); }};
+}
 
 const std::vector<RecordKind>& Kinds() {
   static const std::vector<RecordKind> kinds = {
@@ -57,7 +59,7 @@ const std::vector<RecordKind>& Kinds() {
       Kind<COx3Environment>([] { return new COx3Environment(&Doc()); }),
       Kind<COx3GlobalReflectedEnv>([] { return new COx3GlobalReflectedEnv(&Doc()); }),
       Kind<COx3Sun>([] { return new COx3Sun(&Doc()); }),
-      Kind<FlaggedMaterial>([] { return new FlaggedMaterial; }),
+      MaterialKind(),
       Kind<COx3PlantDef>([] { return new COx3PlantDef; }),
       Kind<COx3LuminaireDef>([] { return new COx3LuminaireDef; }),
   };

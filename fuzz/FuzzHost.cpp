@@ -1,5 +1,6 @@
 #include <QuarnSdk.h>
 #include <win32/paths.h>
+#include <win32/scripted_user.h>
 
 #include "FuzzSupport.h"
 #include "HostCommands.h"
@@ -23,6 +24,11 @@ void StartHostAsQuarn() {
   if (app.LoadPlugInFolder(win32::ToWindowsPath(plugins).c_str()) < 2)
     Broken("both plug-ins load from the program folder", __FILE__, __LINE__);
   if (app.NewDocument() == nullptr) Broken("a new document opens", __FILE__, __LINE__);
+}
+
+void ForgetHostHistory() {
+  QuarnApp().ClearCommandHistory();
+  headless::ScriptedUser::ClearLog();
 }
 
 }  // namespace fuzz

@@ -29,6 +29,9 @@ std::string ProgramFolder();
 // commands made, every plug-in file of the program folder loaded and a new
 // document opened. Once per process.
 void StartHostAsQuarn();
+// Empties what the host keeps of earlier inputs (the command line's
+// history, the scripted user's log), so that a long run does not grow.
+void ForgetHostHistory();
 
 // A property the reader must keep was broken: says which and aborts, which
 // the fuzzer reports as a crash with the input that did it.

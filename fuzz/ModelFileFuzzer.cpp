@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::ForgetHostHistory();
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   FUZZ_CHECK(doc != nullptr);
   const fuzz::Bytes before = Save(*doc, QMD_CURRENT_VERSION);
