@@ -1,8 +1,9 @@
 // The plug-ins' document data, handed straight to a loaded plug-in as the
 // host hands it the bytes of its block in a model file. The first byte picks
-// the plug-in and the read mode (open or import); the rest is the block. A
-// refused block leaves the plug-in's document as it was (it writes the same
-// bytes); an accepted one writes, reads and writes the same bytes.
+// the plug-in and the read mode (open or import); the rest is the block.
+// Whatever a block leaves in the plug-in's document writes, reads and
+// writes the same bytes. (A refused model file, which is where a whole
+// block is refused, is the model program's to check.)
 #include <QuarnSdk.h>
 
 #include "FuzzSupport.h"
@@ -42,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (data[0] / plugins.size()) % 2 == 0 ? CQuarnFileReadOptions::ForOpen() : CQuarnFileReadOptions::ForImport();
   ++data, --size;
 
-  const fuzz::Bytes before = Write(plugin, *doc);
-  if (!Read(plugin, *doc, data, size, options)) {
-    FUZZ_CHECK(Write(plugin, *doc) == before);
-    return 0;
-  }
+  // A block that is refused may still have been applied in part: the
+  // current form reads item by item and keeps the sound items, so the
+  // property is the same either way: what the document holds now writes,
+  // reads back and writes the same bytes.
+  (void)Read(plugin, *doc, data, size, options);
   const fuzz::Bytes first = Write(plugin, *doc);
   if (first.empty()) return 0;
   FUZZ_CHECK(Read(plugin, *doc, first.data(), first.size(), CQuarnFileReadOptions::ForOpen()));

@@ -1,8 +1,9 @@
 // The script tokenizer and quarn's command runner, with both plug-ins
 // loaded. The first byte picks the reader: the tokenizer alone (each token,
 // quoted again, tokenizes to itself) or a run of the whole script (UTF-8).
-// Commands that write files, render or end the program are taken out of
-// the command table first: the rest run as a user's script would run them.
+// Commands that write files, render or end the program (and those that
+// reach them another way) are taken out of the command table first: the
+// rest run as a user's script would run them.
 #include <QuarnSdk.h>
 #include <win32/unicode.h>
 
@@ -43,9 +44,13 @@ void Tokenize(const std::wstring& script) {
 }
 
 // Names (English, without "_" or "-") of commands a fuzzed script must not
-// run: they write files, render, or end the program.
+// run: they write files, render, or end the program; or they reach such
+// commands another way (menu items, script files, scripted answers to file
+// dialogs), or open files by any path (the model program reads models).
 bool LeftOut(std::wstring name) {
   for (wchar_t& c : name) c = wchar_t(std::towlower(wint_t(c)));
+  for (const wchar_t* exact : {L"menu", L"run", L"scripteduser", L"open", L"import"})
+    if (name == exact) return true;
   for (const wchar_t* part : {L"save", L"export", L"write", L"render", L"exit", L"quit", L"print", L"transport",
                               L"radiosity", L"snapshot", L"library", L"backup"})
     if (name.find(part) != std::wstring::npos) return true;
