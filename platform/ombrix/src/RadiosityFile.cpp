@@ -43,6 +43,14 @@
 #include <cstring>
 #include <new>
 
+// Fuzz builds pass over the CRCs, so that mutated files reach the parser
+// behind them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool kFuzzingBuild = true;
+#else
+constexpr bool kFuzzingBuild = false;
+#endif
+
 namespace ox3 {
 
 namespace {
@@ -414,7 +422,9 @@ int COx3Doc::ReadRadiosityFile(const wchar_t* path, COx3View* view, OX3_RADIOSIT
       if (!r.Ok() || tag != order[i] || length > r.Remaining()) return -1;
       payload[i].resize(length);
       r.Raw(payload[i].data(), length);
-      if (uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(payload[i].data()), uInt(length))) != crc) return -1;
+      if (uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(payload[i].data()), uInt(length))) != crc &&
+          !kFuzzingBuild)
+        return -1;
     }
     if (!r.Ok() || r.Remaining() != 0) return -1;
     if (!say.Say(201, 0.25f)) return -1;

@@ -1,0 +1,64 @@
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fuzz {
+
+namespace {
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vantor-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Broken("a scratch folder can be made", __FILE__, __LINE__);
+    path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static Scratch scratch;
+  return scratch.path;
+}
+
+std::string WriteScratchFile(const std::string& name, const void* data, size_t size) {
+  const std::string path = ScratchFolder() + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) Broken("the scratch file can be written", __FILE__, __LINE__);
+  return path;
+}
+
+bool ReadLinuxFile(const std::string& path, Bytes& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string ProgramFolder() {
+  char buffer[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  const std::string path(buffer, static_cast<size_t>(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
+void Broken(const char* what, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: property broken: %s\n", file, line, what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,332 @@
+// Writes the seed inputs of every fuzz program, each made by the project's
+// own writers: records, a saved example model in both file forms, the
+// plug-ins' document data, a short archive, a tiny render's ".oxi", a small
+// radiosity solution, a library, pictures of each format, a registry, a
+// profile and the example scripts.
+//
+//   fuzz_make_corpus <corpus folder> <examples folder>
+//
+// Each seed goes to <corpus folder>/<program>/<name>. A seed of a program
+// whose first byte picks the reader starts with that byte.
+#include <QuarnSdk.h>
+#include <ox3objects.h>
+#include <stb_image_write.h>
+#include <win32/paths.h>
+#include <win32/registry.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FuzzSupport.h"
+
+namespace {
+
+std::string g_root;
+
+void Put(const std::string& program, const std::string& name, const std::string& bytes, int pick = -1) {
+  std::filesystem::create_directories(g_root + "/" + program);
+  std::ofstream out(g_root + "/" + program + "/" + name, std::ios::binary | std::ios::trunc);
+  if (pick >= 0) out.put(char(pick));
+  out << bytes;
+  FUZZ_CHECK(bool(out));
+}
+
+std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const COx3WriteBuffer& b) { return std::string(reinterpret_cast<const char*>(b.Buffer()), size_t(b.BufferSize())); }
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+template <class Record>
+std::string Archived(const Record& record) {
+  LX_MemoryArchive a(LX::archive_mode::write);
+  FUZZ_CHECK(record.Write(a));
+  return Text(a.TakeBuffer());
+}
+
+void ArchiveSeeds() {
+  LX_Mesh mesh;
+  const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (const auto& c : corners) mesh.m_V.AppendNew() = LX_3fPoint(c[0], c[1], c[2]);
+  LX_MeshFace& face = mesh.m_F.AppendNew();
+  face.vi[0] = 0, face.vi[1] = 1, face.vi[2] = 2, face.vi[3] = 3;
+  Put("archive", "mesh", Archived(mesh), 0);
+  LX_Material material;
+  material.SetDiffuse(LX_Color(200, 30, 30));
+  Put("archive", "material", Archived(material), 1);
+  Put("archive", "layer", Archived(LX_Layer()), 2);
+  Put("archive", "light", Archived(LX_Light()), 3);
+  Put("archive", "attributes", Archived(LX_ModelObjectAttributes()), 4);
+  Put("archive", "viewport", Archived(LX_Viewport()), 5);
+  Put("archive", "view", Archived(LX_ModelView()), 6);
+  Put("archive", "render_settings", Archived(LX_ModelRenderSettings()), 7);
+  Put("archive", "units", Archived(LX_ModelUnitsAndTolerances()), 8);
+  // A short archive of every kind of value the walk takes, each in a chunk
+  // whose typecode's low bits name it.
+  LX_MemoryArchive a(LX::archive_mode::write);
+  const std::string text = "some text to compress, some text to compress, some text to compress";
+  LX_SimpleArray<double> numbers;
+  numbers.AppendNew() = 1.5;
+  LX_ClassArray<LX_wString> strings;
+  strings.AppendNew() = L"name";
+  LX_SimpleArray<LX_UUID> ids;
+  ids.AppendNew() = LX_UUID{};
+  FUZZ_CHECK(a.BeginWriteChunk(0x40000000u, 1, 0) && a.BeginWriteChunk(0x40000001u, int64_t{0}) &&
+             a.WriteString(L"wide") && a.WriteString("narrow") && a.EndWriteChunk() &&
+             a.BeginWriteChunk(0x40000002u, int64_t{0}) && a.WriteArray(numbers) && a.WriteArray(strings) &&
+             a.WriteArray(ids) && a.EndWriteChunk() && a.BeginWriteChunk(0x40000003u, int64_t{0}) &&
+             a.WriteCompressedBuffer(text.size(), text.data()) && a.EndWriteChunk() &&
+             a.BeginWriteChunk(0x40000004u, int64_t{0}) && a.WriteChunkVersion(1, 2) &&
+             a.WriteXform(LX_Xform::IdentityTransformation) && a.WriteBoundingBox(LX_BoundingBox()) &&
+             a.EndWriteChunk() && a.BeginWriteChunk(0x40000005u, int64_t{7}) && a.WriteInt(42) && a.EndWriteChunk() &&
+             a.BeginWriteChunk(0x40000006u, int64_t{0}) && a.WriteCompressedBuffer(text.size(), text.data()) &&
+             a.EndWriteChunk() && a.EndWriteChunk());
+  Put("archive", "walk", Text(a.TakeBuffer()), 10);
+  // A compressed buffer whose size claims a thousand times its stored
+  // (compressed) bytes.
+  std::string noise(200, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919u) >> 3);
+  LX_MemoryArchive c(LX::archive_mode::write);
+  FUZZ_CHECK(c.BeginWriteChunk(0x40000003u, int64_t{0}) && c.WriteCompressedBuffer(noise.size(), noise.data()) &&
+             c.EndWriteChunk());
+  std::string claim = Text(c.TakeBuffer());
+  uint64_t stored = 0;
+  std::memcpy(&stored, &claim[20 + 12], 8);
+  const uint64_t thousandfold = stored * 1000;
+  std::memcpy(&claim[20], &thousandfold, 8);
+  Put("archive", "compressed_claiming_a_thousandfold", claim, 10);
+}
+
+void ModelSeeds(const std::string& examples) {
+  fuzz::StartHostAsQuarn();
+  CQuarnApp& app = QuarnApp();
+  for (const char* name : {"scene", "room"}) {
+    std::string script;
+    std::istringstream lines(FileText(examples + "/" + name + ".qs"));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
+        script += line + "\n";
+    Put("script", name, script, 1);
+    app.NewDocument();
+    FUZZ_CHECK(app.RunScript(win32::FromUtf8(script).c_str(), 0));
+    CQuarnDoc& doc = *app.ActiveDoc();
+    for (int version : {QMD_CURRENT_VERSION, 3}) {
+      LX_MemoryArchive a(LX::archive_mode::write_model);
+      FUZZ_CHECK(doc.Write3DM(a, L"Z:\\fuzz\\model.qmd", version));
+      const std::string bytes = Text(a.TakeBuffer());
+      Put("model", std::string(name) + "_v" + std::to_string(version), bytes);
+      if (version == QMD_CURRENT_VERSION) Put("archive", std::string(name) + "_model", bytes, 10);
+      // The same model with a view port INT_MIN wide: its 640 x 480 port
+      // (left, right, bottom, top) with the right edge at INT_MIN.
+      const std::string port("\0\0\0\0\x80\x02\0\0\xe0\x01\0\0\0\0\0\0", 16);
+      const size_t at = bytes.find(port);
+      if (version == QMD_CURRENT_VERSION && at != std::string::npos) {
+        std::string wide = bytes;
+        wide.replace(at + 4, 4, std::string("\0\0\0\x80", 4));
+        Put("model", std::string(name) + "_port_int_min_wide", wide);
+      }
+    }
+    const std::vector<CQuarnPlugIn*> plugins = app.LoadedPlugIns();
+    for (size_t i = 0; i < plugins.size(); ++i) {
+      LX_MemoryArchive a(LX::archive_mode::write_model);
+      const CQuarnFileWriteOptions options = CQuarnFileWriteOptions::ForSave();
+      if (!plugins[i]->CallWriteDocument(options)) continue;
+      FUZZ_CHECK(plugins[i]->WriteDocument(doc, a, options));
+      Put("document_data", std::string(name) + "_plugin" + std::to_string(i), Text(a.TakeBuffer()), int(i));
+    }
+  }
+  Put("script", "tokens", "_Box Name=\"a \"\"quoted\"\" name\" -1,-1,0 1,1,1 ! _Enter", 0);
+  Put("script", "view_size_beyond_int", "_SetView Size=4294967296,480 _Enter", 1);
+  app.NewDocument();
+}
+
+void AddQuad(COx3Mesh& mesh, float z, float half) {
+  const float p[4][3] = {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+  FUZZ_CHECK(mesh.Begin(4, 2) == 1);
+  for (int i = 0; i < 4; ++i) FUZZ_CHECK(mesh.AddVertex(i, p[i], nullptr, nullptr, nullptr) == 1);
+  FUZZ_CHECK(mesh.AddFace(0, 1, 2, 3) == 1 && mesh.End() == 1);
+}
+
+void EngineSeeds() {
+  COx3Doc doc;
+  COx3WriteBuffer b;
+  auto put = [&](const char* name, int pick, auto&& write) {
+    b.Reset();
+    FUZZ_CHECK(write(&b) > 0);
+    Put("engine_records", name, Text(b), pick);
+  };
+  put("document", 0, [&](COx3WriteBuffer* w) { return doc.Write(w); });
+  COx3Mesh mesh(&doc);
+  AddQuad(mesh, 0, 1);
+  put("mesh", 1, [&](COx3WriteBuffer* w) { return mesh.Write(w); });
+  COx3PointLight point(&doc, 0);
+  put("point_light", 2, [&](COx3WriteBuffer* w) { return point.Write(w); });
+  COx3SpotLight spot(&doc, 0);
+  put("spot_light", 3, [&](COx3WriteBuffer* w) { return spot.Write(w); });
+  COx3RectangularLight rect(&doc, 0);
+  put("rectangular_light", 4, [&](COx3WriteBuffer* w) { return rect.Write(w); });
+  COx3LinearLight linear(&doc, 0);
+  put("linear_light", 5, [&](COx3WriteBuffer* w) { return linear.Write(w); });
+  COx3ParallelLight parallel(&doc, 0);
+  put("parallel_light", 6, [&](COx3WriteBuffer* w) { return parallel.Write(w); });
+  COx3GoniometricLight gonio(&doc, 0);
+  put("goniometric_light", 7, [&](COx3WriteBuffer* w) { return gonio.Write(w); });
+  COx3DaylightSource daylight(&doc, 0);
+  put("daylight", 8, [&](COx3WriteBuffer* w) { return daylight.Write(w); });
+  COx3Environment environment(&doc);
+  put("environment", 9, [&](COx3WriteBuffer* w) { return environment.Write(w); });
+  COx3GlobalReflectedEnv reflected(&doc);
+  put("reflected_environment", 10, [&](COx3WriteBuffer* w) { return reflected.Write(w); });
+  COx3Sun sun(&doc);
+  put("sun", 11, [&](COx3WriteBuffer* w) { return sun.Write(w); });
+  COx3Material material;
+  material.SetName(L"Red plastic");
+  material.SetColor(0.8f, 0.1f, 0.1f);
+  put("material", 12, [&](COx3WriteBuffer* w) { return material.Write(w, 0); });
+  COx3PlantDef plant;
+  put("plant", 13, [&](COx3WriteBuffer* w) { return plant.Write(w); });
+  COx3LuminaireDef fixture;
+  put("light_fixture", 14, [&](COx3WriteBuffer* w) { return fixture.Write(w); });
+  const char uni[] = "\xFF\xFEO\0X\0003\0U\0N\0I\0 \0001\0\n\0005\0000\0000\0003\0\t\0L\0o\0n\0d\0o\0n\0\n\0";
+  Put("engine_records", "strings.uni", std::string(uni, sizeof uni - 1), 15);
+
+  // A tiny render, saved as the engine's image file.
+  COx3Doc scene;
+  COx3Mesh floor(&scene);
+  AddQuad(floor, 0, 4);
+  auto* light = new COx3SpotLight(&scene, 0);
+  const double at[3] = {3, -3, 5}, target[3] = {0, 0, 0};
+  light->SetLocation(at);
+  light->SetTarget(target);
+  scene.AddLight(light, 1);
+  COx3View view(&scene, L"seed");
+  const double eye[3] = {0, -9, 5}, dir[3] = {0, 0.87, -0.49}, up[3] = {0, 0, 1};
+  view.SetCameraLocation(eye);
+  view.SetCameraDirection(dir);
+  view.SetCameraUp(up);
+  view.SetViewAngle(0.9);
+  view.SetImageSize(6, 4);
+  view.SetAntialias(0);
+  view.SetSteppedMode(1);
+  FUZZ_CHECK(view.StartRaytrace(nullptr, nullptr, 0, 0, 0, 1, 1) == 1);
+  for (int guard = 0; view.StepRaytrace() && guard < 100000; ++guard) {
+  }
+  const std::string oxi = fuzz::ScratchFolder() + "/seed.oxi";
+  FUZZ_CHECK(view.WriteImageFile(win32::ToWindowsPath(oxi).c_str(), 1) == 1);
+  Put("image_file", "render.oxi", FileText(oxi), 0);
+
+  // A small radiosity solution of the same floor under a point light.
+  COx3Doc::SetRadiositySynchronous(true);
+  COx3Doc room;
+  room.SetScale(1.0);
+  room.SetRenderMethod(1);
+  COx3Mesh ground(&room);
+  AddQuad(ground, 0, 2);
+  COx3PointLight bulb(&room, 0);
+  const double bulbAt[3] = {0, 0, 2};
+  bulb.SetLocation(bulbAt);
+  bulb.SetPower(100, 1);
+  room.AddLight(&bulb, 0);
+  COx3View roomView(&room, L"radiosity");
+  roomView.SetThreadCount(1);
+  room.SetRadiositySteps(2);
+  FUZZ_CHECK(room.StartRadiosity(&roomView, nullptr, nullptr, 0) == 1);
+  for (int guard = 0; room.IsCalculatingRadiosity() && guard < 100000; ++guard) win32::PumpMessages();
+  win32::PumpMessages();
+  const std::string vtr = fuzz::ScratchFolder() + "/seed.vtr";
+  FUZZ_CHECK(room.WriteRadiosityFile(win32::ToWindowsPath(vtr).c_str(), nullptr, nullptr, 0, 0, 0) == 1);
+  Put("radiosity_file", "floor.vtr", FileText(vtr));
+  room.RemoveAllLights();
+  COx3Doc::SetRadiositySynchronous(false);
+
+  // A material library with a folder and a definition.
+  const std::string lib = fuzz::ScratchFolder() + "/seed.mlib";
+  COx3MaterialLibrary library;
+  FUZZ_CHECK(library.SetName(win32::ToWindowsPath(lib).c_str()) != 0);
+  FUZZ_CHECK(library.Create(1) == 1 && library.CreateFolder(L"Plastics\\") == 0);
+  FUZZ_CHECK(material.Save(L"Plastics\\Red plastic", win32::ToWindowsPath(lib).c_str(), nullptr) == 1);
+  Put("library", "materials.mlib", FileText(lib), 0);
+}
+
+void PictureSeeds() {
+  const int w = 4, h = 3;
+  unsigned char rgb[w * h * 3];
+  float hdr[w * h * 3];
+  for (int i = 0; i < w * h * 3; ++i) rgb[i] = static_cast<unsigned char>(i * 20), hdr[i] = float(i) / 7.0f;
+  const std::string folder = fuzz::ScratchFolder();
+  FUZZ_CHECK(stbi_write_png((folder + "/p.png").c_str(), w, h, 3, rgb, w * 3));
+  FUZZ_CHECK(stbi_write_jpg((folder + "/p.jpg").c_str(), w, h, 3, rgb, 90));
+  FUZZ_CHECK(stbi_write_bmp((folder + "/p.bmp").c_str(), w, h, 3, rgb));
+  FUZZ_CHECK(stbi_write_tga((folder + "/p.tga").c_str(), w, h, 3, rgb));
+  FUZZ_CHECK(stbi_write_hdr((folder + "/p.hdr").c_str(), w, h, 3, hdr));
+  // Wide enough for run-length coded scan lines.
+  float wide[16 * 2 * 3];
+  for (int i = 0; i < 16 * 2 * 3; ++i) wide[i] = float(i % 5);
+  FUZZ_CHECK(stbi_write_hdr((folder + "/rle.hdr").c_str(), 16, 2, 3, wide));
+  for (const char* name : {"p.png", "p.jpg", "p.bmp", "p.tga", "p.hdr", "rle.hdr"})
+    Put("picture", name, FileText(folder + "/" + name), 0);
+  Put("image_file", "picture.png", FileText(folder + "/p.png"), 1);
+  const std::string rle = FileText(folder + "/rle.hdr");
+  Put("picture", "hdr_cut_short_in_runs", rle.substr(0, rle.size() - 5), 0);
+  Put("image_file", "hdr_cut_short_in_runs", rle.substr(0, rle.size() - 5), 1);
+  Put("picture", "hdr_53_bytes_claiming_11585", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 11585 +X 11585\n", 0);
+  // A BMP header (54 bytes) and 7 bytes of pixels claiming 16000 x 16000.
+  std::string bmp = "BM" + std::string(59, '\0');
+  const uint32_t fields[][2] = {{2, 61}, {10, 54}, {14, 40}, {18, 16000}, {22, 16000}};
+  for (const auto& f : fields) std::memcpy(&bmp[f[0]], &f[1], 4);
+  bmp[26] = 1, bmp[28] = 24;
+  Put("picture", "bmp_61_bytes_claiming_16000", bmp, 0);
+}
+
+void SettingsSeeds(const std::string& bin) {
+  HKEY key = nullptr;
+  FUZZ_CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Seed", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                             nullptr, &key, nullptr) == ERROR_SUCCESS);
+  const wchar_t text[] = L"a \"text\"";
+  const DWORD number = 42;
+  const unsigned char blob[] = {1, 2, 0, 255};
+  RegSetValueExW(key, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
+  RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  RegSetValueExW(key, L"Blob", 0, REG_BINARY, blob, sizeof blob);
+  RegSetValueExW(key, L"Empty text", 0, REG_SZ, nullptr, 0);
+  RegCloseKey(key);
+  const std::string registry = fuzz::ScratchFolder() + "/registry.txt";
+  FUZZ_CHECK(win32::SaveRegistry(registry));
+  Put("registry", "registry.txt", FileText(registry));
+
+  CQuarnProfileContext profile;
+  profile.SaveProfileBool(L"Options", L"Flag", true);
+  profile.SaveProfileInt(L"Options", L"Number", -7);
+  profile.SaveProfileDouble(L"Options", L"Scale", 0.1);
+  profile.SaveProfileColor(L"Plug-ins\\Vantor\\2.0", L"Colour", LX_Color(10, 20, 30));
+  profile.SaveProfileString(L"Plug-ins\\Vantor\\2.0", L"Name", L"a \"quoted\"\ttext");
+  const std::string saved = fuzz::ScratchFolder() + "/profile.txt";
+  FUZZ_CHECK(profile.SaveFile(saved));
+  Put("profile", "profile.txt", FileText(saved), 0);
+  Put("profile", "Vantor.qreg", FileText(bin + "/Vantor.qreg"), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fuzz_make_corpus <corpus folder> <examples folder>\n");
+    return 2;
+  }
+  g_root = argv[1];
+  ArchiveSeeds();
+  EngineSeeds();
+  PictureSeeds();
+  SettingsSeeds(fuzz::ProgramFolder());
+  ModelSeeds(argv[2]);
+  Put("ies", "fixture.ies",
+      "IESNA:LM-63-2002\n[TEST] seed\nTILT=NONE\n1 1000 1 5 1 1 2 0 0 0\n1 1 100\n0 10 20 30 90\n0\n"
+      "1000 1000 1000 500 0\n");
+  std::fflush(stdout);
+  std::_Exit(0);   // the host and its plug-ins stay up until the process ends
+}
