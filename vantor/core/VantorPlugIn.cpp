@@ -7,6 +7,7 @@
 #include <new>
 
 #include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/DeferredDropScript.h"
 #include "contentbrowser/VantorContentListDropTarget.h"
 #include "contentbrowser/VantorContentTabCOleDropTarget.h"
 #include "contentbrowser/VantorControlBar.h"
@@ -176,7 +177,12 @@ void CVantorPlugIn::OnUnloadPlugIn() {
   VantorApp().RemovePlugIn(this);
   // The render-area conduit is the plug-in's code: it goes with the last
   // plug-in, before the host could draw with it again.
-  if (VantorApp().PlugInCount() == 0) ReleaseShowRenderArea();
+  if (VantorApp().PlugInCount() == 0) {
+    ReleaseShowRenderArea();
+    // A drop's script still waiting would call back into a library that is
+    // about to go.
+    CancelDeferredScript();
+  }
 }
 
 void CVantorPlugIn::CreateDropTargets() {

@@ -37,6 +37,29 @@ void HelpTopic(int topic, HWND owner) {
 
 void Beep() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
+// The colour bleed's edit and slider follow each other; the guard keeps one
+// from answering the change the other just made. A typed value outside 0 to
+// 100 beeps and is put back in range.
+void BleedEditToSlider(CWnd& dialog, CSliderCtrl& slider, bool& guard) {
+  if (guard || !::IsWindow(slider.GetSafeHwnd())) return;
+  guard = true;
+  int value = int(dialog.GetDlgItemInt(IDC_RAD_BLEED_EDIT, nullptr, TRUE));
+  if (value > 100 || value < 0) {
+    Beep();
+    value = std::clamp(value, 0, 100);
+    dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, value);
+  }
+  slider.SetPos(value);
+  guard = false;
+}
+
+void BleedSliderToEdit(CWnd& dialog, CSliderCtrl& slider, CScrollBar* bar, bool& guard) {
+  if (guard || bar == nullptr || bar->GetSafeHwnd() != slider.GetSafeHwnd()) return;
+  guard = true;
+  dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, slider.GetPos());
+  guard = false;
+}
+
 }  // namespace
 
 CString FormatWithThousands(int value) {
@@ -180,24 +203,11 @@ BOOL CRadiositySettingsDlg::OnInitDialog() {
 }
 
 void CRadiositySettingsDlg::OnBleedEditChange() {
-  if (m_bGuard || !::IsWindow(m_Slider.GetSafeHwnd())) return;
-  m_bGuard = true;
-  int value = int(GetDlgItemInt(IDC_RAD_BLEED_EDIT, nullptr, TRUE));
-  if (value > 100 || value < 0) {
-    Beep();
-    value = std::clamp(value, 0, 100);
-    SetDlgItemInt(IDC_RAD_BLEED_EDIT, value);
-  }
-  m_Slider.SetPos(value);
-  m_bGuard = false;
+  BleedEditToSlider(*this, m_Slider, m_bGuard);
 }
 
 void CRadiositySettingsDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
-  if (!m_bGuard && bar != nullptr && bar->GetSafeHwnd() == m_Slider.GetSafeHwnd()) {
-    m_bGuard = true;
-    SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
-    m_bGuard = false;
-  }
+  BleedSliderToEdit(*this, m_Slider, bar, m_bGuard);
   CVantorDialog::OnHScroll(code, position, bar);
 }
 
@@ -330,24 +340,11 @@ void CRadiosityOptionsDlgPage::OnEnable() { EnableGroup(IsDlgButtonChecked(IDC_R
 void CRadiosityOptionsDlgPage::OnBackground() { m_Color = m_Background.GetColor(); }
 
 void CRadiosityOptionsDlgPage::OnBleedEditChange() {
-  if (m_bGuard || !::IsWindow(m_Slider.GetSafeHwnd())) return;
-  m_bGuard = true;
-  int value = int(GetDlgItemInt(IDC_RAD_BLEED_EDIT, nullptr, TRUE));
-  if (value > 100 || value < 0) {
-    Beep();
-    value = std::clamp(value, 0, 100);
-    SetDlgItemInt(IDC_RAD_BLEED_EDIT, value);
-  }
-  m_Slider.SetPos(value);
-  m_bGuard = false;
+  BleedEditToSlider(*this, m_Slider, m_bGuard);
 }
 
 void CRadiosityOptionsDlgPage::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
-  if (!m_bGuard && bar != nullptr && bar->GetSafeHwnd() == m_Slider.GetSafeHwnd()) {
-    m_bGuard = true;
-    SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
-    m_bGuard = false;
-  }
+  BleedSliderToEdit(*this, m_Slider, bar, m_bGuard);
   CQuarnOptionsDialogPage::OnHScroll(code, position, bar);
 }
 

@@ -86,6 +86,12 @@ bool IsGlobalHandle(HGLOBAL memory) {
   return heap.blocks.count(memory) != 0;
 }
 
+std::size_t LiveGlobalBlockCount() {
+  Heap& heap = TheHeap();
+  std::lock_guard lock(heap.mutex);
+  return heap.blocks.size();
+}
+
 }  // namespace win32
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return win32::detail::AllocateGlobal(flags, bytes, true); }

@@ -3,6 +3,8 @@
 // never really moves here). Thread-safe.
 #pragma once
 
+#include <cstddef>
+
 #include "win32/types.h"
 
 #ifndef ERROR_NOT_LOCKED
@@ -59,5 +61,7 @@ void FailGlobalAllocAfter(int n);
 
 // True for a live block from GlobalAlloc or LocalAlloc.
 bool IsGlobalHandle(HGLOBAL memory);
+// The number of live blocks from GlobalAlloc and LocalAlloc.
+std::size_t LiveGlobalBlockCount();
 
 }  // namespace win32
