@@ -4,6 +4,7 @@
 
 #include "VantorResourceIds.h"
 #include "VantorImageStrips.h"
+#include "ListButtonsBitmap.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -12,6 +13,7 @@
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
+#include "libraries/SelLayersDialog.h"
 #include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/VantorShowRenderArea.h"
@@ -149,6 +151,8 @@ win32::ResourceTable MakeTable() {
   AddRenderPage2Resources(table);
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
+  AddSelLayersDialogResources(table);
+  AddListButtonsBitmapResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
