@@ -66,10 +66,10 @@ TEST_F(HostProgramMaterialDefaultTest, ObjectsAndLayersSetToDefaultRenderWithThe
 
 TEST_F(HostProgramMaterialDefaultTest, TheFirstRunTakesObjectsToTheirLayerAndTheSourceIsKept) {
   const QuarnRun run = Run({Script("geometry.qs"), Script("materials.qs"), "-c",
-                            "-_VantorSetRenderMaterialToDefault Crate _Enter "
+                            "-_VantorSetRenderMaterialToDefault _Enter Crate _Enter "
                             "-_VantorSetRenderMaterialToDefault Source=Object Ball _Enter "
-                            "-_VantorSetRenderMaterialToDefault Crate _Enter "
-                            "-_VantorSetRenderMaterialToDefault Crate _Enter"});
+                            "-_VantorSetRenderMaterialToDefault _Enter Crate _Enter "
+                            "-_VantorSetRenderMaterialToDefault _Enter Crate _Enter"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const size_t byLayer = run.Where("1 Objects material set to \"by layer\"\n");
   const size_t ball = run.Where("1 Objects material set to default\n");

@@ -102,13 +102,13 @@ TEST_F(RenderMaterialToDefaultTest, TheSourceStartsAtLayerAndIsKeptForTheNextRun
   const CQuarnObject* third = AddObject(L"Third", LX::material_from_object, redIndex);
   ASSERT_TRUE(first && second && third);
   EXPECT_EQ(DefaultMaterialSourceSetting(), 0);
-  ASSERT_TRUE(Run(L"-_VantorSetRenderMaterialToDefault First _Enter"));
+  ASSERT_TRUE(Run(L"-_VantorSetRenderMaterialToDefault _Enter First _Enter")) << History();
   EXPECT_EQ(first->Attributes().MaterialSource(), LX::material_from_layer);
 
   ASSERT_TRUE(Run(L"-_VantorSetRenderMaterialToDefault Source=Object Second _Enter"));
   EXPECT_EQ(second->Attributes().m_material_index, -1);
   EXPECT_EQ(DefaultMaterialSourceSetting(), 1);
-  ASSERT_TRUE(Run(L"-_VantorSetRenderMaterialToDefault Third _Enter"));
+  ASSERT_TRUE(Run(L"-_VantorSetRenderMaterialToDefault _Enter Third _Enter"));
   EXPECT_EQ(third->Attributes().MaterialSource(), LX::material_from_object);
   EXPECT_EQ(third->Attributes().m_material_index, -1);
 }
