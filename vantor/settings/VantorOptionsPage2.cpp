@@ -15,7 +15,7 @@ constexpr DWORD kWaveDialogFlags = 0x881800;
 CVantorOptionsPage2::CVantorOptionsPage2(HWND parent)
     : CVantorOptionsListPage(IDD_VANTOR_SOUNDS, CWnd::FromHandle(parent), 82),
       m_WaveDialog(TRUE, L"wav", VantorApp().RenderCompleteSound().m_SoundFile, kWaveDialogFlags,
-                   LocalizeString(L"Sound files (*.wav)|*.wav||", 782), CWnd::FromHandle(parent)),
+                   LocalizeString(L"Sound files (*.wav)|*.wav||", 782), this),
       m_Heading(LocalizeString(L"Render completed", 776)),
       m_Enabled(LocalizeString(L"Render complete sound:", 777)),
       m_SoundFile(LocalizeString(L"Sound file:", 778)),
