@@ -159,7 +159,6 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
 
   COLORREF labelColor = 0;
   if (PlaceList(13184, labelColor)) {
-
     m_View.SetShowDropDownOnBeginEdit(true);
     m_Projection.SetShowDropDownOnBeginEdit(true);
     m_Size.SetShowDropDownOnBeginEdit(true);

@@ -84,7 +84,6 @@ BOOL CVantorOptionsRenderPage2::OnInitDialog() {
   CVantorOxDoc* oxdoc = OxDoc();
   COLORREF labelColor = 0;
   if (PlaceList(13184, labelColor)) {
-
     const int effects = m_List.AddItem(&m_EffectsGroup);
     m_Antialiasing.AddRadioButton(LocalizeString(L"Low", 867));
     m_Antialiasing.AddRadioButton(LocalizeString(L"Medium", 868));
