@@ -148,6 +148,8 @@ TEST_F(RenderMaterialToDefaultTest, NoValidLayerAsksAgainAndCancelEndsQuietly) {
 
   Host().ClearCommandHistory();
   EXPECT_FALSE(Run(L"-_VantorSetRenderMaterialToDefault _Layers !"));
+  // An empty line of names is no answer either.
+  EXPECT_FALSE(Run(L"-_VantorSetRenderMaterialToDefault _Layers \"\""));
   EXPECT_FALSE(HistoryHas(L"material set to")) << History();
   EXPECT_FALSE(Run(L"-_VantorSetRenderMaterialToDefault !"));
   EXPECT_FALSE(Run(L"-_VantorSetRenderMaterialToDefault Source=Object !"));
