@@ -382,6 +382,10 @@ CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
   bool visible = true;
   bool color_given = false, visible_given = false;
   LX_wString name;
+  // Material: the layer's render material, by name; a name the material
+  // table does not have adds a material of the layer's colour.
+  LX_wString material_name;
+  bool material_given = false;
   for (;;) {
     CQuarnGetString get;
     get.SetCommandPrompt(L"Layer name");
@@ -389,10 +393,15 @@ CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
     const int visible_option = get.AddCommandOptionToggle(CQuarnCommandOptionName(L"Visible"),
                                                           CQuarnCommandOptionValue(L"No"),
                                                           CQuarnCommandOptionValue(L"Yes"), visible, &visible);
+    const int material_option = get.AddCommandOption(CQuarnCommandOptionName(L"Material"));
     const CQuarnGet::result r = get.GetString();
     if (r == CQuarnGet::option) {
       color_given |= get.OptionIndex() == color_option;
       visible_given |= get.OptionIndex() == visible_option;
+      if (get.OptionIndex() == material_option) {
+        if (!AskString(L"Render material name", material_name)) return CQuarnCommand::cancel;
+        material_given = true;
+      }
       continue;
     }
     if (r != CQuarnGet::string) return CQuarnCommand::cancel;
@@ -401,17 +410,35 @@ CQuarnCommand::result LayerCommand(const CQuarnCommandContext& context) {
   }
   CQuarnLayerTable& layers = doc->LayerTable();
   int index = layers.FindLayer(name);
+  int material_index = -1;
+  if (material_given) {
+    material_index = doc->MaterialTable().FindMaterial(material_name);
+    if (material_index < 0) {
+      if (material_name.IsEmpty()) {
+        App().Print(L"Layer: a render material needs a name.\n");
+        return CQuarnCommand::failure;
+      }
+      LX_Material material;
+      material.SetMaterialName(material_name);
+      const LX_Color diffuse = color_given ? color : index >= 0 ? layers[index].Color() : LX_Color(0, 0, 0);
+      material.SetDiffuse(diffuse);
+      material_index = doc->MaterialTable().AddMaterial(material);
+      if (material_index < 0) return CQuarnCommand::failure;
+    }
+  }
   if (index < 0) {
     LX_Layer layer;
     if (!layer.SetLayerName(name)) return CQuarnCommand::failure;
     if (color_given) layer.SetColor(color);
     layer.SetVisible(visible);
+    if (material_given) layer.SetRenderMaterialIndex(material_index);
     index = layers.AddLayer(layer);
     if (index < 0) return CQuarnCommand::failure;
-  } else if (color_given || visible_given) {
+  } else if (color_given || visible_given || material_given) {
     LX_Layer layer = layers[index];
     if (color_given) layer.SetColor(color);
     if (visible_given) layer.SetVisible(visible);
+    if (material_given) layer.SetRenderMaterialIndex(material_index);
     if (!layers.ModifyLayer(layer, index)) return CQuarnCommand::failure;
   }
   layers.SetCurrentLayerIndex(index);

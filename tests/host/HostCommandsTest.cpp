@@ -106,6 +106,29 @@ TEST_F(HostCommandsTest, LayersMaterialsAndViews) {
   EXPECT_EQ(vp.CameraLocation(), LX_3dPoint(10, -10, 5));
 }
 
+// A layer's render material: an existing material by name, else a new one
+// of the layer's colour; without a name nothing changes.
+TEST_F(HostCommandsTest, TheLayerCommandGivesALayerARenderMaterial) {
+  ASSERT_TRUE(Run(L"_Box Name=B 0,0,0 1,1,1 _SetObjectMaterial Diffuse=0,0,200 B Blue"));
+  const int blue = doc_->MaterialTable().FindMaterial(L"Blue");
+  ASSERT_TRUE(Run(L"_Layer Material blue Walls _Layer Color=10,150,20 Material=Moss Floors"));
+  const CQuarnLayerTable& layers = doc_->LayerTable();
+  EXPECT_EQ(layers[layers.FindLayer(L"Walls")].RenderMaterialIndex(), blue);
+  const int moss = doc_->MaterialTable().FindMaterial(L"Moss");
+  ASSERT_GE(moss, 0);
+  EXPECT_EQ(layers[layers.FindLayer(L"Floors")].RenderMaterialIndex(), moss);
+  EXPECT_EQ(doc_->MaterialTable()[moss].Diffuse(), LX_Color(10, 150, 20));
+  // The layer's objects render with it.
+  ASSERT_TRUE(Run(L"_Box Name=F 0,0,0 1,1,1"));
+  EXPECT_EQ(doc_->FindObjectByName(L"F")->ObjectMaterial().MaterialName(), LX_wString(L"Moss"));
+
+  const int count = doc_->MaterialTable().MaterialCount();
+  EXPECT_FALSE(Run(L"_Layer Material \"\" Walls"));
+  EXPECT_TRUE(HistoryHas(L"Layer: a render material needs a name."));
+  EXPECT_EQ(doc_->MaterialTable().MaterialCount(), count);
+  EXPECT_EQ(layers[layers.FindLayer(L"Walls")].RenderMaterialIndex(), blue);
+}
+
 // Sizes are checked as numbers before they become pixels: a size beyond
 // int's range no longer converts first.
 TEST_F(HostCommandsTest, SetViewRefusesSizesThatAreNotWholePixelsInRange) {

@@ -44,7 +44,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorEditDecalPlacement", nullptr},
       {"VantorLightFixture", nullptr},
       {"VantorCreateLightFixture", nullptr},
-      {"VantorSetRenderMaterialToDefault", nullptr},
       {"VantorCreateRenderTexture", nullptr},
       {"VantorControlBar", nullptr},
       {"VantorAmbient", nullptr},

@@ -56,6 +56,27 @@ TEST_F(HostProgramOptionsPagesTest, TheCommandLineFormChangesOnlyTheRadiositySav
   EXPECT_NE(changed[0].find("\"PromptSaveRadiosity\" 0"), std::string::npos) << changed[0];
 }
 
+TEST_F(HostProgramOptionsPagesTest, TheSoundsPageSetsTheRenderCompleteSound) {
+  const QuarnRun run = Run(
+      "-_ScriptedUser _Dialog \"Options\" Page=\"Vantor>Sounds\" Check=\"[Render complete sound]\" "
+      "SetText=\"[Minimum render time in seconds],45\" Click=1 _Enter _Menu \"Vantor>Options\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto value = [this](const std::string& entry) {
+    for (const std::string& line : Profile())
+      if (line.find("RenderComplete") != std::string::npos && line.find("\"" + entry + "\"") != std::string::npos)
+        return line.substr(line.rfind(' ') + 1);
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(value("Minimum render time"), "45") << run.output;
+  EXPECT_EQ(value("Enabled"), "1") << run.output;
+
+  // The command-line form has nothing to ask and changes nothing.
+  const std::vector<std::string> before = Profile();
+  const QuarnRun script = Run("-_OptionsPage Vantor>Sounds");
+  ASSERT_EQ(script.exit_code, 0) << script.output;
+  EXPECT_EQ(Profile(), before);
+}
+
 TEST_F(HostProgramOptionsPagesTest, PagesAreNamedByTitleAndAWrongNameFails) {
   struct Case {
     const char* script;

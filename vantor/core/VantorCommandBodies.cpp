@@ -46,9 +46,6 @@ bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommand
 }
 bool CreateLightFixtureLights(const CQuarnCommandContext&) { return ReportNotAvailable(L"VantorCreateLightFixture"); }
 
-bool SetRenderMaterialToDefault(const CQuarnCommandContext&) {
-  return ReportNotAvailable(L"VantorSetRenderMaterialToDefault");
-}
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 
 bool AddPlantCommand(CVantorPlugIn*, bool) { return ReportNotAvailable(L"VantorPlant"); }

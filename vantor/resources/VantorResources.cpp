@@ -4,6 +4,7 @@
 
 #include "VantorResourceIds.h"
 #include "VantorImageStrips.h"
+#include "ListButtonsBitmap.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -15,6 +16,7 @@
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
+#include "libraries/SelLayersDialog.h"
 #include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/VantorShowRenderArea.h"
@@ -155,6 +157,8 @@ win32::ResourceTable MakeTable() {
   AddOverwriteLibraryObjectWarningDlgResources(table);
   AddLibraryNameDialogResources(table);
   AddModalLibBrowserDlgResources(table);
+  AddSelLayersDialogResources(table);
+  AddListButtonsBitmapResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

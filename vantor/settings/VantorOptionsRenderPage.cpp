@@ -49,7 +49,7 @@ std::vector<std::pair<int, int>> HostCustomRenderSizes(const CQuarnDoc& doc) {
 unsigned char CVantorOptionsRenderPage::s_expanded[5] = {1, 1, 1, 1, 1};
 
 CVantorOptionsRenderPage::CVantorOptionsRenderPage(CVantorPlugIn* plugin, CQuarnDoc& doc, HWND parent)
-    : CQuarnOptionsDialogPage(13061, CWnd::FromHandle(parent)),
+    : CVantorOptionsListPage(13061, CWnd::FromHandle(parent), 65),
       m_View(LocalizeString(L"View to render", 784), nullptr, 0),
       m_Projection(LocalizeString(L"Rendered projection", 785), nullptr, 0),
       m_ResolutionGroup(LocalizeString(L"Rendering resolution", 816)),
@@ -157,14 +157,8 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
   m_dPrintHeight = m_Resolution.m_dHeight;
   m_dPrintResolution = m_Resolution.PresetResolution(m_Resolution.m_nPreset);
 
-  if (m_List.ReplaceDlgItem(this, 13184)) {
-    m_List.SetBorders(0);
-    m_List.ModifyListStyle(1, 136);
-    m_List.SetIndentItems(true);
-    const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
-    const COLORREF labelColor = FloatColorToColorRef(face[0], face[1], face[2]);
-    m_List.SetLabelBkGrndColor(labelColor);
-
+  COLORREF labelColor = 0;
+  if (PlaceList(13184, labelColor)) {
     m_View.SetShowDropDownOnBeginEdit(true);
     m_Projection.SetShowDropDownOnBeginEdit(true);
     m_Size.SetShowDropDownOnBeginEdit(true);
@@ -267,9 +261,7 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
     m_MeshEdges.SetCheck(m_Settings.m_bRenderMeshEdges ? 1 : 0);
     m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
 
-    RECT rect{};
-    m_List.GetWindowRect(&rect);
-    m_nListHeight = rect.bottom - rect.top;
+    KeepListHeightOnExpand([this] { Repaint(); });
     m_List.SizeToContent();
     RECT client{};
     GetClientRect(&client);
@@ -383,17 +375,6 @@ void CVantorOptionsRenderPage::Recompute() {
 void CVantorOptionsRenderPage::RegisterHandlers() {
   using Note = CQuarnUiOptionsListCtrlNotification;
   using List = CQuarnUiOptionsListCtrl;
-  m_Events.SetPreHook([this](Note* note, int*) {
-    if (note->m_event_code != List::item_expanded || m_List.GetSafeHwnd() == nullptr) return false;
-    RECT rect{};
-    m_List.GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    m_List.MoveWindow(rect.left, rect.top, rect.right - rect.left, m_nListHeight);
-    m_List.SizeToContent();
-    m_List.RecalcLayout();
-    Repaint();
-    return false;
-  });
   CQuarnUiOptionsListCtrlItem* groups[5] = {&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup,
                                             &m_OutputGroup};
   for (int i = 0; i < 5; ++i) m_Events.SetExpansionFlag(&s_expanded[i], groups[i]);
@@ -680,29 +661,11 @@ bool CVantorOptionsRenderPage::OnApply() {
   m_Resolution.m_nUnits = m_Units.SelectedButton() == 1 ? 1 : 0;
   m_Resolution.m_dWidth = m_dPrintWidth;
   m_Resolution.m_dHeight = m_dPrintHeight;
-  CVantorApp& app = VantorApp();
-  for (int type : {0, 1}) {
-    CVantorPlugIn* plugin = app.FindPlugInByType(type);
-    CVantorOxDoc* target = plugin != nullptr ? plugin->OxDoc() : nullptr;
-    if (target != nullptr && target->RenderResolution() != nullptr) *target->RenderResolution() = m_Resolution;
-  }
-  m_pDoc->Properties().SetRenderSettings(settings);
-  m_pDoc->SetModifiedFlag(true);
+  ForEachEngineDocument([this](CVantorPlugIn&, CVantorOxDoc& target) {
+    if (target.RenderResolution() != nullptr) *target.RenderResolution() = m_Resolution;
+  });
+  StoreRenderSettings(m_pDoc, settings);
   return true;
-}
-
-LRESULT CVantorOptionsRenderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == CQuarnUiOptionsListCtrl::m_custom_win_msg_id) {
-    m_Events.Dispatch(this, reinterpret_cast<CQuarnUiOptionsListCtrlNotification*>(wParam),
-                      reinterpret_cast<int*>(lParam));
-    return 0;
-  }
-  if (message == WM_HELP) {
-    CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
-    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), 65);
-    return TRUE;
-  }
-  return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);
 }
 
 // ---- Command-line form

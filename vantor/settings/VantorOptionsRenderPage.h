@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "quarn/QuarnUiOptionsListCtrl.h"
+#include "settings/VantorOptionsListPage.h"
 #include "settings/VantorRenderResolution.h"
 #include "settings/VtOptsItems.h"
 
 class CVantorPlugIn;
 class CVantorOxDoc;
 
-class CVantorOptionsRenderPage : public CQuarnOptionsDialogPage {
+class CVantorOptionsRenderPage : public CVantorOptionsListPage {
  public:
   CVantorOptionsRenderPage(CVantorPlugIn* plugin, CQuarnDoc& doc, HWND parent);
   ~CVantorOptionsRenderPage() override;
@@ -40,8 +40,7 @@ class CVantorOptionsRenderPage : public CQuarnOptionsDialogPage {
   // Whether the five group headers are expanded, for the process.
   static unsigned char s_expanded[5];
 
-  // ---- Rows
-  CQuarnUiOptionsListCtrl m_List;
+  // ---- Rows (m_List: the list)
   CQuarnUiOptionsListCtrlComboBox m_View, m_Projection;
   CQuarnUiOptionsListCtrlSeparator m_ResolutionGroup;
   CVtOptsRadioButtonColumn m_PixelsMode;
@@ -80,7 +79,6 @@ class CVantorOptionsRenderPage : public CQuarnOptionsDialogPage {
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CVantorOxDoc* OxDoc() const;
@@ -100,8 +98,6 @@ class CVantorOptionsRenderPage : public CQuarnOptionsDialogPage {
 
   CVantorPlugIn* m_pPlugIn = nullptr;   // not owned
   CQuarnDoc* m_pDoc = nullptr;          // not owned
-  int m_nListHeight = 0;
-  OptionsItemEventTable m_Events;
 };
 
 // The page's template (13061: the placeholder 13184 the list replaces),

@@ -23,7 +23,7 @@ void SetBit(int& flags, int bit, bool on) { flags = on ? (flags | bit) : (flags 
 unsigned char CVantorOptionsRenderPage2::s_expanded[4] = {1, 1, 1, 1};
 
 CVantorOptionsRenderPage2::CVantorOptionsRenderPage2(CVantorPlugIn* plugin, CQuarnDoc* doc, CWnd* parent)
-    : CQuarnOptionsDialogPage(13061, parent),
+    : CVantorOptionsListPage(13061, parent, 83),
       m_EffectsGroup(LocalizeString(L"Special Effects", 866)),
       m_HighQuality(L"", nullptr, 1),
       m_DofDistance(LocalizeString(L"Depth of field distance", 858), nullptr, 3),
@@ -82,14 +82,8 @@ float CVantorOptionsRenderPage2::LensValue(double focal, double dofDistance, int
 BOOL CVantorOptionsRenderPage2::OnInitDialog() {
   CVantorDialogLocalizer localizer(this);
   CVantorOxDoc* oxdoc = OxDoc();
-  if (m_List.ReplaceDlgItem(this, 13184)) {
-    m_List.SetBorders(0);
-    m_List.ModifyListStyle(1, 136);
-    m_List.SetIndentItems(true);
-    const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
-    const COLORREF labelColor = FloatColorToColorRef(face[0], face[1], face[2]);
-    m_List.SetLabelBkGrndColor(labelColor);
-
+  COLORREF labelColor = 0;
+  if (PlaceList(13184, labelColor)) {
     const int effects = m_List.AddItem(&m_EffectsGroup);
     m_Antialiasing.AddRadioButton(LocalizeString(L"Low", 867));
     m_Antialiasing.AddRadioButton(LocalizeString(L"Medium", 868));
@@ -164,9 +158,7 @@ BOOL CVantorOptionsRenderPage2::OnInitDialog() {
     if (m_pDoc != nullptr) m_LightsOff.SetCheck(m_pDoc->Properties().RenderSettings().m_bUseHiddenLights != 0 ? 1 : 0);
     m_Season.SetText(SeasonName(m_nSeason));
 
-    RECT rect{};
-    m_List.GetWindowRect(&rect);
-    m_nListHeight = rect.bottom - rect.top;
+    KeepListHeightOnExpand([this] { Invalidate(); });
     m_List.SizeToContent();
     RECT client{};
     GetClientRect(&client);
@@ -180,17 +172,6 @@ BOOL CVantorOptionsRenderPage2::OnInitDialog() {
 }
 
 void CVantorOptionsRenderPage2::RegisterHandlers() {
-  m_Events.SetPreHook([this](CQuarnUiOptionsListCtrlNotification* note, int*) {
-    if (note->m_event_code != CQuarnUiOptionsListCtrl::item_expanded || m_List.GetSafeHwnd() == nullptr) return false;
-    RECT rect{};
-    m_List.GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    m_List.MoveWindow(rect.left, rect.top, rect.right - rect.left, m_nListHeight);
-    m_List.SizeToContent();
-    m_List.RecalcLayout();
-    Invalidate();
-    return false;
-  });
   unsigned char* flags = s_expanded;
   m_Events.SetExpansionFlag(&flags[0], &m_EffectsGroup);
   m_Events.SetExpansionFlag(&flags[1], &m_DepthOfField);
@@ -315,32 +296,11 @@ bool CVantorOptionsRenderPage2::OnApply() {
     // A season the engine refuses changes nothing.
     seasonSet = oxdoc->SetSeason(m_nSeason) > 0;
   }
-  CVantorApp& app = VantorApp();
-  for (int type : {0, 1}) {
-    CVantorPlugIn* plugin = app.FindPlugInByType(type);
-    if (plugin == nullptr || plugin->OxDoc() == nullptr) continue;
-    if (seasonSet && previousSeason != m_nSeason) plugin->SetAllDirty(true);
-    if (plugin->OxDoc() != oxdoc) plugin->OxDoc()->ViewSettings() = vs;
-  }
-  if (m_pDoc != nullptr) {
-    m_pDoc->Properties().SetRenderSettings(settings);
-    m_pDoc->SetModifiedFlag(true);
-  }
+  const bool seasonChanged = seasonSet && previousSeason != m_nSeason;
+  ForEachEngineDocument([&](CVantorPlugIn& plugin, CVantorOxDoc& target) {
+    if (seasonChanged) plugin.SetAllDirty(true);
+    if (&target != oxdoc) target.ViewSettings() = vs;
+  });
+  StoreRenderSettings(m_pDoc, settings);
   return true;
 }
-
-LRESULT CVantorOptionsRenderPage2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == CQuarnUiOptionsListCtrl::m_custom_win_msg_id) {
-    m_Events.Dispatch(this, reinterpret_cast<CQuarnUiOptionsListCtrlNotification*>(wParam),
-                      reinterpret_cast<int*>(lParam));
-    return 0;
-  }
-  if (message == WM_HELP) {
-    CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
-    if (plugin != nullptr) plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), 83);
-    return TRUE;
-  }
-  return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);
-}
-
-void CVantorOptionsRenderPage2::PostNcDestroy() { CQuarnOptionsDialogPage::PostNcDestroy(); }

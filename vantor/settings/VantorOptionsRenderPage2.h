@@ -9,13 +9,13 @@
 
 #include <QuarnSdk.h>
 
-#include "quarn/QuarnUiOptionsListCtrl.h"
+#include "settings/VantorOptionsListPage.h"
 #include "settings/VtOptsItems.h"
 
 class CVantorPlugIn;
 class CVantorOxDoc;
 
-class CVantorOptionsRenderPage2 : public CQuarnOptionsDialogPage {
+class CVantorOptionsRenderPage2 : public CVantorOptionsListPage {
  public:
   CVantorOptionsRenderPage2(CVantorPlugIn* plugin, CQuarnDoc* doc, CWnd* parent);
   ~CVantorOptionsRenderPage2() override;
@@ -32,7 +32,6 @@ class CVantorOptionsRenderPage2 : public CQuarnOptionsDialogPage {
   // Whether the four group headers are expanded, for the process.
   static unsigned char s_expanded[4];
 
-  CQuarnUiOptionsListCtrl m_List;
   CQuarnUiOptionsListCtrlSeparator m_EffectsGroup;
   CVtOptsRadioButtonColumn m_Antialiasing;
   CQuarnUiOptionsListCtrlComboBox m_HighQuality;
@@ -51,8 +50,6 @@ class CVantorOptionsRenderPage2 : public CQuarnOptionsDialogPage {
 
  protected:
   BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void PostNcDestroy() override;
 
  private:
   CVantorOxDoc* OxDoc() const;
@@ -64,6 +61,4 @@ class CVantorOptionsRenderPage2 : public CQuarnOptionsDialogPage {
 
   CVantorPlugIn* m_pPlugIn = nullptr;
   CQuarnDoc* m_pDoc = nullptr;
-  int m_nListHeight = 0;
-  OptionsItemEventTable m_Events;
 };

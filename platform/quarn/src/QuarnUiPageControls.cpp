@@ -259,8 +259,44 @@ LRESULT CQuarnUiListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 // ---- CQuarnUiListBoxExBuddy
 
-CQuarnUiListBoxExBuddy::CQuarnUiListBoxExBuddy(UINT bitmapId) : m_bitmap_id(bitmapId) {}
-CQuarnUiListBoxExBuddy::~CQuarnUiListBoxExBuddy() = default;
+CQuarnUiListBoxExBuddy::CQuarnUiListBoxExBuddy(UINT bitmapId)
+    : m_bitmap_id(bitmapId), m_resources(AfxGetResourceHandle()) {}
+
+CQuarnUiListBoxExBuddy::~CQuarnUiListBoxExBuddy() {
+  for (HBITMAP& image : m_images)
+    if (image != nullptr) ::DeleteObject(image), image = nullptr;
+}
+
+bool CQuarnUiListBoxExBuddy::LoadImages() {
+  if (m_bitmap_id == 0 || m_resources == nullptr) return false;
+  // The first pixel's colour becomes the window colour.
+  HBITMAP strip = static_cast<HBITMAP>(::LoadImageW(m_resources, MAKEINTRESOURCEW(m_bitmap_id), IMAGE_BITMAP, 0, 0,
+                                                    LR_LOADTRANSPARENT));
+  if (strip == nullptr) return false;
+  BITMAP info{};
+  const int width = ::GetObjectW(strip, sizeof info, &info) != 0 ? info.bmWidth / 4 : 0;
+  bool ok = width > 0 && info.bmHeight > 0;
+  HDC screen = ::GetDC(nullptr);
+  HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
+  HGDIOBJ oldFrom = ::SelectObject(from, strip);
+  for (int i = 0; ok && i < 4; ++i) {
+    m_images[i] = ::CreateCompatibleBitmap(screen, width, info.bmHeight);
+    ok = m_images[i] != nullptr;
+    if (!ok) break;
+    HGDIOBJ oldTo = ::SelectObject(to, m_images[i]);
+    ::BitBlt(to, 0, 0, width, info.bmHeight, from, i * width, 0, SRCCOPY);
+    ::SelectObject(to, oldTo);
+  }
+  ::SelectObject(from, oldFrom);
+  ::DeleteDC(from);
+  ::DeleteDC(to);
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(strip);
+  if (!ok)
+    for (HBITMAP& image : m_images)
+      if (image != nullptr) ::DeleteObject(image), image = nullptr;
+  return ok;
+}
 
 UINT CQuarnUiListBoxExBuddy::ButtonId(button_kind kind) const {
   return (static_cast<UINT>(GetDlgCtrlID()) * 10 + static_cast<UINT>(kind)) & 0xFFFF;
@@ -280,12 +316,15 @@ void CQuarnUiListBoxExBuddy::MakeButtons() {
   RECT client{};
   ::GetClientRect(GetSafeHwnd(), &client);
   static const wchar_t* const texts[] = {L"New", L"Delete", L"Up", L"Down"};
+  const bool pictures = LoadImages();
   const int width = std::max<LONG>(1, (client.right - client.left) / 4);
   for (int i = 0; i < 4; ++i) {
-    ::CreateWindowExW(0, L"Button", texts[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, i * width, 0, width,
-                      std::max<LONG>(1, client.bottom - client.top), GetSafeHwnd(),
-                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ButtonId(static_cast<button_kind>(i + 1)))),
-                      nullptr, nullptr);
+    HWND button = ::CreateWindowExW(
+        0, L"Button", texts[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | (pictures ? BS_BITMAP : 0), i * width, 0,
+        width, std::max<LONG>(1, client.bottom - client.top), GetSafeHwnd(),
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(ButtonId(static_cast<button_kind>(i + 1)))), nullptr, nullptr);
+    if (button != nullptr && pictures)
+      ::SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_images[i]));
   }
 }
 

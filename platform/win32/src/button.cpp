@@ -69,6 +69,20 @@ void Paint(HWND window, ButtonState& state) {
     DRAWITEMSTRUCT draw{ODT_BUTTON, static_cast<UINT>(ControlId(window)), 0, ODA_DRAWENTIRE, itemState,
                         window, dc, client, 0};
     if (HWND parent = ParentOf(window)) SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  } else if (dc != nullptr && (StyleOf(window) & BS_BITMAP) && state.image != nullptr) {
+    // A bitmap button shows its image centred on the button face.
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    BITMAP info{};
+    if (GetObjectW(state.image, sizeof info, &info) != 0) {
+      HDC source = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(source, state.image);
+      BitBlt(dc, (client.right - info.bmWidth) / 2, (client.bottom - info.bmHeight) / 2, info.bmWidth, info.bmHeight,
+             source, 0, 0, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+    }
   }
   EndPaint(window, &ps);
 }

@@ -22,7 +22,12 @@
 // with the ids ButtonId(kind): the buddy's own id times 10 plus 1 New,
 // 2 Delete, 3 Up, 4 Down, so that two buddies on one page do not share
 // ids. The buttons' pictures come from a bitmap strip resource of the
-// plug-in (four images side by side).
+// module whose resources were current when the buddy was made (four images
+// side by side, in the order of the kinds; the colour of the strip's first
+// pixel is its background). With a strip each button is a bitmap button
+// (BS_BITMAP, its image set with BM_SETIMAGE) that keeps its name as its
+// window text; without one (id 0, or no such resource) the buttons show
+// their names.
 //
 // CQuarnUiDirDialog: the folder dialog, over the shell's SHBrowseForFolderW.
 // It shows its title as the window caption, its prompt above the folders
@@ -136,7 +141,11 @@ class CQuarnUiListBoxExBuddy : public CButton {
 
  private:
   void MakeButtons();
+  // The strip cut into one bitmap per button; false without a strip.
+  bool LoadImages();
   UINT m_bitmap_id = 0;
+  HINSTANCE m_resources = nullptr;
+  HBITMAP m_images[4] = {};
   CQuarnUiListBoxEx* m_list = nullptr;  // not owned
   bool m_made = false;
 };

@@ -1,0 +1,68 @@
+#include "VantorOptionsListPage.h"
+
+#include "core/VantorApp.h"
+#include "core/VantorPlugIn.h"
+#include "render/VantorOxDoc.h"
+
+CVantorOptionsListPage::CVantorOptionsListPage(UINT templateId, CWnd* parent, int helpTopic)
+    : CQuarnOptionsDialogPage(templateId, parent), m_nHelpTopic(helpTopic) {}
+
+bool CVantorOptionsListPage::PlaceList(UINT placeholderId, COLORREF& labelColor) {
+  const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
+  labelColor = FloatColorToColorRef(face[0], face[1], face[2]);
+  if (!m_List.ReplaceDlgItem(this, placeholderId)) return false;
+  m_List.SetBorders(0);
+  m_List.ModifyListStyle(1, 136);
+  m_List.SetIndentItems(true);
+  m_List.SetLabelBkGrndColor(labelColor);
+  return true;
+}
+
+void CVantorOptionsListPage::KeepListHeightOnExpand(std::function<void()> repaint) {
+  RECT rect{};
+  m_List.GetWindowRect(&rect);
+  m_nListHeight = rect.bottom - rect.top;
+  m_Events.SetPreHook([this, repaint = std::move(repaint)](CQuarnUiOptionsListCtrlNotification* note, int*) {
+    if (note->m_event_code != CQuarnUiOptionsListCtrl::item_expanded || m_List.GetSafeHwnd() == nullptr) return false;
+    RECT list{};
+    m_List.GetWindowRect(&list);
+    ScreenToClient(&list);
+    m_List.MoveWindow(list.left, list.top, list.right - list.left, m_nListHeight);
+    m_List.SizeToContent();
+    m_List.RecalcLayout();
+    if (repaint) repaint();
+    return false;
+  });
+}
+
+void CVantorOptionsListPage::OnListNotification(CQuarnUiOptionsListCtrlNotification* note, int* result) {
+  m_Events.Dispatch(this, note, result);
+}
+
+void CVantorOptionsListPage::ForEachEngineDocument(const std::function<void(CVantorPlugIn&, CVantorOxDoc&)>& copy) {
+  CVantorApp& app = VantorApp();
+  for (int type : {0, 1}) {
+    CVantorPlugIn* plugin = app.FindPlugInByType(type);
+    CVantorOxDoc* oxdoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
+    if (oxdoc != nullptr) copy(*plugin, *oxdoc);
+  }
+}
+
+void CVantorOptionsListPage::StoreRenderSettings(CQuarnDoc* doc, const LX_ModelRenderSettings& settings) {
+  if (doc == nullptr) return;
+  doc->Properties().SetRenderSettings(settings);
+  doc->SetModifiedFlag(true);
+}
+
+LRESULT CVantorOptionsListPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CQuarnUiOptionsListCtrl::m_custom_win_msg_id) {
+    OnListNotification(reinterpret_cast<CQuarnUiOptionsListCtrlNotification*>(wParam), reinterpret_cast<int*>(lParam));
+    return 0;
+  }
+  if (message == WM_HELP) {
+    if (CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true))
+      plugin->DisplayHelp(GetSafeHwnd() != nullptr ? GetSafeHwnd() : QuarnApp().MainWnd(), m_nHelpTopic);
+    return TRUE;
+  }
+  return CQuarnOptionsDialogPage::WindowProc(message, wParam, lParam);
+}
