@@ -372,6 +372,86 @@ TEST_F(LibraryPreviewTest, PaneMenuEnablesPaneActionsOnlyForShortcutPanes) {
   EXPECT_EQ(shortcut.m_paneRect.left, 100);
 }
 
+TEST_F(LibraryPreviewTest, PaneMenuEntriesByContentType) {
+  struct Case {
+    int type;
+    int lightType;   // of the selected item
+    std::vector<std::wstring> entries;
+    const wchar_t* choice;   // chosen, or null
+    const wchar_t* printed;  // on the command line after the choice
+  };
+  const Case cases[] = {
+      {1, 18, {L"Wireframe Plant Preview", L"Rendered Plant Preview Background Color", L"Clear", L"Replace",
+               L"Insert Plant"},
+       L"Insert Plant", L"Inserting a plant from the preview is not available in this build."},
+      {2, 14, {L"Clear", L"Replace", L"Double click or drag and drop to insert point light"},
+       L"Double click or drag and drop to insert point light",
+       L"Inserting a light from the preview is not available in this build."},
+      {2, 9, {L"Clear", L"Replace"}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto tree = MakeTree(c.type);
+    auto strip = MakeStrip(100, 100);
+    tree->Helper().AttachPreviewWnd(strip.get());
+    CLibraryCtrlItem item = Item(CLibraryCtrlItem::definition, L"Thing", L"Nowhere");
+    item.m_lightType = c.lightType;
+    CLibraryCtrlItem* selected = tree->InsertItem(item);
+    ASSERT_TRUE(tree->SelectItem(selected));
+    CLibraryCtrlPreviewPaneItem live;
+    live.m_paneIndex = 0;
+    if (c.choice != nullptr)
+      headless::ScriptedUser::QueueMenuChoice(c.choice);
+    else
+      headless::ScriptedUser::QueueMenuCancel();
+    tree->SendMessage(RegisterLibraryCtrlMessage(), 9, reinterpret_cast<LPARAM>(&live));
+    std::vector<std::wstring> entries;
+    const std::vector<headless::Shown> menus = Shown(headless::ShownKind::PopupMenu);
+    ASSERT_FALSE(menus.empty());
+    for (const headless::ShownMenuItem& entry : menus.back().menuItems)
+      if (!entry.path.empty()) entries.push_back(entry.path);
+    EXPECT_EQ(entries, c.entries);
+    if (c.printed != nullptr) EXPECT_TRUE(HistoryHas(c.printed)) << History();
+  }
+}
+
+TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
+  MakePaints();
+  auto tree = MakeTree(0);
+  auto strip = MakeStrip(120, 60);
+  tree->Helper().AttachPreviewWnd(strip.get());
+  CLibraryCtrlItem* red = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
+  ASSERT_TRUE(tree->SelectItem(red));
+  auto send = [&](int code, CLibraryCtrlPreviewPaneItem& pane) {
+    tree->SendMessage(RegisterLibraryCtrlMessage(), code, reinterpret_cast<LPARAM>(&pane));
+    Pump();
+  };
+
+  // 7 on an empty pane stores the selection there, rendered at its size.
+  CLibraryCtrlPreviewPaneItem pane;
+  pane.m_paneIndex = 1;
+  send(7, pane);
+  EXPECT_TRUE(SameLibraryItem(pane, *red));
+  EXPECT_EQ(pane.m_dib.Width(), 60);
+  const std::vector<BYTE> stored = Pixels(pane.m_dib);
+  EXPECT_FALSE(AllWindowColor(pane.m_dib));
+  // 13 renders the pane's own definition again: the same picture.
+  pane.m_dib.Fill(kWindowColor);
+  send(13, pane);
+  EXPECT_EQ(Pixels(pane.m_dib), stored);
+  // 8 goes on to the tree's parent only for the selected definition.
+  recorder_.Clear();
+  send(8, pane);
+  EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{8});
+  CLibraryCtrlPreviewPaneItem other(Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
+  recorder_.Clear();
+  send(8, other);
+  EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{});
+  // 7 on a filled pane would go to its definition in the controls.
+  send(7, other);
+  EXPECT_TRUE(HistoryHas(L"Going to a preview pane's item in the library is not available in this build."));
+}
+
 TEST_F(LibraryPreviewTest, NewSkyColourRendersTheSelectedPlantAgain) {
   MakeLibrary(1, "Trees.plib", {L"Oak"}, [](CLibraryDefinition& d, const std::wstring&) {
     d.m_plant.SetKind(0);
