@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <win32/paths.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include "HeadlessTest.h"
 
 namespace {
 
@@ -139,6 +146,22 @@ TEST_F(Previews, UpdateFailsWithoutWhatItNeeds) {
   EXPECT_EQ(plants.RenderMethod(), 2);
 }
 
+TEST_F(Previews, UpdateFailsCleanlyWhenMemoryRunsOut) {
+  COx3Material material;
+  COx3MaterialPreview preview;
+  preview.Init(window, &doc);
+  preview.SetMaterial(&material);
+  for (int n : {1, 2}) {  // the picture object, then its pixels
+    SCOPED_TRACE(n);
+    ASSERT_EQ(preview.Update(1), 1);
+    COx3Base::FailAllocation(n);
+    EXPECT_EQ(preview.Update(1), 0);
+    COx3Base::FailAllocation(0);
+    EXPECT_EQ(preview.PreviewDibSection(), nullptr);
+  }
+  EXPECT_EQ(preview.Update(1), 1);
+}
+
 TEST_F(Previews, ScaleTypeChangesTheScene) {
   COx3Material material;
   COx3MaterialPreview preview;
@@ -224,5 +247,61 @@ TEST_F(Previews, PictureCopiesThroughADeviceContext) {
   DeleteDC(target);
 }
 
-}  // namespace
+// The plant's leaves and bark come from their material libraries; a
+// material that cannot be loaded leaves the engine's own colours.
+class PlantMaterials : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    namespace fs = std::filesystem;
+    for (const char* folder : {"support", "bin", "uni", "libs"}) fs::create_directories(Home() + "/" + folder);
+    for (const char* name : {"ox3.uni", "ox_city.uni", "lumnote.uni"}) {
+      // An empty engine string file: UTF-16LE with its byte-order mark.
+      std::string bytes("\xFF\xFE", 2);
+      for (char c : std::string("OX3UNI 1\n")) bytes += {c, '\0'};
+      FILE* f = std::fopen((Home() + "/uni/" + name).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    auto win = [&](const char* relative) { return win32::ToWindowsPath(Home() + "/" + relative); };
+    ASSERT_EQ(toolkit.Init(win("support").c_str(), win("bin").c_str(), win("uni").c_str()), 1);
+    library = win("libs/Leaves");
+    COx3MaterialLibrary file;
+    file.SetName((library + L".mlib").c_str());
+    ASSERT_EQ(file.Create(0), 1);
+    COx3Material red;
+    red.SetColor(0.9f, 0.05f, 0.05f);
+    ASSERT_EQ(red.Save(L"Red", library.c_str(), nullptr), 1);
+    window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 48, 48, nullptr, nullptr, nullptr, nullptr);
+  }
 
+  // Pixels where red clearly leads.
+  int RedPixels(const wchar_t* leafLibrary) {
+    COx3PlantDef plant;
+    plant.SetLeafMaterial(leafLibrary, L"Red");
+    COx3PlantPreview preview;
+    preview.Init(window, &doc);
+    preview.SetPlantDef(&plant);
+    EXPECT_EQ(preview.Update(1), 1);
+    int red = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const Rgb p = At(*preview.Picture(), x, y);
+        red += (p.r > 2 * p.g && p.r > 2 * p.b) ? 1 : 0;
+      }
+    return red;
+  }
+
+  COx3Toolkit toolkit;
+  COx3Doc doc;
+  HWND window = nullptr;
+  std::wstring library;
+};
+
+TEST_F(PlantMaterials, LeavesTakeTheirLibraryMaterial) {
+  EXPECT_GT(RedPixels(library.c_str()), 48 * 48 / 10);
+  EXPECT_EQ(RedPixels((library + L"Missing").c_str()), 0);
+}
+
+}  // namespace
