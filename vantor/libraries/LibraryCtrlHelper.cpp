@@ -2,13 +2,139 @@
 
 #include <ox3objects.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/VantorApp.h"
+#include "core/VantorCommands.h"
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlItem.h"
+#include "libraries/LibraryDefinition.h"
 #include "libraries/LibraryEditOperations.h"
+#include "libraries/LibraryListCtrl.h"
+#include "libraries/LibraryTreeCtrl.h"
+#include "libraries/StaticPreviewWnd.h"
+#include "render/VantorOxDoc.h"
 #include "render/VantorToolkit.h"
+
+namespace {
+
+// A window object whose window still lives.
+bool IsLive(const CWnd* window) { return window != nullptr && ::IsWindow(window->m_hWnd); }
+
+// A window whose style has any of its three lowest bits set draws a frame.
+bool IsFramed(HWND window) { return (::GetWindowLongW(window, GWL_STYLE) & 7) != 0; }
+
+bool IsEmpty(const wchar_t* text) { return text == nullptr || *text == 0; }
+
+// A memory device context with a picture's bitmap selected, for as long as
+// it lives. Only pictures that are DIB sections have one.
+class CDibDC {
+ public:
+  explicit CDibDC(HBITMAP bitmap) {
+    if (bitmap == nullptr) return;
+    m_dc = ::CreateCompatibleDC(nullptr);
+    if (m_dc != nullptr) m_old = ::SelectObject(m_dc, bitmap);
+  }
+  explicit CDibDC(const CQuarnUiDib& dib) : CDibDC(dib.Bitmap()) {}
+  ~CDibDC() {
+    if (m_dc == nullptr) return;
+    ::SelectObject(m_dc, m_old);
+    ::DeleteDC(m_dc);
+  }
+  CDibDC(const CDibDC&) = delete;
+  CDibDC& operator=(const CDibDC&) = delete;
+  HDC Get() const { return m_dc; }
+
+ private:
+  HDC m_dc = nullptr;
+  HGDIOBJ m_old = nullptr;
+};
+
+// The wait cursor while a preview renders.
+class CWaitCursorScope {
+ public:
+  CWaitCursorScope() : m_old(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~CWaitCursorScope() { ::SetCursor(m_old); }
+  CWaitCursorScope(const CWaitCursorScope&) = delete;
+  CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
+
+ private:
+  HCURSOR m_old;
+};
+
+CQnOxDoc* CurrentEngineDoc() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
+
+void MakeCurrentDocument(CQnOxDoc* doc) {
+  if (CVantorToolkit* toolkit = VantorApp().Toolkit()) toolkit->SetCurrentDocument(doc);
+}
+
+// A message drawn into a picture: centred, broken into lines, in the
+// window text colour on the window colour. A picture without pixels is
+// left alone.
+bool DrawPreviewMessage(const wchar_t* text, CQuarnUiDib& dib) {
+  if (dib.Width() < 1 || dib.Height() < 1) return true;
+  CDibDC dc(dib);
+  if (dc.Get() == nullptr) return false;
+  RECT rect{0, 0, dib.Width(), dib.Height()};
+  HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
+  ::FillRect(dc.Get(), &rect, brush);
+  ::DeleteObject(brush);
+  if (!IsEmpty(text)) {
+    ::InflateRect(&rect, -2, -2);
+    const COLORREF oldColor = ::SetTextColor(dc.Get(), ::GetSysColor(COLOR_WINDOWTEXT));
+    const int oldMode = ::SetBkMode(dc.Get(), TRANSPARENT);
+    HGDIOBJ oldFont = ::SelectObject(dc.Get(), ::GetStockObject(ANSI_VAR_FONT));
+    ::DrawTextW(dc.Get(), text, -1, &rect, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS);
+    ::SelectObject(dc.Get(), oldFont);
+    ::SetBkMode(dc.Get(), oldMode);
+    ::SetTextColor(dc.Get(), oldColor);
+  }
+  return true;
+}
+
+// The engine's picture copied into the top left of a picture.
+bool CopyDibSection(CQuarnUiDib& dib, HBITMAP section) {
+  CDibDC target(dib);
+  CDibDC source(section);
+  if (target.Get() == nullptr || source.Get() == nullptr) return false;
+  return ::BitBlt(target.Get(), 0, 0, dib.Width(), dib.Height(), source.Get(), 0, 0, SRCCOPY) != FALSE;
+}
+
+// A picture drawn over the whole of another: copied when the sizes agree,
+// else stretched.
+bool StretchDibInto(CQuarnUiDib& target, const CQuarnUiDib& source) {
+  CDibDC to(target);
+  CDibDC from(source);
+  if (to.Get() == nullptr || from.Get() == nullptr) return false;
+  const int oldMode = ::SetStretchBltMode(to.Get(), COLORONCOLOR);
+  bool done;
+  if (target.Width() == source.Width() && target.Height() == source.Height()) {
+    done = ::BitBlt(to.Get(), 0, 0, target.Width(), target.Height(), from.Get(), 0, 0, SRCCOPY) != FALSE;
+  } else {
+    const RECT whole{0, 0, target.Width(), target.Height()};
+    done = source.Stretch(to.Get(), whole);
+  }
+  ::SetStretchBltMode(to.Get(), oldMode);
+  return done;
+}
+
+unsigned char ToByte(float fraction) {
+  return static_cast<unsigned char>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+UINT RegisterLibraryCtrlMessage() {
+  static const UINT id = ::RegisterWindowMessageW(L"CLibraryCtrlHelper{5F400DF4-E601-42ea-BE81-DCCE9780F496}");
+  return id;
+}
+
+CLibraryCtrlHelper::~CLibraryCtrlHelper() {
+  if (::IsWindow(m_renderWnd.m_hWnd)) m_renderWnd.DestroyWindow();
+}
 
 const wchar_t* CLibraryCtrlHelper::GetLibraryExtension() const {
   switch (m_contentType) {
@@ -72,4 +198,376 @@ bool CLibraryCtrlHelper::ProposeNewUserDefinition(LX_wString& libraryPath, LX_wS
   if (!MakeUniqueName(helper, item, accessor.GetLibrary(), false, proposal, nullptr)) return false;
   definitionName = proposal;
   return true;
+}
+
+// ---- The owning control
+
+CWnd* CLibraryCtrlHelper::OwnerCtrl() const {
+  if (m_tree != nullptr) return m_tree;
+  return m_list;
+}
+
+HWND CLibraryCtrlHelper::GetOwnerWindow() const {
+  CWnd* owner = OwnerCtrl();
+  return owner != nullptr ? owner->m_hWnd : nullptr;
+}
+
+CLibraryCtrlItem* CLibraryCtrlHelper::GetSelectedItem() const {
+  if (m_tree != nullptr) return m_tree->GetCaretItem();
+  if (m_list != nullptr) return m_list->GetFirstSelectedItem();
+  return nullptr;
+}
+
+int CLibraryCtrlHelper::GetPlantPreviewMode() const {
+  const CLibraryCtrlHelper* at = this;
+  // A list follows its partner tree; a tree's helper has no list, so the
+  // walk ends there (the bound only guards against a damaged link).
+  for (int step = 0; step < 8 && at->m_list != nullptr && at->m_list->PartnerTree() != nullptr; ++step)
+    at = &at->m_list->PartnerTree()->Helper();
+  const int mode = at->m_plantPreviewMode & 3;
+  return mode != 0 ? mode : 2;
+}
+
+int CLibraryCtrlHelper::TogglePlantPreviewMode() {
+  ReportNotAvailable(L"Switching the plant preview mode");
+  return GetPlantPreviewMode();
+}
+
+bool CLibraryCtrlHelper::AssignMaterialToSelectedObjects(const CLibraryCtrlItem&) {
+  return ReportNotAvailable(L"Assigning a library material from the preview");
+}
+
+bool CLibraryCtrlHelper::InsertPlant(const CLibraryCtrlItem&) {
+  return ReportNotAvailable(L"Inserting a plant from the preview");
+}
+
+// ---- Binding and the picture
+
+CWnd* CLibraryCtrlHelper::PreviewWnd() const {
+  if (m_previewWnd == nullptr || !::IsWindow(m_previewWnd)) return nullptr;
+  return CWnd::FromHandle(m_previewWnd);
+}
+
+void CLibraryCtrlHelper::AttachPreviewWnd(CWnd* previewWnd) {
+  CWnd* owner = OwnerCtrl();
+  if (IsLive(owner) && IsLive(previewWnd)) {
+    m_previewWnd = previewWnd->m_hWnd;
+    if (!::IsWindow(m_renderWnd.m_hWnd)) {
+      if (m_renderWnd.m_hWnd != nullptr) m_renderWnd.Detach();
+      m_renderWnd.Create(nullptr, L"VantorContentPreview", WS_CHILD, CRect(0, 0, 0, 0), owner,
+                         static_cast<UINT>(owner->GetDlgCtrlID() + 1));
+    }
+    if (::IsWindow(m_renderWnd.m_hWnd)) PrepareDib(m_dib, true);
+  } else {
+    m_previewWnd = nullptr;
+  }
+  if (auto* strip = dynamic_cast<CStaticPreviewWnd*>(CWnd::FromHandlePermanent(m_previewWnd))) {
+    if (m_tree != nullptr) {
+      strip->SetLinkedTree(nullptr);
+      if (IsLive(m_tree)) strip->SetLinkedTree(m_tree);
+    }
+    if (m_list != nullptr) {
+      strip->SetLinkedList(nullptr);
+      if (IsLive(m_list)) strip->SetLinkedList(m_list);
+    }
+  }
+}
+
+bool CLibraryCtrlHelper::PrepareDib(CQuarnUiDib& dib, bool resizeRenderWnd) {
+  CWnd* preview = PreviewWnd();
+  if (preview == nullptr || !::IsWindow(m_renderWnd.m_hWnd)) return false;
+  CRect client;
+  preview->GetClientRect(&client);
+  int side = std::min(client.Width(), client.Height());
+  if (IsFramed(m_previewWnd)) side -= 2;
+  if (resizeRenderWnd)
+    m_renderWnd.SetWindowPos(nullptr, 0, 0, std::max(side, 0), std::max(side, 0),
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dib.HasBitmap()) {
+    if (dib.Width() == side && dib.Height() == side) return true;
+    dib.DestroyDib();
+  }
+  if (side < 1 || !dib.CreateDib(side, side, 24)) return false;
+  dib.Fill(::GetSysColor(COLOR_WINDOW));
+  return true;
+}
+
+LRESULT CLibraryCtrlHelper::SendToPreview(int code, LPARAM lParam) {
+  if (PreviewWnd() == nullptr) return 0;
+  return ::SendMessageW(m_previewWnd, RegisterLibraryCtrlMessage(), static_cast<WPARAM>(code), lParam);
+}
+
+// A size of 0 would have the preview window lay out panes without end, so
+// the size goes only with a picture of at least one pixel.
+void CLibraryCtrlHelper::NotifyPreview(bool withSize) {
+  if (PreviewWnd() == nullptr) return;
+  if (withSize && m_dib.Width() >= 1 && m_dib.Height() >= 1) {
+    int size[2] = {m_dib.Width(), m_dib.Height()};
+    SendToPreview(2, reinterpret_cast<LPARAM>(size));
+  }
+  if (m_dib.IsDibSection()) SendToPreview(1, reinterpret_cast<LPARAM>(&m_dib));
+}
+
+// ---- Rendering
+
+bool CLibraryCtrlHelper::RenderPreview(const wchar_t* library, const wchar_t* itemPath) {
+  CQnOxDoc* doc = CurrentEngineDoc();
+  if (doc == nullptr || PreviewWnd() == nullptr || IsEmpty(library) || IsEmpty(itemPath)) return false;
+  // The arguments may be the names of the definition shown, emptied below.
+  const LX_wString libraryCopy(library);
+  const LX_wString itemPathCopy(itemPath);
+  MakeCurrentDocument(doc);
+  CWaitCursorScope wait;
+  m_previewLibrary.Empty();
+  m_previewItemPath.Empty();
+  if (!RenderByType(doc, m_dib, libraryCopy, itemPathCopy)) return false;
+  m_previewLibrary = libraryCopy;
+  m_previewItemPath = itemPathCopy;
+  return true;
+}
+
+bool CLibraryCtrlHelper::RenderIntoPane(CQuarnUiDib& dib, CLibraryCtrlPreviewPaneItem& pane) {
+  const LX_wString library = pane.m_libraryName;
+  const LX_wString itemPath = pane.GetItemPath(false);
+  CQnOxDoc* doc = CurrentEngineDoc();
+  if (doc == nullptr || PreviewWnd() == nullptr || library.IsEmpty() || itemPath.IsEmpty()) return false;
+  if (!PrepareDib(dib, false)) return false;
+  MakeCurrentDocument(doc);
+  CWaitCursorScope wait;
+  return RenderByType(doc, dib, library, itemPath);
+}
+
+bool CLibraryCtrlHelper::RenderByType(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library,
+                                      const wchar_t* itemPath) {
+  switch (m_contentType) {
+    case 0: return RenderMaterialPreview(doc, dib, library, itemPath);
+    case 1: return RenderPlantPreview(doc, dib, library, itemPath);
+    case 2: return RenderLightFixturePicture(library, itemPath, dib);
+    default: return false;
+  }
+}
+
+bool CLibraryCtrlHelper::RenderMaterialPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library,
+                                               const wchar_t* itemPath) {
+  COx3Material material;
+  if (material.Load(itemPath, library) < 1) return false;
+  COx3MaterialPreview preview;
+  preview.Init(m_renderWnd.m_hWnd, doc);
+  preview.SetMaterial(&material);
+  preview.SetPreviewScaleType(0);
+  if (preview.Update(1) < 1) return false;
+  HBITMAP section = preview.PreviewDibSection();
+  return section != nullptr && CopyDibSection(dib, section);
+}
+
+bool CLibraryCtrlHelper::RenderPlantPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library,
+                                            const wchar_t* itemPath) {
+  COx3PlantDef plant(nullptr);
+  if (plant.Load(itemPath, library) < 1) return false;
+  COx3PlantPreview preview;
+  preview.Init(m_renderWnd.m_hWnd, doc);
+  preview.SetRenderMethod(GetPlantPreviewMode() == 1 ? 1 : 2);
+  preview.SetPlantDef(&plant);
+  if (preview.Update(1) < 1) return false;
+  HBITMAP section = preview.PreviewDibSection();
+  return section != nullptr && CopyDibSection(dib, section);
+}
+
+// The three texts are the engine's own and are not localised.
+bool CLibraryCtrlHelper::RenderLightFixturePicture(const wchar_t* library, const wchar_t* itemPath,
+                                                   CQuarnUiDib& dib) {
+  if (IsEmpty(library) || IsEmpty(itemPath)) return false;
+  CLibraryDefinition definition(*this, itemPath, library);
+  if (!definition.IsLoaded()) return DrawPreviewMessage(L"Error Loading light def", dib);
+  wchar_t name[520] = {};
+  if (definition.m_luminaire.Image(name, 520) < 1 || name[0] == 0)
+    return DrawPreviewMessage(L"Preview image not specified", dib);
+  LX_wString error;
+  error.Format(L"Error loading %s", name);
+  CVantorToolkit* toolkit = VantorApp().Toolkit();
+  wchar_t found[520] = {};
+  if (toolkit == nullptr) return DrawPreviewMessage(error, dib);
+  if (toolkit->FindFile(name, found, 520) < 1) {
+    const LX_wString withJpg = LX_wString(name) + L".jpg";
+    if (toolkit->FindFile(withJpg, found, 520) < 1) return DrawPreviewMessage(error, dib);
+  }
+  CQuarnDib picture;
+  if (picture.ReadFromFile(found) < 1) return DrawPreviewMessage(error, dib);
+  return StretchDibInto(dib, picture);
+}
+
+// ---- Selection and panes
+
+void CLibraryCtrlHelper::OnTreeSelChanged(const NMTREEVIEW& notification) {
+  CLibraryCtrlItem* item = nullptr;
+  if (m_tree != nullptr) {
+    if (HWND parent = ::GetParent(m_tree->m_hWnd))
+      ::SendMessageW(parent, RegisterLibraryCtrlMessage(), 3, reinterpret_cast<LPARAM>(&notification));
+    item = reinterpret_cast<CLibraryCtrlItem*>(notification.itemNew.lParam);
+  }
+  OnSelectionChanged(item);
+}
+
+void CLibraryCtrlHelper::OnListItemChanged(const NMLISTVIEW& notification) {
+  CLibraryCtrlItem* item = nullptr;
+  if (m_list != nullptr && (notification.uNewState & LVIS_SELECTED) != 0) {
+    if (HWND parent = ::GetParent(m_list->m_hWnd))
+      ::SendMessageW(parent, RegisterLibraryCtrlMessage(), 4, reinterpret_cast<LPARAM>(&notification));
+    item = reinterpret_cast<CLibraryCtrlItem*>(notification.lParam);
+  }
+  OnSelectionChanged(item);
+}
+
+void CLibraryCtrlHelper::OnSelectionChanged(CLibraryCtrlItem* item) {
+  if (m_tree == nullptr && m_list == nullptr) return;
+  HWND owner = GetOwnerWindow();
+  HWND parent = owner != nullptr ? ::GetParent(owner) : nullptr;
+  if (parent != nullptr && item != nullptr)
+    ::SendMessageW(parent, RegisterLibraryCtrlMessage(), 5, reinterpret_cast<LPARAM>(item));
+  if (PreviewWnd() == nullptr) return;
+  if (m_dib.IsDibSection()) m_dib.Fill(::GetSysColor(COLOR_WINDOW));
+  if (item != nullptr && item->m_kind == CLibraryCtrlItem::definition)
+    RenderPreview(item->m_libraryName, item->GetItemPath(false));
+  NotifyPreview(false);
+}
+
+bool CLibraryCtrlHelper::ShowItemInPane(CLibraryCtrlPreviewPaneItem& pane, const CLibraryCtrlItem& item) {
+  if (static_cast<const CLibraryCtrlItem*>(&pane) != &item) pane.SetItem(item);
+  if (!RenderIntoPane(pane.m_dib, pane)) return false;
+  if (CWnd* preview = PreviewWnd()) preview->Invalidate(TRUE);
+  return true;
+}
+
+bool CLibraryCtrlHelper::ShowItemInControls(const CLibraryCtrlItem& item) {
+  if (!item.HasDefinitionPath()) return false;
+  return ReportNotAvailable(L"Going to a preview pane's item in the library");
+}
+
+void CLibraryCtrlHelper::ShowPreviewMenu(CLibraryCtrlItem* selected, CLibraryCtrlPreviewPaneItem* pane) {
+  if (pane == nullptr) return;
+  const bool livePane = pane->m_paneIndex < 1;
+  CLibraryCtrlItem* action = livePane ? GetSelectedItem() : pane;
+  const bool hasDefinition = action != nullptr && !action->m_name.IsEmpty();
+
+  enum : UINT { kPlantMode = 1, kSkyColor, kClear, kReplace, kInsertPlant, kAssign, kLightKind };
+  CQuarnUiPopupMenu menu;
+  if (m_contentType == 1) {
+    if (GetPlantPreviewMode() == 1)
+      menu.AddItem(LocalizeString(L"Render Plant Preview", 1331), kPlantMode);
+    else
+      menu.AddItem(LocalizeString(L"Wireframe Plant Preview", 1332), kPlantMode);
+    menu.AddItem(LocalizeString(L"Rendered Plant Preview Background Color", 1333), kSkyColor);
+    menu.AddSeporator();
+  }
+  const bool paneAction = !livePane && hasDefinition;
+  menu.AddItem(LocalizeString(L"Clear", 1334), kClear);
+  menu.EnableItem(kClear, paneAction);
+  menu.AddItem(LocalizeString(L"Replace", 1335), kReplace);
+  menu.EnableItem(kReplace, paneAction);
+  if (m_contentType != 2) menu.AddSeporator();
+  if (m_contentType == 1) {
+    menu.AddItem(LocalizeString(L"Insert Plant", 1336), kInsertPlant);
+    menu.EnableItem(kInsertPlant, hasDefinition);
+  }
+  if (m_contentType == 0) {
+    bool anySelected = false;
+    if (QuarnApp().ActiveDoc() != nullptr) {
+      CQuarnObjectIterator objects(*QuarnApp().ActiveDoc(), CQuarnObjectIterator::normal_objects |
+                                                                CQuarnObjectIterator::locked_objects,
+                                   CQuarnObjectIterator::active_objects);
+      objects.EnableSelectedFilter(true);
+      anySelected = objects.First() != nullptr;
+    }
+    menu.AddItem(LocalizeString(L"Assign to selected objects", 1337), kAssign);
+    menu.EnableItem(kAssign, anySelected && hasDefinition);
+  }
+  if (m_contentType == 2 && action != nullptr && action->IsBuiltInLightKind()) {
+    menu.AddSeporator();
+    menu.AddItem(action->GetLightKindHint(), kLightKind);
+    menu.EnableItem(kLightKind, hasDefinition);
+  }
+
+  CWnd* preview = PreviewWnd();
+  const int choice = menu.PopUp(preview != nullptr ? preview->m_hWnd : GetOwnerWindow(), pane->m_menuPoint,
+                                pane->m_menuPoint);
+  if (choice < 0) return;
+  switch (choice) {
+    case kClear:
+      pane->Clear();
+      if (preview != nullptr) preview->Invalidate(TRUE);
+      break;
+    case kReplace:
+      if (selected != nullptr) ShowItemInPane(*pane, *selected);
+      break;
+    case kAssign:
+      if (action != nullptr) AssignMaterialToSelectedObjects(*action);
+      break;
+    case kPlantMode:
+      TogglePlantPreviewMode();
+      break;
+    case kSkyColor:
+      ChoosePlantPreviewSkyColor();
+      break;
+    case kInsertPlant:
+      if (action != nullptr) InsertPlant(*action);
+      break;
+    case kLightKind:
+      ReportNotAvailable(L"Inserting a light from the preview");
+      break;
+    default:
+      break;
+  }
+}
+
+void CLibraryCtrlHelper::ChoosePlantPreviewSkyColor() {
+  CVantorToolkit* toolkit = VantorApp().Toolkit();
+  if (toolkit == nullptr) return;
+  unsigned char sky[3] = {};
+  toolkit->PlantPreviewSkyColor(sky);
+  float rgb[3] = {sky[0] / 255.0f, sky[1] / 255.0f, sky[2] / 255.0f};
+  HWND parent = m_list != nullptr ? m_list->m_hWnd : m_tree != nullptr ? m_tree->m_hWnd : QuarnApp().MainWnd();
+  if (toolkit->UIColorPicker(parent, rgb) < 1) return;
+  toolkit->SetPlantPreviewSkyColor(ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2]));
+  OnSelectionChanged(GetSelectedItem());
+  NotifyPreview(true);
+}
+
+LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPARAM lParam, int code) {
+  auto* pane = reinterpret_cast<CLibraryCtrlPreviewPaneItem*>(lParam);
+  switch (code) {
+    case 2:
+      if (PrepareDib(m_dib, true) && PreviewWnd() != nullptr) {
+        if (!m_previewLibrary.IsEmpty() && !m_previewItemPath.IsEmpty())
+          RenderPreview(m_previewLibrary, m_previewItemPath);
+        NotifyPreview(true);
+      }
+      break;
+    case 7:
+      if (pane == nullptr) break;
+      if (pane->HasDefinitionPath())
+        ShowItemInControls(*pane);
+      else if (selected != nullptr)
+        ShowItemInPane(*pane, *selected);
+      break;
+    case 8:
+      // The least controls never edit on a double click.
+      if (pane != nullptr && selected != nullptr && SameLibraryItem(*pane, *selected)) {
+        CWnd* control = m_list != nullptr ? static_cast<CWnd*>(m_list) : m_tree;
+        if (HWND parent = control != nullptr ? ::GetParent(control->m_hWnd) : nullptr)
+          ::PostMessageW(parent, RegisterLibraryCtrlMessage(), 8, lParam);
+      }
+      break;
+    case 9:
+      ShowPreviewMenu(selected, pane);
+      break;
+    case 13:
+      if (pane != nullptr) RenderIntoPane(pane->m_dib, *pane);
+      break;
+    case 14:
+      ReportNotAvailable(L"Dragging a preview pane's item");
+      break;
+    default:
+      break;
+  }
+  return 0;
 }

@@ -1,18 +1,62 @@
-// The state and shared actions of one library control. Built here: its
-// content type and the operations of the content type (extension, content
-// kind, clipboard library, a new definition in the "User" library).
+// The state and shared actions of one library control: its content type,
+// the tree or list that owns it, the preview window bound to it and the
+// live preview picture it renders for that window.
 //
 // Content types: 0 materials (".mlib", kind 1), 1 plants (".plib", kind 2),
 // 2 lights (".llib", kind 4); any other type maps to ".mlib" and kind 16.
 // The clipboard library of a type is "VantorClipboard" in the support
 // folder, with ".mlib", ".plib" or, for lights, ".lib".
+//
+// Previews. When a definition is selected in the owning control, the
+// engine renders it into a hidden child window of the control
+// ("VantorContentPreview") and the result is copied into the live picture:
+// 24 bits, square, as large as the smaller side of the preview window's
+// client area (less 2 for a framed window, one whose style has any of its
+// three lowest bits set). Materials show the engine's material preview,
+// plants its plant preview (rendered or wireframe), light fixtures the
+// picture file the fixture names, found on the search path (also with
+// ".jpg" added). A light fixture that cannot be shown says why inside the
+// picture; a material or plant that cannot be rendered leaves the picture
+// in the window colour. Previews run synchronously on the user-interface
+// thread; the picture is made again only when its size changes.
+//
+// The message protocol. Every window involved talks through one registered
+// message (RegisterLibraryCtrlMessage): wParam a code, lParam as below.
+//   1  helper -> preview window (sent): the live picture (CQuarnUiDib*)
+//   2  helper -> preview window (sent): int[2], the picture's width, height
+//   2  preview window -> tree and list (posted): its new client size
+//      (width low word, height high word); the helpers re-fit and render
+//      the last definition again
+//   3  helper -> tree's parent (sent): the tree's NMTREEVIEW
+//   4  helper -> list's parent (sent): the list's NMLISTVIEW
+//   5  helper -> control's parent (sent): the selected CLibraryCtrlItem
+//   7  preview window -> control (sent): a pane: show its definition in
+//      the controls, or store the selection in an empty pane
+//   8  preview window -> controls (posted): a pane was double-clicked;
+//      passed on to the control's parent when it shows the selection
+//   9  preview window -> control (sent): a pane's context menu
+//   13 preview window -> control (sent): render a pane's definition
+//   14 preview window -> controls (posted): drag a pane's definition
 #pragma once
 
+#include <QuarnSdk.h>
+#include <afxwin.h>
+
 #include <lattix.h>
+
+class CLibraryCtrlItem;
+class CLibraryCtrlPreviewPaneItem;
+class CLibraryListCtrl;
+class CLibraryTreeCtrl;
+class CQnOxDoc;
+
+// The id of the controls' registered message (registered on first use).
+UINT RegisterLibraryCtrlMessage();
 
 class CLibraryCtrlHelper {
  public:
   explicit CLibraryCtrlHelper(int contentType) : m_contentType(contentType) {}
+  ~CLibraryCtrlHelper();
   CLibraryCtrlHelper(const CLibraryCtrlHelper&) = delete;
   CLibraryCtrlHelper& operator=(const CLibraryCtrlHelper&) = delete;
 
@@ -31,5 +75,96 @@ class CLibraryCtrlHelper {
   static bool ProposeNewUserDefinition(LX_wString& libraryPath, LX_wString& libraryName,
                                        const CLibraryCtrlHelper& helper, LX_wString& definitionName);
 
+  // ---- The owning control
+  // The tree's window, else the list's, else null.
+  HWND GetOwnerWindow() const;
+  // The tree's caret item, else the list's first selected row, else null.
+  CLibraryCtrlItem* GetSelectedItem() const;
+  // 2 rendered, 1 wireframe: the mode of the list's partner tree when the
+  // owner is a list with one (followed along the chain), else this
+  // helper's; 2 when the mode's low two bits are 0.
+  int GetPlantPreviewMode() const;
+  int TogglePlantPreviewMode();
+
+  // ---- Binding and the picture
+  // Binds the preview window (null, or one that is not a live window, or a
+  // helper whose control is not live, unbinds). The first binding makes the
+  // hidden render window; binding re-fits the live picture. A
+  // CStaticPreviewWnd is linked to the owning tree and list.
+  void AttachPreviewWnd(CWnd* previewWnd);
+  // The bound preview window while it is a live window, else null.
+  CWnd* PreviewWnd() const;
+  // Fits a picture to the preview window (see the header comment), filled
+  // with the window colour when it is made; with resize the render window
+  // takes the picture's size. False without a live preview or render
+  // window, or when the picture cannot be made.
+  bool PrepareDib(CQuarnUiDib& dib, bool resizeRenderWnd);
+  // Sends code 2 (with size, for a picture of at least 1 x 1) and code 1
+  // (when the picture exists) to a live preview window.
+  void NotifyPreview(bool withSize);
+  // The registered message to a live preview window; 0 without one.
+  LRESULT SendToPreview(int code, LPARAM lParam);
+
+  // ---- Rendering
+  // Renders a definition (library reference, item path) into the live
+  // picture; on success it becomes the definition shown (PreviewLibrary,
+  // PreviewItemPath). False without an engine document or preview window,
+  // with an empty argument, or when the definition cannot be rendered.
+  bool RenderPreview(const wchar_t* library, const wchar_t* itemPath);
+  // Renders a pane's definition into the pane's picture.
+  bool RenderIntoPane(CQuarnUiDib& dib, CLibraryCtrlPreviewPaneItem& pane);
+  // A light fixture's picture file drawn into the picture, or the reason
+  // it cannot be: "Error Loading light def", "Preview image not
+  // specified", "Error loading <picture name>". False only for an empty
+  // argument or a picture that cannot be drawn into.
+  bool RenderLightFixturePicture(const wchar_t* library, const wchar_t* itemPath, CQuarnUiDib& dib);
+
+  // ---- Selection and panes
+  void OnTreeSelChanged(const NMTREEVIEW& notification);
+  void OnListItemChanged(const NMLISTVIEW& notification);
+  // Tells the control's parent (code 5) and renders the live preview of a
+  // definition, or clears it; the preview window gets code 1 either way.
+  void OnSelectionChanged(CLibraryCtrlItem* item);
+  // The item into the pane, rendered, and the preview window repainted.
+  bool ShowItemInPane(CLibraryCtrlPreviewPaneItem& pane, const CLibraryCtrlItem& item);
+  // Brings the tree and list to a pane's definition.
+  bool ShowItemInControls(const CLibraryCtrlItem& item);
+  // The context menu of a pane at its menu point.
+  void ShowPreviewMenu(CLibraryCtrlItem* selected, CLibraryCtrlPreviewPaneItem* pane);
+  // Asks for the plant preview background and renders the selection again.
+  void ChoosePlantPreviewSkyColor();
+  // The handler of the registered message for the tree and the list: their
+  // current selection, the message's lParam and code. Answers 0.
+  LRESULT OnRegisteredMessage(CLibraryCtrlItem* selected, LPARAM lParam, int code);
+
+  // ---- Actions of the preview menu that come with the library records.
+  bool AssignMaterialToSelectedObjects(const CLibraryCtrlItem& item);
+  bool InsertPlant(const CLibraryCtrlItem& item);
+
+  const CQuarnUiDib& Dib() const { return m_dib; }
+  CWnd* RenderWnd() { return &m_renderWnd; }
+  const LX_wString& PreviewLibrary() const { return m_previewLibrary; }
+  const LX_wString& PreviewItemPath() const { return m_previewItemPath; }
+
   int m_contentType;
+  CLibraryTreeCtrl* m_tree = nullptr;  // the owning tree, not owned
+  CLibraryListCtrl* m_list = nullptr;  // the owning list, not owned
+  // The owning tree lists definitions under its folders.
+  bool m_showDefinitions = true;
+  // The owning control offers "Assign to selected objects".
+  bool m_offerAssign = false;
+  int m_plantPreviewMode = 2;  // 2 rendered, 1 wireframe
+
+ private:
+  CWnd* OwnerCtrl() const;
+  // Renders by content type into a picture.
+  bool RenderByType(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
+  bool RenderMaterialPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
+  bool RenderPlantPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
+
+  HWND m_previewWnd = nullptr;   // the bound preview window (not owned)
+  CWnd m_renderWnd;              // hidden child of the owning control
+  CQuarnUiDib m_dib;
+  LX_wString m_previewLibrary;
+  LX_wString m_previewItemPath;
 };

@@ -2,6 +2,8 @@
 
 #include <afx.h>
 
+#include "core/VantorLocalize.h"
+
 namespace {
 
 // Applies the trailing rule to a path.
@@ -60,7 +62,45 @@ bool CLibraryCtrlItem::HasDefinitionPath() const {
   return !m_libraryName.IsEmpty() && !GetItemPath(false).IsEmpty();
 }
 
+const wchar_t* CLibraryCtrlItem::GetLightKindHint() const {
+  switch (m_lightType) {
+    case lightFixture:
+    case noLightKind: return nullptr;
+    case 10: return LocalizeString(L"Double click or drag and drop to insert daylight light source", 1381);
+    case 11: return LocalizeString(L"Double click or drag and drop to insert goniometric light", 1382);
+    case 12: return LocalizeString(L"Double click or drag and drop to insert a light dome object", 1383);
+    case 13: return LocalizeString(L"Double click or drag and drop to insert linear light", 1384);
+    case 14: return LocalizeString(L"Double click or drag and drop to insert point light", 1385);
+    case 15: return LocalizeString(L"Double click or drag and drop to insert directional light", 1386);
+    case 16: return LocalizeString(L"Double click or drag and drop to insert rectangular light", 1387);
+    case 17: return LocalizeString(L"Double click or drag and drop to insert spotlight", 1388);
+    default: return LocalizeString(L"Create Light", 1389);
+  }
+}
+
 bool SameLibraryItem(const CLibraryCtrlItem& a, const CLibraryCtrlItem& b) {
   return a.GetLibraryPath(true).EqualNoCase(b.GetLibraryPath(true)) &&
          a.GetItemPath(false).EqualNoCase(b.GetItemPath(false));
+}
+
+CLibraryCtrlPreviewPaneItem::CLibraryCtrlPreviewPaneItem() : CLibraryCtrlItem(none, nullptr, nullptr) {}
+
+CLibraryCtrlPreviewPaneItem::CLibraryCtrlPreviewPaneItem(const CLibraryCtrlItem& item)
+    : CLibraryCtrlItem(item) {}
+
+CLibraryCtrlPreviewPaneItem& CLibraryCtrlPreviewPaneItem::operator=(const CLibraryCtrlPreviewPaneItem& other) {
+  if (this == &other) return *this;
+  CLibraryCtrlItem::operator=(other);
+  m_paneIndex = other.m_paneIndex;
+  m_dib = other.m_dib;
+  m_paneRect = other.m_paneRect;
+  m_menuPoint = other.m_menuPoint;
+  return *this;
+}
+
+void CLibraryCtrlPreviewPaneItem::SetItem(const CLibraryCtrlItem& item) { CLibraryCtrlItem::operator=(item); }
+
+void CLibraryCtrlPreviewPaneItem::Clear() {
+  CLibraryCtrlItem::operator=(CLibraryCtrlItem(definition, nullptr, nullptr));
+  m_dib.DestroyDib();
 }

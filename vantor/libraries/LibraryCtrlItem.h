@@ -6,7 +6,10 @@
 // ("" is the root); an item path is a folder path followed by a name.
 #pragma once
 
+#include <windows.h>
+
 #include <lattix.h>
+#include <quarn/QuarnDib.h>
 
 class CLibraryCtrlItem {
  public:
@@ -39,6 +42,9 @@ class CLibraryCtrlItem {
   // The library name and the item path (without "\") are both set.
   bool HasDefinitionPath() const;
   bool IsBuiltInLightKind() const { return m_lightType != lightFixture && m_lightType != noLightKind; }
+  // What a built-in light kind does when it is used ("Double click or drag
+  // and drop to insert point light", ...); null for a fixture or no light.
+  const wchar_t* GetLightKindHint() const;
 
   LX_wString m_name;
   LX_wString m_folder;
@@ -52,3 +58,26 @@ class CLibraryCtrlItem {
 // Both name the same definition: library paths with extension and item
 // paths without trailing "\" equal without regard to case.
 bool SameLibraryItem(const CLibraryCtrlItem& a, const CLibraryCtrlItem& b);
+
+// One pane of a preview window: the definition it shows, its place in the
+// window and its picture.
+class CLibraryCtrlPreviewPaneItem : public CLibraryCtrlItem {
+ public:
+  // An empty item of kind "none", not yet placed.
+  CLibraryCtrlPreviewPaneItem();
+  // The item's fields, not yet placed.
+  explicit CLibraryCtrlPreviewPaneItem(const CLibraryCtrlItem& item);
+  // Copies the item fields, the place, the picture and the menu point.
+  CLibraryCtrlPreviewPaneItem(const CLibraryCtrlPreviewPaneItem& other) = default;
+  CLibraryCtrlPreviewPaneItem& operator=(const CLibraryCtrlPreviewPaneItem& other);
+
+  // Copies only the item fields.
+  void SetItem(const CLibraryCtrlItem& item);
+  // An empty definition without a picture; the place stays.
+  void Clear();
+
+  int m_paneIndex = -1;  // 0 is the live pane; -1 until placed
+  CQuarnUiDib m_dib;
+  RECT m_paneRect{};
+  POINT m_menuPoint{};  // client point of the last context menu on the pane
+};
