@@ -124,13 +124,19 @@ CQuarnCommand::result InsertCommand(const CQuarnCommandContext& context) {
   double scale = 1.0;
   double degrees = 0.0;
   LX_3dPoint point;
+  CQuarnObjectAttributes attributes;
+  attributes.m_layer_index = doc->LayerTable().CurrentLayerIndex();
   for (;;) {
     CQuarnGetPoint get;
     get.SetCommandPrompt(L"Insertion point");
+    const int nameOption = get.AddCommandOption(CQuarnCommandOptionName(L"Name"));
     get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Scale"), &scale, L"Scale factor", false, 1e-6, 1e6);
     get.AddCommandOptionNumber(CQuarnCommandOptionName(L"Rotate"), &degrees, L"Rotation angle in degrees");
     const CQuarnGet::result r = get.GetPoint();
-    if (r == CQuarnGet::option) continue;
+    if (r == CQuarnGet::option) {
+      if (get.OptionIndex() == nameOption && !AskName(L"Object name", attributes.m_name)) return CQuarnCommand::cancel;
+      continue;
+    }
     if (r != CQuarnGet::point) return CQuarnCommand::cancel;
     point = get.Point();
     break;
@@ -140,7 +146,7 @@ CQuarnCommand::result InsertCommand(const CQuarnCommandContext& context) {
   s.Scale(scale, scale, scale);
   r.Rotation(degrees * LX_PI / 180.0, LX_3dVector(0.0, 0.0, 1.0), LX_3dPoint(0.0, 0.0, 0.0));
   t.Translation(point.x, point.y, point.z);
-  if (table.CreateInstanceObject(index, t * r * s) == nullptr) {
+  if (table.CreateInstanceObject(index, t * r * s, &attributes) == nullptr) {
     App().Print(L"The block \"%s\" could not be inserted.\n", name.Array());
     return CQuarnCommand::failure;
   }

@@ -8,7 +8,7 @@
 //                 its id and name, its objects are replaced and its own user
 //                 data is dropped (watchers hear a modified event with the
 //                 old record). Lights cannot be part of a block and stay.
-//   Insert <name> [Scale=<factor>] [Rotate=<degrees>] <point>
+//   Insert <name> [Name=<object name>] [Scale=<factor>] [Rotate=<degrees>] <point>
 //                 places a reference to the block: scaled about its origin,
 //                 turned about z, then moved to the point.
 #pragma once
