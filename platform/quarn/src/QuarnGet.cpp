@@ -391,6 +391,8 @@ bool CQuarnGetObject::CustomGeometryFilter(const CQuarnObject*, const LX_Geometr
 
 bool CQuarnGetObject::Accepts(const CQuarnObject* object) const {
   if (object == nullptr || object->IsDeleted()) return false;
+  // The objects inside blocks are picked through their block's reference.
+  if (object->IsInstanceDefinitionObject()) return false;
   if (object->IsReference() && !m_reference) return false;
   if (m_filter != 0 && (m_filter & static_cast<unsigned int>(object->ObjectType())) == 0) return false;
   return CustomGeometryFilter(object, object->Geometry());

@@ -8,7 +8,9 @@
 // registration order.
 //
 // Table events carry one of the table_event codes and, for changes, the
-// record as it was before (null otherwise).
+// record as it was before (null otherwise). A block definition's old record
+// carries copies of the definition's user data as it was. Block references
+// are objects: adding, deleting and replacing one are object events.
 #pragma once
 
 #include <lattix.h>
