@@ -5,8 +5,9 @@
 // From the definition: the crown's diameter is the mean of the minimum and
 // maximum diameters, the whole plant is the definition's height tall. A
 // tree has a trunk of 40 % of the height under an ellipsoid crown filling
-// the upper 60 %; a shrub a short trunk (15 %) under a crown from there to
-// the top; ground cover no trunk and a dome as tall as the plant. The
+// the upper 60 %; a shrub a short trunk (15 %) reaching into a crown that
+// starts halfway up it and ends at the top; ground cover no trunk and a
+// dome as tall as the plant. The
 // crown's surface is lobed: branching sets the number of lobes (3 to 7
 // around), leaf density how deep they are (a sparse crown is more ragged),
 // the seed their phases. The same definition always gives the same shape.
