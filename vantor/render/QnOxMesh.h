@@ -48,8 +48,12 @@ class CQnOxMesh : public COx3Mesh {
   virtual bool SetFromHostMesh(const LX_Mesh* mesh, const LX_Material* material, const CQuarnObject* object);
 
   // Hands the mesh, the object and the render mesh's geometry to the
-  // plug-in that applies the object's render properties. True.
-  bool ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry);
+  // plug-in that applies the object's render properties. True. The
+  // reference form keeps the instance path of an object inside blocks.
+  bool ApplyProperties(const CQuarnObjRef& object, const LX_Geometry* geometry);
+  bool ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry) {
+    return ApplyProperties(CQuarnObjRef(object), geometry);
+  }
 
   CQnOxDoc* OxDoc() const { return m_pOxDoc; }
   const LX_UUID& ObjectId() const { return m_ObjectId; }
