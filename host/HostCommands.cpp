@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "BlockCommands.h"
 #include "MenuCommands.h"
 #include "ObjImport.h"
 #include "PageCommands.h"
@@ -977,6 +978,8 @@ void AddHostCommands() {
       {L"RenderPreviewWindow", "9A2F6B37-1C5D-4E80-B7A4-D06E3F81C29B", RenderPreviewWindowCommand},
       {L"SaveViewImage", "E1B74C05-3D9A-4A26-8F5B-72C0D4E9A6F3", SaveViewImageCommand},
       {L"Redraw", "2D6A9F13-B8E4-4C57-91A0-5F3E7B2C8D46", RedrawCommand},
+      {L"Block", "6C3F9E27-A14B-4D85-B0E6-3D92F7A1C548", BlockCommand},
+      {L"Insert", "B82D4A16-5E7C-4F39-9A03-E61C8D2F7B45", InsertCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

@@ -25,3 +25,4 @@
 #include "lattix/light.h"
 #include "lattix/modelsettings.h"
 #include "lattix/objectattributes.h"
+#include "lattix/instance.h"

@@ -22,6 +22,7 @@
 #include "quarn/QuarnFileOptions.h"
 #include "quarn/QuarnFileUtilities.h"
 #include "quarn/QuarnGet.h"
+#include "quarn/QuarnInstance.h"
 #include "quarn/QuarnLocalize.h"
 #include "quarn/QuarnModelFile.h"
 #include "quarn/QuarnObject.h"

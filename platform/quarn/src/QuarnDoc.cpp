@@ -68,7 +68,12 @@ bool CQuarnDocProperties::SetRenderMeshParameters(const LX_MeshParameters& param
 
 // ---- CQuarnDoc ----
 
-CQuarnDoc::CQuarnDoc() : m_layers(*this), m_materials(*this), m_lights(*this), m_properties(*this) { Reset(false); }
+CQuarnDoc::CQuarnDoc()
+    : m_layers(*this), m_materials(*this), m_lights(*this), m_idefs(*this), m_properties(*this) {
+  Reset(false);
+}
+
+unsigned int CQuarnDoc::NextSerialNumber() { return g_next_serial++; }
 
 CQuarnDoc::~CQuarnDoc() = default;
 
@@ -80,6 +85,9 @@ void CQuarnDoc::Reset(bool withDefaultViews) {
   m_active_view = -1;
   m_lights.Reset();
   m_objects.clear();
+  m_idefs.Reset();
+  m_idef_objects.clear();
+  ++m_idef_stamp;
   m_layers.Reset();
   m_materials.Reset();
   m_default_material = LX_Material();
@@ -140,6 +148,9 @@ bool CQuarnDoc::AddObject(CQuarnObject* object, bool reference) {
     });
     return true;
   }
+  if (auto* ref = dynamic_cast<CQuarnInstanceObject*>(object);
+      ref != nullptr && m_idefs.FindInstanceDefinition(ref->InstanceDefinitionUuid()) < 0)
+    return false;
   if (!Attach(object)) return false;
   Changed();
   Notify([&](CQuarnEventWatcher& w) { w.OnAddObject(*this, *object); });
@@ -256,6 +267,8 @@ bool CQuarnDoc::ModifyObjectAttributes(const CQuarnObjRef& ref, const CQuarnObje
 CQuarnObject* CQuarnDoc::LookupObject(const LX_UUID& id) const {
   if (LX_UuidIsNil(id)) return nullptr;
   for (const auto& o : m_objects)
+    if (!o->IsDeleted() && LX_UuidCompare(o->ModelObjectId(), id) == 0) return o.get();
+  for (const auto& o : m_idef_objects)
     if (!o->IsDeleted() && LX_UuidCompare(o->ModelObjectId(), id) == 0) return o.get();
   return nullptr;
 }

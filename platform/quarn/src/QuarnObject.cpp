@@ -3,6 +3,7 @@
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnEventWatcher.h"
+#include "quarn/QuarnInstance.h"
 
 CQuarnObject::~CQuarnObject() = default;
 
@@ -135,6 +136,36 @@ CQuarnObject* CQuarnLight::DuplicateObject() const {
 
 const LX_Mesh* CQuarnObjRef::Mesh() const { return dynamic_cast<const LX_Mesh*>(Geometry()); }
 const LX_Light* CQuarnObjRef::Light() const { return dynamic_cast<const LX_Light*>(Geometry()); }
+
+const LX_Material& CQuarnObjRef::ObjectMaterial() const {
+  static const LX_Material fallback;
+  if (m_object == nullptr) return fallback;
+  const CQuarnObject* source = m_object;
+  // Each "from parent" hands the question to the reference that holds the
+  // object, innermost first.
+  for (auto it = m_instance_path.rbegin(); it != m_instance_path.rend(); ++it) {
+    if (source->Attributes().MaterialSource() != LX::material_from_parent) break;
+    source = *it;
+  }
+  return source->ObjectMaterial();
+}
+
+const CQuarnInstanceObject* CQuarnObjRef::GetInstanceTransformation(
+    LX_Xform& xform, LX_SimpleArray<CQuarnNestedReference>* nested) const {
+  xform.Identity();
+  if (nested != nullptr) nested->Empty();
+  if (m_instance_path.empty()) return nullptr;
+  for (const CQuarnInstanceObject* level : m_instance_path) xform = xform * level->InstanceXform();
+  if (nested != nullptr) {
+    for (size_t i = m_instance_path.size(); i-- > 1;) {
+      CQuarnNestedReference r;
+      r.m_object = m_instance_path[i];
+      r.m_xform = m_instance_path[i]->InstanceXform();
+      nested->Append(r);
+    }
+  }
+  return m_instance_path.front();
+}
 
 // ---- CQuarnObjectIterator ----
 

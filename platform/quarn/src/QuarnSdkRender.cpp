@@ -183,6 +183,42 @@ CQuarnSdkRender::~CQuarnSdkRender() {
   if (m_frame != nullptr && m_frame->m_pRender == this) m_frame->m_pRender = nullptr;
 }
 
+namespace {
+
+// Blocks nest no deeper than this (cycles are refused when made).
+constexpr int kMaxHandOverNesting = 64;
+
+}  // namespace
+
+int CQuarnSdkRender::HandOverInstance(const CQuarnInstanceObject& reference,
+                                      std::vector<const CQuarnInstanceObject*>& path, const LX_Xform& xform) {
+  const CQuarnInstanceDefinition* def = reference.InstanceDefinition();
+  if (def == nullptr || static_cast<int>(path.size()) > kMaxHandOverNesting) return 0;
+  int handed = 0;
+  for (int i = 0; i < def->ObjectCount(); ++i) {
+    const CQuarnObject* object = def->Object(i);
+    if (object == nullptr || !object->IsVisible()) continue;
+    if (const auto* nested = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      path.push_back(nested);
+      handed += HandOverInstance(*nested, path, xform * nested->InstanceXform());
+      path.pop_back();
+      continue;
+    }
+    const CQuarnObjRef ref(object, path);
+    if (!IncludeObjectMeshes(ref)) continue;
+    LX_SimpleArray<const LX_Mesh*> meshes;
+    object->GetMeshes(LX::render_mesh, meshes);
+    for (const LX_Mesh* mesh : meshes) {
+      if (mesh == nullptr) continue;
+      LX_Mesh placed(*mesh);
+      if (!placed.Transform(xform)) continue;
+      AddObjectMeshes(ref, ref.ObjectMaterial(), placed);
+      ++handed;
+    }
+  }
+  return handed;
+}
+
 int CQuarnSdkRender::ProcessGeometryTableEx() {
   if (m_doc == nullptr) return 0;
   int handed = 0;
@@ -191,6 +227,11 @@ int CQuarnSdkRender::ProcessGeometryTableEx() {
     if (!object->IsVisible()) continue;
     const CQuarnObjRef ref(object);
     if (!IncludeObjectMeshes(ref)) continue;
+    if (const auto* instance = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      std::vector<const CQuarnInstanceObject*> path{instance};
+      handed += HandOverInstance(*instance, path, instance->InstanceXform());
+      continue;
+    }
     LX_SimpleArray<const LX_Mesh*> meshes;
     object->GetMeshes(LX::render_mesh, meshes);
     for (const LX_Mesh* mesh : meshes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "quarn/QuarnFileOptions.h"
+#include "quarn/QuarnInstance.h"
 #include "quarn/QuarnObject.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnView.h"
@@ -81,7 +82,8 @@ class CQuarnDoc {
   // own. Answers the object added, or null (nothing changed).
   CQuarnObject* TransformObject(const CQuarnObjRef& ref, const LX_Xform& xform, bool deleteOriginal = true);
   bool ModifyObjectAttributes(const CQuarnObjRef& ref, const CQuarnObjectAttributes& attributes, bool quiet = false);
-  // By id (deleted objects excluded); null when none.
+  // By id (deleted objects excluded; block definition objects included);
+  // null when none.
   CQuarnObject* LookupObject(const LX_UUID& id) const;
   // The first object that is not deleted whose name matches (without regard to case).
   CQuarnObject* FindObjectByName(const wchar_t* name) const;
@@ -99,6 +101,9 @@ class CQuarnDoc {
   const CQuarnMaterialTable& MaterialTable() const { return m_materials; }
   CQuarnLightTable& LightTable() { return m_lights; }
   const CQuarnLightTable& LightTable() const { return m_lights; }
+  // Block definitions (see QuarnInstance.h).
+  CQuarnInstanceDefinitionTable& InstanceDefinitionTable() { return m_idefs; }
+  const CQuarnInstanceDefinitionTable& InstanceDefinitionTable() const { return m_idefs; }
   // The material of objects without one (index -1).
   const LX_Material& DefaultMaterial() const { return m_default_material; }
   CQuarnDocProperties& Properties() { return m_properties; }
@@ -153,6 +158,8 @@ class CQuarnDoc {
   friend class CQuarnDocProperties;
   friend class CQuarnObject;
   friend class CQuarnModelFile;
+  friend class CQuarnInstanceDefinitionTable;
+  friend class CQuarnInstanceObject;
 
   CQuarnDoc();
   // Empties everything and starts a fresh untitled document.
@@ -161,6 +168,17 @@ class CQuarnDoc {
   void CreateDefaultViews();
   CQuarnView* AddView(const LX_ModelView& view);
   bool Attach(CQuarnObject* object);
+  static unsigned int NextSerialNumber();
+  // Blocks: copies of objects become a definition's (false and nothing
+  // kept when one of them would make the block contain itself, or none is
+  // left to take); the model objects given are then deleted; every change
+  // of a block moves the stamp and the boxes of blocks and references.
+  bool TakeDefinitionObjects(const CQuarnInstanceDefinition& def, const LX_SimpleArray<const CQuarnObject*>& objects,
+                             std::vector<CQuarnObject*>& taken);
+  void AttachDefinitionObject(CQuarnObject* object);
+  void DeleteTakenModelObjects(const LX_SimpleArray<const CQuarnObject*>& objects);
+  void InstancesChanged();
+  void RefreshInstanceBoxes();
 
   struct KeptPlugInData {
     LX_UUID plugin_id{};
@@ -175,6 +193,12 @@ class CQuarnDoc {
   CQuarnLayerTable m_layers;
   CQuarnMaterialTable m_materials;
   CQuarnLightTable m_lights;
+  CQuarnInstanceDefinitionTable m_idefs;
+  // The objects of block definitions (also those of replaced geometry,
+  // kept so that pointers handed out stay valid until the document is
+  // emptied), and a stamp that changes whenever any block changes.
+  std::vector<std::unique_ptr<CQuarnObject>> m_idef_objects;
+  unsigned int m_idef_stamp = 1;
   LX_Material m_default_material;
   CQuarnDocProperties m_properties;
   std::vector<std::unique_ptr<CQuarnView>> m_views;

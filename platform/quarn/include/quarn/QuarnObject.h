@@ -11,8 +11,10 @@
 #include <lattix.h>
 
 #include <memory>
+#include <vector>
 
 class CQuarnDoc;
+class CQuarnInstanceObject;
 
 class CQuarnObjectAttributes : public LX_ModelObjectAttributes {
  public:
@@ -38,6 +40,9 @@ class CQuarnObject {
 
   bool IsDeleted() const { return m_deleted; }
   bool IsReference() const { return false; }
+  // One of a block definition's objects (see QuarnInstance.h), not a model
+  // object.
+  bool IsInstanceDefinitionObject() const { return m_idef_object; }
   // Visible: not hidden and on a visible layer.
   bool IsVisible() const;
   bool IsLocked() const;
@@ -53,6 +58,7 @@ class CQuarnObject {
 
   // The render material: from the layer or the object as the attributes
   // say; the document's default material (index -1) when there is none.
+  // "From parent" outside a block takes the layer's.
   const LX_Material& ObjectMaterial() const;
 
   // User data on the attributes. Attaching hands ownership to the object.
@@ -75,6 +81,7 @@ class CQuarnObject {
   friend class CQuarnDoc;
   friend class CQuarnLightTable;
   friend class CQuarnModelFile;
+  friend class CQuarnInstanceDefinitionTable;
 
   CQuarnObjectAttributes m_attributes;
   std::unique_ptr<LX_Geometry> m_geometry;
@@ -82,6 +89,7 @@ class CQuarnObject {
   unsigned int m_serial_number = 0;
   bool m_deleted = false;
   bool m_selected = false;
+  bool m_idef_object = false;
 };
 
 class CQuarnMeshObject : public CQuarnObject {
@@ -112,20 +120,60 @@ class CQuarnLight : public CQuarnObject {
   CQuarnObject* DuplicateObject() const override;
 };
 
+// One nested level of an instance path: a reference inside a block
+// definition and its transform (from the referenced definition's space into
+// the space of the definition that holds the reference).
+struct CQuarnNestedReference {
+  const CQuarnInstanceObject* m_object = nullptr;
+  LX_Xform m_xform;
+};
+
 // A reference to an object of a document.
+//
+// An object handed over from inside blocks (the render framework does so)
+// also knows its instance path: the top-level reference in the model, then
+// each nested reference down to the definition that holds the object.
 class CQuarnObjRef {
  public:
   CQuarnObjRef() = default;
   explicit CQuarnObjRef(const CQuarnObject* object) : m_object(object) {}
+  // path: outermost first (the model's reference), innermost last.
+  CQuarnObjRef(const CQuarnObject* object, std::vector<const CQuarnInstanceObject*> path)
+      : m_object(object), m_instance_path(std::move(path)) {}
 
   const CQuarnObject* Object() const { return m_object; }
   const LX_Geometry* Geometry() const { return m_object ? m_object->Geometry() : nullptr; }
   LX_UUID ObjectUuid() const { return m_object ? m_object->ModelObjectId() : LX_nil_uuid; }
   const LX_Mesh* Mesh() const;
   const LX_Light* Light() const;
+  // The object's render material; "from parent" takes the material of the
+  // reference that holds it, up the instance path (the model's reference
+  // takes its layer's when it too says "from parent").
+  const LX_Material& ObjectMaterial() const;
+
+  // The instance path, outermost first; empty outside blocks.
+  const std::vector<const CQuarnInstanceObject*>& InstancePath() const { return m_instance_path; }
+
+  // For an object inside blocks: answers the top-level reference (the one
+  // in the model), sets xform to the transform from the object's
+  // definition space into the world (the product of every level's
+  // transform, outermost on the left) and fills nested, when given, with
+  // the nested references INNERMOST FIRST: nested[0] is the reference
+  // whose definition holds the object, the last one sits directly in the
+  // top-level reference's definition.
+  //
+  // That order lets a caller place a record found on level k in the world
+  // as xform * nested[0].m_xform^-1 * ... * nested[k].m_xform^-1: each
+  // inverse peels off one level from the inside, so the product maps the
+  // space the k-th reference lives in (where its records are) to the world.
+  //
+  // Outside blocks: null, xform the identity, nested emptied.
+  const CQuarnInstanceObject* GetInstanceTransformation(LX_Xform& xform,
+                                                       LX_SimpleArray<CQuarnNestedReference>* nested = nullptr) const;
 
  private:
   const CQuarnObject* m_object = nullptr;
+  std::vector<const CQuarnInstanceObject*> m_instance_path;
 };
 
 // Walks the objects of a document in the order they were added.

@@ -31,6 +31,15 @@
 //                   After the loop, UpdateRenderInWindow is called once; its
 //                   answer false makes the result render_cancel.
 //
+// A block reference (CQuarnInstanceObject) is asked about first
+// (IncludeObjectMeshes with the reference itself; false skips the whole
+// block); then every visible object of its definition is handed over in
+// its place: nested references recursively, each other object asked with
+// IncludeObjectMeshes and handed with AddObjectMeshes, its meshes moved
+// into the world, its object reference carrying the instance path (see
+// CQuarnObjRef::GetInstanceTransformation) and its material resolved along
+// that path (CQuarnObjRef::ObjectMaterial).
+//
 // ProcessGeometryTableEx is the object hand-over alone; a job may call it for
 // a pass of its own. An image size of 0 x 0 takes the size of the document's
 // render settings while their custom-size flag (m_bCustomImageSize) is on,
@@ -49,6 +58,7 @@
 #include "quarn/QuarnDib.h"
 
 class CQuarnDoc;
+class CQuarnInstanceObject;
 class CQuarnLight;
 class CQuarnObjRef;
 class CQuarnRenderPlugIn;
@@ -271,6 +281,10 @@ class CQuarnSdkRender {
  protected:
   // The steps both entries share, up to and including the lights.
   void HandOverScene();
+  // The objects of a reference's block, moved by xform into the world;
+  // path ends with the reference.
+  int HandOverInstance(const CQuarnInstanceObject& reference, std::vector<const CQuarnInstanceObject*>& path,
+                       const LX_Xform& xform);
 
   CQuarnDoc* m_doc = nullptr;
   CQuarnRenderPlugIn* m_plugin = nullptr;
