@@ -107,8 +107,15 @@ class HostProgramInstanceRecordsTest : public VantorTest {
     objects.Append(object);
     return doc->InstanceDefinitionTable().AddInstanceDefinition(idef, objects);
   }
-  static CVantorObjectUserData* Glow(LX_Color color) {
+  // Records as the object pages make them: copies of objects take them
+  // along (into blocks too).
+  static CVantorObjectUserData* NewRecord() {
     auto* record = new CVantorObjectUserData();
+    record->m_userdata_copycount = 1;
+    return record;
+  }
+  static CVantorObjectUserData* Glow(LX_Color color) {
+    auto* record = NewRecord();
     record->m_fSelfLuminance = 1.0f;
     record->m_SelfLuminanceColor = color;
     return record;
@@ -160,7 +167,7 @@ TEST_F(HostProgramInstanceRecordsTest, RecordsOnInstancesRenderFromEveryLevel) {
   ASSERT_GE(tileBlock, 0);
   CQuarnInstanceObject* inner = doc->InstanceDefinitionTable().CreateInstanceObject(tileBlock, Move(0, 0, 0));
   ASSERT_NE(inner, nullptr);
-  auto* mapping = new CVantorObjectUserData();
+  CVantorObjectUserData* mapping = NewRecord();
   mapping->m_nMappingKind = 1;
   mapping->m_MappingOrigin = LX_3dPoint(2, 0, 0);
   mapping->m_MappingXAxis = LX_3dVector(0, 1, 0);

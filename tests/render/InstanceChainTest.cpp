@@ -36,9 +36,11 @@ class TranslateOnly : public CVantorOxRender {
 };
 
 // A record: a transparency style to tell it by, and a planar mapping whose
-// frame sits at the origin along x and y.
+// frame sits at the origin along x and y. Copies of objects take it along,
+// as they do the records the object pages make.
 CVantorObjectUserData* Record(int style) {
   auto* record = new CVantorObjectUserData();
+  record->m_userdata_copycount = 1;
   record->m_nTransparencyStyle = style;
   record->m_nMappingKind = 1;
   record->m_MappingOrigin = LX_3dPoint(0, 0, 0);

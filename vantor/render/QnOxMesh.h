@@ -16,6 +16,7 @@
 
 class CQnOxDoc;
 class CQuarnObject;
+class CQuarnObjRef;
 class CVantorMaterial;
 
 class CQnOxMesh : public COx3Mesh {
@@ -51,9 +52,7 @@ class CQnOxMesh : public COx3Mesh {
   // plug-in that applies the object's render properties. True. The
   // reference form keeps the instance path of an object inside blocks.
   bool ApplyProperties(const CQuarnObjRef& object, const LX_Geometry* geometry);
-  bool ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry) {
-    return ApplyProperties(CQuarnObjRef(object), geometry);
-  }
+  bool ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry);
 
   CQnOxDoc* OxDoc() const { return m_pOxDoc; }
   const LX_UUID& ObjectId() const { return m_ObjectId; }
