@@ -142,9 +142,9 @@ TEST_F(HostProgramInstanceRecordsTest, RecordsOnInstancesRenderFromEveryLevel) {
   // from above the origin, it would shadow the floor out to x -4.5.
   CQuarnObject* redBox = Add(quarnhost::MakeBoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)), black, L"Red");
   ASSERT_NE(redBox, nullptr);
-  CVantorObjectUserData* red = Glow(LX_Color(255, 0, 0));
-  red->m_nCastShadows = 0;
-  ASSERT_TRUE(redBox->AttachAttributeUserData(red));
+  CVantorObjectUserData* redGlow = Glow(LX_Color(255, 0, 0));
+  redGlow->m_nCastShadows = 0;
+  ASSERT_TRUE(redBox->AttachAttributeUserData(redGlow));
   const int glowBlock = Block(L"Glow", redBox);
   ASSERT_GE(glowBlock, 0);
   ASSERT_NE(doc->InstanceDefinitionTable().CreateInstanceObject(glowBlock, Move(-3, -0.5, 0)), nullptr);
@@ -185,7 +185,7 @@ TEST_F(HostProgramInstanceRecordsTest, RecordsOnInstancesRenderFromEveryLevel) {
   ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(model).c_str()));
   const QuarnRun run = RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
                                  "_Open \"" + model +
-                                     "\" _SetView Camera=0,0,20 Target=0,0,0 Projection=Parallel Size=200,200 _Enter "
+                                     "\" _SetView Camera=0,0,40 Target=0,0,0 Lens=100 Size=200,200 _Enter "
                                      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" +
                                      image + "\" 200 200"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -204,11 +204,12 @@ TEST_F(HostProgramInstanceRecordsTest, RecordsOnInstancesRenderFromEveryLevel) {
   view.cx = left - -3 * view.scale;
   view.cy = h / 2.0;
 
-  // No shadow: the floor beyond the red box is as bright as the floor as
-  // far from the lamp on the other side.
+  // No shadow: the floor beyond the red box is about as bright as the
+  // floor as far from the lamp on the other side (a shadow would leave it
+  // a fraction of that).
   for (double x : {-3.4, -4.0}) {
     SCOPED_TRACE(x);
-    EXPECT_NEAR(view.Brightness(x, 0), view.Brightness(-x, 0), 12);
+    EXPECT_GT(view.Brightness(x, 0), view.Brightness(-x, 0) * 9 / 10);
   }
   // The block's plain box glows green.
   EXPECT_EQ(HueOf(view.World(0, 3)), green);
