@@ -350,9 +350,9 @@ bool CQuarnDoc::TakeDefinitionObjects(const CQuarnInstanceDefinition& def,
   return true;
 }
 
-void CQuarnDoc::AttachDefinitionObject(CQuarnObject* object) {
+void CQuarnDoc::AttachDefinitionObject(CQuarnObject* object, bool keepId) {
   CQuarnObjectAttributes& a = object->m_attributes;
-  a.m_uuid = LX_CreateUuid();
+  if (!keepId || LX_UuidIsNil(a.m_uuid) || LookupObject(a.m_uuid) != nullptr) a.m_uuid = LX_CreateUuid();
   const CQuarnLayer* layer = m_layers.Layer(a.m_layer_index);
   if (layer == nullptr || layer->IsDeleted()) a.m_layer_index = m_layers.CurrentLayerIndex();
   if (a.m_material_index < -1 || a.m_material_index >= m_materials.MaterialCount()) a.m_material_index = -1;

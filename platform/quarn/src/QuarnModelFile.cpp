@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "QuarnHost.h"
 #include "quarn/QuarnApp.h"
@@ -66,6 +68,12 @@ struct QuarnPlugInBlock {
   std::vector<unsigned char> bytes;
 };
 
+// A block definition as read: its record (with its user data) and objects.
+struct QuarnDefinitionBlock {
+  LX_InstanceDefinition record;
+  std::vector<std::unique_ptr<CQuarnObject>> objects;
+};
+
 // Everything a model file holds, read and checked before the document changes.
 struct QuarnModelContents {
   int version = QMD_CURRENT_VERSION;
@@ -77,8 +85,12 @@ struct QuarnModelContents {
   std::vector<LX_ModelView> views;
   LX_ClassArray<LX_Layer> layers;
   LX_ClassArray<LX_Material> materials;
+  std::vector<std::unique_ptr<QuarnDefinitionBlock>> definitions;
   std::vector<std::unique_ptr<CQuarnObject>> objects;
   std::vector<QuarnPlugInBlock> plugins;
+  // What was left out of a damaged block table; the rest of the model is
+  // sound and opens.
+  std::vector<std::wstring> block_warnings;
 };
 
 class CQuarnModelFile {
@@ -96,6 +108,13 @@ class CQuarnModelFile {
   static bool WriteObject(LX_BinaryArchive& a, const CQuarnObject& o, const CQuarnObjectAttributes& attributes,
                           bool writeUserData, const LX_Xform* xform);
   static bool ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason);
+  static bool ReadObjectRecord(LX_BinaryArchive& a, const QuarnModelContents& m, std::unique_ptr<CQuarnObject>& out,
+                               std::wstring& reason);
+  static bool WriteDefinitions(CQuarnDoc& doc, LX_BinaryArchive& a, bool selectedOnly, bool writeUserData,
+                               const std::function<void(CQuarnObjectAttributes&)>& map);
+  static bool ReadDefinitions(LX_BinaryArchive& a, QuarnModelContents& m);
+  static void CheckDefinitions(QuarnModelContents& m);
+  static void InstallDefinitions(CQuarnDoc& doc, QuarnModelContents& m, bool merge);
   static void ReadPlugInData(CQuarnDoc& doc, const QuarnModelContents& m, const wchar_t* path,
                              const CQuarnFileReadOptions& options, bool keepUnknown);
   static CQuarnObject* MakeObject(LX_Geometry* geometry);
@@ -110,6 +129,11 @@ CQuarnObject* CQuarnModelFile::MakeObject(LX_Geometry* geometry) {
   if (auto* light = dynamic_cast<LX_Light*>(geometry)) {
     auto* o = new CQuarnLight();
     o->SetGeometry(light);
+    return o;
+  }
+  if (auto* ref = dynamic_cast<LX_InstanceRef*>(geometry)) {
+    auto* o = new CQuarnInstanceObject();
+    o->SetGeometry(ref);
     return o;
   }
   return nullptr;
@@ -209,6 +233,11 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
     }
     if (!ok || !table.End()) return false;
   }
+  const auto map_attributes = [&](CQuarnObjectAttributes& attributes) {
+    attributes.m_layer_index = map_layer(attributes.m_layer_index);
+    attributes.m_material_index = map_material(attributes.m_material_index);
+  };
+  if (writeGeometry && !WriteDefinitions(doc, a, selectedOnly, writeUserData, map_attributes)) return false;
   {
     std::vector<const CQuarnObject*> objects;
     if (writeGeometry) {
@@ -286,7 +315,8 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
   return end.Open() && a.WriteInt64(static_cast<int64_t>(length)) && end.End();
 }
 
-bool CQuarnModelFile::ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason) {
+bool CQuarnModelFile::ReadObjectRecord(LX_BinaryArchive& a, const QuarnModelContents& m,
+                                      std::unique_ptr<CQuarnObject>& out, std::wstring& reason) {
   ReadChunk record(a, QMD_RECORD);
   if (!record.Ok()) return false;
   LX_UUID class_uuid{};
@@ -311,6 +341,13 @@ bool CQuarnModelFile::ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std
     reason = L"an object names a layer or material the file does not have";
     return false;
   }
+  out = std::move(object);
+  return true;
+}
+
+bool CQuarnModelFile::ReadObject(LX_BinaryArchive& a, QuarnModelContents& m, std::wstring& reason) {
+  std::unique_ptr<CQuarnObject> object;
+  if (!ReadObjectRecord(a, m, object, reason)) return false;
   m.objects.push_back(std::move(object));
   return true;
 }
@@ -372,6 +409,12 @@ bool CQuarnModelFile::Read(LX_BinaryArchive& a, QuarnModelContents& m, std::wstr
   for (const LX_Layer& layer : m.layers)
     if (layer.m_material_index >= m.materials.Count() || layer.LayerName().IsEmpty()) return false;
   {
+    // The block table is there only when the model has blocks.
+    unsigned int typecode = 0;
+    if (a.PeekAtChunkTypecode(&typecode) && typecode == QMD_INSTANCE_DEFINITION_TABLE && !ReadDefinitions(a, m))
+      return false;
+  }
+  {
     ReadChunk table(a, QMD_OBJECT_TABLE);
     int count = 0;
     if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
@@ -379,6 +422,7 @@ bool CQuarnModelFile::Read(LX_BinaryArchive& a, QuarnModelContents& m, std::wstr
       if (!ReadObject(a, m, reason)) return false;
     if (!table.End()) return false;
   }
+  CheckDefinitions(m);
   {
     ReadChunk table(a, QMD_PLUGIN_TABLE);
     int count = 0;
@@ -468,6 +512,7 @@ void CQuarnModelFile::Open(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
     for (const LX_ModelView& v : m.views) doc.AddView(v);
     doc.m_active_view = (m.active_view >= 0 && m.active_view < static_cast<int>(m.views.size())) ? m.active_view : 0;
   }
+  InstallDefinitions(doc, m, false);
   for (auto& object : m.objects) {
     CQuarnObject* o = object.release();
     if (!doc.Attach(o)) {
@@ -477,6 +522,7 @@ void CQuarnModelFile::Open(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
     if (auto* light = dynamic_cast<CQuarnLight*>(o)) doc.m_lights.Adopt(light);
   }
   m.objects.clear();
+  doc.RefreshInstanceBoxes();
   ReadPlugInData(doc, m, path, options, true);
   Notify([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path, false, reference); });
   doc.m_modified = false;
@@ -500,21 +546,265 @@ int CQuarnModelFile::Merge(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
     }
     layer_map.push_back(index < 0 ? doc.LayerTable().CurrentLayerIndex() : index);
   }
-  int added = 0;
-  for (auto& object : m.objects) {
-    CQuarnObjectAttributes& a = object->m_attributes;
+  const auto map_attributes = [&](CQuarnObjectAttributes& a) {
     a.m_layer_index = (a.m_layer_index >= 0 && a.m_layer_index < static_cast<int>(layer_map.size()))
                           ? layer_map[static_cast<size_t>(a.m_layer_index)]
                           : doc.LayerTable().CurrentLayerIndex();
     a.m_material_index = map_material(a.m_material_index);
+  };
+  for (auto& block : m.definitions)
+    for (auto& object : block->objects) map_attributes(object->m_attributes);
+  // Blocks of a name the model has already are shared; the others come in
+  // (with new ids where theirs are taken), and every reference follows.
+  InstallDefinitions(doc, m, true);
+  int added = 0;
+  for (auto& object : m.objects) {
+    map_attributes(object->m_attributes);
     CQuarnObject* o = object.release();
     if (doc.AddObject(o)) ++added; else delete o;
   }
   m.objects.clear();
+  doc.RefreshInstanceBoxes();
   ReadPlugInData(doc, m, path, options, false);
   Notify([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path, true, reference); });
   doc.Changed();
   return added;
+}
+
+// ---- Blocks ----
+
+bool CQuarnModelFile::WriteDefinitions(CQuarnDoc& doc, LX_BinaryArchive& a, bool selectedOnly, bool writeUserData,
+                                       const std::function<void(CQuarnObjectAttributes&)>& map) {
+  const CQuarnInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+  std::vector<const CQuarnInstanceDefinition*> written;
+  for (int i = 0; i < table.InstanceDefinitionCount(); ++i) {
+    const CQuarnInstanceDefinition& def = table[i];
+    if (def.IsDeleted()) continue;
+    if (selectedOnly) {
+      // Only the blocks the selected references need, nested ones included.
+      bool used = false;
+      for (int k = 0; !used && k < doc.ObjectArrayCount(); ++k) {
+        const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(doc.ObjectAt(k));
+        if (ref == nullptr || ref->IsDeleted() || !ref->IsSelected()) continue;
+        used = LX_UuidCompare(ref->InstanceDefinitionUuid(), def.m_uuid) == 0 ||
+               (ref->InstanceDefinition() != nullptr && ref->InstanceDefinition()->UsesDefinition(def.m_uuid));
+      }
+      if (!used) continue;
+    }
+    written.push_back(&def);
+  }
+  if (written.empty()) return true;
+  const LX_Object none;
+  WriteChunk chunk(a, QMD_INSTANCE_DEFINITION_TABLE);
+  bool ok = chunk.Open() && a.WriteInt(static_cast<int>(written.size()));
+  for (size_t i = 0; ok && i < written.size(); ++i) {
+    const CQuarnInstanceDefinition& def = *written[i];
+    WriteChunk record(a, QMD_RECORD);
+    ok = record.Open() && static_cast<const LX_InstanceDefinition&>(def).Write(a) &&
+         a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(def) : none) &&
+         a.WriteInt(def.ObjectCount());
+    for (int k = 0; ok && k < def.ObjectCount(); ++k) {
+      const CQuarnObject& o = *def.Object(k);
+      CQuarnObjectAttributes attributes = o.Attributes();
+      map(attributes);
+      ok = WriteObject(a, o, attributes, writeUserData, nullptr);
+    }
+    ok = ok && record.End();
+  }
+  return ok && chunk.End();
+}
+
+bool CQuarnModelFile::ReadDefinitions(LX_BinaryArchive& a, QuarnModelContents& m) {
+  int major = 0, minor = 0;
+  if (!a.BeginReadChunk(QMD_INSTANCE_DEFINITION_TABLE, &major, &minor)) return false;
+  int count = 0;
+  if (major != 1) {
+    m.block_warnings.push_back(L"the block table has a version this host does not read; no block was read");
+  } else if (!a.ReadInt(&count) || !CountFits(a, count)) {
+    m.block_warnings.push_back(L"the block table claims more blocks than it holds; no block was read");
+    count = 0;
+  }
+  std::set<std::wstring> names;
+  std::set<std::wstring> ids;
+  for (int i = 0; i < count; ++i) {
+    int record_major = 0, record_minor = 0;
+    if (!a.BeginReadChunk(QMD_RECORD, &record_major, &record_minor)) {
+      m.block_warnings.push_back(L"the block table is cut short after " + std::to_wstring(i) + L" blocks");
+      break;
+    }
+    auto block = std::make_unique<QuarnDefinitionBlock>();
+    std::wstring reason;
+    int objects = 0;
+    bool ok = record_major == 1 && block->record.Read(a) && a.ReadObjectUserData(block->record) &&
+              a.ReadInt(&objects) && CountFits(a, objects);
+    for (int k = 0; ok && k < objects; ++k) {
+      std::unique_ptr<CQuarnObject> object;
+      ok = ReadObjectRecord(a, m, object, reason);
+      if (ok && dynamic_cast<CQuarnLight*>(object.get()) == nullptr) block->objects.push_back(std::move(object));
+    }
+    const bool framed = a.EndReadChunk();
+    const std::wstring name = block->record.m_name.Str();
+    const LX_wString id_text = LX_UuidToString(block->record.m_uuid);
+    LX_wString folded(name.c_str());
+    folded.MakeLower();
+    if (!ok || !block->record.IsValid()) {
+      m.block_warnings.push_back(L"block " + std::to_wstring(i + 1) + L" does not read" +
+                                 (reason.empty() ? std::wstring() : L" (" + reason + L")") + L" and was left out");
+    } else if (!names.insert(folded.Str()).second ||
+               !ids.insert(id_text.Str()).second) {
+      m.block_warnings.push_back(L"a second block \"" + name + L"\" was left out");
+    } else {
+      m.definitions.push_back(std::move(block));
+    }
+    if (!framed) {
+      m.block_warnings.push_back(L"the block table is damaged after " + std::to_wstring(i + 1) + L" blocks");
+      break;
+    }
+  }
+  return a.EndReadChunk();
+}
+
+void CQuarnModelFile::CheckDefinitions(QuarnModelContents& m) {
+  const auto find = [&](const LX_UUID& id) -> QuarnDefinitionBlock* {
+    for (auto& block : m.definitions)
+      if (LX_UuidCompare(block->record.m_uuid, id) == 0) return block.get();
+    return nullptr;
+  };
+  const auto reference_of = [](const std::unique_ptr<CQuarnObject>& o) -> const LX_InstanceRef* {
+    return dynamic_cast<const LX_InstanceRef*>(o->Geometry());
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    // Blocks that contain themselves, directly or through others, go.
+    std::map<const QuarnDefinitionBlock*, int> state;   // 1 being visited, 2 done
+    std::set<const QuarnDefinitionBlock*> cyclic;
+    std::function<void(const QuarnDefinitionBlock*, std::vector<const QuarnDefinitionBlock*>&)> visit =
+        [&](const QuarnDefinitionBlock* block, std::vector<const QuarnDefinitionBlock*>& stack) {
+          state[block] = 1;
+          stack.push_back(block);
+          for (const auto& o : block->objects) {
+            const LX_InstanceRef* ref = reference_of(o);
+            const QuarnDefinitionBlock* nested = ref != nullptr ? find(ref->m_instance_definition_uuid) : nullptr;
+            if (nested == nullptr) continue;
+            if (state[nested] == 1) {
+              for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+                cyclic.insert(*it);
+                if (*it == nested) break;
+              }
+            } else if (state[nested] == 0) {
+              visit(nested, stack);
+            }
+          }
+          stack.pop_back();
+          state[block] = 2;
+        };
+    for (const auto& block : m.definitions) {
+      std::vector<const QuarnDefinitionBlock*> stack;
+      if (state[block.get()] == 0) visit(block.get(), stack);
+    }
+    if (!cyclic.empty()) {
+      std::wstring names;
+      for (auto it = m.definitions.begin(); it != m.definitions.end();) {
+        if (cyclic.count(it->get()) == 0) {
+          ++it;
+          continue;
+        }
+        names += (names.empty() ? L"\"" : L", \"") + std::wstring((*it)->record.m_name.Str()) + L"\"";
+        it = m.definitions.erase(it);
+      }
+      m.block_warnings.push_back(L"the blocks " + names + L" contain each other and were left out");
+      changed = true;
+    }
+    // References to blocks the file does not have go.
+    for (auto& block : m.definitions) {
+      auto& objects = block->objects;
+      for (auto it = objects.begin(); it != objects.end();) {
+        const LX_InstanceRef* ref = reference_of(*it);
+        if (ref == nullptr || find(ref->m_instance_definition_uuid) != nullptr) {
+          ++it;
+          continue;
+        }
+        m.block_warnings.push_back(L"the block \"" + std::wstring(block->record.m_name.Str()) +
+                                   L"\" refers to a block the file does not have; that reference was left out");
+        it = objects.erase(it);
+        changed = true;
+      }
+    }
+  }
+  int dropped = 0;
+  for (auto it = m.objects.begin(); it != m.objects.end();) {
+    const LX_InstanceRef* ref = reference_of(*it);
+    if (ref == nullptr || find(ref->m_instance_definition_uuid) != nullptr) {
+      ++it;
+      continue;
+    }
+    ++dropped;
+    it = m.objects.erase(it);
+  }
+  if (dropped > 0)
+    m.block_warnings.push_back(std::to_wstring(dropped) +
+                               L" reference(s) to blocks the file does not have were left out");
+}
+
+void CQuarnModelFile::InstallDefinitions(CQuarnDoc& doc, QuarnModelContents& m, bool merge) {
+  CQuarnInstanceDefinitionTable& table = doc.m_idefs;
+  // The file's block ids as the document knows them.
+  std::vector<std::pair<LX_UUID, LX_UUID>> ids;
+  std::vector<int> added;
+  const auto remap = [&](LX_UUID& id) {
+    for (const auto& [from, to] : ids)
+      if (LX_UuidCompare(from, id) == 0) {
+        id = to;
+        return;
+      }
+  };
+  std::vector<QuarnDefinitionBlock*> fresh;
+  for (auto& block : m.definitions) {
+    LX_UUID id = block->record.m_uuid;
+    if (merge) {
+      const int named = table.FindInstanceDefinition(block->record.m_name);
+      if (named >= 0) {
+        ids.push_back({block->record.m_uuid, table[named].m_uuid});
+        continue;
+      }
+      if (table.FindInstanceDefinition(id, false) >= 0) id = LX_CreateUuid();
+    }
+    ids.push_back({block->record.m_uuid, id});
+    block->record.m_uuid = id;
+    fresh.push_back(block.get());
+  }
+  for (QuarnDefinitionBlock* block : fresh) {
+    auto def = std::make_unique<CQuarnInstanceDefinition>();
+    static_cast<LX_InstanceDefinition&>(*def) = block->record;
+    // The records themselves, not copies: records a copy would leave out
+    // (copy count 0, unknown classes) are kept all the same.
+    def->PurgeUserData();
+    def->MoveUserData(block->record);
+    def->m_doc = &doc;
+    def->m_index = table.InstanceDefinitionCount();
+    def->m_object_uuid.Empty();
+    for (auto& object : block->objects) {
+      if (auto* ref = dynamic_cast<LX_InstanceRef*>(object->Geometry())) remap(ref->m_instance_definition_uuid);
+      CQuarnObject* o = object.release();
+      doc.AttachDefinitionObject(o, true);
+      def->m_objects.push_back(o);
+      def->m_object_uuid.Append(o->ModelObjectId());
+    }
+    block->objects.clear();
+    added.push_back(def->m_index);
+    table.m_definitions.push_back(std::move(def));
+  }
+  for (auto& object : m.objects)
+    if (auto* ref = dynamic_cast<LX_InstanceRef*>(object->Geometry())) remap(ref->m_instance_definition_uuid);
+  m.definitions.clear();
+  ++doc.m_idef_stamp;
+  doc.RefreshInstanceBoxes();
+  if (merge) {
+    for (int index : added)
+      Notify([&](CQuarnEventWatcher& w) {
+        w.InstanceDefinitionTableEvent(CQuarnEventWatcher::added_event, table, index, nullptr);
+      });
+  }
 }
 
 // ---- CQuarnDoc ----
@@ -554,6 +844,10 @@ bool CQuarnDoc::Read3DM(LX_BinaryArchive& archive, const wchar_t* path, bool mer
     QuarnApp().Print(L"Unable to read \"%s\": %s. Nothing was changed.\n", p, reason.c_str());
     if (errorLog != nullptr) errorLog->Print(L"Unable to read \"%s\": %s.\n", p, reason.c_str());
     return false;
+  }
+  for (const std::wstring& warning : contents.block_warnings) {
+    QuarnApp().Print(L"The blocks of \"%s\" are damaged: %s.\n", p, warning.c_str());
+    if (errorLog != nullptr) errorLog->Print(L"The blocks of \"%s\" are damaged: %s.\n", p, warning.c_str());
   }
   if (merge) {
     const int added = CQuarnModelFile::Merge(*this, contents, p, reference, options);

@@ -175,7 +175,9 @@ class CQuarnDoc {
   // of a block moves the stamp and the boxes of blocks and references.
   bool TakeDefinitionObjects(const CQuarnInstanceDefinition& def, const LX_SimpleArray<const CQuarnObject*>& objects,
                              std::vector<CQuarnObject*>& taken);
-  void AttachDefinitionObject(CQuarnObject* object);
+  // keepId: the object keeps its id unless it is nil or taken (a model
+  // being opened); otherwise it gets a new one.
+  void AttachDefinitionObject(CQuarnObject* object, bool keepId = false);
   void DeleteTakenModelObjects(const LX_SimpleArray<const CQuarnObject*>& objects);
   void InstancesChanged();
   void RefreshInstanceBoxes();

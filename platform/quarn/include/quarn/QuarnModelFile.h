@@ -11,6 +11,12 @@
 //                          holding the LX_Layer and its user data
 //   QMD_MATERIAL_TABLE 1.0 int count; per material a QMD_RECORD chunk (1.0)
 //                          holding the LX_Material and its user data
+//   QMD_INSTANCE_DEFINITION_TABLE 1.0 (only in models with blocks)
+//                          int count; per block definition a QMD_RECORD
+//                          chunk (1.0): the LX_InstanceDefinition, its
+//                          user data, int object count and per object a
+//                          record as in the object table (the objects in
+//                          the block's own space)
 //   QMD_OBJECT_TABLE  1.0  int count; per object (lights included) a
 //                          QMD_RECORD chunk (1.0): the geometry's class
 //                          UUID, the geometry, its user data, the
@@ -25,7 +31,12 @@
 // plug-ins that are not loaded, are kept byte for byte and written back,
 // so a model saved, reopened and saved again gives the same bytes. A file
 // whose chunks do not all read back (truncated, damaged, wrong version,
-// hostile lengths) is refused as a whole.
+// hostile lengths) is refused as a whole, with one exception: a damaged
+// block table (a hostile count, a definition that does not read, a
+// reference to a block the file does not have, blocks that contain each
+// other) loses only what is damaged. The model opens with a message naming
+// what was left out; every definition that reads keeps its user data byte
+// for byte, and every other object is kept.
 #pragma once
 
 #include <lattix.h>
@@ -36,6 +47,7 @@ constexpr unsigned int QMD_LAYER_TABLE = 0x10000003u;
 constexpr unsigned int QMD_MATERIAL_TABLE = 0x10000004u;
 constexpr unsigned int QMD_OBJECT_TABLE = 0x10000005u;
 constexpr unsigned int QMD_PLUGIN_TABLE = 0x10000006u;
+constexpr unsigned int QMD_INSTANCE_DEFINITION_TABLE = 0x10000008u;
 constexpr unsigned int QMD_END_OF_FILE = 0x1000007Fu;
 constexpr unsigned int QMD_RECORD = 0x10000010u;
 constexpr unsigned int QMD_PLUGIN_RECORD = 0x10000011u;

@@ -65,6 +65,9 @@ class CQuarnObject {
   bool AttachAttributeUserData(LX_UserData* userdata);
   LX_UserData* GetAttributeUserData(const LX_UUID& userdata_uuid) const;
   bool DetachAttributeUserData(LX_UserData* userdata);
+  // Moves the attributes' user data by xform (the geometry's moves with
+  // the geometry's own Transform).
+  void TransformAttributeUserData(const LX_Xform& xform) { m_attributes.TransformUserData(xform); }
 
   // A copy of the object outside any document (attributes with their
   // copyable user data, geometry duplicated).
