@@ -74,21 +74,36 @@ void HandOverTransformedDecals(const CVantorDecalUserData& record, const LX_Xfor
 
 }  // namespace
 
-CVantorInstanceChain GetInstanceChain(const CQuarnObject* /*object*/, const LX_Geometry* /*geometry*/) {
-  // The host of this build places no objects in block instances: every
-  // render mesh belongs to an object outside blocks.
-  return {};
+CVantorInstanceChain GetInstanceChain(const CQuarnObjRef& object) {
+  CVantorInstanceChain chain;
+  LX_SimpleArray<CQuarnNestedReference> nested;
+  chain.instance = object.GetInstanceTransformation(chain.xform, &nested);
+  if (chain.instance == nullptr) return {};
+  chain.references.reserve(size_t(nested.Count()));
+  for (int i = 0; i < nested.Count(); ++i) {
+    CVantorInstanceChain::Reference reference;
+    reference.object = nested[i].m_object;
+    reference.xform = nested[i].m_xform;
+    chain.references.push_back(reference);
+  }
+  return chain;
 }
 
 bool EffectiveObjectProperties(const CQuarnObject* object, const CVantorInstanceChain& chain,
                                CVantorObjectUserData& effective) {
   const CVantorObjectUserData* own = GetVantorObjectUserData(object);
   if (own == nullptr && chain.InInstance()) own = GetVantorObjectUserData(chain.instance);
-  if (own == nullptr) return false;
+  bool found = own != nullptr;
+  // A record on a nested reference counts even when neither the object nor
+  // the top-level instance has one.
+  for (const CVantorInstanceChain::Reference& reference : chain.references)
+    found = found || GetVantorObjectUserData(reference.object) != nullptr;
+  if (!found) return false;
 
   // Outside blocks the object's own record is all there is.
-  CVantorObjectUserData result(*own);
-  if (chain.InInstance()) {
+  CVantorObjectUserData result;
+  if (own != nullptr) result = *own;
+  if (own != nullptr && chain.InInstance()) {
     result.Transform(chain.xform);
     if (const CVantorObjectUserData* top = GetVantorObjectUserData(chain.instance)) result = *top;
   }
@@ -199,7 +214,7 @@ bool ApplyVantorObjectProperties(COx3Entity* entity, const CQuarnObject* object,
   return false;
 }
 
-bool ApplyVantorObjectProperties(CQnRenderPlugIn& plugin, COx3Entity* entity, const CQuarnObject* object,
-                                 const LX_Geometry* geometry) {
-  return ApplyVantorObjectProperties(entity, object, GetInstanceChain(object, geometry), plugin.OxDoc());
+bool ApplyVantorObjectProperties(CQnRenderPlugIn& plugin, COx3Entity* entity, const CQuarnObjRef& object,
+                                 const LX_Geometry* /*geometry*/) {
+  return ApplyVantorObjectProperties(entity, object.Object(), GetInstanceChain(object), plugin.OxDoc());
 }

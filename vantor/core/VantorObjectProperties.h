@@ -17,8 +17,12 @@ class CVantorDecalUserData;
 class CVantorObjectUserData;
 
 // Where an object lies: outside blocks (no instance), or inside the
-// top-level block instance `instance`, seen through `xform`, with the nested
-// instance references in the host's order.
+// top-level block instance `instance`, seen through `xform` (from the
+// object's definition space into the world), with the nested instance
+// references in the host's order: innermost first, each with its own
+// transform (from the block it places into the block that holds it). So
+// `xform` times the inverses of references 0 to k maps the space the k-th
+// reference lives in, where its records are, into the world.
 struct CVantorInstanceChain {
   struct Reference {
     const CQuarnObject* object = nullptr;
@@ -31,15 +35,16 @@ struct CVantorInstanceChain {
   bool InInstance() const { return instance != nullptr; }
 };
 
-// The chain of the object whose render mesh has this geometry.
-CVantorInstanceChain GetInstanceChain(const CQuarnObject* object, const LX_Geometry* geometry);
+// The chain of an object as the host hands it over: an object reference
+// from inside blocks knows its instance path; any other gives the empty
+// chain.
+CVantorInstanceChain GetInstanceChain(const CQuarnObjRef& object);
 
 // The properties in effect for the object placed by the chain. The walk
 // runs from the object (seen through the chain's transform) to the
 // top-level instance and on through the nested references; the last of
-// them with a record wins whole, transformed into the object's placement.
-// False, with `effective` untouched, when neither the object nor its
-// top-level instance carries a record.
+// them with a record wins whole, moved into the world. False, with
+// `effective` untouched, when no level carries a record.
 bool EffectiveObjectProperties(const CQuarnObject* object, const CVantorInstanceChain& chain,
                                CVantorObjectUserData& effective);
 
@@ -66,5 +71,5 @@ void ApplyDecalsAndWaves(const CQuarnObject* object, const CVantorInstanceChain&
 // answer is not used).
 bool ApplyVantorObjectProperties(COx3Entity* entity, const CQuarnObject* object, const CVantorInstanceChain& chain,
                                  CQnOxDoc* doc);
-bool ApplyVantorObjectProperties(CQnRenderPlugIn& plugin, COx3Entity* entity, const CQuarnObject* object,
+bool ApplyVantorObjectProperties(CQnRenderPlugIn& plugin, COx3Entity* entity, const CQuarnObjRef& object,
                                  const LX_Geometry* geometry);

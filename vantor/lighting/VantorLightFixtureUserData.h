@@ -5,6 +5,7 @@
 // save it by its class id, keeping the bytes of a stored record.
 #pragma once
 
+#include <QuarnSdk.h>
 #include <lattix.h>
 
 #include "core/VantorKeptRecordBytes.h"
@@ -25,3 +26,15 @@ class CVantorLightFixtureUserData : public LX_UserData {
   bool Archive() const override { return m_KeptBytes.IsHeld(); }
   CVantorKeptRecordBytes m_KeptBytes;
 };
+
+// Attaches the record to a toolkit object (a block definition, an instance's
+// geometry). True when both are given and the object takes the record; on
+// false the caller still owns the record.
+bool AttachLightFixtureUserData(CVantorLightFixtureUserData* userdata, LX_Object* object);
+
+// The fixture record on the object's geometry; null for a null object, one
+// without geometry or one without the record.
+CVantorLightFixtureUserData* GetLightFixtureUserData(const CQuarnObject* object);
+// The fixture record on a toolkit object (a block definition); null when
+// it has none.
+CVantorLightFixtureUserData* GetLightFixtureUserData(const LX_Object* object);

@@ -120,6 +120,10 @@ bool CQnOxMesh::SetFromHostMesh(const LX_Mesh* mesh, const LX_Material* material
 }
 
 bool CQnOxMesh::ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry) {
+  return ApplyProperties(CQuarnObjRef(object), geometry);
+}
+
+bool CQnOxMesh::ApplyProperties(const CQuarnObjRef& object, const LX_Geometry* geometry) {
   if (m_pOxDoc == nullptr || m_pOxDoc->RenderPlugIn() == nullptr) return true;
   m_pOxDoc->RenderPlugIn()->ApplyObjectProperties(this, object, geometry);
   return true;

@@ -16,6 +16,7 @@
 
 class CQnOxDoc;
 class CQuarnObject;
+class CQuarnObjRef;
 class CVantorMaterial;
 
 class CQnOxMesh : public COx3Mesh {
@@ -48,7 +49,9 @@ class CQnOxMesh : public COx3Mesh {
   virtual bool SetFromHostMesh(const LX_Mesh* mesh, const LX_Material* material, const CQuarnObject* object);
 
   // Hands the mesh, the object and the render mesh's geometry to the
-  // plug-in that applies the object's render properties. True.
+  // plug-in that applies the object's render properties. True. The
+  // reference form keeps the instance path of an object inside blocks.
+  bool ApplyProperties(const CQuarnObjRef& object, const LX_Geometry* geometry);
   bool ApplyProperties(const CQuarnObject* object, const LX_Geometry* geometry);
 
   CQnOxDoc* OxDoc() const { return m_pOxDoc; }

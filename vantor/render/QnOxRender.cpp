@@ -147,7 +147,7 @@ bool CQnOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material&
   if (m_nCastsRaytraceShadows == 0) oxMesh->SetNoRaytraceShadows(1);
   oxMesh->SetFromHostMesh(source, &material, host);
   if (oxMesh->PolygonCount() >= 0) doc->AddPolygonCount(oxMesh->PolygonCount());
-  oxMesh->ApplyProperties(host, &mesh);
+  oxMesh->ApplyProperties(object, &mesh);
 
   // A fixture's object glows for its light, or does not shadow it; the
   // lights are tied to the mesh once they are all in (StartRendering).

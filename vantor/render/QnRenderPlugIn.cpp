@@ -116,7 +116,7 @@ int CQnRenderPlugIn::DisplayHelp(HWND, int topic) {
 // plug-in answers them with the product's rules.
 bool CQnRenderPlugIn::IsOwnMaterial(const LX_Material& material) const { return IsVantorOwnMaterial(material); }
 
-bool CQnRenderPlugIn::ApplyObjectProperties(COx3Entity* entity, const CQuarnObject* object,
+bool CQnRenderPlugIn::ApplyObjectProperties(COx3Entity* entity, const CQuarnObjRef& object,
                                             const LX_Geometry* geometry) {
   return ApplyVantorObjectProperties(*this, entity, object, geometry);
 }

@@ -75,8 +75,10 @@ class CQnRenderPlugIn : public CQuarnRenderSystemPlugIn {
   virtual bool IsOwnMaterial(const LX_Material& material) const;
   // Applies the render properties of the host object to the engine entity
   // made from one of its render meshes (geometry: the render mesh's
-  // geometry). Called once for every such entity; the answer is not used.
-  virtual bool ApplyObjectProperties(COx3Entity* entity, const CQuarnObject* object, const LX_Geometry* geometry);
+  // geometry). The object comes as the host handed it over, so that an
+  // object inside blocks brings its instance path. Called once for every
+  // such entity; the answer is not used.
+  virtual bool ApplyObjectProperties(COx3Entity* entity, const CQuarnObjRef& object, const LX_Geometry* geometry);
 
   // The render request: 0 (success) or 3 (failure). rect is a region of the
   // view, or null for the whole image.

@@ -118,12 +118,11 @@ bool CQnrEventWatcher::IsRenderableObject(const CQuarnObject& object) {
          HasUserData(object, CVantorRpcUserData::ClassUuid());
 }
 
-// The host has no block definitions of its own here, so only the
-// reference's geometry can carry the fixture.
 bool CQnrEventWatcher::IsLightFixtureObject(const CQuarnObject& object) {
   if (object.ObjectType() != LX::instance_reference) return false;
-  const LX_Geometry* geometry = object.Geometry();
-  return geometry != nullptr && geometry->GetUserData(CVantorLightFixtureUserData::ClassUuid()) != nullptr;
+  if (GetLightFixtureUserData(&object) != nullptr) return true;
+  const auto* reference = dynamic_cast<const CQuarnInstanceObject*>(&object);
+  return reference != nullptr && GetLightFixtureUserData(reference->InstanceDefinition()) != nullptr;
 }
 
 // ---- Notifications
@@ -335,4 +334,21 @@ void CQnrEventWatcher::MaterialTableEvent(table_event event, const CQuarnMateria
     default:
       break;
   }
+}
+
+void CQnrEventWatcher::InstanceDefinitionTableEvent(table_event event, const CQuarnInstanceDefinitionTable& table,
+                                                    int index, const LX_InstanceDefinition* old) {
+  if (event != modified_event) return;
+  CQuarnInstanceDefinition* now = table.InstanceDefinition(index);
+  const CVantorLightFixtureUserData* was = GetLightFixtureUserData(old);
+  // The host's redefinition keeps the block's id and name but not its own
+  // records: the block stays the fixture it was.
+  if (was != nullptr && now != nullptr && GetLightFixtureUserData(now) == nullptr) {
+    CVantorLightFixtureUserData* copy = LX_New<CVantorLightFixtureUserData>(*was);
+    if (copy != nullptr && !AttachLightFixtureUserData(copy, now)) delete copy;
+  }
+  if (was == nullptr && GetLightFixtureUserData(now) == nullptr) return;
+  LightingChangedForRadiosity();
+  SetDirty(attributes);
+  SetDirty(objects_changed);
 }

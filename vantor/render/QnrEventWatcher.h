@@ -75,11 +75,16 @@ class CQnrEventWatcher : public CQuarnEventWatcher {
   void LightTableEvent(table_event event, const CQuarnLightTable& table, int index, const LX_Light* old) override;
   void MaterialTableEvent(table_event event, const CQuarnMaterialTable& table, int index,
                           const LX_Material* old) override;
+  // A changed block keeps the fixture it was (the host's redefinition drops
+  // the definition's own records); a fixture block marks lighting dirty.
+  void InstanceDefinitionTableEvent(table_event event, const CQuarnInstanceDefinitionTable& table, int index,
+                                    const LX_InstanceDefinition* old) override;
 
   // Renderable: not of the excluded object class, and the host can make
   // render meshes for it or it carries plant, temporary plant or RPC data.
   static bool IsRenderableObject(const CQuarnObject& object);
-  // A block reference whose geometry carries light-fixture data.
+  // A block reference whose geometry, or whose block, carries light-fixture
+  // data.
   static bool IsLightFixtureObject(const CQuarnObject& object);
 
  private:
