@@ -3,3 +3,4 @@
 
 #include "afxwin.h"
 #include "mfc/control_bars.h"
+#include "mfc/bitmap_button.h"

@@ -169,6 +169,8 @@ float PhotometricStrength(const COx3Light& l, SceneLight& L) {
 
 }  // namespace
 
+SceneMaterial MaterialSnapshot(COx3Material* material, COx3Doc* doc) { return SnapshotMaterial(material, doc); }
+
 Scene::~Scene() {
   if (rtc) rtcReleaseScene(rtc);
   if (device) g_sharedDevice.Release(device);

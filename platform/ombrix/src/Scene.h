@@ -17,6 +17,8 @@
 class COx3Decal;
 class COx3IndirectLight;
 class COx3Light;
+class COx3Doc;
+class COx3Material;
 class COx3Mesh;
 
 namespace ox3 {
@@ -219,6 +221,10 @@ class Tracer {
   struct Impl;
   std::shared_ptr<Impl> m_impl;
 };
+
+// The surface record a render takes of a material (its texture loaded
+// through the document's cache when a document is given).
+SceneMaterial MaterialSnapshot(COx3Material* material, COx3Doc* doc);
 
 // Before the first tile of a photometric render: traces the fixed coarse
 // pre-pass, sets the ambient of method 0 and the exposure.

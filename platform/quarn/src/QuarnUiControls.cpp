@@ -273,3 +273,95 @@ void CQuarnUiProgressCtrl::OnPaint() {
 }
 
 BOOL CQuarnUiProgressCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// ---- CQuarnUiPopupMenu
+
+CQuarnUiPopupMenu::Item* CQuarnUiPopupMenu::Find(int id) {
+  if (id <= 0) return nullptr;
+  for (Item& item : m_items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+const CQuarnUiPopupMenu::Item* CQuarnUiPopupMenu::Find(int id) const {
+  return const_cast<CQuarnUiPopupMenu*>(this)->Find(id);
+}
+
+int CQuarnUiPopupMenu::AddItem(const wchar_t* text, int id) {
+  if (id <= 0) {
+    id = 1;
+    for (const Item& item : m_items) id = std::max(id, item.id + 1);
+  } else if (Find(id) != nullptr) {
+    return -1;
+  }
+  Item item;
+  item.text = text != nullptr ? text : L"";
+  item.id = id;
+  m_items.push_back(item);
+  return id;
+}
+
+void CQuarnUiPopupMenu::AddSeporator() { m_items.push_back(Item{}); }
+
+bool CQuarnUiPopupMenu::EnableItem(int id, bool enabled) {
+  Item* item = Find(id);
+  if (item == nullptr) return false;
+  item->enabled = enabled;
+  return true;
+}
+
+bool CQuarnUiPopupMenu::CheckItem(int id, bool checked) {
+  Item* item = Find(id);
+  if (item == nullptr) return false;
+  item->checked = checked;
+  return true;
+}
+
+bool CQuarnUiPopupMenu::CheckItemByPosition(int position, bool checked) {
+  if (position < 0 || position >= ItemCount() || m_items[static_cast<size_t>(position)].id == 0) return false;
+  m_items[static_cast<size_t>(position)].checked = checked;
+  return true;
+}
+
+bool CQuarnUiPopupMenu::IsItemEnabled(int id) const {
+  const Item* item = Find(id);
+  return item != nullptr && item->enabled;
+}
+
+bool CQuarnUiPopupMenu::IsItemChecked(int id) const {
+  const Item* item = Find(id);
+  return item != nullptr && item->checked;
+}
+
+void CQuarnUiPopupMenu::OnInitMenu(HMENU menu) {
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const Item& item = m_items[i];
+    if (item.id == 0) continue;
+    ::EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (item.enabled ? MF_ENABLED : MF_GRAYED));
+    ::CheckMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (item.checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void CQuarnUiPopupMenu::OnMenuSelect(int) {}
+
+int CQuarnUiPopupMenu::PopUp(HWND owner, POINT point, POINT) {
+  if (!::IsWindow(owner) || m_items.empty()) return -1;
+  HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return -1;
+  for (const Item& item : m_items) {
+    if (item.id == 0)
+      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    else
+      ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.id), item.text);
+  }
+  OnInitMenu(menu);
+  POINT screen = point;
+  ::ClientToScreen(owner, &screen);
+  const int chosen = static_cast<int>(
+      ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                       owner, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen <= 0) return -1;
+  OnMenuSelect(chosen);
+  return chosen;
+}

@@ -91,6 +91,63 @@ class CQuarnUiDialogItemResizer {
 };
 
 
+// CQuarnUiPopupMenu: the host's context menu. Items are added in order, each
+// with a text and an id (AddItem answers the id: the one given, or the next
+// free one counting from 1), with separators between them; items can be
+// enabled, disabled and checked by id (or checked by position). PopUp shows
+// the menu over the owner window at a point (client coordinates of the
+// owner) and answers the chosen item's id, or -1 when the user chose
+// nothing (or chose an item that is disabled: a person cannot). The owner
+// gets the menu messages of a popup menu (WM_INITMENUPOPUP and so on) but
+// no WM_COMMAND: the id is the answer. Before the menu shows, OnInitMenu
+// sets the items' states on the menu; after a choice OnMenuSelect is told
+// the id. Headless, the scripted user chooses (see win32/scripted_user.h:
+// QueueMenuChoice by id or text, QueueMenuCancel); an unanswered menu is
+// dismissed.
+class CQuarnUiPopupMenu {
+ public:
+  CQuarnUiPopupMenu() = default;
+  virtual ~CQuarnUiPopupMenu() = default;
+
+  // id <= 0: the next free id. Answers the item's id, or -1 for an id
+  // that is taken already.
+  int AddItem(const wchar_t* text, int id = 0);
+  void AddSeporator();
+  // False for an id that is not in the menu.
+  bool EnableItem(int id, bool enabled);
+  bool CheckItem(int id, bool checked);
+  bool CheckItemByPosition(int position, bool checked);
+  bool IsItemEnabled(int id) const;
+  bool IsItemChecked(int id) const;
+  // Items with separators.
+  int ItemCount() const { return static_cast<int>(m_items.size()); }
+  void RemoveAll() { m_items.clear(); }
+
+  // The second point is where the menu goes when it does not fit at the
+  // first (recorded; the headless host has no screen to fit).
+  virtual int PopUp(HWND owner, POINT point, POINT alternate);
+  int PopUp(CWnd* owner, POINT point, POINT alternate) { return PopUp(owner ? owner->GetSafeHwnd() : nullptr, point, alternate); }
+
+ protected:
+  // The host's handling: each item's enabled and checked state onto the
+  // menu about to show.
+  virtual void OnInitMenu(HMENU menu);
+  // The item the user chose. The host's handling: nothing.
+  virtual void OnMenuSelect(int id);
+
+ private:
+  struct Item {
+    CString text;
+    int id = 0;  // 0 for a separator
+    bool enabled = true;
+    bool checked = false;
+  };
+  Item* Find(int id);
+  const Item* Find(int id) const;
+  std::vector<Item> m_items;
+};
+
+
 UINT QuarnUiButtonColorChangedMessage();
 
 class CQuarnUiButton : public CButton {
