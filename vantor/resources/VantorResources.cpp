@@ -8,6 +8,7 @@
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
+#include "libraries/VantorMaterialEditor.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
@@ -149,6 +150,7 @@ win32::ResourceTable MakeTable() {
   AddRenderPage2Resources(table);
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
+  AddVantorMaterialEditorResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
