@@ -6,11 +6,10 @@
 
 #include "ContentButtonTabCtrl.h"
 #include "core/VtOleDataSource.h"
+#include "libraries/LibraryListCtrl.h"
+#include "libraries/LibraryTreeCtrl.h"
 
 namespace {
-
-// The window classes of the library tree and list controls.
-constexpr const wchar_t* kLibraryControlClasses[] = {L"SysTreeView32", L"SysListView32"};
 
 CStringW FromUnits(const char16_t* units, std::size_t capacity) {
   CStringW text;
@@ -24,12 +23,6 @@ bool IsOwnLiveWindow(HWND window) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   return process == ::GetCurrentProcessId();
-}
-
-bool HasClass(HWND window, const wchar_t* className) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  return std::wcscmp(name, className) == 0;
 }
 
 // Fetches the format's block from the data object into `out`, using the
@@ -123,8 +116,9 @@ CStringW CLibraryClipRecord::LibraryName() const { return FromUnits(libraryName,
 CWnd* CLibraryClipRecord::SourceControl() const {
   HWND window = WindowOfHandleId(sourceWindow);
   if (!IsOwnLiveWindow(window)) return nullptr;
-  for (const wchar_t* className : kLibraryControlClasses)
-    if (HasClass(window, className)) return CWnd::FromHandlePermanent(window);
+  CWnd* control = CWnd::FromHandlePermanent(window);
+  if (dynamic_cast<CLibraryTreeCtrl*>(control) != nullptr || dynamic_cast<CLibraryListCtrl*>(control) != nullptr)
+    return control;
   return nullptr;
 }
 
@@ -201,7 +195,7 @@ void SanitizeClipRecord(CLibraryClipRecord& record) {
     return;
   }
   // A tree item counts only when a tree wrote the record.
-  if (!HasClass(source->GetSafeHwnd(), kLibraryControlClasses[0])) record.treeItem = 0;
+  if (dynamic_cast<CLibraryTreeCtrl*>(source) == nullptr) record.treeItem = 0;
 }
 
 CLibraryClipRecord ReadClipRecord(COleDataObject& data) {

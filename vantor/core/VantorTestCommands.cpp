@@ -10,6 +10,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "libraries/LibraryFiles.h"
+#include "libraries/VantorMaterialEditor.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorToolkit.h"
@@ -322,7 +323,9 @@ CQuarnCommand::result CCommandVantorTestMaterialEditor::RunCommand(const CQuarnC
     text = get.String();
   }
   if (texts[0].IsEmpty() || texts[1].IsEmpty()) return failure;
-  return NotAvailable(L"The library material editor");
+  // The editor's own result (loaded, confirmed) is for the person to see.
+  EditLibraryMaterial(texts[0], texts[1]);
+  return success;
 }
 
 // ---- Built here

@@ -11,12 +11,13 @@
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
+#include "libraries/SelLayersDialog.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
+#include "libraries/VantorMaterialEditor.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
-#include "libraries/SelLayersDialog.h"
 #include "renderwindow/SaveImageDlg.h"
 #include "renderwindow/ToneOperatorDlg.h"
 #include "renderwindow/VantorShowRenderArea.h"
@@ -159,6 +160,7 @@ win32::ResourceTable MakeTable() {
   AddModalLibBrowserDlgResources(table);
   AddSelLayersDialogResources(table);
   AddListButtonsBitmapResources(table);
+  AddVantorMaterialEditorResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

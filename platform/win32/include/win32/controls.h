@@ -1,5 +1,6 @@
 // The standard and common controls: "Button", "Edit", "Static", "ComboBox",
-// "ListBox", "msctls_progress32", "msctls_trackbar32" and "msctls_updown32".
+// "ListBox", "msctls_progress32", "msctls_trackbar32" and "msctls_updown32"
+// (and, in a bare form, "SysTabControl32" and "SysTreeView32").
 // They are window classes with the home platform's messages and
 // notifications: a control tells its parent about changes through
 // WM_COMMAND (BN_, EN_, CBN_, LBN_ codes), WM_NOTIFY or WM_HSCROLL /
@@ -30,6 +31,14 @@
 #define PROGRESS_CLASS PROGRESS_CLASSW
 #define TRACKBAR_CLASS TRACKBAR_CLASSW
 #define UPDOWN_CLASS UPDOWN_CLASSW
+
+// A tab control and a tree view exist as windows (so that a dialog template
+// can carry them) but hold no tabs or items yet: they answer their own
+// messages with 0 and draw only their background.
+#define WC_TABCONTROLW L"SysTabControl32"
+#define WC_TREEVIEWW L"SysTreeView32"
+#define WC_TABCONTROL WC_TABCONTROLW
+#define WC_TREEVIEW WC_TREEVIEWW
 
 // Common controls are always there; these only answer TRUE.
 typedef struct tagINITCOMMONCONTROLSEX {

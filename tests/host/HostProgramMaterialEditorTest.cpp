@@ -1,0 +1,46 @@
+// The material editor test command driven through quarn as a person would:
+// the script in tests/host/materialeditor opens the editor on materials of
+// the installed "Vantor Materials" library, confirms it, leaves it with Esc
+// and names a definition the library does not hold.
+#include <string>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+// Beside this file in the source tree (found from the example scene's path).
+std::string Script(const std::string& name) {
+  const std::string scene = EXAMPLE_SCENE;
+  return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materialeditor/" + name;
+}
+
+class HostProgramMaterialEditorTest : public HeadlessTest {
+ protected:
+  QuarnRun Run(const std::vector<std::string>& steps) const {
+    std::vector<std::string> arguments{"--home", Home() + "/home", "--plugins", VANTOR_PLUGIN_FOLDER};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    return RunQuarn(arguments);
+  }
+};
+
+TEST_F(HostProgramMaterialEditorTest, TheEditorOpensOnLibraryMaterialsAndEndsAsThePersonEndsIt) {
+  const QuarnRun run = Run({Script("editor.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const char* dialog = "Log: Dialog 104 \"Material Editor\"";
+  const size_t confirmed = run.Where(std::string(dialog) + " -> 1\n");
+  const size_t escaped = run.Where(std::string(dialog) + " -> 2 (unscripted)\n");
+  ASSERT_NE(confirmed, std::string::npos) << run.output;
+  ASSERT_NE(escaped, std::string::npos) << run.output;
+  EXPECT_LT(confirmed, escaped);
+  // The missing definition opened nothing: the last log shows nothing new.
+  EXPECT_NE(run.output.find("Log: nothing was shown.", escaped), std::string::npos) << run.output;
+}
+
+TEST_F(HostProgramMaterialEditorTest, AnEmptyNameFailsWithoutTheEditor) {
+  const QuarnRun run = Run({"-c", "_VantorTestMaterialEditor \"Vantor Materials\" \"\" -_ScriptedUser _Log"});
+  EXPECT_NE(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(run.Has("Material Editor")) << run.output;
+}
+
+}  // namespace
