@@ -7,6 +7,8 @@
 
 #include "VantorTest.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "libraries/LibraryListCtrl.h"
+#include "libraries/LibraryTreeCtrl.h"
 
 namespace {
 
@@ -160,6 +162,20 @@ TEST_F(LibraryClipRecordTest, HostileBlocksGiveTheEmptyRecordOrClearedFields) {
     EXPECT_EQ(read.sourceWindow, 0u);
     EXPECT_EQ(read.treeItem, 0u);
     EXPECT_EQ(std::wstring(read.Name()), L"Red");
+  }
+
+  // A live library tree of this process keeps its item; a list has none.
+  CLibraryTreeCtrl tree(0);
+  CLibraryListCtrl list(0);
+  ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), CWnd::FromHandle(Host().MainWnd()), 4001));
+  ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 50, 50), CWnd::FromHandle(Host().MainWnd()), 4002));
+  for (CWnd* control : {static_cast<CWnd*>(&tree), static_cast<CWnd*>(&list)}) {
+    foreign.sourceWindow = WindowHandleId(control->GetSafeHwnd());
+    PutOnClipboard(format, &foreign, sizeof foreign);
+    read = ReadFromClipboard();
+    EXPECT_EQ(read.sourceWindow, foreign.sourceWindow);
+    EXPECT_EQ(read.SourceControl(), control);
+    EXPECT_EQ(read.treeItem, control == &tree ? 77u : 0u);
   }
 
   // No record at all.
