@@ -18,6 +18,15 @@ bool CVantorOptionsListPage::PlaceList(UINT placeholderId, COLORREF& labelColor)
   return true;
 }
 
+void CVantorOptionsListPage::LayOutListInTwoColumns() {
+  m_List.SizeToContent();
+  RECT client{};
+  GetClientRect(&client);
+  m_List.SetFixedColumnWidth((client.right - client.left) / 2);
+  m_List.RecalcLayout();
+  Resizer().Add(this, 13184, 15);
+}
+
 void CVantorOptionsListPage::KeepListHeightOnExpand(std::function<void()> repaint) {
   RECT rect{};
   m_List.GetWindowRect(&rect);

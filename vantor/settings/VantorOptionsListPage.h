@@ -38,6 +38,9 @@ class CVantorOptionsListPage : public CQuarnOptionsDialogPage {
   // Notes the list's height now; from then on an expanded or collapsed
   // group sizes the list to its rows within that height, then `repaint`.
   void KeepListHeightOnExpand(std::function<void()> repaint);
+  // Sizes the list to its rows, gives labels and controls half the page's
+  // width each, and lets list control 13184 follow the page's size.
+  void LayOutListInTwoColumns();
   // Every notification of the list; the default dispatches it through the
   // table of handlers.
   virtual void OnListNotification(CQuarnUiOptionsListCtrlNotification* note, int* result);

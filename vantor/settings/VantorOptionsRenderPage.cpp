@@ -262,12 +262,7 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
     m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
 
     KeepListHeightOnExpand([this] { Repaint(); });
-    m_List.SizeToContent();
-    RECT client{};
-    GetClientRect(&client);
-    m_List.SetFixedColumnWidth((client.right - client.left) / 2);
-    m_List.RecalcLayout();
-    Resizer().Add(this, 13184, 15);
+    LayOutListInTwoColumns();
     RegisterHandlers();
   }
   CQuarnOptionsDialogPage::OnInitDialog();

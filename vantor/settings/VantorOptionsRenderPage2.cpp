@@ -159,12 +159,7 @@ BOOL CVantorOptionsRenderPage2::OnInitDialog() {
     m_Season.SetText(SeasonName(m_nSeason));
 
     KeepListHeightOnExpand([this] { Invalidate(); });
-    m_List.SizeToContent();
-    RECT client{};
-    GetClientRect(&client);
-    m_List.SetFixedColumnWidth((client.right - client.left) / 2);
-    m_List.RecalcLayout();
-    Resizer().Add(this, 13184, 15);
+    LayOutListInTwoColumns();
     RegisterHandlers();
   }
   CQuarnOptionsDialogPage::OnInitDialog();
