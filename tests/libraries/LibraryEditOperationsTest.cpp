@@ -314,6 +314,28 @@ TEST_F(LibraryEditOperationsTest, NewLibrariesFoldersAndDefinitionsTakeFreeNames
   EXPECT_EQ(AddNewLibraryItem(nullptr, &gone, helper, kind), nullptr);
 }
 
+TEST_F(LibraryEditOperationsTest, PlantAndLightLibrariesTakeNewDefinitionsOfTheirType) {
+  const struct {
+    int type;
+    const wchar_t* file;
+    const wchar_t* definition;
+  } cases[] = {{1, L"New Library.plib", L"New Plant"}, {2, L"New Library.llib", L"New Light"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    CLibraryCtrlHelper helper(c.type);
+    std::unique_ptr<CLibraryCtrlItem> library(helper.CreateLibrary());
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(std::wstring(library->m_libraryPath.Array()).ends_with(std::wstring(L"\\") + c.file));
+    int kind = 2;
+    std::unique_ptr<CLibraryCtrlItem> added(AddNewLibraryItem(nullptr, library.get(), helper, kind));
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->m_name, c.definition);
+    CLibraryAccessor accessor(helper);
+    ASSERT_TRUE(accessor.Open(library->m_libraryPath));
+    EXPECT_EQ(accessor.GetLibrary()->Locate(c.definition), 1);
+  }
+}
+
 TEST_F(LibraryEditOperationsTest, ANewLibraryInAReadOnlyFolderIsRefusedAloud) {
   win32::SetFolderReadOnlyForTests(ProductPath("Support").c_str(), true);
   CLibraryCtrlHelper helper(1);
