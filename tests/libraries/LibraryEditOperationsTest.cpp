@@ -138,19 +138,21 @@ class LibraryEditOperationsTest : public VantorTest {
     tree_ = std::make_unique<CLibraryTreeCtrl>(0);
     EXPECT_TRUE(tree_->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 400}, CWnd::FromHandle(parent_), 1237));
     HWND preview = recorder_.Create(WS_CHILD | WS_VISIBLE, parent_, 1101, L"", RECT{300, 0, 400, 100});
-    recorder_.SetHandler([this, preview](HWND window, UINT message, WPARAM code, LPARAM lParam) -> std::optional<LRESULT> {
-      if (window != preview || message != RegisterLibraryCtrlMessage() || (code != 10 && code != 11)) return std::nullopt;
-      auto describe = [](const CLibraryCtrlItem* item) {
-        return std::wstring(item->m_libraryName.Array()) + L"|" + item->GetItemPath(false).Array();
-      };
-      Told told{static_cast<int>(code), {}};
-      if (code == 10) told.items.push_back(describe(reinterpret_cast<const CLibraryCtrlItem*>(lParam)));
-      if (code == 11)
-        for (const CLibraryCtrlItem* item : *reinterpret_cast<const CLibraryCtrlItem* const(*)[2]>(lParam))
-          told.items.push_back(describe(item));
-      told_.push_back(told);
-      return 0;
-    });
+    recorder_.SetHandler(
+        [this, preview](HWND window, UINT message, WPARAM code, LPARAM lParam) -> std::optional<LRESULT> {
+          if (window != preview || message != RegisterLibraryCtrlMessage() || (code != 10 && code != 11))
+            return std::nullopt;
+          auto describe = [](const CLibraryCtrlItem* item) {
+            return std::wstring(item->m_libraryName.Array()) + L"|" + item->GetItemPath(false).Array();
+          };
+          Told told{static_cast<int>(code), {}};
+          if (code == 10) told.items.push_back(describe(reinterpret_cast<const CLibraryCtrlItem*>(lParam)));
+          if (code == 11)
+            for (const CLibraryCtrlItem* item : *reinterpret_cast<const CLibraryCtrlItem* const(*)[2]>(lParam))
+              told.items.push_back(describe(item));
+          told_.push_back(told);
+          return 0;
+        });
     tree_->Helper().AttachPreviewWnd(CWnd::FromHandle(preview));
     return tree_->Helper();
   }
@@ -353,8 +355,8 @@ TEST_F(LibraryEditOperationsTest, NewDialogChoices) {
     const char* name;
     int proposed;
     bool allowed[3];
-    int clicked;    // a radio button the user picks, or 0
-    int checked;    // the button checked as the dialog opens
+    int clicked;  // a radio button the user picks, or 0
+    int checked;  // the button checked as the dialog opens
     int answer;
   };
   using Dlg = CNewLibraryObjectTypeDlg;
@@ -425,13 +427,13 @@ TEST_F(LibraryEditOperationsTest, RenamingALibraryFile) {
     const char* name;
     const wchar_t* newName;
     std::function<void()> arrange;
-    const char* file;       // the library file afterwards
-    const wchar_t* box;     // the message shown, or null
+    const char* file;    // the library file afterwards
+    const wchar_t* box;  // the message shown, or null
     const wchar_t* caption;
   };
   const std::wstring stonePath = Win("libs/Stone.mlib");
-  const std::wstring folderText = L"Folder \"" + Win("libs") + L"\" is read only, unable to rename library \"" +
-                                  stonePath + L"\"";
+  const std::wstring folderText =
+      L"Folder \"" + Win("libs") + L"\" is read only, unable to rename library \"" + stonePath + L"\"";
   const std::wstring fileText = L"Library \"" + stonePath + L"\" is read only, unable to rename";
   const Case cases[] = {
       {"extension in another case", L"Granite.MLIB", [] {}, "Granite.mlib", nullptr, nullptr},
@@ -441,12 +443,10 @@ TEST_F(LibraryEditOperationsTest, RenamingALibraryFile) {
        L"Vantor Rename Error"},
       {"a folder separator", L"..\\Granite", [] {}, "Stone.mlib", L"Name contains invalid characters",
        L"Vantor Rename Error"},
-      {"existing file in another case", L"granite",
-       [this] { std::ofstream(Linux("libs/GRANITE.mlib")) << "x"; }, "Stone.mlib",
-       L"An object with this name already exists in this folder", L"Vantor Rename Error"},
-      {"read-only file", L"Granite",
-       [&] { ::SetFileAttributesW(stonePath.c_str(), FILE_ATTRIBUTE_READONLY); }, "Stone.mlib", fileText.c_str(),
-       L"Rename Library Error"},
+      {"existing file in another case", L"granite", [this] { std::ofstream(Linux("libs/GRANITE.mlib")) << "x"; },
+       "Stone.mlib", L"An object with this name already exists in this folder", L"Vantor Rename Error"},
+      {"read-only file", L"Granite", [&] { ::SetFileAttributesW(stonePath.c_str(), FILE_ATTRIBUTE_READONLY); },
+       "Stone.mlib", fileText.c_str(), L"Rename Library Error"},
       {"read-only folder", L"Granite", [this] { win32::SetFolderReadOnlyForTests(Win("libs").c_str(), true); },
        "Stone.mlib", folderText.c_str(), L"Rename Library Error"},
   };
@@ -494,9 +494,9 @@ TEST_F(LibraryEditOperationsTest, RenamingAFolderMovesItsWholeTree) {
   CLibraryCtrlItem old = Item(1, L"Walls", L"Old");
   EXPECT_TRUE(helper.RenameFolder(old, nullptr, L"Aged"));
   EXPECT_STREQ(old.m_name, L"Aged");
-  EXPECT_EQ(Contents("Stone.mlib"), (std::vector<std::wstring>{L"Floor\\", L"Walls\\", L"Walls\\Brick",
-                                                               L"Walls\\Aged\\", L"Walls\\Aged\\Slate",
-                                                               L"Walls\\Aged\\Moss\\", L"Walls\\Aged\\Moss\\Green"}));
+  EXPECT_EQ(Contents("Stone.mlib"),
+            (std::vector<std::wstring>{L"Floor\\", L"Walls\\", L"Walls\\Brick", L"Walls\\Aged\\", L"Walls\\Aged\\Slate",
+                                       L"Walls\\Aged\\Moss\\", L"Walls\\Aged\\Moss\\Green"}));
   EXPECT_FLOAT_EQ(RedOf("Stone.mlib", L"Walls\\Aged\\Slate"), slate);
 
   // A sibling's name and a case change are refused; so is a path.
@@ -523,8 +523,8 @@ TEST_F(LibraryEditOperationsTest, AFolderRenameThatFailsOnTheWayChangesNothing) 
   MakeLibrary("Stone.mlib", {L"A\\a1", L"A\\a2", L"A\\B\\b1", L"A\\B\\b2", L"A\\B\\C\\c1", L"A\\B\\C\\c2", L"Z\\"});
   const std::vector<std::wstring> before = Contents("Stone.mlib");
   CLibraryCtrlHelper helper(0);
-  for (const auto& fail : std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(5); },
-                                                             [] { COx3Library::FailNthWrite(4); }}) {
+  for (const auto& fail :
+       std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(5); }, [] { COx3Library::FailNthWrite(4); }}) {
     fail();
     CLibraryCtrlItem a = Item(1, L"", L"A");
     ScriptedUser::ClearLog();
@@ -595,8 +595,8 @@ TEST_F(LibraryEditOperationsTest, RenamingADefinition) {
 
   // A refused save or a refused delete of the old definition keeps the old
   // one and leaves no copy.
-  for (const auto& fail : std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(1); },
-                                                             [] { COx3Library::FailNthWrite(1); }}) {
+  for (const auto& fail :
+       std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(1); }, [] { COx3Library::FailNthWrite(1); }}) {
     fail();
     told_.clear();
     EXPECT_FALSE(helper.RenameDefinition(item, nullptr, L"Elm"));

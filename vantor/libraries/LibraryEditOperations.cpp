@@ -3,6 +3,7 @@
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
@@ -44,7 +45,12 @@ bool EndsWithNoCase(const LX_wString& text, const wchar_t* tail) {
   return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(tail);
 }
 
-bool HasSeparator(const wchar_t* name) { return std::wcschr(name, L'\\') != nullptr || std::wcschr(name, L'/') != nullptr; }
+// A file name with a folder separator names another folder; inside a
+// library only "\" separates folders.
+bool HasFileSeparator(const wchar_t* name) {
+  return std::wcschr(name, L'\\') != nullptr || std::wcschr(name, L'/') != nullptr;
+}
+bool HasFolderSeparator(const wchar_t* name) { return std::wcschr(name, L'\\') != nullptr; }
 
 // The names of the selected folder's definitions or subfolders, read
 // before anything is changed; false when the library cannot be read.
@@ -73,7 +79,8 @@ bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper
   } else {
     LX_wString path;
     path.Format(L"%s\\%s", item.m_libraryName.Array(), item.GetItemPath(false).Array());
-    if (item.m_kind == CLibraryCtrlItem::folder) message.Format(LocalizeString(L"Delete folder \"%s\"?", 1341), path.Array());
+    if (item.m_kind == CLibraryCtrlItem::folder)
+      message.Format(LocalizeString(L"Delete folder \"%s\"?", 1341), path.Array());
     struct ByType {
       const wchar_t* caption;
       int captionId;
@@ -88,7 +95,8 @@ bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper
     if (helper.m_contentType >= 0 && helper.m_contentType <= 2) {
       const ByType& t = byType[helper.m_contentType];
       caption = LocalizeString(t.caption, t.captionId);
-      if (item.m_kind == CLibraryCtrlItem::definition) message.Format(LocalizeString(t.message, t.messageId), path.Array());
+      if (item.m_kind == CLibraryCtrlItem::definition)
+        message.Format(LocalizeString(t.message, t.messageId), path.Array());
     }
   }
   return QuarnMessageBox(QuarnApp().MainWnd(), message, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -194,7 +202,8 @@ bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper, const wchar_t* 
   if (name == nullptr || *name == 0) return false;
   LX_wString library = GetLibraryPath(true);
   const wchar_t* extension = helper.GetLibraryExtension();
-  if (EndsWithNoCase(library, extension)) library = library.Left(library.Length() - static_cast<int>(std::wcslen(extension)));
+  if (EndsWithNoCase(library, extension))
+    library = library.Left(library.Length() - static_cast<int>(std::wcslen(extension)));
   const LX_wString itemPath = GetFolderPath(true) + name;
   CLibraryDefinition definition(helper, nullptr, nullptr);
   return definition.Save(library, itemPath);
@@ -299,7 +308,7 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
     return false;
   }
   // A separator would move the file to another folder, not rename it.
-  if (HasSeparator(name)) {
+  if (HasFileSeparator(name)) {
     Exclaim(owner, LocalizeString(L"Name contains invalid characters", 1364),
             LocalizeString(L"Vantor Rename Error", 1365));
     return false;
@@ -337,7 +346,7 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
 bool CLibraryCtrlHelper::RenameFolder(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName) {
   if (newName == nullptr || item.m_kind != CLibraryCtrlItem::folder || item.m_name.EqualNoCase(newName)) return false;
   // Folder names hold no separator: "A\B" would copy into another folder.
-  if (HasSeparator(newName)) return false;
+  if (HasFolderSeparator(newName)) return false;
   const HWND owner = HandleOf(parent);
   const LX_wString caption = LocalizeString(L"Vantor Rename Folder Error", 1369);
   CLibraryAccessor accessor(*this);
@@ -354,7 +363,8 @@ bool CLibraryCtrlHelper::RenameFolder(CLibraryCtrlItem& item, CWnd* parent, cons
     return false;
   }
   LX_wString parentPath = source;
-  while (!parentPath.IsEmpty() && parentPath[parentPath.Length() - 1] == L'\\') parentPath = parentPath.Left(parentPath.Length() - 1);
+  while (!parentPath.IsEmpty() && parentPath[parentPath.Length() - 1] == L'\\')
+    parentPath = parentPath.Left(parentPath.Length() - 1);
   const int slash = parentPath.ReverseFind(L'\\');
   parentPath = slash >= 0 ? parentPath.Left(slash + 1) : LX_wString();
   const LX_wString destination = parentPath + newName + L"\\";
@@ -375,8 +385,8 @@ bool CLibraryCtrlHelper::RenameFolder(CLibraryCtrlItem& item, CWnd* parent, cons
 }
 
 bool CLibraryCtrlHelper::CopyFolder(const wchar_t* libraryPath, const wchar_t* destination, const wchar_t* source) {
-  if (libraryPath == nullptr || destination == nullptr || source == nullptr || *libraryPath == 0 ||
-      *destination == 0 || *source == 0)
+  if (libraryPath == nullptr || destination == nullptr || source == nullptr || *libraryPath == 0 || *destination == 0 ||
+      *source == 0)
     return false;
   LX_wString from = source, to = destination;
   if (from.EqualNoCase(to)) return false;
@@ -392,7 +402,8 @@ bool CLibraryCtrlHelper::CopyFolder(const wchar_t* libraryPath, const wchar_t* d
 
   CLibraryAccessor accessor(*this);
   COx3Library* library = accessor.GetLibrary();
-  if (library == nullptr || library->SetName(withExtension) <= 0 || library->CreateFolder(destination) != 0) return false;
+  if (library == nullptr || library->SetName(withExtension) <= 0 || library->CreateFolder(destination) != 0)
+    return false;
   NotifyTabs(*this, 1, withExtension, source);
   if (library->SetFolder(L"") <= 0 || library->SetFolder(source) <= 0) return false;
 
@@ -429,7 +440,7 @@ bool CLibraryCtrlHelper::RenameDefinition(CLibraryCtrlItem& item, CWnd* parent, 
   LX_wString name = newName != nullptr ? newName : L"";
   name.TrimLeftAndRight();
   if (name.IsEmpty() || item.m_kind != CLibraryCtrlItem::definition || name == item.m_name) return false;
-  if (item.IsBuiltInLightKind() || HasSeparator(name)) return false;
+  if (item.IsBuiltInLightKind() || HasFolderSeparator(name)) return false;
 
   const CLibraryCtrlItem oldItem(item);
   CLibraryAccessor accessor(*this);
