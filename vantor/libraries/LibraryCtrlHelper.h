@@ -167,4 +167,31 @@ class CLibraryCtrlHelper {
   CQuarnUiDib m_dib;
   LX_wString m_previewLibrary;
   LX_wString m_previewItemPath;
+
+  // Library edits (LibraryEditOperations.cpp). Each answers false (or
+  // null) when nothing was changed; the calling control then keeps its
+  // rows. Messages are owned by the parent window (may be null).
+ public:
+  // Deletes a library file, a folder or a definition after the user
+  // confirmed it (ConfirmLibraryDelete). A deleted definition goes to the
+  // preview window as code 10. False when the user said No or the file or
+  // library refused the delete.
+  bool DeleteItem(CWnd* parent, CLibraryCtrlItem& item);
+  // An empty library file "New Library<ext>", "New Library(1)<ext>", ... in
+  // the support folder, as a new library item (the caller owns it); null
+  // when none can be made (a read-only folder says so).
+  CLibraryCtrlItem* CreateLibrary();
+  // Gives a folder item a new name: its tree is copied to a sibling folder
+  // of that name and the source deleted only after a complete copy. False,
+  // with the library as before, when anything did not arrive.
+  bool RenameFolder(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName);
+  // Copies a folder tree (source, with its definitions and subfolders) to
+  // destination in one library (a path with or without the type's
+  // extension). Copies what it can; false when anything did not arrive, and
+  // for a destination inside the source.
+  bool CopyFolder(const wchar_t* libraryPath, const wchar_t* destination, const wchar_t* source);
+  // Gives a definition item a new name (trimmed): saved under the new name
+  // first, the old one deleted after. A change of letter case only is one
+  // save in place. The preview window gets code 11 with {old item, item}.
+  bool RenameDefinition(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName);
 };

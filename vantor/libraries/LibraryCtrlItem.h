@@ -45,6 +45,7 @@ class CLibraryCtrlItem {
   // What a built-in light kind does when it is used ("Double click or drag
   // and drop to insert point light", ...); null for a fixture or no light.
   const wchar_t* GetLightKindHint() const;
+  bool AddDefinition(class CLibraryCtrlHelper& helper, const wchar_t* name) const;  // LibraryEditOperations.h
 
   LX_wString m_name;
   LX_wString m_folder;

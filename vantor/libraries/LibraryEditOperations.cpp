@@ -1,14 +1,147 @@
 #include "LibraryEditOperations.h"
 
+#include <QuarnSdk.h>
 #include <ox3objects.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cwchar>
 
+#include "contentbrowser/VantorContentTabManager.h"
+#include "core/VantorApp.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
+#include "libraries/LibraryDefinition.h"
+#include "libraries/LibraryFiles.h"
+#include "libraries/NewLibraryObjectTypeDlg.h"
+
+namespace {
+
+HWND HandleOf(CWnd* window) { return window != nullptr ? window->GetSafeHwnd() : nullptr; }
+
+// A box with the exclamation icon; the texts are localised by the caller.
+void Exclaim(HWND owner, const wchar_t* text, const wchar_t* caption) {
+  QuarnMessageBox(owner, text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The read-only refusals of library files are also printed.
+void PrintAndExclaim(const wchar_t* text, const wchar_t* caption) {
+  QuarnApp().Print(L"%s\n", text);
+  Exclaim(QuarnApp().MainWnd(), text, caption);
+}
+
+// Tells the content browser's other page of the helper's kind.
+void NotifyTabs(const CLibraryCtrlHelper& helper, int mode, const wchar_t* library, const wchar_t* folder) {
+  if (CVantorContentTabManager* tabs = VantorApp().ContentTabManager())
+    tabs->ShowLibraryFolder(helper.GetOwnerWindow(), helper.GetContentKind(), mode, library, folder);
+}
+
+bool EndsWithNoCase(const LX_wString& text, const wchar_t* tail) {
+  const int length = static_cast<int>(std::wcslen(tail));
+  return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(tail);
+}
+
+// A file name with a folder separator names another folder; inside a
+// library only "\" separates folders.
+bool HasFileSeparator(const wchar_t* name) {
+  return std::wcschr(name, L'\\') != nullptr || std::wcschr(name, L'/') != nullptr;
+}
+bool HasFolderSeparator(const wchar_t* name) { return std::wcschr(name, L'\\') != nullptr; }
+
+// The names of the selected folder's definitions or subfolders, read
+// before anything is changed; false when the library cannot be read.
+bool CollectNames(COx3Library& library, bool subfolders, int bufferSize, LX_ClassArray<LX_wString>& names) {
+  const int first = subfolders ? library.FirstSubfolder() : library.FirstDefinition();
+  if (first < 0) return false;
+  if (first == 0) return true;
+  std::wstring buffer(static_cast<size_t>(bufferSize), L'\0');
+  do {
+    std::fill(buffer.begin(), buffer.end(), L'\0');
+    if (library.CurrentName(buffer.data(), bufferSize) > 0 && buffer[0] != 0) names.Append(LX_wString(buffer.c_str()));
+  } while (library.Next() > 0);
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ delete
+
+bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper) {
+  LX_wString caption = LocalizeString(L"Vantor Confirm Delete", 1339);
+  LX_wString message;
+  if (item.m_kind == CLibraryCtrlItem::library) {
+    message = LocalizeString(
+        L"All items contained in the selected libraries will be permanently deleted!\n\nDo you want to delete?", 1340);
+  } else {
+    LX_wString path;
+    path.Format(L"%s\\%s", item.m_libraryName.Array(), item.GetItemPath(false).Array());
+    if (item.m_kind == CLibraryCtrlItem::folder)
+      message.Format(LocalizeString(L"Delete folder \"%s\"?", 1341), path.Array());
+    struct ByType {
+      const wchar_t* caption;
+      int captionId;
+      const wchar_t* message;
+      int messageId;
+    };
+    static const ByType byType[] = {
+        {L"Confirm Material Delete", 1342, L"Delete material \"%s\"?", 1343},
+        {L"Confirm Plant Delete", 1344, L"Delete plant \"%s\"?", 1345},
+        {L"Confirm Light Delete", 1346, L"Delete light \"%s\"?", 1347},
+    };
+    if (helper.m_contentType >= 0 && helper.m_contentType <= 2) {
+      const ByType& t = byType[helper.m_contentType];
+      caption = LocalizeString(t.caption, t.captionId);
+      if (item.m_kind == CLibraryCtrlItem::definition)
+        message.Format(LocalizeString(t.message, t.messageId), path.Array());
+    }
+  }
+  return QuarnMessageBox(QuarnApp().MainWnd(), message, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool CLibraryCtrlHelper::DeleteItem(CWnd* parent, CLibraryCtrlItem& item) {
+  if (!ConfirmLibraryDelete(item, *this)) return false;
+
+  if (item.m_kind == CLibraryCtrlItem::library) {
+    const LX_wString path = item.GetLibraryPath(true);
+    if (_waccess(path, 0) == 0 && _wremove(path) != 0) {
+      Exclaim(HandleOf(parent), LocalizeString(L"Unable to delete file", 1348),
+              LocalizeString(L"Vantor Delete Error", 1349));
+      return false;
+    }
+    NotifyTabs(*this, 0, item.m_libraryName, L"");
+    return true;
+  }
+  if (item.m_kind != CLibraryCtrlItem::folder && item.m_kind != CLibraryCtrlItem::definition) return false;
+
+  CLibraryAccessor accessor(*this);
+  accessor.Open(item.GetLibraryPath(true));
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr) return false;
+  LX_wString folder = item.m_kind == CLibraryCtrlItem::folder ? item.GetFolderPath(true) : item.m_folder;
+  if (item.m_kind == CLibraryCtrlItem::folder && folder.IsEmpty()) return false;
+  NormalizeFolderPath(folder);
+  if (!folder.IsEmpty() && library->SetFolder(folder) < 1) return false;
+  if (library->SetFolder(L"") < 1) return false;
+
+  // A delete the library refuses keeps the row: the library still holds it.
+  if (item.m_kind == CLibraryCtrlItem::folder) {
+    if (library->Delete(folder) < 0) return false;
+    NotifyTabs(*this, 1, item.m_libraryName, folder);
+    return true;
+  }
+  const LX_wString path = folder + item.m_name;
+  const int deleted = library->Delete(path);
+  if (deleted < 0) return false;
+  if (deleted > 0) SendToPreview(10, reinterpret_cast<LPARAM>(&item));
+  NotifyTabs(*this, 2, item.m_libraryName, path);
+  return true;
+}
+
+// ------------------------------------------------------------ unique names
 
 bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
                     bool folderMode, LX_wString& name, const wchar_t* nameToCopy) {
@@ -60,5 +193,289 @@ bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& it
     }
   }
   name = candidate;
+  return true;
+}
+
+// ------------------------------------------------------------ create and add
+
+bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper, const wchar_t* name) const {
+  if (name == nullptr || *name == 0) return false;
+  LX_wString library = GetLibraryPath(true);
+  const wchar_t* extension = helper.GetLibraryExtension();
+  if (EndsWithNoCase(library, extension))
+    library = library.Left(library.Length() - static_cast<int>(std::wcslen(extension)));
+  const LX_wString itemPath = GetFolderPath(true) + name;
+  CLibraryDefinition definition(helper, nullptr, nullptr);
+  return definition.Save(library, itemPath);
+}
+
+CLibraryCtrlItem* CLibraryCtrlHelper::CreateLibrary() {
+  LX_wString path;
+  if (!MakeNewLibraryFileName(GetLibraryExtension(), path) || path.IsEmpty()) return nullptr;
+  CLibraryAccessor accessor(*this);
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr) return nullptr;
+  accessor.Open(path);  // selects the path; the file is not there yet
+
+  LX_wString folder;
+  if (IsLibraryFolderReadOnly(path, &folder)) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Unable to create library, folder \"%s\" is read only", 1829), folder.Array());
+    PrintAndExclaim(text, LocalizeString(L"Create Library Error", 1830));
+    return nullptr;
+  }
+  if (library->Create(0) <= 0) return nullptr;
+
+  wchar_t title[_MAX_FNAME] = {};
+  _wsplitpath(path, nullptr, nullptr, title, nullptr);
+  const LX_wString name = LX_wString(title).Left(255);
+  if (name.IsEmpty()) return nullptr;
+  auto* item = new CLibraryCtrlItem(CLibraryCtrlItem::library, nullptr, name);
+  item->m_libraryName = name;
+  item->m_libraryPath = path;
+  return item;
+}
+
+CLibraryCtrlItem* AddNewLibraryItem(CWnd* parent, const CLibraryCtrlItem* item, CLibraryCtrlHelper& helper, int& kind) {
+  if (kind == 3) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CNewLibraryObjectTypeDlg dialog(IDD_NEW_LIBRARY_OBJECT_TYPE, parent);
+    dialog.m_choice = 2;
+    if (dialog.DoModal() != IDOK) return nullptr;
+    kind = dialog.m_choice;
+    if (kind == CLibraryCtrlItem::definition && !helper.m_showDefinitions) return nullptr;
+  }
+  if (kind == CLibraryCtrlItem::library) return helper.CreateLibrary();
+  if (item == nullptr || (kind != CLibraryCtrlItem::folder && kind != CLibraryCtrlItem::definition)) return nullptr;
+
+  CLibraryAccessor accessor(helper);
+  accessor.Open(item->GetLibraryPath(true));
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr) return nullptr;
+  if (!item->m_folder.IsEmpty()) {
+    LX_wString folder = item->m_folder;
+    NormalizeFolderPath(folder);
+    if (library->SetFolder(folder) < 1) return nullptr;
+  }
+  const bool folderMode = kind == CLibraryCtrlItem::folder;
+  LX_wString name;
+  if (!MakeUniqueName(helper, *item, library, folderMode, name, nullptr) || name.IsEmpty()) return nullptr;
+  if (folderMode) {
+    if (library->CreateFolder(item->GetFolderPath(true) + name + L"\\") != 0) return nullptr;
+  } else if (!item->AddDefinition(helper, name)) {
+    Exclaim(HandleOf(parent), LocalizeString(L"Unable to add definition", 1356),
+            LocalizeString(L"Vantor Add Definition Error", 1357));
+    return nullptr;
+  }
+  auto* added = new CLibraryCtrlItem(kind, item->GetFolderPath(false), name);
+  added->m_libraryPath = item->GetLibraryPath(true);
+  added->m_libraryName = item->m_libraryName;
+  return added;
+}
+
+// ------------------------------------------------------------ rename
+
+bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWnd* parent, const wchar_t* newName) {
+  if (newName == nullptr || item.m_kind != CLibraryCtrlItem::library || item.m_name.EqualNoCase(newName)) return false;
+  const LX_wString path = item.GetLibraryPath(true);
+  const DWORD attributes = ::GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Library \"%s\" is read only, unable to rename", 1831), path.Array());
+    PrintAndExclaim(text, LocalizeString(L"Rename Library Error", 1832));
+    return false;
+  }
+  LX_wString folder;
+  if (IsLibraryFolderReadOnly(path, &folder)) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Folder \"%s\" is read only, unable to rename library \"%s\"", 1833), folder.Array(),
+                path.Array());
+    PrintAndExclaim(text, LocalizeString(L"Rename Library Error", 1834));
+    return false;
+  }
+  const int slash = path.ReverseFind(L'\\');
+  const int dot = path.ReverseFind(L'.');
+  if (slash < 0 || dot < slash) return false;
+  const LX_wString folderPart = path.Left(slash + 1);
+  const LX_wString extension = path.Mid(dot);
+
+  LX_wString name = newName;
+  if (EndsWithNoCase(name, extension)) name = name.Left(name.Length() - extension.Length());
+  if (name.EqualNoCase(item.m_name)) return false;
+  const HWND owner = HandleOf(parent);
+  if (name.IsEmpty()) {
+    Exclaim(owner, LocalizeString(L"Invalid name", 1358), LocalizeString(L"Vantor Rename Error", 1359));
+    return false;
+  }
+  // A separator would move the file to another folder, not rename it.
+  if (HasFileSeparator(name)) {
+    Exclaim(owner, LocalizeString(L"Name contains invalid characters", 1364),
+            LocalizeString(L"Vantor Rename Error", 1365));
+    return false;
+  }
+  const LX_wString newPath = folderPart + name + extension;
+  if (_waccess(newPath, 0) == 0) {
+    Exclaim(owner, LocalizeString(L"An object with this name already exists in this folder", 1360),
+            LocalizeString(L"Vantor Rename Error", 1361));
+    return false;
+  }
+  if (_wrename(path, newPath) != 0) {
+    switch (errno) {
+      case EACCES:
+        Exclaim(owner, LocalizeString(L"An object with this name already exists in this folder", 1362),
+                LocalizeString(L"Vantor Rename Error", 1363));
+        break;
+      case EINVAL:
+        Exclaim(owner, LocalizeString(L"Name contains invalid characters", 1364),
+                LocalizeString(L"Vantor Rename Error", 1365));
+        break;
+      default:
+        Exclaim(owner, LocalizeString(L"Unable to rename object", 1366), LocalizeString(L"Vantor Rename Error", 1367));
+        break;
+    }
+    return false;
+  }
+  const LX_wString oldName = item.m_name;
+  item.m_libraryPath = newPath;
+  item.m_libraryName = name;
+  item.m_name = name;
+  NotifyTabs(helper, 0, path, oldName);
+  return true;
+}
+
+bool CLibraryCtrlHelper::RenameFolder(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName) {
+  if (newName == nullptr || item.m_kind != CLibraryCtrlItem::folder || item.m_name.EqualNoCase(newName)) return false;
+  // Folder names hold no separator: "A\B" would copy into another folder.
+  if (HasFolderSeparator(newName)) return false;
+  const HWND owner = HandleOf(parent);
+  const LX_wString caption = LocalizeString(L"Vantor Rename Folder Error", 1369);
+  CLibraryAccessor accessor(*this);
+  const LX_wString libraryPath = item.GetLibraryPath(true);
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr || !accessor.Open(libraryPath)) {
+    Exclaim(owner, LocalizeString(L"Error opening library.", 1368), caption);
+    return false;
+  }
+  const LX_wString source = item.GetFolderPath(true);
+  if (!accessor.SetFolder(source)) {
+    Exclaim(owner, LocalizeString(L"Source folder not found in specified library.", 1370),
+            LocalizeString(L"Vantor Rename Folder Error", 1371));
+    return false;
+  }
+  LX_wString parentPath = source;
+  while (!parentPath.IsEmpty() && parentPath[parentPath.Length() - 1] == L'\\')
+    parentPath = parentPath.Left(parentPath.Length() - 1);
+  const int slash = parentPath.ReverseFind(L'\\');
+  parentPath = slash >= 0 ? parentPath.Left(slash + 1) : LX_wString();
+  const LX_wString destination = parentPath + newName + L"\\";
+  if (accessor.SetFolder(destination)) {
+    Exclaim(owner, LocalizeString(L"A folder with that name already exists in this folder", 1372),
+            LocalizeString(L"Vantor Rename Folder Error", 1373));
+    return false;
+  }
+  // The destination did not exist, so whatever is there after a failed
+  // copy was made here and goes again; the source stays.
+  if (!CopyFolder(libraryPath, destination, source) || library->SetName(libraryPath) <= 0 ||
+      library->Delete(source) < 0) {
+    if (library->SetName(libraryPath) > 0) library->Delete(destination);
+    return false;
+  }
+  item.m_name = newName;
+  return true;
+}
+
+bool CLibraryCtrlHelper::CopyFolder(const wchar_t* libraryPath, const wchar_t* destination, const wchar_t* source) {
+  if (libraryPath == nullptr || destination == nullptr || source == nullptr || *libraryPath == 0 || *destination == 0 ||
+      *source == 0)
+    return false;
+  LX_wString from = source, to = destination;
+  if (from.EqualNoCase(to)) return false;
+  // A destination inside the source would be copied into itself without end.
+  NormalizeFolderPath(from);
+  NormalizeFolderPath(to);
+  if (to.Length() >= from.Length() && to.Left(from.Length()).EqualNoCase(from)) return false;
+
+  const wchar_t* extension = GetLibraryExtension();
+  LX_wString withExtension = libraryPath;
+  if (!EndsWithNoCase(withExtension, extension)) withExtension += extension;
+  const LX_wString reference = withExtension.Left(withExtension.Length() - static_cast<int>(std::wcslen(extension)));
+
+  CLibraryAccessor accessor(*this);
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr || library->SetName(withExtension) <= 0 || library->CreateFolder(destination) != 0)
+    return false;
+  NotifyTabs(*this, 1, withExtension, source);
+  if (library->SetFolder(L"") <= 0 || library->SetFolder(source) <= 0) return false;
+
+  bool complete = true;
+  LX_ClassArray<LX_wString> definitions;
+  if (!CollectNames(*library, false, 513, definitions)) complete = false;
+  for (const LX_wString& name : definitions) {
+    const LX_wString sourcePath = LX_wString(source) + name;
+    CLibraryDefinition definition(*this, nullptr, nullptr);
+    if (definition.Load(sourcePath, reference) && definition.Save(reference, LX_wString(destination) + name)) {
+      NotifyTabs(*this, 2, withExtension, sourcePath);
+    } else {
+      complete = false;
+    }
+  }
+
+  if (library->SetFolder(L"") <= 0 || library->SetFolder(source) <= 0) return false;
+  LX_ClassArray<LX_wString> subfolders;
+  if (!CollectNames(*library, true, 512, subfolders)) complete = false;
+  for (const LX_wString& name : subfolders) {
+    const LX_wString sourceFolder = LX_wString(source) + name + L"\\";
+    const LX_wString destinationFolder = LX_wString(destination) + name + L"\\";
+    if (library->CreateFolder(destinationFolder) != 0) {
+      complete = false;
+      continue;
+    }
+    NotifyTabs(*this, 1, reference, sourceFolder);
+    if (!CopyFolder(withExtension, destinationFolder, sourceFolder)) complete = false;
+  }
+  return complete;
+}
+
+bool CLibraryCtrlHelper::RenameDefinition(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName) {
+  LX_wString name = newName != nullptr ? newName : L"";
+  name.TrimLeftAndRight();
+  if (name.IsEmpty() || item.m_kind != CLibraryCtrlItem::definition || name == item.m_name) return false;
+  if (item.IsBuiltInLightKind() || HasFolderSeparator(name)) return false;
+
+  const CLibraryCtrlItem oldItem(item);
+  CLibraryAccessor accessor(*this);
+  accessor.Open(item.GetLibraryPath(true));
+  COx3Library* library = accessor.GetLibrary();
+  if (library == nullptr) return false;
+  const LX_wString folder = item.GetFolderPath(true);
+  if (!folder.IsEmpty() && library->SetFolder(folder) < 1) return false;
+
+  const LX_wString reference = item.GetLibraryPath(false);
+  const LX_wString oldPath = item.GetItemPath(false);
+  const LX_wString newPath = oldPath.Left(oldPath.Length() - item.m_name.Length()) + name;
+  // Another letter case of the same name is this definition itself.
+  const bool caseOnly = name.EqualNoCase(item.m_name);
+  if (!caseOnly && library->Locate(newPath) == 1) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Cannot rename %s:\nA object with the name you specified already exists.\nSpecify a "
+                               L"different object name.",
+                               1374),
+                item.m_name.Array());
+    Exclaim(HandleOf(parent), text, LocalizeString(L"Vantor Rename Error", 1375));
+    return false;
+  }
+  CLibraryDefinition definition(*this, nullptr, nullptr);
+  if (!definition.LoadFromItem(item)) return false;
+  // Saved under the new name first: a failure on the way leaves the old
+  // definition where it was.
+  if (!definition.Save(reference, newPath)) return false;
+  if (!caseOnly && (library->SetName(item.GetLibraryPath(true)) <= 0 || library->Delete(oldPath) < 0)) {
+    library->Delete(newPath);
+    return false;
+  }
+  item.m_name = name;
+  NotifyTabs(*this, 2, item.GetLibraryPath(true), oldPath);
+  const CLibraryCtrlItem* renamed[2] = {&oldItem, &item};
+  SendToPreview(11, reinterpret_cast<LPARAM>(renamed));
   return true;
 }

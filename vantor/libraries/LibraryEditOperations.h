@@ -1,5 +1,27 @@
-// Operations that change library contents. Built here: the free name for a
-// new or copied folder or definition.
+// Operations that change library contents on behalf of the library tree and
+// list: delete, create, add and rename library files, folders and
+// definitions. Library files are changed on disk directly; folders and
+// definitions through the engine library. None of them holds state between
+// calls.
+//
+// After a change the content browser's other page of the same content kind
+// is told (CVantorContentTabManager::ShowLibraryFolder, requester the
+// owning tree's window, else the list's) with a mode: 0 refresh the library
+// tree, 1 show a folder, 2 show the folder of a definition. The preview
+// window is told about definitions deleted (code 10) or renamed (code 11).
+//
+// Nothing is lost on the way: a definition rename saves the new name before
+// it deletes the old one and takes the copy back when that delete fails; a
+// folder rename deletes its source only after a complete copy and removes
+// a partial one. The helper's members of this family are declared in
+// CLibraryCtrlHelper ("Library edits"); CLibraryCtrlItem::AddDefinition is
+// defined here too:
+//
+//   bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper,
+//                                        const wchar_t* name) const;
+//   A new, default definition of the helper's type named name in the
+//   item's folder (a folder item: inside it; a definition: beside it; a
+//   library: at its root). False for an empty name or a refused save.
 #pragma once
 
 #include <lattix.h>
@@ -7,6 +29,13 @@
 class COx3Library;
 class CLibraryCtrlHelper;
 class CLibraryCtrlItem;
+class CWnd;
+
+// Asks the user (Yes/No box owned by the host's main window, No the
+// default) whether the item may be deleted: a library with everything in
+// it, or the folder or definition named "<library>\<item path>". True only
+// for Yes.
+bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper);
 
 // A name free in the item's folder of the library (selected with SetName):
 // in folder mode among its subfolders, else among its definitions, without
@@ -17,3 +46,17 @@ class CLibraryCtrlItem;
 // folder cannot be selected.
 bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
                     bool folderMode, LX_wString& name, const wchar_t* nameToCopy);
+
+// Adds a library (kind 0), a folder (1) or a definition (2) under a free
+// name into the folder the item gives (GetFolderPath). Kind 3 asks the
+// user first (the "New" dialog; a definition is refused when the helper's
+// control shows none) and writes the choice back. Answers the new item,
+// owned by the caller, or null (Cancel, or nothing was made).
+CLibraryCtrlItem* AddNewLibraryItem(CWnd* parent, const CLibraryCtrlItem* item, CLibraryCtrlHelper& helper, int& kind);
+
+// Renames a library item's file in its folder, keeping its extension (a
+// new name ending with it loses it). Read-only files and folders, names
+// already taken (also in another letter case) and names the file system
+// refuses, folder separators included, are refused with a message. On
+// success the item takes the new path and name.
+bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWnd* parent, const wchar_t* newName);

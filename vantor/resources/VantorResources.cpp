@@ -11,6 +11,7 @@
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
+#include "libraries/NewLibraryObjectTypeDlg.h"
 #include "libraries/SelLayersDialog.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
 #include "libraries/VantorMaterialEditor.h"
@@ -156,6 +157,7 @@ win32::ResourceTable MakeTable() {
   AddVantorOptionsPageResources(table);
   AddVantorOptionsPage2Resources(table);
   AddOverwriteLibraryObjectWarningDlgResources(table);
+  AddNewLibraryObjectTypeDlgResources(table);
   AddLibraryNameDialogResources(table);
   AddModalLibBrowserDlgResources(table);
   AddSelLayersDialogResources(table);
