@@ -2,7 +2,7 @@
 // own writers: records, a saved example model in both file forms, the
 // plug-ins' document data, a short archive, a tiny render's ".oxi", a small
 // radiosity solution, a library, pictures of each format, a registry, a
-// profile and the example scripts.
+// profile, the example scripts and the clipboard and drag records.
 //
 //   fuzz_make_corpus <corpus folder> <examples folder>
 //
@@ -19,7 +19,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "ClipRecordPick.h"
 #include "FuzzSupport.h"
+#include "contentbrowser/LibraryClipRecord.h"
 
 namespace {
 
@@ -313,6 +315,42 @@ void SettingsSeeds(const std::string& bin) {
 
 }  // namespace
 
+template <class Record>
+std::string RecordBytes(const Record& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// The clipboard and drag records: the library seed's material as a library
+// tree puts it in a drag, a light fixture as a library list puts it on the
+// clipboard, and a content tab's record rendered on request.
+void ClipSeeds() {
+  using fuzz::ClipPick, fuzz::ClipPath, fuzz::ClipWindow, fuzz::ClipReader;
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipMaterial, record);
+  CLibraryClipRecord::SetName(L"Red plastic", record);
+  CLibraryClipRecord::SetString(record.folder, CLibraryClipRecord::kNameUnits, L"Plastics");
+  CLibraryClipRecord::SetString(record.libraryPath, CLibraryClipRecord::kLibraryUnits,
+                                L"C:\\Vantor\\Libraries\\Vantor Materials.mlib");
+  CLibraryClipRecord::SetString(record.libraryName, CLibraryClipRecord::kLibraryUnits, L"Vantor Materials");
+  record.treeItem = 7;
+  record.fromLibraryControl = 1;
+  Put("clip_record", "material_from_a_tree", RecordBytes(record),
+      ClipPick{ClipPath::dataSource, ClipWindow::libraryTree, ClipReader::libraryItem, false}.Byte());
+
+  CLibraryClipRecord::Reset(kClipLightFixture, record);
+  CLibraryClipRecord::SetName(L"Desk lamp", record);
+  CLibraryClipRecord::SetString(record.libraryPath, CLibraryClipRecord::kLibraryUnits,
+                                L"C:\\Vantor\\Libraries\\Vantor Lights.llib");
+  record.listIndex = record.listIndex2 = 2;
+  record.fromLibraryControl = 1;
+  Put("clip_record", "light_fixture_from_a_list", RecordBytes(record),
+      ClipPick{ClipPath::clipboard, ClipWindow::libraryList, ClipReader::libraryItem, false}.Byte());
+
+  const CVantorContentTabClipData tab{0, 2, 4};
+  Put("clip_record", "content_tab", RecordBytes(tab),
+      ClipPick{ClipPath::delayedRender, ClipWindow::tabStrip, ClipReader::contentTab, false}.Byte());
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: fuzz_make_corpus <corpus folder> <examples folder>\n");
@@ -324,6 +362,7 @@ int main(int argc, char** argv) {
   PictureSeeds();
   SettingsSeeds(fuzz::ProgramFolder());
   ModelSeeds(argv[2]);
+  ClipSeeds();
   Put("ies", "fixture.ies",
       "IESNA:LM-63-2002\n[TEST] seed\nTILT=NONE\n1 1000 1 5 1 1 2 0 0 0\n1 1 100\n0 10 20 30 90\n0\n"
       "1000 1000 1000 500 0\n");
