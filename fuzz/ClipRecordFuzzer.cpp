@@ -6,7 +6,7 @@
 // record's format, and whether the record's window field is replaced by the
 // id of one of the program's live windows (a library tree, a library list,
 // a content tab strip, the main window), so that ids of live windows of
-// every kind are met.
+// every kind are met (the plug-ins' own content bars are live windows too).
 //
 // Properties: a block that is not offered under the record's format, or is
 // smaller than the record, reads as the empty record; an accepted library
@@ -117,6 +117,14 @@ uint32_t WindowId(fuzz::ClipWindow window) {
   }
 }
 
+// Whether the id names a live window of this process of the control's
+// kind: the program's own or one the plug-ins made (their content bars).
+template <class Control>
+bool NamesLive(uint32_t id) {
+  HWND window = WindowOfHandleId(id);
+  return window != nullptr && ::IsWindow(window) && dynamic_cast<Control*>(CWnd::FromHandlePermanent(window)) != nullptr;
+}
+
 bool IsEmpty(const CLibraryClipRecord& record) {
   CLibraryClipRecord empty;
   CLibraryClipRecord::Reset(kClipEmpty, empty);
@@ -147,12 +155,11 @@ void CheckLibraryItem(const CLibraryClipRecord& read, const uint8_t* data, size_
   FUZZ_CHECK(read.listIndex == stored.listIndex && read.listIndex2 == stored.listIndex2);
   FUZZ_CHECK(read.fromLibraryControl == (stored.fromLibraryControl != 0 ? 1 : 0));
   FUZZ_CHECK(read.padding[0] == 0 && read.padding[1] == 0 && read.padding[2] == 0);
-  const uint32_t tree = WindowHandleId(g_windows->tree.GetSafeHwnd());
-  const uint32_t list = WindowHandleId(g_windows->list.GetSafeHwnd());
-  const bool live = stored.sourceWindow == tree || stored.sourceWindow == list;
+  const bool tree = NamesLive<CLibraryTreeCtrl>(stored.sourceWindow);
+  const bool live = tree || NamesLive<CLibraryListCtrl>(stored.sourceWindow);
   FUZZ_CHECK(read.sourceWindow == (live ? stored.sourceWindow : 0u));
   FUZZ_CHECK((read.SourceControl() != nullptr) == live);
-  FUZZ_CHECK(read.treeItem == (stored.sourceWindow == tree ? stored.treeItem : 0u));
+  FUZZ_CHECK(read.treeItem == (tree ? stored.treeItem : 0u));
   // What the reader gives is a record it would give again.
   CLibraryClipRecord again = read;
   SanitizeClipRecord(again);
@@ -167,7 +174,7 @@ void CheckContentTab(const CVantorContentTabClipData& read, const uint8_t* data,
   }
   CVantorContentTabClipData stored;
   std::memcpy(&stored, data, sizeof stored);
-  const bool live = stored.tabCtrl == WindowHandleId(g_windows->tabs.GetSafeHwnd());
+  const bool live = NamesLive<CContentButtonTabCtrl>(stored.tabCtrl);
   FUZZ_CHECK(read.tabCtrl == (live ? stored.tabCtrl : 0u));
   FUZZ_CHECK((read.TabControl() != nullptr) == live);
   FUZZ_CHECK(read.tabIndex == stored.tabIndex && read.contentKind == stored.contentKind);
