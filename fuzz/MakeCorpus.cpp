@@ -2,7 +2,8 @@
 // own writers: records, a saved example model in both file forms, the
 // plug-ins' document data, a short archive, a tiny render's ".oxi", a small
 // radiosity solution, a library, pictures of each format, a registry, a
-// profile and the example scripts.
+// profile, the example scripts, the clipboard and drag records and
+// environment files.
 //
 //   fuzz_make_corpus <corpus folder> <examples folder>
 //
@@ -13,13 +14,23 @@
 #include <stb_image_write.h>
 #include <win32/paths.h>
 #include <win32/registry.h>
+#include <win32/scripted_user.h>
+#include <win32/unicode.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ClipRecordPick.h"
 #include "FuzzSupport.h"
+#include "contentbrowser/LibraryClipRecord.h"
+#include "core/VantorApp.h"
+#include "core/VantorPlugIn.h"
+#include "libraries/TransportContentRecord.h"
+#include "lighting/VantorNamedEnvironment.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
+#include "render/VantorOxDoc.h"
 
 namespace {
 
@@ -140,6 +151,22 @@ void ModelSeeds(const std::string& examples) {
       Put("document_data", std::string(name) + "_plugin" + std::to_string(i), Text(a.TakeBuffer()), int(i));
     }
   }
+  // A block that carries a transport stream (its header and an empty body),
+  // as a model opened with transport data saves it.
+  LX_MemoryArchive stream(LX::archive_mode::write);
+  FUZZ_CHECK(stream.WriteString(VANTOR_TRANSPORT_HEADER) && stream.BeginWriteChunk(VANTOR_TRANSPORT_BODY_CHUNK, 1, 0) &&
+             stream.EndWriteChunk());
+  const std::vector<CQuarnPlugIn*> plugins = app.LoadedPlugIns();
+  FUZZ_CHECK(!plugins.empty());
+  auto* plugin = dynamic_cast<CVantorPlugIn*>(plugins[0]);
+  FUZZ_CHECK(plugin != nullptr && plugin->OxDoc() != nullptr);
+  plugin->OxDoc()->m_KeptTransport = stream.TakeBuffer();
+  plugin->m_bTransportSaveRequest = true;
+  LX_MemoryArchive a(LX::archive_mode::write_model);
+  FUZZ_CHECK(plugin->WriteDocument(*app.ActiveDoc(), a, CQuarnFileWriteOptions::ForSave()));
+  Put("document_data", "room_transport_plugin0", Text(a.TakeBuffer()), 0);
+  plugin->m_bTransportSaveRequest = false;
+  plugin->OxDoc()->m_KeptTransport.clear();
   Put("script", "tokens", "_Box Name=\"a \"\"quoted\"\" name\" -1,-1,0 1,1,1 ! _Enter", 0);
   Put("script", "view_size_beyond_int", "_SetView Size=4294967296,480 _Enter", 1);
   app.NewDocument();
@@ -313,6 +340,59 @@ void SettingsSeeds(const std::string& bin) {
 
 }  // namespace
 
+template <class Record>
+std::string RecordBytes(const Record& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// The clipboard and drag records: the library seed's material as a library
+// tree puts it in a drag, a light fixture as a library list puts it on the
+// clipboard, and a content tab's record rendered on request.
+void ClipSeeds() {
+  using fuzz::ClipPick, fuzz::ClipPath, fuzz::ClipWindow, fuzz::ClipReader;
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipMaterial, record);
+  CLibraryClipRecord::SetName(L"Red plastic", record);
+  CLibraryClipRecord::SetString(record.folder, CLibraryClipRecord::kNameUnits, L"Plastics");
+  CLibraryClipRecord::SetString(record.libraryPath, CLibraryClipRecord::kLibraryUnits,
+                                L"C:\\Vantor\\Libraries\\Vantor Materials.mlib");
+  CLibraryClipRecord::SetString(record.libraryName, CLibraryClipRecord::kLibraryUnits, L"Vantor Materials");
+  record.treeItem = 7;
+  record.fromLibraryControl = 1;
+  Put("clip_record", "material_from_a_tree", RecordBytes(record),
+      ClipPick{ClipPath::dataSource, ClipWindow::libraryTree, ClipReader::libraryItem, false}.Byte());
+
+  CLibraryClipRecord::Reset(kClipLightFixture, record);
+  CLibraryClipRecord::SetName(L"Desk lamp", record);
+  CLibraryClipRecord::SetString(record.libraryPath, CLibraryClipRecord::kLibraryUnits,
+                                L"C:\\Vantor\\Libraries\\Vantor Lights.llib");
+  record.listIndex = record.listIndex2 = 2;
+  record.fromLibraryControl = 1;
+  Put("clip_record", "light_fixture_from_a_list", RecordBytes(record),
+      ClipPick{ClipPath::clipboard, ClipWindow::libraryList, ClipReader::libraryItem, false}.Byte());
+
+  const CVantorContentTabClipData tab{0, 2, 4};
+  Put("clip_record", "content_tab", RecordBytes(tab),
+      ClipPick{ClipPath::delayedRender, ClipWindow::tabStrip, ClipReader::contentTab, false}.Byte());
+}
+
+// Environment files as the environment page exports them: one whose name
+// the fuzz program's table has (imported, it replaces that record) and one
+// with a new name. The host is started.
+void EnvironmentSeeds() {
+  CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable();
+  FUZZ_CHECK(table != nullptr && VantorApp().GetCurrentOxDoc() != nullptr);
+  const int index = table->AddFromDocument(VantorApp().GetCurrentOxDoc());
+  FUZZ_CHECK(index >= 0);
+  for (const wchar_t* name : {L"Studio", L"Evening"}) {
+    table->GetAt(index)->m_Name = name;
+    const std::string path = fuzz::ScratchFolder() + "/" + win32::ToUtf8(name) + ".vtenv";
+    headless::ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(path));
+    FUZZ_CHECK(table->Export(index));
+    Put("environment_file", win32::ToUtf8(name), FileText(path), 0);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: fuzz_make_corpus <corpus folder> <examples folder>\n");
@@ -324,6 +404,8 @@ int main(int argc, char** argv) {
   PictureSeeds();
   SettingsSeeds(fuzz::ProgramFolder());
   ModelSeeds(argv[2]);
+  ClipSeeds();
+  EnvironmentSeeds();
   Put("ies", "fixture.ies",
       "IESNA:LM-63-2002\n[TEST] seed\nTILT=NONE\n1 1000 1 5 1 1 2 0 0 0\n1 1 100\n0 10 20 30 90\n0\n"
       "1000 1000 1000 500 0\n");

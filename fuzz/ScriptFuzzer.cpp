@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kMostObjectsKept = 64;
+
 std::wstring Quoted(const std::wstring& text) {
   std::wstring out = L"\"";
   for (wchar_t c : text) {
@@ -86,8 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Tokenize(script);
   if (!run) return 0;
   CQuarnApp& app = QuarnApp();
+  fuzz::ForgetHostHistory();
+  // What earlier runs made would otherwise pile up until one redraw of it
+  // takes longer than an input may: a document that has grown is replaced
+  // by a new one (a new document for every run costs more than most runs).
+  if (app.ActiveDoc() == nullptr || app.ActiveDoc()->ObjectCount() > kMostObjectsKept) app.NewDocument();
+  FUZZ_CHECK(app.ActiveDoc() != nullptr);
   (void)app.RunScript(script.c_str(), 0);
   FUZZ_CHECK(!app.InCommand());
-  if (app.ActiveDoc() == nullptr) app.NewDocument();
   return 0;
 }

@@ -20,6 +20,8 @@
 #include "core/VantorHelpers.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
+#include "lighting/VantorNamedEnvironment.h"
+#include "lighting/VantorNamedEnvironmentTable.h"
 #include "objects/TarskDocumentSettings.h"
 #include "render/VantorOxDoc.h"
 #include "settings/VantorRenderResolution.h"
@@ -449,6 +451,52 @@ TEST_F(VantorDocumentDataTest, ASolutionThatCannotLoadIsAnnouncedAndReadingGoesO
     EXPECT_EQ(TarskDocumentNextSequence, 7);
     EXPECT_EQ(oxdoc->m_nProjectionOverride, 3);
     EXPECT_TRUE(LockAspectRatio);
+  }
+}
+
+// A frame broken after some of its items (an item whose type code is not
+// the one the frame holds there): the items read before the break are
+// applied and taken up as after a sound read: the other plug-in's document
+// takes them, the current named environment holds the document's settings,
+// and what the document holds saves, reads and saves the same bytes.
+TEST_F(VantorDocumentDataTest, AFrameBrokenLateKeepsWhatWasReadInStep) {
+  ChangeSettings();
+  // A named environment made but never captured: its buffers stay empty
+  // until the document's settings are taken into it.
+  CVantorNamedEnvironmentTable* environments = App().NamedEnvironmentTable();
+  ASSERT_NE(environments, nullptr);
+  environments->Empty();
+  environments->Append(new CVantorNamedEnvironment(Photometric()->OxDoc()));
+  const auto write = [&] {
+    LX_MemoryArchive block(LX::archive_mode::write_model);
+    EXPECT_TRUE(Photometric()->WriteDocument(*doc, block, CQuarnFileWriteOptions::ForSave()));
+    return std::vector<unsigned char>(block.Buffer(), block.Buffer() + block.SizeOfBuffer());
+  };
+  const std::vector<unsigned char> sound = write();
+
+  // Items 8 to 10: the named environments, the Tarsk settings, the transport data.
+  for (size_t broken : {7u, 8u, 9u}) {
+    SCOPED_TRACE(broken);
+    auto frame = chunkbytes::Split(sound, 8);
+    ASSERT_TRUE(frame && frame->size() == 1u);
+    auto items = chunkbytes::Split(frame->front().content);
+    ASSERT_TRUE(items && items->size() == 11u);
+    (*items)[broken].typecode = 0x7E7E7E7E;
+    frame->front().content = chunkbytes::Join(*items);
+    const std::vector<unsigned char> bytes = chunkbytes::Join(*frame, {sound.begin(), sound.begin() + 8});
+
+    StartOver();
+    Raytrace()->OxDoc()->SetSeason(1);
+    LX_MemoryArchive read(bytes.data(), bytes.size(), LX::archive_mode::read_model);
+    EXPECT_FALSE(Photometric()->ReadDocument(*doc, read, CQuarnFileReadOptions::ForOpen()));
+    EXPECT_EQ(Raytrace()->OxDoc()->Season(), 3);
+    ASSERT_NE(environments->GetCurrent(), nullptr);
+    EXPECT_GT(environments->GetCurrent()->m_EnvironmentBuffer.BufferSize(), 0);
+
+    const std::vector<unsigned char> first = write();
+    LX_MemoryArchive again(first.data(), first.size(), LX::archive_mode::read_model);
+    EXPECT_TRUE(Photometric()->ReadDocument(*doc, again, CQuarnFileReadOptions::ForOpen()));
+    EXPECT_EQ(write(), first);
   }
 }
 

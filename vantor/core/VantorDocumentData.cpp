@@ -291,11 +291,14 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   // has another version) has been stepped over to its chunk's end and the
   // next is read. Only a broken frame ends the reading: an item that is
   // not there, or one after which the archive is not back in the frame.
-  bool frame = true, items = true;
+  bool frame = true, items = true, anyRead = false;
   const auto item = [&](auto&& reader) {
     if (!frame) return;
     const uint64_t at = archive.CurrentPosition();
-    if (reader()) return;
+    if (reader()) {
+      anyRead = true;
+      return;
+    }
     items = false;
     if (archive.ChunkDepth() != outside + 1 || archive.CurrentPosition() == at) frame = false;
   };
@@ -357,7 +360,11 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   // left one of its chunks open), which is then closed.
   while (archive.ChunkDepth() > outside + 1) archive.EndReadChunk();
   frame = archive.ChunkDepth() == outside + 1 && archive.EndReadChunk() && frame;
-  if (frame && apply) app.UpdateFromOxDoc(&plugin);
+  // The items read before a broken frame have been applied: the current
+  // named environment and the other plug-in's document take them as after
+  // a sound read, or the document would hold settings that its environment
+  // and the other plug-in do not (and a save would not bring them back).
+  if (apply && (frame || anyRead)) app.UpdateFromOxDoc(&plugin);
   return frame && items;
 }
 

@@ -52,7 +52,8 @@ bool WriteTransportChunk(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
 
 // The block after its two version ints. True when every item was read;
 // the document takes the others' settings (CVantorApp::UpdateFromOxDoc)
-// after an applied read whose frame was sound, also when an item failed.
+// after an applied read whose frame was sound, also when an item failed,
+// and after a broken frame when an item before the break was read.
 bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                         const CQuarnFileReadOptions& options);
 bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,

@@ -1,0 +1,224 @@
+// The clipboard and drag records: a library item's record and a content
+// tab's record, read from a block of any size that reaches the reader as
+// it does in use: on the clipboard, cached in a data source being dragged,
+// or rendered by the source on request. The first byte (ClipRecordPick.h)
+// picks the path, the record, whether the block is offered under the other
+// record's format, and whether the record's window field is replaced by the
+// id of one of the program's live windows (a library tree, a library list,
+// a content tab strip, the main window), so that ids of live windows of
+// every kind are met (the plug-ins' own content bars are live windows too).
+//
+// Properties: a block that is not offered under the record's format, or is
+// smaller than the record, reads as the empty record; an accepted library
+// item record keeps its type (or is the empty record for a type outside
+// the table), its strings end in a zero unit and keep what came before it,
+// and its window is kept only when it names a live library tree or list
+// (its tree item only for a tree); an accepted tab record keeps its index
+// and kind and its window only when it names a live tab strip. Reading
+// leaves no global block behind.
+#include <afxole.h>
+#include <win32/memory.h>
+
+#include <cstring>
+
+#include "ClipRecordPick.h"
+#include "FuzzSupport.h"
+#include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/LibraryClipRecord.h"
+#include "libraries/LibraryListCtrl.h"
+#include "libraries/LibraryTreeCtrl.h"
+
+namespace {
+
+struct LiveWindows {
+  CLibraryTreeCtrl tree{0};
+  CLibraryListCtrl list{0};
+  CContentButtonTabCtrl tabs;
+};
+LiveWindows* g_windows = nullptr;
+
+HGLOBAL BlockOf(const uint8_t* data, size_t size) {
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  if (size > 0) {
+    void* target = ::GlobalLock(block);
+    FUZZ_CHECK(target != nullptr);
+    std::memcpy(target, data, size);
+    ::GlobalUnlock(block);
+  }
+  return block;
+}
+
+// A source that makes the block only when a reader asks for it.
+class RenderingSource : public COleDataSource {
+ public:
+  RenderingSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  BOOL OnRenderGlobalData(LPFORMATETC, HGLOBAL* block) override {
+    *block = BlockOf(m_data, m_size);
+    return *block != nullptr;
+  }
+
+ private:
+  const uint8_t* m_data;
+  size_t m_size;
+};
+
+void EmptyTheClipboard() {
+  FUZZ_CHECK(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
+
+// The block offered under the format by the picked path; the reader runs
+// while it is offered.
+template <class Reader>
+void Offer(fuzz::ClipPath path, CLIPFORMAT format, const uint8_t* data, size_t size, Reader&& read) {
+  switch (path) {
+    case fuzz::ClipPath::clipboard: {
+      HGLOBAL block = BlockOf(data, size);
+      if (block == nullptr) return;
+      FUZZ_CHECK(::OpenClipboard(nullptr));
+      ::EmptyClipboard();
+      if (::SetClipboardData(format, block) == nullptr) ::GlobalFree(block);
+      ::CloseClipboard();
+      COleDataObject object;
+      object.AttachClipboard();
+      read(object);
+      EmptyTheClipboard();
+      return;
+    }
+    case fuzz::ClipPath::dataSource: {
+      HGLOBAL block = BlockOf(data, size);
+      if (block == nullptr) return;
+      COleDataSource source;
+      source.CacheGlobalData(format, block);
+      COleDataObject object;
+      object.Attach(static_cast<LPDATAOBJECT>(source.GetInterface(&IID_IDataObject)), FALSE);
+      read(object);
+      return;
+    }
+    default: {
+      RenderingSource source(data, size);
+      source.DelayRenderData(format);
+      COleDataObject object;
+      object.Attach(static_cast<LPDATAOBJECT>(source.GetInterface(&IID_IDataObject)), FALSE);
+      read(object);
+      return;
+    }
+  }
+}
+
+uint32_t WindowId(fuzz::ClipWindow window) {
+  switch (window) {
+    case fuzz::ClipWindow::libraryTree: return WindowHandleId(g_windows->tree.GetSafeHwnd());
+    case fuzz::ClipWindow::libraryList: return WindowHandleId(g_windows->list.GetSafeHwnd());
+    case fuzz::ClipWindow::tabStrip: return WindowHandleId(g_windows->tabs.GetSafeHwnd());
+    default: return WindowHandleId(QuarnApp().MainWnd());
+  }
+}
+
+// Whether the id names a live window of this process of the control's
+// kind: the program's own or one the plug-ins made (their content bars).
+template <class Control>
+bool NamesLive(uint32_t id) {
+  HWND window = WindowOfHandleId(id);
+  return window != nullptr && ::IsWindow(window) && dynamic_cast<Control*>(CWnd::FromHandlePermanent(window)) != nullptr;
+}
+
+bool IsEmpty(const CLibraryClipRecord& record) {
+  CLibraryClipRecord empty;
+  CLibraryClipRecord::Reset(kClipEmpty, empty);
+  return std::memcmp(&record, &empty, sizeof record) == 0;
+}
+
+void CheckString(const char16_t* read, const char16_t* stored, size_t units) {
+  FUZZ_CHECK(read[units - 1] == 0);
+  FUZZ_CHECK(std::memcmp(read, stored, (units - 1) * sizeof(char16_t)) == 0);
+}
+
+void CheckLibraryItem(const CLibraryClipRecord& read, const uint8_t* data, size_t size, bool offered) {
+  if (!offered || size < sizeof(CLibraryClipRecord)) {
+    FUZZ_CHECK(IsEmpty(read));
+    return;
+  }
+  CLibraryClipRecord stored;
+  std::memcpy(&stored, data, sizeof stored);
+  if (stored.itemType < kClipMaterialLibrary || stored.itemType > kClipEmpty) {
+    FUZZ_CHECK(IsEmpty(read));
+    return;
+  }
+  FUZZ_CHECK(read.itemType == stored.itemType);
+  CheckString(read.name, stored.name, CLibraryClipRecord::kNameUnits);
+  CheckString(read.folder, stored.folder, CLibraryClipRecord::kNameUnits);
+  CheckString(read.libraryPath, stored.libraryPath, CLibraryClipRecord::kLibraryUnits);
+  CheckString(read.libraryName, stored.libraryName, CLibraryClipRecord::kLibraryUnits);
+  FUZZ_CHECK(read.listIndex == stored.listIndex && read.listIndex2 == stored.listIndex2);
+  FUZZ_CHECK(read.fromLibraryControl == (stored.fromLibraryControl != 0 ? 1 : 0));
+  FUZZ_CHECK(read.padding[0] == 0 && read.padding[1] == 0 && read.padding[2] == 0);
+  const bool tree = NamesLive<CLibraryTreeCtrl>(stored.sourceWindow);
+  const bool live = tree || NamesLive<CLibraryListCtrl>(stored.sourceWindow);
+  FUZZ_CHECK(read.sourceWindow == (live ? stored.sourceWindow : 0u));
+  FUZZ_CHECK((read.SourceControl() != nullptr) == live);
+  FUZZ_CHECK(read.treeItem == (tree ? stored.treeItem : 0u));
+  // What the reader gives is a record it would give again.
+  CLibraryClipRecord again = read;
+  SanitizeClipRecord(again);
+  FUZZ_CHECK(std::memcmp(&again, &read, sizeof read) == 0);
+}
+
+void CheckContentTab(const CVantorContentTabClipData& read, const uint8_t* data, size_t size, bool offered) {
+  const CVantorContentTabClipData empty = CVantorContentTabClipData::Empty();
+  if (!offered || size < sizeof(CVantorContentTabClipData)) {
+    FUZZ_CHECK(std::memcmp(&read, &empty, sizeof read) == 0);
+    return;
+  }
+  CVantorContentTabClipData stored;
+  std::memcpy(&stored, data, sizeof stored);
+  const bool live = NamesLive<CContentButtonTabCtrl>(stored.tabCtrl);
+  FUZZ_CHECK(read.tabCtrl == (live ? stored.tabCtrl : 0u));
+  FUZZ_CHECK((read.TabControl() != nullptr) == live);
+  FUZZ_CHECK(read.tabIndex == stored.tabIndex && read.contentKind == stored.contentKind);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartHostAsQuarn();
+  g_windows = new LiveWindows;   // lives as long as the process
+  CWnd* main = CWnd::FromHandle(QuarnApp().MainWnd());
+  if (!g_windows->tree.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4001) ||
+      !g_windows->list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002) || !g_windows->tabs.Create(main, 4003, 0xF))
+    fuzz::Broken("the live library tree, list and tab strip are made", __FILE__, __LINE__);
+  EmptyTheClipboard();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  fuzz::ForgetHostHistory();
+  const fuzz::ClipPick pick = fuzz::ClipPick::From(data[0]);
+  fuzz::Bytes block(data + 1, data + size);
+  const bool item = pick.reader == fuzz::ClipReader::libraryItem;
+  // Where the record keeps its window's id.
+  const size_t windowAt = item ? offsetof(CLibraryClipRecord, sourceWindow) : offsetof(CVantorContentTabClipData, tabCtrl);
+  if (pick.window != fuzz::ClipWindow::asStored && block.size() >= windowAt + 4) {
+    const uint32_t id = WindowId(pick.window);
+    std::memcpy(block.data() + windowAt, &id, sizeof id);
+  }
+  const CLIPFORMAT own = item ? GetVantorClipFormat() : GetVantorContentTabClipFormat();
+  const CLIPFORMAT other = item ? GetVantorContentTabClipFormat() : GetVantorClipFormat();
+  FUZZ_CHECK(own != 0 && other != 0 && own != other);
+
+  const size_t blocksBefore = win32::LiveGlobalBlockCount();
+  bool read = false;
+  Offer(pick.path, pick.otherFormat ? other : own, block.data(), block.size(), [&](COleDataObject& object) {
+    read = true;
+    if (item)
+      CheckLibraryItem(ReadClipRecord(object), block.data(), block.size(), !pick.otherFormat);
+    else
+      CheckContentTab(ReadContentTabClipData(object), block.data(), block.size(), !pick.otherFormat);
+  });
+  FUZZ_CHECK(read);
+  FUZZ_CHECK(win32::LiveGlobalBlockCount() == blocksBefore);
+  return 0;
+}

@@ -1,0 +1,44 @@
+// The first byte of a clip record program's input: how the block travels,
+// which window its handle id names and which record reads it. The seed
+// maker writes seeds with it, the program takes inputs apart with it.
+#pragma once
+
+namespace fuzz {
+
+enum class ClipPath { clipboard, dataSource, delayedRender, count };
+// The record's window field as it came, or the id of one of the program's
+// live windows put in its place.
+enum class ClipWindow { asStored, libraryTree, libraryList, tabStrip, mainWindow, count };
+enum class ClipReader { libraryItem, contentTab, count };
+
+struct ClipPick {
+  ClipPath path;
+  ClipWindow window;
+  ClipReader reader;
+  bool otherFormat;   // the block is offered under the other record's format
+
+  static ClipPick From(unsigned char byte) {
+    unsigned value = byte;
+    const auto next = [&value](int count) {
+      const unsigned part = value % unsigned(count);
+      value /= unsigned(count);
+      return part;
+    };
+    ClipPick pick{};
+    pick.path = ClipPath(next(int(ClipPath::count)));
+    pick.window = ClipWindow(next(int(ClipWindow::count)));
+    pick.reader = ClipReader(next(int(ClipReader::count)));
+    pick.otherFormat = next(2) != 0;
+    return pick;
+  }
+
+  unsigned char Byte() const {
+    unsigned value = otherFormat ? 1 : 0;
+    value = value * unsigned(ClipReader::count) + unsigned(reader);
+    value = value * unsigned(ClipWindow::count) + unsigned(window);
+    value = value * unsigned(ClipPath::count) + unsigned(path);
+    return static_cast<unsigned char>(value);
+  }
+};
+
+}  // namespace fuzz
