@@ -528,7 +528,9 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       TVHITTESTINFO info{};
       info.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const uint32_t id = Find(s, HitTest(window, s, &info));
-      if (message == WM_LBUTTONDOWN && id != 0 && (info.flags & TVHT_ONITEM)) {
+      const bool onRow = (info.flags & TVHT_ONITEM) ||
+                         ((StyleOf(window) & TVS_FULLROWSELECT) && (info.flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)));
+      if (message == WM_LBUTTONDOWN && id != 0 && onRow) {
         MoveCaret(window, s, id, TVC_BYMOUSE);
         if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
       }
