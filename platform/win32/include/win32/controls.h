@@ -665,8 +665,11 @@ typedef struct tagTVHITTESTINFO {
 #define TVC_BYMOUSE 0x0001
 #define TVC_BYKEYBOARD 0x0002
 // TVN_SELCHANGING (answer TRUE to keep the old caret), TVN_SELCHANGED,
-// TVN_DELETEITEM (itemOld: the item going, with its lParam) and
-// TVN_ITEMEXPANDED go to the parent with this record.
+// TVN_DELETEITEM (itemOld: the item going, with its lParam),
+// TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
+// this record. A drag begins when the mouse, pressed on an item, moves by
+// SM_CXDRAG / SM_CYDRAG or more with its button down (WM_MOUSEMOVE); itemNew
+// is the item and ptDrag where the button went down.
 typedef struct tagNMTREEVIEWW {
   NMHDR hdr;
   UINT action;
@@ -682,12 +685,14 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define TVN_ITEMEXPANDINGW (TVN_FIRST - 54)
 #define TVN_ITEMEXPANDEDW (TVN_FIRST - 55)
 #define TVN_BEGINDRAGW (TVN_FIRST - 56)
+#define TVN_BEGINRDRAGW (TVN_FIRST - 57)
 #define TVN_DELETEITEMW (TVN_FIRST - 58)
 #define TVN_SELCHANGING TVN_SELCHANGINGW
 #define TVN_SELCHANGED TVN_SELCHANGEDW
 #define TVN_ITEMEXPANDING TVN_ITEMEXPANDINGW
 #define TVN_ITEMEXPANDED TVN_ITEMEXPANDEDW
 #define TVN_BEGINDRAG TVN_BEGINDRAGW
+#define TVN_BEGINRDRAG TVN_BEGINRDRAGW
 #define TVN_DELETEITEM TVN_DELETEITEMW
 
 // ---- List view
@@ -828,8 +833,9 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVM_GETITEMTEXT LVM_GETITEMTEXTW
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTW
 // LVN_ITEMCHANGING (answer TRUE to refuse the change), LVN_ITEMCHANGED,
-// LVN_INSERTITEM, LVN_DELETEITEM and LVN_DELETEALLITEMS (answer TRUE to
-// have no LVN_DELETEITEM for each item) go to the parent with this record.
+// LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS (answer TRUE to have
+// no LVN_DELETEITEM for each item) and LVN_BEGINDRAG / LVN_BEGINRDRAG (as
+// for a tree view: iItem and ptAction) go to the parent with this record.
 typedef struct tagNMLISTVIEW {
   NMHDR hdr;
   int iItem;
@@ -861,6 +867,7 @@ typedef struct tagNMITEMACTIVATE {
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
+#define LVN_BEGINRDRAG (LVN_FIRST - 11)
 
 namespace win32 {
 
