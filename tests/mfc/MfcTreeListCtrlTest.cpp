@@ -110,6 +110,9 @@ TEST_F(MfcTreeListCtrl, TreeItemsKeepTextImageDataAndOrder) {
   EXPECT_TRUE(tree_.GetItemImage(lib, image, selected));
   EXPECT_EQ(image, 1);
   EXPECT_EQ(selected, 2);
+  ASSERT_TRUE(tree_.SortChildren(lib));
+  EXPECT_EQ(tree_.GetChildItem(lib), brick);
+  EXPECT_EQ(tree_.GetNextSiblingItem(tree_.GetNextSiblingItem(brick)), paint);
   const std::wstring longName(700, L'x');
   EXPECT_TRUE(tree_.SetItemText(wood, longName.c_str()));
   EXPECT_EQ(std::wstring(tree_.GetItemText(wood)), longName);
@@ -275,6 +278,11 @@ TEST_F(MfcTreeListCtrl, ListItemsAndSelectionNotifications) {
   find.lParam = 0xB1;
   EXPECT_EQ(list_.FindItem(&find), 2);
   EXPECT_EQ(parent_.Of(LVN_ITEMCHANGED).size(), 0u) << "text and data change quietly";
+  for (int i = 0; i < 4; ++i) list_.SetItemData(i, static_cast<DWORD_PTR>(10 - i));  // Green 10 ... Last 7
+  ASSERT_TRUE(list_.SortItems([](LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; }, 0));
+  EXPECT_EQ(list_.GetItemText(0, 0), CString(L"Last"));
+  EXPECT_EQ(list_.GetItemText(3, 0), CString(L"Green"));
+  list_.SetItemData(2, 0xB1);
 
   EXPECT_EQ(list_.GetNextItem(-1, LVNI_SELECTED), -1);
   ASSERT_TRUE(list_.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));

@@ -373,6 +373,19 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(s.items.begin(), s.items.end(), [](const ViewItem& i) { return (i.state & LVIS_SELECTED) != 0; });
     case LVM_FINDITEMW: return FindItem(s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFOW*>(lParam));
+    case LVM_SORTITEMS: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+      if (compare == nullptr) return FALSE;
+      // The comparison sees a copy, so that it cannot change what is sorted.
+      std::vector<ViewItem> items = s.items;
+      std::stable_sort(items.begin(), items.end(), [&](const ViewItem& a, const ViewItem& b) {
+        return compare(a.param, b.param, static_cast<LPARAM>(wParam)) < 0;
+      });
+      if (!IsWindow(window)) return FALSE;
+      s.items = std::move(items);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case LVM_GETTOPINDEX: return Top(window, s);
     case LVM_GETCOUNTPERPAGE: return PageRows(window);
     case LVM_ENSUREVISIBLE: {

@@ -502,6 +502,17 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
       return ok;
     }
+    case TVM_SORTCHILDREN: {
+      HTREEITEM handle = reinterpret_cast<HTREEITEM>(lParam);
+      const uint32_t id = Find(s, handle);
+      if (id == 0 && !IsRootHandle(handle)) return FALSE;
+      std::vector<uint32_t>& children = Siblings(s, id);
+      std::stable_sort(children.begin(), children.end(), [&](uint32_t a, uint32_t b) {
+        return _wcsicmp(s.nodes.at(a).text.c_str(), s.nodes.at(b).text.c_str()) < 0;
+      });
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case TVM_ENSUREVISIBLE: {
       const uint32_t id = Find(s, reinterpret_cast<HTREEITEM>(lParam));
       if (id == 0) return FALSE;

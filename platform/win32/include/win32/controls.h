@@ -651,6 +651,7 @@ typedef struct tagTVHITTESTINFO {
 #define TVM_SELECTITEM (TV_FIRST + 11)      // wParam: TVGN_CARET / TVGN_DROPHILITE / TVGN_FIRSTVISIBLE
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_HITTEST (TV_FIRST + 17)         // lParam: TVHITTESTINFO*; answers the item
+#define TVM_SORTCHILDREN (TV_FIRST + 19)   // lParam: the parent (TVI_ROOT: the roots); by text, ignoring case
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
 #define TVM_GETITEMHEIGHT (TV_FIRST + 28)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)    // wParam: item; lParam: mask
@@ -791,6 +792,7 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVNI_SELECTED 0x0002
 #define LVNI_CUT 0x0004
 #define LVNI_DROPHILITED 0x0008
+typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVIR_BOUNDS 0
 #define LVIR_ICON 1
 #define LVIR_LABEL 2
@@ -813,6 +815,9 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
 #define LVM_SETITEMSTATE (LVM_FIRST + 43)    // wParam: item (-1: all); lParam: LVITEM* (state, stateMask)
 #define LVM_GETITEMSTATE (LVM_FIRST + 44)
+// wParam: the caller's value; lParam: the PFNLVCOMPARE, called with two
+// items' lParam values (negative: the first goes first).
+#define LVM_SORTITEMS (LVM_FIRST + 48)
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
 #define LVM_GETITEMW (LVM_FIRST + 75)
 #define LVM_SETITEMW (LVM_FIRST + 76)
