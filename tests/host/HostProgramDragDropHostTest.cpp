@@ -45,6 +45,16 @@ TEST_F(HostProgramDragDropHostTest, DataNobodyTakesHasNoEffectAnywhere) {
   EXPECT_FALSE(run.Has("Command: _DragDrop")) << run.output;
 }
 
+TEST_F(HostProgramDragDropHostTest, DragAnswersGoToTheViewsPointOnTheScreen) {
+  const QuarnRun run = Run(Home().c_str(),
+                           "-_ScriptedUser _Drag View=Top 10,20 Drop -_ScriptedUser _Drag View=perspective 1,2 Cancel "
+                           "-_ScriptedUser _Log");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  // The views sit at the main window's top left corner.
+  EXPECT_TRUE(run.Has("Log: queued drag move 10,20 keys 0x1; drop\nLog: queued drag move 1,2 keys 0x1; escape\n"))
+      << run.output;
+}
+
 TEST_F(HostProgramDragDropHostTest, BadDragsAreRefusedAndTheScriptGoesOn) {
   std::ofstream(Path("payload.bin"), std::ios::binary) << "x";
   const std::string file = "\"" + Path("payload.bin") + "\"";
@@ -58,6 +68,8 @@ TEST_F(HostProgramDragDropHostTest, BadDragsAreRefusedAndTheScriptGoesOn) {
       {"_DragDrop Format=A Data=" + file + " Layer=Roof Drop", "the layer list shows no layer \"Roof\""},
       {"_DragDrop Format=A Data=" + file + " Screen=1,1 Throw", "the drag ends with Drop or Cancel"},
       {"_Wait soon", "it waits a whole number of milliseconds"},
+      {"-_ScriptedUser _Drag View=Top 10 Drop", "a drag answer is _Drag View=<view> <x>,<y> Drop|Cancel"},
+      {"-_ScriptedUser _Drag View=Nowhere 1,1 Drop", "there is no view \"Nowhere\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);

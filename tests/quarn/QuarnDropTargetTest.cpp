@@ -1,6 +1,7 @@
 // The host's drop protocol: the plug-in targets' slots and flags, which
 // target keeps a drag, the places under the cursor and the drop's dispatch.
 #include <afxole.h>
+#include <win32/scripted_user.h>
 
 #include <cstring>
 #include <memory>
@@ -294,6 +295,23 @@ TEST_F(QuarnDropTargetTest, DropOutsideTheHostsPlacesGoesToOnDrop) {
   target.EnableQuarnDropTarget(true);
   EXPECT_EQ(Drag(InView(View(L"Top"), {10, 10}), true), DROPEFFECT_COPY);
   EXPECT_EQ(log_, (std::vector<std::string>{"T accepts", "T enter", "T over", "T drop", "T done:1"}));
+}
+
+TEST_F(QuarnDropTargetTest, DragTheProductStartsReachesTheHostThroughTheDragLoop) {
+  RecordingTarget target(log_, "T");
+  target.EnableQuarnDropTarget(true);
+  target.EnableAllowDropOnQuarnView();
+  for (const bool drop : {true, false}) {
+    log_.clear();
+    const POINT at = InView(View(L"Front"), {30, 40});
+    headless::ScriptedUser::QueueDragAnswer(
+        {headless::DragStep::Move(at.x, at.y), drop ? headless::DragStep::Drop() : headless::DragStep::Escape()});
+    COleDataSource source;
+    EXPECT_EQ(source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), drop ? DROPEFFECT_COPY : DROPEFFECT_NONE);
+    ASSERT_GE(log_.size(), 3u);
+    EXPECT_EQ(log_[log_.size() - 2], drop ? "T view:Front" : "T enter");
+    EXPECT_EQ(log_.back(), drop ? "T done:1" : "T leave");
+  }
 }
 
 TEST_F(QuarnDropTargetTest, NearestObjectTheFilterPassesTakesTheDrop) {
