@@ -184,7 +184,7 @@ TEST_F(LibraryCtrlHelperTest, InsertPlantStartsThePlantCommandOrHandsTheItemToIt
   oak.m_libraryPath = L"C:\\Libraries\\Plants.plib";
   oak.m_libraryName = L"Plants";
   EXPECT_FALSE(list->Helper().InsertPlant(oak));
-  EXPECT_TRUE(HistoryHas(L"VantorPlant is not available in this build.")) << History();
+  EXPECT_TRUE(HistoryHas(L"Command: _-VantorPlant")) << History();
 
   // Inside a plug-in dialog the dialog takes the item; no command runs.
   HostDialog dialog;
