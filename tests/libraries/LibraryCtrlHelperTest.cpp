@@ -1,7 +1,8 @@
 // The library control helper's dispatcher and actions: which codes it
 // answers, when a double-clicked pane goes on to the host, the plant
 // preview mode shared along the partners, inserting plants and assigning
-// materials to the selected objects.
+// materials to the selected objects; the preview window's hit test and
+// content type, which drops read.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,37 @@ TEST_F(LibraryCtrlHelperTest, InsertPlantStartsThePlantCommandOrHandsTheItemToIt
   EXPECT_EQ(History(), before);
   hosted.reset();
   dialog.DestroyWindow();
+}
+
+TEST_F(LibraryCtrlHelperTest, PreviewPaneHitTest) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto strip = Bind(tree->Helper());   // 200 x 50: panes of 50 from the left
+  ASSERT_GE(strip->PaneCount(), 4);
+  struct Case {
+    POINT point;
+    int pane;
+  };
+  for (const Case& c : {Case{{25, 10}, 0}, Case{{50, 0}, 1}, Case{{99, 49}, 1}, Case{{199, 25}, 3},
+                        Case{{200, 25}, -1}, Case{{-1, 25}, -1}, Case{{25, 50}, -1}}) {
+    EXPECT_EQ(strip->HitTestPane(CPoint(c.point)), c.pane) << c.point.x << "," << c.point.y;
+  }
+  CStaticPreviewWnd unmade;
+  EXPECT_EQ(unmade.HitTestPane(CPoint(1, 1)), -1);
+}
+
+TEST_F(LibraryCtrlHelperTest, PreviewContentTypeComesFromTheTree) {
+  auto plants = Make<CLibraryTreeCtrl>(1);
+  auto strip = Bind(plants->Helper());
+  EXPECT_EQ(strip->GetContentType(), 1);
+
+  auto lights = Make<CLibraryTreeCtrl>(2);
+  auto list = Make<CLibraryListCtrl>(2);
+  auto listStrip = Bind(list->Helper());
+  EXPECT_EQ(listStrip->GetContentType(), 16);   // a list without a partner tree
+  list->SetPartnerTree(lights.get());
+  EXPECT_EQ(listStrip->GetContentType(), 2);
+  plants.reset();
+  EXPECT_EQ(strip->GetContentType(), 16);   // the tree is gone
 }
 
 }  // namespace
