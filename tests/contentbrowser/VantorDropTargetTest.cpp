@@ -14,6 +14,7 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "contentbrowser/VantorDropTarget.h"
+#include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryTreeCtrl.h"
 #include "libraries/StaticPreviewWnd.h"
 
@@ -203,6 +204,8 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
   ASSERT_TRUE(plants.Create(WS_CHILD | WS_VISIBLE, CRect(400, 300, 600, 500), &Bar(), 502));
   CStaticPreviewWnd preview;
   ASSERT_TRUE(preview.Create(WS_CHILD | WS_VISIBLE, CRect(100, 100, 420, 164), &Bar(), 503));
+  ASSERT_NE(materials.InsertItemRecord(CLibraryCtrlItem(CLibraryCtrlItem::folder, L"", L"Paint")), nullptr);
+  const int firstItem = materials.GetItemHeight() / 2;
   preview.SetLinkedTree(&materials);
   preview.LayOutPanes(64, 64);
   ASSERT_GE(preview.PaneCount(), 3);
@@ -215,6 +218,8 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
   };
   const Row rows[] = {
       {kClipMaterial, At(plants.m_hWnd, 10, 10), DROPEFFECT_NONE, nullptr},
+      {kClipMaterial, At(materials.m_hWnd, 10, firstItem), DROPEFFECT_COPY, L"tree item"},
+      {kClipMaterial, At(materials.m_hWnd, 10, 150), DROPEFFECT_NONE, L"tree"},
       {kClipMaterial, At(preview.m_hWnd, 10, 30), DROPEFFECT_NONE, L"preview -1"},
       {kClipMaterial, At(preview.m_hWnd, 64 + 10, 30), DROPEFFECT_COPY, L"preview 1"},
       {kClipMaterial, At(preview.m_hWnd, 2 * 64 + 10, 30), DROPEFFECT_COPY, L"preview 2"},
