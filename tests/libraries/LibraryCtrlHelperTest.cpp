@@ -16,6 +16,10 @@
 #include "LibraryControlsTestSupport.h"
 #include "WindowRecorder.h"
 #include "core/VantorDialog.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryDefinition.h"
+#include "render/VantorToolkit.h"
+#include <win32/files.h>
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
@@ -235,6 +239,56 @@ TEST_F(LibraryCtrlHelperTest, PreviewContentTypeComesFromTheTree) {
   EXPECT_EQ(listStrip->GetContentType(), 2);
   plants.reset();
   EXPECT_EQ(strip->GetContentType(), 16);   // the tree is gone
+}
+
+LX_Mesh Box(double x) {
+  LX_Mesh mesh;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int i = 0; i < 2; ++i) mesh.AppendVertex({x + i, static_cast<double>(y), static_cast<double>(z)});
+  mesh.AppendQuad(0, 2, 3, 1);
+  mesh.AppendQuad(4, 5, 7, 6);
+  mesh.AppendQuad(0, 1, 5, 4);
+  mesh.AppendQuad(2, 6, 7, 3);
+  mesh.AppendQuad(0, 4, 6, 2);
+  mesh.AppendQuad(1, 3, 7, 5);
+  mesh.ComputeVertexNormals();
+  return mesh;
+}
+
+TEST_F(LibraryCtrlHelperTest, AssigningToTheSelectionReportsTheCountOnce) {
+  // A library with the material Red.
+  auto list = Make<CLibraryListCtrl>(0);
+  const std::wstring path = win32::ToWindowsPath(ProductFolder() + "/Support/Paints.mlib");
+  {
+    CLibraryAccessor accessor(list->Helper());
+    accessor.GetLibrary()->SetName(path.c_str());
+    ASSERT_EQ(accessor.GetLibrary()->Create(0), 1);
+    CLibraryDefinition red(list->Helper(), nullptr, nullptr);
+    red.m_material.SetDiffuseColor(0.9f, 0.1f, 0.1f);
+    ASSERT_TRUE(red.Save(path.c_str(), L"Red"));
+    App().Toolkit()->EmptyCachedLists();
+  }
+  CLibraryCtrlItem red = Definition(L"Red");
+  red.m_libraryPath = path.c_str();
+
+  // Nothing selected: done, silently.
+  CQuarnDoc& doc = *Host().ActiveDoc();
+  CQuarnMeshObject* boxes[3];
+  for (int i = 0; i < 3; ++i) boxes[i] = doc.AddMeshObject(Box(3.0 * i));
+  const std::wstring before = History();
+  EXPECT_TRUE(list->Helper().AssignMaterialToSelectedObjects(red));
+  EXPECT_EQ(History(), before);
+  // A folder is refused.
+  EXPECT_FALSE(list->Helper().AssignMaterialToSelectedObjects(CLibraryCtrlItem(CLibraryCtrlItem::folder, L"", L"Red")));
+
+  for (CQuarnMeshObject* box : boxes) box->Select(true);
+  const int redraws = doc.RedrawCount();
+  EXPECT_TRUE(list->Helper().AssignMaterialToSelectedObjects(red));
+  const std::wstring added = History().substr(before.size());
+  EXPECT_EQ(added, L"Vantor material assigned to 3 selected objects\n");
+  EXPECT_EQ(doc.RedrawCount(), redraws + 1);
+  for (CQuarnMeshObject* box : boxes) EXPECT_STREQ(box->ObjectMaterial().MaterialName().Array(), L"Red");
 }
 
 }  // namespace
