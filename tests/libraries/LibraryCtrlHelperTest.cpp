@@ -291,4 +291,45 @@ TEST_F(LibraryCtrlHelperTest, AssigningToTheSelectionReportsTheCountOnce) {
   for (CQuarnMeshObject* box : boxes) EXPECT_STREQ(box->ObjectMaterial().MaterialName().Array(), L"Red");
 }
 
+TEST_F(LibraryCtrlHelperTest, ControlsShowACopyOfTheApplicationsLibraryImages) {
+  ASSERT_TRUE(App().ImageLists().IsLoaded());
+  CVantorTrueColorImageList& shared = App().ImageLists().List(1);
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto list = Make<CLibraryListCtrl>(2);
+  CImageList* images[] = {tree->GetImageList(TVSIL_NORMAL), list->GetImageList(LVSIL_SMALL)};
+  for (CImageList* own : images) {
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->GetSafeHandle(), shared.GetSafeHandle());
+    EXPECT_EQ(own->GetImageCount(), shared.GetImageCount());
+  }
+  EXPECT_GE(shared.GetImageCount(), 13);   // every image the items use
+  // The record's image goes with its item.
+  HTREEITEM red = tree->InsertItemRecord(Definition(L"Red"));
+  int image = -1, selected = -1;
+  ASSERT_TRUE(tree->GetItemImage(red, image, selected));
+  EXPECT_EQ(image, 1);
+}
+
+TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto other = Make<CLibraryTreeCtrl>(0);
+  CLibraryCtrlItem folder(CLibraryCtrlItem::folder, L"", L"Metals");
+  HTREEITEM metals = tree->InsertItemRecord(folder);
+  HTREEITEM brass = tree->InsertItemRecord(Definition(L"Brass", L"Metals"), metals);
+  HTREEITEM foreign = other->InsertItemRecord(Definition(L"Red"));
+  EXPECT_TRUE(tree->HoldsItem(brass));
+  EXPECT_FALSE(tree->HoldsItem(foreign));
+  EXPECT_EQ(tree->GetItemRecord(foreign), nullptr);
+  EXPECT_EQ(tree->FindItemOfRecord(other->GetItemRecord(foreign)), nullptr);
+  EXPECT_EQ(tree->FindItemOfRecord(tree->GetItemRecord(brass)), brass);
+
+  // Deleting the folder frees both records (the leak check sees it) and
+  // leaves handles that name nothing.
+  ASSERT_TRUE(tree->SelectItem(brass));
+  ASSERT_TRUE(tree->DeleteItem(metals));
+  EXPECT_FALSE(tree->HoldsItem(brass));
+  EXPECT_EQ(tree->GetItemRecord(brass), nullptr);
+  EXPECT_EQ(tree->GetSelectedItem(), nullptr);
+}
+
 }  // namespace

@@ -28,7 +28,10 @@ CLibraryTreeCtrl::~CLibraryTreeCtrl() {
 }
 
 BOOL CLibraryTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CTreeCtrl::Create(style, rect, parent, id);
+  if (!CTreeCtrl::Create(style, rect, parent, id)) return FALSE;
+  // The application's images, when they are loaded.
+  if (m_helper.ImageList().GetSafeHandle() != nullptr) SetImageList(&m_helper.ImageList(), TVSIL_NORMAL);
+  return TRUE;
 }
 
 HTREEITEM CLibraryTreeCtrl::InsertItemRecord(const CLibraryCtrlItem& record, HTREEITEM parent) {
@@ -51,18 +54,29 @@ CLibraryCtrlItem* CLibraryTreeCtrl::GetSelectedItem() const {
   return GetItemRecord(CTreeCtrl::GetSelectedItem());
 }
 
-HTREEITEM CLibraryTreeCtrl::FindItemOfRecord(const CLibraryCtrlItem* record) const {
-  if (record == nullptr || m_hWnd == nullptr) return nullptr;
+template <class Match>
+HTREEITEM CLibraryTreeCtrl::FindFirst(Match match) const {
+  if (m_hWnd == nullptr) return nullptr;
   std::vector<HTREEITEM> pending;
   for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) pending.push_back(item);
   while (!pending.empty()) {
     HTREEITEM item = pending.back();
     pending.pop_back();
-    if (GetItemRecord(item) == record) return item;
+    if (match(item)) return item;
     for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
       pending.push_back(child);
   }
   return nullptr;
+}
+
+HTREEITEM CLibraryTreeCtrl::FindItemOfRecord(const CLibraryCtrlItem* record) const {
+  if (record == nullptr) return nullptr;
+  return FindFirst([&](HTREEITEM item) { return GetItemRecord(item) == record; });
+}
+
+bool CLibraryTreeCtrl::HoldsItem(HTREEITEM wanted) const {
+  if (wanted == nullptr) return false;
+  return FindFirst([&](HTREEITEM item) { return item == wanted; }) != nullptr;
 }
 
 bool CLibraryTreeCtrl::SetPlantPreviewMode(int mode) {

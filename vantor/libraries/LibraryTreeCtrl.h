@@ -42,6 +42,9 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   CLibraryCtrlItem* GetCaretItem() const { return GetSelectedItem(); }
   // The tree item whose record this is; null when it is none of the tree's.
   HTREEITEM FindItemOfRecord(const CLibraryCtrlItem* record) const;
+  // The handle names a live item of this tree (a record reader's check of
+  // a tree item id: another tree's or a deleted item is none).
+  bool HoldsItem(HTREEITEM item) const;
   // Sets mode & 3 as the plant preview mode of this tree's helper and of
   // the partner list's; false, and nothing changed, when that is 0.
   bool SetPlantPreviewMode(int mode);
@@ -64,6 +67,10 @@ class CLibraryTreeCtrl : public CTreeCtrl {
 
  private:
   friend class CLibraryListCtrl;
+
+  // The first item, depth first, that the match takes; null for none.
+  template <class Match>
+  HTREEITEM FindFirst(Match match) const;
 
   CLibraryCtrlHelper m_helper;
   CLibraryListCtrl* m_partnerList = nullptr;
