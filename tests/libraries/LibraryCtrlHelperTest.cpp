@@ -332,4 +332,44 @@ TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
   EXPECT_EQ(tree->GetSelectedItem(), nullptr);
 }
 
+TEST_F(LibraryCtrlHelperTest, FindingItemsAndGoingToAPanesDefinition) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto list = Make<CLibraryListCtrl>(0);
+  list->SetPartnerTree(tree.get());
+  CLibraryCtrlItem library(CLibraryCtrlItem::library, L"", L"Stone");
+  library.m_libraryName = L"Stone";
+  library.m_libraryPath = L"C:\\Libraries\\Stone.mlib";
+  HTREEITEM stone = tree->InsertItemRecord(library);
+  CLibraryCtrlItem walls(CLibraryCtrlItem::folder, L"", L"Walls");
+  HTREEITEM wallsItem = tree->InsertItemRecord(walls, stone);
+  CLibraryCtrlItem brick = Definition(L"Brick", L"Walls\\");
+  brick.m_libraryName = L"Stone";
+  brick.m_libraryPath = library.m_libraryPath;
+  HTREEITEM brickItem = tree->InsertItemRecord(brick, wallsItem);
+
+  struct Case {
+    const wchar_t* library;
+    const wchar_t* itemPath;
+    bool addExtension;
+    HTREEITEM found;
+  };
+  for (const Case& c : {Case{L"Stone", L"", false, stone}, Case{L"stone.MLIB", L"", false, stone},
+                        Case{L"stone", L"", false, nullptr}, Case{L"stone", L"", true, stone},
+                        Case{L"c:\\libraries\\stone", L"walls\\", false, wallsItem},
+                        Case{L"Stone", L"Walls\\BRICK", false, brickItem}, Case{L"Stone", L"Brick", false, nullptr},
+                        Case{L"Stone", L"Roofs\\Brick", false, nullptr}, Case{L"", L"Walls\\", false, nullptr}}) {
+    EXPECT_EQ(tree->FindItem(c.library, c.itemPath, c.addExtension), c.found) << c.library << " " << c.itemPath;
+  }
+
+  // From the tree's helper the caret goes to the definition; from the
+  // list's, the tree shows its folder and the list selects its row.
+  EXPECT_TRUE(tree->Helper().ShowItemInControls(brick));
+  EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), brickItem);
+  Add(*list, brick);
+  EXPECT_TRUE(list->Helper().ShowItemInControls(brick));
+  EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), wallsItem);
+  EXPECT_EQ(list->GetSelectedRow(), 0);
+  EXPECT_FALSE(list->Helper().ShowItemInControls(Definition(L"Brick", L"Roofs")));
+}
+
 }  // namespace

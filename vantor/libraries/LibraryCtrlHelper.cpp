@@ -552,7 +552,20 @@ bool CLibraryCtrlHelper::ShowItemInPane(CLibraryCtrlPreviewPaneItem& pane, const
 
 bool CLibraryCtrlHelper::ShowItemInControls(const CLibraryCtrlItem& item) {
   if (!item.HasDefinitionPath()) return false;
-  return ReportNotAvailable(L"Going to a preview pane's item in the library");
+  if (m_tree != nullptr) {
+    HTREEITEM found = m_tree->FindItem(item.m_libraryName, item.GetItemPath(false), false);
+    return found != nullptr && m_tree->SelectItem(found);
+  }
+  CLibraryTreeCtrl* tree = m_list != nullptr ? m_list->PartnerTree() : nullptr;
+  if (tree == nullptr) return false;
+  HTREEITEM root = tree->FindLibraryItem(item.GetLibraryPath(false));
+  if (root == nullptr) return false;
+  LX_wString folder = item.m_folder;
+  while (!folder.IsEmpty() && folder[folder.Length() - 1] == L'\\') folder = folder.Left(folder.Length() - 1);
+  HTREEITEM select = folder.IsEmpty() ? root : tree->FindFolderItem(root, folder);
+  if (select == nullptr) return false;
+  tree->SelectItem(select);
+  return m_list->SelectItemByName(item.m_name) >= 0;
 }
 
 void CLibraryCtrlHelper::ShowPreviewMenu(CLibraryCtrlItem* selected, CLibraryCtrlPreviewPaneItem* pane) {

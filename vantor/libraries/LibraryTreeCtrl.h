@@ -45,6 +45,22 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   // The handle names a live item of this tree (a record reader's check of
   // a tree item id: another tree's or a deleted item is none).
   bool HoldsItem(HTREEITEM item) const;
+  // The library root a reference names: its file path with or without
+  // extension, its name, or its name as a file name with the content
+  // type's extension. Null for an empty reference or none.
+  HTREEITEM FindLibraryItem(const wchar_t* library) const;
+  // The child folder of an item by name (without regard to case); null for
+  // an empty name, no item or none.
+  HTREEITEM FindChildFolder(const wchar_t* name, HTREEITEM item) const;
+  // The folder a path ("A\B\", empty parts skipped) names below a library
+  // item; null when a part is missing or the path is empty.
+  HTREEITEM FindFolderItem(HTREEITEM libraryItem, const wchar_t* folderPath) const;
+  // The item an item path names in a library (a path ending in "\" names a
+  // folder, an empty one the library); with addExtension the content
+  // type's extension is added to the library first. Only items already in
+  // the tree are found.
+  HTREEITEM FindItem(const wchar_t* library, const wchar_t* itemPath, bool addExtension) const;
+
   // Sets mode & 3 as the plant preview mode of this tree's helper and of
   // the partner list's; false, and nothing changed, when that is 0.
   bool SetPlantPreviewMode(int mode);
