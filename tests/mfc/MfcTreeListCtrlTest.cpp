@@ -110,6 +110,9 @@ TEST_F(MfcTreeListCtrl, TreeItemsKeepTextImageDataAndOrder) {
   EXPECT_TRUE(tree_.GetItemImage(lib, image, selected));
   EXPECT_EQ(image, 1);
   EXPECT_EQ(selected, 2);
+  ASSERT_TRUE(tree_.SortChildren(lib));
+  EXPECT_EQ(tree_.GetChildItem(lib), brick);
+  EXPECT_EQ(tree_.GetNextSiblingItem(tree_.GetNextSiblingItem(brick)), paint);
   const std::wstring longName(700, L'x');
   EXPECT_TRUE(tree_.SetItemText(wood, longName.c_str()));
   EXPECT_EQ(std::wstring(tree_.GetItemText(wood)), longName);
@@ -275,6 +278,11 @@ TEST_F(MfcTreeListCtrl, ListItemsAndSelectionNotifications) {
   find.lParam = 0xB1;
   EXPECT_EQ(list_.FindItem(&find), 2);
   EXPECT_EQ(parent_.Of(LVN_ITEMCHANGED).size(), 0u) << "text and data change quietly";
+  for (int i = 0; i < 4; ++i) list_.SetItemData(i, static_cast<DWORD_PTR>(10 - i));  // Green 10 ... Last 7
+  ASSERT_TRUE(list_.SortItems([](LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; }, 0));
+  EXPECT_EQ(list_.GetItemText(0, 0), CString(L"Last"));
+  EXPECT_EQ(list_.GetItemText(3, 0), CString(L"Green"));
+  list_.SetItemData(2, 0xB1);
 
   EXPECT_EQ(list_.GetNextItem(-1, LVNI_SELECTED), -1);
   ASSERT_TRUE(list_.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
@@ -355,6 +363,45 @@ TEST_F(MfcTreeListCtrl, ListHitTestsAtRowBordersAndAfterScrolling) {
   UINT flags = 0;
   EXPECT_EQ(list_.HitTest(CPoint(5, h), &flags), -1);
   EXPECT_EQ(flags, static_cast<UINT>(LVHT_NOWHERE));
+}
+
+// A press on an item followed by a move of SM_CXDRAG pixels or more with
+// the button down begins a drag of that item.
+TEST_F(MfcTreeListCtrl, PressAndMoveBeginsADrag) {
+  const int h = TREEVIEW_ITEM_HEIGHT;
+  tree_.InsertItem(L"Stay");
+  HTREEITEM dragged = tree_.InsertItem(L"Dragged");
+  for (int i = 0; i < 3; ++i) list_.InsertItem(i, std::to_wstring(i).c_str());
+  const int step = GetSystemMetrics(SM_CXDRAG);
+  struct Case {
+    CWnd* control;
+    UINT press;
+    WPARAM keys;
+    UINT code;
+  };
+  const Case cases[] = {{&tree_, WM_LBUTTONDOWN, MK_LBUTTON, TVN_BEGINDRAG},
+                        {&tree_, WM_RBUTTONDOWN, MK_RBUTTON, TVN_BEGINRDRAG},
+                        {&list_, WM_LBUTTONDOWN, MK_LBUTTON, LVN_BEGINDRAG}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    parent_.notes.clear();
+    const HWND hWnd = c.control->m_hWnd;
+    ::SendMessageW(hWnd, c.press, c.keys, MAKELPARAM(3, h + 2));
+    ::SendMessageW(hWnd, WM_MOUSEMOVE, c.keys, MAKELPARAM(3 + step - 1, h + 2));
+    EXPECT_TRUE(parent_.Of(c.code).empty()) << "not far enough yet";
+    ::SendMessageW(hWnd, WM_MOUSEMOVE, c.keys, MAKELPARAM(3 + step, h + 2));
+    ::SendMessageW(hWnd, WM_MOUSEMOVE, c.keys, MAKELPARAM(3 + 2 * step, h + 2));
+    const auto begun = parent_.Of(c.code);
+    ASSERT_EQ(begun.size(), 1u) << "once per press";
+    if (c.control == &tree_) EXPECT_EQ(begun[0].newItem, dragged);
+    else EXPECT_EQ(begun[0].item, 1);
+  }
+  // A move without the button, or after it is released, begins nothing.
+  parent_.notes.clear();
+  ::SendMessageW(tree_.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 2));
+  ::SendMessageW(tree_.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(3, 2));
+  ::SendMessageW(tree_.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3 + 2 * step, 2));
+  EXPECT_TRUE(parent_.Of(TVN_BEGINDRAG).empty());
 }
 
 }  // namespace

@@ -338,6 +338,9 @@ BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DR
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
   return static_cast<BOOL>(SendMessage(TVM_EXPAND, nCode, ItemParam(hItem)));
 }
+BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) {
+  return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, ItemParam(hItem)));
+}
 BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
   return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, ItemParam(hItem)));
 }
@@ -519,6 +522,10 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
 
 int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
   return static_cast<int>(SendMessage(LVM_FINDITEMW, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo)));
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
+  return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, dwData, reinterpret_cast<LPARAM>(pfnCompare)));
 }
 
 int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }

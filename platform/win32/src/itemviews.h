@@ -4,6 +4,7 @@
 
 #include "control.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace win32::detail {
@@ -30,6 +31,32 @@ inline int CopyOut(const std::wstring& text, LPWSTR buffer, int size) {
   buffer[count] = L'\0';
   return count;
 }
+
+// A press on an item that becomes a drag once the mouse moves far enough
+// with the button down.
+struct PendingDrag {
+  bool armed = false;
+  bool right = false;
+  POINT from{};
+
+  void Press(POINT at, bool rightButton) {
+    armed = true;
+    right = rightButton;
+    from = at;
+  }
+  // Whether this move starts the drag (once per press).
+  bool Moved(POINT at, WPARAM keys) {
+    if (!armed) return false;
+    if (!(keys & (right ? MK_RBUTTON : MK_LBUTTON))) {
+      armed = false;
+      return false;
+    }
+    if (std::abs(at.x - from.x) < GetSystemMetrics(SM_CXDRAG) && std::abs(at.y - from.y) < GetSystemMetrics(SM_CYDRAG))
+      return false;
+    armed = false;
+    return true;
+  }
+};
 
 inline SIZE ImageSize(HIMAGELIST list) {
   int cx = 0;

@@ -29,6 +29,8 @@ struct ViewState : ControlState {
   std::vector<Column> columns;
   int top = 0;
   HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
+  PendingDrag drag;
+  int pressed = -1;  // the item the drag would take
 };
 
 constexpr UINT kStateBits = LVIS_FOCUSED | LVIS_SELECTED | LVIS_CUT | LVIS_DROPHILITED;
@@ -371,6 +373,19 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(s.items.begin(), s.items.end(), [](const ViewItem& i) { return (i.state & LVIS_SELECTED) != 0; });
     case LVM_FINDITEMW: return FindItem(s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFOW*>(lParam));
+    case LVM_SORTITEMS: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+      if (compare == nullptr) return FALSE;
+      // The comparison sees a copy, so that it cannot change what is sorted.
+      std::vector<ViewItem> items = s.items;
+      std::stable_sort(items.begin(), items.end(), [&](const ViewItem& a, const ViewItem& b) {
+        return compare(a.param, b.param, static_cast<LPARAM>(wParam)) < 0;
+      });
+      if (!IsWindow(window)) return FALSE;
+      s.items = std::move(items);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case LVM_GETTOPINDEX: return Top(window, s);
     case LVM_GETCOUNTPERPAGE: return PageRows(window);
     case LVM_ENSUREVISIBLE: {
@@ -427,15 +442,32 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       }
       return TRUE;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
-      Click(window, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      LVHITTESTINFO info{};
+      info.pt = pt;
+      s.pressed = HitTest(window, s, &info);
+      if (s.pressed >= 0) s.drag.Press(pt, message == WM_RBUTTONDOWN);
+      if (message == WM_LBUTTONDOWN) Click(window, s, pt);
       if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      if (s.drag.Moved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam) && Valid(s, static_cast<WPARAM>(s.pressed))) {
+        NMLISTVIEW notification{};
+        notification.hdr.code = s.drag.right ? LVN_BEGINRDRAG : LVN_BEGINDRAG;
+        notification.iItem = s.pressed;
+        notification.ptAction = s.drag.from;
+        notification.lParam = At(s, static_cast<WPARAM>(s.pressed)).param;
+        NotifyParent(window, notification.hdr);
+      }
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_LBUTTONDBLCLK: {
+      s.drag.armed = false;
       const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       LVHITTESTINFO info{};
       info.pt = pt;

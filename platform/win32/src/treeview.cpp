@@ -40,6 +40,8 @@ struct TreeState : ControlState {
   int top = 0;  // the first row shown
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
+  PendingDrag drag;
+  uint32_t pressed = 0;  // the item the drag would take
 };
 
 HTREEITEM ToHandle(uint32_t id) { return reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(id)); }
@@ -500,6 +502,17 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
       return ok;
     }
+    case TVM_SORTCHILDREN: {
+      HTREEITEM handle = reinterpret_cast<HTREEITEM>(lParam);
+      const uint32_t id = Find(s, handle);
+      if (id == 0 && !IsRootHandle(handle)) return FALSE;
+      std::vector<uint32_t>& children = Siblings(s, id);
+      std::stable_sort(children.begin(), children.end(), [&](uint32_t a, uint32_t b) {
+        return _wcsicmp(s.nodes.at(a).text.c_str(), s.nodes.at(b).text.c_str()) < 0;
+      });
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case TVM_ENSUREVISIBLE: {
       const uint32_t id = Find(s, reinterpret_cast<HTREEITEM>(lParam));
       if (id == 0) return FALSE;
@@ -528,6 +541,8 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       TVHITTESTINFO info{};
       info.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const uint32_t id = Find(s, HitTest(window, s, &info));
+      s.pressed = (info.flags & TVHT_ONITEM) ? id : 0;
+      if (s.pressed != 0 && !(StyleOf(window) & TVS_DISABLEDRAGDROP)) s.drag.Press(info.pt, message == WM_RBUTTONDOWN);
       const bool onRow = (info.flags & TVHT_ONITEM) ||
                          ((StyleOf(window) & TVS_FULLROWSELECT) && (info.flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)));
       if (message == WM_LBUTTONDOWN && id != 0 && onRow) {
@@ -536,8 +551,18 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     }
-    case WM_LBUTTONUP: NotifyClick(window, NM_CLICK); return 0;
-    case WM_RBUTTONUP: NotifyClick(window, NM_RCLICK); return 0;
+    case WM_MOUSEMOVE:
+      if (s.drag.Moved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam) && s.nodes.count(s.pressed) != 0) {
+        NMTREEVIEWW notification{};
+        notification.hdr.code = s.drag.right ? TVN_BEGINRDRAGW : TVN_BEGINDRAGW;
+        notification.action = 0;
+        notification.itemNew = Describe(s, s.pressed);
+        notification.ptDrag = s.drag.from;
+        NotifyParent(window, notification.hdr);
+      }
+      return 0;
+    case WM_LBUTTONUP: s.drag.armed = false; NotifyClick(window, NM_CLICK); return 0;
+    case WM_RBUTTONUP: s.drag.armed = false; NotifyClick(window, NM_RCLICK); return 0;
     case WM_LBUTTONDBLCLK: NotifyClick(window, NM_DBLCLK); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: Paint(window, s); return 0;

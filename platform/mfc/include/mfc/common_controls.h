@@ -158,6 +158,9 @@ class CTreeCtrl : public CWnd {
   BOOL Select(HTREEITEM hItem, UINT nCode);
   BOOL SelectDropTarget(HTREEITEM hItem);
   BOOL Expand(HTREEITEM hItem, UINT nCode);
+  // Orders the item's children (TVI_ROOT / null: the roots) by text,
+  // ignoring case.
+  BOOL SortChildren(HTREEITEM hItem);
   // Expands the item's ancestors and scrolls until its row is in the window.
   BOOL EnsureVisible(HTREEITEM hItem);
 
@@ -214,6 +217,8 @@ class CListCtrl : public CWnd {
   POSITION GetFirstSelectedItemPosition() const;
   int GetNextSelectedItem(POSITION& pos) const;
   int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
+  // Orders the items by the function, which gets two items' data and dwData.
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
 
   int GetTopIndex() const;
   int GetCountPerPage() const;

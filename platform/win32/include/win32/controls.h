@@ -651,6 +651,7 @@ typedef struct tagTVHITTESTINFO {
 #define TVM_SELECTITEM (TV_FIRST + 11)      // wParam: TVGN_CARET / TVGN_DROPHILITE / TVGN_FIRSTVISIBLE
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_HITTEST (TV_FIRST + 17)         // lParam: TVHITTESTINFO*; answers the item
+#define TVM_SORTCHILDREN (TV_FIRST + 19)   // lParam: the parent (TVI_ROOT: the roots); by text, ignoring case
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
 #define TVM_GETITEMHEIGHT (TV_FIRST + 28)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)    // wParam: item; lParam: mask
@@ -665,8 +666,11 @@ typedef struct tagTVHITTESTINFO {
 #define TVC_BYMOUSE 0x0001
 #define TVC_BYKEYBOARD 0x0002
 // TVN_SELCHANGING (answer TRUE to keep the old caret), TVN_SELCHANGED,
-// TVN_DELETEITEM (itemOld: the item going, with its lParam) and
-// TVN_ITEMEXPANDED go to the parent with this record.
+// TVN_DELETEITEM (itemOld: the item going, with its lParam),
+// TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
+// this record. A drag begins when the mouse, pressed on an item, moves by
+// SM_CXDRAG / SM_CYDRAG or more with its button down (WM_MOUSEMOVE); itemNew
+// is the item and ptDrag where the button went down.
 typedef struct tagNMTREEVIEWW {
   NMHDR hdr;
   UINT action;
@@ -682,12 +686,14 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define TVN_ITEMEXPANDINGW (TVN_FIRST - 54)
 #define TVN_ITEMEXPANDEDW (TVN_FIRST - 55)
 #define TVN_BEGINDRAGW (TVN_FIRST - 56)
+#define TVN_BEGINRDRAGW (TVN_FIRST - 57)
 #define TVN_DELETEITEMW (TVN_FIRST - 58)
 #define TVN_SELCHANGING TVN_SELCHANGINGW
 #define TVN_SELCHANGED TVN_SELCHANGEDW
 #define TVN_ITEMEXPANDING TVN_ITEMEXPANDINGW
 #define TVN_ITEMEXPANDED TVN_ITEMEXPANDEDW
 #define TVN_BEGINDRAG TVN_BEGINDRAGW
+#define TVN_BEGINRDRAG TVN_BEGINRDRAGW
 #define TVN_DELETEITEM TVN_DELETEITEMW
 
 // ---- List view
@@ -786,6 +792,7 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVNI_SELECTED 0x0002
 #define LVNI_CUT 0x0004
 #define LVNI_DROPHILITED 0x0008
+typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVIR_BOUNDS 0
 #define LVIR_ICON 1
 #define LVIR_LABEL 2
@@ -808,6 +815,9 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
 #define LVM_SETITEMSTATE (LVM_FIRST + 43)    // wParam: item (-1: all); lParam: LVITEM* (state, stateMask)
 #define LVM_GETITEMSTATE (LVM_FIRST + 44)
+// wParam: the caller's value; lParam: the PFNLVCOMPARE, called with two
+// items' lParam values (negative: the first goes first).
+#define LVM_SORTITEMS (LVM_FIRST + 48)
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
 #define LVM_GETITEMW (LVM_FIRST + 75)
 #define LVM_SETITEMW (LVM_FIRST + 76)
@@ -828,8 +838,9 @@ typedef LVFINDINFOW LVFINDINFO;
 #define LVM_GETITEMTEXT LVM_GETITEMTEXTW
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTW
 // LVN_ITEMCHANGING (answer TRUE to refuse the change), LVN_ITEMCHANGED,
-// LVN_INSERTITEM, LVN_DELETEITEM and LVN_DELETEALLITEMS (answer TRUE to
-// have no LVN_DELETEITEM for each item) go to the parent with this record.
+// LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS (answer TRUE to have
+// no LVN_DELETEITEM for each item) and LVN_BEGINDRAG / LVN_BEGINRDRAG (as
+// for a tree view: iItem and ptAction) go to the parent with this record.
 typedef struct tagNMLISTVIEW {
   NMHDR hdr;
   int iItem;
@@ -861,6 +872,7 @@ typedef struct tagNMITEMACTIVATE {
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
+#define LVN_BEGINRDRAG (LVN_FIRST - 11)
 
 namespace win32 {
 
