@@ -16,6 +16,10 @@
 #include "LibraryControlsTestSupport.h"
 #include "WindowRecorder.h"
 #include "core/VantorDialog.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryDefinition.h"
+#include "render/VantorToolkit.h"
+#include <win32/files.h>
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
@@ -235,6 +239,137 @@ TEST_F(LibraryCtrlHelperTest, PreviewContentTypeComesFromTheTree) {
   EXPECT_EQ(listStrip->GetContentType(), 2);
   plants.reset();
   EXPECT_EQ(strip->GetContentType(), 16);   // the tree is gone
+}
+
+LX_Mesh Box(double x) {
+  LX_Mesh mesh;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int i = 0; i < 2; ++i) mesh.AppendVertex({x + i, static_cast<double>(y), static_cast<double>(z)});
+  mesh.AppendQuad(0, 2, 3, 1);
+  mesh.AppendQuad(4, 5, 7, 6);
+  mesh.AppendQuad(0, 1, 5, 4);
+  mesh.AppendQuad(2, 6, 7, 3);
+  mesh.AppendQuad(0, 4, 6, 2);
+  mesh.AppendQuad(1, 3, 7, 5);
+  mesh.ComputeVertexNormals();
+  return mesh;
+}
+
+TEST_F(LibraryCtrlHelperTest, AssigningToTheSelectionReportsTheCountOnce) {
+  // A library with the material Red.
+  auto list = Make<CLibraryListCtrl>(0);
+  const std::wstring path = win32::ToWindowsPath(ProductFolder() + "/Support/Paints.mlib");
+  {
+    CLibraryAccessor accessor(list->Helper());
+    accessor.GetLibrary()->SetName(path.c_str());
+    ASSERT_EQ(accessor.GetLibrary()->Create(0), 1);
+    CLibraryDefinition red(list->Helper(), nullptr, nullptr);
+    red.m_material.SetDiffuseColor(0.9f, 0.1f, 0.1f);
+    ASSERT_TRUE(red.Save(path.c_str(), L"Red"));
+    App().Toolkit()->EmptyCachedLists();
+  }
+  CLibraryCtrlItem red = Definition(L"Red");
+  red.m_libraryPath = path.c_str();
+
+  // Nothing selected: done, silently.
+  CQuarnDoc& doc = *Host().ActiveDoc();
+  CQuarnMeshObject* boxes[3];
+  for (int i = 0; i < 3; ++i) boxes[i] = doc.AddMeshObject(Box(3.0 * i));
+  const std::wstring before = History();
+  EXPECT_TRUE(list->Helper().AssignMaterialToSelectedObjects(red));
+  EXPECT_EQ(History(), before);
+  // A folder is refused.
+  EXPECT_FALSE(list->Helper().AssignMaterialToSelectedObjects(CLibraryCtrlItem(CLibraryCtrlItem::folder, L"", L"Red")));
+
+  for (CQuarnMeshObject* box : boxes) box->Select(true);
+  const int redraws = doc.RedrawCount();
+  EXPECT_TRUE(list->Helper().AssignMaterialToSelectedObjects(red));
+  const std::wstring added = History().substr(before.size());
+  EXPECT_EQ(added, L"Vantor material assigned to 3 selected objects\n");
+  EXPECT_EQ(doc.RedrawCount(), redraws + 1);
+  for (CQuarnMeshObject* box : boxes) EXPECT_STREQ(box->ObjectMaterial().MaterialName().Array(), L"Red");
+}
+
+TEST_F(LibraryCtrlHelperTest, ControlsShowACopyOfTheApplicationsLibraryImages) {
+  ASSERT_TRUE(App().ImageLists().IsLoaded());
+  CVantorTrueColorImageList& shared = App().ImageLists().List(1);
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto list = Make<CLibraryListCtrl>(2);
+  CImageList* images[] = {tree->GetImageList(TVSIL_NORMAL), list->GetImageList(LVSIL_SMALL)};
+  for (CImageList* own : images) {
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->GetSafeHandle(), shared.GetSafeHandle());
+    EXPECT_EQ(own->GetImageCount(), shared.GetImageCount());
+  }
+  EXPECT_GE(shared.GetImageCount(), 13);   // every image the items use
+  // The record's image goes with its item.
+  HTREEITEM red = tree->InsertItemRecord(Definition(L"Red"));
+  int image = -1, selected = -1;
+  ASSERT_TRUE(tree->GetItemImage(red, image, selected));
+  EXPECT_EQ(image, 1);
+}
+
+TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto other = Make<CLibraryTreeCtrl>(0);
+  CLibraryCtrlItem folder(CLibraryCtrlItem::folder, L"", L"Metals");
+  HTREEITEM metals = tree->InsertItemRecord(folder);
+  HTREEITEM brass = tree->InsertItemRecord(Definition(L"Brass", L"Metals"), metals);
+  HTREEITEM foreign = other->InsertItemRecord(Definition(L"Red"));
+  EXPECT_TRUE(tree->HoldsItem(brass));
+  EXPECT_FALSE(tree->HoldsItem(foreign));
+  EXPECT_EQ(tree->GetItemRecord(foreign), nullptr);
+  EXPECT_EQ(tree->FindItemOfRecord(other->GetItemRecord(foreign)), nullptr);
+  EXPECT_EQ(tree->FindItemOfRecord(tree->GetItemRecord(brass)), brass);
+
+  // Deleting the folder frees both records (the leak check sees it) and
+  // leaves handles that name nothing.
+  ASSERT_TRUE(tree->SelectItem(brass));
+  ASSERT_TRUE(tree->DeleteItem(metals));
+  EXPECT_FALSE(tree->HoldsItem(brass));
+  EXPECT_EQ(tree->GetItemRecord(brass), nullptr);
+  EXPECT_EQ(tree->GetSelectedItem(), nullptr);
+}
+
+TEST_F(LibraryCtrlHelperTest, FindingItemsAndGoingToAPanesDefinition) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto list = Make<CLibraryListCtrl>(0);
+  list->SetPartnerTree(tree.get());
+  CLibraryCtrlItem library(CLibraryCtrlItem::library, L"", L"Stone");
+  library.m_libraryName = L"Stone";
+  library.m_libraryPath = L"C:\\Libraries\\Stone.mlib";
+  HTREEITEM stone = tree->InsertItemRecord(library);
+  CLibraryCtrlItem walls(CLibraryCtrlItem::folder, L"", L"Walls");
+  HTREEITEM wallsItem = tree->InsertItemRecord(walls, stone);
+  CLibraryCtrlItem brick = Definition(L"Brick", L"Walls\\");
+  brick.m_libraryName = L"Stone";
+  brick.m_libraryPath = library.m_libraryPath;
+  HTREEITEM brickItem = tree->InsertItemRecord(brick, wallsItem);
+
+  struct Case {
+    const wchar_t* library;
+    const wchar_t* itemPath;
+    bool addExtension;
+    HTREEITEM found;
+  };
+  for (const Case& c : {Case{L"Stone", L"", false, stone}, Case{L"stone.MLIB", L"", false, stone},
+                        Case{L"stone", L"", false, nullptr}, Case{L"stone", L"", true, stone},
+                        Case{L"c:\\libraries\\stone", L"walls\\", false, wallsItem},
+                        Case{L"Stone", L"Walls\\BRICK", false, brickItem}, Case{L"Stone", L"Brick", false, nullptr},
+                        Case{L"Stone", L"Roofs\\Brick", false, nullptr}, Case{L"", L"Walls\\", false, nullptr}}) {
+    EXPECT_EQ(tree->FindItem(c.library, c.itemPath, c.addExtension), c.found) << c.library << " " << c.itemPath;
+  }
+
+  // From the tree's helper the caret goes to the definition; from the
+  // list's, the tree shows its folder and the list selects its row.
+  EXPECT_TRUE(tree->Helper().ShowItemInControls(brick));
+  EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), brickItem);
+  Add(*list, brick);
+  EXPECT_TRUE(list->Helper().ShowItemInControls(brick));
+  EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), wallsItem);
+  EXPECT_EQ(list->GetSelectedRow(), 0);
+  EXPECT_FALSE(list->Helper().ShowItemInControls(Definition(L"Brick", L"Roofs")));
 }
 
 }  // namespace

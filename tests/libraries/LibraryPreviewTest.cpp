@@ -455,9 +455,11 @@ TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
   recorder_.Clear();
   send(8, other);
   EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{});
-  // 7 on a filled pane would go to its definition in the controls.
+  // 7 on a filled pane goes to its definition in the controls.
+  HTREEITEM paints = tree->InsertItemRecord(Item(CLibraryCtrlItem::library, L"Paints", L"Paints"));
+  HTREEITEM blue = tree->InsertItemRecord(Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"), paints);
   send(7, other);
-  EXPECT_TRUE(HistoryHas(L"Going to a preview pane's item in the library is not available in this build."));
+  EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), blue);
 }
 
 TEST_F(LibraryPreviewTest, NewSkyColourRendersTheSelectedPlantAgain) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "contentbrowser/DropActions.h"
+#include "contentbrowser/LibraryClipRecord.h"
+#include "contentbrowser/VantorDropTarget.h"
+#include "contentbrowser/VantorOxDropTarget.h"
 #include "core/VantorApp.h"
 #include "core/VantorCommands.h"
 #include "core/VantorDialog.h"
@@ -300,8 +304,33 @@ bool CLibraryCtrlHelper::CanAssignToSelection() const {
   return objects.First() != nullptr;
 }
 
-bool CLibraryCtrlHelper::AssignMaterialToSelectedObjects(const CLibraryCtrlItem&) {
-  return ReportNotAvailable(L"Assigning a library material to the selected objects");
+bool CLibraryCtrlHelper::AssignMaterialToSelectedObjects(const CLibraryCtrlItem& item) {
+  CQuarnDropTarget* viewportTarget = CVantorPlugIn::ProcessDropTargets().ox;
+  if (viewportTarget == nullptr || item.m_kind != CLibraryCtrlItem::definition) return false;
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipEmpty, record);
+  FillClipRecordFromItem(item, GetClipItemType(item), -1, GetOwnerWindow(), nullptr, record);
+
+  // Lights are left out by the iterator; grips are never objects here.
+  CQuarnObjectIterator objects(CQuarnObjectIterator::normal_objects, CQuarnObjectIterator::active_objects);
+  objects.EnableSelectedFilter(true);
+  objects.EnableVisibleFilter(true);
+  auto* target = dynamic_cast<CVantorDropTarget*>(viewportTarget);
+  bool found = false;
+  int assigned = 0;
+  CQuarnDoc* doc = nullptr;
+  for (CQuarnObject* object = objects.First(); object != nullptr; object = objects.Next()) {
+    found = true;
+    if (!object->IsMeshable(LX::render_mesh)) continue;
+    if (DropClipMaterialOnObject(target, record, object, false, false)) ++assigned;
+    if (doc == nullptr) doc = object->Document();
+  }
+  if (!found) return true;
+  if (assigned > 0 && doc != nullptr) {
+    doc->Redraw(3);
+    QuarnApp().Print(LocalizeString(L"Vantor material assigned to %d selected objects\n", 1330), assigned);
+  }
+  return true;
 }
 
 bool CLibraryCtrlHelper::InsertPlant(const CLibraryCtrlItem& item) {
@@ -523,7 +552,20 @@ bool CLibraryCtrlHelper::ShowItemInPane(CLibraryCtrlPreviewPaneItem& pane, const
 
 bool CLibraryCtrlHelper::ShowItemInControls(const CLibraryCtrlItem& item) {
   if (!item.HasDefinitionPath()) return false;
-  return ReportNotAvailable(L"Going to a preview pane's item in the library");
+  if (m_tree != nullptr) {
+    HTREEITEM found = m_tree->FindItem(item.m_libraryName, item.GetItemPath(false), false);
+    return found != nullptr && m_tree->SelectItem(found);
+  }
+  CLibraryTreeCtrl* tree = m_list != nullptr ? m_list->PartnerTree() : nullptr;
+  if (tree == nullptr) return false;
+  HTREEITEM root = tree->FindLibraryItem(item.GetLibraryPath(false));
+  if (root == nullptr) return false;
+  LX_wString folder = item.m_folder;
+  while (!folder.IsEmpty() && folder[folder.Length() - 1] == L'\\') folder = folder.Left(folder.Length() - 1);
+  HTREEITEM select = folder.IsEmpty() ? root : tree->FindFolderItem(root, folder);
+  if (select == nullptr) return false;
+  tree->SelectItem(select);
+  return m_list->SelectItemByName(item.m_name) >= 0;
 }
 
 void CLibraryCtrlHelper::ShowPreviewMenu(CLibraryCtrlItem* selected, CLibraryCtrlPreviewPaneItem* pane) {

@@ -26,7 +26,10 @@ CLibraryListCtrl::~CLibraryListCtrl() {
 
 BOOL CLibraryListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   style = (style & ~static_cast<DWORD>(LVS_TYPEMASK)) | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-  return CListCtrl::Create(style, rect, parent, id);
+  if (!CListCtrl::Create(style, rect, parent, id)) return FALSE;
+  // The application's images, when they are loaded.
+  if (m_helper.ImageList().GetSafeHandle() != nullptr) SetImageList(&m_helper.ImageList(), LVSIL_SMALL);
+  return TRUE;
 }
 
 int CLibraryListCtrl::InsertItemRecord(const CLibraryCtrlItem& record, bool select) {

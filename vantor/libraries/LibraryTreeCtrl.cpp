@@ -28,7 +28,10 @@ CLibraryTreeCtrl::~CLibraryTreeCtrl() {
 }
 
 BOOL CLibraryTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CTreeCtrl::Create(style, rect, parent, id);
+  if (!CTreeCtrl::Create(style, rect, parent, id)) return FALSE;
+  // The application's images, when they are loaded.
+  if (m_helper.ImageList().GetSafeHandle() != nullptr) SetImageList(&m_helper.ImageList(), TVSIL_NORMAL);
+  return TRUE;
 }
 
 HTREEITEM CLibraryTreeCtrl::InsertItemRecord(const CLibraryCtrlItem& record, HTREEITEM parent) {
@@ -51,16 +54,105 @@ CLibraryCtrlItem* CLibraryTreeCtrl::GetSelectedItem() const {
   return GetItemRecord(CTreeCtrl::GetSelectedItem());
 }
 
-HTREEITEM CLibraryTreeCtrl::FindItemOfRecord(const CLibraryCtrlItem* record) const {
-  if (record == nullptr || m_hWnd == nullptr) return nullptr;
+template <class Match>
+HTREEITEM CLibraryTreeCtrl::FindFirst(Match match) const {
+  if (m_hWnd == nullptr) return nullptr;
   std::vector<HTREEITEM> pending;
   for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) pending.push_back(item);
   while (!pending.empty()) {
     HTREEITEM item = pending.back();
     pending.pop_back();
-    if (GetItemRecord(item) == record) return item;
+    if (match(item)) return item;
     for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
       pending.push_back(child);
+  }
+  return nullptr;
+}
+
+HTREEITEM CLibraryTreeCtrl::FindItemOfRecord(const CLibraryCtrlItem* record) const {
+  if (record == nullptr) return nullptr;
+  return FindFirst([&](HTREEITEM item) { return GetItemRecord(item) == record; });
+}
+
+bool CLibraryTreeCtrl::HoldsItem(HTREEITEM wanted) const {
+  if (wanted == nullptr) return false;
+  return FindFirst([&](HTREEITEM item) { return item == wanted; }) != nullptr;
+}
+
+namespace {
+
+bool EndsWithNoCase(const LX_wString& text, const LX_wString& end) {
+  return text.Length() >= end.Length() && text.Right(end.Length()).EqualNoCase(end);
+}
+
+}  // namespace
+
+HTREEITEM CLibraryTreeCtrl::FindLibraryItem(const wchar_t* library) const {
+  if (library == nullptr || *library == 0 || m_hWnd == nullptr) return nullptr;
+  const LX_wString wanted(library);
+  const LX_wString extension(m_helper.GetLibraryExtension());
+  const LX_wString stem =
+      EndsWithNoCase(wanted, extension) ? wanted.Left(wanted.Length() - extension.Length()) : LX_wString();
+  for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) {
+    const CLibraryCtrlItem* record = GetItemRecord(item);
+    if (record == nullptr || record->m_kind != CLibraryCtrlItem::library) continue;
+    if (wanted.EqualNoCase(record->GetLibraryPath(true)) || wanted == record->m_libraryName ||
+        wanted.EqualNoCase(record->GetLibraryPath(false)) || (!stem.IsEmpty() && stem.EqualNoCase(record->m_libraryName)))
+      return item;
+  }
+  return nullptr;
+}
+
+HTREEITEM CLibraryTreeCtrl::FindChildFolder(const wchar_t* name, HTREEITEM item) const {
+  if (name == nullptr || *name == 0 || item == nullptr || item == TVI_ROOT || m_hWnd == nullptr) return nullptr;
+  for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
+    const CLibraryCtrlItem* record = GetItemRecord(child);
+    if (record != nullptr && record->m_kind == CLibraryCtrlItem::folder && record->m_name.EqualNoCase(name)) return child;
+  }
+  return nullptr;
+}
+
+HTREEITEM CLibraryTreeCtrl::FindFolderItem(HTREEITEM libraryItem, const wchar_t* folderPath) const {
+  if (folderPath == nullptr) return nullptr;
+  HTREEITEM at = libraryItem;
+  bool any = false;
+  const LX_wString path(folderPath);
+  int start = 0;
+  while (start <= path.Length()) {
+    int end = start;
+    while (end < path.Length() && path[end] != L'\\') ++end;
+    if (end > start) {
+      at = FindChildFolder(path.Mid(start, end - start), at);
+      if (at == nullptr) return nullptr;
+      any = true;
+    }
+    start = end + 1;
+  }
+  return any ? at : nullptr;
+}
+
+HTREEITEM CLibraryTreeCtrl::FindItem(const wchar_t* library, const wchar_t* itemPath, bool addExtension) const {
+  if (library == nullptr || *library == 0) return nullptr;
+  LX_wString reference(library);
+  const LX_wString extension(m_helper.GetLibraryExtension());
+  if (addExtension && !EndsWithNoCase(reference, extension)) reference += extension;
+  HTREEITEM root = FindLibraryItem(reference);
+  if (root == nullptr) return nullptr;
+  const LX_wString path(itemPath != nullptr ? itemPath : L"");
+  if (path.IsEmpty()) return root;
+  const int split = path.ReverseFind(L'\\');
+  const LX_wString folder = split >= 0 ? path.Left(split + 1) : LX_wString();
+  const LX_wString name = path.Mid(split + 1);
+  HTREEITEM at = root;
+  if (!folder.IsEmpty()) {
+    at = FindFolderItem(root, folder);
+    if (at == nullptr) return nullptr;
+  }
+  if (name.IsEmpty()) return at;
+  for (HTREEITEM child = GetChildItem(at); child != nullptr; child = GetNextSiblingItem(child)) {
+    const CLibraryCtrlItem* record = GetItemRecord(child);
+    if (record != nullptr && record->m_kind == CLibraryCtrlItem::definition && record->m_name.EqualNoCase(name))
+      return child;
   }
   return nullptr;
 }

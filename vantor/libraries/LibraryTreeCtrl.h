@@ -42,6 +42,25 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   CLibraryCtrlItem* GetCaretItem() const { return GetSelectedItem(); }
   // The tree item whose record this is; null when it is none of the tree's.
   HTREEITEM FindItemOfRecord(const CLibraryCtrlItem* record) const;
+  // The handle names a live item of this tree (a record reader's check of
+  // a tree item id: another tree's or a deleted item is none).
+  bool HoldsItem(HTREEITEM item) const;
+  // The library root a reference names: its file path with or without
+  // extension, its name, or its name as a file name with the content
+  // type's extension. Null for an empty reference or none.
+  HTREEITEM FindLibraryItem(const wchar_t* library) const;
+  // The child folder of an item by name (without regard to case); null for
+  // an empty name, no item or none.
+  HTREEITEM FindChildFolder(const wchar_t* name, HTREEITEM item) const;
+  // The folder a path ("A\B\", empty parts skipped) names below a library
+  // item; null when a part is missing or the path is empty.
+  HTREEITEM FindFolderItem(HTREEITEM libraryItem, const wchar_t* folderPath) const;
+  // The item an item path names in a library (a path ending in "\" names a
+  // folder, an empty one the library); with addExtension the content
+  // type's extension is added to the library first. Only items already in
+  // the tree are found.
+  HTREEITEM FindItem(const wchar_t* library, const wchar_t* itemPath, bool addExtension) const;
+
   // Sets mode & 3 as the plant preview mode of this tree's helper and of
   // the partner list's; false, and nothing changed, when that is 0.
   bool SetPlantPreviewMode(int mode);
@@ -64,6 +83,10 @@ class CLibraryTreeCtrl : public CTreeCtrl {
 
  private:
   friend class CLibraryListCtrl;
+
+  // The first item, depth first, that the match takes; null for none.
+  template <class Match>
+  HTREEITEM FindFirst(Match match) const;
 
   CLibraryCtrlHelper m_helper;
   CLibraryListCtrl* m_partnerList = nullptr;
