@@ -23,6 +23,7 @@
 #include "quarn/QuarnFileUtilities.h"
 #include "quarn/QuarnGet.h"
 #include "quarn/QuarnInstance.h"
+#include "quarn/QuarnLayerListCtrl.h"
 #include "quarn/QuarnLocalize.h"
 #include "quarn/QuarnModelFile.h"
 #include "quarn/QuarnObject.h"
