@@ -157,6 +157,52 @@ bool CLibraryCtrlHelper::GetClipboardLibraryPath(LX_wString& path) const {
   return GetClipboardLibraryFileName(GetContentKind(), path);
 }
 
+int CLibraryCtrlHelper::GetItemImage(const CLibraryCtrlItem& item) const {
+  switch (m_contentType) {
+    case 0:
+      if (item.m_kind == CLibraryCtrlItem::library || item.m_kind == CLibraryCtrlItem::folder) return 0;
+      return item.m_kind == CLibraryCtrlItem::definition ? 1 : -1;
+    case 1:
+      return item.m_kind == CLibraryCtrlItem::none ? -1 : 2;
+    case 2:
+      switch (item.m_lightType) {
+        case 9: return 4;
+        case 10: return 5;
+        case 11: return 6;
+        case 12: return 7;
+        case 13: return 8;
+        case 14: return 10;
+        case 15: return 9;
+        case 16: return 11;
+        case 17: return 12;
+        case 18:
+          if (item.m_kind == CLibraryCtrlItem::library || item.m_kind == CLibraryCtrlItem::folder) return 3;
+          return item.m_kind == CLibraryCtrlItem::definition ? 4 : -1;
+        default: return -1;
+      }
+    default:
+      return -1;
+  }
+}
+
+int CLibraryCtrlHelper::GetClipItemType(const CLibraryCtrlItem& item) const {
+  if (m_contentType == 2) return item.m_lightType;
+  const int first = m_contentType == 1 ? 4 : 1;
+  if (item.m_kind == CLibraryCtrlItem::library) return first;
+  if (item.m_kind == CLibraryCtrlItem::folder) return first + 1;
+  return first + 2;
+}
+
+// The application's list may load after the control is made, so the copy
+// is taken on first use.
+CImageList& CLibraryCtrlHelper::ImageList() {
+  if (m_imageList.GetSafeHandle() == nullptr && theApp.IsConstructed() && VantorApp().ImageLists().IsLoaded()) {
+    if (HIMAGELIST copy = ::ImageList_Duplicate(VantorApp().ImageLists().List(1).GetSafeHandle()))
+      m_imageList.Attach(copy);
+  }
+  return m_imageList;
+}
+
 // The "User" library is created with Create (0): the search may have
 // missed an existing one (the toolkit remembers names it did not find), and
 // that one must keep its definitions.

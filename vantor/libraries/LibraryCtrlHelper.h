@@ -37,11 +37,14 @@
 //   9  preview window -> control (sent): a pane's context menu
 //   13 preview window -> control (sent): render a pane's definition
 //   14 preview window -> controls (posted): drag a pane's definition
+//   15 helper -> the plug-in dialog hosting the control (sent): "Insert
+//      Plant" was chosen there; the dialog takes the CLibraryCtrlItem
 #pragma once
 
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
+#include <afxcmn.h>
 #include <lattix.h>
 
 class CLibraryCtrlItem;
@@ -65,6 +68,16 @@ class CLibraryCtrlHelper {
   int GetContentKind() const;
   // True when a name was produced.
   bool GetClipboardLibraryPath(LX_wString& path) const;
+  // The item's image in the helper's image list: materials 0 for a library
+  // or folder, 1 for a definition; plants 2; lights by light kind; -1 for
+  // an item of kind none (lights: an unknown light kind).
+  int GetItemImage(const CLibraryCtrlItem& item) const;
+  // The clip record type of an item: materials 1 library, 2 folder, 3
+  // otherwise; plants 4, 5, 6; lights the item's light kind.
+  int GetClipItemType(const CLibraryCtrlItem& item) const;
+  // The 16-pixel library images, copied from the application's set when it
+  // is loaded (empty otherwise).
+  CImageList& ImageList();
 
   // A library and a free name for a new definition of the helper's type:
   // the "User" library found on the search path (made in the support
@@ -137,8 +150,19 @@ class CLibraryCtrlHelper {
   // current selection, the message's lParam and code. Answers 0.
   LRESULT OnRegisteredMessage(CLibraryCtrlItem* selected, LPARAM lParam, int code);
 
-  // ---- Actions of the preview menu that come with the library records.
+  // ---- Actions on the selected objects and the views
+  // Materials, assigning offered, a definition selected and some normal or
+  // locked active object selected in the host document.
+  bool CanAssignToSelection() const;
+  // Assigns a material definition to every selected, visible, renderable
+  // object and reports the count once ("Vantor material assigned to %d
+  // selected objects"). False without the viewport drop target or for an
+  // item that is not a definition; true otherwise, also when nothing was
+  // selected (then silently).
   bool AssignMaterialToSelectedObjects(const CLibraryCtrlItem& item);
+  // Inside a plug-in dialog the dialog gets the item (code 15); otherwise a
+  // plant definition starts the plant command ("! _-VantorPlant <library>
+  // <item path>", both quoted as script tokens). Always false.
   bool InsertPlant(const CLibraryCtrlItem& item);
 
   const CQuarnUiDib& Dib() const { return m_dib; }
@@ -165,6 +189,7 @@ class CLibraryCtrlHelper {
   HWND m_previewWnd = nullptr;   // the bound preview window (not owned)
   CWnd m_renderWnd;              // hidden child of the owning control
   CQuarnUiDib m_dib;
+  CImageList m_imageList;
   LX_wString m_previewLibrary;
   LX_wString m_previewItemPath;
 };

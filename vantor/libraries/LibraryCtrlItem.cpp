@@ -2,6 +2,8 @@
 
 #include <afx.h>
 
+#include "contentbrowser/LibraryClipRecord.h"
+#include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"
 
 namespace {
@@ -24,6 +26,10 @@ LX_wString Join(const LX_wString& folder, const LX_wString& name) {
 
 CLibraryCtrlItem::CLibraryCtrlItem(int kind, const wchar_t* folder, const wchar_t* name)
     : m_name(name != nullptr ? name : L""), m_folder(folder != nullptr ? folder : L""), m_kind(kind) {}
+
+CLibraryCtrlItem::CLibraryCtrlItem(const CLibraryClipRecord& record) : CLibraryCtrlItem(none, nullptr, nullptr) {
+  FromClipRecord(record);
+}
 
 CLibraryCtrlItem& CLibraryCtrlItem::operator=(const CLibraryCtrlItem& other) {
   if (this == &other) return *this;
@@ -76,6 +82,50 @@ const wchar_t* CLibraryCtrlItem::GetLightKindHint() const {
     case 17: return LocalizeString(L"Double click or drag and drop to insert spotlight", 1388);
     default: return LocalizeString(L"Create Light", 1389);
   }
+}
+
+void CLibraryCtrlItem::FromClipRecord(const CLibraryClipRecord& record) {
+  switch (record.itemType) {
+    case kClipMaterialLibrary:
+    case kClipPlantLibrary:
+    case kClipLightLibrary: m_kind = library; break;
+    case kClipMaterialFolder:
+    case kClipPlantFolder:
+    case kClipLightFolder: m_kind = folder; break;
+    case kClipMaterial:
+    case kClipPlant: m_kind = definition; break;
+    default:
+      if (record.itemType >= kClipLightFixture && record.itemType <= kClipSpotlight) {
+        m_kind = definition;
+        m_lightType = record.itemType;
+      } else {
+        m_kind = none;
+      }
+      break;
+  }
+  m_name = LX_wString(record.Name());
+  m_folder = LX_wString(record.Folder());
+  m_libraryPath = LX_wString(record.LibraryPath());
+  m_libraryName = LX_wString(record.LibraryName());
+}
+
+DROPEFFECT CLibraryCtrlItem::StartDrag(CLibraryCtrlHelper&, HTREEITEM, int) const {
+  ReportNotAvailable(L"Dragging a library item");
+  return DROPEFFECT_NONE;
+}
+
+void FillClipRecordFromItem(const CLibraryCtrlItem& item, int itemType, int listIndex, HWND sourceWindow,
+                            HTREEITEM treeItem, CLibraryClipRecord& record) {
+  record.itemType = itemType;
+  record.listIndex = listIndex;
+  record.listIndex2 = listIndex;
+  record.treeItem = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(treeItem));
+  record.sourceWindow = WindowHandleId(sourceWindow);
+  CLibraryClipRecord::SetName(item.m_name, record);
+  CLibraryClipRecord::SetString(record.folder, CLibraryClipRecord::kNameUnits, item.m_folder);
+  CLibraryClipRecord::SetString(record.libraryPath, CLibraryClipRecord::kLibraryUnits, item.GetLibraryPath(true));
+  CLibraryClipRecord::SetString(record.libraryName, CLibraryClipRecord::kLibraryUnits, item.m_libraryName);
+  record.fromLibraryControl = 1;
 }
 
 bool SameLibraryItem(const CLibraryCtrlItem& a, const CLibraryCtrlItem& b) {

@@ -7,9 +7,13 @@
 #pragma once
 
 #include <windows.h>
+#include <afxole.h>
 
 #include <lattix.h>
 #include <quarn/QuarnDib.h>
+
+class CLibraryCtrlHelper;
+struct CLibraryClipRecord;
 
 class CLibraryCtrlItem {
  public:
@@ -21,6 +25,8 @@ class CLibraryCtrlItem {
   // The strings from the arguments (null gives ""); library path and name
   // empty, not loaded, light kind 18.
   CLibraryCtrlItem(int kind, const wchar_t* folder, const wchar_t* name);
+  // The item a clip record names (FromClipRecord on an item of kind none).
+  explicit CLibraryCtrlItem(const CLibraryClipRecord& record);
   CLibraryCtrlItem(const CLibraryCtrlItem& other) = default;
   CLibraryCtrlItem& operator=(const CLibraryCtrlItem& other);
   virtual ~CLibraryCtrlItem() = default;
@@ -46,6 +52,17 @@ class CLibraryCtrlItem {
   // and drop to insert point light", ...); null for a fixture or no light.
   const wchar_t* GetLightKindHint() const;
 
+  // Takes the kind and strings from a clip record: types 1, 4, 7 a
+  // library, 2, 5, 8 a folder, 3 and 6 a definition, 9 to 17 a definition
+  // of that light kind; any other type (18 included) none. The light kind
+  // stays as it was for every type outside 9 to 17.
+  void FromClipRecord(const CLibraryClipRecord& record);
+
+  // Starts dragging this item as a clip record written by the helper's
+  // control (tree item 0 and list index -1 for a preview pane); the effect
+  // the drop answered.
+  DROPEFFECT StartDrag(CLibraryCtrlHelper& helper, HTREEITEM treeItem, int listIndex) const;
+
   LX_wString m_name;
   LX_wString m_folder;
   LX_wString m_libraryPath;
@@ -58,6 +75,13 @@ class CLibraryCtrlItem {
 // Both name the same definition: library paths with extension and item
 // paths without trailing "\" equal without regard to case.
 bool SameLibraryItem(const CLibraryCtrlItem& a, const CLibraryCtrlItem& b);
+
+// Fills a record the caller has reset with type 18: the type, the list
+// index (also as the second index), the tree item and source window (as
+// their handle ids), the four strings (the library path with extension) cut
+// to their capacity, and the mark of a library control.
+void FillClipRecordFromItem(const CLibraryCtrlItem& item, int itemType, int listIndex, HWND sourceWindow,
+                            HTREEITEM treeItem, CLibraryClipRecord& record);
 
 // One pane of a preview window: the definition it shows, its place in the
 // window and its picture.

@@ -23,6 +23,8 @@ class CLibraryListCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   CLibraryCtrlHelper& Helper() { return m_helper; }
+  // The helper's content type: 0 materials, 1 plants, 2 lights.
+  int GetContentType() const { return m_helper.m_contentType; }
   // A copy of the item becomes a row (its item data); answers it.
   CLibraryCtrlItem* InsertItem(const CLibraryCtrlItem& item);
   CLibraryCtrlItem* GetFirstSelectedItem() const { return m_selected; }
@@ -33,6 +35,10 @@ class CLibraryListCtrl : public CWnd {
   CLibraryTreeCtrl* PartnerTree() const { return m_partnerTree; }
   // Links both ways (null unlinks this list's partner).
   void SetPartnerTree(CLibraryTreeCtrl* tree);
+
+  // A double click edits the selected definition; the hosts that choose
+  // with a double click turn it off.
+  bool m_doubleClickActions = true;
 
  protected:
   afx_msg LRESULT OnLibraryCtrlMessage(WPARAM code, LPARAM lParam);

@@ -49,6 +49,12 @@ bool CLibraryTreeCtrl::SelectItem(CLibraryCtrlItem* item) {
   return true;
 }
 
+// The least tree draws no rows, so no point lies on an item.
+HTREEITEM CLibraryTreeCtrl::HitTest(CPoint, UINT* flags) const {
+  if (flags != nullptr) *flags = 0;
+  return nullptr;
+}
+
 void CLibraryTreeCtrl::SetPartnerList(CLibraryListCtrl* list) {
   if (m_partnerList != nullptr && m_partnerList->m_partnerTree == this) m_partnerList->m_partnerTree = nullptr;
   m_partnerList = list;

@@ -24,6 +24,11 @@ class CLibraryTreeCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   CLibraryCtrlHelper& Helper() { return m_helper; }
+  // The helper's content type: 0 materials, 1 plants, 2 lights.
+  int GetContentType() const { return m_helper.m_contentType; }
+  // The item at a client point, or null; flags (when given) say where the
+  // point lies.
+  HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
   // A copy of the item becomes the tree's (its item data); answers it.
   CLibraryCtrlItem* InsertItem(const CLibraryCtrlItem& item);
   CLibraryCtrlItem* GetCaretItem() const { return m_caret; }
@@ -36,6 +41,10 @@ class CLibraryTreeCtrl : public CWnd {
   CLibraryListCtrl* PartnerList() const { return m_partnerList; }
   // Links both ways (null unlinks this tree's partner).
   void SetPartnerList(CLibraryListCtrl* list);
+
+  // A double click edits a definition or inserts a built-in light; the
+  // hosts that choose with a double click turn it off.
+  bool m_doubleClickActions = true;
 
  protected:
   afx_msg LRESULT OnLibraryCtrlMessage(WPARAM code, LPARAM lParam);

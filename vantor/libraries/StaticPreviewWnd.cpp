@@ -46,6 +46,32 @@ CLibraryListCtrl* CStaticPreviewWnd::LinkedList() const { return Live<CLibraryLi
 void CStaticPreviewWnd::SetLinkedTree(CLibraryTreeCtrl* tree) { m_tree = tree != nullptr ? tree->m_hWnd : nullptr; }
 void CStaticPreviewWnd::SetLinkedList(CLibraryListCtrl* list) { m_list = list != nullptr ? list->m_hWnd : nullptr; }
 
+int CStaticPreviewWnd::GetContentType() const {
+  if (CLibraryTreeCtrl* tree = LinkedTree()) return tree->GetContentType();
+  if (CLibraryListCtrl* list = LinkedList())
+    if (CLibraryTreeCtrl* tree = list->PartnerTree()) return tree->GetContentType();
+  return 16;
+}
+
+int CStaticPreviewWnd::HitTestPane(CPoint point) const {
+  if (m_hWnd == nullptr) return -1;
+  CRect area;
+  GetClientRect(&area);
+  if (::IsWindow(m_arrowButton.m_hWnd) && m_arrowButton.IsWindowVisible()) {
+    CRect button;
+    m_arrowButton.GetWindowRect(&button);
+    ScreenToClient(&button);
+    area.right = button.left - 1;
+  }
+  if (!area.PtInRect(point)) return -1;
+  for (int i = 0; i < m_panes.Count(); ++i) {
+    const RECT& pane = m_panes[i].m_paneRect;
+    if (pane.left >= area.right) break;
+    if (point.x >= pane.left && point.x < pane.right) return i;
+  }
+  return -1;
+}
+
 CWnd* CStaticPreviewWnd::LinkedControl() const {
   if (CLibraryTreeCtrl* tree = LinkedTree()) return tree;
   return LinkedList();

@@ -44,6 +44,15 @@ class CStaticPreviewWnd : public CWnd {
   void SetLinkedTree(CLibraryTreeCtrl* tree);
   void SetLinkedList(CLibraryListCtrl* list);
 
+  // The content type of the linked tree's helper; without a tree, that of
+  // the linked list's partner tree; 16 when neither exists. Drops compare
+  // it with the kind being dragged.
+  int GetContentType() const;
+  // The pane whose column (its horizontal extent over the full client
+  // height) holds a client point, searched from pane 0; -1 outside the
+  // client area, left of the overflow button, or outside every pane.
+  int HitTestPane(CPoint point) const;
+
   int PaneCount() const { return m_panes.Count(); }
   CLibraryCtrlPreviewPaneItem* Pane(int index) { return m_panes.At(index); }
 
@@ -70,5 +79,7 @@ class CStaticPreviewWnd : public CWnd {
   // The links by window, so that a control that is gone is never reached.
   HWND m_tree = nullptr;
   HWND m_list = nullptr;
+  // The ">" button of the panes that do not fit; made when first needed.
+  CButton m_arrowButton;
   LX_ClassArray<CLibraryCtrlPreviewPaneItem> m_panes{10};
 };
