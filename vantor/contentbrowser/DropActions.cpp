@@ -94,7 +94,8 @@ bool AssignLibraryMaterialToLayer(const wchar_t* libraryPath, const wchar_t* ite
 
   doc->Redraw(3);
   if (target != nullptr) {
-    if (CQuarnLayerListCtrl* list = target->QuarnLayerListCtrl()) ::InvalidateRect(LayerListWindow(list), nullptr, TRUE);
+    if (CQuarnLayerListCtrl* list = target->QuarnLayerListCtrl(); list != nullptr && ::IsWindow(list->m_hWnd))
+      list->InvalidateRect(nullptr, TRUE);
   }
   QuarnApp().Print(LocalizeString(L"Vantor material <%s\\%s> assigned to layer %s\n", 435), libraryPath, itemPath,
                    static_cast<const wchar_t*>(layers[layerIndex].LayerName()));
@@ -160,9 +161,10 @@ bool AssignLibraryMaterialToObject(const wchar_t* libraryPath, const CQuarnObjec
   if (report)
     QuarnApp().Print(LocalizeString(L"Vantor material <%s\\%s> assigned to object\n", 444), libraryPath, itemPath);
   // Selecting again makes the host's panels show the new material.
-  if (object->IsSelected(false)) {
-    object->Select(false, true, true, false);
-    object->Select(true, true, true, false);
+  if (object->IsSelected()) {
+    CQuarnObject* selected = const_cast<CQuarnObject*>(object);
+    selected->Select(false);
+    selected->Select(true);
   }
   return true;
 }
