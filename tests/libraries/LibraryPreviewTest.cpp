@@ -383,7 +383,7 @@ TEST_F(LibraryPreviewTest, PaneMenuEntriesByContentType) {
   const Case cases[] = {
       {1, 18, {L"Wireframe Plant Preview", L"Rendered Plant Preview Background Color", L"Clear", L"Replace",
                L"Insert Plant"},
-       L"Insert Plant", L"Inserting a plant from the preview is not available in this build."},
+       L"Insert Plant", L"VantorPlant is not available in this build."},
       {2, 14, {L"Clear", L"Replace", L"Double click or drag and drop to insert point light"},
        L"Double click or drag and drop to insert point light",
        L"Inserting a light from the preview is not available in this build."},
@@ -428,8 +428,9 @@ TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
   };
 
   // 7 on an empty pane stores the selection there, rendered at its size.
-  CLibraryCtrlPreviewPaneItem pane;
-  pane.m_paneIndex = 1;
+  tree->Helper().NotifyPreview(true);   // lays the panes out
+  ASSERT_GE(strip->PaneCount(), 2);
+  CLibraryCtrlPreviewPaneItem& pane = *strip->Pane(1);
   send(7, pane);
   EXPECT_TRUE(SameLibraryItem(pane, *red));
   EXPECT_EQ(pane.m_dib.Width(), 60);
@@ -439,7 +440,9 @@ TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
   pane.m_dib.Fill(kWindowColor);
   send(13, pane);
   EXPECT_EQ(Pixels(pane.m_dib), stored);
-  // 8 goes on to the tree's parent only for the selected definition.
+  // 8 goes on to the tree's parent only for the selected definition (and
+  // only from a tree that does not edit on a double click).
+  tree->m_doubleClickActions = false;
   recorder_.Clear();
   send(8, pane);
   EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{8});

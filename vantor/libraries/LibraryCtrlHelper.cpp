@@ -7,8 +7,10 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorCommands.h"
+#include "core/VantorDialog.h"
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryDefinition.h"
@@ -275,16 +277,51 @@ int CLibraryCtrlHelper::GetPlantPreviewMode() const {
 }
 
 int CLibraryCtrlHelper::TogglePlantPreviewMode() {
-  ReportNotAvailable(L"Switching the plant preview mode");
+  const int mode = (GetPlantPreviewMode() & 2) != 0 ? 1 : 2;
+  m_plantPreviewMode = mode;
+  if (m_tree != nullptr && m_tree->PartnerList() != nullptr) m_tree->PartnerList()->Helper().m_plantPreviewMode = mode;
+  if (m_list != nullptr && m_list->PartnerTree() != nullptr) m_list->PartnerTree()->Helper().m_plantPreviewMode = mode;
+  OnSelectionChanged(GetSelectedItem());
+  NotifyPreview(true);
   return GetPlantPreviewMode();
 }
 
-bool CLibraryCtrlHelper::AssignMaterialToSelectedObjects(const CLibraryCtrlItem&) {
-  return ReportNotAvailable(L"Assigning a library material from the preview");
+// ---- Actions on the selected objects and the views
+
+bool CLibraryCtrlHelper::CanAssignToSelection() const {
+  if (m_contentType != 0 || !m_offerAssign) return false;
+  const CLibraryCtrlItem* selected = GetSelectedItem();
+  if (selected == nullptr || selected->m_kind != CLibraryCtrlItem::definition) return false;
+  if (QuarnApp().ActiveDoc() == nullptr) return false;
+  CQuarnObjectIterator objects(*QuarnApp().ActiveDoc(),
+                               CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects,
+                               CQuarnObjectIterator::active_objects);
+  objects.EnableSelectedFilter(true);
+  return objects.First() != nullptr;
 }
 
-bool CLibraryCtrlHelper::InsertPlant(const CLibraryCtrlItem&) {
-  return ReportNotAvailable(L"Inserting a plant from the preview");
+bool CLibraryCtrlHelper::AssignMaterialToSelectedObjects(const CLibraryCtrlItem&) {
+  return ReportNotAvailable(L"Assigning a library material to the selected objects");
+}
+
+bool CLibraryCtrlHelper::InsertPlant(const CLibraryCtrlItem& item) {
+  CWnd* control = m_list != nullptr ? static_cast<CWnd*>(m_list) : m_tree;
+  HWND parent = control != nullptr && ::IsWindow(control->m_hWnd) ? ::GetParent(control->m_hWnd) : nullptr;
+  if (dynamic_cast<CVantorDialog*>(CWnd::FromHandlePermanent(parent)) != nullptr) {
+    ::SendMessageW(parent, RegisterLibraryCtrlMessage(), 15, reinterpret_cast<LPARAM>(&item));
+    return false;
+  }
+  if (CVantorPlugIn::ProcessDropTargets().ox == nullptr || item.m_kind != CLibraryCtrlItem::definition ||
+      item.m_name.IsEmpty())
+    return false;
+  const LX_wString library = item.GetLibraryPath(false);
+  LX_wString itemPath = item.GetFolderPath(false);
+  if (!itemPath.IsEmpty()) itemPath += L"\\";
+  itemPath += item.m_name;
+  const LX_wString script =
+      LX_wString(L"! _-VantorPlant ") + QuoteForScript(library) + L" " + QuoteForScript(itemPath);
+  QuarnApp().RunScript(script, 1);
+  return false;
 }
 
 // ---- Binding and the picture
@@ -578,6 +615,12 @@ void CLibraryCtrlHelper::ChoosePlantPreviewSkyColor() {
   NotifyPreview(true);
 }
 
+bool CLibraryCtrlHelper::HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const {
+  if (pane == nullptr) return false;
+  auto* strip = dynamic_cast<CStaticPreviewWnd*>(CWnd::FromHandlePermanent(PreviewWnd() != nullptr ? m_previewWnd : nullptr));
+  return strip != nullptr && strip->HoldsPane(pane);
+}
+
 LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPARAM lParam, int code) {
   auto* pane = reinterpret_cast<CLibraryCtrlPreviewPaneItem*>(lParam);
   switch (code) {
@@ -596,11 +639,13 @@ LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPAR
         ShowItemInPane(*pane, *selected);
       break;
     case 8:
-      // The least controls never edit on a double click.
-      if (pane != nullptr && selected != nullptr && SameLibraryItem(*pane, *selected)) {
+      // Posted: the pane is read only while the preview window holds it.
+      if (HoldsPane(pane) && selected != nullptr && SameLibraryItem(*pane, *selected)) {
+        const bool edits = m_list != nullptr ? m_list->m_doubleClickActions
+                                             : m_tree != nullptr && m_tree->m_doubleClickActions;
         CWnd* control = m_list != nullptr ? static_cast<CWnd*>(m_list) : m_tree;
-        if (HWND parent = control != nullptr ? ::GetParent(control->m_hWnd) : nullptr)
-          ::PostMessageW(parent, RegisterLibraryCtrlMessage(), 8, lParam);
+        HWND parent = control != nullptr && ::IsWindow(control->m_hWnd) ? ::GetParent(control->m_hWnd) : nullptr;
+        if (!edits && parent != nullptr) ::PostMessageW(parent, RegisterLibraryCtrlMessage(), 8, lParam);
       }
       break;
     case 9:
@@ -610,7 +655,7 @@ LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPAR
       if (pane != nullptr) RenderIntoPane(pane->m_dib, *pane);
       break;
     case 14:
-      ReportNotAvailable(L"Dragging a preview pane's item");
+      if (HoldsPane(pane)) pane->StartDrag(*this, nullptr, -1);
       break;
     default:
       break;

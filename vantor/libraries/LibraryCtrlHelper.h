@@ -181,6 +181,8 @@ class CLibraryCtrlHelper {
 
  private:
   CWnd* OwnerCtrl() const;
+  // The pane is one of those the bound preview window holds now.
+  bool HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const;
   // Renders by content type into a picture.
   bool RenderByType(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
   bool RenderMaterialPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);

@@ -72,6 +72,12 @@ int CStaticPreviewWnd::HitTestPane(CPoint point) const {
   return -1;
 }
 
+bool CStaticPreviewWnd::HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const {
+  for (int i = 0; i < m_panes.Count(); ++i)
+    if (&m_panes[i] == pane) return true;
+  return false;
+}
+
 CWnd* CStaticPreviewWnd::LinkedControl() const {
   if (CLibraryTreeCtrl* tree = LinkedTree()) return tree;
   return LinkedList();

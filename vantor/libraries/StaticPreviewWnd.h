@@ -55,6 +55,9 @@ class CStaticPreviewWnd : public CWnd {
 
   int PaneCount() const { return m_panes.Count(); }
   CLibraryCtrlPreviewPaneItem* Pane(int index) { return m_panes.At(index); }
+  // The pane is one of this window's now (posted codes carry panes that a
+  // later layout may have moved).
+  bool HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const;
 
   // Code 1: pane 0 takes a copy of the picture (emptied when it holds
   // none); pane 0 is made when there is none.

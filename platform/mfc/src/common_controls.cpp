@@ -173,3 +173,389 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
   return ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle);
 }
+
+// ---- CTreeCtrl
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+namespace {
+
+LPARAM ItemParam(HTREEITEM hItem) { return reinterpret_cast<LPARAM>(hItem); }
+
+}  // namespace
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_TREEVIEWW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct) {
+  return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(lpInsertStruct)));
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                                UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = hParent;
+  insert.hInsertAfter = hInsertAfter;
+  insert.item.mask = nMask;
+  insert.item.pszText = const_cast<LPWSTR>(lpszItem);
+  insert.item.iImage = nImage;
+  insert.item.iSelectedImage = nSelectedImage;
+  insert.item.state = nState;
+  insert.item.stateMask = nStateMask;
+  insert.item.lParam = lParam;
+  return InsertItem(&insert);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
+                                HTREEITEM hInsertAfter) {
+  return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0, hParent,
+                    hInsertAfter);
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
+  if (hItem == nullptr) return FALSE;
+  return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, ItemParam(hItem)));
+}
+
+BOOL CTreeCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, ItemParam(TVI_ROOT))); }
+
+BOOL CTreeCtrl::GetItem(TVITEM* pItem) const {
+  return static_cast<BOOL>(SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+
+BOOL CTreeCtrl::SetItem(TVITEM* pItem) {
+  return static_cast<BOOL>(SendMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
+  // Grows the buffer until the text fits.
+  for (int size = 256;; size *= 4) {
+    CString text;
+    TVITEMW item{};
+    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.hItem = hItem;
+    item.pszText = text.GetBuffer(size);
+    item.cchTextMax = size;
+    item.pszText[0] = L'\0';
+    const BOOL ok = GetItem(&item);
+    text.ReleaseBuffer();
+    if (!ok) return CString();
+    if (text.GetLength() < size - 1) return text;
+  }
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem) {
+  TVITEMW item{};
+  item.mask = TVIF_TEXT | TVIF_HANDLE;
+  item.hItem = hItem;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  return SetItem(&item);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const {
+  TVITEMW item{};
+  item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
+  item.hItem = hItem;
+  if (!GetItem(&item)) return FALSE;
+  nImage = item.iImage;
+  nSelectedImage = item.iSelectedImage;
+  return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage) {
+  TVITEMW item{};
+  item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
+  item.hItem = hItem;
+  item.iImage = nImage;
+  item.iSelectedImage = nSelectedImage;
+  return SetItem(&item);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const {
+  TVITEMW item{};
+  item.mask = TVIF_PARAM | TVIF_HANDLE;
+  item.hItem = hItem;
+  return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {
+  TVITEMW item{};
+  item.mask = TVIF_PARAM | TVIF_HANDLE;
+  item.hItem = hItem;
+  item.lParam = static_cast<LPARAM>(dwData);
+  return SetItem(&item);
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const {
+  return static_cast<UINT>(SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem), nStateMask));
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
+  TVITEMW item{};
+  item.mask = TVIF_STATE | TVIF_HANDLE;
+  item.hItem = hItem;
+  item.state = nState;
+  item.stateMask = nStateMask;
+  return SetItem(&item);
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
+  TVITEMW item{};
+  item.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  item.hItem = hItem;
+  return GetItem(&item) && item.cChildren != 0;
+}
+
+UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
+UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT)); }
+UINT CTreeCtrl::GetIndent() const { return static_cast<UINT>(SendMessage(TVM_GETINDENT)); }
+SHORT CTreeCtrl::GetItemHeight() const { return static_cast<SHORT>(SendMessage(TVM_GETITEMHEIGHT)); }
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
+  return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, nCode, ItemParam(hItem)));
+}
+HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
+HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
+HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUSVISIBLE); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+HTREEITEM CTreeCtrl::GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
+BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode) {
+  return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, nCode, ItemParam(hItem)));
+}
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
+  return static_cast<BOOL>(SendMessage(TVM_EXPAND, nCode, ItemParam(hItem)));
+}
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
+  return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, ItemParam(hItem)));
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+  TVHITTESTINFO info{};
+  info.pt = pt;
+  HTREEITEM hItem = HitTest(&info);
+  if (pFlags != nullptr) *pFlags = info.flags;
+  return hItem;
+}
+
+HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const {
+  return reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
+  if (lpRect == nullptr) return FALSE;
+  *reinterpret_cast<HTREEITEM*>(lpRect) = hItem;
+  return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, bTextOnly, reinterpret_cast<LPARAM>(lpRect)));
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  if (nImageListType != TVSIL_NORMAL && nImageListType != TVSIL_STATE) return nullptr;
+  SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+              reinterpret_cast<LPARAM>(pImageList != nullptr ? pImageList->m_hImageList : nullptr));
+  CImageList* previous = m_pImageLists[nImageListType];
+  m_pImageLists[nImageListType] = pImageList;
+  return previous;
+}
+
+CImageList* CTreeCtrl::GetImageList(int nImageListType) const {
+  if (nImageListType != TVSIL_NORMAL && nImageListType != TVSIL_STATE) return nullptr;
+  return m_pImageLists[nImageListType];
+}
+
+// ---- CListCtrl
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_LISTVIEWW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+int CListCtrl::InsertItem(const LVITEM* pItem) {
+  return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
+  return InsertItem(LVIF_TEXT | LVIF_IMAGE, nItem, lpszItem, 0, 0, nImage, 0);
+}
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                          LPARAM lParam) {
+  LVITEMW item{};
+  item.mask = nMask;
+  item.iItem = nItem;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  item.state = nState;
+  item.stateMask = nStateMask;
+  item.iImage = nImage;
+  item.lParam = lParam;
+  return InsertItem(&item);
+}
+
+BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
+
+int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
+  return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+
+int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_FMT;
+  column.pszText = const_cast<LPWSTR>(lpszColumnHeading);
+  column.fmt = nFormat;
+  if (nWidth != -1) {
+    column.mask |= LVCF_WIDTH;
+    column.cx = nWidth;
+  }
+  if (nSubItem != -1) {
+    column.mask |= LVCF_SUBITEM;
+    column.iSubItem = nSubItem;
+  }
+  return InsertColumn(nCol, &column);
+}
+
+BOOL CListCtrl::DeleteColumn(int nCol) {
+  return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)));
+}
+
+BOOL CListCtrl::GetItem(LVITEM* pItem) const {
+  return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+
+BOOL CListCtrl::SetItem(const LVITEM* pItem) {
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+  for (int size = 256;; size *= 4) {
+    CString text;
+    const int length = GetItemText(nItem, nSubItem, text.GetBuffer(size), size);
+    text.ReleaseBuffer(length);
+    if (length < size - 1) return text;
+  }
+}
+
+int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const {
+  if (lpszText == nullptr || nLen <= 0) return 0;
+  lpszText[0] = L'\0';
+  LVITEMW item{};
+  item.iSubItem = nSubItem;
+  item.pszText = lpszText;
+  item.cchTextMax = nLen;
+  return static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
+  LVITEMW item{};
+  item.iSubItem = nSubItem;
+  item.pszText = const_cast<LPWSTR>(lpszText);
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = nItem;
+  return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = nItem;
+  item.lParam = static_cast<LPARAM>(dwData);
+  return SetItem(&item);
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+  return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), nMask));
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+  LVITEMW item{};
+  item.state = nState;
+  item.stateMask = nMask;
+  return SetItemState(nItem, &item);
+}
+
+BOOL CListCtrl::SetItemState(int nItem, LVITEM* pItem) {
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
+}
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const {
+  return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0)));
+}
+
+UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
+
+// A position is the selected item's index + 1, so that null ends the walk.
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+  const int first = GetNextItem(-1, LVNI_SELECTED);
+  return reinterpret_cast<POSITION>(static_cast<INT_PTR>(first + 1));
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
+  const int item = static_cast<int>(reinterpret_cast<INT_PTR>(pos)) - 1;
+  pos = reinterpret_cast<POSITION>(static_cast<INT_PTR>(GetNextItem(item, LVNI_SELECTED) + 1));
+  return item;
+}
+
+int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
+  return static_cast<int>(SendMessage(LVM_FINDITEMW, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo)));
+}
+
+int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
+int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+  return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
+}
+
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+  LVHITTESTINFO info{};
+  info.pt = pt;
+  const int item = HitTest(&info);
+  if (pFlags != nullptr) *pFlags = info.flags;
+  return item;
+}
+
+int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const {
+  return static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+  if (lpRect == nullptr) return FALSE;
+  lpRect->left = static_cast<LONG>(nCode);
+  return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  if (nImageListType < LVSIL_NORMAL || nImageListType > LVSIL_STATE) return nullptr;
+  SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+              reinterpret_cast<LPARAM>(pImageList != nullptr ? pImageList->m_hImageList : nullptr));
+  CImageList* previous = m_pImageLists[nImageListType];
+  m_pImageLists[nImageListType] = pImageList;
+  return previous;
+}
+
+CImageList* CListCtrl::GetImageList(int nImageListType) const {
+  if (nImageListType < LVSIL_NORMAL || nImageListType > LVSIL_STATE) return nullptr;
+  return m_pImageLists[nImageListType];
+}

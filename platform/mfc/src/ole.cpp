@@ -253,6 +253,7 @@ COleDataSource* PASCAL COleDataSource::GetClipboardOwner() { return nullptr; }
 
 DROPEFFECT COleDataSource::DoDragDrop(DWORD, LPCRECT, COleDropSource*) {
   headless::ScriptedUser::Fire(L"COleDataSource::DoDragDrop");
+  headless::ScriptedUser::ReportError(L"drag and drop is not available yet; the drag was cancelled");
   return DROPEFFECT_NONE;
 }
 

@@ -1,7 +1,7 @@
-// "SysTabControl32" and "SysTreeView32" in their least form: windows a
-// dialog template can carry and a person can see, without tabs or items.
-// Their own messages (TCM_, TVM_) reach the default window procedure, which
-// answers 0, as the home platform's controls answer most of them when empty.
+// "SysTabControl32" in its least form: a window a dialog template can carry
+// and a person can see, without tabs. Its own messages (TCM_) reach the
+// default window procedure, which answers 0, as the home platform's control
+// answers most of them when empty.
 #include "control.h"
 
 namespace win32::detail {

@@ -114,9 +114,10 @@ Runtime::Runtime() {
   addClass(PROGRESS_CLASSW, ProgressProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
   addClass(TRACKBAR_CLASSW, TrackbarProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
   addClass(UPDOWN_CLASSW, UpDownProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
-  // A tab control and a tree view in their least form (bareclasses.cpp).
+  // A tab control in its least form (bareclasses.cpp).
   addClass(WC_TABCONTROLW, BareControlProc, 0, CS_HREDRAW | CS_VREDRAW);
-  addClass(WC_TREEVIEWW, BareControlProc, 0, CS_DBLCLKS);
+  addClass(WC_TREEVIEWW, TreeViewProc, sizeof(void*), CS_DBLCLKS);
+  addClass(WC_LISTVIEWW, ListViewProc, sizeof(void*), CS_DBLCLKS);
 
   auto desktopWindow = std::make_unique<Window>();
   desktopWindow->handle = reinterpret_cast<HWND>(kDesktopHandle);

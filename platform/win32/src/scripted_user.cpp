@@ -28,6 +28,7 @@ struct UserState {
   std::deque<MenuChoice> menus;
   std::deque<PrintAnswer> prints;
   std::deque<FileAnswer> folders;
+  std::deque<std::vector<DragStep>> drags;
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
@@ -188,6 +189,12 @@ bool InSight(HWND window, HWND control) {
   for (HWND w = control; w != nullptr && w != window; w = GetAncestor(w, GA_PARENT))
     if (!(GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE)) return false;
   return true;
+}
+
+std::wstring DescribeSteps(const std::vector<DragStep>& steps) {
+  std::wstring text;
+  for (const DragStep& step : steps) text += (text.empty() ? L"" : L"; ") + step.Describe();
+  return text.empty() ? L"(no steps)" : text;
 }
 
 }  // namespace
@@ -360,6 +367,7 @@ void ScriptedUser::Reset() {
   s.colors.clear();
   s.prints.clear();
   s.folders.clear();
+  s.drags.clear();
   s.menus.clear();
   s.log.clear();
   s.hooks.clear();
@@ -442,7 +450,56 @@ std::vector<std::wstring> ScriptedUser::PendingAnswers() {
     pending.push_back(print.cancel ? L"print cancel" : L"print answer \"" + print.printer + L"\"");
   for (const auto& folder : s.folders)
     pending.push_back(folder.cancel || folder.paths.empty() ? L"folder cancel" : L"folder answer " + folder.paths[0]);
+  for (const auto& drag : s.drags) pending.push_back(L"drag " + DescribeSteps(drag));
   return pending;
+}
+
+// ---- Drags
+
+DragStep DragStep::Move(int x, int y, DWORD keyState) {
+  DragStep step;
+  step.kind = Kind::Move;
+  step.point = POINT{x, y};
+  step.keyState = keyState;
+  return step;
+}
+
+DragStep DragStep::Drop() {
+  DragStep step;
+  step.kind = Kind::Drop;
+  return step;
+}
+
+DragStep DragStep::Escape() {
+  DragStep step;
+  step.kind = Kind::Escape;
+  return step;
+}
+
+std::wstring DragStep::Describe() const {
+  switch (kind) {
+    case Kind::Drop: return L"drop";
+    case Kind::Escape: return L"escape";
+    case Kind::Move: break;
+  }
+  std::wstring keys;
+  for (DWORD rest = keyState; keys.empty() || rest != 0; rest >>= 4) keys.insert(keys.begin(), L"0123456789abcdef"[rest & 0xF]);
+  return L"move " + std::to_wstring(point.x) + L"," + std::to_wstring(point.y) + L" keys 0x" + keys;
+}
+
+void ScriptedUser::QueueDragAnswer(std::vector<DragStep> steps) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.drags.push_back(std::move(steps));
+}
+
+std::optional<std::vector<DragStep>> ScriptedUser::TakeDragAnswer() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  if (s.drags.empty()) return std::nullopt;
+  std::vector<DragStep> steps = std::move(s.drags.front());
+  s.drags.pop_front();
+  return steps;
 }
 
 std::optional<FileAnswer> ScriptedUser::TakeFileAnswer() {

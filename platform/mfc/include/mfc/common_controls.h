@@ -1,9 +1,11 @@
-// The common controls as objects: CProgressCtrl, CSliderCtrl and
-// CSpinButtonCtrl, wrappers of the control messages, and CImageList, the
-// owner of an image list handle.
+// The common controls as objects: CProgressCtrl, CSliderCtrl,
+// CSpinButtonCtrl, CTreeCtrl and CListCtrl, wrappers of the control
+// messages, and CImageList, the owner of an image list handle.
 #pragma once
 
 #include "mfc/wnd.h"
+
+class CImageList;
 
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
@@ -100,4 +102,131 @@ class CImageList : public CObject {
   BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const;
   int Add(CBitmap* pbmImage, COLORREF crMask);
   BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
+};
+
+// A tree view ("SysTreeView32"). Item handles are ids that name nothing
+// once their item is deleted: every call given such a handle fails. Rows
+// are TREEVIEW_ITEM_HEIGHT pixels high; only items whose ancestors are
+// expanded have rows (HitTest, GetItemRect).
+class CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
+  HTREEITEM InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
+                       LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
+  HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  HTREEITEM InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
+                       HTREEITEM hInsertAfter = TVI_LAST);
+  // Deletes the item and its descendants (TVN_DELETEITEM for each).
+  BOOL DeleteItem(HTREEITEM hItem);
+  BOOL DeleteAllItems();
+
+  BOOL GetItem(TVITEM* pItem) const;
+  BOOL SetItem(TVITEM* pItem);
+  CString GetItemText(HTREEITEM hItem) const;
+  BOOL SetItemText(HTREEITEM hItem, LPCTSTR lpszItem);
+  BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
+  BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
+  DWORD_PTR GetItemData(HTREEITEM hItem) const;
+  BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
+  UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
+  BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
+  BOOL ItemHasChildren(HTREEITEM hItem) const;
+
+  UINT GetCount() const;
+  UINT GetVisibleCount() const;
+  UINT GetIndent() const;
+  SHORT GetItemHeight() const;
+
+  HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetParentItem(HTREEITEM hItem) const;
+  HTREEITEM GetChildItem(HTREEITEM hItem) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const;
+  HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const;
+  HTREEITEM GetFirstVisibleItem() const;
+  HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;
+  HTREEITEM GetPrevVisibleItem(HTREEITEM hItem) const;
+  HTREEITEM GetSelectedItem() const;
+  HTREEITEM GetDropHilightItem() const;
+
+  // Moves the caret (TVN_SELCHANGING, then TVN_SELCHANGED to the parent);
+  // null removes it.
+  BOOL SelectItem(HTREEITEM hItem);
+  BOOL Select(HTREEITEM hItem, UINT nCode);
+  BOOL SelectDropTarget(HTREEITEM hItem);
+  BOOL Expand(HTREEITEM hItem, UINT nCode);
+  // Expands the item's ancestors and scrolls until its row is in the window.
+  BOOL EnsureVisible(HTREEITEM hItem);
+
+  // pt in client coordinates; the flags tell where it is (TVHT_).
+  HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+  HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
+  // The item's row, or with bTextOnly its label; FALSE for an item that has
+  // no row (an ancestor is collapsed).
+  BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
+
+  // Answers the list held before; the tree does not own the list.
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageListType) const;
+
+ private:
+  CImageList* m_pImageLists[3] = {};  // TVSIL_NORMAL, -, TVSIL_STATE
+};
+
+// A list view ("SysListView32"): items are rows of LISTVIEW_ITEM_HEIGHT
+// pixels in one column, whatever the view style.
+class CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  int InsertItem(const LVITEM* pItem);
+  int InsertItem(int nItem, LPCTSTR lpszItem);
+  int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
+  int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam);
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+
+  int InsertColumn(int nCol, const LVCOLUMN* pColumn);
+  int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                   int nSubItem = -1);
+  BOOL DeleteColumn(int nCol);
+
+  BOOL GetItem(LVITEM* pItem) const;
+  BOOL SetItem(const LVITEM* pItem);
+  CString GetItemText(int nItem, int nSubItem) const;
+  int GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const;
+  BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+  DWORD_PTR GetItemData(int nItem) const;
+  BOOL SetItemData(int nItem, DWORD_PTR dwData);
+  UINT GetItemState(int nItem, UINT nMask) const;
+  // LVN_ITEMCHANGING, then LVN_ITEMCHANGED to the parent for each item
+  // whose state changes; nItem -1 sets every item.
+  BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+  BOOL SetItemState(int nItem, LVITEM* pItem);
+
+  int GetNextItem(int nItem, int nFlags) const;
+  UINT GetSelectedCount() const;
+  POSITION GetFirstSelectedItemPosition() const;
+  int GetNextSelectedItem(POSITION& pos) const;
+  int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
+
+  int GetTopIndex() const;
+  int GetCountPerPage() const;
+  BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+  // pt in client coordinates; -1 when no item is there.
+  int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+  int HitTest(LVHITTESTINFO* pHitTestInfo) const;
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+
+  // Answers the list held before; the list view does not own the list.
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  CImageList* GetImageList(int nImageListType) const;
+
+ private:
+  CImageList* m_pImageLists[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
 };

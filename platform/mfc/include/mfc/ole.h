@@ -6,9 +6,23 @@
 //   ones through OnRenderGlobalData) onto the clipboard, which takes the
 //   blocks; the clipboard then owns the source and, holding all it needs,
 //   lets it go at once (the source is deleted: make it with new, as for the
-//   home platform's clipboard). DoDragDrop has no drag loop yet: it fires
-//   the scripted-user event "COleDataSource::DoDragDrop" and answers
-//   DROPEFFECT_NONE.
+//   home platform's clipboard).
+// - DoDragDrop fires the scripted-user event "COleDataSource::DoDragDrop",
+//   then runs the drag loop over the scripted user's next drag answer
+//   (headless::DragStep). For each move the cursor goes to the step's
+//   screen point; the window there (WindowFromPoint), or its nearest parent
+//   or owner that has a registered COleDropTarget, gets OnDragEnter when the
+//   drag comes into it, OnDragOver while it stays and OnDragLeave when it
+//   goes, with the point in that window's client coordinates and the key
+//   state. Every step asks the drop source (a COleDropSource of its own
+//   when none is given) QueryContinueDrag, and after a move GiveFeedback
+//   with the effect the target answered (limited to the effects allowed).
+//   A drop where the target answered an effect calls OnDropEx, and OnDrop
+//   when that answers -1; the effect of the drop is returned. A drop where
+//   no target took the drag, and Escape, call OnDragLeave on the target
+//   the drag is in and answer DROPEFFECT_NONE. A drag with no answer
+//   queued is logged as a ScriptError and ends as Escape; every drag is
+//   logged (ShownKind::Drag: its steps and the effect).
 // - COleDataObject reads an IDataObject: the clipboard's (AttachClipboard)
 //   or a data source's. GetGlobalData answers a copy the caller frees.
 // - COleDropTarget records the window it serves (Register / Revoke); its
@@ -30,6 +44,14 @@
 #define DROPEFFECT_MOVE ((DROPEFFECT)2)
 #define DROPEFFECT_LINK ((DROPEFFECT)4)
 #define DROPEFFECT_SCROLL ((DROPEFFECT)0x80000000)
+#endif
+#ifndef MK_ALT
+#define MK_ALT 0x0020
+#endif
+#ifndef DRAGDROP_S_DROP
+#define DRAGDROP_S_DROP ((SCODE)0x00040100L)
+#define DRAGDROP_S_CANCEL ((SCODE)0x00040101L)
+#define DRAGDROP_S_USEDEFAULTCURSORS ((SCODE)0x00040102L)
 #endif
 #ifndef DVASPECT_CONTENT
 #define DVASPECT_CONTENT 1

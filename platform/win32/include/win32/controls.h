@@ -1,6 +1,7 @@
 // The standard and common controls: "Button", "Edit", "Static", "ComboBox",
-// "ListBox", "msctls_progress32", "msctls_trackbar32" and "msctls_updown32"
-// (and, in a bare form, "SysTabControl32" and "SysTreeView32").
+// "ListBox", "msctls_progress32", "msctls_trackbar32", "msctls_updown32",
+// "SysTreeView32" and "SysListView32" (and, in a bare form,
+// "SysTabControl32").
 // They are window classes with the home platform's messages and
 // notifications: a control tells its parent about changes through
 // WM_COMMAND (BN_, EN_, CBN_, LBN_ codes), WM_NOTIFY or WM_HSCROLL /
@@ -32,13 +33,16 @@
 #define TRACKBAR_CLASS TRACKBAR_CLASSW
 #define UPDOWN_CLASS UPDOWN_CLASSW
 
-// A tab control and a tree view exist as windows (so that a dialog template
-// can carry them) but hold no tabs or items yet: they answer their own
-// messages with 0 and draw only their background.
+// A tab control exists as a window (so that a dialog template can carry it)
+// but holds no tabs yet: it answers its own messages with 0 and draws only
+// its background.
 #define WC_TABCONTROLW L"SysTabControl32"
-#define WC_TREEVIEWW L"SysTreeView32"
 #define WC_TABCONTROL WC_TABCONTROLW
+// The tree view and the list view hold items (see their sections below).
+#define WC_TREEVIEWW L"SysTreeView32"
 #define WC_TREEVIEW WC_TREEVIEWW
+#define WC_LISTVIEWW L"SysListView32"
+#define WC_LISTVIEW WC_LISTVIEWW
 
 // Common controls are always there; these only answer TRUE.
 typedef struct tagINITCOMMONCONTROLSEX {
@@ -541,14 +545,30 @@ typedef struct _UDACCEL {
   UINT nInc;
 } UDACCEL, *LPUDACCEL;
 
-// The tree view's and list view's notification records. The headless
-// runtime has no tree or list view class of its own; controls that stand
-// for them fill these records as the home platform's do.
+// ---- Tree view
+// Items are shown as rows of TREEVIEW_ITEM_HEIGHT pixels, one per item
+// whose ancestors are all expanded, from the first visible row down; each
+// level is indented by TREEVIEW_INDENT pixels, then comes the item's image
+// (when the tree has an image list) and its label. The first visible row
+// moves only as far as TVM_ENSUREVISIBLE needs.
+// Item handles are 32-bit ids, unique in the process and never reused: once
+// an item is deleted its handle names nothing, and every message given it
+// fails (answers 0 / NULL / FALSE).
+#define TREEVIEW_ITEM_HEIGHT 18
+#define TREEVIEW_INDENT 19
 typedef struct _TREEITEM* HTREEITEM;
 #define TVI_ROOT ((HTREEITEM)(ULONG_PTR)-0x10000)
 #define TVI_FIRST ((HTREEITEM)(ULONG_PTR)-0x0FFFF)
 #define TVI_LAST ((HTREEITEM)(ULONG_PTR)-0x0FFFE)
 #define TVI_SORT ((HTREEITEM)(ULONG_PTR)-0x0FFFD)
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+#define TVS_EDITLABELS 0x0008
+#define TVS_DISABLEDRAGDROP 0x0010
+#define TVS_SHOWSELALWAYS 0x0020
+#define TVS_SINGLEEXPAND 0x0400
+#define TVS_FULLROWSELECT 0x1000
 #define TVIF_TEXT 0x0001
 #define TVIF_IMAGE 0x0002
 #define TVIF_PARAM 0x0004
@@ -561,6 +581,8 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVIS_DROPHILITED 0x0008
 #define TVIS_BOLD 0x0010
 #define TVIS_EXPANDED 0x0020
+#define TVIS_EXPANDEDONCE 0x0040
+#define TVIS_STATEIMAGEMASK 0xF000
 typedef struct tagTVITEMW {
   UINT mask;
   HTREEITEM hItem;
@@ -575,10 +597,76 @@ typedef struct tagTVITEMW {
 } TVITEMW, *LPTVITEMW;
 typedef TVITEMW TVITEM;
 typedef LPTVITEMW LPTVITEM;
+typedef struct tagTVINSERTSTRUCTW {
+  HTREEITEM hParent;
+  HTREEITEM hInsertAfter;  // an item of the parent, or TVI_FIRST / TVI_LAST / TVI_SORT
+  TVITEMW item;
+} TVINSERTSTRUCTW, *LPTVINSERTSTRUCTW;
+typedef TVINSERTSTRUCTW TVINSERTSTRUCT;
+typedef LPTVINSERTSTRUCTW LPTVINSERTSTRUCT;
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEMICON 0x0002
+#define TVHT_ONITEMLABEL 0x0004
+#define TVHT_ONITEMINDENT 0x0008
+#define TVHT_ONITEMBUTTON 0x0010
+#define TVHT_ONITEMRIGHT 0x0020
+#define TVHT_ONITEMSTATEICON 0x0040
+#define TVHT_ONITEM (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)
+#define TVHT_ABOVE 0x0100
+#define TVHT_BELOW 0x0200
+#define TVHT_TORIGHT 0x0400
+#define TVHT_TOLEFT 0x0800
+typedef struct tagTVHITTESTINFO {
+  POINT pt;  // client coordinates
+  UINT flags;
+  HTREEITEM hItem;
+} TVHITTESTINFO, *LPTVHITTESTINFO;
+// TVM_GETNEXTITEM / TVM_SELECTITEM codes
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
+#define TVGN_CARET 0x0009
+#define TVGN_LASTVISIBLE 0x000A
+// TVM_EXPAND codes
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+#define TV_FIRST 0x1100
+#define TVM_DELETEITEM (TV_FIRST + 1)       // lParam: item or TVI_ROOT (all)
+#define TVM_EXPAND (TV_FIRST + 2)           // wParam: TVE_ code; lParam: item
+#define TVM_GETITEMRECT (TV_FIRST + 4)      // wParam: text only; lParam: RECT* holding the item first
+#define TVM_GETCOUNT (TV_FIRST + 5)
+#define TVM_GETINDENT (TV_FIRST + 6)
+#define TVM_GETIMAGELIST (TV_FIRST + 8)
+#define TVM_SETIMAGELIST (TV_FIRST + 9)     // answers the list it held
+#define TVM_GETNEXTITEM (TV_FIRST + 10)     // wParam: TVGN_ code; lParam: item
+#define TVM_SELECTITEM (TV_FIRST + 11)      // wParam: TVGN_CARET / TVGN_DROPHILITE / TVGN_FIRSTVISIBLE
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+#define TVM_HITTEST (TV_FIRST + 17)         // lParam: TVHITTESTINFO*; answers the item
+#define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_GETITEMHEIGHT (TV_FIRST + 28)
+#define TVM_GETITEMSTATE (TV_FIRST + 39)    // wParam: item; lParam: mask
+#define TVM_INSERTITEMW (TV_FIRST + 50)     // lParam: TVINSERTSTRUCTW*; answers the item
+#define TVM_GETITEMW (TV_FIRST + 62)
+#define TVM_SETITEMW (TV_FIRST + 63)
+#define TVM_INSERTITEM TVM_INSERTITEMW
+#define TVM_GETITEM TVM_GETITEMW
+#define TVM_SETITEM TVM_SETITEMW
 // Why the selection changed (NMTREEVIEW::action).
 #define TVC_UNKNOWN 0x0000
 #define TVC_BYMOUSE 0x0001
 #define TVC_BYKEYBOARD 0x0002
+// TVN_SELCHANGING (answer TRUE to keep the old caret), TVN_SELCHANGED,
+// TVN_DELETEITEM (itemOld: the item going, with its lParam) and
+// TVN_ITEMEXPANDED go to the parent with this record.
 typedef struct tagNMTREEVIEWW {
   NMHDR hdr;
   UINT action;
@@ -602,6 +690,29 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define TVN_BEGINDRAG TVN_BEGINDRAGW
 #define TVN_DELETEITEM TVN_DELETEITEMW
 
+// ---- List view
+// Whatever its view style, the list shows its items as one column of rows
+// of LISTVIEW_ITEM_HEIGHT pixels from the top row down (no header row):
+// item i is at y = (i - top index) * LISTVIEW_ITEM_HEIGHT. A row holds the
+// item's image (when the list has a small or normal image list) and its
+// label. The top index moves only as far as LVM_ENSUREVISIBLE needs.
+#define LISTVIEW_ITEM_HEIGHT 18
+#define LVS_ICON 0x0000
+#define LVS_REPORT 0x0001
+#define LVS_SMALLICON 0x0002
+#define LVS_LIST 0x0003
+#define LVS_TYPEMASK 0x0003
+#define LVS_SINGLESEL 0x0004
+#define LVS_SHOWSELALWAYS 0x0008
+#define LVS_SORTASCENDING 0x0010
+#define LVS_SORTDESCENDING 0x0020
+#define LVS_SHAREIMAGELISTS 0x0040
+#define LVS_NOLABELWRAP 0x0080
+#define LVS_AUTOARRANGE 0x0100
+#define LVS_EDITLABELS 0x0200
+#define LVS_NOSCROLL 0x2000
+#define LVS_NOCOLUMNHEADER 0x4000
+#define LVS_NOSORTHEADER 0x8000
 #define LVIF_TEXT 0x00000001
 #define LVIF_IMAGE 0x00000002
 #define LVIF_PARAM 0x00000004
@@ -610,6 +721,115 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define LVIS_SELECTED 0x0002
 #define LVIS_CUT 0x0004
 #define LVIS_DROPHILITED 0x0008
+typedef struct tagLVITEMW {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+} LVITEMW, *LPLVITEMW;
+typedef LVITEMW LVITEM;
+typedef LPLVITEMW LPLVITEM;
+#define LVCF_FMT 0x0001
+#define LVCF_WIDTH 0x0002
+#define LVCF_TEXT 0x0004
+#define LVCF_SUBITEM 0x0008
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+typedef struct tagLVCOLUMNW {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+} LVCOLUMNW, *LPLVCOLUMNW;
+typedef LVCOLUMNW LVCOLUMN;
+typedef LPLVCOLUMNW LPLVCOLUMN;
+#define LVHT_NOWHERE 0x0001
+#define LVHT_ONITEMICON 0x0002
+#define LVHT_ONITEMLABEL 0x0004
+#define LVHT_ONITEMSTATEICON 0x0008
+#define LVHT_ONITEM (LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON)
+#define LVHT_ABOVE 0x0008
+#define LVHT_BELOW 0x0010
+#define LVHT_TORIGHT 0x0020
+#define LVHT_TOLEFT 0x0040
+typedef struct tagLVHITTESTINFO {
+  POINT pt;  // client coordinates
+  UINT flags;
+  int iItem;
+  int iSubItem;
+} LVHITTESTINFO, *LPLVHITTESTINFO;
+#define LVFI_PARAM 0x0001
+#define LVFI_STRING 0x0002
+#define LVFI_PARTIAL 0x0008
+#define LVFI_WRAP 0x0020
+typedef struct tagLVFINDINFOW {
+  UINT flags;
+  LPCWSTR psz;
+  LPARAM lParam;
+  POINT pt;
+  UINT vkDirection;
+} LVFINDINFOW, *LPLVFINDINFOW;
+typedef LVFINDINFOW LVFINDINFO;
+// LVM_GETNEXTITEM flags: the next item after wParam (-1: from the top)
+// having every state asked for (none: the next item).
+#define LVNI_ALL 0x0000
+#define LVNI_FOCUSED 0x0001
+#define LVNI_SELECTED 0x0002
+#define LVNI_CUT 0x0004
+#define LVNI_DROPHILITED 0x0008
+#define LVIR_BOUNDS 0
+#define LVIR_ICON 1
+#define LVIR_LABEL 2
+#define LVIR_SELECTBOUNDS 3
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
+#define LVM_FIRST 0x1000
+#define LVM_GETIMAGELIST (LVM_FIRST + 2)
+#define LVM_SETIMAGELIST (LVM_FIRST + 3)     // wParam: LVSIL_; answers the list it held
+#define LVM_GETITEMCOUNT (LVM_FIRST + 4)
+#define LVM_DELETEITEM (LVM_FIRST + 8)
+#define LVM_DELETEALLITEMS (LVM_FIRST + 9)
+#define LVM_GETNEXTITEM (LVM_FIRST + 12)
+#define LVM_GETITEMRECT (LVM_FIRST + 14)     // lParam: RECT* whose left holds the LVIR_ code
+#define LVM_HITTEST (LVM_FIRST + 18)         // lParam: LVHITTESTINFO*; answers the item or -1
+#define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_DELETECOLUMN (LVM_FIRST + 28)
+#define LVM_GETTOPINDEX (LVM_FIRST + 39)
+#define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
+#define LVM_SETITEMSTATE (LVM_FIRST + 43)    // wParam: item (-1: all); lParam: LVITEM* (state, stateMask)
+#define LVM_GETITEMSTATE (LVM_FIRST + 44)
+#define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
+#define LVM_GETITEMW (LVM_FIRST + 75)
+#define LVM_SETITEMW (LVM_FIRST + 76)
+#define LVM_INSERTITEMW (LVM_FIRST + 77)
+#define LVM_FINDITEMW (LVM_FIRST + 83)
+#define LVM_GETCOLUMNW (LVM_FIRST + 95)
+#define LVM_SETCOLUMNW (LVM_FIRST + 96)
+#define LVM_INSERTCOLUMNW (LVM_FIRST + 97)
+#define LVM_GETITEMTEXTW (LVM_FIRST + 115)
+#define LVM_SETITEMTEXTW (LVM_FIRST + 116)
+#define LVM_GETITEM LVM_GETITEMW
+#define LVM_SETITEM LVM_SETITEMW
+#define LVM_INSERTITEM LVM_INSERTITEMW
+#define LVM_FINDITEM LVM_FINDITEMW
+#define LVM_GETCOLUMN LVM_GETCOLUMNW
+#define LVM_SETCOLUMN LVM_SETCOLUMNW
+#define LVM_INSERTCOLUMN LVM_INSERTCOLUMNW
+#define LVM_GETITEMTEXT LVM_GETITEMTEXTW
+#define LVM_SETITEMTEXT LVM_SETITEMTEXTW
+// LVN_ITEMCHANGING (answer TRUE to refuse the change), LVN_ITEMCHANGED,
+// LVN_INSERTITEM, LVN_DELETEITEM and LVN_DELETEALLITEMS (answer TRUE to
+// have no LVN_DELETEITEM for each item) go to the parent with this record.
 typedef struct tagNMLISTVIEW {
   NMHDR hdr;
   int iItem;
@@ -623,7 +843,9 @@ typedef struct tagNMLISTVIEW {
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGING (LVN_FIRST - 0)
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)
+#define LVN_INSERTITEM (LVN_FIRST - 2)
 #define LVN_DELETEITEM (LVN_FIRST - 3)
+#define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
 

@@ -16,6 +16,9 @@
 //   person waits for it first: such a dialog may end itself.
 // - File dialogs, the colour dialog and popup menus take queued answers;
 //   without one they are cancelled.
+// - A drag and drop (OLE's modal drag loop) takes the next queued drag
+//   answer: the steps the person's mouse makes until the drop or Escape.
+//   A drag without one is logged as a ScriptError and ends as Escape.
 // - Event hooks run a function at a chosen moment: the nth time a named
 //   event fires (stand-ins and product code fire them).
 // An action a person could not do (no such control, control disabled or
@@ -26,6 +29,7 @@
 // the calling thread; dialog scripts run on the dialog's thread.
 #pragma once
 
+#include "win32/input.h"
 #include "win32/types.h"
 
 #include <cstddef>
@@ -126,7 +130,7 @@ struct DialogScript {
   DialogScript& Page(std::wstring path);
 };
 
-enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder };
+enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder, Drag };
 
 struct ShownMenuItem {
   std::wstring path;  // item text without '&' and accelerator; submenus as "Edit>Copy"
@@ -166,6 +170,26 @@ struct PrintAnswer {
   std::wstring printer;
   int copies = 1;
 };
+// One step of the person's mouse during a drag, taken one by one by the
+// drag loop:
+//   Move    the cursor goes to the screen point with the buttons and keys
+//           of keyState held (MK_LBUTTON, MK_RBUTTON, MK_SHIFT, MK_CONTROL,
+//           and OLE's MK_ALT bits);
+//   Drop    the buttons are released where the cursor is;
+//   Escape  the person presses Esc: the drag is cancelled.
+struct DragStep {
+  enum class Kind { Move, Drop, Escape };
+  Kind kind = Kind::Move;
+  POINT point{};
+  DWORD keyState = 0;
+
+  static DragStep Move(int x, int y, DWORD keyState = MK_LBUTTON);
+  static DragStep Drop();
+  static DragStep Escape();
+  // "move 120,40 keys 0x1", "drop", "escape"
+  std::wstring Describe() const;
+};
+
 struct MenuChoice {
   bool cancel = false;
   UINT commandId = 0;
@@ -193,6 +217,9 @@ class ScriptedUser {
   // The folder dialog (SHBrowseForFolderW): a folder, or cancel.
   static void QueueFolderAnswer(std::wstring folder);
   static void QueueFolderCancel();
+  // The steps of the next drag, from the cursor's first move to its Drop or
+  // Escape (a list that ends without either ends as Escape).
+  static void QueueDragAnswer(std::vector<DragStep> steps);
   // Answers queued and not yet taken, described one per line.
   static std::vector<std::wstring> PendingAnswers();
 
@@ -239,6 +266,7 @@ class ScriptedUser {
   static std::optional<MenuChoice> TakeMenuChoice();
   static std::optional<PrintAnswer> TakePrintAnswer();
   static std::optional<FileAnswer> TakeFolderAnswer();
+  static std::optional<std::vector<DragStep>> TakeDragAnswer();
   // Adds an entry to the log and answers its index; Update changes the
   // result and answer of an entry made earlier.
   static size_t Record(Shown entry);
