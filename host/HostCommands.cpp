@@ -1,4 +1,5 @@
 #include "HostCommands.h"
+#include "UserActions.h"
 
 #include <QuarnSdk.h>
 
@@ -278,6 +279,30 @@ CQuarnCommand::result PointLightCommand(const CQuarnCommandContext& context) {
   LX_Light light;
   light.SetStyle(LX::world_point_light);
   light.SetLocation(location);
+  return s.Add(*doc, light);
+}
+
+// A light along the segment between two points.
+CQuarnCommand::result LinearLightCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  LightSettings s;
+  LX_3dPoint start, end;
+  if (AskLightPoint(s, L"Start of the light", start) != CQuarnCommand::success ||
+      AskLightPoint(s, L"End of the light", end) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  const LX_3dVector length = end - start;
+  if (length.IsTiny()) {
+    App().Print(L"LinearLight: the two points must differ; nothing was added.\n");
+    return CQuarnCommand::failure;
+  }
+  LX_3dVector direction = LX_CrossProduct(length, LX_3dVector(0.0, 0.0, 1.0));
+  if (!direction.Unitize()) direction = LX_3dVector(1.0, 0.0, 0.0);
+  LX_Light light;
+  light.SetStyle(LX::world_linear_light);
+  light.SetLocation(start);
+  light.SetLength(length);
+  light.SetDirection(direction);
   return s.Add(*doc, light);
 }
 
@@ -772,23 +797,6 @@ CQuarnCommand::result RedrawCommand(const CQuarnCommandContext& context) {
 
 constexpr const wchar_t* kPlaceNames[2] = {L"attributes", L"geometry"};
 
-// The bytes of a regular file; false when it cannot be read whole.
-bool ReadFileBytes(const std::wstring& path, std::vector<unsigned char>& bytes) {
-  const std::string linux_path = win32::ToLinuxPath(path);
-  struct stat st {};
-  if (::stat(linux_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::ifstream in(linux_path, std::ios::binary);
-  if (!in) return false;
-  std::vector<unsigned char> read;
-  try {
-    read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (in.bad()) return false;
-  bytes.swap(read);
-  return true;
-}
 
 // A record of the class holding the bytes, made by the toolkit's model
 // reader itself from a one-record user-data list: a registered class reads
@@ -957,10 +965,28 @@ CQuarnCommand::result ExitCommand(const CQuarnCommandContext&) {
 
 }  // namespace
 
+bool ReadFileBytes(const std::wstring& path, std::vector<unsigned char>& bytes) {
+  const std::string linux_path = win32::ToLinuxPath(path);
+  struct stat st {};
+  if (::stat(linux_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(linux_path, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> read;
+  try {
+    read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (in.bad()) return false;
+  bytes.swap(read);
+  return true;
+}
+
 void AddHostCommands() {
   static bool added = false;
   if (added) return;
   added = true;
+  AddUserActions();
   struct Entry {
     const wchar_t* name;
     const char* id;
@@ -976,6 +1002,7 @@ void AddHostCommands() {
       {L"Sphere", "87F17F52-A090-4AF2-9C2C-6D7CCE681759", SphereCommand},
       {L"Plane", "D725B780-97DB-4E5D-AA82-B28F44AD3341", PlaneCommand},
       {L"PointLight", "542D1152-1F9F-420B-9235-91E37A1C9987", PointLightCommand},
+      {L"LinearLight", "6B0E4F27-93D1-4A8C-B5E2-1C7A0D38F964", LinearLightCommand},
       {L"SpotLight", "EB87DB53-AD32-4A53-9051-CF63DED79F90", SpotLightCommand},
       {L"DirectionalLight", "2FDB16A8-107C-48A1-9535-4ECFFEDFFE70", DirectionalLightCommand},
       {L"RectangularLight", "481516C9-8483-4885-B7B4-C23AAB401E37", RectangularLightCommand},

@@ -10,6 +10,7 @@
 //   Sphere <center> <radius>
 //   Plane <corner> <corner>  a rectangle parallel to XY
 //   PointLight <location>    options: Name= Intensity= Color=r,g,b Watts=
+//   LinearLight <start> <end>               options as PointLight's
 //   SpotLight <location> <target>           also Angle= (degrees) HotSpot=
 //   DirectionalLight <from> <to>
 //   RectangularLight <corner> <width end> <length end>
@@ -49,12 +50,28 @@
 //                            record id, copy count, and the length and
 //                            CRC-32 of the bytes each writes
 //   Exit
+//
+// Script user actions (what a person does meanwhile; not commands, so no
+// command runs for them and "!" before them cancels nothing; UserActions.h):
+//   _DragDrop Format=<format name> Data=<file> [Format=... Data=...]
+//             View=<view> <x>,<y> | Layer=<layer name> | Screen=<x>,<y>
+//             Drop|Cancel
+//                            another program's data object (each format
+//                            registered by name, its data the file's bytes)
+//                            dragged to the place and dropped or cancelled
+//                            there, as OLE drives the drop target under the
+//                            cursor; prints "Drag and drop effect: <n>"
+//                            with n the effect the drag ended with (0 none,
+//                            1 copy, 2 move, 4 link)
+//   _Wait <ms>               runs the user-interface thread's timers and
+//                            posted messages for that long on the host clock
 //   OptionsPage, DocumentPropertiesPage, PropertiesPage, Select, SelNone:
 //                            the dialogs of pages and the selection
 //                            (PageCommands.h)
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quarnhost {
 
@@ -64,5 +81,8 @@ void AddHostCommands();
 // A file name typed in a script or on the command line: Windows paths
 // ("C:\...", "\\server\...") stay, Linux paths become Z: paths.
 std::wstring HostPath(const std::wstring& typed);
+
+// The bytes of a regular file; false when it cannot be read whole.
+bool ReadFileBytes(const std::wstring& path, std::vector<unsigned char>& bytes);
 
 }  // namespace quarnhost

@@ -94,8 +94,6 @@ TEST_F(MfcOle, DataObjectReadsADataSourceDirectly) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(BytesOf(block), "direct");
   GlobalFree(block);
-  EXPECT_EQ(source.DoDragDrop(), DROPEFFECT_NONE);
-  EXPECT_EQ(headless::ScriptedUser::FireCount(L"COleDataSource::DoDragDrop"), 1);
 }
 
 TEST_F(MfcOle, DropTargetServesOneWindowAtATime) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 
 #include "mfc/wnd.h"
@@ -19,9 +21,6 @@ namespace {
 
 const IID kIIDUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-constexpr SCODE kDropDrop = 0x00040100;
-constexpr SCODE kDropCancel = 0x00040101;
-constexpr SCODE kUseDefaultCursors = 0x00040102;
 
 std::atomic<bool> g_oleInitialized{false};
 
@@ -125,11 +124,11 @@ void WINAPI ReleaseStgMedium(LPSTGMEDIUM pmedium) {
 // ---- COleDropSource
 
 SCODE COleDropSource::QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState) {
-  if (bEscapePressed) return kDropCancel;
-  if (!(dwKeyState & (MK_LBUTTON | MK_RBUTTON))) return kDropDrop;
+  if (bEscapePressed) return DRAGDROP_S_CANCEL;
+  if (!(dwKeyState & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
   return S_OK;
 }
-SCODE COleDropSource::GiveFeedback(DROPEFFECT) { return kUseDefaultCursors; }
+SCODE COleDropSource::GiveFeedback(DROPEFFECT) { return DRAGDROP_S_USEDEFAULTCURSORS; }
 BOOL COleDropSource::OnBeginDrag(CWnd*) { return TRUE; }
 
 // ---- COleDataSource
@@ -251,10 +250,169 @@ void PASCAL COleDataSource::FlushClipboard() {}
 
 COleDataSource* PASCAL COleDataSource::GetClipboardOwner() { return nullptr; }
 
-DROPEFFECT COleDataSource::DoDragDrop(DWORD, LPCRECT, COleDropSource*) {
-  headless::ScriptedUser::Fire(L"COleDataSource::DoDragDrop");
-  headless::ScriptedUser::ReportError(L"drag and drop is not available yet; the drag was cancelled");
-  return DROPEFFECT_NONE;
+namespace {
+
+// A window that takes drags and its registered drop target.
+struct DragTarget {
+  HWND hWnd = nullptr;
+  COleDropTarget* target = nullptr;
+  bool operator==(const DragTarget&) const = default;
+};
+
+// The window's parent (a child window) or owner (a top-level one).
+HWND ParentOrOwner(HWND hWnd) {
+  if (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD) return ::GetAncestor(hWnd, GA_PARENT);
+  return ::GetWindow(hWnd, GW_OWNER);
+}
+
+DragTarget TargetAt(POINT screen) {
+  for (HWND hWnd = ::WindowFromPoint(screen); hWnd != nullptr; hWnd = ParentOrOwner(hWnd))
+    if (COleDropTarget* target = COleDropTarget::FromWindow(hWnd)) return {hWnd, target};
+  return {};
+}
+
+// Whether the target still serves its window (a handler may revoke it or
+// destroy the window).
+bool Alive(const DragTarget& t) {
+  return t.target != nullptr && ::IsWindow(t.hWnd) && COleDropTarget::FromWindow(t.hWnd) == t.target;
+}
+
+CPoint ClientPoint(HWND hWnd, POINT screen) {
+  POINT point = screen;
+  ::ScreenToClient(hWnd, &point);
+  return CPoint(point);
+}
+
+// The effects a target may answer: those the source allows, without the
+// scroll bit.
+DROPEFFECT Allowed(DROPEFFECT effect, DWORD allowed) {
+  if (effect == static_cast<DROPEFFECT>(-1)) return DROPEFFECT_NONE;
+  return effect & allowed & ~DROPEFFECT_SCROLL;
+}
+
+// The keys and buttons a drag step holds, pressed for GetKeyState while the
+// drag runs and released at its end.
+class DragKeys {
+ public:
+  ~DragKeys() { Hold(0); }
+  void Hold(DWORD keyState) {
+    for (const auto& [flag, key] : kKeys) {
+      const bool down = (keyState & flag) != 0;
+      if (down != ((m_held & flag) != 0)) win32::SetKeyDown(key, down);
+    }
+    m_held = keyState;
+  }
+
+ private:
+  static constexpr std::pair<DWORD, int> kKeys[] = {{MK_LBUTTON, VK_LBUTTON}, {MK_RBUTTON, VK_RBUTTON},
+                                                    {MK_MBUTTON, VK_MBUTTON}, {MK_SHIFT, VK_SHIFT},
+                                                    {MK_CONTROL, VK_CONTROL}, {MK_ALT, VK_MENU}};
+  DWORD m_held = 0;
+};
+
+constexpr DWORD kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+
+}  // namespace
+
+DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* pDropSource) {
+  using headless::DragStep;
+  using headless::ScriptedUser;
+  ScriptedUser::Fire(L"COleDataSource::DoDragDrop");
+
+  std::optional<std::vector<DragStep>> answer = ScriptedUser::TakeDragAnswer();
+  headless::Shown shown;
+  shown.kind = headless::ShownKind::Drag;
+  shown.flags = dwEffects;
+  shown.scripted = answer.has_value();
+  std::wstring steps;
+  for (const DragStep& step : answer.value_or(std::vector<DragStep>{}))
+    steps += (steps.empty() ? L"" : L"; ") + step.Describe();
+  shown.text = steps;
+  const size_t entry = ScriptedUser::Record(shown);
+  if (!answer) {
+    ScriptedUser::ReportError(L"the drag was not scripted; it ended as Escape");
+    answer = std::vector<DragStep>{DragStep::Escape()};
+  }
+
+  COleDropSource defaultSource;
+  COleDropSource* source = pDropSource != nullptr ? pDropSource : &defaultSource;
+  COleDataObject data;
+  data.Attach(static_cast<LPDATAOBJECT>(GetInterface(&IID_IDataObject)), FALSE);
+  DragKeys keys;
+  DragTarget current;
+  DROPEFFECT effect = DROPEFFECT_NONE;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  // The drag starts with the left button down and the keys as they are.
+  DWORD keyState = (static_cast<DWORD>(win32::MouseKeyFlags()) & ~kButtons) | MK_LBUTTON;
+
+  auto leave = [&]() {
+    if (Alive(current)) current.target->OnDragLeave(CWnd::FromHandle(current.hWnd));
+    current = {};
+  };
+  auto move = [&](POINT screen) {
+    cursor = screen;
+    ::SetCursorPos(screen.x, screen.y);
+    const DragTarget under = TargetAt(screen);
+    if (!(under == current) || !Alive(current)) {
+      leave();
+      current = under;
+      effect = current.target != nullptr
+                   ? Allowed(current.target->OnDragEnter(CWnd::FromHandle(current.hWnd), &data, keyState,
+                                                         ClientPoint(current.hWnd, screen)),
+                             dwEffects)
+                   : DROPEFFECT_NONE;
+    } else {
+      effect = Allowed(current.target->OnDragOver(CWnd::FromHandle(current.hWnd), &data, keyState,
+                                                  ClientPoint(current.hWnd, screen)),
+                       dwEffects);
+    }
+    source->GiveFeedback(effect);
+  };
+  // The drop goes where the cursor is, to a target that answered an effect;
+  // otherwise the target only sees the drag leave.
+  auto drop = [&]() -> DROPEFFECT {
+    if (!Alive(current) || effect == DROPEFFECT_NONE) {
+      leave();
+      return DROPEFFECT_NONE;
+    }
+    CWnd* wnd = CWnd::FromHandle(current.hWnd);
+    const CPoint point = ClientPoint(current.hWnd, cursor);
+    DROPEFFECT result = current.target->OnDropEx(wnd, &data, effect, dwEffects, point);
+    if (result == static_cast<DROPEFFECT>(-1))
+      result = current.target->OnDrop(wnd, &data, effect, point) ? effect : DROPEFFECT_NONE;
+    current = {};
+    return Allowed(result, dwEffects);
+  };
+
+  std::optional<DROPEFFECT> result;
+  for (const DragStep& step : *answer) {
+    BOOL escape = FALSE;
+    switch (step.kind) {
+      case DragStep::Kind::Move: keyState = step.keyState; break;
+      case DragStep::Kind::Drop: keyState &= ~kButtons; break;
+      case DragStep::Kind::Escape: escape = TRUE; break;
+    }
+    keys.Hold(keyState);
+    const SCODE go = source->QueryContinueDrag(escape, keyState);
+    if (go == DRAGDROP_S_CANCEL) {
+      leave();
+      result = DROPEFFECT_NONE;
+    } else if (go == DRAGDROP_S_DROP) {
+      result = drop();
+    } else if (step.kind == DragStep::Kind::Move) {
+      move(step.point);
+    }
+    if (result) break;
+    win32::PumpMessages();
+  }
+  if (!result) {
+    ScriptedUser::ReportError(L"the drag's steps ended without a drop or Escape; it ended as Escape");
+    leave();
+    result = DROPEFFECT_NONE;
+  }
+  ScriptedUser::Update(entry, static_cast<INT_PTR>(*result));
+  return *result;
 }
 
 // ---- COleDataObject

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,8 @@
 #include "quarn/QuarnToolBar.h"
 
 class CQuarnDropTarget;
+class CQuarnDropHost;
+class CQuarnLayerListCtrl;
 class CQuarnUiDockBarManager;
 class CWnd;
 
@@ -50,6 +53,13 @@ class CQuarnHost {
   };
   struct ScriptFrame {
     std::deque<QuarnScriptToken> tokens;
+    // Started while a user action ran: once its own tokens are used up,
+    // input comes from the frame below.
+    bool reads_outer = false;
+  };
+  struct UserAction {
+    std::wstring name;
+    std::function<bool()> run;
   };
 
   PlugInEntry* FindEntry(const CQuarnPlugIn* plugin);
@@ -59,6 +69,8 @@ class CQuarnHost {
 
   HWND main_window = nullptr;
   CWnd* main_frame = nullptr;   // the MFC object of the main window
+  CQuarnLayerListCtrl* layer_list = nullptr;   // a child of the main window
+  CQuarnDropHost* drop_host = nullptr;         // registered on the main window
   HMENU menu_bar = nullptr;
   CQuarnUiDockBarManager* dock_bars = nullptr;   // made on first use, kept for the process
   CQuarnUiToolBarManager tool_bars;
@@ -71,6 +83,8 @@ class CQuarnHost {
   LX_wString prompt;
 
   std::vector<ScriptFrame> frames;
+  std::vector<UserAction> user_actions;
+  int action_depth = 0;
   int command_depth = 0;
   bool cancel_pending = false;
   size_t cancel_level = 0;   // frames below this index are cancelled

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "QuarnDropHost.h"
 #include "QuarnHost.h"
+#include "quarn/QuarnLayerListCtrl.h"
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnPlugIn.h"
 
@@ -106,7 +108,7 @@ HWND CQuarnApp::CreateMainWindow() {
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), L"&Help");
   auto* frame = new CQuarnMainFrame();
-  if (!frame->CreateEx(0, nullptr, L"Quarn", WS_OVERLAPPEDWINDOW, 0, 0, 1600, 1000, nullptr, bar)) {
+  if (!frame->CreateEx(0, nullptr, L"Quarn", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1600, 1000, nullptr, bar)) {
     delete frame;
     DestroyMenu(bar);
     return nullptr;
@@ -114,6 +116,18 @@ HWND CQuarnApp::CreateMainWindow() {
   m_host->main_frame = frame;
   m_host->main_window = frame->GetSafeHwnd();
   m_host->menu_bar = bar;
+  // The layer list along the right edge, above the views; drags over the
+  // main window and its children reach the host's one drop target.
+  auto* layers = new CQuarnLayerListCtrl();
+  if (layers->CreateEx(0, nullptr, L"Layers", WS_CHILD | WS_VISIBLE, 1400, 0, 200, 1000, frame->GetSafeHwnd(), nullptr))
+    m_host->layer_list = layers;
+  else
+    delete layers;
+  auto* drop = new CQuarnDropHost();
+  if (drop->Register(frame))
+    m_host->drop_host = drop;
+  else
+    delete drop;
   // Plug-in menus put in before the window existed.
   for (const CQuarnHost::InsertedMenu& m : m_host->menus) {
     const int pos = std::max(GetMenuItemCount(bar) - 1, 0);
@@ -125,7 +139,20 @@ HWND CQuarnApp::CreateMainWindow() {
 
 CWnd* CQuarnApp::MainFrame() const { return MainWnd() != nullptr ? m_host->main_frame : nullptr; }
 
+CQuarnLayerListCtrl* CQuarnApp::LayerListCtrl() const { return MainWnd() != nullptr ? m_host->layer_list : nullptr; }
+
 void QuarnDestroyMainFrame(CQuarnHost& host) {
+  if (host.drop_host != nullptr) {
+    host.drop_host->Revoke();
+    delete host.drop_host;
+    host.drop_host = nullptr;
+  }
+  if (host.layer_list != nullptr) {
+    if (host.layer_list->GetSafeHwnd() != nullptr && ::IsWindow(host.layer_list->GetSafeHwnd()))
+      host.layer_list->DestroyWindow();
+    delete host.layer_list;
+    host.layer_list = nullptr;
+  }
   if (host.main_frame != nullptr) {
     if (host.main_frame->GetSafeHwnd() != nullptr && ::IsWindow(host.main_frame->GetSafeHwnd()))
       host.main_frame->DestroyWindow();

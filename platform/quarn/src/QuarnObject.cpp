@@ -40,6 +40,17 @@ bool CQuarnObject::Select(bool select) {
   return true;
 }
 
+bool CQuarnObject::IsSelected(bool) const { return m_selected; }
+
+bool CQuarnObject::Select(bool select, bool, bool, bool ignoreLayerLocking) {
+  if (select && m_attributes.Mode() == LX::locked_object) return false;
+  if (select && !ignoreLayerLocking && m_doc != nullptr) {
+    const CQuarnLayer* layer = m_doc->LayerTable().Layer(m_attributes.m_layer_index);
+    if (layer != nullptr && layer->IsLocked()) return false;
+  }
+  return Select(select);
+}
+
 bool CQuarnObject::IsMeshable(LX::mesh_type) const { return false; }
 
 int CQuarnObject::GetMeshes(LX::mesh_type, LX_SimpleArray<const LX_Mesh*>&) const { return 0; }

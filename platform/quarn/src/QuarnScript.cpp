@@ -120,6 +120,32 @@ void CQuarnApp::UnregisterCommand(CQuarnCommand* command) {
 
 bool CQuarnApp::InCommand() const { return m_host->command_depth > 0; }
 
+namespace {
+
+// The frame whose tokens are the next input: the innermost, or below it
+// while it reads on from the frame it was started in and has none left.
+CQuarnHost::ScriptFrame* InputFrame(std::vector<CQuarnHost::ScriptFrame>& frames) {
+  for (size_t i = frames.size(); i-- > 0;) {
+    if (!frames[i].tokens.empty() || !frames[i].reads_outer) return &frames[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CQuarnApp::RegisterScriptUserAction(const wchar_t* name, std::function<bool()> action) {
+  if (name == nullptr || *name == 0 || !action) return;
+  for (CQuarnHost::UserAction& a : m_host->user_actions) {
+    if (win32::EqualNoCase(a.name, name)) {
+      a.run = std::move(action);
+      return;
+    }
+  }
+  m_host->user_actions.push_back({name, std::move(action)});
+}
+
+bool CQuarnApp::RunningScriptUserAction() const { return m_host->action_depth > 0; }
+
 bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled) {
   cancelled = false;
   quoted = false;
@@ -129,12 +155,13 @@ bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancell
     cancelled = true;
     return false;
   }
-  if (m_host->frames.empty() || m_host->frames.back().tokens.empty()) {
+  CQuarnHost::ScriptFrame* frame = InputFrame(m_host->frames);
+  if (frame == nullptr || frame->tokens.empty()) {
     m_host->input_exhausted = true;
     return false;
   }
-  QuarnScriptToken t = std::move(m_host->frames.back().tokens.front());
-  m_host->frames.back().tokens.pop_front();
+  QuarnScriptToken t = std::move(frame->tokens.front());
+  frame->tokens.pop_front();
   if (!t.quoted && t.text == L"!") {
     cancelled = true;
     return false;
@@ -145,8 +172,9 @@ bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancell
 }
 
 bool CQuarnApp::PeekScriptInput(std::wstring& token, bool& quoted) const {
-  if (m_host->frames.empty() || m_host->frames.back().tokens.empty()) return false;
-  const QuarnScriptToken& t = m_host->frames.back().tokens.front();
+  const CQuarnHost::ScriptFrame* frame = InputFrame(m_host->frames);
+  if (frame == nullptr || frame->tokens.empty()) return false;
+  const QuarnScriptToken& t = frame->tokens.front();
   token = t.text;
   quoted = t.quoted;
   return true;
@@ -181,6 +209,13 @@ CQuarnCommand::result RunOneCommand(CQuarnApp& app, CQuarnHost& host, CQuarnComm
   return result;
 }
 
+const CQuarnHost::UserAction* FindUserAction(const CQuarnHost& host, const std::wstring& token) {
+  const std::wstring name = !token.empty() && token[0] == L'_' ? token.substr(1) : token;
+  for (const CQuarnHost::UserAction& a : host.user_actions)
+    if (win32::EqualNoCase(a.name, name)) return &a;
+  return nullptr;
+}
+
 }  // namespace
 
 bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
@@ -192,6 +227,7 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
   }
   CQuarnHost& host = *m_host;
   host.frames.emplace_back();
+  host.frames.back().reads_outer = host.action_depth > 0;
   for (QuarnScriptToken& t : tokens) host.frames.back().tokens.push_back(std::move(t));
   bool ok = true;
   while (!host.frames.back().tokens.empty() && !host.exit_requested) {
@@ -207,6 +243,23 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
       continue;
     }
     if (!t.quoted && QuarnIsEnterToken(t.text)) continue;
+    if (const CQuarnHost::UserAction* action = t.quoted ? nullptr : FindUserAction(host, t.text)) {
+      // Copied: the action may register actions itself.
+      const CQuarnHost::UserAction run = *action;
+      ++host.action_depth;
+      bool done = false;
+      try {
+        done = run.run();
+      } catch (...) {
+        done = false;
+      }
+      --host.action_depth;
+      if (!done) {
+        Print(L"%s failed.\n", run.name.c_str());
+        ok = false;
+      }
+      continue;
+    }
     bool dash = false;
     CQuarnCommand* command = t.quoted ? nullptr : ResolveCommand(*this, t.text, &dash);
     // The tokens after an unknown command cannot be told apart from its

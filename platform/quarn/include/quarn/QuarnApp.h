@@ -37,6 +37,7 @@ class CQuarnView;
 class CQuarnPlugIn;
 class CQuarnRenderPlugIn;
 class CQuarnDropTarget;
+class CQuarnLayerListCtrl;
 class CQuarnEventWatcher;
 class CQuarnProfileContext;
 class CQuarnGet;
@@ -86,6 +87,10 @@ class CQuarnApp {
   // CreateMainWindow.
   CWnd* MainFrame() const;
   HWND CreateMainWindow();
+  // The layer list on the main window (a live window listing the open
+  // document's layers, see quarn/QuarnLayerListCtrl.h); null without a main
+  // window.
+  CQuarnLayerListCtrl* LayerListCtrl() const;
   // The rectangle of the monitor that shows the main window (the screen
   // when there is no main window).
   bool MonitorRect(RECT& rect) const;
@@ -138,6 +143,17 @@ class CQuarnApp {
   // The next input token without taking it; false when the script has none
   // left.
   bool PeekScriptInput(std::wstring& token, bool& quoted) const;
+  // Script user actions: words of a script that stand for what a person
+  // does meanwhile (drag something in, wait), not commands. An action runs
+  // where the script names it ("_Name" or "Name", any case), reads its own
+  // input with NextScriptInput, and answers false when it failed (the
+  // script prints "<name> failed." and goes on). No command runs for it:
+  // InCommand stays as it was and a "!" before it cancels nothing. A script
+  // started while an action runs (by a drop or a timer) runs as typed, and
+  // input its command wants beyond it comes from the tokens after the
+  // action.
+  void RegisterScriptUserAction(const wchar_t* name, std::function<bool()> action);
+  bool RunningScriptUserAction() const;
   // The command table.
   CQuarnCommand* FindCommand(const wchar_t* name, bool english = true) const;
   int CommandCount() const;

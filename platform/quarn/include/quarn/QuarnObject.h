@@ -46,10 +46,17 @@ class CQuarnObject {
   // Visible: not hidden and on a visible layer.
   bool IsVisible() const;
   bool IsLocked() const;
-  bool IsSelected() const { return m_selected; }
+  // Whether the object is selected. Objects here have no sub-objects, so
+  // checkSubObjects changes nothing.
+  bool IsSelected(bool checkSubObjects = false) const;
   // Selects or deselects; the document's watchers hear of it. False for a
   // deleted object or one outside a document.
   bool Select(bool select = true);
+  // The same, as the host's full form: syncHighlight and persistent are
+  // the host's display choices (every selection here is persistent and
+  // highlighted); a locked object is never selected, one on a locked layer
+  // only with ignoreLayerLocking (deselecting always works).
+  bool Select(bool select, bool syncHighlight, bool persistent, bool ignoreLayerLocking);
 
   // Whether the host can make meshes of this type for the object, and the
   // meshes themselves (appended; answers how many).

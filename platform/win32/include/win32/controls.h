@@ -840,6 +840,19 @@ typedef struct tagNMLISTVIEW {
   POINT ptAction;
   LPARAM lParam;
 } NMLISTVIEW, *LPNMLISTVIEW;
+// NM_CLICK, NM_RCLICK and NM_DBLCLK from a list view: the item under the
+// mouse (-1: none) and the point in client coordinates.
+typedef struct tagNMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+} NMITEMACTIVATE, *LPNMITEMACTIVATE;
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGING (LVN_FIRST - 0)
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)

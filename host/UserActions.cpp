@@ -1,0 +1,233 @@
+#include "UserActions.h"
+
+#include <QuarnSdk.h>
+#include <afxole.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostCommands.h"
+
+namespace quarnhost {
+
+namespace {
+
+CQuarnApp& App() { return QuarnApp(); }
+
+struct Word {
+  std::wstring text;
+  bool quoted = false;
+};
+
+std::optional<Word> NextWord() {
+  Word word;
+  bool cancelled = false;
+  if (!App().NextScriptInput(word.text, word.quoted, cancelled)) return std::nullopt;
+  return word;
+}
+
+bool Is(const Word& word, const wchar_t* name) {
+  if (word.quoted) return false;
+  std::wstring text = word.text;
+  if (!text.empty() && text[0] == L'_') text.erase(0, 1);
+  return win32::EqualNoCase(text, name);
+}
+
+bool SplitOption(const Word& word, std::wstring& name, std::wstring& value) {
+  const size_t equals = word.text.find(L'=');
+  if (word.quoted || equals == std::wstring::npos || equals == 0) return false;
+  name = word.text.substr(0, equals);
+  value = word.text.substr(equals + 1);
+  return true;
+}
+
+bool ParseInt(const std::wstring& text, long long& value) {
+  if (text.empty() || text.size() > 11) return false;
+  size_t i = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
+    v = v * 10 + (text[i] - L'0');
+  }
+  value = text[0] == L'-' ? -v : v;
+  return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// "<x>,<y>" in whole numbers.
+bool ParsePoint(const std::wstring& text, POINT& point) {
+  const size_t comma = text.find(L',');
+  long long x = 0, y = 0;
+  if (comma == std::wstring::npos || !ParseInt(text.substr(0, comma), x) || !ParseInt(text.substr(comma + 1), y))
+    return false;
+  point = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+  return true;
+}
+
+bool Refuse(const wchar_t* action, const std::wstring& why) {
+  App().Print(L"%s: %s; nothing was done.\n", action, why.c_str());
+  return false;
+}
+
+// ---- _Wait
+
+bool WaitAction() {
+  const std::optional<Word> word = NextWord();
+  long long ms = 0;
+  if (!word || word->quoted || !ParseInt(word->text, ms) || ms < 0)
+    return Refuse(L"Wait", L"it waits a whole number of milliseconds, 0 or more");
+  // Small steps, so that timers fire at their time and what they post is
+  // handled before the clock moves on.
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
+  for (;;) {
+    while (App().PumpMessage()) {
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end || App().ExitRequested()) break;
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
+  }
+  return true;
+}
+
+// ---- _DragDrop
+
+// The view of the active document with that name (without regard to case).
+CQuarnView* FindView(const std::wstring& name) {
+  CQuarnDoc* doc = App().ActiveDoc();
+  if (doc == nullptr) return nullptr;
+  LX_SimpleArray<CQuarnView*> views;
+  doc->GetViewList(views, true, true);
+  for (int i = 0; i < views.Count(); ++i)
+    if (views[i] != nullptr && win32::EqualNoCase(views[i]->ActiveViewport().Name(), name)) return views[i];
+  return nullptr;
+}
+
+// The drop target OLE would ask at a screen point: the one of the window
+// there, else of its nearest ancestor or owner that has one.
+COleDropTarget* DropTargetAt(POINT screen, HWND& window) {
+  for (HWND h = ::WindowFromPoint(screen); h != nullptr;) {
+    if (COleDropTarget* target = COleDropTarget::FromWindow(h)) {
+      window = h;
+      return target;
+    }
+    HWND parent = ::GetParent(h);
+    h = parent != nullptr ? parent : ::GetWindow(h, GW_OWNER);
+  }
+  window = nullptr;
+  return nullptr;
+}
+
+// A window of the place brought to the top of its siblings, as a person
+// brings the view or panel they drag into into sight.
+void BringToTop(HWND window) {
+  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool DragDropAction() {
+  const wchar_t* kName = L"DragDrop";
+  // The source frees the blocks it holds on every way out.
+  auto source = std::make_unique<COleDataSource>();
+  std::optional<Word> word = NextWord();
+  int formats = 0;
+  while (word) {
+    std::wstring name, value;
+    if (!SplitOption(*word, name, value) || !win32::EqualNoCase(name, L"Format")) break;
+    if (value.empty()) return Refuse(kName, L"a format is named by Format=<format name>");
+    const std::optional<Word> data = NextWord();
+    std::wstring dataName, path;
+    if (!data || !SplitOption(*data, dataName, path) || !win32::EqualNoCase(dataName, L"Data") || path.empty())
+      return Refuse(kName, L"each Format= is followed by Data=<file>");
+    std::vector<unsigned char> bytes;
+    if (!ReadFileBytes(HostPath(path), bytes)) return Refuse(kName, L"the file \"" + path + L"\" cannot be read");
+    const UINT format = ::RegisterClipboardFormatW(value.c_str());
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(bytes.size(), 1));
+    if (format == 0 || block == nullptr) {
+      if (block != nullptr) ::GlobalFree(block);
+      return Refuse(kName, L"the data of \"" + value + L"\" cannot be held");
+    }
+    if (void* p = ::GlobalLock(block)) {
+      if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+      ::GlobalUnlock(block);
+    }
+    source->CacheGlobalData(static_cast<CLIPFORMAT>(format), block);
+    ++formats;
+    word = NextWord();
+  }
+  if (formats == 0) return Refuse(kName, L"the data is given as Format=<format name> Data=<file>");
+
+  // The place, as a point on the screen.
+  std::wstring placeName, placeValue;
+  if (!word || !SplitOption(*word, placeName, placeValue))
+    return Refuse(kName, L"the place is View=<view> <x>,<y>, Layer=<layer> or Screen=<x>,<y>");
+  POINT screen{};
+  if (win32::EqualNoCase(placeName, L"View")) {
+    CQuarnView* view = FindView(placeValue);
+    if (view == nullptr || view->GetSafeHwnd() == nullptr) return Refuse(kName, L"there is no view \"" + placeValue + L"\"");
+    const std::optional<Word> at = NextWord();
+    if (!at || at->quoted || !ParsePoint(at->text, screen))
+      return Refuse(kName, L"a point in the view is given as <x>,<y>");
+    BringToTop(view->GetSafeHwnd());
+    ::ClientToScreen(view->GetSafeHwnd(), &screen);
+  } else if (win32::EqualNoCase(placeName, L"Layer")) {
+    CQuarnLayerListCtrl* list = App().LayerListCtrl();
+    CQuarnDoc* doc = App().ActiveDoc();
+    const int layer = doc != nullptr ? doc->LayerTable().FindLayer(placeValue.c_str()) : -1;
+    RECT row{};
+    if (list == nullptr || layer < 0 || !list->GetRowRect(list->RowOfLayer(layer), row))
+      return Refuse(kName, L"the layer list shows no layer \"" + placeValue + L"\"");
+    BringToTop(list->GetSafeHwnd());
+    screen = POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ::ClientToScreen(list->GetSafeHwnd(), &screen);
+  } else if (win32::EqualNoCase(placeName, L"Screen")) {
+    if (!ParsePoint(placeValue, screen)) return Refuse(kName, L"a screen point is given as Screen=<x>,<y>");
+  } else {
+    return Refuse(kName, L"the place is View=<view> <x>,<y>, Layer=<layer> or Screen=<x>,<y>");
+  }
+  const std::optional<Word> end = NextWord();
+  const bool drop = end && Is(*end, L"Drop");
+  if (!end || (!drop && !Is(*end, L"Cancel"))) return Refuse(kName, L"the drag ends with Drop or Cancel");
+
+  COleDataObject data;
+  data.Attach(static_cast<LPDATAOBJECT>(source->GetInterface(&IID_IDataObject)), FALSE);
+  const DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  DROPEFFECT effect = DROPEFFECT_NONE;
+  HWND window = nullptr;
+  if (COleDropTarget* target = DropTargetAt(screen, window)) {
+    CWnd* wnd = CWnd::FromHandle(window);
+    POINT client = screen;
+    ::ScreenToClient(window, &client);
+    const CPoint point(client.x, client.y);
+    effect = target->OnDragEnter(wnd, &data, MK_LBUTTON, point) & allowed;
+    // The target may have gone with the window while it handled the drag.
+    if (COleDropTarget::FromWindow(window) == target) effect = target->OnDragOver(wnd, &data, MK_LBUTTON, point) & allowed;
+    if (COleDropTarget::FromWindow(window) != target) {
+      effect = DROPEFFECT_NONE;
+    } else if (!drop || effect == DROPEFFECT_NONE) {
+      target->OnDragLeave(wnd);
+      effect = DROPEFFECT_NONE;
+    } else {
+      const DROPEFFECT handled = target->OnDropEx(wnd, &data, effect, allowed, point);
+      if (handled != static_cast<DROPEFFECT>(-1))
+        effect = handled & allowed;
+      else if (!target->OnDrop(wnd, &data, effect, point))
+        effect = DROPEFFECT_NONE;
+    }
+  }
+  data.Release();
+  App().Print(L"Drag and drop effect: %u\n", static_cast<unsigned>(effect));
+  return true;
+}
+
+}  // namespace
+
+void AddUserActions() {
+  App().RegisterScriptUserAction(L"DragDrop", DragDropAction);
+  App().RegisterScriptUserAction(L"Wait", WaitAction);
+}
+
+}  // namespace quarnhost
