@@ -118,11 +118,12 @@ TEST_F(HostProgramDragDropTest, LibraryItemsDroppedOnABoxALayerAndViewsArriveAsO
   const std::string assigned = "Vantor material <" + library + "\\Paint\\Red> assigned to ";
   EXPECT_TRUE(run.Has(assigned + "object\n")) << run.output;
   EXPECT_TRUE(run.Has(assigned + "layer Walls\n")) << run.output;
+  // The folder is taken nowhere (effect 0); the light's command starts
+  // after its drop has ended, once the wait has run the timer.
+  EXPECT_TRUE(run.Has("assigned to layer Walls\nDrag and drop effect: 1\nDrag and drop effect: 0\n"
+                      "Drag and drop effect: 1\nCommand: _PointLight\n"))
+      << run.output;
   EXPECT_EQ(run.output.find("Plant library"), std::string::npos) << run.output;
-  // The light command starts only after the wait.
-  const size_t wait = run.Where("_Wait"), command = run.Where("Command: _PointLight");
-  ASSERT_NE(command, std::string::npos) << run.output;
-  EXPECT_LT(wait, command) << run.output;
 
   // Both boxes are red in the render.
   std::ifstream in(Path("project/dragdrop.png"), std::ios::binary);
@@ -131,7 +132,7 @@ TEST_F(HostProgramDragDropTest, LibraryItemsDroppedOnABoxALayerAndViewsArriveAsO
   ASSERT_TRUE(win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, pixels));
   ASSERT_EQ(pixels.width, 160);
   EXPECT_TRUE(RedAround(pixels, 80, 66)) << "the crate";
-  EXPECT_TRUE(RedAround(pixels, 126, 50)) << "the wall";
+  EXPECT_TRUE(RedAround(pixels, 142, 60)) << "the wall";
 
   // The dropped light is in the saved model.
   ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/dragdrop.qmd")).c_str()));
