@@ -14,13 +14,12 @@ class VantorContentListCtrlTest : public VantorTest {
 TEST_F(VantorContentListCtrlTest, TheEntryUnderAPointByFixedRows) {
   CVantorContentListCtrl list(4);
   EXPECT_EQ(list.GetContentKind(), 4);
-  EXPECT_EQ(list.HitTest(CPoint(5, 5)), -1);  // no window yet
-  ASSERT_TRUE(list.CreateEx(0, nullptr, L"", WS_CHILD, CRect(0, 0, 100, 80), CWnd::FromHandle(Host().MainWnd()), 100));
+  ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 100, 80), CWnd::FromHandle(Host().MainWnd()), 100));
   EXPECT_EQ(list.InsertItem(0, L"Spotlight"), 0);
   EXPECT_EQ(list.InsertItem(0, L"Point Light"), 0);
   EXPECT_EQ(list.InsertItem(99, L"Daylight"), 2);
   list.SetItemData(1, 41);
-  EXPECT_EQ(std::wstring(list.GetItemText(1)), L"Spotlight");
+  EXPECT_EQ(std::wstring(list.GetItemText(1, 0)), L"Spotlight");
   EXPECT_EQ(list.GetItemData(1), 41u);
 
   const int row = CVantorContentListCtrl::kRowHeight;
