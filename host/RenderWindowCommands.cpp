@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HostCommands.h"
+#include "UserActions.h"
 
 namespace quarnhost {
 
@@ -636,6 +637,29 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     else return Refuse(L"ScriptedUser", L"a menu answer is an id or an item's \"path\"");
     return CQuarnCommand::success;
   }
+  if (Is(*kind, L"Drag")) {
+    // A drag the product starts: the cursor goes to the view's point, then
+    // the button is released there or Esc pressed.
+    const auto place = NextWord();
+    const auto at = place ? NextWord() : std::nullopt;
+    const auto end = at ? NextWord() : std::nullopt;
+    if (!end) return NoInput(L"ScriptedUser");
+    std::wstring name, view;
+    POINT client{}, screen{};
+    const size_t comma = at->text.find(L',');
+    int x = 0, y = 0;
+    if (!SplitOption(*place, name, view) || !win32::EqualNoCase(name, L"View") || at->quoted ||
+        comma == std::wstring::npos || !ParseInt(at->text.substr(0, comma), x) ||
+        !ParseInt(at->text.substr(comma + 1), y))
+      return Refuse(L"ScriptedUser", L"a drag answer is _Drag View=<view> <x>,<y> Drop|Cancel");
+    if (!Is(*end, L"Drop") && !Is(*end, L"Cancel"))
+      return Refuse(L"ScriptedUser", L"a drag ends with Drop or Cancel, not \"" + end->text + L"\"");
+    client = POINT{x, y};
+    if (!ViewPointOnScreen(view, client, screen)) return Refuse(L"ScriptedUser", L"there is no view \"" + view + L"\"");
+    ScriptedUser::QueueDragAnswer({headless::DragStep::Move(screen.x, screen.y),
+                                   Is(*end, L"Drop") ? headless::DragStep::Drop() : headless::DragStep::Escape()});
+    return CQuarnCommand::success;
+  }
   if (Is(*kind, L"Dialog")) return QueueDialog();
   if (Is(*kind, L"Key")) return QueueStageKey();
   if (Is(*kind, L"Log")) {
@@ -643,7 +667,7 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
-                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Dialog, _Key and _Log");
+                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Dialog, _Key and _Log");
 }
 
 // ---- Render settings, the clipboard and the printer

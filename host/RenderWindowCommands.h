@@ -20,6 +20,11 @@
 //        _File "<path>" | _File _Cancel
 //        _Print [Printer="..."] [Copies=n] _Enter | _Print _Cancel
 //        _Menu <id|"path">
+//        _Drag View=<view> <x>,<y> Drop|Cancel
+//                                 a drag the product starts: the cursor
+//                                 goes to the view's client point (the
+//                                 view brought to the top), then the
+//                                 button is released there or Esc pressed
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos

@@ -166,13 +166,11 @@ bool DragDropAction() {
     return Refuse(kName, L"the place is View=<view> <x>,<y>, Layer=<layer> or Screen=<x>,<y>");
   POINT screen{};
   if (win32::EqualNoCase(placeName, L"View")) {
-    CQuarnView* view = FindView(placeValue);
-    if (view == nullptr || view->GetSafeHwnd() == nullptr) return Refuse(kName, L"there is no view \"" + placeValue + L"\"");
     const std::optional<Word> at = NextWord();
-    if (!at || at->quoted || !ParsePoint(at->text, screen))
+    POINT client{};
+    if (!at || at->quoted || !ParsePoint(at->text, client))
       return Refuse(kName, L"a point in the view is given as <x>,<y>");
-    BringToTop(view->GetSafeHwnd());
-    ::ClientToScreen(view->GetSafeHwnd(), &screen);
+    if (!ViewPointOnScreen(placeValue, client, screen)) return Refuse(kName, L"there is no view \"" + placeValue + L"\"");
   } else if (win32::EqualNoCase(placeName, L"Layer")) {
     CQuarnLayerListCtrl* list = App().LayerListCtrl();
     CQuarnDoc* doc = App().ActiveDoc();
@@ -224,6 +222,14 @@ bool DragDropAction() {
 }
 
 }  // namespace
+
+bool ViewPointOnScreen(const std::wstring& viewName, POINT client, POINT& screen) {
+  CQuarnView* view = FindView(viewName);
+  if (view == nullptr || view->GetSafeHwnd() == nullptr) return false;
+  BringToTop(view->GetSafeHwnd());
+  screen = client;
+  return ::ClientToScreen(view->GetSafeHwnd(), &screen) != FALSE;
+}
 
 void AddUserActions() {
   App().RegisterScriptUserAction(L"DragDrop", DragDropAction);
