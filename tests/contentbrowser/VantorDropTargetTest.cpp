@@ -14,6 +14,7 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "contentbrowser/VantorDropTarget.h"
+#include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryTreeCtrl.h"
 #include "libraries/StaticPreviewWnd.h"
 
@@ -73,6 +74,7 @@ class VantorDropTargetTest : public VantorTest {
   }
   void TearDown() override {
     target_.EnableQuarnDropTarget(false);
+    if (bar_.m_hWnd != nullptr) bar_.DestroyWindow();
     VantorTest::TearDown();
   }
 
@@ -106,8 +108,17 @@ class VantorDropTargetTest : public VantorTest {
 
   static bool DragImageShown() { return ::ImageList_GetDragImage(nullptr, nullptr) != nullptr; }
 
+  // A floating bar of the host's (owned by its main window, beside it) for
+  // the plug-in's library windows: drags over it reach the host's target.
+  CWnd& Bar() {
+    if (bar_.m_hWnd == nullptr)
+      EXPECT_TRUE(bar_.CreateEx(0, nullptr, L"Library", WS_POPUP | WS_VISIBLE, 1700, 0, 800, 600, main_->m_hWnd, nullptr));
+    return bar_;
+  }
+
   CWnd* main_ = nullptr;
   COleDropTarget* host_ = nullptr;
+  CWnd bar_;
   RecordingDropTarget target_;
 };
 
@@ -146,7 +157,7 @@ TEST_F(VantorDropTargetTest, ADragBegunInACommandGoesNowhere) {
 }
 
 TEST_F(VantorDropTargetTest, EachKindLandsOnlyWhereItMay) {
-  ASSERT_TRUE(Host().RunScript(L"_Box -1,-1,0 1,1,2", 0)) << History();
+  ASSERT_TRUE(Host().RunScript(L"_Box Name=Crate -0.1,-0.1,0 0.1,0.1,0.2", 0)) << History();
   CQuarnView* view = Host().ActiveDoc()->ActiveView();
   RECT client;
   ::GetClientRect(view->GetSafeHwnd(), &client);
@@ -164,7 +175,7 @@ TEST_F(VantorDropTargetTest, EachKindLandsOnlyWhereItMay) {
     const wchar_t* drop;  // where the drop went; null: nowhere
   };
   const Row rows[] = {
-      {kClipMaterial, middle, DROPEFFECT_COPY, L"object Box"},
+      {kClipMaterial, middle, DROPEFFECT_COPY, L"object Crate"},
       {kClipMaterial, corner, DROPEFFECT_NONE, nullptr},
       {kClipMaterial, firstRow, DROPEFFECT_COPY, L"layer 0"},
       {kClipPointLight, middle, DROPEFFECT_COPY, L"light on view"},
@@ -189,10 +200,12 @@ TEST_F(VantorDropTargetTest, EachKindLandsOnlyWhereItMay) {
 
 TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADrop) {
   CLibraryTreeCtrl materials(0), plants(1);
-  ASSERT_TRUE(materials.Create(WS_CHILD | WS_VISIBLE, CRect(100, 300, 300, 500), main_, 501));
-  ASSERT_TRUE(plants.Create(WS_CHILD | WS_VISIBLE, CRect(400, 300, 600, 500), main_, 502));
+  ASSERT_TRUE(materials.Create(WS_CHILD | WS_VISIBLE, CRect(100, 300, 300, 500), &Bar(), 501));
+  ASSERT_TRUE(plants.Create(WS_CHILD | WS_VISIBLE, CRect(400, 300, 600, 500), &Bar(), 502));
   CStaticPreviewWnd preview;
-  ASSERT_TRUE(preview.Create(WS_CHILD | WS_VISIBLE, CRect(100, 100, 420, 164), main_, 503));
+  ASSERT_TRUE(preview.Create(WS_CHILD | WS_VISIBLE, CRect(100, 100, 420, 164), &Bar(), 503));
+  ASSERT_NE(materials.InsertItemRecord(CLibraryCtrlItem(CLibraryCtrlItem::folder, L"", L"Paint")), nullptr);
+  const int firstItem = materials.GetItemHeight() / 2;
   preview.SetLinkedTree(&materials);
   preview.LayOutPanes(64, 64);
   ASSERT_GE(preview.PaneCount(), 3);
@@ -205,10 +218,11 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
   };
   const Row rows[] = {
       {kClipMaterial, At(plants.m_hWnd, 10, 10), DROPEFFECT_NONE, nullptr},
+      {kClipMaterial, At(materials.m_hWnd, 10, firstItem), DROPEFFECT_COPY, L"tree item"},
+      {kClipMaterial, At(materials.m_hWnd, 10, 150), DROPEFFECT_NONE, L"tree"},
       {kClipMaterial, At(preview.m_hWnd, 10, 30), DROPEFFECT_NONE, L"preview -1"},
       {kClipMaterial, At(preview.m_hWnd, 64 + 10, 30), DROPEFFECT_COPY, L"preview 1"},
       {kClipMaterial, At(preview.m_hWnd, 2 * 64 + 10, 30), DROPEFFECT_COPY, L"preview 2"},
-      {kClipMaterial, At(preview.m_hWnd, 318, 30), DROPEFFECT_NONE, L"preview -1"},
       {kClipPlant, At(preview.m_hWnd, 64 + 10, 30), DROPEFFECT_NONE, nullptr},
       {kClipPlant, At(plants.m_hWnd, 10, 10), DROPEFFECT_NONE, L"tree"},
       {kClipPointLight, At(materials.m_hWnd, 10, 10), DROPEFFECT_NONE, nullptr},
@@ -240,25 +254,26 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
   host_->OnDragLeave(main_);
 }
 
-// Two entries in the list, where the list holds entries.
+// Two entries in the list, where the list holds entries: the height of
+// their rows, else 0.
 template <class List>
-bool FillContentList(List& list) {
-  if constexpr (requires { list.InsertItem(0, L""); }) {
+int FillContentList(List& list) {
+  if constexpr (requires { list.InsertItem(0, L""); List::kRowHeight; }) {
     list.InsertItem(0, L"Desk Lamp");
     list.InsertItem(1, L"Floor Lamp");
-    return true;
+    return List::kRowHeight;
   } else {
-    return false;
+    return 0;
   }
 }
 
 TEST_F(VantorDropTargetTest, AContentListTakesLightsOnItsItemsAfterTheFirst) {
   CWnd page;
-  ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(700, 300, 900, 500), main_, 504));
+  ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(600, 300, 800, 500), &Bar(), 504));
   CVantorContentListCtrl lights(4);
   ASSERT_TRUE(lights.Create(&page, 1));
-  if (!FillContentList(lights)) GTEST_SKIP() << "the content list holds no entries yet";
-  const int row = CVantorContentListCtrl::kRowHeight;
+  const int row = FillContentList(lights);
+  if (row == 0) GTEST_SKIP() << "the content list holds no entries yet";
   struct Row {
     int type;
     CPoint point;

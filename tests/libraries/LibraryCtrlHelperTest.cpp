@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VantorTest.h"
+#include "LibraryControlsTestSupport.h"
 #include "WindowRecorder.h"
 #include "core/VantorDialog.h"
 #include "libraries/LibraryCtrlHelper.h"
@@ -22,6 +23,9 @@
 #include "libraries/StaticPreviewWnd.h"
 
 namespace {
+
+using librarytest::Add;
+using librarytest::Select;
 
 // A plug-in dialog as the host of a control: it keeps the codes it gets.
 class HostDialog : public CVantorDialog {
@@ -43,6 +47,7 @@ class LibraryCtrlHelperTest : public VantorTest {
     VantorTest::SetUp();
     ASSERT_NE(Host().NewDocument(), nullptr);
     parent_ = recorder_.Create(WS_OVERLAPPEDWINDOW, nullptr, 0, L"Browser", RECT{0, 0, 800, 600});
+    librarytest::ReflectNotifications(recorder_);
   }
 
   static CLibraryCtrlItem Definition(const wchar_t* name, const wchar_t* folder = L"") {
@@ -86,9 +91,9 @@ class LibraryCtrlHelperTest : public VantorTest {
 TEST_F(LibraryCtrlHelperTest, CodesOutsideTheDispatcherAreIgnored) {
   auto tree = Make<CLibraryTreeCtrl>(0);
   tree->m_doubleClickActions = false;
-  CLibraryCtrlItem* red = tree->InsertItem(Definition(L"Red"));
+  CLibraryCtrlItem* red = Add(*tree, Definition(L"Red"));
   auto strip = Bind(tree->Helper());
-  ASSERT_TRUE(tree->SelectItem(red));
+  ASSERT_TRUE(Select(*tree, red));
   ASSERT_GE(strip->PaneCount(), 2);
   CLibraryCtrlPreviewPaneItem& pane = *strip->Pane(1);
   pane.SetItem(*red);
@@ -130,17 +135,17 @@ TEST_F(LibraryCtrlHelperTest, DoubleClickedPaneGoesOnOnlyForTheSelectionOfAContr
     if (c.list) {
       list = Make<CLibraryListCtrl>(0);
       list->m_doubleClickActions = c.edits;
-      red = list->InsertItem(Definition(L"Red"));
+      red = Add(*list, Definition(L"Red"));
       control = list.get();
     } else {
       tree = Make<CLibraryTreeCtrl>(0);
       tree->m_doubleClickActions = c.edits;
-      red = tree->InsertItem(Definition(L"Red"));
+      red = Add(*tree, Definition(L"Red"));
       control = tree.get();
     }
     CLibraryCtrlHelper& helper = c.list ? list->Helper() : tree->Helper();
     auto strip = Bind(helper);
-    ASSERT_TRUE(c.list ? list->SelectItem(red) : tree->SelectItem(red));
+    ASSERT_TRUE(c.list ? Select(*list, red) : Select(*tree, red));
     ASSERT_GE(strip->PaneCount(), 2);
     CLibraryCtrlPreviewPaneItem loose(Definition(c.paneShows));
     CLibraryCtrlPreviewPaneItem* pane = c.heldPane ? strip->Pane(1) : &loose;

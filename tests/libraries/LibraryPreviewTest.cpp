@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "VantorTest.h"
+#include "LibraryControlsTestSupport.h"
 #include "WindowRecorder.h"
 #include "core/VantorApp.h"
 #include "libraries/LibraryAccessor.h"
@@ -29,6 +30,9 @@
 #include "render/VantorToolkit.h"
 
 namespace {
+
+using librarytest::Add;
+using librarytest::Select;
 
 namespace fs = std::filesystem;
 
@@ -66,6 +70,7 @@ class LibraryPreviewTest : public VantorTest {
     VantorTest::SetUp();
     ASSERT_NE(Host().NewDocument(), nullptr);
     parent_ = recorder_.Create(WS_OVERLAPPEDWINDOW, nullptr, 0, L"Browser", RECT{0, 0, 800, 600});
+    librarytest::ReflectNotifications(recorder_);
     App().Toolkit()->EmptyCachedLists();
   }
 
@@ -205,10 +210,10 @@ TEST_F(LibraryPreviewTest, SelectionDrivesTheLivePaneAndAFolderClearsIt) {
   auto strip = MakeStrip(200, 120);
   tree->Helper().AttachPreviewWnd(strip.get());
   EXPECT_EQ(strip->LinkedTree(), tree.get());
-  CLibraryCtrlItem* red = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
-  CLibraryCtrlItem* folder = tree->InsertItem(Item(CLibraryCtrlItem::folder, L"Metals", L"Paints"));
+  CLibraryCtrlItem* red = Add(*tree, Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
+  CLibraryCtrlItem* folder = Add(*tree, Item(CLibraryCtrlItem::folder, L"Metals", L"Paints"));
 
-  ASSERT_TRUE(tree->SelectItem(red));
+  ASSERT_TRUE(Select(*tree, red));
   const CQuarnUiDib& live = tree->Helper().Dib();
   ASSERT_EQ(live.Width(), 120);
   EXPECT_FALSE(AllWindowColor(live));
@@ -222,7 +227,7 @@ TEST_F(LibraryPreviewTest, SelectionDrivesTheLivePaneAndAFolderClearsIt) {
 
   // A folder empties the picture, and the live pane still hears of it; the
   // definition last shown stays named.
-  ASSERT_TRUE(tree->SelectItem(folder));
+  ASSERT_TRUE(Select(*tree, folder));
   EXPECT_TRUE(AllWindowColor(live));
   EXPECT_EQ(Pixels(strip->Pane(0)->m_dib), Pixels(live));
   EXPECT_EQ(std::wstring(tree->Helper().PreviewItemPath()), L"Red");
@@ -244,12 +249,12 @@ TEST_F(LibraryPreviewTest, ListSelectionAndDeselection) {
   ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 400}, CWnd::FromHandle(parent_), 1238));
   CWnd* preview = MakeRecordingPreview(64, 64);
   list.Helper().AttachPreviewWnd(preview);
-  CLibraryCtrlItem* blue = list.InsertItem(Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
+  CLibraryCtrlItem* blue = Add(list, Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
 
-  ASSERT_TRUE(list.SelectItem(blue));
+  ASSERT_TRUE(Select(list, blue));
   EXPECT_EQ(list.Helper().GetSelectedItem(), blue);
   EXPECT_FALSE(AllWindowColor(list.Helper().Dib()));
-  ASSERT_TRUE(list.SelectItem(nullptr));
+  ASSERT_TRUE(Select(list, nullptr));
   EXPECT_TRUE(AllWindowColor(list.Helper().Dib()));
   // The parent hears of the selected row only; the preview window of both.
   EXPECT_EQ(CodesTo(parent_), (std::vector<WPARAM>{4, 5}));
@@ -327,9 +332,9 @@ TEST_F(LibraryPreviewTest, PaneMenuEnablesPaneActionsOnlyForShortcutPanes) {
   auto tree = MakeTree(0);
   auto strip = MakeStrip(200, 100);
   tree->Helper().AttachPreviewWnd(strip.get());
-  CLibraryCtrlItem* red = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
-  CLibraryCtrlItem* blue = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
-  ASSERT_TRUE(tree->SelectItem(red));
+  CLibraryCtrlItem* red = Add(*tree, Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
+  CLibraryCtrlItem* blue = Add(*tree, Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
+  ASSERT_TRUE(Select(*tree, red));
 
   auto showMenu = [&](CLibraryCtrlPreviewPaneItem& pane) {
     headless::ScriptedUser::QueueMenuCancel();
@@ -396,8 +401,8 @@ TEST_F(LibraryPreviewTest, PaneMenuEntriesByContentType) {
     tree->Helper().AttachPreviewWnd(strip.get());
     CLibraryCtrlItem item = Item(CLibraryCtrlItem::definition, L"Thing", L"Nowhere");
     item.m_lightType = c.lightType;
-    CLibraryCtrlItem* selected = tree->InsertItem(item);
-    ASSERT_TRUE(tree->SelectItem(selected));
+    CLibraryCtrlItem* selected = Add(*tree, item);
+    ASSERT_TRUE(Select(*tree, selected));
     CLibraryCtrlPreviewPaneItem live;
     live.m_paneIndex = 0;
     if (c.choice != nullptr)
@@ -420,8 +425,8 @@ TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
   auto tree = MakeTree(0);
   auto strip = MakeStrip(120, 60);
   tree->Helper().AttachPreviewWnd(strip.get());
-  CLibraryCtrlItem* red = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
-  ASSERT_TRUE(tree->SelectItem(red));
+  CLibraryCtrlItem* red = Add(*tree, Item(CLibraryCtrlItem::definition, L"Red", L"Paints"));
+  ASSERT_TRUE(Select(*tree, red));
   auto send = [&](int code, CLibraryCtrlPreviewPaneItem& pane) {
     tree->SendMessage(RegisterLibraryCtrlMessage(), code, reinterpret_cast<LPARAM>(&pane));
     Pump();
@@ -463,8 +468,8 @@ TEST_F(LibraryPreviewTest, NewSkyColourRendersTheSelectedPlantAgain) {
   auto tree = MakeTree(1);
   auto strip = MakeStrip(80, 80);
   tree->Helper().AttachPreviewWnd(strip.get());
-  CLibraryCtrlItem* oak = tree->InsertItem(Item(CLibraryCtrlItem::definition, L"Oak", L"Trees"));
-  ASSERT_TRUE(tree->SelectItem(oak));
+  CLibraryCtrlItem* oak = Add(*tree, Item(CLibraryCtrlItem::definition, L"Oak", L"Trees"));
+  ASSERT_TRUE(Select(*tree, oak));
   const CQuarnUiDib& live = tree->Helper().Dib();
   const COLORREF before = PixelAt(live, 0, live.Height() - 1);   // top left: sky
   EXPECT_NE(before, RGB(200, 30, 160));

@@ -161,10 +161,10 @@ bool AssignLibraryMaterialToObject(const wchar_t* libraryPath, const CQuarnObjec
   if (report)
     QuarnApp().Print(LocalizeString(L"Vantor material <%s\\%s> assigned to object\n", 444), libraryPath, itemPath);
   // Selecting again makes the host's panels show the new material.
-  if (object->IsSelected()) {
+  if (object->IsSelected(false)) {
     CQuarnObject* selected = const_cast<CQuarnObject*>(object);
-    selected->Select(false);
-    selected->Select(true);
+    selected->Select(false, true, true, false);
+    selected->Select(true, true, true, false);
   }
   return true;
 }

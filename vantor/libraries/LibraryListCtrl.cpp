@@ -7,7 +7,12 @@ namespace {
 const UINT kLibraryCtrlMessage = RegisterLibraryCtrlMessage();
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CLibraryListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CLibraryListCtrl, CListCtrl)
+
+BEGIN_MESSAGE_MAP(CLibraryListCtrl, CListCtrl)
+  ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, &CLibraryListCtrl::OnItemChanged)
+  ON_NOTIFY_REFLECT(LVN_DELETEITEM, &CLibraryListCtrl::OnDeleteItem)
+  ON_WM_DESTROY()
   ON_REGISTERED_MESSAGE(kLibraryCtrlMessage, &CLibraryListCtrl::OnLibraryCtrlMessage)
 END_MESSAGE_MAP()
 
@@ -20,41 +25,60 @@ CLibraryListCtrl::~CLibraryListCtrl() {
 }
 
 BOOL CLibraryListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CWnd::Create(nullptr, L"", style, rect, parent, id);
+  style = (style & ~static_cast<DWORD>(LVS_TYPEMASK)) | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+  return CListCtrl::Create(style, rect, parent, id);
 }
 
-CLibraryCtrlItem* CLibraryListCtrl::InsertItem(const CLibraryCtrlItem& item) {
-  m_items.push_back(std::make_unique<CLibraryCtrlItem>(item));
-  return m_items.back().get();
-}
-
-int CLibraryListCtrl::IndexOf(const CLibraryCtrlItem* item) const {
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].get() == item) return static_cast<int>(i);
-  return -1;
-}
-
-bool CLibraryListCtrl::SelectItem(CLibraryCtrlItem* item) {
-  const int index = IndexOf(item);
-  if (item != nullptr && index < 0) return false;
-  NMLISTVIEW notification{};
-  notification.hdr.hwndFrom = m_hWnd;
-  notification.hdr.idFrom = static_cast<UINT_PTR>(m_hWnd != nullptr ? GetDlgCtrlID() : 0);
-  notification.hdr.code = LVN_ITEMCHANGED;
-  notification.uChanged = LVIF_STATE;
-  if (item == nullptr) {
-    // The old row loses its selection.
-    notification.iItem = IndexOf(m_selected);
-    notification.uOldState = LVIS_SELECTED;
-    notification.lParam = reinterpret_cast<LPARAM>(m_selected);
-  } else {
-    notification.iItem = index;
-    notification.uNewState = LVIS_SELECTED | LVIS_FOCUSED;
-    notification.lParam = reinterpret_cast<LPARAM>(item);
+int CLibraryListCtrl::InsertItemRecord(const CLibraryCtrlItem& record, bool select) {
+  if (m_hWnd == nullptr) return -1;
+  auto* copy = new CLibraryCtrlItem(record);
+  const int row = CListCtrl::InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount(), record.m_name, 0, 0,
+                                        m_helper.GetItemImage(record), reinterpret_cast<LPARAM>(copy));
+  if (row < 0) {
+    delete copy;
+    return -1;
   }
-  m_selected = item;
-  m_helper.OnListItemChanged(notification);
+  if (select) SelectRow(row, true);
+  return row;
+}
+
+CLibraryCtrlItem* CLibraryListCtrl::GetItemRecord(int row) const {
+  if (!IsValidRow(row)) return nullptr;
+  return reinterpret_cast<CLibraryCtrlItem*>(GetItemData(row));
+}
+
+int CLibraryListCtrl::GetSelectedRow() const {
+  if (m_hWnd == nullptr) return -1;
+  return GetNextItem(-1, LVNI_SELECTED);
+}
+
+CLibraryCtrlItem* CLibraryListCtrl::GetSelectedItem(int* row) const {
+  const int selected = GetSelectedRow();
+  if (row != nullptr) *row = selected;
+  return GetItemRecord(selected);
+}
+
+bool CLibraryListCtrl::IsValidRow(int row) const { return m_hWnd != nullptr && row >= 0 && row < GetItemCount(); }
+
+bool CLibraryListCtrl::SelectRow(int row, bool ensureVisible) {
+  if (!IsValidRow(row)) return false;
+  SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  if (ensureVisible) EnsureVisible(row, FALSE);
   return true;
+}
+
+void CLibraryListCtrl::ClearSelection() {
+  if (m_hWnd != nullptr) SetItemState(-1, 0, LVIS_SELECTED);
+}
+
+int CLibraryListCtrl::SelectItemByName(const wchar_t* name) {
+  if (name == nullptr || *name == 0) return -1;
+  const LX_wString wanted(name);
+  for (int row = 0; IsValidRow(row); ++row) {
+    const CLibraryCtrlItem* record = GetItemRecord(row);
+    if (record != nullptr && record->m_name.EqualNoCase(wanted)) return SelectRow(row, true) ? row : -1;
+  }
+  return -1;
 }
 
 void CLibraryListCtrl::SetPartnerTree(CLibraryTreeCtrl* tree) {
@@ -66,6 +90,35 @@ void CLibraryListCtrl::SetPartnerTree(CLibraryTreeCtrl* tree) {
   }
 }
 
+// Only changes of the selected state move the preview: a row gaining it
+// shows its definition, a row losing it clears the preview.
+void CLibraryListCtrl::OnItemChanged(NMHDR* notification, LRESULT* result) {
+  auto* change = reinterpret_cast<NMLISTVIEW*>(notification);
+  *result = 0;
+  if ((change->uChanged & LVIF_STATE) == 0 || ((change->uOldState ^ change->uNewState) & LVIS_SELECTED) == 0) return;
+  NMLISTVIEW copy = *change;
+  // The row's record, whatever the control put into the notification.
+  copy.lParam = reinterpret_cast<LPARAM>(GetItemRecord(change->iItem));
+  m_helper.OnListItemChanged(copy);
+}
+
+void CLibraryListCtrl::OnDeleteItem(NMHDR* notification, LRESULT* result) {
+  const auto* row = reinterpret_cast<NMLISTVIEW*>(notification);
+  delete GetItemRecord(row->iItem);
+  if (IsValidRow(row->iItem)) SetItemData(row->iItem, 0);
+  *result = 0;
+}
+
+// A parent that does not hand notifications back to the control would
+// leave the records behind, so the list frees them itself before it goes.
+void CLibraryListCtrl::OnDestroy() {
+  for (int row = 0; IsValidRow(row); ++row) {
+    delete GetItemRecord(row);
+    SetItemData(row, 0);
+  }
+  CListCtrl::OnDestroy();
+}
+
 LRESULT CLibraryListCtrl::OnLibraryCtrlMessage(WPARAM code, LPARAM lParam) {
-  return m_helper.OnRegisteredMessage(m_selected, lParam, static_cast<int>(code));
+  return m_helper.OnRegisteredMessage(GetSelectedItem(), lParam, static_cast<int>(code));
 }

@@ -1,5 +1,7 @@
 #include "LibraryTreeCtrl.h"
 
+#include <vector>
+
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
 
@@ -7,7 +9,12 @@ namespace {
 const UINT kLibraryCtrlMessage = RegisterLibraryCtrlMessage();
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CLibraryTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CLibraryTreeCtrl, CTreeCtrl)
+
+BEGIN_MESSAGE_MAP(CLibraryTreeCtrl, CTreeCtrl)
+  ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CLibraryTreeCtrl::OnSelChanged)
+  ON_NOTIFY_REFLECT(TVN_DELETEITEM, &CLibraryTreeCtrl::OnDeleteItem)
+  ON_WM_DESTROY()
   ON_REGISTERED_MESSAGE(kLibraryCtrlMessage, &CLibraryTreeCtrl::OnLibraryCtrlMessage)
 END_MESSAGE_MAP()
 
@@ -21,38 +28,48 @@ CLibraryTreeCtrl::~CLibraryTreeCtrl() {
 }
 
 BOOL CLibraryTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CWnd::Create(nullptr, L"", style, rect, parent, id);
+  return CTreeCtrl::Create(style, rect, parent, id);
 }
 
-CLibraryCtrlItem* CLibraryTreeCtrl::InsertItem(const CLibraryCtrlItem& item) {
-  m_items.push_back(std::make_unique<CLibraryCtrlItem>(item));
-  return m_items.back().get();
+HTREEITEM CLibraryTreeCtrl::InsertItemRecord(const CLibraryCtrlItem& record, HTREEITEM parent) {
+  if (m_hWnd == nullptr) return nullptr;
+  auto* copy = new CLibraryCtrlItem(record);
+  const int image = m_helper.GetItemImage(record);
+  HTREEITEM item = CTreeCtrl::InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, record.m_name,
+                                         image, image, 0, 0, reinterpret_cast<LPARAM>(copy), parent, TVI_SORT);
+  if (item == nullptr) delete copy;
+  return item;
 }
 
-bool CLibraryTreeCtrl::SelectItem(CLibraryCtrlItem* item) {
-  if (item != nullptr) {
-    bool ours = false;
-    for (const auto& own : m_items) ours = ours || own.get() == item;
-    if (!ours) return false;
+CLibraryCtrlItem* CLibraryTreeCtrl::GetItemRecord(HTREEITEM item) const {
+  if (item == nullptr || m_hWnd == nullptr) return nullptr;
+  return reinterpret_cast<CLibraryCtrlItem*>(GetItemData(item));
+}
+
+CLibraryCtrlItem* CLibraryTreeCtrl::GetSelectedItem() const {
+  if (m_hWnd == nullptr) return nullptr;
+  return GetItemRecord(CTreeCtrl::GetSelectedItem());
+}
+
+HTREEITEM CLibraryTreeCtrl::FindItemOfRecord(const CLibraryCtrlItem* record) const {
+  if (record == nullptr || m_hWnd == nullptr) return nullptr;
+  std::vector<HTREEITEM> pending;
+  for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) pending.push_back(item);
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    if (GetItemRecord(item) == record) return item;
+    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
+      pending.push_back(child);
   }
-  NMTREEVIEW notification{};
-  notification.hdr.hwndFrom = m_hWnd;
-  notification.hdr.idFrom = static_cast<UINT_PTR>(m_hWnd != nullptr ? GetDlgCtrlID() : 0);
-  notification.hdr.code = TVN_SELCHANGEDW;
-  notification.action = TVC_UNKNOWN;
-  notification.itemOld.mask = TVIF_PARAM;
-  notification.itemOld.lParam = reinterpret_cast<LPARAM>(m_caret);
-  notification.itemNew.mask = TVIF_PARAM;
-  notification.itemNew.lParam = reinterpret_cast<LPARAM>(item);
-  m_caret = item;
-  m_helper.OnTreeSelChanged(notification);
-  return true;
+  return nullptr;
 }
 
-// The least tree draws no rows, so no point lies on an item.
-HTREEITEM CLibraryTreeCtrl::HitTest(CPoint, UINT* flags) const {
-  if (flags != nullptr) *flags = 0;
-  return nullptr;
+bool CLibraryTreeCtrl::SetPlantPreviewMode(int mode) {
+  if ((mode & 3) == 0) return false;
+  m_helper.m_plantPreviewMode = mode & 3;
+  if (m_partnerList != nullptr) m_partnerList->Helper().m_plantPreviewMode = mode & 3;
+  return true;
 }
 
 void CLibraryTreeCtrl::SetPartnerList(CLibraryListCtrl* list) {
@@ -64,6 +81,36 @@ void CLibraryTreeCtrl::SetPartnerList(CLibraryListCtrl* list) {
   }
 }
 
+void CLibraryTreeCtrl::OnSelChanged(NMHDR* notification, LRESULT* result) {
+  m_helper.OnTreeSelChanged(*reinterpret_cast<NMTREEVIEW*>(notification));
+  *result = 0;
+}
+
+void CLibraryTreeCtrl::OnDeleteItem(NMHDR* notification, LRESULT* result) {
+  const auto* tree = reinterpret_cast<NMTREEVIEW*>(notification);
+  LPARAM data = tree->itemOld.lParam;
+  if (data == 0 && tree->itemOld.hItem != nullptr) data = static_cast<LPARAM>(GetItemData(tree->itemOld.hItem));
+  delete reinterpret_cast<CLibraryCtrlItem*>(data);
+  if (tree->itemOld.hItem != nullptr) SetItemData(tree->itemOld.hItem, 0);
+  *result = 0;
+}
+
+// A parent that does not hand notifications back to the control would
+// leave the records behind, so the tree frees them itself before it goes.
+void CLibraryTreeCtrl::OnDestroy() {
+  std::vector<HTREEITEM> pending;
+  for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) pending.push_back(item);
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
+      pending.push_back(child);
+    delete GetItemRecord(item);
+    SetItemData(item, 0);
+  }
+  CTreeCtrl::OnDestroy();
+}
+
 LRESULT CLibraryTreeCtrl::OnLibraryCtrlMessage(WPARAM code, LPARAM lParam) {
-  return m_helper.OnRegisteredMessage(m_caret, lParam, static_cast<int>(code));
+  return m_helper.OnRegisteredMessage(GetSelectedItem(), lParam, static_cast<int>(code));
 }
