@@ -34,7 +34,7 @@ std::vector<std::string> DropTargetKinds() {
   std::vector<std::string> kinds;
   for (CQuarnDropTarget* target : QuarnApp().QuarnDropTargets()) {
     if (auto* list = dynamic_cast<CVantorContentListDropTarget*>(target))
-      kinds.push_back(list->Accepts() ? "list" : "list refusing");
+      kinds.push_back(list->AcceptFlag() ? "list" : "library list");
     else if (dynamic_cast<CVantorRpcDropTarget*>(target))
       kinds.push_back("rpc");
     else if (dynamic_cast<CVantorContentTabCOleDropTarget*>(target))
@@ -47,7 +47,7 @@ std::vector<std::string> DropTargetKinds() {
   return kinds;
 }
 
-const std::vector<std::string> kDropTargetOrder = {"rpc", "tab", "list", "list refusing", "ox"};
+const std::vector<std::string> kDropTargetOrder = {"rpc", "tab", "list", "library list", "ox"};
 
 class VantorPlugInLoadOrderTest : public VantorTest, public ::testing::WithParamInterface<std::vector<int>> {
  protected:

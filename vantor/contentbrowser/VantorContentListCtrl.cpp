@@ -6,7 +6,8 @@
 BOOL CVantorContentListCtrl::Create(CWnd* pParent, UINT nID) {
   CRect rect(0, 0, 0, 0);
   if (pParent != nullptr) pParent->GetClientRect(&rect);
-  return CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParent, nID);
+  return CListCtrl::Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_ICON | LVS_SHOWSELALWAYS, rect, pParent,
+                           nID);
 }
 
 void CVantorContentListCtrl::SetViewMode(int mode) {

@@ -189,7 +189,7 @@ void CVantorPlugIn::CreateDropTargets() {
   MakeDropTarget(g_dropTargets.rpc);
   MakeDropTarget(g_dropTargets.contentTab);
   MakeDropTarget(g_dropTargets.contentList, true);
-  MakeDropTarget(g_dropTargets.contentListRefusing, false);
+  MakeDropTarget(g_dropTargets.libraryControlList, false);
   MakeDropTarget(g_dropTargets.ox);
 }
 
@@ -201,8 +201,8 @@ void CVantorPlugIn::DeleteDropTargets() {
   g_dropTargets.contentTab = nullptr;
   delete g_dropTargets.contentList;
   g_dropTargets.contentList = nullptr;
-  delete g_dropTargets.contentListRefusing;
-  g_dropTargets.contentListRefusing = nullptr;
+  delete g_dropTargets.libraryControlList;
+  g_dropTargets.libraryControlList = nullptr;
   delete g_dropTargets.ox;
   g_dropTargets.ox = nullptr;
 }

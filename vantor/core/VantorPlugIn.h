@@ -41,8 +41,8 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   struct DropTargets {
     CVantorRpcDropTarget* rpc = nullptr;
     CVantorContentTabCOleDropTarget* contentTab = nullptr;
-    CVantorContentListDropTarget* contentList = nullptr;         // accepting
-    CVantorContentListDropTarget* contentListRefusing = nullptr;
+    CVantorContentListDropTarget* contentList = nullptr;         // takes the content list's records
+    CVantorContentListDropTarget* libraryControlList = nullptr;  // takes the library controls' records
     CVantorOxDropTarget* ox = nullptr;
   };
 
