@@ -393,8 +393,11 @@ TEST_F(MfcTreeListCtrl, PressAndMoveBeginsADrag) {
     ::SendMessageW(hWnd, WM_MOUSEMOVE, c.keys, MAKELPARAM(3 + 2 * step, h + 2));
     const auto begun = parent_.Of(c.code);
     ASSERT_EQ(begun.size(), 1u) << "once per press";
-    if (c.control == &tree_) EXPECT_EQ(begun[0].newItem, dragged);
-    else EXPECT_EQ(begun[0].item, 1);
+    if (c.control == &tree_) {
+      EXPECT_EQ(begun[0].newItem, dragged);
+    } else {
+      EXPECT_EQ(begun[0].item, 1);
+    }
   }
   // A move without the button, or after it is released, begins nothing.
   parent_.notes.clear();
