@@ -123,6 +123,9 @@ HWND CQuarnApp::CreateMainWindow() {
     m_host->layer_list = layers;
   else
     delete layers;
+  // Painted at once, as a shown window is, so that no paint stays pending.
+  ::UpdateWindow(frame->GetSafeHwnd());
+  if (m_host->layer_list != nullptr) ::UpdateWindow(m_host->layer_list->GetSafeHwnd());
   auto* drop = new CQuarnDropHost();
   if (drop->Register(frame))
     m_host->drop_host = drop;
