@@ -13,7 +13,7 @@
 // item record keeps its type (or is the empty record for a type outside
 // the table), its strings end in a zero unit and keep what came before it,
 // and its window is kept only when it names a live library tree or list
-// (its tree item only for a tree); an accepted tab record keeps its index
+// (its tree item only when that tree holds it); an accepted tab record keeps its index
 // and kind and its window only when it names a live tab strip. Reading
 // leaves no global block behind.
 #include <afxole.h>
@@ -159,7 +159,10 @@ void CheckLibraryItem(const CLibraryClipRecord& read, const uint8_t* data, size_
   const bool live = tree || NamesLive<CLibraryListCtrl>(stored.sourceWindow);
   FUZZ_CHECK(read.sourceWindow == (live ? stored.sourceWindow : 0u));
   FUZZ_CHECK((read.SourceControl() != nullptr) == live);
-  FUZZ_CHECK(read.treeItem == (tree ? stored.treeItem : 0u));
+  // A tree item survives only when that tree still holds it.
+  const bool held = tree && static_cast<CLibraryTreeCtrl*>(CWnd::FromHandlePermanent(WindowOfHandleId(stored.sourceWindow)))
+                                ->HoldsItem(reinterpret_cast<HTREEITEM>(static_cast<uintptr_t>(stored.treeItem)));
+  FUZZ_CHECK(read.treeItem == (held ? stored.treeItem : 0u));
   // What the reader gives is a record it would give again.
   CLibraryClipRecord again = read;
   SanitizeClipRecord(again);

@@ -531,6 +531,7 @@ const wchar_t* KindName(headless::ShownKind kind) {
     case headless::ShownKind::ScriptError: return L"Script error";
     case headless::ShownKind::Print: return L"Print dialog";
     case headless::ShownKind::Folder: return L"Folder dialog";
+    case headless::ShownKind::Drag: return L"Drag";
   }
   return L"?";
 }

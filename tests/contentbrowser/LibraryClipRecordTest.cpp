@@ -7,6 +7,7 @@
 
 #include "VantorTest.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryTreeCtrl.h"
 
@@ -164,18 +165,36 @@ TEST_F(LibraryClipRecordTest, HostileBlocksGiveTheEmptyRecordOrClearedFields) {
     EXPECT_EQ(std::wstring(read.Name()), L"Red");
   }
 
-  // A live library tree of this process keeps its item; a list has none.
+  // A live library tree of this process keeps an item it holds; an item
+  // of another tree, one deleted since, or any item from a list is none.
   CLibraryTreeCtrl tree(0);
+  CLibraryTreeCtrl otherTree(0);
   CLibraryListCtrl list(0);
-  ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), CWnd::FromHandle(Host().MainWnd()), 4001));
-  ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 50, 50), CWnd::FromHandle(Host().MainWnd()), 4002));
-  for (CWnd* control : {static_cast<CWnd*>(&tree), static_cast<CWnd*>(&list)}) {
-    foreign.sourceWindow = WindowHandleId(control->GetSafeHwnd());
+  CWnd* main = CWnd::FromHandle(Host().MainWnd());
+  ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4001));
+  ASSERT_TRUE(otherTree.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4003));
+  ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002));
+  CLibraryCtrlItem item(CLibraryCtrlItem::definition, L"Paint", L"Red");
+  const HTREEITEM own = tree.InsertItemRecord(item);
+  const HTREEITEM others = otherTree.InsertItemRecord(item);
+  const HTREEITEM deleted = tree.InsertItemRecord(item);
+  ASSERT_TRUE(own != nullptr && others != nullptr && deleted != nullptr);
+  ASSERT_TRUE(tree.DeleteItem(deleted));
+  const auto id = [](HTREEITEM handle) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle)); };
+  struct Case {
+    CWnd* control;
+    std::uint32_t treeItem;
+    std::uint32_t kept;
+  };
+  for (const Case& c : {Case{&tree, id(own), id(own)}, Case{&tree, id(others), 0u}, Case{&tree, id(deleted), 0u},
+                        Case{&tree, 77u, 0u}, Case{&list, id(own), 0u}}) {
+    foreign.sourceWindow = WindowHandleId(c.control->GetSafeHwnd());
+    foreign.treeItem = c.treeItem;
     PutOnClipboard(format, &foreign, sizeof foreign);
     read = ReadFromClipboard();
     EXPECT_EQ(read.sourceWindow, foreign.sourceWindow);
-    EXPECT_EQ(read.SourceControl(), control);
-    EXPECT_EQ(read.treeItem, control == &tree ? 77u : 0u);
+    EXPECT_EQ(read.SourceControl(), c.control);
+    EXPECT_EQ(read.treeItem, c.kept) << c.treeItem;
   }
 
   // No record at all.

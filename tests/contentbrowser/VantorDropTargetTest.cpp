@@ -111,8 +111,9 @@ class VantorDropTargetTest : public VantorTest {
   // A floating bar of the host's (owned by its main window, beside it) for
   // the plug-in's library windows: drags over it reach the host's target.
   CWnd& Bar() {
-    if (bar_.m_hWnd == nullptr)
+    if (bar_.m_hWnd == nullptr) {
       EXPECT_TRUE(bar_.CreateEx(0, nullptr, L"Library", WS_POPUP | WS_VISIBLE, 1700, 0, 800, 600, main_->m_hWnd, nullptr));
+    }
     return bar_;
   }
 
@@ -236,7 +237,9 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
     // A drop arrives here only after an effect; the base still finds the
     // window a drop lands on.
     EXPECT_EQ(target_.OnDrop(main_, &data, DROPEFFECT_COPY, row.point), row.drop != nullptr);
-    if (row.drop != nullptr) EXPECT_EQ(target_.drops, (std::vector<std::wstring>{row.drop}));
+    if (row.drop != nullptr) {
+      EXPECT_EQ(target_.drops, (std::vector<std::wstring>{row.drop}));
+    }
     host_->OnDragLeave(main_);
   }
   // Remembered on the way: the preview pane under the cursor.
@@ -254,26 +257,14 @@ TEST_F(VantorDropTargetTest, LibraryWindowsTakeTheirOwnKindAndPane0NeverTakesADr
   host_->OnDragLeave(main_);
 }
 
-// Two entries in the list, where the list holds entries: the height of
-// their rows, else 0.
-template <class List>
-int FillContentList(List& list) {
-  if constexpr (requires { list.InsertItem(0, L""); List::kRowHeight; }) {
-    list.InsertItem(0, L"Desk Lamp");
-    list.InsertItem(1, L"Floor Lamp");
-    return List::kRowHeight;
-  } else {
-    return 0;
-  }
-}
-
 TEST_F(VantorDropTargetTest, AContentListTakesLightsOnItsItemsAfterTheFirst) {
   CWnd page;
   ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(600, 300, 800, 500), &Bar(), 504));
   CVantorContentListCtrl lights(4);
   ASSERT_TRUE(lights.Create(&page, 1));
-  const int row = FillContentList(lights);
-  if (row == 0) GTEST_SKIP() << "the content list holds no entries yet";
+  lights.InsertItem(0, L"Desk Lamp");
+  lights.InsertItem(1, L"Floor Lamp");
+  const int row = CVantorContentListCtrl::kRowHeight;
   struct Row {
     int type;
     CPoint point;

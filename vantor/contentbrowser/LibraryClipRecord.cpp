@@ -194,8 +194,11 @@ void SanitizeClipRecord(CLibraryClipRecord& record) {
     record.treeItem = 0;
     return;
   }
-  // A tree item counts only when a tree wrote the record.
-  if (dynamic_cast<CLibraryTreeCtrl*>(source) == nullptr) record.treeItem = 0;
+  // A tree item counts only when a tree wrote the record and still holds
+  // the item: an item of another tree, or one deleted since, names nothing.
+  auto* tree = dynamic_cast<CLibraryTreeCtrl*>(source);
+  if (tree == nullptr || !tree->HoldsItem(reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(record.treeItem))))
+    record.treeItem = 0;
 }
 
 CLibraryClipRecord ReadClipRecord(COleDataObject& data) {

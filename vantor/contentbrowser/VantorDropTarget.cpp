@@ -48,17 +48,6 @@ T* WindowAt(POINT screen, CPoint& client) {
   return found;
 }
 
-// The item of a content list at a client point (-1 none), or -2 when the
-// list shows another content kind. A list that cannot tell its kind or
-// its items matches nothing.
-template <class List>
-int ContentListItemAt(const List& list, int kind, CPoint client) {
-  if constexpr (requires { list.GetContentKind(); list.HitTest(client); })
-    return list.GetContentKind() == kind ? list.HitTest(client) : -2;
-  else
-    return -2;
-}
-
 // A content list of the kind's content kind at the point, with the index
 // of its item there (-1 none).
 CVantorContentListCtrl* ContentListAt(POINT screen, int dropKind, int& item) {
@@ -67,8 +56,9 @@ CVantorContentListCtrl* ContentListAt(POINT screen, int dropKind, int& item) {
   CPoint client;
   CVantorContentListCtrl* list = kind >= 0 ? WindowAt<CVantorContentListCtrl>(screen, client) : nullptr;
   if (list == nullptr) return nullptr;
-  item = ContentListItemAt(*list, kind, client);
-  return item >= -1 ? list : nullptr;
+  if (list->GetContentKind() != kind) return nullptr;
+  item = list->HitTest(client);
+  return list;
 }
 
 // A library tree of the kind's content type at the point, with its item
