@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HostCommands.h"
+#include "ScriptWords.h"
 #include "UserActions.h"
 
 namespace quarnhost {
@@ -25,56 +26,16 @@ using headless::ScriptedUser;
 
 CQuarnApp& App() { return QuarnApp(); }
 
+using scriptwords::Is;
+using scriptwords::NextWord;
+using scriptwords::ParseInt;
+using scriptwords::SplitOption;
+using scriptwords::Word;
+
 // ---- Reading the command's input word by word
-
-struct Word {
-  std::wstring text;
-  bool quoted = false;
-};
-
-// The next word of the script; null when there is none or the script
-// cancels.
-std::optional<Word> NextWord() {
-  Word word;
-  bool cancelled = false;
-  if (!App().NextScriptInput(word.text, word.quoted, cancelled)) return std::nullopt;
-  return word;
-}
 
 bool IsEnter(const Word& word) {
   return !word.quoted && (win32::EqualNoCase(word.text, L"_Enter") || win32::EqualNoCase(word.text, L"Enter"));
-}
-
-bool Is(const Word& word, const wchar_t* name) {
-  if (word.quoted) return false;
-  std::wstring text = word.text;
-  if (!text.empty() && text[0] == L'_') text.erase(0, 1);
-  return win32::EqualNoCase(text, name);
-}
-
-// A whole decimal number (with an optional sign) of int range.
-bool ParseInt(const std::wstring& text, int& value) {
-  if (text.empty() || text.size() > 11) return false;
-  size_t i = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
-    v = v * 10 + (text[i] - L'0');
-  }
-  if (text[0] == L'-') v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-// "Name=value" split at the first '='; false without one.
-bool SplitOption(const Word& word, std::wstring& name, std::wstring& value) {
-  const size_t equals = word.text.find(L'=');
-  if (word.quoted || equals == std::wstring::npos || equals == 0) return false;
-  name = word.text.substr(0, equals);
-  value = word.text.substr(equals + 1);
-  return true;
 }
 
 CQuarnCommand::result Refuse(const wchar_t* command, const std::wstring& why) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HostCommands.h"
+#include "ScriptWords.h"
 
 namespace quarnhost {
 
@@ -19,50 +20,16 @@ namespace {
 
 CQuarnApp& App() { return QuarnApp(); }
 
-struct Word {
-  std::wstring text;
-  bool quoted = false;
-};
-
-std::optional<Word> NextWord() {
-  Word word;
-  bool cancelled = false;
-  if (!App().NextScriptInput(word.text, word.quoted, cancelled)) return std::nullopt;
-  return word;
-}
-
-bool Is(const Word& word, const wchar_t* name) {
-  if (word.quoted) return false;
-  std::wstring text = word.text;
-  if (!text.empty() && text[0] == L'_') text.erase(0, 1);
-  return win32::EqualNoCase(text, name);
-}
-
-bool SplitOption(const Word& word, std::wstring& name, std::wstring& value) {
-  const size_t equals = word.text.find(L'=');
-  if (word.quoted || equals == std::wstring::npos || equals == 0) return false;
-  name = word.text.substr(0, equals);
-  value = word.text.substr(equals + 1);
-  return true;
-}
-
-bool ParseInt(const std::wstring& text, long long& value) {
-  if (text.empty() || text.size() > 11) return false;
-  size_t i = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
-    v = v * 10 + (text[i] - L'0');
-  }
-  value = text[0] == L'-' ? -v : v;
-  return value >= INT32_MIN && value <= INT32_MAX;
-}
+using scriptwords::Is;
+using scriptwords::NextWord;
+using scriptwords::ParseInt;
+using scriptwords::SplitOption;
+using scriptwords::Word;
 
 // "<x>,<y>" in whole numbers.
 bool ParsePoint(const std::wstring& text, POINT& point) {
   const size_t comma = text.find(L',');
-  long long x = 0, y = 0;
+  int x = 0, y = 0;
   if (comma == std::wstring::npos || !ParseInt(text.substr(0, comma), x) || !ParseInt(text.substr(comma + 1), y))
     return false;
   point = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
@@ -78,7 +45,7 @@ bool Refuse(const wchar_t* action, const std::wstring& why) {
 
 bool WaitAction() {
   const std::optional<Word> word = NextWord();
-  long long ms = 0;
+  int ms = 0;
   if (!word || word->quoted || !ParseInt(word->text, ms) || ms < 0)
     return Refuse(L"Wait", L"it waits a whole number of milliseconds, 0 or more");
   // Small steps, so that timers fire at their time and what they post is
