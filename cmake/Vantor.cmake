@@ -9,7 +9,10 @@ function(vantor_platform_library target)
 endfunction()
 
 # vantor_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable registered with CTest. Tests labelled "threads"
+# One GoogleTest executable. Each of its test suites is one CTest test, run
+# in a process of its own (cmake/ListTestSuites.cmake lists them after each
+# build): the tests of a suite share the process, which saves starting the
+# sanitized program and its host once per test. Tests labelled "threads"
 # are the ones the thread-sanitizer build runs; the target threaded_tests
 # builds just those, so that build skips every other test program.
 function(vantor_test name)
@@ -20,13 +23,65 @@ function(vantor_test name)
   if(NOT labels)
     set(labels unit)
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${labels}"
-    DISCOVERY_TIMEOUT 60)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${name}>" -D "OUTPUT=${suites_file}" -D "LABELS=${labels}"
+            -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # A program not built in this configuration adds no tests.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file} "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  vantor_test_precompile(${name} "${T_LIBS}")
   if("threads" IN_LIST labels)
     if(NOT TARGET threaded_tests)
       add_custom_target(threaded_tests)
     endif()
     add_dependencies(threaded_tests ${name})
   endif()
+endfunction()
+
+# Precompiled headers: most of a source's compile time goes into the
+# platform headers it includes, so each target precompiles the ones its
+# sources share. A target with a single source gains nothing from its own,
+# but may reuse the one of a sibling with the same flags (vantor_test).
+option(VANTOR_PCH "Precompile the headers the sources of a target share" ON)
+set(VANTOR_PCH_STD <algorithm> <cmath> <cstring> <functional> <memory> <mutex> <string> <vector>)
+
+# vantor_precompile(<target> <headers...>): the headers, with the standard
+# ones every target uses, precompiled for the target's C++ sources.
+function(vantor_precompile target)
+  if(VANTOR_PCH)
+    target_precompile_headers(${target} PRIVATE ${VANTOR_PCH_STD} ${ARGN})
+  endif()
+endfunction()
+
+# vantor_test_precompile(<target> <libs>): a test program's precompiled
+# headers, from the libraries it links. Programs of one folder that link the
+# same libraries share one set (the first of them builds it).
+function(vantor_test_precompile target libs)
+  if(NOT VANTOR_PCH)
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR} ${libs}" key)
+  get_property(owner GLOBAL PROPERTY VANTOR_TEST_PCH_${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY VANTOR_TEST_PCH_${key} ${target})
+  set(headers <gtest/gtest.h> <fstream> <HeadlessTest.h>)
+  if(vantortestsupport IN_LIST libs)
+    list(APPEND headers <VantorTest.h> <QuarnSdk.h> <lattix.h> <ox3objects.h> <afxwin.h>)
+  elseif(quarnsdk IN_LIST libs OR quarnhost IN_LIST libs)
+    list(APPEND headers <QuarnSdk.h>)
+  elseif(mfc IN_LIST libs)
+    list(APPEND headers <afxwin.h>)
+  elseif(lattix IN_LIST libs)
+    list(APPEND headers <lattix.h>)
+  else()
+    list(APPEND headers <windows.h>)
+  endif()
+  vantor_precompile(${target} ${headers})
 endfunction()

@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "win32/fuzzing.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +11,9 @@
 namespace fuzz {
 
 namespace {
+
+// Mutated files are to reach the parsers behind the readers' checksums.
+[[maybe_unused]] const bool g_checksums_passed_over = (win32::PassOverChecksums(true), true);
 
 struct Scratch {
   std::string path;

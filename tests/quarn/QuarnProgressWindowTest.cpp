@@ -22,7 +22,7 @@ TEST_F(QuarnProgressWindowTest, AMiniFrameMadeByItsRunTimeClassHoldsAPaintedProg
   ASSERT_NE(frame, nullptr);
   const RECT rect{10, 20, 210, 44};
   ASSERT_TRUE(frame->Create(nullptr, L"Progress", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN | MFS_SYNCACTIVE, rect,
-                            App().MainFrame()));
+                            App().MainFrame(), UINT(0)));
   wchar_t name[64] = {};
   GetClassNameW(frame->m_hWnd, name, 64);
   EXPECT_STREQ(name, L"AfxMiniFrame");

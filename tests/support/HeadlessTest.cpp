@@ -1,5 +1,7 @@
 #include "HeadlessTest.h"
 
+#include "WindowRecorder.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -28,6 +30,7 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
+  WindowRecorder::DropAllHandlers();
   win32::DestroyThreadWindows();
   win32::ResetThreadQueue();
   if (checkUnusedAnswers_) {

@@ -15,7 +15,27 @@ void RegisterOnce(WNDPROC proc) {
   });
 }
 
+std::mutex& LiveMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<WindowRecorder*>& Live() {
+  static std::vector<WindowRecorder*> live;
+  return live;
+}
+
 }  // namespace
+
+WindowRecorder::WindowRecorder() {
+  std::lock_guard lock(LiveMutex());
+  Live().push_back(this);
+}
+
+void WindowRecorder::DropAllHandlers() {
+  std::lock_guard lock(LiveMutex());
+  for (WindowRecorder* recorder : Live()) recorder->SetHandler(nullptr);
+}
 
 HWND WindowRecorder::Create(DWORD style, HWND parent, int id, const wchar_t* text, RECT rect) {
   RegisterOnce(Proc);
@@ -28,6 +48,10 @@ HWND WindowRecorder::Create(DWORD style, HWND parent, int id, const wchar_t* tex
 }
 
 WindowRecorder::~WindowRecorder() {
+  {
+    std::lock_guard lock(LiveMutex());
+    std::erase(Live(), this);
+  }
   std::vector<HWND> created;
   {
     std::lock_guard lock(mutex_);

@@ -21,7 +21,7 @@ class WindowRecorder {
  public:
   using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
-  WindowRecorder() = default;
+  WindowRecorder();
   // Detaches the windows it made and destroys those of the calling thread.
   ~WindowRecorder();
   WindowRecorder(const WindowRecorder&) = delete;
@@ -33,6 +33,10 @@ class WindowRecorder {
               RECT rect = RECT{10, 20, 410, 320});
 
   void SetHandler(Handler handler);
+  // Drops the handlers of every live recorder. A handler usually captures
+  // the test body's locals, so once the body has ended (before the windows
+  // are destroyed at tear-down) none may run.
+  static void DropAllHandlers();
   std::vector<RecordedMessage> Messages() const;
   // The message ids one window received, in order.
   std::vector<UINT> MessagesOf(HWND window) const;

@@ -30,14 +30,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "win32/fuzzing.h"
 
-// Fuzz builds pass over the CRCs, so that mutated files reach the parser
-// behind them.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr bool kFuzzingBuild = true;
-#else
-constexpr bool kFuzzingBuild = false;
-#endif
 
 namespace {
 
@@ -181,7 +175,7 @@ std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSetti
     crc = crc32_z(crc, data, n);
   }
   uint32_t stored = 0;
-  if (!f.Read(&stored, 4) || (stored != uint32_t(crc) && !kFuzzingBuild)) return nullptr;
+  if (!f.Read(&stored, 4) || (stored != uint32_t(crc) && !win32::ChecksumsPassedOver())) return nullptr;
   for (float v : image->direct)
     if (!std::isfinite(v)) return nullptr;
   tone = t;

@@ -42,14 +42,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include "win32/fuzzing.h"
 
-// Fuzz builds pass over the CRCs, so that mutated files reach the parser
-// behind them.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr bool kFuzzingBuild = true;
-#else
-constexpr bool kFuzzingBuild = false;
-#endif
 
 namespace ox3 {
 
@@ -423,7 +417,7 @@ int COx3Doc::ReadRadiosityFile(const wchar_t* path, COx3View* view, OX3_RADIOSIT
       payload[i].resize(length);
       r.Raw(payload[i].data(), length);
       if (uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(payload[i].data()), uInt(length))) != crc &&
-          !kFuzzingBuild)
+          !win32::ChecksumsPassedOver())
         return -1;
     }
     if (!r.Ok() || r.Remaining() != 0) return -1;

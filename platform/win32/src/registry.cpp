@@ -22,6 +22,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <vector>
+#include "win32/fuzzing.h"
 
 namespace win32 {
 namespace {
@@ -190,13 +191,6 @@ LSTATUS CopyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD dataSize
 // their form is the same, and they load as they are.
 
 constexpr const char* kMagic = "Registry 1";
-// Fuzz builds pass over the checksum, so that mutated files reach the
-// parser behind it.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr bool kFuzzingBuild = true;
-#else
-constexpr bool kFuzzingBuild = false;
-#endif
 constexpr const char* kFirstMagic = "Vantor registry 1";
 
 uint64_t Fnv1a(std::string_view bytes) {
@@ -394,7 +388,7 @@ bool ParseRegistry(std::string_view text, std::shared_ptr<Key> (&roots)[kHiveCou
     error = "the file is truncated (no end line)";
     return false;
   }
-  if (last != expected && !kFuzzingBuild) {
+  if (last != expected && !win32::ChecksumsPassedOver()) {
     error = "the checksum does not match: the file is corrupted";
     return false;
   }
