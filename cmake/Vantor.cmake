@@ -85,3 +85,12 @@ function(vantor_test_precompile target libs)
   endif()
   vantor_precompile(${target} ${headers})
 endfunction()
+
+# vantor_unoptimised_in_debug(): the folder's targets made after this call
+# build without optimisation in the sanitizer (Debug) configurations: that
+# halves the compile time of code whose run time the tests do not notice
+# (dialogs, windows, commands). The engine, the toolkit and the Windows
+# layer, where the tests spend their time, keep the configuration's -O1.
+macro(vantor_unoptimised_in_debug)
+  add_compile_options($<$<CONFIG:Debug>:-O0>)
+endmacro()
