@@ -35,13 +35,22 @@ class HostProgramOptionsPagesTest : public HeadlessTest {
   }
 };
 
+// From the architectural gamma, which a first run chooses, to the product
+// render's.
 TEST_F(HostProgramOptionsPagesTest, ProductRenderChosenInTheOptionsDialogLeavesGammaOneInTheProfile) {
+  const auto gamma = [this] {
+    const std::string line = ProfileLine("GammaCorrectionForSimpleRaytracing");
+    return line.empty() ? std::string("(missing)") : line.substr(line.rfind(' ') + 1);
+  };
+  const QuarnRun architectural =
+      Run("-_ScriptedUser _Dialog \"Options\" Click=13178 Click=1 _Enter _Menu \"Vantor>Options\"");
+  ASSERT_EQ(architectural.exit_code, 0) << architectural.output;
+  ASSERT_EQ(gamma(), "2.2") << architectural.output;
+
   const QuarnRun run =
       Run("-_ScriptedUser _Dialog \"Options\" Click=13179 Click=1 _Enter _Menu \"Vantor>Options\" -_ScriptedUser _Log");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string gamma = ProfileLine("GammaCorrectionForSimpleRaytracing");
-  ASSERT_FALSE(gamma.empty()) << run.output;
-  EXPECT_EQ(gamma.substr(gamma.rfind(' ') + 1), "1") << gamma;
+  EXPECT_EQ(gamma(), "1") << run.output;
 }
 
 TEST_F(HostProgramOptionsPagesTest, TheCommandLineFormChangesOnlyTheRadiositySavePrompt) {
@@ -93,7 +102,9 @@ TEST_F(HostProgramOptionsPagesTest, PagesAreNamedByTitleAndAWrongNameFails) {
     SCOPED_TRACE(c.script);
     const QuarnRun run = Run(c.script);
     EXPECT_EQ(run.exit_code, c.exit) << run.output;
-    if (c.output != nullptr) EXPECT_TRUE(run.Has(c.output)) << run.output;
+    if (c.output != nullptr) {
+      EXPECT_TRUE(run.Has(c.output)) << run.output;
+    }
   }
 }
 
