@@ -103,7 +103,10 @@ class MaterialPage : public CQuarnObjectPropertiesDialogPage {
     if (HIWORD(wParam) == BN_CLICKED) {
       for (const button b : {assign, edit, create}) {
         if (LOWORD(wParam) != ButtonId(b)) continue;
-        if (CQuarnObject* object = SelectedObject()) Press(b, *object);
+        // The dialog goes on; the run still learns that the button did
+        // not do its work.
+        CQuarnObject* object = SelectedObject();
+        if (object != nullptr && Press(b, *object) == CQuarnCommand::failure) QuarnApp().NoteRunFailure();
         UpdatePageFromSelection(nullptr);
         return TRUE;
       }
@@ -154,9 +157,12 @@ class MaterialPage : public CQuarnObjectPropertiesDialogPage {
     const bool changed = b == assign ? renderer->OnAssignMaterial(main, material)
                          : b == edit ? renderer->OnEditMaterial(main, material)
                                      : renderer->OnCreateMaterial(main, material);
+    // The plug-in answers only whether the material changed: a refusal,
+    // a failed save and a person's No all leave the press undone, and a
+    // script that asked for it must not end as if it had been done.
     if (!changed) {
       QuarnApp().Print(L"The material was not changed.\n");
-      return CQuarnCommand::nothing;
+      return CQuarnCommand::failure;
     }
     CQuarnMaterialTable& table = doc->MaterialTable();
     const CQuarnObjectAttributes& attributes = object.Attributes();

@@ -3,11 +3,16 @@
 #include <QuarnSdk.h>
 #include <win32/scripted_user.h>
 
+#include <fcntl.h>
+#include <htmlhelp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,10 +44,53 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// A script file without its comment lines.
-bool ReadScript(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+// A script file without its comment lines, or false with the reason. Only
+// a regular file is read (a folder or a pipe is no script), and only whole:
+// after a read error, or with a NUL byte, which would end the text early,
+// none of it runs rather than a part. A leading UTF-8 byte-order mark, as
+// editors write it, is no part of the first command.
+bool ReadScript(const std::string& path, std::string& text, std::string& why) {
+  // Not blocking: opening a pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  std::string bytes;
+  bool read_all = false;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    why = "it is a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        read_all = true;
+        break;
+      }
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!read_all) return false;
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    why = "line " + std::to_string(line) + " holds a NUL byte";
+    return false;
+  }
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (bytes.compare(0, 3, kByteOrderMark) == 0) bytes.erase(0, 3);
+  std::istringstream in(bytes);
   std::ostringstream out;
   std::string line;
   while (std::getline(in, line)) {
@@ -54,11 +102,47 @@ bool ReadScript(const std::string& path, std::string& text) {
   return true;
 }
 
-// Prints a message box as the person at the screen saw it: its caption,
-// its text and the button that answered it.
-void PrintMessageBox(const headless::Shown& box) {
-  QuarnApp().Print(L"Message box \"%s\": %s\nMessage box answered: %s\n", box.caption.c_str(), box.text.c_str(),
-                   headless::ScriptedUser::ButtonName(static_cast<int>(box.result)));
+// Prints what the person at the screen saw and a script cannot see
+// otherwise: each message box with the button that answered it, each modal
+// dialog nobody scripted with how it ended, each modeless dialog as it
+// appears, and each request for help or to the shell.
+void PrintShown(const headless::Shown& shown) {
+  CQuarnApp& app = QuarnApp();
+  const std::wstring id = shown.templateId != 0 ? L" " + std::to_wstring(shown.templateId) : std::wstring();
+  switch (shown.kind) {
+    case headless::ShownKind::MessageBox:
+      app.Print(L"Message box \"%s\": %s\nMessage box answered: %s\n", shown.caption.c_str(), shown.text.c_str(),
+                headless::ScriptedUser::ButtonName(static_cast<int>(shown.result)));
+      break;
+    case headless::ShownKind::Dialog: {
+      if (shown.scripted) break;   // the script knows what it queued
+      const wchar_t* button = headless::ScriptedUser::ButtonName(static_cast<int>(shown.result));
+      const std::wstring result = std::wstring(button) != L"?" ? std::wstring(button)
+                                                               : std::to_wstring(static_cast<long long>(shown.result));
+      app.Print(L"Dialog%s \"%s\" was not scripted; it ended with %s.\n", id.c_str(), shown.caption.c_str(),
+                result.c_str());
+      break;
+    }
+    case headless::ShownKind::Modeless:
+      app.Print(L"Modeless dialog%s \"%s\" shown.\n", id.c_str(), shown.caption.c_str());
+      break;
+    case headless::ShownKind::Help:
+      if (shown.flags == HH_HELP_CONTEXT)
+        app.Print(L"Help viewer: \"%s\" topic %lld\n", shown.text.c_str(), static_cast<long long>(shown.result));
+      else if (shown.flags == HH_DISPLAY_TOPIC && shown.result == 0)
+        app.Print(L"Help viewer: \"%s\"\n", shown.text.c_str());
+      else
+        app.Print(L"Help viewer: \"%s\" command %u\n", shown.text.c_str(), static_cast<unsigned>(shown.flags));
+      break;
+    case headless::ShownKind::Shell:
+      if (shown.answer.empty())
+        app.Print(L"Shell: %s \"%s\"\n", shown.caption.c_str(), shown.text.c_str());
+      else
+        app.Print(L"Shell: %s \"%s\" with \"%s\"\n", shown.caption.c_str(), shown.text.c_str(), shown.answer.c_str());
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -105,7 +189,7 @@ int RunQuarnProgram(int argc, char** argv) {
 
   CQuarnApp& app = QuarnApp();
   app.SetEcho(stdout);
-  headless::ScriptedUser::SetMessageBoxWatcher(PrintMessageBox);
+  headless::ScriptedUser::SetWatcher(PrintShown);
   win32::MakeLinuxFolders(home);
   app.SetHomeFolder(home);
   const bool fresh_home = access((home + "/registry.txt").c_str(), F_OK) != 0;
@@ -125,9 +209,9 @@ int RunQuarnProgram(int argc, char** argv) {
   bool ok = true;
   for (const Step& step : steps) {
     if (app.ExitRequested()) break;
-    std::string text = step.text;
-    if (step.is_file && !ReadScript(step.text, text)) {
-      app.Print(L"Unable to read the script \"%hs\".\n", step.text.c_str());
+    std::string text = step.text, why;
+    if (step.is_file && !ReadScript(step.text, text, why)) {
+      app.Print(L"Unable to read the script \"%hs\": %hs; nothing of it was run.\n", step.text.c_str(), why.c_str());
       ok = false;
       continue;
     }
@@ -141,11 +225,13 @@ int RunQuarnProgram(int argc, char** argv) {
   if (LX_UuidIsNotNil(current)) app.ProfileContext().SaveProfileUuid(L"Options", L"Current Renderer", current);
   app.UnloadPlugIns();
   app.SaveSettings();
-  headless::ScriptedUser::SetMessageBoxWatcher(nullptr);
+  headless::ScriptedUser::SetWatcher(nullptr);
   app.FlushCommandLine();
   std::fflush(stdout);
   if (app.ExitRequested() && app.ExitCode() != 0) return app.ExitCode();
-  return ok ? 0 : 1;
+  // Failures of scripts that menus, drops, timers, plug-ins and page
+  // buttons started count as the top-level script's do.
+  return ok && !app.RunFailed() ? 0 : 1;
 }
 
 }  // namespace quarnhost

@@ -7,20 +7,29 @@
 //            the folder of the program)
 // --lang     the user-interface language id (default 1033)
 // -c         commands to run; may be given several times
-// SCRIPT     a file of commands; lines whose first non-blank character is
-//            "#" are comments
+// SCRIPT     a file of commands (UTF-8; a leading byte-order mark is
+//            skipped); lines whose first non-blank character is "#" are
+//            comments. A path that is no regular file, a file that cannot
+//            be read whole and a file holding a NUL byte are refused with
+//            a line: nothing of that script runs
 //
 // On a home that holds no registry yet, the installer defaults ("*.qreg")
 // of the plug-in folder are imported into HKEY_LOCAL_MACHINE first
 // (InstallerDefaults.h). Commands and scripts run in the order given; Linux
 // paths on the command line become Z: paths. Everything printed goes to
-// standard output, and so does every message box shown: its caption and
-// text, then the button that answered it (the scripted user answers each
-// box with its default button). The exit code is 0 when every command of
-// every script and -c succeeded or had nothing to do; 1 when one failed,
-// was cancelled or was unknown (each says so in a line; a failed command
-// does not end its script, the other two do); the code an exit request
-// asked for when not 0; and 2 for a bad command line.
+// standard output, and so does what the person at the screen would see
+// and a script cannot: every message box shown (its caption and text, then
+// the button that answered it; the scripted user answers each box with its
+// default button), every modal dialog nobody scripted (cancelled, unless
+// it ends itself) with how it ended, every modeless dialog as it appears,
+// and every request to the help viewer and to the shell. The exit code is
+// 0 when every command of every script and -c succeeded or had nothing to
+// do; 1 when a script could not be read, or a command failed, was
+// cancelled or was unknown at any depth: in the scripts given, or in one
+// that a menu item, a drop, a timer, a plug-in or a page button started
+// (each says so in a line; a failed command does not end its script, the
+// other two do); the code an exit request asked for when not 0; and 2 for
+// a bad command line.
 #pragma once
 
 namespace quarnhost {

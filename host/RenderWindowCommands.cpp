@@ -493,6 +493,9 @@ const wchar_t* KindName(headless::ShownKind kind) {
     case headless::ShownKind::Print: return L"Print dialog";
     case headless::ShownKind::Folder: return L"Folder dialog";
     case headless::ShownKind::Drag: return L"Drag";
+    case headless::ShownKind::Modeless: return L"Modeless dialog";
+    case headless::ShownKind::Help: return L"Help";
+    case headless::ShownKind::Shell: return L"Shell";
   }
   return L"?";
 }
@@ -512,12 +515,15 @@ void PrintLog() {
       line += L": " + e.text;
     if (!e.folder.empty()) line += L" in \"" + e.folder + L"\"";
     if (!e.answer.empty()) line += L" answer \"" + e.answer + L"\"";
+    // What only shows or happens asks the person nothing.
+    const bool answered = e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError &&
+                          e.kind != headless::ShownKind::Modeless && e.kind != headless::ShownKind::Help &&
+                          e.kind != headless::ShownKind::Shell;
     if (e.kind == headless::ShownKind::MessageBox)
       line += std::wstring(L" -> ") + ScriptedUser::ButtonName(static_cast<int>(e.result));
-    else if (e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError)
+    else if (answered)
       line += L" -> " + std::to_wstring(static_cast<long long>(e.result));
-    if (e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError && !e.scripted)
-      line += L" (unscripted)";
+    if (answered && !e.scripted) line += L" (unscripted)";
     App().Print(L"%s\n", line.c_str());
   }
   g_nLogPrinted = log.size();

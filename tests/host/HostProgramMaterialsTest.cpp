@@ -165,7 +165,8 @@ TEST_F(HostProgramMaterialsTest, TheOverwriteAnswerDecidesWhatTheEditSaves) {
                             "-_ScriptedUser _Dialog \"Edit Material\" SetText=1102,\"0 0 1\" Click=1 _Enter "
                             "-_ScriptedUser _Dialog 13041 ") +
                     c.answer + " _Enter -_PropertiesPage _Material _Edit -_PropertiesPage _Material _Enter");
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    // An edit left unsaved is a press that did not happen.
+    EXPECT_EQ(run.exit_code, c.material != nullptr ? 0 : 1) << run.output;
     if (c.material != nullptr) {
       EXPECT_TRUE(run.Has(std::string("Material: ") + c.material)) << run.output;
       EXPECT_TRUE(run.Has("Vantor materials updated")) << run.output;
@@ -184,10 +185,10 @@ TEST_F(HostProgramMaterialsTest, TheOverwriteAnswerDecidesWhatTheEditSaves) {
 TEST_F(HostProgramMaterialsTest, AMaterialWithoutLibraryCannotBeEdited) {
   const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Crate \"Plain\" _Select Crate _Enter "
                                          "-_PropertiesPage _Material _Enter -_PropertiesPage _Material _Edit");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_TRUE(run.Has("Assign: enabled\nEdit: disabled\nNew: enabled\n")) << run.output;
   EXPECT_TRUE(run.Has("Message box \"Vantor Material Edit Error\": Unable to load Vantor material")) << run.output;
-  EXPECT_TRUE(run.Has("The material was not changed.")) << run.output;
+  EXPECT_TRUE(run.Has("The material was not changed.\nPropertiesPage failed.\n")) << run.output;
 }
 
 // The page comes first in the Object Properties dialog, and its buttons

@@ -78,6 +78,25 @@ TEST_F(HostProgramMenuTest, TheWebSiteGoesThroughTheRedirectPage) {
   const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
   for (const char* part : {"go.asp?url=", "&lcid=1033", "&src=Quarn 4.0"})
     EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
+  // What the shell was asked to open.
+  EXPECT_TRUE(run.Has("Shell: open \"" + line.substr(std::string("Opening ").size()) + "\"\n")) << run.output;
+}
+
+// The help viewer and the browser are not there: quarn says what they were
+// asked to show.
+TEST_F(HostProgramMenuTest, HelpItemsAndTheUpdateCheckSayWhatTheyOpen) {
+  const QuarnRun run = Run("_Menu \"Vantor>Help Topics...\" _Menu \"Vantor>Getting Started...\" "
+                           "_Menu \"Vantor>Check for Updates...\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const size_t topics = run.Where("Command: _VantorHelp\nHelp viewer: \"Z:");
+  const size_t started = run.Where("Vantor.chm\" topic 86\n");
+  const size_t updates = run.Where("Shell: open \"");
+  ASSERT_NE(topics, std::string::npos) << run.output;
+  ASSERT_NE(started, std::string::npos) << run.output;
+  ASSERT_NE(updates, std::string::npos) << run.output;
+  EXPECT_LT(topics, started);
+  EXPECT_LT(started, updates);
+  EXPECT_NE(run.output.find("/sr/sr.asp?Language=1033&Build=", updates), std::string::npos) << run.output;
 }
 
 TEST_F(HostProgramMenuTest, TimersAroundARenderReportTheSameIntervalTwice) {
@@ -98,6 +117,7 @@ TEST_F(HostProgramMenuTest, TimersAroundARenderReportTheSameIntervalTwice) {
 TEST_F(HostProgramMenuTest, CommandHelpOpensTheCommandsPageInTheInstalledHelpFile) {
   const QuarnRun run = Run("_CommandHelp VantorRPC");
   ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Help viewer: \"mk:@MSITStore:")) << run.output;
   EXPECT_TRUE(run.Has("Help: mk:@MSITStore:")) << run.output;
   EXPECT_TRUE(run.Has("Vantor.chm::/General/vantor_command_list.html#VantorRPC_command")) << run.output;
 }

@@ -35,13 +35,22 @@ class HostProgramOptionsPagesTest : public HeadlessTest {
   }
 };
 
+// From the architectural gamma, which a first run chooses, to the product
+// render's.
 TEST_F(HostProgramOptionsPagesTest, ProductRenderChosenInTheOptionsDialogLeavesGammaOneInTheProfile) {
+  const auto gamma = [this] {
+    const std::string line = ProfileLine("GammaCorrectionForSimpleRaytracing");
+    return line.empty() ? -1.0 : std::stod(line.substr(line.rfind(' ') + 1));
+  };
+  const QuarnRun architectural =
+      Run("-_ScriptedUser _Dialog \"Options\" Click=13178 Click=1 _Enter _Menu \"Vantor>Options\"");
+  ASSERT_EQ(architectural.exit_code, 0) << architectural.output;
+  ASSERT_NEAR(gamma(), 2.2, 1e-9) << architectural.output;
+
   const QuarnRun run =
       Run("-_ScriptedUser _Dialog \"Options\" Click=13179 Click=1 _Enter _Menu \"Vantor>Options\" -_ScriptedUser _Log");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string gamma = ProfileLine("GammaCorrectionForSimpleRaytracing");
-  ASSERT_FALSE(gamma.empty()) << run.output;
-  EXPECT_EQ(gamma.substr(gamma.rfind(' ') + 1), "1") << gamma;
+  EXPECT_EQ(gamma(), 1.0) << run.output;
 }
 
 TEST_F(HostProgramOptionsPagesTest, TheCommandLineFormChangesOnlyTheRadiositySavePrompt) {
@@ -87,13 +96,17 @@ TEST_F(HostProgramOptionsPagesTest, PagesAreNamedByTitleAndAWrongNameFails) {
       {"-_OptionsPage Vantor>Sounds", 0, nullptr},
       {"-_OptionsPage _Nothing", 1, "The Options dialog has no page \"Nothing\"."},
       {"-_ScriptedUser _Dialog \"Options\" Page=\"Vantor>Sounds\" Click=2 _Enter _OptionsPage _Enter", 1, nullptr},
-      {"_Menu \"Vantor>Options\"", 0, "OptionsPage was cancelled."},
+      // Nobody scripted the dialog the menu item opens: it is cancelled.
+      {"_Menu \"Vantor>Options\"", 1,
+       "Dialog 32272 \"Options\" was not scripted; it ended with Cancel.\nOptionsPage was cancelled.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const QuarnRun run = Run(c.script);
     EXPECT_EQ(run.exit_code, c.exit) << run.output;
-    if (c.output != nullptr) EXPECT_TRUE(run.Has(c.output)) << run.output;
+    if (c.output != nullptr) {
+      EXPECT_TRUE(run.Has(c.output)) << run.output;
+    }
   }
 }
 

@@ -118,7 +118,9 @@ TEST_F(HostProgramRadiosityTest, RadiosityLightsTheRoomsCeilingAndBleedsTheRedWa
   ASSERT_NE(command, std::string::npos) << run.output;
   const size_t next = run.output.find("Command: ", command + 10);
   const std::string own = run.output.substr(command, next - command);
-  EXPECT_EQ(own, "Command: _VantorRadiosity\n") << run.output;
+  // Only its progress dialog, which ends itself once the solution is done.
+  EXPECT_EQ(own, "Command: _VantorRadiosity\nDialog 173 \"Radiosity\" was not scripted; it ended with Cancel.\n")
+      << run.output;
   EXPECT_FALSE(run.Has("Rendering cancelled")) << run.output;
 
   const Bitmap lit = ReadBitmap(radiosity), plain = ReadBitmap(direct);
@@ -149,16 +151,17 @@ TEST_F(HostProgramRadiosityTest, SolutionSavedWithTheModelRendersAgainWithoutPro
   }
   const QuarnRun save = Run({ROOM_SCENE, "-c",
                              std::string(kPhotometric) + "_VantorSetRadiosityMode -_VantorRenderTo _File \"" + first +
-                                 "\" 160 120 _Enter _SaveAs \"" + model + "\""});
+                                 "\" 160 120 _Enter _SaveAs \"" + model + "\" -_ScriptedUser _Log"});
   ASSERT_EQ(save.exit_code, 0) << save.output;
   EXPECT_TRUE(save.Has("Voxellizing")) << save.output;
+  EXPECT_TRUE(save.Has(kProcessed)) << save.output;
 
   const QuarnRun open = Run({"-c", "_Open \"" + model + "\" " + std::string(kPhotometric) +
-                                       "-_VantorRenderTo _File \"" + second + "\" 160 120"});
+                                       "-_VantorRenderTo _File \"" + second + "\" 160 120 -_ScriptedUser _Log"});
   ASSERT_EQ(open.exit_code, 0) << open.output;
   EXPECT_TRUE(open.Has("Reading radiosity solution")) << open.output;
   // Rendered on the stored solution: nothing processed.
-  EXPECT_FALSE(open.Has("process solution now?")) << open.output;
+  EXPECT_FALSE(open.Has(kProcessed)) << open.output;
   const Bitmap a = ReadBitmap(first), b = ReadBitmap(second);
   ASSERT_EQ(a.width, 160);
   ASSERT_EQ(b.width, 160) << open.output;
@@ -236,7 +239,9 @@ TEST_F(HostProgramRadiosityTest, SolutionFileRestoredByASecondRunRendersTheSame)
                                     "\" 160 120 -_ScriptedUser _Log"});
   ASSERT_EQ(restore.exit_code, 0) << restore.output;
   // Processing shows the radiosity dialog; the restored solution needs none.
+  // Reading it shows a progress dialog.
   EXPECT_FALSE(restore.Has(kProcessed)) << restore.output;
+  EXPECT_TRUE(restore.Has("Modeless dialog 142 \"Restoring Radiosity Solution\" shown.\n")) << restore.output;
   const Bitmap a = ReadBitmap(first), b = ReadBitmap(second);
   ASSERT_EQ(a.width, 160) << save.output;
   ASSERT_EQ(b.width, 160) << restore.output;

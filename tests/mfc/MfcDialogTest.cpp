@@ -176,14 +176,23 @@ TEST_F(MfcDialog, ScriptedDialogShowsTheMembersAndReadsBackWhatTheUserDid) {
 }
 
 TEST_F(MfcDialog, UnscriptedDialogIsLoggedAndCancelledWithoutSavingData) {
+  std::vector<headless::Shown> watched;
+  headless::ScriptedUser::SetWatcher([&](const headless::Shown& shown) { watched.push_back(shown); });
   COptionsDlg dlg;
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  headless::ScriptedUser::SetWatcher(nullptr);
   const auto dialogs = Shown(headless::ShownKind::Dialog);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_FALSE(dialogs[0].scripted);
   EXPECT_EQ(dialogs[0].templateId, kOptionsDialog);
   EXPECT_EQ(dialogs[0].caption, L"Options");
   EXPECT_EQ(dlg.m_value, 1.5);
+  // The watcher sees it once it has ended; a modal dialog is no modeless one.
+  ASSERT_EQ(watched.size(), 1u);
+  EXPECT_EQ(watched[0].kind, headless::ShownKind::Dialog);
+  EXPECT_FALSE(watched[0].scripted);
+  EXPECT_EQ(watched[0].result, IDCANCEL);
+  EXPECT_TRUE(Shown(headless::ShownKind::Modeless).empty());
 }
 
 TEST_F(MfcDialog, FailedValidationKeepsTheDialogOpenAndTellsTheUser) {
@@ -241,6 +250,15 @@ TEST_F(MfcDialog, ModelessDialogLivesUntilItDestroysItself) {
   const HWND hWnd = dlg->m_hWnd;
   EXPECT_EQ(dlg->m_initialised, 1);
   EXPECT_EQ(TextOf(hWnd), L"Options");
+  // The person sees it when it appears, with the caption it has then.
+  EXPECT_TRUE(Shown(headless::ShownKind::Modeless).empty());
+  dlg->SetWindowText(L"Working");
+  dlg->ShowWindow(SW_SHOW);
+  dlg->ShowWindow(SW_SHOW);
+  const auto shown = Shown(headless::ShownKind::Modeless);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].templateId, kOptionsDialog);
+  EXPECT_EQ(shown[0].caption, L"Working");
   EXPECT_TRUE(headless::ScriptedUser::Perform(hWnd, headless::UserAction::Click(IDCANCEL)));
   win32::PumpMessages();
   EXPECT_TRUE(deleted);

@@ -167,10 +167,24 @@ class FailCommand : public CQuarnCommand {
   result RunCommand(const CQuarnCommandContext&) override { return failure; }
 };
 
+// Runs the script it is given as a menu item does, and succeeds whatever
+// became of it.
+std::wstring g_started;
+class StartCommand : public CQuarnCommand {
+ public:
+  LX_UUID CommandId() const override { return LX_nil_uuid; }
+  const wchar_t* EnglishName() const override { return L"Start"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    QuarnApp().RunMenuScript(g_started.c_str());
+    return success;
+  }
+};
+
 ProbeCommand g_probe;
 NestCommand g_nest;
 QuietNestCommand g_quietNest;
 FailCommand g_fail;
+StartCommand g_start;
 
 class QuarnScriptTest : public QuarnTest {
  protected:
@@ -307,6 +321,40 @@ TEST_F(QuarnScriptTest, BangForACommandThatAsksNothingMoreEndsWithIt) {
   g_asks = L"S";
   EXPECT_TRUE(App().RunScript(L"_QuietNest _Probe after", 0));
   EXPECT_EQ(Join(g_log), L"style:interactive|string:inner|style:interactive|string:after");
+}
+
+// The starter of a script goes on as if all was well; the run keeps what
+// failed in it, and each failure is told once.
+TEST_F(QuarnScriptTest, AFailureInAStartedScriptFailsTheRun) {
+  const struct {
+    const wchar_t* started;
+    bool failed;
+    const wchar_t* told;
+  } cases[] = {
+      {L"! _Probe inner", false, nullptr},
+      {L"! _Fail", true, L"Fail failed.\n"},
+      {L"! _Missing", true, L"Unknown command: _Missing\n"},
+      {L"! _Probe", true, L"Probe was cancelled: the script gave it no more input.\n"},
+      {L"! _Probe \"unclosed", true, L"Script error: a quoted string is not closed; nothing was run.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::ToUtf8(c.started));
+    App().ResetState();
+    g_asks = L"S";
+    g_started = c.started;
+    EXPECT_TRUE(App().RunScript(L"_Start", 0));
+    EXPECT_EQ(App().RunFailed(), c.failed);
+    if (c.told != nullptr) {
+      const std::wstring history = History();
+      const size_t at = history.find(c.told);
+      EXPECT_NE(at, std::wstring::npos) << win32::ToUtf8(history);
+      EXPECT_EQ(history.find(c.told, at + 1), std::wstring::npos) << win32::ToUtf8(history);
+    }
+  }
+  App().NoteRunFailure();
+  EXPECT_TRUE(App().RunFailed());
+  App().ResetState();
+  EXPECT_FALSE(App().RunFailed());
 }
 
 TEST_F(QuarnScriptTest, ExecuteCommandRunsOneCommandWithItsInput) {

@@ -179,6 +179,37 @@ TEST(VantorObjectUserData, OlderVersionsReadWhatTheyHold) {
          EXPECT_EQ(r.m_dTilesAround, 1.0);
          EXPECT_EQ(r.m_nNonEmitter, 0);
        }},
+      {"1.6: tiling as doubles before internal reflections, no radiosity flags", 1, 6, [](LX_BinaryArchive& a) {
+         WriteFirstItems(a);
+         WriteAxesAndRadiosity(a);
+         a.WriteInt(0);
+         for (double d : {2.5, 3.5, 4.5}) a.WriteDouble(d);
+         a.WriteInt(0);
+       }, [](const CVantorObjectUserData& r) {
+         EXPECT_EQ(r.m_nUseMaterialUnits, 0);
+         EXPECT_EQ(r.m_dTilesAround, 2.5);
+         EXPECT_EQ(r.m_dTilesHeight, 3.5);
+         EXPECT_EQ(r.m_dTilesVertical, 4.5);
+         EXPECT_EQ(r.m_nAllowInternalReflections, 0);
+         EXPECT_EQ(r.m_nNonEmitter, 0);
+         EXPECT_EQ(r.m_nNoRadiosityShadows, 0);
+       }},
+      {"1.7: the radiosity flags last", 1, 7, [](LX_BinaryArchive& a) {
+         WriteFirstItems(a);
+         WriteAxesAndRadiosity(a);
+         a.WriteInt(0);
+         for (double d : {2.5, 3.5, 4.5}) a.WriteDouble(d);
+         a.WriteInt(0);
+         a.WriteInt(1);
+         a.WriteInt(0);
+         a.WriteInt(1);
+       }, [](const CVantorObjectUserData& r) {
+         EXPECT_EQ(r.m_dTilesVertical, 4.5);
+         EXPECT_EQ(r.m_nAllowInternalReflections, 0);
+         EXPECT_EQ(r.m_nNonEmitter, 1);
+         EXPECT_EQ(r.m_nNonReceiver, 0);
+         EXPECT_EQ(r.m_nNoRadiosityShadows, 1);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 TEST(HtmlHelpLog, RecordsEveryRequestAndAnswersTheConfiguredWindow) {
   win32::ResetHtmlHelpLog();
+  headless::ScriptedUser::Reset();
   EXPECT_EQ(HtmlHelpW(nullptr, L"C:\\Help\\Product.chm", HH_DISPLAY_TOPIC, 0), nullptr);
   HWND viewer = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
   win32::SetHtmlHelpResult(viewer);
@@ -23,6 +24,14 @@ TEST(HtmlHelpLog, RecordsEveryRequestAndAnswersTheConfiguredWindow) {
   EXPECT_EQ(log[1].command, static_cast<UINT>(HH_HELP_CONTEXT));
   EXPECT_EQ(log[1].data, 79u);
   EXPECT_EQ(log[2].file, L"");
+  // The person would see each request: the scripted user logs it.
+  const std::vector<headless::Shown> seen = headless::ScriptedUser::Log(headless::ShownKind::Help);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].owner, caller);
+  EXPECT_EQ(seen[1].text, log[1].file);
+  EXPECT_EQ(seen[1].flags, static_cast<UINT>(HH_HELP_CONTEXT));
+  EXPECT_EQ(seen[1].result, 79);
+  headless::ScriptedUser::Reset();
 
   win32::ResetHtmlHelpLog();
   EXPECT_TRUE(win32::HtmlHelpLog().empty());

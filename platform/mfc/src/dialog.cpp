@@ -64,6 +64,11 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
                                 hInst, nullptr);
   if (!AfxUnhookWindowCreate()) PostNcDestroy();
   if (hWnd == nullptr) return FALSE;
+  // A modeless dialog of its own is logged by the scripted user whenever it
+  // appears; a modal one is logged as it runs, and pages are parts of
+  // their dialog.
+  if (!m_bInModal && !(style & WS_CHILD) && t.id != 0)
+    ::SetPropW(hWnd, HEADLESS_MODELESS_DIALOG_PROP, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(t.id)));
 
   // Dialog units to pixels; a top-level dialog is placed from its owner's
   // client origin.

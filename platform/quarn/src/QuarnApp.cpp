@@ -731,6 +731,7 @@ void CQuarnApp::ResetState() {
   m_host->current_renderer = LX_nil_uuid;
   m_host->exit_requested = false;
   m_host->exit_code = 0;
+  m_host->run_failed = false;
   m_host->settings = CQuarnAppSettings();
   if (m_host->dock_bars != nullptr) m_host->dock_bars->ClearRequests();
   m_host->tool_bars.ClearRequests();

@@ -112,6 +112,9 @@ class CQuarnHost {
 
   bool exit_requested = false;
   int exit_code = 0;
+  // Something of the run failed: a command of any script at any depth, a
+  // user action, or what a host page button did.
+  bool run_failed = false;
 };
 
 // The host state of the process's CQuarnApp.

@@ -218,11 +218,16 @@ const CQuarnHost::UserAction* FindUserAction(const CQuarnHost& host, const std::
 
 }  // namespace
 
+bool CQuarnApp::RunFailed() const { return m_host->run_failed; }
+
+void CQuarnApp::NoteRunFailure() { m_host->run_failed = true; }
+
 bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
   std::vector<QuarnScriptToken> tokens;
   std::wstring error;
   if (!QuarnTokenizeScript(script, tokens, error)) {
     Print(L"Script error: %s; nothing was run.\n", error.c_str());
+    m_host->run_failed = true;
     return false;
   }
   CQuarnHost& host = *m_host;
@@ -289,6 +294,9 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
   }
   host.frames.pop_back();
   if (host.frames.empty()) host.cancel_pending = false;
+  // A script started from a menu, a drop, a timer or a plug-in answers its
+  // starter, which may not pass it on: the run keeps it.
+  if (!ok) host.run_failed = true;
   return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "win32/htmlhelp.h"
 
+#include "win32/scripted_user.h"
+
 #include <mutex>
 
 namespace win32 {
@@ -41,7 +43,18 @@ void SetHtmlHelpResult(HWND result) {
 
 HWND WINAPI HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   win32::HtmlHelpState& state = win32::State();
-  std::lock_guard lock(state.mutex);
-  state.log.push_back({caller, file != nullptr ? file : L"", command, data});
-  return state.result;
+  HWND result = nullptr;
+  {
+    std::lock_guard lock(state.mutex);
+    state.log.push_back({caller, file != nullptr ? file : L"", command, data});
+    result = state.result;
+  }
+  headless::Shown entry;
+  entry.kind = headless::ShownKind::Help;
+  entry.owner = caller;
+  entry.text = file != nullptr ? file : L"";
+  entry.flags = command;
+  entry.result = static_cast<INT_PTR>(data);
+  headless::ScriptedUser::Notice(std::move(entry));
+  return result;
 }

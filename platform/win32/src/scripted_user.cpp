@@ -32,7 +32,7 @@ struct UserState {
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
-  std::function<void(const Shown&)> box_watcher;
+  std::function<void(const Shown&)> watcher;
 };
 
 UserState& State() {
@@ -41,6 +41,25 @@ UserState& State() {
 }
 
 using UserLock = std::lock_guard<std::mutex>;
+
+// Shows an entry to the watcher, outside the lock, so that the watcher may
+// use the scripted user itself.
+void Tell(const Shown& entry) {
+  std::function<void(const Shown&)> watcher;
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    watcher = s.watcher;
+  }
+  if (watcher) watcher(entry);
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
 
 std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
@@ -372,7 +391,7 @@ void ScriptedUser::Reset() {
   s.log.clear();
   s.hooks.clear();
   s.fired.clear();
-  s.box_watcher = nullptr;
+  s.watcher = nullptr;
 }
 
 void ScriptedUser::QueueMessageBoxAnswer(int answer, std::wstring caption) {
@@ -638,6 +657,20 @@ void ScriptedUser::Update(size_t index, INT_PTR result, const std::wstring& answ
   if (!answer.empty()) s.log[index].answer = answer;
 }
 
+void ScriptedUser::Notice(Shown entry) {
+  Tell(entry);
+  Record(std::move(entry));
+}
+
+void ScriptedUser::ModelessShown(HWND dialog, int templateId) {
+  Shown entry;
+  entry.kind = ShownKind::Modeless;
+  entry.owner = GetWindow(dialog, GW_OWNER);
+  entry.caption = WindowText(dialog);
+  entry.templateId = templateId;
+  Notice(std::move(entry));
+}
+
 void ScriptedUser::ReportError(const std::wstring& text, HWND window) {
   Shown entry;
   entry.kind = ShownKind::ScriptError;
@@ -681,13 +714,7 @@ int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std
   entry.flags = type;
   entry.scripted = queued.has_value();
   entry.result = answer;
-  std::function<void(const Shown&)> watcher;
-  {
-    UserState& s = State();
-    UserLock lock(s.mutex);
-    watcher = s.box_watcher;
-  }
-  if (watcher) watcher(entry);
+  Tell(entry);
   Record(std::move(entry));
   if (invalid)
     ReportError(L"the message box \"" + caption + L"\" has no button " + std::to_wstring(*queued) +
@@ -696,10 +723,10 @@ int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std
   return answer;
 }
 
-void ScriptedUser::SetMessageBoxWatcher(std::function<void(const Shown&)> watcher) {
+void ScriptedUser::SetWatcher(std::function<void(const Shown&)> watcher) {
   UserState& s = State();
   UserLock lock(s.mutex);
-  s.box_watcher = std::move(watcher);
+  s.watcher = std::move(watcher);
 }
 
 const wchar_t* ScriptedUser::ButtonName(int button) {
@@ -901,10 +928,7 @@ HWND ScriptedUser::FindControlByLabel(HWND window, const std::wstring& label, st
 // ---- Modal dialogs
 
 INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId) {
-  const int length = GetWindowTextLengthW(dialog);
-  std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-  caption.resize(static_cast<size_t>(GetWindowTextW(dialog, caption.data(), length + 1)));
-  return RunModal(dialog, templateId, caption);
+  return RunModal(dialog, templateId, WindowText(dialog));
 }
 
 INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& caption) {
@@ -927,7 +951,7 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
   entry.templateId = templateId;
   entry.scripted = script.has_value();
   entry.result = IDCANCEL;
-  const size_t index = Record(std::move(entry));
+  const size_t index = Record(entry);
 
   INT_PTR result = IDCANCEL;
   auto ended = [&] { return win32::GetDialogResult(dialog, &result); };
@@ -966,6 +990,8 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
     }
   }
   Update(index, result);
+  entry.result = result;
+  Tell(entry);
   return result;
 }
 

@@ -88,10 +88,22 @@ void SetShellExecuteResult(int result) {
 HINSTANCE WINAPI ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                                LPCWSTR directory, INT show) {
   win32::ShellState& state = win32::State();
-  std::lock_guard lock(state.mutex);
-  state.log.push_back({window, win32::Text(operation), win32::Text(file), win32::Text(parameters),
-                       win32::Text(directory), show});
-  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(state.result));
+  int result = 0;
+  {
+    std::lock_guard lock(state.mutex);
+    state.log.push_back({window, win32::Text(operation), win32::Text(file), win32::Text(parameters),
+                         win32::Text(directory), show});
+    result = state.result;
+  }
+  headless::Shown entry;
+  entry.kind = headless::ShownKind::Shell;
+  entry.owner = window;
+  entry.caption = win32::Text(operation);
+  entry.text = win32::Text(file);
+  entry.answer = win32::Text(parameters);
+  entry.result = result;
+  headless::ScriptedUser::Notice(std::move(entry));
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(result));
 }
 
 UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {

@@ -997,6 +997,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   UINT changedFlags = pos.flags;
   bool activate = false;
+  bool shown = false;
   {
     Lock lock(rt.mutex);
     Window* w = rt.Find(window);
@@ -1026,6 +1027,12 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
     if (!(pos.flags & SWP_NOZORDER)) Reorder(rt, *w, pos.hwndInsertAfter);
     if (becameVisible || (sized && !(pos.flags & SWP_NOREDRAW))) Invalidate(rt, *w, true);
     activate = !(pos.flags & SWP_NOACTIVATE) && w->parent == nullptr && (w->style & WS_VISIBLE);
+    shown = becameVisible;
+  }
+  // A modeless dialog appearing is something the person sees.
+  if (shown) {
+    if (HANDLE id = GetPropW(window, HEADLESS_MODELESS_DIALOG_PROP))
+      headless::ScriptedUser::ModelessShown(window, static_cast<int>(reinterpret_cast<INT_PTR>(id)));
   }
   pos.flags = changedFlags;
   SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));

@@ -14,7 +14,8 @@
 // interactive_ui); "!" cancels the command that waits for input (at the
 // start of a menu script it cancels whatever runs); every other token is
 // input for the getters of the command that runs (CQuarnGet). A command
-// that fails prints "<name> failed." and the script goes on. An unknown
+// that fails prints "<name> failed." (once, at any depth) and the script
+// goes on. An unknown
 // command prints "Unknown command: <name>" and the rest of the script is
 // dropped, since its input cannot be told from commands; so is the rest
 // after a cancelled command, which prints that it was cancelled.
@@ -123,6 +124,15 @@ class CQuarnApp {
   // cancelled.
   // With echoMode non-zero each command run is printed as "Command: <name>".
   bool RunScript(const wchar_t* script, int echoMode = 1);
+  // True once anything of the run failed: a command of any script that
+  // failed, was cancelled or was unknown, a script that could not be read
+  // into tokens, or a user action that failed, whatever started the script
+  // (the top-level script, a menu item, a drop, a timer, a plug-in, a page
+  // button); and whatever NoteRunFailure reported. ResetState clears it.
+  bool RunFailed() const;
+  // Counts a failure that no command result carries (a page button whose
+  // action did not happen) towards RunFailed.
+  void NoteRunFailure();
   // A script started from a menu: the same rules, echoed.
   bool RunMenuScript(const wchar_t* script);
   // Runs one command (name and its input) and answers its result; an
@@ -250,7 +260,8 @@ class CQuarnApp {
   // Back to a fresh process state for test fixtures: closes the document,
   // empties the command line, profile, help log, search folders, default
   // folders, toolbar layout requests and the current renderer, language
-  // 1033, forgets the main window. Plug-ins and commands stay registered.
+  // 1033, forgets the main window and the run's failures. Plug-ins and
+  // commands stay registered.
   void ResetState();
 
   // Registration hooks of the plug-in and command base classes.

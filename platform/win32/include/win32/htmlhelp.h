@@ -1,9 +1,10 @@
 // HTML Help: the viewer of compiled help files.
 //
 // HtmlHelpW opens no viewer here: it records each request in a log that
-// tests read and answers a settable window handle (by default null, as the
-// real viewer answers when it cannot show the file). The file is passed as
-// given; nothing is run.
+// tests read, shows it to the scripted user as what the person would see
+// (headless::ShownKind::Help), and answers a settable window handle (by
+// default null, as the real viewer answers when it cannot show the file).
+// The file is passed as given; nothing is run.
 #pragma once
 
 #include "win32/types.h"

@@ -1,7 +1,8 @@
 // The scripted user: the person at the screen of the headless runtime.
 //
-// Everything a person would see is logged (message boxes, modal dialogs,
-// file and colour dialogs, popup menus, beeps), and everything a person
+// Everything a person would see is logged (message boxes, modal and
+// modeless dialogs, file and colour dialogs, popup menus, beeps, the help
+// viewer and what the shell opens), and everything a person
 // would answer comes from queues filled beforehand by a test or a host
 // script:
 // - Message boxes take the next queued answer (optionally only for a given
@@ -42,6 +43,11 @@
 // host's options list) carries it as this window property: a const
 // wchar_t* path of labels joined by '>' ("Printed image size>Width").
 #define HEADLESS_CONTROL_LABEL_PROP L"QuarnControlLabel"
+
+// A modeless top-level dialog carries its template id as this window
+// property (set by the dialog layer when it makes the dialog): each time
+// the window becomes visible the scripted user logs it as shown.
+#define HEADLESS_MODELESS_DIALOG_PROP L"HeadlessModelessDialog"
 
 namespace headless {
 
@@ -130,7 +136,14 @@ struct DialogScript {
   DialogScript& Page(std::wstring path);
 };
 
-enum class ShownKind { MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder, Drag };
+// Modeless: a modeless dialog became visible (caption: its text then).
+// Help: a request to the help viewer (text: the help file, flags: the
+// command, result: its data). Shell: a request to the shell (caption: the
+// operation, text: the file, answer: the parameters).
+enum class ShownKind {
+  MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder, Drag,
+  Modeless, Help, Shell
+};
 
 struct ShownMenuItem {
   std::wstring path;  // item text without '&' and accelerator; submenus as "Edit>Copy"
@@ -251,11 +264,13 @@ class ScriptedUser {
   static int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
   // The default button of a message box type (MB_DEFBUTTONn of its buttons).
   static int DefaultAnswer(UINT type);
-  // A function that sees each message box once it is answered (entry with
-  // caption, text, flags and the button in result), on the thread that
-  // showed it and before the box returns; an empty function removes it.
-  // Reset removes it too. A host program prints the boxes with it.
-  static void SetMessageBoxWatcher(std::function<void(const Shown&)> watcher);
+  // A function that sees, on the thread that showed them: each message box
+  // once it is answered (the button in result) and before the box returns;
+  // each modal dialog once it ended (scripted or not, its result in
+  // result); each modeless dialog as it is shown; each help and shell
+  // request. An empty function removes it; Reset removes it too. A host
+  // program prints what a script cannot see with it.
+  static void SetWatcher(std::function<void(const Shown&)> watcher);
   // The caption of a button id as a box shows it ("OK", "Cancel", "Yes",
   // ...); "?" for an id that is no box button.
   static const wchar_t* ButtonName(int button);
@@ -271,6 +286,12 @@ class ScriptedUser {
   // result and answer of an entry made earlier.
   static size_t Record(Shown entry);
   static void Update(size_t index, INT_PTR result, const std::wstring& answer = {});
+  // Logs an entry that is complete as it is and shows it to the watcher
+  // (help and shell requests).
+  static void Notice(Shown entry);
+  // Logs a modeless dialog that became visible (SetWindowPos calls it for
+  // windows carrying HEADLESS_MODELESS_DIALOG_PROP).
+  static void ModelessShown(HWND dialog, int templateId);
   static void ReportError(const std::wstring& text, HWND window = nullptr);
 };
 

@@ -1,9 +1,10 @@
 // Shell execution and dropped files.
 //
 // ShellExecuteW never starts anything here: it records the request in a log
-// that tests read and answers a settable result (by default 42; a result
-// above 32 means success, as on Windows). The product opens web pages and
-// help through it.
+// that tests read, shows it to the scripted user as what the person would
+// see (headless::ShownKind::Shell), and answers a settable result (by
+// default 42; a result above 32 means success, as on Windows). The product
+// opens web pages and help through it.
 #pragma once
 
 #include "win32/types.h"
