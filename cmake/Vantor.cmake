@@ -33,7 +33,7 @@ function(vantor_test name)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include_file} "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-  vantor_test_precompile(${name} "${T_LIBS}")
+  vantor_test_precompile(${name} "${T_LIBS}" "${labels}")
   if("threads" IN_LIST labels)
     if(NOT TARGET threaded_tests)
       add_custom_target(threaded_tests)
@@ -57,14 +57,16 @@ function(vantor_precompile target)
   endif()
 endfunction()
 
-# vantor_test_precompile(<target> <libs>): a test program's precompiled
-# headers, from the libraries it links. Programs of one folder that link the
-# same libraries share one set (the first of them builds it).
-function(vantor_test_precompile target libs)
+# vantor_test_precompile(<target> <libs> <labels>): a test program's
+# precompiled headers, from the libraries it links. Programs of one folder
+# that link the same libraries and have the same labels share one set (the
+# first of them builds it); the labels keep the threaded programs, which the
+# thread-sanitizer build makes alone, from waiting on the others.
+function(vantor_test_precompile target libs labels)
   if(NOT VANTOR_PCH)
     return()
   endif()
-  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR} ${libs}" key)
+  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR} ${libs} ${labels}" key)
   get_property(owner GLOBAL PROPERTY VANTOR_TEST_PCH_${key})
   if(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
