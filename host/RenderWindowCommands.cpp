@@ -7,8 +7,13 @@
 #include <afxres.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -94,17 +99,26 @@ CQuarnSdkRenderFrame* NewestRenderWindow() {
 
 HWND ViewOf(HWND frame) { return ::GetDlgItem(frame, AFX_IDW_PANE_FIRST); }
 
+// An engine render runs from its first report (3) until its last one (2
+// complete, -1 stopped, -2 out of memory). A window may count its render
+// as ended while the engine still works on it: a stop asked while the
+// engine builds its grids takes effect at the engine's next report of
+// progress.
+bool EngineRendering() {
+  const auto fired = [](int stage) { return ScriptedUser::FireCount(Ox3ReportEventName(stage)); };
+  return fired(3) > fired(2) + fired(-1) + fired(-2);
+}
+
 // Lets the host handle what the window's last action set going, until the
-// newest window renders no more and no message has come for a while (a
-// person waits for the window to settle; a slow engine thread may still be
-// ending a stopped render).
+// newest window and the engine render no more and no message has come for
+// a while (a person waits for the window to settle).
 void Settle() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto quiet = Clock::now();
   auto rendering = [] {
     CQuarnSdkRenderFrame* frame = NewestRenderWindow();
-    return frame != nullptr && frame->IsRendering();
+    return (frame != nullptr && frame->IsRendering()) || EngineRendering();
   };
   while ((Clock::now() - quiet < std::chrono::milliseconds(250) || rendering()) &&
          Clock::now() - start < std::chrono::seconds(60)) {
@@ -219,6 +233,34 @@ CQuarnCommand::result UseWheel(HWND frame) {
   return CQuarnCommand::success;
 }
 
+// "x,y" with two whole numbers.
+bool ParsePoint(const Word& word, POINT& point) {
+  const size_t comma = word.text.find(L',');
+  return !word.quoted && comma != std::wstring::npos && ParseInt(word.text.substr(0, comma), point.x) &&
+         ParseInt(word.text.substr(comma + 1), point.y);
+}
+
+// A click at a point of the view, counted in the view's client pixels from
+// its top left, given when the window asks for a point on its image (a
+// pick waits for the person).
+CQuarnCommand::result UseClick(HWND frame) {
+  const auto word = NextWord();
+  if (!word) return NoInput(L"UseRenderWindow");
+  POINT point{};
+  if (!ParsePoint(*word, point)) return Refuse(L"UseRenderWindow", L"a click goes to <x>,<y>, not \"" + word->text + L"\"");
+  const HWND view = ViewOf(frame);
+  RECT client{};
+  ::GetClientRect(view, &client);
+  if (!::PtInRect(&client, point))
+    return Refuse(L"UseRenderWindow", L"the point " + word->text + L" is outside the render view (" +
+                                          std::to_wstring(client.right) + L" x " + std::to_wstring(client.bottom) +
+                                          L")");
+  ScriptedUser::QueueClickAnswer(view, point.x, point.y);
+  App().Print(L"A click at %d,%d waits for the render view to ask for a point.\n", static_cast<int>(point.x),
+              static_cast<int>(point.y));
+  return CQuarnCommand::success;
+}
+
 CQuarnCommand::result UseSnapshot(HWND frame) {
   const auto word = NextWord();
   if (!word) return NoInput(L"UseRenderWindow");
@@ -249,6 +291,7 @@ CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext&) {
   if (Is(*action, L"Scroll")) return UseScroll(window);
   if (Is(*action, L"Wheel")) return UseWheel(window);
   if (Is(*action, L"Snapshot")) return UseSnapshot(window);
+  if (Is(*action, L"Click")) return UseClick(window);
   if (Is(*action, L"Close")) {
     CloseWindow(window);
     App().Print(::IsWindow(window) ? L"The render window stays open.\n" : L"The render window is closed.\n");
@@ -269,8 +312,8 @@ CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   return Refuse(L"UseRenderWindow", L"\"" + action->text +
-                                        L"\" is none of _Menu, _Key, _Scroll, _Wheel, _Close, _Status, _Snapshot and "
-                                        L"_SaveImage");
+                                        L"\" is none of _Menu, _Key, _Scroll, _Wheel, _Click, _Close, _Status, "
+                                        L"_Snapshot and _SaveImage");
 }
 
 void CloseRenderWindows() {
@@ -458,6 +501,94 @@ CQuarnCommand::result QueueDialog() {
   return CQuarnCommand::success;
 }
 
+// ---- Keys pressed at a report of the engine
+//
+// The engine reports from its own thread and goes on at once; a key a
+// person presses at a report is posted to the view and handled whenever
+// the user-interface thread comes to it, which a quick render may not wait
+// for. So the engine's thread waits at that report until the view has
+// handled the key, and at its next report until the user-interface thread
+// has handled what the key set going (the pause dialog's Cancel posts an
+// Esc of its own). The wait is for a marker posted behind them to a window
+// of the user-interface thread.
+
+constexpr wchar_t kMarkerClass[] = L"QuarnEngineWaitMarker";
+constexpr UINT kMarkerMessage = WM_APP + 0x2B1;
+// A user-interface thread that never comes back to its messages does not
+// hold the engine for ever.
+constexpr auto kMarkerLimit = std::chrono::seconds(60);
+
+struct MarkerState {
+  std::mutex mutex;
+  std::condition_variable handled;
+  uint64_t posted = 0;
+  uint64_t reached = 0;
+  HWND window = nullptr;
+};
+
+MarkerState& Markers() {
+  static MarkerState state;
+  return state;
+}
+
+LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kMarkerMessage) return ::DefWindowProcW(window, message, wParam, lParam);
+  MarkerState& m = Markers();
+  {
+    std::lock_guard<std::mutex> lock(m.mutex);
+    m.reached = std::max<uint64_t>(m.reached, static_cast<uint64_t>(wParam));
+  }
+  m.handled.notify_all();
+  return 0;
+}
+
+// On the user-interface thread: the window the markers go to.
+void MakeMarkerWindow() {
+  MarkerState& m = Markers();
+  if (m.window != nullptr && ::IsWindow(m.window)) return;
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &MarkerProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kMarkerClass;
+    return ::RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return;
+  const HWND window = ::CreateWindowExW(0, kMarkerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        ::GetModuleHandleW(nullptr), nullptr);
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.window = window;
+}
+
+// From the engine's thread: waits until the user-interface thread has
+// handled everything posted to it before this call.
+void WaitForPostedMessages() {
+  MarkerState& m = Markers();
+  std::unique_lock<std::mutex> lock(m.mutex);
+  if (m.window == nullptr) return;
+  const uint64_t marker = ++m.posted;
+  const HWND window = m.window;
+  lock.unlock();
+  if (!::PostMessageW(window, kMarkerMessage, static_cast<WPARAM>(marker), 0)) return;
+  lock.lock();
+  m.handled.wait_for(lock, kMarkerLimit, [&] { return m.reached >= marker; });
+}
+
+// The report codes of the engine, in the order it gives them.
+constexpr int kReportStages[] = {3, 100, 101, 102, 200, 201, 202, 1, 2, -1, -2};
+
+// Makes the engine's next report (of any stage) wait for the user-interface
+// thread; called on the engine's thread while it fires a report's event.
+void WaitAtTheNextReport() {
+  auto once = std::make_shared<std::atomic<bool>>(false);
+  for (const int stage : kReportStages) {
+    const std::wstring event = Ox3ReportEventName(stage);
+    ScriptedUser::OnEvent(event, ScriptedUser::FireCount(event) + 1, [once] {
+      if (!once->exchange(true)) WaitForPostedMessages();
+    });
+  }
+}
+
 CQuarnCommand::result QueueStageKey() {
   const auto keyWord = NextWord();
   const auto stageWord = keyWord ? NextWord() : std::nullopt;
@@ -470,12 +601,17 @@ CQuarnCommand::result QueueStageKey() {
     return Refuse(L"ScriptedUser", L"a key is pressed at a stage of the render: Stage=<n>, not \"" +
                                        stageWord->text + L"\"");
   const std::wstring event = Ox3ReportEventName(stage);
+  MakeMarkerWindow();
   // The engine fires the event on its raytrace thread: the key goes to the
-  // newest render window's view there and then.
+  // newest render window's view there and then, and the engine waits for
+  // the window to take it.
   ScriptedUser::OnEvent(event, ScriptedUser::FireCount(event) + 1, [key] {
     const std::vector<CQuarnSdkRenderFrame*> frames = CQuarnSdkRenderFrame::OpenFrames();
     if (frames.empty()) return;
-    if (HWND view = ViewOf(frames.back()->GetSafeHwnd())) ::PostMessageW(view, WM_KEYDOWN, key, 1);
+    HWND view = ViewOf(frames.back()->GetSafeHwnd());
+    if (view == nullptr || !::PostMessageW(view, WM_KEYDOWN, key, 1)) return;
+    WaitForPostedMessages();
+    WaitAtTheNextReport();
   });
   return CQuarnCommand::success;
 }

@@ -1,6 +1,7 @@
 // The render window driven through quarn as a person would: the scripts in
 // tests/renderwindow/scripts render the example scene into a window and
-// save, copy, print, zoom, pause, stop and adjust its image. The files they
+// save, copy, print, zoom, pause, stop and adjust its image and pick points
+// on it. The files they
 // write are checked with ImageMagick's identify and compare.
 #include <unistd.h>
 
@@ -154,6 +155,49 @@ TEST_F(HostProgramRenderWindowTest, ExposureMovesTheImageAndTravelsWithTheModel)
   EXPECT_EQ(Differing("darker.png", "reopened.png"), "0");
 }
 
+// Exposure over a post-processed image keeps the effects in the picture
+// that is saved, after OK and after Cancel.
+TEST_F(HostProgramRenderWindowTest, ExposureKeepsThePostEffects) {
+  const QuarnRun run = Run({Script("exposure-effects.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(Differing("plain.png", "fog.png"), "0");
+  EXPECT_EQ(Differing("fog.png", "exposed.png"), "0");
+  EXPECT_EQ(Differing("fog.png", "cancelled.png"), "0");
+}
+
+// Colour Balance's pick takes the person's click on the view's top row: no
+// click is refused, and the gains are those of that pixel of the saved
+// picture (white), not those of the coloured floor the second click would
+// have picked.
+TEST_F(HostProgramRenderWindowTest, APickedNeutralPointSetsTheColourBalance) {
+  const QuarnRun run = Run({Script("pick-neutral-point.qs")});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("A click at 100,0 waits for the render view to ask for a point.")) << run.output;
+  EXPECT_FALSE(run.Has("Invalid point")) << run.output;
+  // The first click was taken, the second was not needed.
+  EXPECT_FALSE(run.Has("Log: queued click 100,0")) << run.output;
+  EXPECT_TRUE(run.Has("Log: queued click 100,100")) << run.output;
+
+  float gains[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    const std::string label = "Read 2330" + std::to_string(i + 1) + ":\n";
+    const size_t at = run.Where(label);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    gains[i] = std::stof(run.output.substr(at + label.size()));
+  }
+  // The top row's pixel from the saved picture; the gains bring each
+  // channel to the pixel's mean (8-bit values against the render's own).
+  double rgb[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    rgb[i] = std::stod(Tool("identify -format '%[fx:p{100,0}." + std::string(1, "rgb"[i]) + "]' '" +
+                            Path("plain.png") + "'"));
+  const double mean = (rgb[0] + rgb[1] + rgb[2]) / 3.0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GT(rgb[i], 0.05) << i;
+    EXPECT_NEAR(gains[i], mean / rgb[i], 0.03) << i;
+  }
+}
+
 TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   struct Case {
     const char* commands;
@@ -191,12 +235,16 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
        "-_ScriptedUser _File \"blocked/image.png\" -_ScriptedUser _MessageBox Yes "
        "-_UseRenderWindow _Menu \"File>Save As...\" "
        "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
+       "-_UseRenderWindow _Click 40,5 -_UseRenderWindow _Click 5 -_ScriptedUser _Log "
        "-_UseRenderWindow _Status"});
   EXPECT_NE(window.exit_code, 0) << window.output;
   EXPECT_TRUE(window.Has("the menu item \"Image>Exposure Control...\" is grayed")) << window.output;
   EXPECT_TRUE(window.Has("\"_Juggle\" is none of")) << window.output;
   EXPECT_TRUE(window.Has("Unable to write the image file")) << window.output;
   EXPECT_TRUE(window.Has("No page was printed since the last time.")) << window.output;
+  EXPECT_TRUE(window.Has("the point 40,5 is outside the render view (40 x 30)")) << window.output;
+  EXPECT_TRUE(window.Has("a click goes to <x>,<y>, not \"5\"")) << window.output;
+  EXPECT_FALSE(window.Has("queued click")) << window.output;
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
   struct stat st {};
   EXPECT_NE(stat(Path("missing/image.png").c_str(), &st), 0);

@@ -1,7 +1,7 @@
 // The Post Processing dialog on a small render: what it offers without
 // installed effects, moves that wait for Apply, steps of effects not
-// installed here kept through OK, and Cancel after previews bringing back
-// the chain and the picture.
+// installed here kept through OK and passed over by Properties, and Cancel
+// after previews bringing back the chain and the picture.
 #include <QuarnSdk.h>
 #include <VantorPostProcess.h>
 
@@ -16,6 +16,7 @@
 #include "postprocess/ColourBalanceEffect.h"
 #include "postprocess/DepthFogEffect.h"
 #include "postprocess/GlowEffect.h"
+#include "postprocess/PostProcessResourceIds.h"
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/VantorRenderViewWnd.h"
@@ -190,5 +191,40 @@ TEST_F(PostProcessDialogTest, CancelAfterPreviewsBringsBackTheChainAndThePicture
   EXPECT_EQ(Of(frame->WorkingList().Step(0)->Parameters()), halfRed);
   ASSERT_EQ(thePostProcessList->Count(), 1);
   EXPECT_TRUE(thePostProcessList->Step(0)->IsEnabled());
+  ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+// A step of an effect not installed here comes before the installed one in
+// the chain: the dialog lists the installed step first, and its Properties
+// edit that step, whose preview shows in the picture.
+TEST_F(PostProcessDialogTest, PropertiesEditTheListedStepBehindAStepNotInstalledHere) {
+  SetInstalledPostEffects({kGlowEffectId, kColourBalanceEffectId});
+  thePostProcessList->AppendCopy(Step(kDepthFogEffectId, true, fog));
+  thePostProcessList->AppendCopy(Step(kColourBalanceEffectId, true, halfRed));
+  SteppedFrame* frame = Render();
+  ASSERT_NE(frame, nullptr);
+  CVantorRenderViewWnd* view = frame->VantorRenderViewWnd();
+  const Bytes processed = Pixels(view);
+  LX_UUID edited{};
+  Bytes previewed;
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_COLOUR_BALANCE_SETTINGS)
+                                .Call([&](HWND) {
+                                  if (const CVantorPostProcessStep* step = frame->StepBeingEdited())
+                                    edited = step->PlugInId();
+                                })
+                                .SetText(IDC_BALANCE_BLUE, L"0.2")
+                                .Click(IDC_BALANCE_PREVIEW)
+                                .Call([&](HWND) { previewed = Pixels(view); })
+                                .Click(IDCANCEL));
+  RunDialog(frame, DialogScript::ForTemplate(IDD_POST_PROCESS)
+                       .SelectIndex(IDC_PP_CHAIN, 0)
+                       .Click(IDC_PP_PROPERTIES)
+                       .End(IDOK));
+  EXPECT_EQ(LX_UuidCompare(edited, kColourBalanceEffectId), 0);
+  EXPECT_NE(previewed, processed);
+  // Cancel in the settings brought the chain and the picture back.
+  EXPECT_EQ(Pixels(view), processed);
+  ASSERT_EQ(frame->WorkingList().Count(), 2);
+  EXPECT_EQ(Of(frame->WorkingList().Step(1)->Parameters()), halfRed);
   ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }

@@ -26,6 +26,7 @@
 #include "core/VantorHelpers.h"
 #include "render/QnOxDoc.h"
 #include "render/VantorOxDoc.h"
+#include "renderwindow/ApplyPostEffects.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/RenderStatsDlg.h"
@@ -138,10 +139,13 @@ TEST_F(RenderWindowUseTest, ThePauseDialogHoldsTheEngineThread) {
     for (int stage : stages) n += headless::ScriptedUser::FireCount(Ox3ReportEventName(stage));
     return n;
   };
+  // The key is queued ahead of the engine's first report, which the engine
+  // sends to the window next: the window has the key by then, however busy
+  // the machine.
   headless::ScriptedUser::OnEvent(Ox3ReportEventName(3), 1, [] {
     const auto frames = CQuarnSdkRenderFrame::OpenFrames();
     if (!frames.empty())
-      ::PostMessageW(::GetDlgItem(frames.back()->GetSafeHwnd(), AFX_IDW_PANE_FIRST), WM_KEYDOWN, VK_PAUSE, 0);
+      ::SendNotifyMessageW(::GetDlgItem(frames.back()->GetSafeHwnd(), AFX_IDW_PANE_FIRST), WM_KEYDOWN, VK_PAUSE, 0);
   });
   int whenShown = -1, whenClosed = -2;
   QueueDialog(DialogScript::ForTemplate(IDD_PAUSE_RENDER)
@@ -160,10 +164,8 @@ TEST_F(RenderWindowUseTest, ThePauseDialogHoldsTheEngineThread) {
             CQuarnCommand::success);
   const auto frames = CQuarnSdkRenderFrame::OpenFrames();
   ASSERT_FALSE(frames.empty());
-  // The start, then at least the report the key came with: the real engine
-  // may report again before the window handles the key (the stepped engine's
-  // test pins the very next report).
-  EXPECT_GE(whenShown, 2);
+  // At the report the key came with: the start.
+  EXPECT_EQ(whenShown, 1);
   EXPECT_EQ(whenClosed, whenShown);
   EXPECT_EQ(Dialogs(IDD_PAUSE_RENDER), 1);
   auto* frame = dynamic_cast<CVantorRenderFrame*>(frames.back());
@@ -198,22 +200,27 @@ TEST_F(RenderWindowUseTest, AStopTheEngineIgnoresIsReportedAndClosesAreRepostedA
 }
 
 TEST_F(RenderWindowUseTest, TheSaveQuestionIsAskedOnlyForAFinishedUnsavedImage) {
+  // What changes the picture after the save.
+  enum Change { nothing, effects, tone };
   struct Case {
     const char* name;
     bool noQuestion, saved, started, promptOn;
+    Change changedAfterSave;
     int answer;          // 0: no dialog expected
     bool dontAsk;
     bool promptAfter;
   };
   const Case cases[] = {
-      {"no-question flag", true, false, true, true, 0, false, true},
-      {"saved", false, true, true, true, 0, false, true},
-      {"not completed", false, false, false, true, 0, false, true},
-      {"prompt off", false, false, true, false, 0, false, false},
-      {"No", false, false, true, true, IDNO, false, true},
-      {"No, don't ask", false, false, true, true, IDNO, true, false},
-      {"Yes, cancelled save", false, false, true, true, IDYES, false, true},
-      {"Yes, don't ask", false, false, true, true, IDYES, true, false},
+      {"no-question flag", true, false, true, true, nothing, 0, false, true},
+      {"saved", false, true, true, true, nothing, 0, false, true},
+      {"saved, then post-processed", false, true, true, true, effects, IDNO, false, true},
+      {"saved, then exposed", false, true, true, true, tone, IDNO, false, true},
+      {"not completed", false, false, false, true, nothing, 0, false, true},
+      {"prompt off", false, false, true, false, nothing, 0, false, false},
+      {"No", false, false, true, true, nothing, IDNO, false, true},
+      {"No, don't ask", false, false, true, true, nothing, IDNO, true, false},
+      {"Yes, cancelled save", false, false, true, true, nothing, IDYES, false, true},
+      {"Yes, don't ask", false, false, true, true, nothing, IDYES, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +232,10 @@ TEST_F(RenderWindowUseTest, TheSaveQuestionIsAskedOnlyForAFinishedUnsavedImage) 
     if (c.saved) {
       ASSERT_TRUE(frame->SaveImageToFile((HomeWindowsPath() + L"\\saved.png").c_str()));
     }
+    if (c.changedAfterSave == effects) {
+      ASSERT_GE(ApplyPostProcessList(frame, frame->WorkingList(), true), 0);
+    }
+    if (c.changedAfterSave == tone) RefreshToneView(ViewOf(frame));
     if (c.answer != 0) {
       DialogScript script = DialogScript::ForTemplate(IDD_SAVE_IMAGE);
       if (c.dontAsk) script.Check(IDC_SAVE_IMAGE_DONT_ASK);
@@ -312,6 +323,8 @@ TEST_F(RenderWindowUseTest, WithoutAnImageSaveCopyAndPrintSaySo) {
 
 // ---- Zoom, scroll, mapping and picking
 
+// The image pixel painted at a client point, row 0 at the top or, with
+// flip, at the bottom (row r from the top is row h - 1 - r from the bottom).
 TEST_F(RenderWindowUseTest, ClientPointsMapToImagePixelsAtEveryZoom) {
   SteppedFrame* frame = Render(SIZE{48, 36});
   CVantorRenderViewWnd* view = ViewOf(frame);
@@ -321,12 +334,14 @@ TEST_F(RenderWindowUseTest, ClientPointsMapToImagePixelsAtEveryZoom) {
     POINT image, flipped;   // {-1,-1}: outside the image
   };
   const Case cases[] = {
-      {1, {10, 5}, {10, 5}, {10, 31}},
-      {2, {0, 0}, {12, 9}, {12, 27}},          // scrolled to the middle: (24, 18)
+      {1, {10, 5}, {10, 5}, {10, 30}},
+      {1, {0, 0}, {0, 0}, {0, 35}},            // the top row
+      {1, {47, 35}, {47, 35}, {47, 0}},        // the bottom row
+      {2, {0, 0}, {12, 9}, {12, 26}},          // scrolled to the middle: (24, 18)
       {5, {10, 10}, {21, 16}, {21, 19}},       // scrolled to (96, 72)
-      {-2, {20, 15}, {16, 12}, {16, 24}},      // through the centre
+      {-2, {20, 15}, {16, 12}, {16, 23}},      // through the centre
       {-2, {0, 0}, {-1, -1}, {-1, -1}},
-      {-3, {30, 20}, {42, 24}, {42, 12}},
+      {-3, {30, 20}, {42, 24}, {42, 11}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zoom);
@@ -343,7 +358,64 @@ TEST_F(RenderWindowUseTest, ClientPointsMapToImagePixelsAtEveryZoom) {
       }
     }
   }
+
+  // At 1:1 in a view larger than the image, the image is painted in the
+  // middle.
+  view->SetZoom(1);
+  view->SetWindowPos(nullptr, 0, 0, 148, 136, SWP_NOMOVE | SWP_NOZORDER);
+  POINT corner{50, 50}, beside{49, 50};
+  EXPECT_TRUE(view->ClientToImagePoint(corner, true));
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(corner.y, 35);
+  EXPECT_FALSE(view->ClientToImagePoint(beside, false));
   ::DestroyWindow(frame->GetSafeHwnd());
+
+  // A window that opened zoomed out shows scroll bars at 1:1: a point maps
+  // through the scroll positions, as the image is painted.
+  SteppedFrame* tall = Render(SIZE{300, 1100}, {}, false);
+  CVantorRenderViewWnd* tallView = ViewOf(tall);
+  tallView->SetZoom(1);
+  const int left = tallView->HorzPos(), top = tallView->VertPos();
+  ASSERT_GT(left, 0);
+  ASSERT_GT(top, 0);
+  for (const POINT client : {POINT{0, 0}, POINT{10, 20}}) {
+    POINT p = client, flipped = client;
+    ASSERT_TRUE(tallView->ClientToImagePoint(p, false));
+    EXPECT_EQ(p.x, client.x + left);
+    EXPECT_EQ(p.y, client.y + top);
+    ASSERT_TRUE(tallView->ClientToImagePoint(flipped, true));
+    EXPECT_EQ(flipped.y, 1099 - (client.y + top));
+  }
+  ::DestroyWindow(tall->GetSafeHwnd());
+}
+
+// A window opens at the zoom that fits the screen; the wheel steps from the
+// zoom it shows.
+TEST_F(RenderWindowUseTest, TheWheelStepsFromTheZoomAWindowOpenedAt) {
+  struct Case {
+    SIZE size;
+    const wchar_t* opened;
+    std::vector<int> turns;
+    std::vector<std::wstring> shown;   // after each turn
+  };
+  const Case cases[] = {
+      {{300, 1100}, L"(1:2)", {-120, -120}, {L"(1:3)", L"(1:4)"}},
+      {{300, 1100}, L"(1:2)", {120}, {L"(1:1)"}},
+      {{48, 36}, L"(1:1)", {-120, 120}, {L"(1:2)", L"(1:1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.cy);
+    SteppedFrame* frame = Render(c.size, {}, false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(std::wstring(frame->ZoomText()), c.opened);
+    std::vector<std::wstring> shown;
+    for (const int turn : c.turns) {
+      ViewOf(frame)->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(turn))), 0);
+      shown.push_back(std::wstring(frame->ZoomText()));
+    }
+    EXPECT_EQ(shown, c.shown);
+    ::DestroyWindow(frame->GetSafeHwnd());
+  }
 }
 
 TEST_F(RenderWindowUseTest, TheWheelStepsThroughTheZoomsWithinTen) {
@@ -444,12 +516,12 @@ TEST_F(RenderWindowUseTest, APickTakesAValidReleaseOnTheViewAndEndsOnOtherInput)
                  true),
             1);
   EXPECT_EQ(x, 16);
-  EXPECT_EQ(y, 24);
+  EXPECT_EQ(y, 23);   // image row 12 from the top
   EXPECT_TRUE(BoxShown(L"Get Image Point", L"Invalid point"));
   EXPECT_TRUE(BoxShown(L"Vantor Get Render Image Point", L"Can't close render window while getting a point"));
   EXPECT_EQ(Shown(ShownKind::MessageBox).size(), 3u);
   EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd()));
-  EXPECT_EQ(Status(frame), L"Point picked on bitmap: 16,24");
+  EXPECT_EQ(Status(frame), L"Point picked on bitmap: 16,23");
   EXPECT_FALSE(view->IsPicking());
 
   EXPECT_EQ(pick({{v, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 15)}}, false), 0);

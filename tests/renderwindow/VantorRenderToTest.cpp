@@ -1,11 +1,12 @@
 // Rendering without a window: the render-to command's prompts and errors,
 // real renders of a small scene into image files and onto the clipboard,
-// the hand-over when the DIB cannot be had, Esc, and the engine's status
-// callback with the messages that end the command's wait.
+// the hand-over when the DIB cannot be had, Esc, too little memory, and the
+// engine's status callback with the messages that end the command's wait.
 #include <QuarnSdk.h>
 #include <win32/clipboard.h>
 #include <win32/clock.h>
 #include <win32/gdi.h>
+#include <win32/memory.h>
 #include <win32/paths.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ class RenderToTest : public VantorTest {
   void TearDown() override {
     TheVantorRenderTo().Reset();
     win32::FailBitmapCreationAfter(-1);
+    win32::ReportPhysicalMemory(0);
+    COx3Base::FailAllocation(0);
     VantorTest::TearDown();
   }
 
@@ -214,6 +217,42 @@ TEST_F(RenderToTest, AnImageThatMissesADestinationSaysWhich) {
     EXPECT_TRUE(HistoryHas(c.said)) << History();
     EXPECT_FALSE(HistoryHas(c.notSaid)) << History();
     EXPECT_FALSE(HistoryHas(L"Unable to create render bitmap"));
+  }
+}
+
+// A render the machine has no memory for says so and is no cancel: refused
+// before it starts when the machine is too small for the picture, and
+// ended when the engine runs out of memory for its pixels.
+TEST_F(RenderToTest, NotEnoughMemorySaysHowLargeAnImageItWasFor) {
+  struct Case {
+    const char* name;
+    ULONGLONG machine;       // 0: the real machine
+    bool engineRunsOut;      // the engine's pixel buffers cannot be had
+    const wchar_t* input;
+    CQuarnCommand::result result;
+    const wchar_t* said;
+    bool rendered;           // a render was started
+  };
+  const Case cases[] = {
+      {"fits", 1 << 20, false, L"_Clipboard 48 40", CQuarnCommand::success,
+       L"Rendered image copied to Windows clipboard", true},
+      {"too large for the machine", 1 << 20, false, L"_Clipboard 640 480", CQuarnCommand::failure,
+       L"There is not enough memory for a 640 x 480 image.\n", false},
+      {"the engine runs out", 0, true, L"_Clipboard 48 40", CQuarnCommand::failure,
+       L"There is not enough memory for a 48 x 40 image.\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host().ClearCommandHistory();
+    win32::ReportPhysicalMemory(c.machine);
+    if (c.engineRunsOut)
+      headless::ScriptedUser::OnEvent(Ox3ReportEventName(200), headless::ScriptedUser::FireCount(Ox3ReportEventName(200)) + 1,
+                                      [] { COx3Base::FailAllocation(1); });
+    EXPECT_EQ(RenderTo(c.input), c.result);
+    COx3Base::FailAllocation(0);
+    EXPECT_TRUE(HistoryHas(c.said)) << History();
+    EXPECT_EQ(HistoryHas(L"Render status"), c.rendered) << History();
+    EXPECT_EQ(Renderer().OxView(), nullptr);
   }
 }
 

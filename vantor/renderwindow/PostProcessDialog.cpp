@@ -44,11 +44,21 @@ void CPostProcessDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_PP_INSTALLED, m_InstalledList);
 }
 
-int CPostProcessDialog::AddStepToList(int index, CVantorPostProcessStep* step) {
-  if (step == nullptr || LX_UuidIsNil(step->PlugInId()) || step->Owner() == nullptr) return -1;
-  LX_wString name;
+namespace {
+
+// The dialog lists a step only when its plug-in is installed here: it has
+// an id, an owner and a display name.
+bool Listable(const CVantorPostProcessStep* step, LX_wString& name) {
+  if (step == nullptr || LX_UuidIsNil(step->PlugInId()) || step->Owner() == nullptr) return false;
   step->GetDisplayName(name);
-  if (name.IsEmpty()) return -1;
+  return !name.IsEmpty();
+}
+
+}  // namespace
+
+int CPostProcessDialog::AddStepToList(int index, CVantorPostProcessStep* step) {
+  LX_wString name;
+  if (!Listable(step, name)) return -1;
   const int item = index < 0 ? m_ChainList.AddString(name) : m_ChainList.InsertString(index, name);
   if (item < 0) return -1;
   m_ChainList.SetItemDataPtr(item, step);
@@ -168,6 +178,29 @@ void CPostProcessDialog::OnCheckChanged() {
   UpdateButtons();
 }
 
+// The frame's working list holds the listed steps in the order of the
+// list's items, with the unlisted ones among them (as the model brought
+// them) or after them (once the dialog handed the frame its list): the
+// item's step is the working list's listable step of the same rank.
+int CPostProcessDialog::WorkingListPosition(int item) const {
+  CVantorRenderFrame* frame = Frame();
+  if (frame == nullptr || item < 0) return -1;
+  const CVantorPostProcessList& working = frame->WorkingList();
+  int rank = -1;
+  for (int i = 0; i < working.Count(); ++i) {
+    LX_wString name;
+    if (Listable(working.Step(i), name) && ++rank == item) return i;
+  }
+  return -1;
+}
+
+void CPostProcessDialog::SignalEditing(CVantorRenderFrame& frame, const CVantorPostProcessStep& step, int item) {
+  // The frame finds the step by its position in the working list.
+  CVantorPostProcessStep marker(step);
+  marker.SetPosition(WorkingListPosition(item));
+  frame.OnPostProcessStepEvent(1, &marker, 0);
+}
+
 bool CPostProcessDialog::ShowStepSettings(CVantorPostProcessStep& step) {
   return step.ShowSettings(this);
 }
@@ -210,16 +243,17 @@ void CPostProcessDialog::OnAdd() {
 }
 
 void CPostProcessDialog::OnProperties() {
-  CVantorPostProcessStep* step = SyncCheck(m_ChainList.GetCurSel());
+  const int item = m_ChainList.GetCurSel();
+  CVantorPostProcessStep* step = SyncCheck(item);
   if (step == nullptr || !RebuildList()) return;
   const bool wasVisible = IsWindowVisible() != FALSE;
   if (wasVisible) ShowWindow(SW_HIDE);
   CVantorRenderFrame* frame = Frame();
   if (frame != nullptr) {
-    frame->OnPostProcessStepEvent(1, step, 0);
+    SignalEditing(*frame, *step, item);
     if (m_bChanged) {
       ApplyToFrame();
-      frame->OnPostProcessStepEvent(1, step, 0);
+      SignalEditing(*frame, *step, item);
     }
   }
   const bool accepted = ShowStepSettings(*step);

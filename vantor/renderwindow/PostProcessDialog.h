@@ -79,6 +79,11 @@ class CPostProcessDialog : public CVantorDialog {
   // Rebuilds the list, hands it to the frame and applies it with force.
   void ApplyToFrame();
   void Move(int by);
+  // The position in the frame's working list of the step of a list item;
+  // -1 when there is none.
+  int WorkingListPosition(int item) const;
+  // Tells the frame that the settings of the item's step open.
+  void SignalEditing(CVantorRenderFrame& frame, const CVantorPostProcessStep& step, int item);
   // Shows the step's settings with the dialog hidden.
   bool ShowStepSettings(CVantorPostProcessStep& step);
 

@@ -195,7 +195,10 @@ void CQnOxRenderFrame::FitToImage() {
     const int n = std::max(over(frameWidth, limitWidth), over(frameHeight, limitHeight));
     fitZoom = n > 1 ? -n : 1;
   }
+  // The window opens at the fit zoom: it is the zoom shown, and the one the
+  // wheel and the zoom commands step from.
   view->SetFitZoom(fitZoom);
+  view->RecordZoom(fitZoom);
   if (engine != nullptr) engine->SetZoom(fitZoom);
   if (fitZoom < 0) {
     w /= -fitZoom;
@@ -378,7 +381,8 @@ void CQnOxRenderFrame::OnUpdateZoom(CCmdUI* pCmdUI) {
 // close that comes while the engine is still ray tracing is posted again
 // (at most 1000 times over the frame's life), and one that comes during the
 // image hand-over is carried out once the hand-over has ended. A finished
-// image that was never saved is offered for saving before the window goes
+// image that differs from the one last saved (never saved, or changed since
+// by post effects or exposure) is offered for saving before the window goes
 // (unless the user asked not to be asked again).
 //
 // Saving, copying and printing first make sure the view holds the image as
@@ -409,7 +413,9 @@ void CQnOxRenderFrame::CloseFrame() {
 bool CQnOxRenderFrame::QuerySaveImage() {
   if (NoSaveQuery() != 0) return true;
   CQnOxRenderViewWnd* view = OxRenderViewWnd();
-  if (view != nullptr && *view->ImageDib().LastSaveName() != 0) return true;
+  // A save names its file whatever the picture became afterwards: what
+  // counts is whether the picture shown is the one saved.
+  if (view != nullptr && view->IsImageSaved()) return true;
   if (view == nullptr || !view->IsCompleted()) return true;
   CQnRenderPlugIn* plugin = OxRenderPlugIn();
   if (!GetPromptSaveRender(plugin)) return true;
@@ -446,6 +452,7 @@ bool CQnOxRenderFrame::SaveImageAs(bool flag) {
   if (view == nullptr || !view->BuildImageDib()) return false;
   CQuarnDib& dib = view->ImageDib();
   if (!WriteInRenderImageFolder([&] { return dib.WriteToFile(m_hWnd, flag); })) return false;
+  view->SetImageSaved();
   // The caption shows the file's name and extension.
   std::wstring name = dib.LastSaveName();
   if (const size_t slash = name.find_last_of(L"\\/"); slash != std::wstring::npos) name.erase(0, slash + 1);
@@ -465,7 +472,10 @@ bool CQnOxRenderFrame::SaveImageToFile(const wchar_t* fileName) {
     return false;
   }
   CQuarnDib& dib = view->ImageDib();
-  return WriteInRenderImageFolder([&] { return fileName != nullptr && *fileName != 0 && dib.WriteToFile(fileName); });
+  if (!WriteInRenderImageFolder([&] { return fileName != nullptr && *fileName != 0 && dib.WriteToFile(fileName); }))
+    return false;
+  view->SetImageSaved();
+  return true;
 }
 
 bool CQnOxRenderFrame::CopyImageToClipboard() {

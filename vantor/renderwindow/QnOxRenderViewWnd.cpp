@@ -319,8 +319,10 @@ bool CQnOxRenderViewWnd::BuildImageDib() {
   if (!m_bStarted) return false;
   if (!m_bAborted && !m_bCompleted && m_pOxView != nullptr && m_pOxView->IsRaytracing()) return false;
   if (m_pOxView == nullptr) {
-    if (m_pHandOver == nullptr) return false;
-    return HandOverImage(m_pHandOver->Alpha(), m_pHandOver->Width(), m_pHandOver->Height());
+    if (m_pHandOver == nullptr || !HandOverImage(m_pHandOver->Alpha(), m_pHandOver->Width(), m_pHandOver->Height()))
+      return false;
+    m_bImageSaved = false;
+    return true;
   }
   if (!m_pOxView->HasImage()) return false;
   int width = 0, height = 0;
@@ -340,6 +342,8 @@ bool CQnOxRenderViewWnd::BuildImageDib() {
   }
   DrawWires();
   SetDibResolution();
+  // A new picture: effects, tone or the render itself may have changed it.
+  m_bImageSaved = false;
   return true;
 }
 
@@ -692,8 +696,9 @@ int CQnOxRenderViewWnd::WheelZoom(int recorded, int delta) {
 }
 
 BOOL CQnOxRenderViewWnd::OnMouseWheel(UINT, short zDelta, CPoint) {
-  const int zoom = WheelZoom(m_nRecordedZoom, zDelta);
-  if (zoom != m_nRecordedZoom) SetZoom(zoom);
+  const int shown = CurrentZoom();
+  const int zoom = WheelZoom(shown, zDelta);
+  if (zoom != shown) SetZoom(zoom);
   return FALSE;
 }
 
@@ -759,24 +764,30 @@ void CQnOxRenderViewWnd::PanEngineView(int position, bool vertical) {
   m_pOxView->SetPan(x, y);
 }
 
+// The point is first found as a row from the top, as the window shows the
+// image; with flipY that row counts from the bottom instead, so row r from
+// the top is row h - 1 - r.
 bool CQnOxRenderViewWnd::ClientToImagePoint(POINT& point, bool flipY) const {
   if (m_pOxView == nullptr) return false;
   int z = m_pOxView->Zoom();
   if (z == 0 || z == -1) z = 1;
   int w = 0, h = 0;
   if (!m_pOxView->GetImageSize(&w, &h) || w <= 0 || h <= 0) return false;
+  RECT client{};
+  if (::IsWindow(m_hWnd)) GetClientRect(&client);
   int x = point.x, y = point.y;
   if (z >= 2) {
     x = (point.x + m_nHorzPos) / z;
-    y = point.y + m_nVertPos;
-    if (flipY) y = h * z - y;
-    y /= z;
+    y = (point.y + m_nVertPos) / z;
   } else if (z == 1) {
-    if (flipY) y = h - y;
+    // As the image is painted: from the scroll positions, centred on an
+    // axis where it is smaller than the client.
+    const int left = w < client.right ? (client.right - w) / 2 : 0;
+    const int top = h < client.bottom ? (client.bottom - h) / 2 : 0;
+    x = point.x - left + m_nHorzPos;
+    y = point.y - top + m_nVertPos;
   } else {
     const int n = -z;
-    RECT client{};
-    if (::IsWindow(m_hWnd)) GetClientRect(&client);
     const int cw = client.right, ch = client.bottom;
     if (w == cw || cw == 0 || w / cw != n) {
       x = static_cast<int>(std::lround(w / 2.0 + (point.x - cw / 2) * static_cast<double>(n)));
@@ -785,10 +796,9 @@ bool CQnOxRenderViewWnd::ClientToImagePoint(POINT& point, bool flipY) const {
       x = std::max(0, std::min(w, static_cast<int>(std::lround(static_cast<double>(w) * point.x / cw))));
       y = ch > 0 ? std::max(0, std::min(h, static_cast<int>(std::lround(static_cast<double>(h) * point.y / ch)))) : 0;
     }
-    if (flipY) y = h - y;
   }
   if (x < 0 || x >= w || y < 0 || y >= h) return false;
-  point = POINT{x, y};
+  point = POINT{x, flipY ? h - 1 - y : y};
   return true;
 }
 

@@ -108,13 +108,14 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   // The engine view's pan on one axis from a scroll position, so that its
   // own drawing shows what the scroll bars show.
   void PanEngineView(int position, bool vertical);
-  // The zoom a wheel turn gives from the recorded zoom: forwards (delta >
-  // 0) from -1 or -2 to 1, else one up; backwards from 0 or 1 to -2, else
-  // one down; never beyond -10 .. 10.
+  // The zoom a wheel turn gives from the zoom shown: forwards (delta > 0)
+  // from -1 or -2 to 1, else one up; backwards from 0 or 1 to -2, else one
+  // down; never beyond -10 .. 10.
   static int WheelZoom(int recorded, int delta);
-  // Maps a client point to an image pixel (row 0 at the top, or at the
-  // bottom with flipY); false, point unchanged, outside the image or
-  // without an engine view.
+  // Maps a client point to the image pixel painted there, through the zoom,
+  // the scroll positions and the centring of the paint (row 0 at the top,
+  // or at the bottom with flipY); false, point unchanged, outside the image
+  // or without an engine view.
   bool ClientToImagePoint(POINT& point, bool flipY) const;
   // The image size of the engine view, or of the hand-over's files.
   bool ImageSize(int& width, int& height) const;
@@ -140,6 +141,10 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   CQuarnDib& ImageDib() { return m_ImageDib; }
   const CQuarnDib& ImageDib() const { return m_ImageDib; }
   bool HasDib() const { return m_ImageDib.HasBitmap(); }
+  // The picture shown is the one last saved: set by a save, cleared by
+  // every build of the DIB (the render's end, post effects, exposure).
+  bool IsImageSaved() const { return m_bImageSaved; }
+  void SetImageSaved() { m_bImageSaved = true; }
   CQnOxRenderViewWndCreateQuarnDibAndFreeOxView* HandOver() const { return m_pHandOver.get(); }
 
   bool IsStarted() const { return m_bStarted; }
@@ -153,6 +158,7 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   int FitZoom() const { return m_nFitZoom; }
   void SetFitZoom(int zoom) { m_nFitZoom = zoom; }
   int RecordedZoom() const { return m_nRecordedZoom; }
+  void RecordZoom(int zoom) { m_nRecordedZoom = zoom; }
   DWORD RepaintInterval() const { return m_nRepaintInterval; }
   float MinimumDepth() const { return m_fMinimumDepth; }
   float MaximumDepth() const { return m_fMaximumDepth; }
@@ -228,6 +234,7 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   // The frame was asked to close during the hand-over.
   bool m_bClosePostponed = false;
   bool m_bPauseRequested = false;
+  bool m_bImageSaved = false;
   HCURSOR m_hWaitCursor = nullptr;
   RECT m_SourceRect{};
   RECT m_DestinationRect{};

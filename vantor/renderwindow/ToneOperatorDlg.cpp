@@ -10,9 +10,11 @@
 #include "render/QnOxDoc.h"
 #include "render/QnOxRender.h"
 #include "render/QnRenderPlugIn.h"
+#include "renderwindow/ApplyPostEffects.h"
 #include "renderwindow/DialogTemplateControls.h"
 #include "renderwindow/QnOxRenderFrame.h"
 #include "renderwindow/QnOxRenderViewWnd.h"
+#include "renderwindow/VantorRenderFrame.h"
 
 namespace {
 
@@ -193,6 +195,17 @@ void RefreshToneView(CQnOxRenderViewWnd* view) {
   if (::IsWindow(view->GetSafeHwnd())) view->Invalidate(TRUE);
 }
 
+namespace {
+
+// The image with the tone the dialog left and the frame's chain of post
+// effects over it (a frame without a chain shows the tone alone).
+void ShowToneWithEffects(CQnOxRenderViewWnd* view) {
+  auto* frame = dynamic_cast<CVantorRenderFrame*>(view->OxRenderFrame());
+  if (frame == nullptr || ApplyPostProcessList(frame, frame->WorkingList(), true) < 0) RefreshToneView(view);
+}
+
+}  // namespace
+
 int RunExposureControl(CQnOxRenderViewWnd* view) {
   if (view == nullptr || view->OxView() == nullptr) return -1;
   CQnOxDoc* doc = EngineDocumentOf(view);
@@ -217,11 +230,11 @@ int RunExposureControl(CQnOxRenderViewWnd* view) {
       settings.m_toneIndirect = engine->ToneIndirect();
       settings.m_toneLocked = lockAfter;
     }
-    RefreshToneView(view);
+    ShowToneWithEffects(view);
     return 1;
   }
   captured.Restore();
-  RefreshToneView(view);
+  ShowToneWithEffects(view);
   return 0;
 }
 

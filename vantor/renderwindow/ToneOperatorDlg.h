@@ -81,7 +81,9 @@ class CToneOperatorDlg : public CVantorDialog {
 };
 
 // Runs the dialog for the view window: 1 after OK, 0 after Cancel, -1
-// without a view window or engine view.
+// without a view window or engine view. While it is open the image shows
+// the tone alone; once it ends, the frame's post-process chain is applied
+// again, so that what is saved, copied or printed keeps its effects.
 int RunExposureControl(CQnOxRenderViewWnd* view);
 // The view's image again from the engine view: the DIB is rebuilt and the
 // window repainted.

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <iterator>
 #include <string>
@@ -83,9 +84,33 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
 }
 
 // Posts a render-to message to the user-interface thread, where the
-// command's getter waits for it.
-void PostRenderToMessage(UINT message) {
-  if (message != 0) CQuarnGet::PostCustomWindowMessage(message, 0, 0);
+// command's getter waits for it. The stop message carries the engine's
+// stage (-1 stopped, -2 out of memory).
+void PostRenderToMessage(UINT message, int stage = 0) {
+  if (message != 0) CQuarnGet::PostCustomWindowMessage(message, static_cast<WPARAM>(static_cast<INT_PTR>(stage)), 0);
+}
+
+// The engine's out-of-memory report.
+constexpr int kStageOutOfMemory = -2;
+
+// What one pixel of a render holds at once: the engine's pixel (direct and
+// indirect light, normal and surface colour as three floats each, alpha
+// and depth as floats, a 16-bit material id) and the image's (3 bytes, 4
+// with alpha).
+constexpr ULONGLONG kEngineBytesPerPixel = 14 * sizeof(float) + sizeof(uint16_t);
+
+bool EnoughMemoryFor(int width, int height, bool alpha) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status)) return true;   // nothing known: the engine will tell
+  const ULONGLONG pixels = static_cast<ULONGLONG>(std::max(0, width)) * static_cast<ULONGLONG>(std::max(0, height));
+  return (kEngineBytesPerPixel + (alpha ? 4 : 3)) * pixels <= status.ullTotalPhys;
+}
+
+void ReportNotEnoughMemory(int width, int height, const CQuarnCommandContext& context) {
+  LX_wString text;
+  text.Format(L"There is not enough memory for a %d x %d image.", width, height);
+  CVantorRenderTo::ReportRenderToError(text, context);
 }
 
 }  // namespace
@@ -209,8 +234,8 @@ int CVantorRenderWithoutWindow::RenderToStatus(int stage, double fraction, void*
   }
   if (stage == 2)
     PostRenderToMessage(g_uRenderToCompleteMsg);
-  else if (stage == -1 || stage == -2)
-    PostRenderToMessage(g_uRenderToStoppedMsg);
+  else if (stage == -1 || stage == kStageOutOfMemory)
+    PostRenderToMessage(g_uRenderToStoppedMsg, stage);
   return 1;
 }
 
@@ -427,6 +452,16 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
     return CQuarnCommand::failure;
   }
 
+  // A picture the machine cannot hold is refused before the scene is
+  // translated, rather than after a long wait.
+  {
+    COx3Environment* environment = doc->Environment();
+    if (!EnoughMemoryFor(width, height, environment != nullptr && environment->AlphaChannelOn() != 0)) {
+      ReportNotEnoughMemory(width, height, context);
+      return CQuarnCommand::failure;
+    }
+  }
+
   {
     const wchar_t* prompt = LocalizeString(L"Starting raytrace", 1240);
     AFX_MANAGE_STATE(AfxGetAppModuleState());
@@ -455,7 +490,13 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
     // A stopped render (cancelled or out of memory) delivers no image: a
     // part of a picture must not replace the last file.
     const UINT message = wait.CustomWindowMessage().message;
-    if (message == g_uRenderToStoppedMsg) return CQuarnCommand::cancel;
+    if (message == g_uRenderToStoppedMsg) {
+      // Running out of memory is no cancel by the user: it says why.
+      if (static_cast<int>(static_cast<INT_PTR>(wait.CustomWindowMessage().wParam)) != kStageOutOfMemory)
+        return CQuarnCommand::cancel;
+      ReportNotEnoughMemory(renderer.Width(), renderer.Height(), context);
+      return CQuarnCommand::failure;
+    }
     if (message != g_uRenderToCompleteMsg) return CQuarnCommand::failure;
   }
 

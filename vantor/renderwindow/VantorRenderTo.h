@@ -10,7 +10,9 @@
 // posts one of the two registered render-to messages that end the wait.
 // The finished image goes into a host DIB (through the image hand-over
 // when the DIB cannot be had beside the engine view) and from there into
-// the file and/or onto the clipboard.
+// the file and/or onto the clipboard. A size whose render would need more
+// memory than the machine has is refused before anything is rendered, and
+// a render the engine gives up for memory says so; neither is a cancel.
 //
 // The engine objects of a run (the engine view and the default light of a
 // scene without lights) live only for that run: they go once the image is

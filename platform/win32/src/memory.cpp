@@ -3,6 +3,12 @@
 #include "memory_internal.h"
 #include "win32/errors.h"
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -74,6 +80,12 @@ HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, bool countForInjection) {
 
 }  // namespace detail
 
+namespace {
+std::atomic<ULONGLONG> g_reportedPhysicalMemory{0};
+}
+
+void ReportPhysicalMemory(ULONGLONG bytes) { g_reportedPhysicalMemory.store(bytes); }
+
 void FailGlobalAllocAfter(int n) {
   Heap& heap = TheHeap();
   std::lock_guard lock(heap.mutex);
@@ -93,6 +105,40 @@ std::size_t LiveGlobalBlockCount() {
 }
 
 }  // namespace win32
+
+BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+  if (status == nullptr || status->dwLength != sizeof(MEMORYSTATUSEX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const ULONGLONG page = static_cast<ULONGLONG>(std::max(1L, sysconf(_SC_PAGESIZE)));
+  ULONGLONG total = static_cast<ULONGLONG>(std::max(0L, sysconf(_SC_PHYS_PAGES))) * page;
+  ULONGLONG available = static_cast<ULONGLONG>(std::max(0L, sysconf(_SC_AVPHYS_PAGES))) * page;
+  ULONGLONG swapTotal = 0, swapFree = 0;
+  struct sysinfo info {};
+  if (sysinfo(&info) == 0) {
+    swapTotal = static_cast<ULONGLONG>(info.totalswap) * info.mem_unit;
+    swapFree = static_cast<ULONGLONG>(info.freeswap) * info.mem_unit;
+  }
+  if (const ULONGLONG reported = win32::g_reportedPhysicalMemory.load(); reported != 0) {
+    total = available = reported;
+    swapTotal = swapFree = 0;
+  }
+  // The user address space of a 64-bit process, unless a limit is set.
+  ULONGLONG addressSpace = 0x7FFFFFFF0000ULL;
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    addressSpace = std::min<ULONGLONG>(addressSpace, limit.rlim_cur);
+  status->dwMemoryLoad = total > 0 ? static_cast<DWORD>(100 - available * 100 / total) : 0;
+  status->ullTotalPhys = total;
+  status->ullAvailPhys = available;
+  status->ullTotalPageFile = total + swapTotal;
+  status->ullAvailPageFile = available + swapFree;
+  status->ullTotalVirtual = addressSpace;
+  status->ullAvailVirtual = addressSpace;
+  status->ullAvailExtendedVirtual = 0;
+  return TRUE;
+}
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return win32::detail::AllocateGlobal(flags, bytes, true); }
 

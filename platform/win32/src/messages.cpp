@@ -354,6 +354,19 @@ BOOL WINAPI WaitMessage() {
   for (;;) {
     ServiceSent(lock, self);
     if (HasInput(self)) return TRUE;
+    // Nothing to handle: a window of this thread waits for the person, who
+    // gives the click queued for it.
+    lock.unlock();
+    const std::optional<headless::ClickAnswer> click = headless::ScriptedUser::TakeClickAnswer();
+    if (click) {
+      const LPARAM at = MAKELPARAM(click->point.x, click->point.y);
+      PostMessageW(click->window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessageW(click->window, WM_LBUTTONUP, 0, at);
+      return TRUE;
+    }
+    lock.lock();
+    ServiceSent(lock, self);
+    if (HasInput(self)) return TRUE;
     WaitForWork(lock, self);
   }
 }

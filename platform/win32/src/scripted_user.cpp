@@ -29,6 +29,7 @@ struct UserState {
   std::deque<PrintAnswer> prints;
   std::deque<FileAnswer> folders;
   std::deque<std::vector<DragStep>> drags;
+  std::deque<ClickAnswer> clicks;
   std::vector<Shown> log;
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
@@ -387,6 +388,7 @@ void ScriptedUser::Reset() {
   s.prints.clear();
   s.folders.clear();
   s.drags.clear();
+  s.clicks.clear();
   s.menus.clear();
   s.log.clear();
   s.hooks.clear();
@@ -470,6 +472,8 @@ std::vector<std::wstring> ScriptedUser::PendingAnswers() {
   for (const auto& folder : s.folders)
     pending.push_back(folder.cancel || folder.paths.empty() ? L"folder cancel" : L"folder answer " + folder.paths[0]);
   for (const auto& drag : s.drags) pending.push_back(L"drag " + DescribeSteps(drag));
+  for (const auto& click : s.clicks)
+    pending.push_back(L"click " + std::to_wstring(click.point.x) + L"," + std::to_wstring(click.point.y));
   return pending;
 }
 
@@ -519,6 +523,34 @@ std::optional<std::vector<DragStep>> ScriptedUser::TakeDragAnswer() {
   std::vector<DragStep> steps = std::move(s.drags.front());
   s.drags.pop_front();
   return steps;
+}
+
+// ---- Clicks
+
+void ScriptedUser::QueueClickAnswer(HWND window, int x, int y) {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  s.clicks.push_back(ClickAnswer{window, POINT{x, y}});
+}
+
+std::optional<ClickAnswer> ScriptedUser::TakeClickAnswer() {
+  UserState& s = State();
+  ClickAnswer next;
+  {
+    UserLock lock(s.mutex);
+    if (s.clicks.empty()) return std::nullopt;
+    next = s.clicks.front();
+  }
+  // The window table is asked without holding the queues.
+  const bool gone = !IsWindow(next.window);
+  if (!gone && GetWindowThreadProcessId(next.window, nullptr) != GetCurrentThreadId()) return std::nullopt;
+  UserLock lock(s.mutex);
+  if (s.clicks.empty() || s.clicks.front().window != next.window || s.clicks.front().point.x != next.point.x ||
+      s.clicks.front().point.y != next.point.y)
+    return std::nullopt;
+  s.clicks.pop_front();
+  if (gone) return std::nullopt;
+  return next;
 }
 
 std::optional<FileAnswer> ScriptedUser::TakeFileAnswer() {

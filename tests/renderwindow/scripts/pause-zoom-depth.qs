@@ -17,9 +17,10 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_UseRenderWindow _Key Space
 -_UseRenderWindow _Snapshot "image.png"
 -_UseRenderWindow _Close
-# Larger renders from here: a stop asked while the engine builds its grids
-# waits for its first report of progress, and the engine must not have
-# finished the image by then.
+# Keys pressed at a report of the engine: the engine waits at that report
+# until the window has taken the key, and at its next report until the
+# window has handled what the key set going (Cancel in the pause dialog
+# stops the render through an Esc of its own).
 -_RenderSettings Width=400 Height=300 _Enter
 -_ScriptedUser _Key Pause Stage=3
 -_ScriptedUser _Dialog 13049 Click=1 _Enter
@@ -32,8 +33,9 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_Render
 -_UseRenderWindow _Status
 -_UseRenderWindow _Close
-# The stop with Esc renders larger still, so that a busy machine handles the
-# key long before the engine could finish.
+# The stop with Esc while the engine builds its grids waits for the
+# engine's first report of progress; the partial image keeps the render's
+# full size.
 -_RenderSettings Width=1200 Height=900 _Enter
 -_ScriptedUser _Key Escape Stage=200
 -_Render

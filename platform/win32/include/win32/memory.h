@@ -52,7 +52,28 @@ LPVOID WINAPI LocalLock(HLOCAL memory);
 BOOL WINAPI LocalUnlock(HLOCAL memory);
 SIZE_T WINAPI LocalSize(HLOCAL memory);
 
+// The machine's memory: physical memory from the system, the page file as
+// physical memory and swap together, the address space as a 64-bit process
+// has it (or its address-space limit). dwLength must be the record's size.
+typedef struct _MEMORYSTATUSEX {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  ULONGLONG ullTotalPhys;
+  ULONGLONG ullAvailPhys;
+  ULONGLONG ullTotalPageFile;
+  ULONGLONG ullAvailPageFile;
+  ULONGLONG ullTotalVirtual;
+  ULONGLONG ullAvailVirtual;
+  ULONGLONG ullAvailExtendedVirtual;
+} MEMORYSTATUSEX, *LPMEMORYSTATUSEX;
+BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
+
 namespace win32 {
+
+// Failure injection: GlobalMemoryStatusEx describes a machine with this many
+// bytes of physical memory, all of it free; 0 describes the real machine
+// again.
+void ReportPhysicalMemory(ULONGLONG bytes);
 
 // Failure injection: the n-th GlobalAlloc from now fails (1 or 0: the very
 // next one) with ERROR_NOT_ENOUGH_MEMORY, once; -1 turns it off. Other

@@ -20,6 +20,8 @@
 // - A drag and drop (OLE's modal drag loop) takes the next queued drag
 //   answer: the steps the person's mouse makes until the drop or Escape.
 //   A drag without one is logged as a ScriptError and ends as Escape.
+// - A window that waits for the person to click (its thread waits for
+//   input with nothing to handle) takes the next queued click for it.
 // - Event hooks run a function at a chosen moment: the nth time a named
 //   event fires (stand-ins and product code fire them).
 // An action a person could not do (no such control, control disabled or
@@ -209,6 +211,13 @@ struct MenuChoice {
   std::wstring itemText;  // used when commandId is 0; "Parent>Item" for a path
 };
 
+// A left click the person gives at a client point of a window once the
+// window waits for one.
+struct ClickAnswer {
+  HWND window = nullptr;
+  POINT point{};
+};
+
 class ScriptedUser {
  public:
   // Empties the queues, the log, the hooks and the event counts.
@@ -233,6 +242,12 @@ class ScriptedUser {
   // The steps of the next drag, from the cursor's first move to its Drop or
   // Escape (a list that ends without either ends as Escape).
   static void QueueDragAnswer(std::vector<DragStep> steps);
+  // A click at the client point (x, y) of the window: the next time the
+  // window's thread waits for input (WaitMessage) with nothing to handle,
+  // the left button is pressed and released there (WM_LBUTTONDOWN and
+  // WM_LBUTTONUP posted to the window). Clicks are given in the order
+  // queued; one whose window is gone is dropped.
+  static void QueueClickAnswer(HWND window, int x, int y);
   // Answers queued and not yet taken, described one per line.
   static std::vector<std::wstring> PendingAnswers();
 
@@ -282,6 +297,8 @@ class ScriptedUser {
   static std::optional<PrintAnswer> TakePrintAnswer();
   static std::optional<FileAnswer> TakeFolderAnswer();
   static std::optional<std::vector<DragStep>> TakeDragAnswer();
+  // The next queued click when its window belongs to the calling thread.
+  static std::optional<ClickAnswer> TakeClickAnswer();
   // Adds an entry to the log and answers its index; Update changes the
   // result and answer of an entry made earlier.
   static size_t Record(Shown entry);
