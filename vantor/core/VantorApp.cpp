@@ -96,6 +96,11 @@ void CVantorApp::DeleteOwnedObjects() {
     delete plugin;
   }
   m_nCurrentIndex = -1;
+  while (m_FailedPlugIns.Count() > 0) {
+    CVantorPlugIn* plugin = m_FailedPlugIns[0];
+    m_FailedPlugIns.Remove(0);
+    delete plugin;
+  }
   delete m_pToolkit;
   m_pToolkit = nullptr;
   delete m_pDefaultLight;
@@ -200,6 +205,17 @@ void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
     --m_nCurrentIndex;
   if (m_nCurrentIndex >= m_PlugIns.Count()) m_nCurrentIndex = m_PlugIns.Count() - 1;
   delete removed;
+}
+
+void CVantorApp::SetAsideFailedPlugIn(CVantorPlugIn* plugin) {
+  const int index = plugin != nullptr ? m_PlugIns.Search(plugin) : -1;
+  if (index < 0) return;
+  m_PlugIns.Remove(index);
+  if (m_nCurrentIndex == index)
+    m_nCurrentIndex = -1;
+  else if (m_nCurrentIndex > index)
+    --m_nCurrentIndex;
+  m_FailedPlugIns.Append(plugin);
 }
 
 // ---- The engine documents of the two plug-ins
@@ -475,7 +491,6 @@ void CVantorApp::ResetForTests() {
   if (TarskDocumentFilePrefix.IsConstructed()) TarskDocumentFilePrefix->Empty();
   TarskDocumentNextSequence = 0;
   TarskDocumentNextDefaultName = 0;
-  m_ReportedLoadErrors.Empty();
   LockAspectRatio = false;
   ResetPromptSaveRender();
   ResetTarskSettings();

@@ -85,6 +85,11 @@ class CVantorApp : public CWinApp {
   // Takes the first plug-in with the given plug-in's id out of the list and
   // deletes it (see the .cpp for the current index).
   void RemovePlugIn(CVantorPlugIn* plugin);
+  // Takes a plug-in whose load failed out of the list (the current index
+  // keeps naming the plug-in it named), so that no lookup finds it; the
+  // host still knows the object, so the application keeps it until it is
+  // destroyed itself.
+  void SetAsideFailedPlugIn(CVantorPlugIn* plugin);
   int PlugInCount() const { return m_PlugIns.Count(); }
   CVantorPlugIn* PlugInAt(int index) const;
   int CurrentIndex() const { return m_nCurrentIndex; }
@@ -270,8 +275,8 @@ class CVantorApp : public CWinApp {
   LX_SimpleArray<LX_UUID> m_ClippingPlanes;
   // A saved bar was restored in this process.
   bool m_bControlBarsRestored = false;
-  // Load errors shown in this process: the same text is reported once.
-  LX_ClassArray<LX_wString> m_ReportedLoadErrors;
+  // The plug-ins whose load failed, out of the plug-in list.
+  LX_SimpleArray<CVantorPlugIn*> m_FailedPlugIns;
 
  private:
   // The parts of construction after the members, and of destruction before.
