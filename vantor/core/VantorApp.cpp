@@ -400,11 +400,15 @@ CVantorControlBar* CVantorApp::CreateControlBar(int contentMask) {
   return bar;
 }
 
+// A saved id that a bar already carries (two records of one id, or a bar
+// made before) is not taken again: that bar gets a new id.
 bool CVantorApp::RestoreControlBars() {
   bool restored = false;
   for (const CVantorControlBarSavePos& pos : m_ControlBarsToRestore) {
     if (pos.m_nContentMask == 1) continue;
-    m_PendingBarId = pos.m_BarId;
+    bool taken = false;
+    for (const CVantorControlBar* bar : m_ControlBars) taken |= LX_UuidCompare(bar->BarId(), pos.m_BarId) == 0;
+    m_PendingBarId = taken ? LX_nil_uuid : pos.m_BarId;
     CVantorControlBar* bar = CreateControlBar(pos.m_nContentMask);
     m_PendingBarId = LX_nil_uuid;
     if (bar == nullptr) continue;
@@ -439,6 +443,9 @@ bool CVantorApp::RestoreControlBars() {
 }
 
 void CVantorApp::RemoveControlBar(CVantorControlBar* bar) {
+  // Its records outlive it, and another bar may be made where it was.
+  for (CVantorControlBarSavePos& pos : m_ControlBarsToSave)
+    if (pos.m_pBar == bar) pos.m_pBar = nullptr;
   for (int i = 0; i < m_ControlBars.Count(); ++i)
     if (m_ControlBars[i] == bar) {
       m_ControlBars.Remove(i);
@@ -511,6 +518,7 @@ CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CV
   pos = CVantorControlBarSavePos();
   if (bar == nullptr || !::IsWindow(bar->GetSafeHwnd())) return pos;
   pos.m_BarId = bar->BarId();
+  pos.m_pBar = bar;
   pos.m_nContentMask = bar->TabCtrl().GetPageKinds();
   CVantorContentPage* active = bar->TabCtrl().ActivePage();
   pos.m_nActivePage = active != nullptr ? active->Kind() : 1;

@@ -210,9 +210,12 @@ class CVantorApp : public CWinApp {
   // host's dock-bar manager cannot make the bar.
   CVantorControlBar* CreateControlBar(int contentMask);
   // Recreates the saved bars and makes sure every kind has a bar; false
-  // only when no bar exists and the catch-all bar cannot be made.
+  // only when no bar exists and the catch-all bar cannot be made. A saved
+  // id that a bar carries already is not taken again: that bar gets a new
+  // one.
   bool RestoreControlBars();
-  // Takes the bar out of the list (a bar not in it is ignored).
+  // Takes the bar out of the list (a bar not in it is ignored) and out of
+  // the records of bars to save, which keep its saved state.
   void RemoveControlBar(CVantorControlBar* bar);
   const LX_SimpleArray<CVantorControlBar*>& ControlBars() const { return m_ControlBars; }
 
