@@ -134,3 +134,48 @@ TEST_F(HostProgramRecordsTest, EveryRecordSurvivesOpenAndSaveWithThePlugInsLoade
 }
 
 }  // namespace
+
+namespace {
+
+const char* kDecalClass = "6442C9F2-AD02-4748-B128-4D75B0BBB52B";
+
+// The record lines of a listing of one class, in the order listed.
+std::vector<std::string> LinesOf(const std::string& listing, const char* class_id) {
+  std::vector<std::string> lines;
+  for (const std::string& line : RecordLines(listing))
+    if (line.find(std::string("class ") + class_id) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+std::string Crc(const std::string& bytes) { return Hex8(LX_CRC32(0, bytes.size(), bytes.data())); }
+
+// A model that holds a record of one class both on an object's geometry
+// and on its attributes (as another writer may leave it) keeps both
+// through an open and a save with the plug-ins loaded.
+TEST_F(HostProgramRecordsTest, AGeometryRecordBesideOneOfItsClassOnTheAttributesIsKept) {
+  const std::string onGeometry = std::string("\x01\x00\xff", 3) + "decals kept on the geometry";
+  const std::string onAttributes = std::string("\x01\x00\xff", 3) + "decals on the attributes";
+  std::ofstream(Path("geometry.bin"), std::ios::binary) << onGeometry;
+  std::ofstream(Path("attributes.bin"), std::ios::binary) << onAttributes;
+  const std::string first = Path("both.qmd"), second = Path("both-resaved.qmd");
+  const QuarnRun made = Run(std::string("_Box Name=Crate 0,0,0 1,1,1 _AttachUserData On=Geometry Crate ") +
+                                kDecalClass + " \"" + Path("geometry.bin") + "\" _AttachUserData Crate " + kDecalClass +
+                                " \"" + Path("attributes.bin") + "\" _SaveAs \"" + first + "\"",
+                            VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const QuarnRun resaved = Run("_Open \"" + first + "\" _SaveAs \"" + second + "\"", VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(resaved.exit_code, 0) << resaved.output;
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + second + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::vector<std::string> decals = LinesOf(listed.output, kDecalClass);
+  ASSERT_EQ(decals.size(), 2u) << listed.output;
+  EXPECT_NE(decals[0].find("  attributes  "), std::string::npos) << decals[0];
+  EXPECT_NE(decals[0].find("crc " + Crc(onAttributes)), std::string::npos) << decals[0];
+  EXPECT_NE(decals[1].find("  geometry  "), std::string::npos) << decals[1];
+  EXPECT_NE(decals[1].find("crc " + Crc(onGeometry)), std::string::npos) << decals[1];
+}
+
+}  // namespace

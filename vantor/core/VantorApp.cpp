@@ -539,13 +539,16 @@ bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath) {
 
 namespace {
 
-// Moves one record of the object's geometry to its attributes; a record
-// the attributes refuse is deleted.
+// Moves one record of the object's geometry to its attributes. A record
+// the attributes cannot take (they hold one of its class already, written
+// by another program or version) stays on the geometry: deleting it would
+// lose stored data, and the file keeps both as they were.
 void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
   LX_Geometry* geometry = object.Geometry();
   LX_UserData* record = geometry != nullptr ? geometry->GetUserData(id) : nullptr;
-  if (record == nullptr || !geometry->DetachUserData(record)) return;
-  if (!object.AttachAttributeUserData(record)) delete record;
+  if (record == nullptr || object.GetAttributeUserData(id) != nullptr) return;
+  if (!geometry->DetachUserData(record)) return;
+  if (!object.AttachAttributeUserData(record) && !geometry->AttachUserData(record)) delete record;
 }
 
 }  // namespace

@@ -303,8 +303,10 @@ bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
 
 // The work after the host opened or imported a file: object data that the
 // file kept on the objects' geometry moves to their attributes (not for a
-// reference file), then the content pages are refreshed, with the document
-// named after the file while they are when it has no name yet.
+// reference file; a record whose class the attributes hold already stays
+// on the geometry, nothing is deleted), then the content pages are
+// refreshed, with the document named after the file while they are when it
+// has no name yet.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference);
 
 // The two render plug-in ids and the material plug-in id.
