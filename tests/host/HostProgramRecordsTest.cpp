@@ -138,6 +138,7 @@ TEST_F(HostProgramRecordsTest, EveryRecordSurvivesOpenAndSaveWithThePlugInsLoade
 namespace {
 
 const char* kDecalClass = "6442C9F2-AD02-4748-B128-4D75B0BBB52B";
+const char* kObjectClass = "9D678BA2-38FE-49D5-B251-C947F86EF1B9";
 
 // The record lines of a listing of one class, in the order listed.
 std::vector<std::string> LinesOf(const std::string& listing, const char* class_id) {
@@ -176,6 +177,45 @@ TEST_F(HostProgramRecordsTest, AGeometryRecordBesideOneOfItsClassOnTheAttributes
   EXPECT_NE(decals[0].find("crc " + Crc(onAttributes)), std::string::npos) << decals[0];
   EXPECT_NE(decals[1].find("  geometry  "), std::string::npos) << decals[1];
   EXPECT_NE(decals[1].find("crc " + Crc(onGeometry)), std::string::npos) << decals[1];
+}
+
+// An object whose render properties are of a later version than this
+// build reads: an edit through the object page says that they were kept,
+// fails, and the model keeps the record as stored. The reports of the
+// run name no source file of the build.
+TEST_F(HostProgramRecordsTest, EditingANewerRecordSaysItWasKeptAndFails) {
+  const int version[2] = {2, 0};
+  const std::string newer = std::string(reinterpret_cast<const char*>(version), sizeof version) + "a newer record";
+  std::ofstream(Path("newer.bin"), std::ios::binary) << newer;
+  const std::string first = Path("newer.qmd"), second = Path("newer-edited.qmd");
+  const QuarnRun made = Run(std::string("_Box Name=Crate 0,0,0 1,1,1 _AttachUserData Crate ") + kObjectClass + " \"" +
+                                Path("newer.bin") + "\" _SaveAs \"" + first + "\"",
+                            VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const QuarnRun edited = Run("_Open \"" + first +
+                                  "\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Select Crate _Enter "
+                                  "-_PropertiesPage _Vantor CastShadows=No _Enter _SaveAs \"" + second + "\"",
+                              VANTOR_PLUGIN_FOLDER);
+  EXPECT_EQ(edited.exit_code, 1) << edited.output;
+  EXPECT_TRUE(edited.Has("The Vantor properties of \"Crate\" are of a newer version; they were kept and not changed.\n"))
+      << edited.output;
+
+  const std::string scene = EXAMPLE_SCENE;
+  const std::string sources = scene.substr(0, scene.rfind("/examples/"));
+  for (const QuarnRun* run : {&made, &edited}) {
+    EXPECT_TRUE(run->Has("the record's version 2.0 is not known here")) << run->output;
+    EXPECT_FALSE(run->Has(".cpp")) << run->output;
+    EXPECT_FALSE(run->Has(sources + "/")) << run->output;
+  }
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + second + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::vector<std::string> lines = LinesOf(listed.output, kObjectClass);
+  ASSERT_EQ(lines.size(), 1u) << listed.output;
+  EXPECT_NE(lines[0].find("length " + std::to_string(newer.size()) + "  crc " + Crc(newer)), std::string::npos)
+      << lines[0];
 }
 
 }  // namespace
