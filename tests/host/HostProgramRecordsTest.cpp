@@ -139,6 +139,7 @@ namespace {
 
 const char* kDecalClass = "6442C9F2-AD02-4748-B128-4D75B0BBB52B";
 const char* kObjectClass = "9D678BA2-38FE-49D5-B251-C947F86EF1B9";
+const char* kTarskClass = "7BAD31D8-FF3A-484D-95E8-44A89C5B5671";
 
 // The record lines of a listing of one class, in the order listed.
 std::vector<std::string> LinesOf(const std::string& listing, const char* class_id) {
@@ -177,6 +178,45 @@ TEST_F(HostProgramRecordsTest, AGeometryRecordBesideOneOfItsClassOnTheAttributes
   EXPECT_NE(decals[0].find("crc " + Crc(onAttributes)), std::string::npos) << decals[0];
   EXPECT_NE(decals[1].find("  geometry  "), std::string::npos) << decals[1];
   EXPECT_NE(decals[1].find("crc " + Crc(onGeometry)), std::string::npos) << decals[1];
+}
+
+// A copy of an object takes the object's records as the toolkit copies
+// them: the render properties that the object page attached (so the copy
+// casts no shadow either), and a baked-texture record kept as stored, with
+// the copy count the toolkit gave the copy.
+TEST_F(HostProgramRecordsTest, AMirroredCopyTakesTheObjectsRecords) {
+  const std::string baked = std::string("\x01\x00\xff", 3) + "a baked texture";
+  std::ofstream(Path("baked.bin"), std::ios::binary) << baked;
+  const std::string model = Path("copied.qmd");
+  const QuarnRun made =
+      Run(std::string("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Crate 0,0,0 1,1,1 "
+                      "_AttachUserData Crate ") +
+              kTarskClass + " \"" + Path("baked.bin") +
+              "\" _Select Crate _Enter -_PropertiesPage _Vantor CastShadows=No _Enter _Mirror Copy=Yes Crate 3,0,0 3,1,0 "
+              "_SaveAs \"" + model + "\"",
+          VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + model + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  for (const char* class_id : {kObjectClass, kTarskClass}) {
+    const std::vector<std::string> lines = LinesOf(listed.output, class_id);
+    ASSERT_EQ(lines.size(), 2u) << class_id << "\n" << listed.output;
+    int copies[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const size_t at = lines[i].find("copies ");
+      ASSERT_NE(at, std::string::npos) << lines[i];
+      copies[i] = std::stoi(lines[i].substr(at + 7));
+    }
+    std::sort(std::begin(copies), std::end(copies));
+    EXPECT_EQ(copies[0], 1) << class_id << "\n" << listed.output;
+    EXPECT_EQ(copies[1], 2) << class_id << "\n" << listed.output;
+  }
+  const std::vector<std::string> baked_lines = LinesOf(listed.output, kTarskClass);
+  for (const std::string& line : baked_lines) EXPECT_NE(line.find("crc " + Crc(baked)), std::string::npos) << line;
+
 }
 
 // An object whose render properties are of a later version than this
