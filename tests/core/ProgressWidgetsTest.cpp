@@ -129,8 +129,8 @@ TEST_F(ProgressWidgetsTest, SharedProgressDialogShowsLinesAndClosesOnce) {
   EXPECT_FALSE(ShowProgressDialog(Host().MainWnd(), L"Again", L""));
   CloseProgressDialog();  // the window goes and deletes the dialog
   EXPECT_FALSE(::IsWindow(dialog));
-  g_pProgressDialog = nullptr;
-  CloseProgressDialog();  // nothing left: nothing happens
+  EXPECT_EQ(g_pProgressDialog, nullptr) << "the shared pointer names no deleted dialog";
+  CloseProgressDialog();  // called again as its user would: nothing happens
 }
 
 TEST_F(ProgressWidgetsTest, ProgressDialogLargerThanItsParentIsCentredOnTheDesktop) {

@@ -17,10 +17,19 @@
 
 namespace {
 
-// The product is not installed, so the plug-ins do not load and restore no
-// bars: each test starts without bars.
+// Both plug-ins load; the bars their loads made, and the content tab
+// entries they set, are taken away again, so that each test starts without
+// bars.
 class VantorAppControlBarTest : public VantorTest {
-  bool InstallsProduct() const override { return false; }
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    while (App().ControlBars().Count() > 0) delete App().ControlBars()[0];
+    App().m_ControlBarsToSave.Empty();
+    delete App().m_pContentTabManager;
+    App().m_pContentTabManager = new CVantorContentTabManager();
+    Host().QuarnUiDockBarManager().ClearRequests();
+  }
 };
 
 CVantorControlBarSavePos SavePos(const LX_UUID& id, int mask, int active) {
@@ -249,6 +258,49 @@ TEST_F(VantorAppControlBarTest, BarsRecordThemselvesWhenTheirWindowsGoAndAreSave
   App().RemoveControlBar(emptied);   // no longer in the list: ignored
   EXPECT_EQ(App().ControlBars().Count(), left);
   delete emptied;
+}
+
+// A layout holding one id twice restores both bars: the second gets an id
+// of its own, so that each is saved again.
+TEST_F(VantorAppControlBarTest, ASavedIdAlreadyTakenGivesTheRestoredBarANewOne) {
+  const LX_UUID shared = LX_CreateUuid();
+  App().m_ControlBarsToRestore.Append(SavePos(shared, 2, 2));
+  App().m_ControlBarsToRestore.Append(SavePos(shared, 4, 4));
+  ASSERT_TRUE(App().RestoreControlBars());
+  ASSERT_EQ(App().ControlBars().Count(), 3);   // and one for the kinds 1 and 8
+  CVantorControlBar* first = App().ControlBars()[0];
+  CVantorControlBar* second = App().ControlBars()[1];
+  EXPECT_EQ(LX_UuidCompare(first->BarId(), shared), 0);
+  EXPECT_EQ(second->TabCtrl().GetPageKinds(), 4);
+  EXPECT_NE(LX_UuidCompare(second->BarId(), shared), 0);
+  EXPECT_FALSE(LX_UuidIsNil(second->BarId()));
+
+  const std::vector<SavedBar> saved = SaveLayout();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].mask, 2);
+  EXPECT_EQ(saved[1].mask, 4);
+  EXPECT_EQ(saved[2].mask, 1 | 8);
+}
+
+// Bars that carry one id are each saved once: the one recorded when its
+// window went and the live one.
+TEST_F(VantorAppControlBarTest, TwoBarsOfOneIdAreBothSaved) {
+  const LX_UUID shared = LX_CreateUuid();
+  CVantorControlBar* bars[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    CVantorApp::m_PendingBarId = shared;
+    bars[i] = App().CreateControlBar(i == 0 ? 2 : 4);
+    CVantorApp::m_PendingBarId = LX_nil_uuid;
+    ASSERT_NE(bars[i], nullptr);
+  }
+  bars[0]->DestroyWindow();
+  ASSERT_EQ(App().m_ControlBarsToSave.Count(), 1);
+  const std::vector<SavedBar> saved = SaveLayout();
+  ASSERT_EQ(saved.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(LX_UuidCompare(saved[i].id, shared), 0);
+    EXPECT_EQ(saved[i].mask, i == 0 ? 2 : 4);
+  }
 }
 
 TEST_F(VantorAppControlBarTest, TabEntriesAndTheDefaultEntry) {

@@ -591,7 +591,8 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
   CQuarnMeshObject* shown = MeshWithRecordsOnGeometry(*doc);
   CQuarnMeshObject* deleted = MeshWithRecordsOnGeometry(*doc);
   ASSERT_TRUE(doc->DeleteObject(CQuarnObjRef(deleted)));
-  // A record the attributes hold already: the one on the geometry goes.
+  // A record the attributes hold already: the one on the geometry stays
+  // where it is, nothing is deleted.
   shown->AttachAttributeUserData(new CVantorDecalUserData());
   App().NamedEnvironmentTable()->Empty();
   doc->SetPathName(L"");
@@ -604,7 +605,8 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
                               CVantorPlantUserData::ClassUuid(), CVantorRenderTextureUserData::ClassUuid(),
                               CTarskUserData::ClassUuid()}) {
       const Carried carried = Where(*object, id);
-      EXPECT_FALSE(carried.geometry);
+      const bool both = object == shown && LX_UuidCompare(id, CVantorDecalUserData::ClassUuid()) == 0;
+      EXPECT_EQ(carried.geometry, both);
       EXPECT_TRUE(carried.attributes);
     }
   }

@@ -67,11 +67,12 @@ class VantorPlugInLoadTest : public VantorTest {
     SetPathsValue(HKEY_LOCAL_MACHINE, L"UNI", ProductPath("UNI"));
   }
   // Makes a plug-in of the type and has the host load it; answers whether
-  // the host counts it as loaded.
-  static bool Load(int type) {
+  // the host counts it as loaded (the plug-in made, in made).
+  static bool Load(int type, CVantorPlugIn** made = nullptr) {
     EXPECT_EQ(InitVantorDLL(type), 1);
+    CVantorPlugIn* plugin = App().PlugInAt(App().PlugInCount() - 1);
+    if (made != nullptr) *made = plugin;
     Host().LoadRegisteredPlugIns();
-    CVantorPlugIn* plugin = App().FindPlugInByType(type);
     return plugin != nullptr && Host().IsPlugInLoaded(plugin);
   }
 };
@@ -200,7 +201,9 @@ TEST_F(VantorPlugInLoadTest, FailedBaseLoadSkipsWhatItMust) {
     SCOPED_TRACE(c.name);
     win32::ResetRegistry();
     c.breakIt();
-    EXPECT_FALSE(Load(0));
+    CVantorPlugIn* raytrace = nullptr;
+    EXPECT_FALSE(Load(0, &raytrace));
+    ASSERT_NE(raytrace, nullptr);
     COx3Base::FailAllocation(0);
     EXPECT_TRUE(HistoryHas(c.message)) << win32::ToUtf8(History());
     EXPECT_TRUE(HistoryHas(LoadingLine(L"Vantor Raytrace 2.0")));
@@ -212,7 +215,10 @@ TEST_F(VantorPlugInLoadTest, FailedBaseLoadSkipsWhatItMust) {
     EXPECT_TRUE(Host().QuarnDropTargets().empty());
     EXPECT_EQ(App().ControlBars().Count(), 0);
     EXPECT_EQ(GetInitializedVantorSDK(), nullptr);
-    EXPECT_FALSE(Host().IsEventWatcherRegistered(&Raytrace()->EventWatcher()));
+    EXPECT_FALSE(Host().IsEventWatcherRegistered(&raytrace->EventWatcher()));
+    // Out of the plug-in list: no command or lookup takes it.
+    EXPECT_EQ(App().PlugInCount(), 0);
+    EXPECT_EQ(App().GetCurrentPlugIn(true), nullptr);
     App().ResetForTests();
     Host().ClearCommandHistory();
     headless::ScriptedUser::Reset();
@@ -228,6 +234,33 @@ TEST_F(VantorPlugInLoadTest, AToolkitThatFailedToInitialiseFailsTheOtherPlugInTo
   EXPECT_FALSE(Load(0));
   EXPECT_TRUE(HistoryHas(L"\"Vantor Raytrace 2.0\", was unable to initialize toolkit object\n"));
   EXPECT_TRUE(Host().QuarnDropTargets().empty());
+}
+
+// Both plug-ins failing on the same folder: each failed load tells its own
+// error, and a command that needs a plug-in finds none.
+TEST_F(VantorPlugInLoadTest, EachFailedLoadShowsItsErrorAndLeavesNoPlugIn) {
+  Install();
+  std::remove((ProductFolder() + "/Bin/Carvex.dll").c_str());
+  EXPECT_FALSE(Load(0));
+  EXPECT_FALSE(Load(1));
+  const auto boxes = Shown(headless::ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.caption, L"Vantor Load Error");
+    EXPECT_EQ(box.text.rfind(L"Registry entry points to an invalid directory.", 0), 0u) << win32::ToUtf8(box.text);
+  }
+  EXPECT_EQ(App().PlugInCount(), 0);
+  EXPECT_EQ(Raytrace(), nullptr);
+  EXPECT_EQ(Photometric(), nullptr);
+  Host().ClearCommandHistory();
+  EXPECT_FALSE(Host().RunScript(L"_VantorHelp"));
+  EXPECT_TRUE(HistoryHas(L"Unable to run command, \"Vantor\" is not the current render plug-in\n"))
+      << win32::ToUtf8(History());
+  // A plug-in that loads afterwards is the only one the lookups find.
+  std::ofstream(ProductFolder() + "/Bin/Carvex.dll") << "engine resources\n";
+  ASSERT_TRUE(Load(0));
+  EXPECT_EQ(App().PlugInCount(), 1);
+  EXPECT_TRUE(Host().IsPlugInLoaded(App().GetCurrentPlugIn(true)));
 }
 
 TEST_F(VantorPlugInLoadTest, LoadWithAnOpenDocumentMakesItsEngineDocument) {

@@ -5,7 +5,11 @@
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,46 @@ TEST_F(VantorPlugInTest, TheLibraryFileCarriesItsBuildDate) {
   // The version text of the plug-ins is the build's date and time.
   EXPECT_EQ(std::wstring(Raytrace()->PlugInVersion()),
             std::wstring(MakeVersionText(1033, VantorBuildDateText(), VantorBuildTimeText())));
+}
+
+// The build date is the time the library was built: not earlier than any
+// of the library's compiled code (the list of its object files is written
+// by the build). A date fixed by the build's settings is not the clock's.
+TEST_F(VantorPlugInTest, TheBuildDateIsTakenWhenTheLibraryIsBuilt) {
+#ifdef VANTOR_FIXED_BUILD_DATE
+  GTEST_SKIP() << "the build date is fixed by the build's settings";
+#endif
+  if (std::getenv("SOURCE_DATE_EPOCH") != nullptr) GTEST_SKIP() << "SOURCE_DATE_EPOCH fixes the build date";
+  VantorDate date;
+  VantorTime time;
+  ASSERT_TRUE(ParseBuildDate(VantorBuildDateText(), date));
+  ASSERT_TRUE(ParseBuildTime(VantorBuildTimeText(), time));
+  std::tm utc{};
+  utc.tm_year = date.year - 1900;
+  utc.tm_mon = date.month - 1;
+  utc.tm_mday = date.day;
+  utc.tm_hour = time.hour;
+  utc.tm_min = time.minute;
+  utc.tm_sec = time.second;
+  const std::time_t built = timegm(&utc);
+
+  std::ifstream list(VANTOR_OBJECT_LIST);
+  ASSERT_TRUE(list) << VANTOR_OBJECT_LIST;
+  int objects = 0;
+  std::time_t newest = 0;
+  std::string newestObject;
+  for (std::string object; std::getline(list, object);) {
+    if (object.empty()) continue;
+    struct stat status {};
+    ASSERT_EQ(stat(object.c_str(), &status), 0) << object;
+    ++objects;
+    if (status.st_mtime > newest) newest = status.st_mtime, newestObject = object;
+  }
+  EXPECT_GT(objects, 100);
+  // The date has whole seconds.
+  EXPECT_LE(newest, built + 1) << newestObject << " was compiled " << (newest - built)
+                               << " s after the build date " << win32::ToUtf8(VantorBuildDateText()) << " "
+                               << win32::ToUtf8(VantorBuildTimeText()) << " (UTC)";
 }
 
 TEST_F(VantorPlugInTest, AFileWithoutVersionInformationGivesTheDefaults) {

@@ -135,9 +135,9 @@ class VantorRegistryPathsTest : public VantorTest {
 };
 
 // Each way the paths can be wrong fails the load with its own text, on the
-// command line and in a system-modal box without owner; a text the other
-// plug-in would repeat is shown once. Texts are given with "{root}" for the
-// case's installation folder.
+// command line and in a system-modal box without owner, for each plug-in
+// that fails (twice when the text does not name the plug-in). Texts are
+// given with "{root}" for the case's installation folder.
 TEST_F(VantorRegistryPathsTest, LoadResultAndLoadErrorOfEachRegistryState) {
   const std::wstring raytrace = L"Vantor Raytrace 2.0", photometric = L"Vantor Photometric 2.0";
   const std::wstring noPathsKey =
@@ -155,6 +155,7 @@ TEST_F(VantorRegistryPathsTest, LoadResultAndLoadErrorOfEachRegistryState) {
     return std::vector<std::wstring>{L"Unable to load plug-in \"" + raytrace + tail,
                                      L"Unable to load plug-in \"" + photometric + tail};
   };
+  auto twice = [](const std::wstring& text) { return std::vector<std::wstring>{text, text}; };
   // A language UNI folder with two of its three files.
   auto languageUni = [this](HKEY hive, const std::string& root, bool complete) {
     const std::string folder = Home() + "/" + root + "/LangUNI";
@@ -185,13 +186,13 @@ TEST_F(VantorRegistryPathsTest, LoadResultAndLoadErrorOfEachRegistryState) {
        [this](const std::string& root) {
          SetString(HKEY_LOCAL_MACHINE, kPathsKey, L"Support", Folder(root, false) + L"\\Nowhere\\");
        },
-       {L"Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\Paths\\"
-        L"Support\nDirectory\n\t{root}\\Nowhere"},
+       twice(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\"
+             L"Paths\\Support\nDirectory\n\t{root}\\Nowhere"),
        nullptr},
       {"Bin without Carvex.dll",
        [this](const std::string& root) { std::remove((Home() + "/" + root + "/Bin/Carvex.dll").c_str()); },
-       {L"Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\Paths\\"
-        L"Bin\nDirectory\n\t{root}\\Bin"},
+       twice(L"Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\"
+             L"Paths\\Bin\nDirectory\n\t{root}\\Bin"),
        nullptr},
       {"complete language UNI", [&](const std::string& root) { languageUni(HKEY_LOCAL_MACHINE, root, true); }, {},
        L"{root}\\LangUNI"},
@@ -212,16 +213,16 @@ TEST_F(VantorRegistryPathsTest, LoadResultAndLoadErrorOfEachRegistryState) {
          languageUni(HKEY_LOCAL_MACHINE, root, false);
          SetString(HKEY_LOCAL_MACHINE, kPathsKey, L"UNI", Folder(root, false) + L"\\Bin");
        },
-       {L"Registry entry points to an invalid directory.\nRegistry entry: Software\\Ostrel\\Vantor\\2.0\\1033\\UNI\n"
-        L"Directory\n\t{root}\\LangUNI\nRegistry entry: Software\\Ostrel\\Vantor\\2.0\\Paths\\UNI\nDirectory\n\t"
-        L"{root}\\Bin"},
+       twice(L"Registry entry points to an invalid directory.\nRegistry entry: Software\\Ostrel\\Vantor\\2.0\\1033\\"
+             L"UNI\nDirectory\n\t{root}\\LangUNI\nRegistry entry: Software\\Ostrel\\Vantor\\2.0\\Paths\\UNI\n"
+             L"Directory\n\t{root}\\Bin"),
        nullptr},
       {"bad Paths UNI only",
        [this](const std::string& root) {
          SetString(HKEY_LOCAL_MACHINE, kPathsKey, L"UNI", Folder(root, false) + L"\\Bin\\");
        },
-       {L"Registry entry points to an invalid directory.\n\tRegistry entry Software\\Ostrel\\Vantor\\2.0\\Paths\\UNI "
-        L"\n\tDirectory {root}\\Bin\n\nRegistry entry Software\\Ostrel\\Vantor\\2.0\\1033\\UNI not found"},
+       twice(L"Registry entry points to an invalid directory.\n\tRegistry entry Software\\Ostrel\\Vantor\\2.0\\Paths\\"
+             L"UNI \n\tDirectory {root}\\Bin\n\nRegistry entry Software\\Ostrel\\Vantor\\2.0\\1033\\UNI not found"),
        nullptr},
   };
   int index = 0;
@@ -242,7 +243,8 @@ TEST_F(VantorRegistryPathsTest, LoadResultAndLoadErrorOfEachRegistryState) {
       EXPECT_EQ(boxes[i].caption, L"Vantor Load Error");
       EXPECT_EQ(boxes[i].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL));
       EXPECT_EQ(boxes[i].owner, nullptr);
-      EXPECT_EQ(Occurrences(history, error + L"\n"), 1u) << win32::ToUtf8(history);
+      const auto times = std::count(c.errors.begin(), c.errors.end(), c.errors[i]);
+      EXPECT_EQ(Occurrences(history, error + L"\n"), static_cast<size_t>(times)) << win32::ToUtf8(history);
     }
     if (*c.reported != 0) {
       EXPECT_NE(Occurrences(history, c.reported), 0u) << win32::ToUtf8(history);

@@ -6,6 +6,7 @@
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -243,6 +244,48 @@ TEST_F(HostProgramDocumentDataTest, EnvironmentsAndTransportContentSurviveARefus
     }
   }));
   EXPECT_EQ(blocks, 2);
+}
+
+// A model opened and saved without an edit keeps its bytes, whichever
+// Vantor plug-in is the current renderer, but for the aperture of the view
+// settings: a read document keeps its own, which its next save writes.
+TEST_F(HostProgramDocumentDataTest, AModelOpenedAndSavedWithoutAnEditKeepsItsBytes) {
+  // Item 1, the render parameters: seven ints, three floats, an int and a
+  // double come before the aperture.
+  constexpr size_t kAperture = 7 * 4 + 3 * 4 + 4 + 8;
+  for (const char* renderer : {"Vantor Raytrace 2.0", "Vantor Photometric 2.0"}) {
+    SCOPED_TRACE(renderer);
+    const std::string home = Home() + "/" + renderer, first = home + "/first.qmd", second = home + "/second.qmd";
+    const auto run = [&home](const std::string& commands) {
+      return RunQuarn({"--home", home, "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE, "-c", commands});
+    };
+    const QuarnRun made = run(std::string("_SetCurrentRenderPlugIn \"") + renderer + "\" _SaveAs \"" + first + "\"");
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    // The renderer stays current in the home's profile: it is current when
+    // the model opens.
+    const QuarnRun saved = RunQuarn(
+        {"--home", home, "--plugins", VANTOR_PLUGIN_FOLDER, "-c", "_Open \"" + first + "\" _SaveAs \"" + second + "\""});
+    ASSERT_EQ(saved.exit_code, 0) << saved.output;
+
+    auto before = chunkbytes::Split(ReadFile(first)), after = chunkbytes::Split(ReadFile(second));
+    ASSERT_TRUE(before && after);
+    std::vector<Bytes> apertures;
+    Model original{*before}, resaved{*after};
+    ASSERT_TRUE(original.ForEachBlock([&](std::vector<Chunk>& items) {
+      ASSERT_GE(items[0].content.size(), kAperture + 4);
+      apertures.emplace_back(items[0].content.begin() + kAperture, items[0].content.begin() + kAperture + 4);
+    }));
+    size_t block = 0;
+    ASSERT_TRUE(resaved.ForEachBlock([&](std::vector<Chunk>& items) {
+      ASSERT_GE(items[0].content.size(), kAperture + 4);
+      std::copy(apertures[block].begin(), apertures[block].end(), items[0].content.begin() + kAperture);
+      ++block;
+    }));
+    const Bytes a = original.Assemble(), b = resaved.Assemble();
+    ASSERT_EQ(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_TRUE(differ.first == a.end()) << "the saved model differs from byte " << (differ.first - a.begin());
+  }
 }
 
 }  // namespace

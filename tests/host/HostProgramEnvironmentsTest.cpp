@@ -110,12 +110,9 @@ class HostProgramEnvironmentsTest : public VantorTest {
   std::string Path(const std::string& name) const { return Home() + "/" + name; }
   // Saves the model, then two quarns open, render with the plug-in and
   // save under new names; answers the two renders, checked to be the same
-  // as the two saved models are.
-  // A model saved through the host API settles in its first photometric
-  // open (the focus of its view settings, the host's ambient colour): then
-  // a third quarn saves the model again and its second and third saves
-  // are compared.
-  void RoundTrip(const std::string& plugin, const std::string& view, Pixels& render, bool sameModels = true) {
+  // as the two saved models are (the first open settles nothing: its save
+  // is the model as the second save writes it).
+  void RoundTrip(const std::string& plugin, const std::string& view, Pixels& render) {
     const std::string m0 = Path("E0.qmd"), m1 = Path("E1.qmd"), m2 = Path("E2.qmd");
     ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(m0).c_str()));
     const auto run = [&](const std::string& from, const std::string& image, const std::string& to) {
@@ -134,14 +131,7 @@ class HostProgramEnvironmentsTest : public VantorTest {
     EXPECT_EQ(render.p.bytes, again.p.bytes);
     const Bytes saved = ReadFile(m1);
     ASSERT_FALSE(saved.empty());
-    if (sameModels) {
-      EXPECT_EQ(ReadFile(m2), saved);
-    } else {
-      const std::string m3 = Path("E3.qmd");
-      const QuarnRun third = run(m2, Path("E3.png"), m3);
-      ASSERT_EQ(third.exit_code, 0) << third.output;
-      EXPECT_EQ(ReadFile(m3), ReadFile(m2));
-    }
+    EXPECT_EQ(ReadFile(m2), saved);
   }
 
   CQuarnDoc* doc = nullptr;
@@ -209,7 +199,7 @@ TEST_F(HostProgramEnvironmentsTest, AnHDRImageLightsFromItsBrightSide) {
     hdri->SetEnabled(true);
     if (turned) hdri->SetRotation(kPi);
     Pixels render;
-    RoundTrip("Vantor Photometric 2.0", "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter", render, false);
+    RoundTrip("Vantor Photometric 2.0", "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter", render);
     if (render.p.bytes.empty()) continue;
     // The ground in front of the box is lit, and bright as the image
     // lights it (as ray tracing shows it); left (-X) and right (+X) of the

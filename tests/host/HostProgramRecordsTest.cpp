@@ -134,3 +134,128 @@ TEST_F(HostProgramRecordsTest, EveryRecordSurvivesOpenAndSaveWithThePlugInsLoade
 }
 
 }  // namespace
+
+namespace {
+
+const char* kDecalClass = "6442C9F2-AD02-4748-B128-4D75B0BBB52B";
+const char* kObjectClass = "9D678BA2-38FE-49D5-B251-C947F86EF1B9";
+const char* kTarskClass = "7BAD31D8-FF3A-484D-95E8-44A89C5B5671";
+
+// The record lines of a listing of one class, in the order listed.
+std::vector<std::string> LinesOf(const std::string& listing, const char* class_id) {
+  std::vector<std::string> lines;
+  for (const std::string& line : RecordLines(listing))
+    if (line.find(std::string("class ") + class_id) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+std::string Crc(const std::string& bytes) { return Hex8(LX_CRC32(0, bytes.size(), bytes.data())); }
+
+// A model that holds a record of one class both on an object's geometry
+// and on its attributes (as another writer may leave it) keeps both
+// through an open and a save with the plug-ins loaded.
+TEST_F(HostProgramRecordsTest, AGeometryRecordBesideOneOfItsClassOnTheAttributesIsKept) {
+  const std::string onGeometry = std::string("\x01\x00\xff", 3) + "decals kept on the geometry";
+  const std::string onAttributes = std::string("\x01\x00\xff", 3) + "decals on the attributes";
+  std::ofstream(Path("geometry.bin"), std::ios::binary) << onGeometry;
+  std::ofstream(Path("attributes.bin"), std::ios::binary) << onAttributes;
+  const std::string first = Path("both.qmd"), second = Path("both-resaved.qmd");
+  const QuarnRun made = Run(std::string("_Box Name=Crate 0,0,0 1,1,1 _AttachUserData On=Geometry Crate ") +
+                                kDecalClass + " \"" + Path("geometry.bin") + "\" _AttachUserData Crate " + kDecalClass +
+                                " \"" + Path("attributes.bin") + "\" _SaveAs \"" + first + "\"",
+                            VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const QuarnRun resaved = Run("_Open \"" + first + "\" _SaveAs \"" + second + "\"", VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(resaved.exit_code, 0) << resaved.output;
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + second + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::vector<std::string> decals = LinesOf(listed.output, kDecalClass);
+  ASSERT_EQ(decals.size(), 2u) << listed.output;
+  EXPECT_NE(decals[0].find("  attributes  "), std::string::npos) << decals[0];
+  EXPECT_NE(decals[0].find("crc " + Crc(onAttributes)), std::string::npos) << decals[0];
+  EXPECT_NE(decals[1].find("  geometry  "), std::string::npos) << decals[1];
+  EXPECT_NE(decals[1].find("crc " + Crc(onGeometry)), std::string::npos) << decals[1];
+}
+
+// A copy of an object takes the object's records as the toolkit copies
+// them: the render properties that the object page attached (so the copy
+// casts no shadow either), and a baked-texture record kept as stored, with
+// the copy count the toolkit gave the copy.
+TEST_F(HostProgramRecordsTest, AMirroredCopyTakesTheObjectsRecords) {
+  const std::string baked = std::string("\x01\x00\xff", 3) + "a baked texture";
+  std::ofstream(Path("baked.bin"), std::ios::binary) << baked;
+  const std::string model = Path("copied.qmd");
+  const QuarnRun made =
+      Run(std::string("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Crate 0,0,0 1,1,1 "
+                      "_AttachUserData Crate ") +
+              kTarskClass + " \"" + Path("baked.bin") +
+              "\" _Select Crate _Enter -_PropertiesPage _Vantor CastShadows=No _Enter _Mirror Copy=Yes Crate 3,0,0 3,1,0 "
+              "_SaveAs \"" + model + "\"",
+          VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + model + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  for (const char* class_id : {kObjectClass, kTarskClass}) {
+    const std::vector<std::string> lines = LinesOf(listed.output, class_id);
+    ASSERT_EQ(lines.size(), 2u) << class_id << "\n" << listed.output;
+    int copies[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const size_t at = lines[i].find("copies ");
+      ASSERT_NE(at, std::string::npos) << lines[i];
+      copies[i] = std::stoi(lines[i].substr(at + 7));
+    }
+    std::sort(std::begin(copies), std::end(copies));
+    EXPECT_EQ(copies[0], 1) << class_id << "\n" << listed.output;
+    EXPECT_EQ(copies[1], 2) << class_id << "\n" << listed.output;
+  }
+  const std::vector<std::string> baked_lines = LinesOf(listed.output, kTarskClass);
+  for (const std::string& line : baked_lines) EXPECT_NE(line.find("crc " + Crc(baked)), std::string::npos) << line;
+
+}
+
+// An object whose render properties are of a later version than this
+// build reads: an edit through the object page says that they were kept,
+// fails, and the model keeps the record as stored. The reports of the
+// run name no source file of the build.
+TEST_F(HostProgramRecordsTest, EditingANewerRecordSaysItWasKeptAndFails) {
+  const int version[2] = {2, 0};
+  const std::string newer = std::string(reinterpret_cast<const char*>(version), sizeof version) + "a newer record";
+  std::ofstream(Path("newer.bin"), std::ios::binary) << newer;
+  const std::string first = Path("newer.qmd"), second = Path("newer-edited.qmd");
+  const QuarnRun made = Run(std::string("_Box Name=Crate 0,0,0 1,1,1 _AttachUserData Crate ") + kObjectClass + " \"" +
+                                Path("newer.bin") + "\" _SaveAs \"" + first + "\"",
+                            VANTOR_PLUGIN_FOLDER);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const QuarnRun edited = Run("_Open \"" + first +
+                                  "\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Select Crate _Enter "
+                                  "-_PropertiesPage _Vantor CastShadows=No _Enter _SaveAs \"" + second + "\"",
+                              VANTOR_PLUGIN_FOLDER);
+  EXPECT_EQ(edited.exit_code, 1) << edited.output;
+  EXPECT_TRUE(edited.Has("The Vantor properties of \"Crate\" are of a newer version; they were kept and not changed.\n"))
+      << edited.output;
+
+  const std::string scene = EXAMPLE_SCENE;
+  const std::string sources = scene.substr(0, scene.rfind("/examples/"));
+  for (const QuarnRun* run : {&made, &edited}) {
+    EXPECT_TRUE(run->Has("the record's version 2.0 is not known here")) << run->output;
+    EXPECT_FALSE(run->Has(".cpp")) << run->output;
+    EXPECT_FALSE(run->Has(sources + "/")) << run->output;
+  }
+
+  const std::string plain = Path("noplugins");
+  win32::MakeLinuxFolders(plain);
+  const QuarnRun listed = Run("_Open \"" + second + "\" _ListUserData", plain.c_str());
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::vector<std::string> lines = LinesOf(listed.output, kObjectClass);
+  ASSERT_EQ(lines.size(), 1u) << listed.output;
+  EXPECT_NE(lines[0].find("length " + std::to_string(newer.size()) + "  crc " + Crc(newer)), std::string::npos)
+      << lines[0];
+}
+
+}  // namespace

@@ -121,9 +121,10 @@ TEST_F(HostProgramTest, TheShippedExampleSceneBuilds) {
 
 // The build's Vantor plug-ins, loaded by the program from the folder of its
 // loaders with an installation named by the home's registry: a Bin folder
-// without one of its files fails both loads with one message; once the
-// file is there both plug-ins load.
-TEST_F(HostProgramTest, VantorLoadErrorIsPrintedOnceAndAWholeInstallationLoads) {
+// without one of its files fails both loads, each with its message, and
+// leaves no plug-in for the commands; once the file is there both plug-ins
+// load.
+TEST_F(HostProgramTest, EachFailedVantorLoadIsReportedAndAWholeInstallationLoads) {
   const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
   const std::string bin = Path("Bin");
   win32::MakeLinuxFolders(bin);
@@ -146,18 +147,19 @@ TEST_F(HostProgramTest, VantorLoadErrorIsPrintedOnceAndAWholeInstallationLoads) 
   const std::string error =
       "Registry entry points to an invalid directory.\n\nRegistry entry\n\tSoftware\\Ostrel\\Vantor\\2.0\\Paths\\Bin\n"
       "Directory\n\t" + win32::ToUtf8(win32::ToWindowsPath(bin)) + "\n";
-  // The error is printed once and shown once in its box (printed with the
-  // box's answer), though both plug-ins failed on it.
-  const QuarnRun failed = Run({"-c", "_ListPlugIns"}, VANTOR_PLUGIN_FOLDER);
-  EXPECT_EQ(failed.exit_code, 0) << failed.output;
-  const size_t first = failed.Where(error);
-  ASSERT_NE(first, std::string::npos) << failed.output;
+  // Each failed load prints the error and shows it in its box (printed
+  // with the box's answer): twice, once for each plug-in. Help then finds
+  // no plug-in and fails.
+  const QuarnRun failed = Run({"-c", "_ListPlugIns _VantorHelp"}, VANTOR_PLUGIN_FOLDER);
+  EXPECT_EQ(failed.exit_code, 1) << failed.output;
   const std::string box = "Message box \"Vantor Load Error\": " + error + "Message box answered: OK\n";
-  const size_t shown = failed.Where(box);
-  ASSERT_NE(shown, std::string::npos) << failed.output;
-  EXPECT_EQ(failed.output.find(error, first + 1), shown + box.find(error)) << failed.output;
-  EXPECT_EQ(failed.output.find(error, shown + box.size()), std::string::npos) << failed.output;
+  int boxes = 0, errors = 0;
+  for (size_t at = failed.Where(box); at != std::string::npos; at = failed.output.find(box, at + 1)) ++boxes;
+  for (size_t at = failed.Where(error); at != std::string::npos; at = failed.output.find(error, at + 1)) ++errors;
+  EXPECT_EQ(boxes, 2) << failed.output;
+  EXPECT_EQ(errors, 4) << "printed and boxed for each load\n" << failed.output;
   EXPECT_TRUE(failed.Has("No plug-ins are loaded.")) << failed.output;
+  EXPECT_TRUE(failed.Has("Unable to run command, \"Vantor\" is not the current render plug-in")) << failed.output;
 
   std::ofstream(bin + "/Carvex.dll") << "engine resources\n";
   const QuarnRun loaded = Run({"-c", "_ListPlugIns"}, VANTOR_PLUGIN_FOLDER);

@@ -96,6 +96,18 @@ TEST_F(DisplayOXIImageTest, ShowingAnImageLeavesTheModelsChangesForTheNextRender
   EXPECT_TRUE(Raytrace()->EventWatcher().IsGeometryDirty());
 }
 
+// The image shows through the plug-in whose engine document reads it,
+// whether or not that plug-in is the current renderer.
+TEST_F(DisplayOXIImageTest, TheImageShowsWithoutItsPlugInBeingCurrent) {
+  ASSERT_NE(RenderAndWrite(), nullptr);
+  for (int current : {-1, 1, 7}) {
+    SCOPED_TRACE(current);
+    App().SetCurrentIndex(current);
+    EXPECT_EQ(DisplayOXIImage(LX_wString(folder.Windows("r.oxi").c_str()), Raytrace()->OxDoc(), Context()),
+              CQuarnCommand::success);
+  }
+}
+
 TEST_F(DisplayOXIImageTest, EveryFailureAnswersFailureAndOpensNoWindow) {
   ASSERT_NE(RenderAndWrite(), nullptr);
   std::ofstream(folder.Linux("damaged.oxi"), std::ios::binary) << "OXI cut short";
@@ -113,8 +125,6 @@ TEST_F(DisplayOXIImageTest, EveryFailureAnswersFailureAndOpensNoWindow) {
   const Case cases[] = {
       {"no engine document", "r.oxi", false, 0, 0, 0, false},
       {"empty path", nullptr, true, 0, 0, 0, false},
-      {"no current plug-in", "r.oxi", true, -1, 0, 0, false},
-      {"current index past the list", "r.oxi", true, 7, 0, 0, false},
       {"missing file", "none.oxi", true, 0, 0, 0, true},
       {"damaged engine image", "damaged.oxi", true, 0, 0, 0, true},
       {"damaged HDR image", "damaged.hdr", true, 0, 0, 0, true},

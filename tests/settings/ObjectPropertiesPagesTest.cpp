@@ -349,6 +349,95 @@ TEST_F(ObjectPagesTest, ScriptedFormOverCurvesOnlySaysSoAndSucceeds) {
   EXPECT_EQ(GetVantorObjectUserData(curve), nullptr);
 }
 
+// Every way the pages attach a record to an object without one attaches a
+// record that is copied with its object (copy count 1).
+TEST_F(ObjectPagesTest, EveryPageAttachesARecordThatIsCopiedWithItsObject) {
+  const struct {
+    const char* what;
+    bool radiosity;
+    std::function<void()> act;
+  } cases[] = {
+      {"object page", false, [this] { Choose(Page(), IDC_VTOP_MAPPING, 1); }},
+      {"object page form", false,
+       [] { EXPECT_TRUE(Host().RunScript(L"-_PropertiesPage _Vantor CastShadows=No _Enter", 0)) << History(); }},
+      {"radiosity page", true, [this] { Click(RadiosityPage(), IDC_VOR_EXCLUDE); }},
+      {"radiosity page form", true,
+       [] { EXPECT_TRUE(Host().RunScript(L"-_PropertiesPage _Radiosity NonEmitter=Yes _Enter", 0)) << History(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CQuarnObject* box : {boxA, boxB}) {
+      if (CVantorObjectUserData* r = GetVantorObjectUserData(box)) {
+        box->DetachAttributeUserData(r);
+        delete r;
+      }
+    }
+    ASSERT_TRUE(Host().SetDefaultRenderApp((c.radiosity ? Photometric() : Raytrace())->PlugInID()));
+    ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(Photometric(), c.radiosity));
+    c.act();
+    for (CQuarnObject* box : {boxA, boxB}) {
+      const CVantorObjectUserData* r = GetVantorObjectUserData(box);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->m_userdata_copycount, 1u);
+      const CQuarnObjectAttributes copied = box->Attributes();
+      EXPECT_NE(dynamic_cast<CVantorObjectUserData*>(copied.GetUserData(CVantorObjectUserData::ClassUuid())), nullptr);
+    }
+  }
+}
+
+// An object whose record this build cannot read (kept as stored): every
+// page leaves it as it is, names the object and fails its apply; the other
+// objects take the change.
+TEST_F(ObjectPagesTest, AKeptRecordIsLeftAsStoredAndFailsEveryPage) {
+  const struct {
+    const char* what;
+    bool radiosity;
+    std::function<bool()> apply;
+  } cases[] = {
+      {"object page", false,
+       [this] {
+         CVtObjectPropPage& p = Page();
+         p.CheckDlgButton(IDC_VTOP_CAST_SHADOWS, BST_UNCHECKED);
+         return p.ApplyField(CVtObjectPropPage::field_cast_shadows);
+       }},
+      {"object page form", false,
+       [] { return Host().RunScript(L"-_PropertiesPage _Vantor CastShadows=No _Enter", 0); }},
+      {"radiosity page", true,
+       [this] {
+         CVantorObjProperties& p = RadiosityPage();
+         p.CheckDlgButton(IDC_VOR_EXCLUDE, BST_CHECKED);
+         return p.Apply({boxA, boxB}, CVantorObjProperties::field_exclude, false);
+       }},
+      {"radiosity page form", true,
+       [] { return Host().RunScript(L"-_PropertiesPage _Radiosity Exclude=Yes _Enter", 0); }},
+  };
+  const int version[2] = {2, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CQuarnObject* box : {boxA, boxB}) {
+      if (LX_UserData* r = box->GetAttributeUserData(CVantorObjectUserData::ClassUuid())) {
+        box->DetachAttributeUserData(r);
+        delete r;
+      }
+    }
+    auto* kept = new LX_UnknownUserData();
+    kept->m_userdata_uuid = kept->m_unknownclass_uuid = CVantorObjectUserData::ClassUuid();
+    kept->m_userdata_copycount = 1;
+    kept->m_bytes.assign(reinterpret_cast<const unsigned char*>(version),
+                         reinterpret_cast<const unsigned char*>(version) + sizeof version);
+    ASSERT_TRUE(boxA->AttachAttributeUserData(kept));
+    ASSERT_TRUE(Host().SetDefaultRenderApp((c.radiosity ? Photometric() : Raytrace())->PlugInID()));
+    ASSERT_TRUE(CVantorPlugIn::SetRadiosityMode(Photometric(), c.radiosity));
+    Host().ClearCommandHistory();
+    EXPECT_FALSE(c.apply());
+    EXPECT_TRUE(HistoryHas(L"The Vantor properties of \"Box A\" are of a newer version; they were kept and not changed.\n"))
+        << History();
+    EXPECT_EQ(boxA->GetAttributeUserData(CVantorObjectUserData::ClassUuid()), kept);
+    EXPECT_EQ(kept->m_bytes.size(), sizeof version);
+    EXPECT_NE(GetVantorObjectUserData(boxB), nullptr) << "the other box takes the change";
+  }
+}
+
 // ---- The radiosity page
 
 class RadiosityPageTest : public ObjectPagesTest {

@@ -9,7 +9,11 @@ END_MESSAGE_MAP()
 
 CProgressDlg::CProgressDlg() : CVantorDialog(IDD_PROGRESS_DIALOG, nullptr) {}
 
-CProgressDlg::~CProgressDlg() = default;
+// The shared pointer never names a dialog that is gone: a second close
+// through it finds nothing to close.
+CProgressDlg::~CProgressDlg() {
+  if (g_pProgressDialog == this) g_pProgressDialog = nullptr;
+}
 
 void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
   CVantorDialog::DoDataExchange(pDX);

@@ -31,7 +31,8 @@ class CProgressDlg : public CVantorDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The shared progress dialog, null while none is up.
+// The shared progress dialog, null while none is up; a dialog that is
+// deleted (its window went) takes itself out of it.
 extern CProgressDlg* g_pProgressDialog;
 
 // Creates the shared dialog's window over the parent (none when null) with
@@ -41,7 +42,8 @@ bool ShowProgressDialog(HWND parent, const wchar_t* caption, const wchar_t* text
 // Line 1 sets the second line, line 2 the third, any other the first; null
 // empties it.
 void SetProgressDialogText(const wchar_t* text, int line);
-// Destroys the shared dialog's window once (it deletes itself).
+// Destroys the shared dialog's window once (it deletes itself and the
+// shared pointer becomes null); called again, it does nothing.
 void CloseProgressDialog();
 
 void AddProgressDlgResources(win32::ResourceTable& table);

@@ -96,6 +96,11 @@ void CVantorApp::DeleteOwnedObjects() {
     delete plugin;
   }
   m_nCurrentIndex = -1;
+  while (m_FailedPlugIns.Count() > 0) {
+    CVantorPlugIn* plugin = m_FailedPlugIns[0];
+    m_FailedPlugIns.Remove(0);
+    delete plugin;
+  }
   delete m_pToolkit;
   m_pToolkit = nullptr;
   delete m_pDefaultLight;
@@ -200,6 +205,17 @@ void CVantorApp::RemovePlugIn(CVantorPlugIn* plugin) {
     --m_nCurrentIndex;
   if (m_nCurrentIndex >= m_PlugIns.Count()) m_nCurrentIndex = m_PlugIns.Count() - 1;
   delete removed;
+}
+
+void CVantorApp::SetAsideFailedPlugIn(CVantorPlugIn* plugin) {
+  const int index = plugin != nullptr ? m_PlugIns.Search(plugin) : -1;
+  if (index < 0) return;
+  m_PlugIns.Remove(index);
+  if (m_nCurrentIndex == index)
+    m_nCurrentIndex = -1;
+  else if (m_nCurrentIndex > index)
+    --m_nCurrentIndex;
+  m_FailedPlugIns.Append(plugin);
 }
 
 // ---- The engine documents of the two plug-ins
@@ -384,11 +400,15 @@ CVantorControlBar* CVantorApp::CreateControlBar(int contentMask) {
   return bar;
 }
 
+// A saved id that a bar already carries (two records of one id, or a bar
+// made before) is not taken again: that bar gets a new id.
 bool CVantorApp::RestoreControlBars() {
   bool restored = false;
   for (const CVantorControlBarSavePos& pos : m_ControlBarsToRestore) {
     if (pos.m_nContentMask == 1) continue;
-    m_PendingBarId = pos.m_BarId;
+    bool taken = false;
+    for (const CVantorControlBar* bar : m_ControlBars) taken |= LX_UuidCompare(bar->BarId(), pos.m_BarId) == 0;
+    m_PendingBarId = taken ? LX_nil_uuid : pos.m_BarId;
     CVantorControlBar* bar = CreateControlBar(pos.m_nContentMask);
     m_PendingBarId = LX_nil_uuid;
     if (bar == nullptr) continue;
@@ -423,6 +443,9 @@ bool CVantorApp::RestoreControlBars() {
 }
 
 void CVantorApp::RemoveControlBar(CVantorControlBar* bar) {
+  // Its records outlive it, and another bar may be made where it was.
+  for (CVantorControlBarSavePos& pos : m_ControlBarsToSave)
+    if (pos.m_pBar == bar) pos.m_pBar = nullptr;
   for (int i = 0; i < m_ControlBars.Count(); ++i)
     if (m_ControlBars[i] == bar) {
       m_ControlBars.Remove(i);
@@ -475,7 +498,6 @@ void CVantorApp::ResetForTests() {
   if (TarskDocumentFilePrefix.IsConstructed()) TarskDocumentFilePrefix->Empty();
   TarskDocumentNextSequence = 0;
   TarskDocumentNextDefaultName = 0;
-  m_ReportedLoadErrors.Empty();
   LockAspectRatio = false;
   ResetPromptSaveRender();
   ResetTarskSettings();
@@ -496,6 +518,7 @@ CVantorControlBarSavePos& GetControlBarSavePos(CVantorControlBarSavePos& pos, CV
   pos = CVantorControlBarSavePos();
   if (bar == nullptr || !::IsWindow(bar->GetSafeHwnd())) return pos;
   pos.m_BarId = bar->BarId();
+  pos.m_pBar = bar;
   pos.m_nContentMask = bar->TabCtrl().GetPageKinds();
   CVantorContentPage* active = bar->TabCtrl().ActivePage();
   pos.m_nActivePage = active != nullptr ? active->Kind() : 1;
@@ -516,13 +539,16 @@ bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath) {
 
 namespace {
 
-// Moves one record of the object's geometry to its attributes; a record
-// the attributes refuse is deleted.
+// Moves one record of the object's geometry to its attributes. A record
+// the attributes cannot take (they hold one of its class already, written
+// by another program or version) stays on the geometry: deleting it would
+// lose stored data, and the file keeps both as they were.
 void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
   LX_Geometry* geometry = object.Geometry();
   LX_UserData* record = geometry != nullptr ? geometry->GetUserData(id) : nullptr;
-  if (record == nullptr || !geometry->DetachUserData(record)) return;
-  if (!object.AttachAttributeUserData(record)) delete record;
+  if (record == nullptr || object.GetAttributeUserData(id) != nullptr) return;
+  if (!geometry->DetachUserData(record)) return;
+  if (!object.AttachAttributeUserData(record) && !geometry->AttachUserData(record)) delete record;
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ class CVantorApp : public CWinApp {
   // Takes the first plug-in with the given plug-in's id out of the list and
   // deletes it (see the .cpp for the current index).
   void RemovePlugIn(CVantorPlugIn* plugin);
+  // Takes a plug-in whose load failed out of the list (the current index
+  // keeps naming the plug-in it named), so that no lookup finds it; the
+  // host still knows the object, so the application keeps it until it is
+  // destroyed itself.
+  void SetAsideFailedPlugIn(CVantorPlugIn* plugin);
   int PlugInCount() const { return m_PlugIns.Count(); }
   CVantorPlugIn* PlugInAt(int index) const;
   int CurrentIndex() const { return m_nCurrentIndex; }
@@ -205,9 +210,12 @@ class CVantorApp : public CWinApp {
   // host's dock-bar manager cannot make the bar.
   CVantorControlBar* CreateControlBar(int contentMask);
   // Recreates the saved bars and makes sure every kind has a bar; false
-  // only when no bar exists and the catch-all bar cannot be made.
+  // only when no bar exists and the catch-all bar cannot be made. A saved
+  // id that a bar carries already is not taken again: that bar gets a new
+  // one.
   bool RestoreControlBars();
-  // Takes the bar out of the list (a bar not in it is ignored).
+  // Takes the bar out of the list (a bar not in it is ignored) and out of
+  // the records of bars to save, which keep its saved state.
   void RemoveControlBar(CVantorControlBar* bar);
   const LX_SimpleArray<CVantorControlBar*>& ControlBars() const { return m_ControlBars; }
 
@@ -270,8 +278,8 @@ class CVantorApp : public CWinApp {
   LX_SimpleArray<LX_UUID> m_ClippingPlanes;
   // A saved bar was restored in this process.
   bool m_bControlBarsRestored = false;
-  // Load errors shown in this process: the same text is reported once.
-  LX_ClassArray<LX_wString> m_ReportedLoadErrors;
+  // The plug-ins whose load failed, out of the plug-in list.
+  LX_SimpleArray<CVantorPlugIn*> m_FailedPlugIns;
 
  private:
   // The parts of construction after the members, and of destruction before.
@@ -295,8 +303,10 @@ bool FindVantorFile(const wchar_t* fileName, LX_wString& fullPath);
 
 // The work after the host opened or imported a file: object data that the
 // file kept on the objects' geometry moves to their attributes (not for a
-// reference file), then the content pages are refreshed, with the document
-// named after the file while they are when it has no name yet.
+// reference file; a record whose class the attributes hold already stays
+// on the geometry, nothing is deleted), then the content pages are
+// refreshed, with the document named after the file while they are when it
+// has no name yet.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference);
 
 // The two render plug-in ids and the material plug-in id.

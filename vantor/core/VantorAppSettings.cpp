@@ -65,13 +65,15 @@ bool HasFolder(const LX_ClassArray<LX_wString>& list) {
 
 // The layout's bars: those recorded when their windows went, then every bar
 // that is still there (the host saves the profiles before it destroys its
-// windows, so at exit most bars are alive), each once.
+// windows, so at exit most bars are alive), each bar once. Records of
+// different bars are all kept, even when the bars share an id.
 LX_ClassArray<CVantorControlBarSavePos> ControlBarsToSave(const CVantorApp& app) {
   LX_ClassArray<CVantorControlBarSavePos> bars;
   auto add = [&bars](const CVantorControlBarSavePos& pos) {
     if (pos.IsNil()) return;
-    for (const CVantorControlBarSavePos& listed : bars)
-      if (LX_UuidCompare(listed.m_BarId, pos.m_BarId) == 0) return;
+    if (pos.m_pBar != nullptr)
+      for (const CVantorControlBarSavePos& listed : bars)
+        if (listed.m_pBar == pos.m_pBar) return;
     bars.Append(pos);
   };
   for (const CVantorControlBarSavePos& pos : app.m_ControlBarsToSave) add(pos);

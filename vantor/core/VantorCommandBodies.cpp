@@ -78,11 +78,15 @@ CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnC
   return NotAvailable(EnglishCommandName());
 }
 // Asks for an engine image or HDR file, starting from the one chosen last,
-// and shows it in a render window of the active plug-in.
+// and shows it in a render window of the active plug-in (the current one,
+// else the first): a Vantor renderer need not be the current one.
 CQuarnCommand::result CCommandVantorOXIImport::RunCommand(const CQuarnCommandContext& context) {
   if (!GetOXIFileName(m_LastFileName, true, false)) return CQuarnCommand::cancel;
-  CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(false);
+  CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
   COx3Doc* oxDoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
-  if (oxDoc == nullptr) return CQuarnCommand::failure;
+  if (oxDoc == nullptr) {
+    QuarnApp().Print(L"Unable to show \"%s\": no Vantor render plug-in has a document open.\n", m_LastFileName.Array());
+    return CQuarnCommand::failure;
+  }
   return DisplayOXIImage(m_LastFileName, oxDoc, context);
 }

@@ -5,11 +5,17 @@
 
 #include <lattix.h>
 
+class CVantorControlBar;
+
 class CVantorControlBarSavePos {
  public:
   LX_UUID m_BarId{};
   int m_nContentMask = 0;
   int m_nActivePage = 0;
+  // The bar the record was taken from, while that bar is one of the
+  // application's (never saved): two bars may carry one id, and each is
+  // saved once.
+  const CVantorControlBar* m_pBar = nullptr;
 
   bool IsNil() const { return LX_UuidIsNil(m_BarId) && m_nContentMask == 0 && m_nActivePage == 0; }
 };

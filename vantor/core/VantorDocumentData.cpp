@@ -28,6 +28,22 @@ constexpr int kOlderFormMinor = 20;
 // with its document settings.
 bool AppliesSettings(const CQuarnFileReadOptions& options) { return options.Mode(1) || options.Mode(2); }
 
+// After a read, the document goes to the current named environment and
+// into the other plug-in's document. That copy gives each document its own
+// ambient back through the setters that write the ambient into the host,
+// by the current plug-in's rule but with the ambient of whichever document
+// is being copied into: the host would end with the other plug-in's
+// ambient. The host's ambient light was read from the same file, so it is
+// kept as read: opening and saving a model changes nothing.
+void ShareReadDocument(CVantorApp& app, CVantorPlugIn& plugin, CQuarnDoc& doc) {
+  const LX_Color ambient = doc.Properties().RenderSettings().m_ambient_light;
+  app.UpdateFromOxDoc(&plugin);
+  LX_ModelRenderSettings settings = doc.Properties().RenderSettings();
+  if (settings.m_ambient_light == ambient) return;
+  settings.m_ambient_light = ambient;
+  doc.Properties().SetRenderSettings(settings);
+}
+
 // One item of the current form: a chunk of its own, ended whatever its
 // content did.
 template <class Content>
@@ -321,7 +337,15 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   };
 
   if (apply) {
-    item([&] { return oxdoc.ReadRenderParameters(archive, scratch); });
+    // The render parameters always carry the focal and depth-of-field
+    // distances, as the older form does when it sets the focus as taken:
+    // the file's focus stands, or the next render would take another from
+    // the view and a save without an edit would change the model.
+    item([&] {
+      if (!oxdoc.ReadRenderParameters(archive, scratch)) return false;
+      scratch.m_focusInitialized = true;
+      return true;
+    });
     item([&] { return oxdoc.ReadEngineDocument(archive, scratch); });
     table([&] {
       CVantorLightDomeTable* domes = app.GetLightDomeTable();
@@ -364,7 +388,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
   // named environment and the other plug-in's document take them as after
   // a sound read, or the document would hold settings that its environment
   // and the other plug-in do not (and a save would not bring them back).
-  if (apply && (frame || anyRead)) app.UpdateFromOxDoc(&plugin);
+  if (apply && (frame || anyRead)) ShareReadDocument(app, plugin, doc);
   return frame && items;
 }
 
@@ -518,7 +542,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
 
   if (apply) {
     if (stepsRead && thePostProcessList.IsConstructed()) *thePostProcessList = steps;
-    app.UpdateFromOxDoc(&plugin);
+    ShareReadDocument(app, plugin, doc);
   }
   return true;
 }

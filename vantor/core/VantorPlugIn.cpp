@@ -166,6 +166,9 @@ bool CVantorPlugIn::OnLoadPlugIn() {
   if (loaded) {
     app.RestoreControlBars();
     InitializeVantorSDK(&app.SDK());
+  } else {
+    // No command, page or lookup may take a plug-in that did not load.
+    app.SetAsideFailedPlugIn(this);
   }
   return loaded;
 }

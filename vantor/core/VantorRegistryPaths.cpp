@@ -193,12 +193,10 @@ bool FolderHasFiles(const wchar_t* folder, const wchar_t* first, const wchar_t* 
   return true;
 }
 
+// Every failed load shows its own error, even when the other plug-in failed
+// on the same text: each box tells of one plug-in that did not load.
 bool ShowLoadError(const wchar_t* text) {
   if (text == nullptr || *text == 0) return false;
-  LX_ClassArray<LX_wString>& reported = VantorApp().m_ReportedLoadErrors;
-  for (const LX_wString& earlier : reported)
-    if (earlier == text) return false;
-  reported.Append(LX_wString(text));
   QuarnApp().Print(L"%s\n", text);
   QuarnMessageBox(nullptr, text, LocalizeString(L"Vantor Load Error", 928), MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
   return false;

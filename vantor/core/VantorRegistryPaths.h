@@ -85,7 +85,6 @@ void DropTrailingBackslash(LX_wString& folder);
 // All three files exist in the folder.
 bool FolderHasFiles(const wchar_t* folder, const wchar_t* first, const wchar_t* second, const wchar_t* third);
 // Reports a failed load: on the host's command line and in a system-modal
-// box "Vantor Load Error" without owner. A text already reported in this
-// process (both plug-ins failing for the same folder) is not shown again.
-// Always false.
+// box "Vantor Load Error" without owner, once for each failed load (both
+// plug-ins failing for the same folder show it twice). Always false.
 bool ShowLoadError(const wchar_t* text);

@@ -6,7 +6,6 @@
 #include <cwctype>
 #include <vector>
 
-#include "core/BuildDate.h"
 #include "core/VantorLocalize.h"
 
 namespace {
@@ -96,10 +95,6 @@ bool ValidDate(const VantorDate& date) {
 }
 
 }  // namespace
-
-const wchar_t* VantorBuildDateText() { return VANTOR_BUILD_DATE; }
-
-const wchar_t* VantorBuildTimeText() { return VANTOR_BUILD_TIME; }
 
 bool ParseBuildDate(const wchar_t* text, VantorDate& date) {
   if (text == nullptr || std::wcslen(text) < 3) return false;

@@ -1,6 +1,7 @@
-// The library's version: its build date and time (BuildDate.h, written by
-// the build), the version text the plug-ins show, the version resource of
-// the library file and the reading of the build date back from that file.
+// The library's version: its build date and time (BuildDate.cpp, with the
+// header the build writes), the version text the plug-ins show, the version
+// resource of the library file and the reading of the build date back from
+// that file.
 //
 // Dates and times are formatted for a locale id from a small table of
 // formats (US and UK English, German, French, Italian, Spanish, Dutch,

@@ -9,6 +9,7 @@
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "render/VantorOxDoc.h"
 #include "renderwindow/ImageExportFileNames.h"
 #include "renderwindow/VantorRenderFrame.h"
 
@@ -103,8 +104,14 @@ CQuarnCommand::result CVantorDisplayOXIRender::ShowImage(const CQuarnCommandCont
 
 CQuarnCommand::result DisplayOXIImage(const LX_wString& path, COx3Doc* oxDoc, const CQuarnCommandContext& context) {
   if (oxDoc == nullptr || path.Length() == 0) return CQuarnCommand::failure;
+  // The image shows in the frame of the plug-in whose engine document it
+  // is read into: the active one, which need not be the current renderer.
   CVantorApp& app = VantorApp();
-  CVantorPlugIn* plugin = app.CurrentIndex() >= 0 ? app.PlugInAt(app.CurrentIndex()) : nullptr;
+  CVantorPlugIn* plugin = nullptr;
+  for (int i = 0; i < app.PlugInCount() && plugin == nullptr; ++i)
+    if (CVantorPlugIn* candidate = app.PlugInAt(i); candidate != nullptr && candidate->OxDoc() == oxDoc)
+      plugin = candidate;
+  if (plugin == nullptr) plugin = app.GetCurrentPlugIn(true);
   if (plugin == nullptr) return CQuarnCommand::failure;
   CVantorDisplayOXIRender job(context.Document(), plugin);
   return job.ShowImage(context, path, oxDoc);

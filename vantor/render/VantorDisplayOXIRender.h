@@ -61,9 +61,10 @@ class CVantorDisplayOXIRender : public CVantorOxRender {
   COx3View* m_pOxView = nullptr;   // owned until the render frame takes it
 };
 
-// Shows an engine image or HDR file in a new render window of the current
-// render plug-in (see CVantorDisplayOXIRender::ShowImage). 3 without an
-// engine document, for an empty path or without a current plug-in.
+// Shows an engine image or HDR file in a new render window of the plug-in
+// whose engine document is given (else the active one: the current, else
+// the first; see CVantorDisplayOXIRender::ShowImage). 3 without an engine
+// document, for an empty path or without a plug-in.
 CQuarnCommand::result DisplayOXIImage(const LX_wString& path, COx3Doc* oxDoc, const CQuarnCommandContext& context);
 
 // The dialog for an engine image or HDR file. The path is the starting name

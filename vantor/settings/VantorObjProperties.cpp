@@ -31,6 +31,16 @@ double& RealValue(CVantorObjectRadiositySettings& s, int field) {
   }
 }
 
+// An object of the list whose record was kept as stored (not readable
+// here), which no edit may replace.
+bool HoldsKeptRecord(const std::vector<CQuarnObject*>& objects) {
+  for (const CQuarnObject* object : objects) {
+    const VantorObjectRecordState state = GetVantorObjectRecordState(object);
+    if (state == VantorObjectRecordState::newer_version || state == VantorObjectRecordState::unreadable) return true;
+  }
+  return false;
+}
+
 void MarkEveryPlugInSceneChanged() {
   CVantorApp& app = VantorApp();
   for (int i = 0; i < app.PlugInCount(); ++i)
@@ -172,8 +182,12 @@ bool CVantorObjProperties::Apply(const std::vector<CQuarnObject*>& objects, int 
       else if (f == field) return false;
     }
   }
-  bool anyChanged = false;
+  bool anyChanged = false, kept = false;
   for (CQuarnObject* object : objects) {
+    if (ReportKeptVantorObjectRecord(object)) {
+      kept = true;
+      continue;
+    }
     CVantorObjectUserData* record = GetVantorObjectUserData(object);
     CVantorObjectRadiositySettings s;
     GetObjectRadiositySettings(record, s);
@@ -189,9 +203,12 @@ bool CVantorObjProperties::Apply(const std::vector<CQuarnObject*>& objects, int 
     if (record != nullptr) {
       SetObjectRadiositySettings(*record, s);
     } else {
-      auto* fresh = new (std::nothrow) CVantorObjectUserData();
+      // A copy of the edited defaults (copy count 1), so that the record
+      // goes with its object when the object is copied.
+      CVantorObjectUserData edited;
+      SetObjectRadiositySettings(edited, s);
+      auto* fresh = new (std::nothrow) CVantorObjectUserData(edited);
       if (fresh == nullptr) continue;
-      SetObjectRadiositySettings(*fresh, s);
       if (!object->AttachAttributeUserData(fresh)) {
         delete fresh;
         continue;
@@ -204,7 +221,7 @@ bool CVantorObjProperties::Apply(const std::vector<CQuarnObject*>& objects, int 
     MarkEveryPlugInSceneChanged();
     Fill(objects, scripted);
   }
-  return anyChanged;
+  return anyChanged && !kept;
 }
 
 void CVantorObjProperties::OnCheckBox(UINT id) {
@@ -260,6 +277,7 @@ CQuarnCommand::result CVantorObjProperties::RunScriptForm(const LX_SimpleArray<C
                             {L"RecieverMax", 746, L"Receiver max", 747, LX_UNSET_VALUE},
                             {L"RecieverMin", 748, L"Receiver min", 749, LX_UNSET_VALUE},
                             {L"Subdivision", 750, L"Subdivision threshold", 751, 1.0}};
+  bool kept = false;
   for (;;) {
     CQuarnGetOption get;
     get.SetCommandPrompt(LocalizeString(L"Radiosity option", 731));
@@ -281,12 +299,14 @@ CQuarnCommand::result CVantorObjProperties::RunScriptForm(const LX_SimpleArray<C
     }
     const CQuarnGet::result answer = get.GetOption();
     if (get.CommandResult() != CQuarnCommand::success) return get.CommandResult();
-    if (answer == CQuarnGet::nothing) return CQuarnCommand::success;
+    if (answer == CQuarnGet::nothing) return kept ? CQuarnCommand::failure : CQuarnCommand::success;
     if (answer != CQuarnGet::option) continue;
     for (int field = field_exclude; field < field_count; ++field) {
       if (index[field] != get.OptionIndex()) continue;
       if (field <= field_cast_shadows) CheckValue(m_Shown, field) = states[field] ? BST_CHECKED : BST_UNCHECKED;
-      Apply(objects, field, true);
+      // An object whose record was kept as stored fails the form once the
+      // options are read; the other objects take them.
+      if (!Apply(objects, field, true) && HoldsKeptRecord(objects)) kept = true;
     }
   }
 }

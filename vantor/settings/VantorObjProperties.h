@@ -66,7 +66,9 @@ class CVantorObjProperties : public CQuarnObjectPropertiesDialogPage {
   // are left alone.
   void Fill(const std::vector<CQuarnObject*>& objects, bool scripted);
   // Writes one field of the shown values to the objects (from the page:
-  // read from the controls first); true when an object changed.
+  // read from the controls first); true when an object changed. An object
+  // whose record this build cannot read keeps it as stored, is named on
+  // the command line and makes the answer false.
   bool Apply(const std::vector<CQuarnObject*>& objects, int field, bool scripted);
 
  protected:

@@ -224,6 +224,33 @@ CVantorObjectUserData* GetVantorObjectUserData(const CQuarnObject* object) {
   return dynamic_cast<CVantorObjectUserData*>(geometry->GetUserData(id));
 }
 
+VantorObjectRecordState GetVantorObjectRecordState(const CQuarnObject* object) {
+  if (object == nullptr) return VantorObjectRecordState::none;
+  const LX_UUID id = CVantorObjectUserData::ClassUuid();
+  const LX_UserData* record = object->GetAttributeUserData(id);
+  if (record == nullptr && object->Geometry() != nullptr) record = object->Geometry()->GetUserData(id);
+  if (record == nullptr) return VantorObjectRecordState::none;
+  if (dynamic_cast<const CVantorObjectUserData*>(record) != nullptr) return VantorObjectRecordState::readable;
+  // Kept as stored: its own first int is its major version.
+  const auto* kept = dynamic_cast<const LX_UnknownUserData*>(record);
+  if (kept != nullptr && kept->m_bytes.size() >= 4) {
+    LX_MemoryArchive bytes(kept->m_bytes.data(), kept->m_bytes.size());
+    int major = 0;
+    if (bytes.ReadInt(major) && major > kMajorVersion) return VantorObjectRecordState::newer_version;
+  }
+  return VantorObjectRecordState::unreadable;
+}
+
+bool ReportKeptVantorObjectRecord(const CQuarnObject* object) {
+  const VantorObjectRecordState state = GetVantorObjectRecordState(object);
+  if (state != VantorObjectRecordState::newer_version && state != VantorObjectRecordState::unreadable) return false;
+  QuarnApp().Print(state == VantorObjectRecordState::newer_version
+                       ? L"The Vantor properties of \"%s\" are of a newer version; they were kept and not changed.\n"
+                       : L"The Vantor properties of \"%s\" cannot be read; they were kept and not changed.\n",
+                   object->Name().Array());
+  return true;
+}
+
 void GetObjectRadiositySettings(const CVantorObjectUserData* record, CVantorObjectRadiositySettings& settings) {
   settings = CVantorObjectRadiositySettings();
   if (record == nullptr) return;

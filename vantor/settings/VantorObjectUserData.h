@@ -116,6 +116,17 @@ double MappingFrameAngle(const LX_3dVector& xAxis, const LX_3dVector& zAxis);
 // null object, one without geometry, or one without a record.
 CVantorObjectUserData* GetVantorObjectUserData(const CQuarnObject* object);
 
+// What an object holds of the record where the pages would edit it (its
+// attributes, else its geometry): none, a record this build reads, or one
+// it could not read (a later version, or damaged bytes), which is kept as
+// stored and must not be replaced by an edit.
+enum class VantorObjectRecordState { none, readable, newer_version, unreadable };
+VantorObjectRecordState GetVantorObjectRecordState(const CQuarnObject* object);
+
+// Tells on the command line that the object's record was kept as stored
+// and not edited; false for an object whose record can be edited.
+bool ReportKeptVantorObjectRecord(const CQuarnObject* object);
+
 // The radiosity options of an object, as the radiosity page edits them.
 struct CVantorObjectRadiositySettings {
   double m_dReceiverMax = -1.0;

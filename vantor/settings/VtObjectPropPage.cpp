@@ -25,14 +25,16 @@ const ListText kTransparencyItems[] = {{L"Thin", 1734}, {L"Thick", 1735}};
 const ListText kMappingItems[] = {
     {L"Default", 1729}, {L"Planar", 1730}, {L"Cube", 1731}, {L"Cylindrical", 1732}, {L"Spherical", 1733}};
 
-// A record to edit: the object's own, or a new one with the defaults that
-// is attached once something was changed on it.
+// A record to edit: the object's own, or a new one with the defaults of
+// which a copy is attached once something was changed on it. An object
+// whose record this build cannot read gets none: that record is kept as
+// stored.
 struct EditedRecord {
   CVantorObjectUserData* record = nullptr;
   bool owned = false;
   explicit EditedRecord(CQuarnObject* object) {
     record = GetVantorObjectUserData(object);
-    if (record == nullptr) {
+    if (record == nullptr && GetVantorObjectRecordState(object) == VantorObjectRecordState::none) {
       record = new (std::nothrow) CVantorObjectUserData();
       owned = record != nullptr;
     }
@@ -40,11 +42,17 @@ struct EditedRecord {
   ~EditedRecord() {
     if (owned) delete record;
   }
-  // Attaches a new record to the object; true when the object has it.
+  // Attaches a copy of the new record to the object; true when the object
+  // has it. The copy carries the copy count 1, so that the record goes
+  // with its object when the object is copied.
   bool Keep(CQuarnObject* object) {
     if (!owned) return true;
-    if (!object->AttachAttributeUserData(record)) return false;
-    owned = false;
+    auto* kept = new (std::nothrow) CVantorObjectUserData(*record);
+    if (kept == nullptr) return false;
+    if (!object->AttachAttributeUserData(kept)) {
+      delete kept;
+      return false;
+    }
     return true;
   }
 };
@@ -273,8 +281,12 @@ bool CVtObjectPropPage::ApplyField(int field) {
     m_Record.m_dTilesVertical = std::max(m_dSecondValue, 0.001);
   }
 
-  bool anyChanged = false, baked = false;
+  bool anyChanged = false, baked = false, kept = false;
   for (CQuarnObject* object : RenderableSelection()) {
+    if (ReportKeptVantorObjectRecord(object)) {
+      kept = true;
+      continue;
+    }
     EditedRecord edited(object);
     CVantorObjectUserData* r = edited.record;
     if (r == nullptr) continue;
@@ -341,7 +353,7 @@ bool CVtObjectPropPage::ApplyField(int field) {
     RefreshViewDisplayEngines(nullptr);
     if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) doc->Redraw();
   }
-  return anyChanged;
+  return anyChanged && !kept;
 }
 
 double CVtObjectPropPage::SelectionSize() const {
@@ -405,6 +417,9 @@ CQuarnCommand::result CVtObjectPropPage::RunScriptForm(const LX_SimpleArray<CQua
     static_cast<CVantorObjectRenderProperties&>(shown) = *first;
   double around = shown.m_dTilesAround;
   double height = shown.m_nUseMaterialUnits != 0 ? shown.m_dTilesVertical : shown.m_dTilesHeight;
+  // An object whose record was kept as stored fails the form once the
+  // options are read; the other objects take them.
+  bool kept = false;
   for (;;) {
     const int style = shown.m_nTransparencyStyle;
     const int transparencyIndex = style >= 1 ? std::min(style - 1, 1) : style < 0 ? 1 : 0;
@@ -436,12 +451,16 @@ CQuarnCommand::result CVtObjectPropPage::RunScriptForm(const LX_SimpleArray<CQua
                                                      LocalizeString(L"Tile height", 1485), false, kTinyTileValue);
     const CQuarnGet::result answer = get.GetOption();
     if (get.CommandResult() != CQuarnCommand::success) return get.CommandResult();
-    if (answer == CQuarnGet::nothing) return CQuarnCommand::success;
+    if (answer == CQuarnGet::nothing) return kept ? CQuarnCommand::failure : CQuarnCommand::success;
     if (answer != CQuarnGet::option || get.Option() == nullptr) continue;
     const int picked = get.OptionIndex();
     const int value = get.Option()->m_list_option_current;
     bool anyChanged = false;
     for (CQuarnObject* object : objects) {
+      if (ReportKeptVantorObjectRecord(object)) {
+        kept = true;
+        continue;
+      }
       EditedRecord edited(object);
       CVantorObjectUserData* r = edited.record;
       if (r == nullptr) continue;

@@ -67,7 +67,9 @@ class CVtObjectPropPage : public CQuarnObjectPropertiesDialogPage {
   CVantorPlugIn* PlugIn() const { return m_pPlugIn; }
   // Writes one field of the controls to the selected renderable objects;
   // true when an object changed. Refused (nothing written) while the page
-  // fills or when the control shows no value.
+  // fills or when the control shows no value. An object whose record this
+  // build cannot read keeps it as stored, is named on the command line and
+  // makes the answer false.
   bool ApplyField(int field);
   // The orientation editor of the mapping kind; the editors are not part
   // of this build, so it says so and changes nothing.

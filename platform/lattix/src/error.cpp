@@ -12,9 +12,7 @@ std::mutex g_sink_mutex;
 LX_ErrorSink g_sink;
 std::atomic<int> g_error_count{0};
 
-void DefaultSink(const char* file, int line, const char* message) {
-  std::fprintf(stderr, "%s(%d): %s\n", file ? file : "", line, message);
-}
+void DefaultSink(const char*, int, const char* message) { std::fprintf(stderr, "%s\n", message); }
 
 }  // namespace
 
