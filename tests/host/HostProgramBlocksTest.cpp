@@ -23,40 +23,16 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/blocks/" + name;
 }
 
-class HostProgramBlocksTest : public HeadlessTest {
+class HostProgramBlocksTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   QuarnRun Run(const std::vector<std::string>& steps) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
-  }
-  std::string Tool(const std::string& command) const {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-  std::string Differing(const std::string& a, const std::string& b) const {
-    return Tool("compare -metric AE '" + Path(a) + "' '" + Path(b) + "' null:");
+    return Quarn(VANTOR_PLUGIN_FOLDER, {}, steps);
   }
   // "green" (the block's box), "grey" (the floor) or the pixel's values.
   std::string Looks(const std::string& file, int x, int y) const {
-    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-    const std::string rgb = Tool("convert '" + Path(file) + "' -format '%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" +
-                                 p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]' info:");
+    const std::string rgb = PictureRgbAt(Path(file), x, y);
     int r = 0, g = 0, b = 0;
-    if (std::sscanf(rgb.c_str(), "%d %d %d", &r, &g, &b) != 3) return rgb;
+    if (std::sscanf(rgb.c_str(), "%d,%d,%d", &r, &g, &b) != 3) return rgb;
     if (g > r + 100 && g > b + 100) return "green";
     if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 90 && r < 180) return "grey";
     return rgb;

@@ -13,19 +13,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class HostProgramCoreTest : public HeadlessTest {
+class HostProgramCoreTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   // quarn with the build's plug-ins and a home of the given name.
   QuarnRun Run(const std::string& home, const std::vector<std::string>& steps) const {
     std::vector<std::string> arguments{"--home", Path(home), "--plugins", VANTOR_PLUGIN_FOLDER};
     arguments.insert(arguments.end(), steps.begin(), steps.end());
-    return RunQuarn(arguments);
+    return RunQuarnIn(Home(), arguments);
   }
 };
 
@@ -38,13 +32,13 @@ TEST_F(HostProgramCoreTest, AnEngineImageIsShownWithoutAVantorRendererCurrent) {
                        "-_RenderSettings Width=80 Height=60 _Enter _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
                        "-_Render -_ScriptedUser _File \"" + image + "\" -_UseRenderWindow _Menu \"File>Export to OXI file\""});
   ASSERT_EQ(rendered.exit_code, 0) << rendered.output;
-  ASSERT_FALSE(ReadFile(image).empty()) << rendered.output;
+  ASSERT_FALSE(ReadBytes(image).empty()) << rendered.output;
 
   const std::string shown = Path("shown.png");
   const QuarnRun imported = Run("fresh", {"-c", "-_ScriptedUser _File \"" + image +
                                                     "\" _VantorOXIImport -_UseRenderWindow _SaveImage \"" + shown + "\""});
   EXPECT_EQ(imported.exit_code, 0) << imported.output;
-  EXPECT_FALSE(ReadFile(shown).empty()) << imported.output;
+  EXPECT_FALSE(ReadBytes(shown).empty()) << imported.output;
 }
 
 }  // namespace

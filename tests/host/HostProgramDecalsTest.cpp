@@ -26,35 +26,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr double kPi = 3.141592653589793;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A 64 x 64 BMP of four colours: red, green (top row), blue, yellow.
-void WriteQuadrants(const std::string& path) {
-  const int n = 64, row = n * 3;
-  Bytes bmp(54 + size_t(row * n));
-  const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B', bmp[1] = 'M';
-  put32(2, uint32_t(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, n);
-  put32(22, n);
-  bmp[26] = 1, bmp[28] = 24;
-  put32(34, uint32_t(row * n));
-  for (int y = 0; y < n; ++y)       // rows bottom up
-    for (int x = 0; x < n; ++x) {
-      const bool top = y >= n / 2, left = x < n / 2;
-      const unsigned char rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-      const unsigned char* c = rgb[top ? (left ? 0 : 1) : (left ? 2 : 3)];
-      unsigned char* p = &bmp[54 + size_t(y * row + x * 3)];
-      p[0] = c[2], p[1] = c[1], p[2] = c[0];
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
-}
-
 // An open cylinder about the z axis: its side with outward normals.
 LX_Mesh CylinderMesh(const LX_3dPoint& base, double radius, double height, int segments = 48) {
   LX_Mesh mesh;
@@ -82,17 +53,6 @@ void AddDecal(CQuarnObject& object, CVantorOxDecal* decal) {
   ASSERT_TRUE(object.AttachAttributeUserData(record));
 }
 
-// What a pixel shows: one of the decal's colours, or something else.
-enum Hue { other, red, green, blue, yellow };
-Hue HueOf(const unsigned char* p) {
-  const int r = p[0], g = p[1], b = p[2];
-  if (std::max({r, g, b}) < 25) return other;
-  if (r > 2 * g && r > 2 * b) return red;
-  if (g > 2 * r && g > 2 * b) return green;
-  if (b > 2 * r && b > 2 * g) return blue;
-  if (r > 2 * b && g > 2 * b && std::abs(r - g) < (r + g) / 4) return yellow;
-  return other;
-}
 
 struct Image {
   win32::PicturePixels pixels;
@@ -116,9 +76,8 @@ struct Image {
   }
 };
 
-class HostProgramDecalsTest : public VantorTest {
+class HostProgramDecalsTest : public QuarnProgramTest<VantorTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Quarn(const std::string& commands) {
     return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
   }
@@ -127,7 +86,7 @@ class HostProgramDecalsTest : public VantorTest {
            "-_VantorRenderTo _File \"" + image + "\" 160 120 ";
   }
   bool Decode(const std::string& path, Image& image) {
-    const Bytes bytes = ReadFile(path);
+    const Bytes bytes = ReadBytes(path);
     return win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, image.pixels);
   }
 };
@@ -205,7 +164,7 @@ TEST_F(HostProgramDecalsTest, DecalsAndASoftSpotLightSurviveMirrorRenderAndSave)
   // copy when M1 was saved (copy count 2), and reading counts it anew (1).
   // Opened, rendered and saved once more, the model is the same byte for
   // byte.
-  const Bytes saved1 = ReadFile(m1), saved2 = ReadFile(m2);
+  const Bytes saved1 = ReadBytes(m1), saved2 = ReadBytes(m2);
   ASSERT_FALSE(saved1.empty());
   ASSERT_EQ(saved1.size(), saved2.size());
   std::vector<size_t> differ;
@@ -216,7 +175,7 @@ TEST_F(HostProgramDecalsTest, DecalsAndASoftSpotLightSurviveMirrorRenderAndSave)
   EXPECT_EQ(saved2[differ[0]], 1);
   const QuarnRun third = Quarn("_Open \"" + m2 + "\" " + View(Path("C.png")) + "_SaveAs \"" + Path("M3.qmd") + "\"");
   ASSERT_EQ(third.exit_code, 0) << third.output;
-  EXPECT_EQ(ReadFile(Path("M3.qmd")), saved2);
+  EXPECT_EQ(ReadBytes(Path("M3.qmd")), saved2);
 
   // The plane's decal in the upper left, its mirrored copy in the upper
   // right: the same four colours, left and right swapped.

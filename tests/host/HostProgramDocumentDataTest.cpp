@@ -24,11 +24,6 @@ using chunkbytes::Chunk;
 constexpr unsigned int kPlugInTable = 0x10000006u, kEndOfFile = 0x1000007Fu, kPlugInData = 0x10000012u;
 constexpr unsigned int kTable = 0x00050000u;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -205,7 +200,7 @@ TEST_F(HostProgramDocumentDataTest, EnvironmentsAndTransportContentSurviveARefus
               transport.WriteString(L"a material's bytes") && transport.EndWriteChunk());
   const Bytes stream = chunkbytes::Concat({{1}, Taken(transport)});
 
-  auto top = chunkbytes::Split(ReadFile(model));
+  auto top = chunkbytes::Split(ReadBytes(model));
   ASSERT_TRUE(top);
   Model file{*top};
   ASSERT_TRUE(file.ForEachBlock([&](std::vector<Chunk>& items) {
@@ -221,7 +216,7 @@ TEST_F(HostProgramDocumentDataTest, EnvironmentsAndTransportContentSurviveARefus
   EXPECT_TRUE(resaved.Has("Vantor transport content of this file is kept with the model; it was not extracted."))
       << resaved.output;
 
-  auto saved = chunkbytes::Split(ReadFile(model));
+  auto saved = chunkbytes::Split(ReadBytes(model));
   ASSERT_TRUE(saved);
   Model again{*saved};
   int blocks = 0;
@@ -267,7 +262,7 @@ TEST_F(HostProgramDocumentDataTest, AModelOpenedAndSavedWithoutAnEditKeepsItsByt
         {"--home", home, "--plugins", VANTOR_PLUGIN_FOLDER, "-c", "_Open \"" + first + "\" _SaveAs \"" + second + "\""});
     ASSERT_EQ(saved.exit_code, 0) << saved.output;
 
-    auto before = chunkbytes::Split(ReadFile(first)), after = chunkbytes::Split(ReadFile(second));
+    auto before = chunkbytes::Split(ReadBytes(first)), after = chunkbytes::Split(ReadBytes(second));
     ASSERT_TRUE(before && after);
     std::vector<Bytes> apertures;
     Model original{*before}, resaved{*after};

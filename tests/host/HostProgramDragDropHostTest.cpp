@@ -21,9 +21,8 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/dragdrop/" + name;
 }
 
-class HostProgramDragDropHostTest : public HeadlessTest {
+class HostProgramDragDropHostTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Run(const char* plugins, const std::string& commands) const {
     return RunQuarn({"--home", Path("home"), "--plugins", plugins, Script("scene.qs"), "-c", commands});
   }

@@ -35,37 +35,14 @@ std::string Script(const std::string& name) {
 }
 
 // The in-process host only reads the saved model back; quarn does the rest.
-class HostProgramDragDropTest : public VantorTest {
+class HostProgramDragDropTest : public QuarnProgramTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
 
   void SetUp() override {
     VantorTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    fs::copy(product + "/Support", Path("support"), fs::copy_options::recursive);
-    fs::create_directories(Path("project"));
-    fs::copy_file(product + "/Libraries/Vantor Materials.mlib", Path("project/Vantor Materials.mlib"));
-    SetValue(L"Software\\Ostrel\\Vantor\\2.0", L"Default Help File", product + "/Help/Vantor.chm");
-    const std::pair<const wchar_t*, std::string> paths[] = {
-        {L"Support", Path("support")},          {L"Bin", product + "/Bin"},
-        {L"UNI", product + "/UNI"},              {L"Default Libraries", product + "/Libraries"},
-        {L"HDRImages", product + "/Support/HDRI"}};
-    for (const auto& [name, folder] : paths) SetValue(PathsKey(), name, folder);
-    win32::MakeLinuxFolders(Path("home"));
-    ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
-  }
-
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
-  static void SetValue(const wchar_t* keyName, const wchar_t* name, const std::string& folder) {
-    const std::wstring value = win32::ToWindowsPath(folder);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
   }
 
   // The record a library list of the content type writes for the item when
@@ -82,12 +59,7 @@ class HostProgramDragDropTest : public VantorTest {
   }
 
   QuarnRun Run(const std::string& script) const {
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Path("project").c_str()) != 0) return {};
-    QuarnRun run = RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, Script(script)});
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, Script(script)});
   }
 
   // Whether the rendered picture is clearly red around a pixel.

@@ -28,11 +28,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr double kPi = 3.141592653589793;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -95,7 +90,7 @@ struct Pixels {
   }
 };
 
-class HostProgramEnvironmentsTest : public VantorTest {
+class HostProgramEnvironmentsTest : public QuarnProgramTest<VantorTest> {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
@@ -107,7 +102,6 @@ class HostProgramEnvironmentsTest : public VantorTest {
     environment = table->GetCurrent();
     ASSERT_NE(environment, nullptr);
   }
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   // Saves the model, then two quarns open, render with the plug-in and
   // save under new names; answers the two renders, checked to be the same
   // as the two saved models are (the first open settles nothing: its save
@@ -124,14 +118,14 @@ class HostProgramEnvironmentsTest : public VantorTest {
     ASSERT_EQ(first.exit_code, 0) << first.output;
     const QuarnRun second = run(m1, Path("E2.png"), m2);
     ASSERT_EQ(second.exit_code, 0) << second.output;
-    const Bytes a = ReadFile(Path("E1.png")), b = ReadFile(Path("E2.png"));
+    const Bytes a = ReadBytes(Path("E1.png")), b = ReadBytes(Path("E2.png"));
     ASSERT_TRUE(win32::DecodePicture(a.data(), a.size(), 3, win32::PixelType::bytes, render.p));
     Pixels again;
     ASSERT_TRUE(win32::DecodePicture(b.data(), b.size(), 3, win32::PixelType::bytes, again.p));
     EXPECT_EQ(render.p.bytes, again.p.bytes);
-    const Bytes saved = ReadFile(m1);
+    const Bytes saved = ReadBytes(m1);
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(ReadFile(m2), saved);
+    EXPECT_EQ(ReadBytes(m2), saved);
   }
 
   CQuarnDoc* doc = nullptr;
@@ -220,7 +214,7 @@ TEST_F(HostProgramEnvironmentsTest, AnHDRImageLightsFromItsBrightSide) {
                   "_Open \"" + Path("E2.qmd") + "\" _SetView Camera=0,0,3 Target=10,0,8.77 Size=120,90 _Enter "
                   "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_VantorRenderTo _File \"" + sky + "\" 120 90"});
     ASSERT_EQ(look.exit_code, 0) << look.output;
-    const Bytes bytes = ReadFile(sky);
+    const Bytes bytes = ReadBytes(sky);
     Pixels background;
     ASSERT_TRUE(win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, background.p));
     if (turned)

@@ -24,13 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramExitTest : public HeadlessTest {
+class HostProgramExitTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Run(std::vector<std::string> arguments) const {
-    std::vector<std::string> all = {"--home", Path("home"), "--plugins", Home()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunQuarn(all);
+    return Quarn(Home(), arguments);
   }
 };
 
@@ -105,7 +102,7 @@ TEST_F(HostProgramExitTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
 // to their starter, which goes on as if all was well; the run still exits
 // 1 when a command of theirs fails or is cancelled, and 0 when they all
 // succeed. Each failure is told once.
-class HostProgramNestedExitTest : public VantorTest {
+class HostProgramNestedExitTest : public QuarnProgramTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
@@ -123,8 +120,6 @@ class HostProgramNestedExitTest : public VantorTest {
         .write(reinterpret_cast<const char*>(&record), sizeof record);
   }
 
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   // quarn in the project folder with the plug-ins of a folder: a scene with
   // a box "Crate" of the red library paint, then the commands.
   QuarnRun Run(const char* plugins, const std::string& commands) const {
@@ -133,12 +128,7 @@ class HostProgramNestedExitTest : public VantorTest {
                                    ? "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
                                      "_SetObjectMaterial Library=\"Vantor Materials\" Crate \"Paint\\Red\" "
                                    : "";
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Path("project").c_str()) != 0) return {};
-    QuarnRun run = RunQuarn({"--home", Path("home"), "--plugins", plugins, "-c", scene + vantor + commands});
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", plugins, "-c", scene + vantor + commands});
   }
 };
 

@@ -16,33 +16,10 @@ namespace {
 
 std::string Script(const std::string& name) { return std::string(RENDER_WINDOW_SCRIPTS) + "/" + name; }
 
-class HostProgramImageExportsTest : public HeadlessTest {
+class HostProgramImageExportsTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   QuarnRun Run(const std::vector<std::string>& steps) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
-  }
-  std::string Output(const std::string& command) const {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    return out;
-  }
-  // The picture's 8-bit RGB bytes, as ImageMagick reads them.
-  std::vector<unsigned char> Rgb(const std::string& name) const {
-    const std::string bytes = Output("convert '" + Path(name) + "' -depth 8 rgb:-");
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    return Quarn(VANTOR_PLUGIN_FOLDER, {EXAMPLE_SCENE}, steps);
   }
 };
 
@@ -53,12 +30,12 @@ TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsReadAndT
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Error writing OXI file")) << run.output;
 
-  EXPECT_EQ(Output("identify -format '%wx%h\\n' '" + Path("render.hdr") + "'"), "160x120\n");
-  const std::string epix = Output("identify -format '%wx%h %z %[colorspace]\\n' '" + Path("render.epx") + "'");
+  EXPECT_EQ(ToolOutput("identify -format '%wx%h\\n' '" + Path("render.hdr") + "'"), "160x120\n");
+  const std::string epix = ToolOutput("identify -format '%wx%h %z %[colorspace]\\n' '" + Path("render.epx") + "'");
   EXPECT_NE(epix.find("160x120 8 sRGB\n160x120 32 Gray\n160x120 16 Gray\n"), std::string::npos) << epix;
 
   EXPECT_EQ(system(("tiffdump '" + Path("render.epx") + "' >/dev/null 2>&1").c_str()), 0);
-  const std::string info = Output("tiffinfo '" + Path("render.epx") + "'");
+  const std::string info = ToolOutput("tiffinfo '" + Path("render.epx") + "'");
   size_t directories = 0;
   for (size_t at = info.find("TIFF Directory"); at != std::string::npos; at = info.find("TIFF Directory", at + 1))
     ++directories;
@@ -67,13 +44,13 @@ TEST_F(HostProgramImageExportsTest, TheRenderExportsToFilesTheImageToolsReadAndT
     const std::string line = info.substr(at, info.find('\n', at) - at);
     EXPECT_NE(line.find("34953"), std::string::npos) << line;
   }
-  EXPECT_EQ(Output("head -c 4 '" + Path("render.oxi") + "' | wc -c"), "4\n");
+  EXPECT_EQ(ToolOutput("head -c 4 '" + Path("render.oxi") + "' | wc -c"), "4\n");
 
   // The import shows the engine image as rendered, the HDR image within
   // its precision (eight bits of mantissa): the mean difference of each
   // channel stays within two steps.
-  EXPECT_EQ(Output("compare -metric AE '" + Path("render.png") + "' '" + Path("imported-oxi.png") + "' null:"), "0");
-  const std::vector<unsigned char> rendered = Rgb("render.png"), hdr = Rgb("imported-hdr.png");
+  EXPECT_EQ(Differing("render.png", "imported-oxi.png"), "0");
+  const std::vector<unsigned char> rendered = PictureRgb(Path("render.png")), hdr = PictureRgb(Path("imported-hdr.png"));
   ASSERT_EQ(rendered.size(), 160u * 120u * 3u);
   ASSERT_EQ(hdr.size(), rendered.size());
   double sum[3] = {};

@@ -25,41 +25,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr double kPi = 3.141592653589793;
 
-// A 64 x 64 BMP of four colours: red and green in the top half, blue and
-// yellow below.
-void WriteQuadrants(const std::string& path) {
-  const int n = 64, row = n * 3;
-  Bytes bmp(54 + size_t(row * n));
-  const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B', bmp[1] = 'M';
-  put32(2, uint32_t(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, n);
-  put32(22, n);
-  bmp[26] = 1, bmp[28] = 24;
-  put32(34, uint32_t(row * n));
-  for (int y = 0; y < n; ++y)   // rows bottom up
-    for (int x = 0; x < n; ++x) {
-      const bool top = y >= n / 2, left = x < n / 2;
-      const unsigned char rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-      const unsigned char* c = rgb[top ? (left ? 0 : 1) : (left ? 2 : 3)];
-      unsigned char* p = &bmp[54 + size_t(y * row + x * 3)];
-      p[0] = c[2], p[1] = c[1], p[2] = c[0];
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
-}
-
-enum Hue { other, red, green, blue, yellow };
-Hue HueOf(const unsigned char* p) {
-  const int r = p[0], g = p[1], b = p[2];
-  if (std::max({r, g, b}) < 25) return other;
-  if (r > 2 * g && r > 2 * b) return red;
-  if (g > 2 * r && g > 2 * b) return green;
-  if (b > 2 * r && b > 2 * g) return blue;
-  if (r > 2 * b && g > 2 * b && std::abs(r - g) < (r + g) / 4) return yellow;
-  return other;
-}
 
 // The rendered top view: world x to the right, world y up, its scale and
 // centre measured on the red box.
@@ -82,10 +47,8 @@ LX_Xform Move(double x, double y, double z) {
   return xform;
 }
 
-class HostProgramInstanceRecordsTest : public VantorTest {
+class HostProgramInstanceRecordsTest : public QuarnProgramTest<VantorTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   CQuarnObject* Add(const LX_Mesh& mesh, int material, const wchar_t* name) {
     CQuarnObjectAttributes attributes;
     attributes.m_name = name;

@@ -30,12 +30,11 @@ std::string Output(const std::string& command, int* status = nullptr) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-class HostProgramLibrariesTest : public HeadlessTest {
+class HostProgramLibrariesTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   QuarnRun Run(const std::string& commands) {
     return RunQuarn({"--home", Home() + "/home", "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
   }
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   static void Touch(const std::string& path) { std::ofstream(path) << "drawing\n"; }
 };
 

@@ -20,34 +20,13 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materialdefault/" + name;
 }
 
-class HostProgramMaterialDefaultTest : public HeadlessTest {
+class HostProgramMaterialDefaultTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   // Runs quarn in the test's folder with the arguments (scripts and -c).
   QuarnRun Run(std::vector<std::string> steps) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return Quarn(VANTOR_PLUGIN_FOLDER, {}, steps);
   }
   static std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 160 120"; }
-  // Pixels that differ between two pictures ("0": the same picture).
-  std::string Differing(const std::string& a, const std::string& b) const {
-    std::string out;
-    const std::string command = "compare -metric AE '" + Path(a) + "' '" + Path(b) + "' null: 2>&1";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
 };
 
 TEST_F(HostProgramMaterialDefaultTest, ObjectsAndLayersSetToDefaultRenderWithTheDefaultMaterial) {

@@ -15,12 +15,10 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materialeditor/" + name;
 }
 
-class HostProgramMaterialEditorTest : public HeadlessTest {
+class HostProgramMaterialEditorTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   QuarnRun Run(const std::vector<std::string>& steps) const {
-    std::vector<std::string> arguments{"--home", Home() + "/home", "--plugins", VANTOR_PLUGIN_FOLDER};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    return RunQuarn(arguments);
+    return Quarn(VANTOR_PLUGIN_FOLDER, steps);
   }
 };
 

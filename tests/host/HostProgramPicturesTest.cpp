@@ -10,16 +10,12 @@
 
 namespace {
 
-class HostProgramPicturesTest : public HeadlessTest {
+class HostProgramPicturesTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
-  std::string ReadAll(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ReadAll(const std::string& name) const { return ReadText(Path(name)); }
   // Imports a square facing the camera whose material has the given
   // texture (none when empty) and renders it with Vantor to image.
   QuarnRun RenderSquare(const std::string& texture, const std::string& image) const {

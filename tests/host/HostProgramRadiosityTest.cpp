@@ -15,48 +15,9 @@
 
 namespace {
 
-// A 24-bit bottom-up BMP as the host writes it.
-struct Bitmap {
-  int width = 0, height = 0;
-  std::string bytes;
-  // Red, green and blue at (x, y), y counted from the top.
-  std::vector<int> At(int x, int y) const {
-    auto u32 = [&](size_t at) {
-      return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-             uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    const size_t at = u32(10) + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return {uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])};
-  }
-  // Mean of each channel over a block.
-  std::vector<double> Mean(int x0, int y0, int w, int h) const {
-    std::vector<double> sum(3, 0.0);
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x)
-        for (int c = 0; c < 3; ++c) sum[size_t(c)] += At(x, y)[size_t(c)];
-    for (double& s : sum) s /= double(w * h);
-    return sum;
-  }
-};
-
-Bitmap ReadBitmap(const std::string& path) {
-  Bitmap b;
-  std::ifstream in(path, std::ios::binary);
-  b.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (b.bytes.size() < 54 || b.bytes.compare(0, 2, "BM") != 0 || b.bytes[28] != 24) return {};
-  auto i32 = [&](size_t at) {
-    return int32_t(uint32_t(uint8_t(b.bytes[at])) | uint32_t(uint8_t(b.bytes[at + 1])) << 8 |
-                   uint32_t(uint8_t(b.bytes[at + 2])) << 16 | uint32_t(uint8_t(b.bytes[at + 3])) << 24);
-  };
-  b.width = i32(18);
-  b.height = i32(22);
-  return b;
-}
-
 double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
 
-class HostProgramRadiosityTest : public HeadlessTest {
+class HostProgramRadiosityTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
@@ -74,12 +35,7 @@ class HostProgramRadiosityTest : public HeadlessTest {
     HeadlessTest::TearDown();
   }
   std::string HomeDir() const { return Home() + "/home"; }
-  std::string Path(const char* name) const { return Home() + "/" + name; }
-  QuarnRun Run(std::vector<std::string> arguments) {
-    std::vector<std::string> all = {"--home", HomeDir(), "--plugins", VANTOR_PLUGIN_FOLDER};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunQuarn(all);
-  }
+  QuarnRun Run(const std::vector<std::string>& arguments) const { return Quarn(VANTOR_PLUGIN_FOLDER, arguments); }
   // Files of the temporary folder whose names start with the prefix.
   int TemporaryFiles(const char* prefix) const {
     int count = 0;

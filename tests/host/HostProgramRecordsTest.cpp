@@ -42,9 +42,8 @@ const Record kRecords[] = {
     {"object properties 2.0", "9D678BA2-38FE-49D5-B251-C947F86EF1B9", "Crate", false},
 };
 
-class HostProgramRecordsTest : public HeadlessTest {
+class HostProgramRecordsTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Run(const std::string& commands, const char* plugins) {
     return RunQuarn({"--home", Home() + "/home", "--plugins", plugins, "-c", commands});
   }

@@ -11,9 +11,8 @@
 
 namespace {
 
-class HostProgramReflectedEnvTest : public HeadlessTest {
+class HostProgramReflectedEnvTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Run(const std::string& script) const {
     return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", script});
   }

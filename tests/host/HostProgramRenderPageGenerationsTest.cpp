@@ -15,22 +15,13 @@
 
 namespace {
 
-class HostProgramRenderPageGenerationsTest : public HeadlessTest {
+class HostProgramRenderPageGenerationsTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   QuarnRun Run(const std::string& home, const std::string& script) const {
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn({"--home", Path(home), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE, "-c",
+    return RunQuarnIn(Home(), {"--home", Path(home), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE, "-c",
                              "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + script});
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
   }
-  std::string Read(const std::string& file) const {
-    std::ifstream in(Path(file), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& file) const { return ReadText(Path(file)); }
 };
 
 TEST_F(HostProgramRenderPageGenerationsTest, MediumOnEitherPageThroughTheDialogRendersTheSameImage) {

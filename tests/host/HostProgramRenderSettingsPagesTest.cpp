@@ -25,27 +25,17 @@ const char* const kDialog =
     "SelectString=\"[Printed image size>Resolution],Printer, high quality\" Page=\"Vantor>Advanced\" "
     "Check=\"[Antialiasing>Medium]\" Click=1 _Enter ";
 
-class HostProgramRenderSettingsPagesTest : public HeadlessTest {
+class HostProgramRenderSettingsPagesTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   // quarn in the test's folder with its own home, on the example scene
   // (unless a model is opened), the raytrace plug-in current.
   QuarnRun Run(const std::string& home, const std::string& script, bool scene = true) const {
     std::vector<std::string> arguments{"--home", Path(home), "--plugins", VANTOR_PLUGIN_FOLDER};
     if (scene) arguments.push_back(EXAMPLE_SCENE);
     arguments.insert(arguments.end(), {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + script});
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return RunQuarnIn(Home(), arguments);
   }
-  std::string Read(const std::string& file) const {
-    std::ifstream in(Path(file), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& file) const { return ReadText(Path(file)); }
   // The BMP header's horizontal and vertical pixels per metre.
   std::pair<int32_t, int32_t> PixelsPerMetre(const std::string& file) const {
     const std::string bytes = Read(file);
@@ -55,16 +45,6 @@ class HostProgramRenderSettingsPagesTest : public HeadlessTest {
       std::memcpy(&y, bytes.data() + 42, 4);
     }
     return {x, y};
-  }
-  static std::string Tool(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
   }
   static std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 80 60 "; }
 };
@@ -89,7 +69,7 @@ TEST_F(HostProgramRenderSettingsPagesTest, ACustomSizeFromTheCommandLineSizesThe
   const QuarnRun run = Run("a", "-_DocumentPropertiesPage _Render Resolution No 320 200 _Enter _Render "
                                 "-_UseRenderWindow _SaveImage \"window.png\" -_UseRenderWindow _Close");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(Tool("identify -format '%wx%h' '" + Path("window.png") + "'"), "320x200") << run.output;
+  EXPECT_EQ(ToolLine("identify -format '%wx%h' '" + Path("window.png") + "'"), "320x200") << run.output;
 }
 
 TEST_F(HostProgramRenderSettingsPagesTest, TheSettingsSurviveSavingAndOpening) {

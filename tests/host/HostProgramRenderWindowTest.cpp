@@ -18,56 +18,21 @@ namespace {
 
 std::string Script(const std::string& name) { return std::string(RENDER_WINDOW_SCRIPTS) + "/" + name; }
 
-class HostProgramRenderWindowTest : public HeadlessTest {
+class HostProgramRenderWindowTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   // Runs quarn in the test's folder on the example scene and the scripts
   // (or commands after -c).
   QuarnRun Run(const std::vector<std::string>& steps) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return Quarn(VANTOR_PLUGIN_FOLDER, {EXAMPLE_SCENE}, steps);
   }
 
-  // The first line an outside tool prints.
-  static std::string Tool(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-  std::string Size(const std::string& file) const { return Tool("identify -format '%wx%h' '" + Path(file) + "'"); }
-  // Pixels that differ between two pictures.
-  std::string Differing(const std::string& a, const std::string& b) const {
-    return Tool("compare -metric AE '" + Path(a) + "' '" + Path(b) + "' null:");
-  }
-  double Mean(const std::string& file) const {
-    return std::stod(Tool("identify -format '%[fx:mean]' '" + Path(file) + "'"));
-  }
+  double Mean(const std::string& file) const { return PictureValue(Path(file), "mean"); }
   double Pixel(const std::string& file, int x, int y) const {
-    return std::stod(Tool("identify -format '%[fx:p{" + std::to_string(x) + "," + std::to_string(y) + "}.r]' '" +
-                          Path(file) + "'"));
+    return PictureValue(Path(file), "p{" + std::to_string(x) + "," + std::to_string(y) + "}.r");
   }
-  double Maximum(const std::string& file) const {
-    return std::stod(Tool("identify -format '%[fx:maxima.r]' '" + Path(file) + "'"));
-  }
-  double Minimum(const std::string& file) const {
-    return std::stod(Tool("identify -format '%[fx:minima.r]' '" + Path(file) + "'"));
-  }
-  std::string Read(const std::string& file) const {
-    std::ifstream in(Path(file), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  double Maximum(const std::string& file) const { return PictureValue(Path(file), "maxima.r"); }
+  double Minimum(const std::string& file) const { return PictureValue(Path(file), "minima.r"); }
+  std::string Read(const std::string& file) const { return ReadText(Path(file)); }
 };
 
 TEST_F(HostProgramRenderWindowTest, TheImageIsSavedCopiedAndPrintedAndTheSaveQuestionRemembersItsAnswer) {
@@ -189,8 +154,7 @@ TEST_F(HostProgramRenderWindowTest, APickedNeutralPointSetsTheColourBalance) {
   // channel to the pixel's mean (8-bit values against the render's own).
   double rgb[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i)
-    rgb[i] = std::stod(Tool("identify -format '%[fx:p{100,0}." + std::string(1, "rgb"[i]) + "]' '" +
-                            Path("plain.png") + "'"));
+    rgb[i] = PictureValue(Path("plain.png"), "p{100,0}." + std::string(1, "rgb"[i]));
   const double mean = (rgb[0] + rgb[1] + rgb[2]) / 3.0;
   for (int i = 0; i < 3; ++i) {
     ASSERT_GT(rgb[i], 0.05) << i;

@@ -15,19 +15,11 @@
 
 namespace {
 
-class HostProgramSettingsTest : public HeadlessTest {
+class HostProgramSettingsTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   std::string HomeDir() const { return Home() + "/home"; }
-  std::string Path(const char* name) const { return Home() + "/" + name; }
-  QuarnRun Run(std::vector<std::string> arguments) {
-    std::vector<std::string> all = {"--home", HomeDir(), "--plugins", VANTOR_PLUGIN_FOLDER};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return RunQuarn(all);
-  }
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  QuarnRun Run(const std::vector<std::string>& arguments) const { return Quarn(VANTOR_PLUGIN_FOLDER, arguments); }
+  static std::string ReadAll(const std::string& path) { return ReadText(path); }
   // The values the profile keeps below the content bars' layout, by
   // "<sub-section> <entry>" (the layout's own entries have no sub-section).
   std::map<std::string, std::string> BarLayout() const {
@@ -59,36 +51,6 @@ class HostProgramSettingsTest : public HeadlessTest {
     std::ofstream(path, std::ios::binary) << text;
   }
 };
-
-// A 24-bit bottom-up BMP as the host writes it: its size and pixels.
-struct Bitmap {
-  int width = 0, height = 0;
-  std::string bytes;
-  // Red, green and blue at (x, y), y counted from the top.
-  std::vector<int> At(int x, int y) const {
-    auto u32 = [&](size_t at) {
-      return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-             uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    const size_t at = u32(10) + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return {uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])};
-  }
-};
-
-Bitmap ReadBitmap(const std::string& path) {
-  Bitmap b;
-  std::ifstream in(path, std::ios::binary);
-  b.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (b.bytes.size() < 54 || b.bytes.compare(0, 2, "BM") != 0 || b.bytes[28] != 24) return {};
-  auto i32 = [&](size_t at) {
-    return int32_t(uint32_t(uint8_t(b.bytes[at])) | uint32_t(uint8_t(b.bytes[at + 1])) << 8 |
-                   uint32_t(uint8_t(b.bytes[at + 2])) << 16 | uint32_t(uint8_t(b.bytes[at + 3])) << 24);
-  };
-  b.width = i32(18);
-  b.height = i32(22);
-  return b;
-}
 
 }  // namespace
 

@@ -11,42 +11,14 @@
 
 namespace {
 
-class HostProgramViewportDisplayTest : public HeadlessTest {
+class HostProgramViewportDisplayTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   // Runs quarn in the test's folder on the example scene, then the commands.
   QuarnRun Run(const std::string& commands, const char* plugins = nullptr) const {
-    const std::vector<std::string> arguments{"--home", Path("home"), "--plugins", plugins != nullptr ? plugins : Home(),
-                                             EXAMPLE_SCENE, "-c", commands};
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return Quarn(plugins != nullptr ? plugins : Home(), {EXAMPLE_SCENE, "-c", commands});
   }
 
-  static std::string Tool(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-  }
-  std::string Size(const std::string& file) const { return Tool("identify -format '%wx%h' '" + Path(file) + "'"); }
-  std::string Differing(const std::string& a, const std::string& b) const {
-    return Tool("compare -metric AE '" + Path(a) + "' '" + Path(b) + "' null:");
-  }
-  // A pixel as "r,g,b" in 0..255.
-  std::string Pixel(const std::string& file, int x, int y) const {
-    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-    return Tool("convert '" + Path(file) + "' -format '%[fx:int(255*" + p + ".r+0.5)],%[fx:int(255*" + p +
-                ".g+0.5)],%[fx:int(255*" + p + ".b+0.5)]' info:");
-  }
+  std::string Pixel(const std::string& file, int x, int y) const { return PictureRgbAt(Path(file), x, y); }
 };
 
 TEST_F(HostProgramViewportDisplayTest, TheSavedViewImageIsWhatTheViewShowsInEitherDisplayMode) {

@@ -23,19 +23,10 @@ struct Picture {
   int At(int x, int y, int c) const { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]; }
 };
 
-class HostProgramViewportRenderTest : public HeadlessTest {
+class HostProgramViewportRenderTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-
   QuarnRun Run(const std::vector<std::string>& steps) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, EXAMPLE_SCENE};
-    arguments.insert(arguments.end(), steps.begin(), steps.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return Quarn(VANTOR_PLUGIN_FOLDER, {EXAMPLE_SCENE}, steps);
   }
 
   Picture Read(const std::string& name) const {
