@@ -93,49 +93,20 @@ CColourBalanceEffect::Settings CColourBalanceEffect::NeutralGains(const float rg
   return Clamped(Settings{gain(rgb[0]), gain(rgb[1]), gain(rgb[2])});
 }
 
-std::vector<unsigned char> CColourBalanceEffect::Block(const Settings& s) {
-  std::vector<unsigned char> block;
-  block.reserve(kBlockSize);
-  postfx::PutU32(block, kVersion);
-  postfx::PutFloat(block, s.red);
-  postfx::PutFloat(block, s.green);
-  postfx::PutFloat(block, s.blue);
-  return block;
-}
-
-std::vector<unsigned char> CColourBalanceEffect::Parameters() const { return Block(m_settings); }
-
-bool CColourBalanceEffect::SetParameters(const void* data, int length) {
-  if (data == nullptr && length == 0) {
-    m_settings = Settings();
-    return true;
-  }
-  if (data == nullptr || length != kBlockSize) return false;
-  const auto* at = static_cast<const unsigned char*>(data);
-  if (postfx::GetU32(at) != kVersion) return false;
-  m_settings = Clamped(Settings{postfx::GetFloat(at + 4), postfx::GetFloat(at + 8), postfx::GetFloat(at + 12)});
-  return true;
-}
+std::array<postfx::BlockValue, 3> CColourBalanceEffect::Values(Settings& s) { return {s.red, s.green, s.blue}; }
 
 bool CColourBalanceEffect::Run(IQnMdkPostEffectImage& image) {
   const postfx::Pixels px(image);
   if (px.bits == nullptr) return false;
   // Memory order is blue, green, red.
   const float gains[3] = {m_settings.blue, m_settings.green, m_settings.red};
-  for (int y = 0; y < px.height; ++y) {
-    for (int x = 0; x < px.width; ++x) {
-      unsigned char* p = px.At(x, y);
-      for (int c = 0; c < 3; ++c)
-        p[c] = static_cast<unsigned char>(std::clamp(static_cast<float>(p[c]) * gains[c] + 0.5f, 0.0f, 255.0f));
-    }
-    if (!postfx::Progress(image, y + 1, px.height)) return false;
-  }
-  return true;
+  return postfx::ChangePixels(image, px, [&](unsigned char* p, int, int) {
+    for (int c = 0; c < 3; ++c)
+      p[c] = static_cast<unsigned char>(std::clamp(static_cast<float>(p[c]) * gains[c] + 0.5f, 0.0f, 255.0f));
+  });
 }
 
 bool CColourBalanceEffect::EditSettings(HWND parent, IQnMdkPostEffectImage* image) {
   CColourBalanceSettingsDlg dialog(*this, image, CWnd::FromHandle(parent));
-  if (dialog.DoModal() != IDOK) return false;
-  m_settings = dialog.Settings();
-  return true;
+  return TakeOnOK(dialog);
 }
