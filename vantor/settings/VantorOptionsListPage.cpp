@@ -7,6 +7,60 @@
 CVantorOptionsListPage::CVantorOptionsListPage(UINT templateId, CWnd* parent, int helpTopic)
     : CQuarnOptionsDialogPage(templateId, parent), m_nHelpTopic(helpTopic) {}
 
+BOOL CVantorOptionsListPage::OpenTwoColumnList(UINT placeholderId) {
+  COLORREF labelColor = 0;
+  if (PlaceList(placeholderId, labelColor)) {
+    FillList(labelColor);
+    KeepListHeightOnExpand([this] { Repaint(); });
+    LayOutListInTwoColumns();
+    RegisterHandlers();
+  }
+  CQuarnOptionsDialogPage::OnInitDialog();
+  return TRUE;
+}
+
+void CVantorOptionsListPage::FillList(COLORREF) {}
+
+void CVantorOptionsListPage::RegisterHandlers() {}
+
+void CVantorOptionsListPage::Repaint() {
+  if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+void CVantorOptionsListPage::KeepItems(std::initializer_list<CQuarnUiOptionsListCtrlItem*> items) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) item->SetAutoDelete(false);
+}
+
+void CVantorOptionsListPage::AddChildRows(int parent, std::initializer_list<CQuarnUiOptionsListCtrlItem*> items) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) {
+    item->SetParentIndex(parent);
+    m_List.AddItem(item);
+  }
+}
+
+void CVantorOptionsListPage::ExpandGroups(std::initializer_list<CQuarnUiOptionsListCtrlItem*> groups,
+                                          unsigned char* flags) {
+  for (CQuarnUiOptionsListCtrlItem* group : groups) {
+    m_List.ExpandItem(m_List.ItemIndex(group), *flags != 0);
+    m_Events.SetExpansionFlag(flags++, group);
+  }
+}
+
+void CVantorOptionsListPage::ShowAsFullRows(std::initializer_list<CVtOptsCheckBox*> boxes) {
+  for (CVtOptsCheckBox* box : boxes) {
+    box->SetIsFullRowItem(true);
+    box->SetCheckText(box->Label());
+  }
+}
+
+void CVantorOptionsListPage::UseLabelColor(std::initializer_list<CQuarnUiOptionsListCtrlItem*> items,
+                                           COLORREF labelColor) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) {
+    item->SetUseLabelColors(true);
+    item->SetLabelBackGroundColor(labelColor);
+  }
+}
+
 bool CVantorOptionsListPage::PlaceList(UINT placeholderId, COLORREF& labelColor) {
   const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
   labelColor = FloatColorToColorRef(face[0], face[1], face[2]);

@@ -73,11 +73,9 @@ CVantorOptionsRenderPage::CVantorOptionsRenderPage(CVantorPlugIn* plugin, CQuarn
   m_Dimensions.SetLabel(LocalizeString(L"Dimensions and text", 797));
   m_Isocurves.SetLabel(LocalizeString(L"Isocurves", 798));
   m_MeshEdges.SetLabel(LocalizeString(L"Mesh edges", 799));
-  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-           &m_View, &m_Projection, &m_ResolutionGroup, &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PixelWidth,
-           &m_PixelHeight, &m_PrintMode, &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution,
-           &m_DisplayGroup, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_OutputGroup, &m_Points})
-    item->SetAutoDelete(false);
+  KeepItems({&m_View, &m_Projection, &m_ResolutionGroup, &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PixelWidth,
+             &m_PixelHeight, &m_PrintMode, &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution,
+             &m_DisplayGroup, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_OutputGroup, &m_Points});
   AddPage(new CVantorOptionsRenderPage2(plugin, &doc, CWnd::FromHandle(parent)));
   CVantorOxDoc* oxdoc = OxDoc();
   if (oxdoc != nullptr && oxdoc->RenderMethod() != 2) {
@@ -156,117 +154,88 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
   m_dPrintWidth = m_Resolution.m_dWidth;
   m_dPrintHeight = m_Resolution.m_dHeight;
   m_dPrintResolution = m_Resolution.PresetResolution(m_Resolution.m_nPreset);
+  return OpenTwoColumnList(13184);
+}
 
-  COLORREF labelColor = 0;
-  if (PlaceList(13184, labelColor)) {
-    m_View.SetShowDropDownOnBeginEdit(true);
-    m_Projection.SetShowDropDownOnBeginEdit(true);
-    m_Size.SetShowDropDownOnBeginEdit(true);
-    m_Preset.SetShowDropDownOnBeginEdit(true);
-    m_PixelsMode.AddRadioButton(LocalizeString(L"Image pixels", 818));
-    m_PrintMode.AddRadioButton(LocalizeString(L"Printed image size", 819));
-    m_Units.AddRadioButton(LocalizeString(L"Inches", 820));
-    m_Units.AddRadioButton(LocalizeString(L"Millimeters", 821));
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PixelWidth, &m_PixelHeight}) {
-      edit->SetEditType(1);
-      edit->SetMin(32);
-      edit->SetMax(10000);
-    }
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PrintWidth, &m_PrintHeight, &m_PrintResolution}) {
-      edit->SetEditType(2);
-      edit->SetMin(1.0);
-      edit->SetDisplayPrecision(2);
-    }
-    m_PrintResolution.SetMax(1000);
+void CVantorOptionsRenderPage::FillList(COLORREF labelColor) {
+  m_View.SetShowDropDownOnBeginEdit(true);
+  m_Projection.SetShowDropDownOnBeginEdit(true);
+  m_Size.SetShowDropDownOnBeginEdit(true);
+  m_Preset.SetShowDropDownOnBeginEdit(true);
+  m_PixelsMode.AddRadioButton(LocalizeString(L"Image pixels", 818));
+  m_PrintMode.AddRadioButton(LocalizeString(L"Printed image size", 819));
+  m_Units.AddRadioButton(LocalizeString(L"Inches", 820));
+  m_Units.AddRadioButton(LocalizeString(L"Millimeters", 821));
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PixelWidth, &m_PixelHeight}) {
+    edit->SetEditType(1);
+    edit->SetMin(32);
+    edit->SetMax(10000);
+  }
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PrintWidth, &m_PrintHeight, &m_PrintResolution}) {
+    edit->SetEditType(2);
+    edit->SetMin(1.0);
+    edit->SetDisplayPrecision(2);
+  }
+  m_PrintResolution.SetMax(1000);
 
-    m_List.AddItem(&m_View);
-    m_List.AddItem(&m_Projection);
-    const int resolution = m_List.AddItem(&m_ResolutionGroup);
-    m_PixelsMode.SetParentIndex(resolution);
-    const int pixels = m_List.AddItem(&m_PixelsMode);
-    for (CQuarnUiOptionsListCtrlItem* item :
-         std::initializer_list<CQuarnUiOptionsListCtrlItem*>{&m_Size, &m_MatchAspect, &m_PixelWidth, &m_PixelHeight}) {
-      item->SetParentIndex(pixels);
-      m_List.AddItem(item);
-    }
-    m_PrintMode.SetParentIndex(resolution);
-    const int print = m_List.AddItem(&m_PrintMode);
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution}) {
-      item->SetParentIndex(print);
-      m_List.AddItem(item);
-    }
-    const int display = m_List.AddItem(&m_DisplayGroup);
-    for (CVtOptsCheckBox* box : {&m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges}) {
-      box->SetParentIndex(display);
-      m_List.AddItem(box);
-    }
-    const int output = m_List.AddItem(&m_OutputGroup);
-    m_Points.SetParentIndex(output);
-    m_List.AddItem(&m_Points);
+  m_List.AddItem(&m_View);
+  m_List.AddItem(&m_Projection);
+  const int resolution = m_List.AddItem(&m_ResolutionGroup);
+  m_PixelsMode.SetParentIndex(resolution);
+  AddChildRows(m_List.AddItem(&m_PixelsMode), {&m_Size, &m_MatchAspect, &m_PixelWidth, &m_PixelHeight});
+  m_PrintMode.SetParentIndex(resolution);
+  AddChildRows(m_List.AddItem(&m_PrintMode),
+               {&m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution});
+  AddChildRows(m_List.AddItem(&m_DisplayGroup), {&m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges});
+  AddChildRows(m_List.AddItem(&m_OutputGroup), {&m_Points});
 
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PrintMode, &m_Units})
-      item->SetIsFullRowItem(true);
-    m_PixelsMode.SetIndentLevel(1);
-    m_PrintMode.SetIndentLevel(1);
-    for (CVtOptsCheckBox* box : {&m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_Points}) {
-      box->SetIsFullRowItem(true);
-      box->SetCheckText(box->Label());
-    }
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_PixelsMode, &m_PrintMode, &m_Units, &m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves,
-             &m_MeshEdges, &m_Points}) {
-      item->SetUseLabelColors(true);
-      item->SetLabelBackGroundColor(labelColor);
-    }
-    CQuarnUiOptionsListCtrlItem* groups[5] = {&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup,
-                                              &m_OutputGroup};
-    for (int i = 0; i < 5; ++i) m_List.ExpandItem(m_List.ItemIndex(groups[i]), s_expanded[i] != 0);
+  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
+           &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PrintMode, &m_Units})
+    item->SetIsFullRowItem(true);
+  m_PixelsMode.SetIndentLevel(1);
+  m_PrintMode.SetIndentLevel(1);
+  ShowAsFullRows({&m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_Points});
+  UseLabelColor({&m_PixelsMode, &m_PrintMode, &m_Units, &m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves,
+                 &m_MeshEdges, &m_Points},
+                labelColor);
+  ExpandGroups({&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup, &m_OutputGroup}, s_expanded);
 
-    // Fill the rows.
-    CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
-    m_View.SetText(view != nullptr ? LX_wString(view->ActiveViewport().Name())
-                                   : LX_wString(LocalizeString(L"Active view", 813)));
-    m_Projection.SetText(ProjectionName(m_nProjection));
-    UpdateProjectionEnabled();
-    m_PixelsMode.SetSelectedButton(m_Resolution.m_nMode == 0 ? 0 : -1);
-    m_PrintMode.SetSelectedButton(m_Resolution.m_nMode == 1 ? 0 : -1);
-    if (m_Resolution.m_nMode != 0 && m_Resolution.m_nMode != 1) m_PixelsMode.SetSelectedButton(0);
-    m_Units.SetSelectedButton(m_Resolution.m_nUnits != 0 ? 1 : 0);
-    m_MatchAspect.SetCheck(LockAspectRatio ? 1 : 0);
-    m_PixelWidth.SetNumber(m_nImageWidth);
-    m_PixelHeight.SetNumber(m_nImageHeight);
-    ShowReal(m_PrintWidth, m_dPrintWidth);
-    ShowReal(m_PrintHeight, m_dPrintHeight);
-    m_Preset.SetText(CVantorRenderResolution::PresetName(m_Resolution.m_nPreset));
-    m_PrintResolution.SetLabel(m_Resolution.m_nUnits != 0 ? LocalizeString(L"Pixels per millimeter", 811)
-                                                          : LocalizeString(L"Pixels per inch", 812));
-    ShowReal(m_PrintResolution, m_dPrintResolution);
-    m_nSizeChoice = m_Settings.m_bCustomImageSize ? 1 : 0;
-    if (m_nSizeChoice == 1) {
-      for (size_t i = 0; i < m_CustomSizes.size(); ++i) {
-        if (m_CustomSizes[i].first == m_nImageWidth && m_CustomSizes[i].second == m_nImageHeight) {
-          m_nSizeChoice = 2 + static_cast<int>(i);
-          break;
-        }
+  // Fill the rows.
+  CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
+  m_View.SetText(view != nullptr ? LX_wString(view->ActiveViewport().Name())
+                                 : LX_wString(LocalizeString(L"Active view", 813)));
+  m_Projection.SetText(ProjectionName(m_nProjection));
+  UpdateProjectionEnabled();
+  m_PixelsMode.SetSelectedButton(m_Resolution.m_nMode == 0 ? 0 : -1);
+  m_PrintMode.SetSelectedButton(m_Resolution.m_nMode == 1 ? 0 : -1);
+  if (m_Resolution.m_nMode != 0 && m_Resolution.m_nMode != 1) m_PixelsMode.SetSelectedButton(0);
+  m_Units.SetSelectedButton(m_Resolution.m_nUnits != 0 ? 1 : 0);
+  m_MatchAspect.SetCheck(LockAspectRatio ? 1 : 0);
+  m_PixelWidth.SetNumber(m_nImageWidth);
+  m_PixelHeight.SetNumber(m_nImageHeight);
+  ShowReal(m_PrintWidth, m_dPrintWidth);
+  ShowReal(m_PrintHeight, m_dPrintHeight);
+  m_Preset.SetText(CVantorRenderResolution::PresetName(m_Resolution.m_nPreset));
+  m_PrintResolution.SetLabel(m_Resolution.m_nUnits != 0 ? LocalizeString(L"Pixels per millimeter", 811)
+                                                        : LocalizeString(L"Pixels per inch", 812));
+  ShowReal(m_PrintResolution, m_dPrintResolution);
+  m_nSizeChoice = m_Settings.m_bCustomImageSize ? 1 : 0;
+  if (m_nSizeChoice == 1) {
+    for (size_t i = 0; i < m_CustomSizes.size(); ++i) {
+      if (m_CustomSizes[i].first == m_nImageWidth && m_CustomSizes[i].second == m_nImageHeight) {
+        m_nSizeChoice = 2 + static_cast<int>(i);
+        break;
       }
     }
-    UpdateSizeText();
-    if (!PrintMode()) ApplySizeChoice();
-    else SetEnabledStates();
-    m_Curves.SetCheck(m_Settings.m_bRenderCurves ? 1 : 0);
-    m_Dimensions.SetCheck(m_Settings.m_bRenderAnnotation ? 1 : 0);
-    m_Isocurves.SetCheck(m_Settings.m_bRenderIsoparams ? 1 : 0);
-    m_MeshEdges.SetCheck(m_Settings.m_bRenderMeshEdges ? 1 : 0);
-    m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
-
-    KeepListHeightOnExpand([this] { Repaint(); });
-    LayOutListInTwoColumns();
-    RegisterHandlers();
   }
-  CQuarnOptionsDialogPage::OnInitDialog();
-  return TRUE;
+  UpdateSizeText();
+  if (!PrintMode()) ApplySizeChoice();
+  else SetEnabledStates();
+  m_Curves.SetCheck(m_Settings.m_bRenderCurves ? 1 : 0);
+  m_Dimensions.SetCheck(m_Settings.m_bRenderAnnotation ? 1 : 0);
+  m_Isocurves.SetCheck(m_Settings.m_bRenderIsoparams ? 1 : 0);
+  m_MeshEdges.SetCheck(m_Settings.m_bRenderMeshEdges ? 1 : 0);
+  m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
 }
 
 void CVantorOptionsRenderPage::UpdateSizeText() {
@@ -283,10 +252,6 @@ void CVantorOptionsRenderPage::UpdateProjectionEnabled() {
   CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
   if (view == nullptr) view = QuarnApp().ActiveView();
   m_Projection.SetIsEnabled(IsPerspectiveView(view));
-}
-
-void CVantorOptionsRenderPage::Repaint() {
-  if (GetSafeHwnd() != nullptr) Invalidate();
 }
 
 // ---- Size, enabled states, recompute
@@ -370,9 +335,6 @@ void CVantorOptionsRenderPage::Recompute() {
 void CVantorOptionsRenderPage::RegisterHandlers() {
   using Note = CQuarnUiOptionsListCtrlNotification;
   using List = CQuarnUiOptionsListCtrl;
-  CQuarnUiOptionsListCtrlItem* groups[5] = {&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup,
-                                            &m_OutputGroup};
-  for (int i = 0; i < 5; ++i) m_Events.SetExpansionFlag(&s_expanded[i], groups[i]);
   const auto nothing = [](CWnd*, Note*, int*) {};
 
   m_Events.SetHandler(&m_View, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
@@ -723,20 +685,18 @@ CQuarnCommand::result CVantorOptionsRenderPage::ResolutionPrompt() {
     settings.m_bCustomImageSize = false;
   } else {
     int width = Clamp(settings.m_image_width, 1, 10000), height = Clamp(settings.m_image_height, 1, 10000);
-    CQuarnGetInteger getWidth;
-    getWidth.SetCommandPrompt(LocalizeString(L"Width", 829));
-    getWidth.SetDefaultNumber(width);
-    getWidth.SetLowerLimit(1);
-    getWidth.SetUpperLimit(10000);
-    if (getWidth.GetInteger() != CQuarnGet::number) return CQuarnCommand::failure;
-    width = getWidth.Integer();
-    CQuarnGetInteger getHeight;
-    getHeight.SetCommandPrompt(LocalizeString(L"Height", 830));
-    getHeight.SetDefaultNumber(height);
-    getHeight.SetLowerLimit(1);
-    getHeight.SetUpperLimit(10000);
-    if (getHeight.GetInteger() != CQuarnGet::number) return CQuarnCommand::failure;
-    height = getHeight.Integer();
+    // A side from 1 to 10000 pixels, starting from its value.
+    const auto getSide = [](const wchar_t* prompt, int promptId, int& side) {
+      CQuarnGetInteger get;
+      get.SetCommandPrompt(LocalizeString(prompt, promptId));
+      get.SetDefaultNumber(side);
+      get.SetLowerLimit(1);
+      get.SetUpperLimit(10000);
+      if (get.GetInteger() != CQuarnGet::number) return false;
+      side = get.Integer();
+      return true;
+    };
+    if (!getSide(L"Width", 829, width) || !getSide(L"Height", 830, height)) return CQuarnCommand::failure;
     settings.m_bCustomImageSize = true;
     settings.m_image_width = width;
     settings.m_image_height = height;
