@@ -61,6 +61,27 @@ void CVantorOptionsListPage::UseLabelColor(std::initializer_list<CQuarnUiOptions
   }
 }
 
+void CVantorOptionsListPage::SetComboHandlers(CQuarnUiOptionsListCtrlComboBox& combo,
+                                              std::function<void(int* result)> fill,
+                                              std::function<void(int selected)> select) {
+  using Note = CQuarnUiOptionsListCtrlNotification;
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_drop_down,
+                      [&combo, fill = std::move(fill)](CWnd*, Note*, int* result) {
+                        if (combo.GetSafeHwnd() == nullptr) {
+                          *result = 0;
+                          return;
+                        }
+                        fill(result);
+                      });
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_selection_changed,
+                      [&combo, select = std::move(select)](CWnd*, Note*, int*) {
+                        if (combo.GetSafeHwnd() == nullptr) return;
+                        const int selected = combo.GetCurSel();
+                        if (selected >= 0) select(selected);
+                      });
+}
+
 bool CVantorOptionsListPage::PlaceList(UINT placeholderId, COLORREF& labelColor) {
   const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
   labelColor = FloatColorToColorRef(face[0], face[1], face[2]);

@@ -8,7 +8,8 @@
 // - for the render pages, the opening: the list placed, the page's rows
 //   added and filled, the list laid out in two columns and the page's
 //   handlers registered, with the rows' common settings (child rows,
-//   groups that keep their expanded state, check boxes as full rows);
+//   groups that keep their expanded state, check boxes as full rows, the
+//   drop-down lists' handlers);
 // - keeps the list at its first height when a group is expanded or
 //   collapsed, so that it grows and shrinks with its rows;
 // - routes the list's notification to the handlers (OnListNotification)
@@ -61,6 +62,12 @@ class CVantorOptionsListPage : public CQuarnOptionsDialogPage {
   static void ShowAsFullRows(std::initializer_list<CVtOptsCheckBox*> boxes);
   // The items' labels in the colour.
   static void UseLabelColor(std::initializer_list<CQuarnUiOptionsListCtrlItem*> items, COLORREF labelColor);
+  // The combo's handlers: its drop-down filled by `fill` (the result stays 1
+  // unless fill changes it), nothing on close-up, and `select` called with
+  // the index chosen (never while nothing is). While the combo has no
+  // window neither is called and a drop-down answers 0.
+  void SetComboHandlers(CQuarnUiOptionsListCtrlComboBox& combo, std::function<void(int* result)> fill,
+                        std::function<void(int selected)> select);
 
   // The list in place of the placeholder, with the common look; false (the
   // page stays empty) when the list could not take its place. labelColor

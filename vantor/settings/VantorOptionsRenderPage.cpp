@@ -335,90 +335,75 @@ void CVantorOptionsRenderPage::Recompute() {
 void CVantorOptionsRenderPage::RegisterHandlers() {
   using Note = CQuarnUiOptionsListCtrlNotification;
   using List = CQuarnUiOptionsListCtrl;
-  const auto nothing = [](CWnd*, Note*, int*) {};
 
-  m_Events.SetHandler(&m_View, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_View.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    m_View.ResetContent();
-    m_ViewportIds.clear();
-    m_View.SetCurSel(m_View.AddString(LocalizeString(L"Active view", 801)));
-    LX_SimpleArray<CQuarnView*> views;
-    m_pDoc->GetViewList(views, true, false);
-    for (int i = 0; i < views.Count(); ++i) {
-      if (views[i] == nullptr) continue;
-      const CQuarnViewport& viewport = views[i]->ActiveViewport();
-      const int at = m_View.AddString(viewport.Name());
-      if (at < 0) continue;
-      m_ViewportIds.push_back(viewport.ViewportId());
-      if (m_View.SetItemData(at, static_cast<DWORD_PTR>(m_ViewportIds.size())) == CB_ERR) {
-        m_View.DeleteString(static_cast<UINT>(at));
-        m_ViewportIds.pop_back();
-        continue;
-      }
-      if (!LX_UuidIsNil(m_ViewId) && viewport.ViewportId() == m_ViewId) {
-        m_View.SetCurSel(at);
-        m_View.SetText(viewport.Name());
-      }
-    }
-  });
-  m_Events.SetHandler(&m_View, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_View, List::combo_selection_changed, [this](CWnd*, Note*, int*) { OnViewChange(); });
+  SetComboHandlers(
+      m_View,
+      [this](int*) {
+        m_View.ResetContent();
+        m_ViewportIds.clear();
+        m_View.SetCurSel(m_View.AddString(LocalizeString(L"Active view", 801)));
+        LX_SimpleArray<CQuarnView*> views;
+        m_pDoc->GetViewList(views, true, false);
+        for (int i = 0; i < views.Count(); ++i) {
+          if (views[i] == nullptr) continue;
+          const CQuarnViewport& viewport = views[i]->ActiveViewport();
+          const int at = m_View.AddString(viewport.Name());
+          if (at < 0) continue;
+          m_ViewportIds.push_back(viewport.ViewportId());
+          if (m_View.SetItemData(at, static_cast<DWORD_PTR>(m_ViewportIds.size())) == CB_ERR) {
+            m_View.DeleteString(static_cast<UINT>(at));
+            m_ViewportIds.pop_back();
+            continue;
+          }
+          if (!LX_UuidIsNil(m_ViewId) && viewport.ViewportId() == m_ViewId) {
+            m_View.SetCurSel(at);
+            m_View.SetText(viewport.Name());
+          }
+        }
+      },
+      [this](int selected) { OnViewChange(selected); });
 
-  m_Events.SetHandler(&m_Projection, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Projection.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    for (int kind : {-1, 3, 4, 5}) {
-      const int at = m_Projection.AddString(ProjectionName(kind));
-      if (at < 0) continue;
-      m_Projection.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(kind)));
-      if (kind == m_nProjection) {
-        m_Projection.SetCurSel(at);
+  SetComboHandlers(
+      m_Projection,
+      [this](int*) {
+        for (int kind : {-1, 3, 4, 5}) {
+          const int at = m_Projection.AddString(ProjectionName(kind));
+          if (at < 0) continue;
+          m_Projection.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(kind)));
+          if (kind == m_nProjection) {
+            m_Projection.SetCurSel(at);
+            m_Projection.SetText(ProjectionName(kind));
+          }
+        }
+      },
+      [this](int selected) {
+        const int kind = static_cast<int>(static_cast<intptr_t>(m_Projection.GetItemData(selected)));
+        if (kind != m_nProjection) m_bChanged = true;
+        m_nProjection = kind;
         m_Projection.SetText(ProjectionName(kind));
-      }
-    }
-  });
-  m_Events.SetHandler(&m_Projection, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Projection, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Projection.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Projection.GetCurSel();
-    if (selected < 0) return;
-    const int kind = static_cast<int>(static_cast<intptr_t>(m_Projection.GetItemData(selected)));
-    if (kind != m_nProjection) m_bChanged = true;
-    m_nProjection = kind;
-    m_Projection.SetText(ProjectionName(kind));
-  });
+      });
 
   m_Events.SetHandler(&m_PixelsMode, List::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnModeChange(m_PixelsMode); });
   m_Events.SetHandler(&m_PrintMode, List::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnModeChange(m_PrintMode); });
 
-  m_Events.SetHandler(&m_Size, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Size.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    m_Size.AddString(LocalizeString(L"Viewport resolution", 809));
-    m_Size.AddString(LocalizeString(L"Custom", 810));
-    for (const auto& size : m_CustomSizes) m_Size.AddString(SizeText(size.first, size.second));
-    m_Size.SetCurSel(m_nSizeChoice);
-  });
-  m_Events.SetHandler(&m_Size, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Size, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Size.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Size.GetCurSel();
-    if (selected < 0 || selected == m_nSizeChoice) return;
-    m_nSizeChoice = selected;
-    m_bChanged = true;
-    ApplySizeChoice();
-    UpdateSizeText();
-    Repaint();
-  });
+  SetComboHandlers(
+      m_Size,
+      [this](int*) {
+        m_Size.AddString(LocalizeString(L"Viewport resolution", 809));
+        m_Size.AddString(LocalizeString(L"Custom", 810));
+        for (const auto& size : m_CustomSizes) m_Size.AddString(SizeText(size.first, size.second));
+        m_Size.SetCurSel(m_nSizeChoice);
+      },
+      [this](int selected) {
+        if (selected == m_nSizeChoice) return;
+        m_nSizeChoice = selected;
+        m_bChanged = true;
+        ApplySizeChoice();
+        UpdateSizeText();
+        Repaint();
+      });
 
   m_Events.SetHandler(&m_MatchAspect, List::check_box_clicked, [this](CWnd*, Note*, int*) { OnMatchAspect(); });
   m_Events.SetHandler(&m_PixelWidth, List::end_edit, [this](CWnd*, Note*, int*) { OnPixelEdit(true); });
@@ -435,34 +420,28 @@ void CVantorOptionsRenderPage::RegisterHandlers() {
       Repaint();
     });
   }
-  m_Events.SetHandler(&m_Preset, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Preset.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    for (int preset = 1; preset <= 5; ++preset) {
-      const LX_wString name = CVantorRenderResolution::PresetName(preset);
-      if (name.IsEmpty()) continue;
-      const int at = m_Preset.AddString(name);
-      if (at < 0) continue;
-      m_Preset.SetItemData(at, static_cast<DWORD_PTR>(preset));
-      if (preset == m_Resolution.m_nPreset) m_Preset.SetCurSel(at);
-    }
-  });
-  m_Events.SetHandler(&m_Preset, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Preset, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Preset.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Preset.GetCurSel();
-    if (selected < 0) return;
-    const int preset = static_cast<int>(m_Preset.GetItemData(selected));
-    if (preset < 1 || preset > 5 || preset == m_Resolution.m_nPreset) return;
-    m_Resolution.m_nPreset = preset;
-    m_Preset.SetText(CVantorRenderResolution::PresetName(preset));
-    m_bChanged = true;
-    Recompute();
-    SetEnabledStates();
-    Repaint();
-  });
+  SetComboHandlers(
+      m_Preset,
+      [this](int*) {
+        for (int preset = 1; preset <= 5; ++preset) {
+          const LX_wString name = CVantorRenderResolution::PresetName(preset);
+          if (name.IsEmpty()) continue;
+          const int at = m_Preset.AddString(name);
+          if (at < 0) continue;
+          m_Preset.SetItemData(at, static_cast<DWORD_PTR>(preset));
+          if (preset == m_Resolution.m_nPreset) m_Preset.SetCurSel(at);
+        }
+      },
+      [this](int selected) {
+        const int preset = static_cast<int>(m_Preset.GetItemData(selected));
+        if (preset < 1 || preset > 5 || preset == m_Resolution.m_nPreset) return;
+        m_Resolution.m_nPreset = preset;
+        m_Preset.SetText(CVantorRenderResolution::PresetName(preset));
+        m_bChanged = true;
+        Recompute();
+        SetEnabledStates();
+        Repaint();
+      });
   m_Events.SetHandler(&m_PrintResolution, List::end_edit, [this](CWnd*, Note*, int*) {
     double value = m_dPrintResolution;
     if (!m_PrintResolution.GetNumericValue(value) || value == m_dPrintResolution) return;
@@ -477,10 +456,7 @@ void CVantorOptionsRenderPage::RegisterHandlers() {
     m_Events.SetHandler(box, List::check_box_clicked, [this](CWnd*, Note*, int*) { m_bChanged = true; });
 }
 
-void CVantorOptionsRenderPage::OnViewChange() {
-  if (m_View.GetSafeHwnd() == nullptr) return;
-  const int selected = m_View.GetCurSel();
-  if (selected < 0) return;
+void CVantorOptionsRenderPage::OnViewChange(int selected) {
   const LX_UUID before = m_ViewId;
   const DWORD_PTR data = m_View.GetItemData(selected);
   if (data != 0) {

@@ -88,7 +88,7 @@ class CVantorOptionsRenderPage : public CVantorOptionsListPage {
   void UpdateProjectionEnabled();
   void FillList(COLORREF labelColor) override;
   void RegisterHandlers() override;
-  void OnViewChange();
+  void OnViewChange(int selected);
   void OnModeChange(CVtOptsRadioButtonColumn& column);
   void OnMatchAspect();
   void OnPixelEdit(bool width);

@@ -21,13 +21,8 @@ void SetBit(int& flags, int bit, bool on) { flags = on ? (flags | bit) : (flags 
 
 // The combo's drop-down lists `count` names, each with its index as data,
 // with `current` selected; the result says whether any name was listed.
-// Nothing (result 0) while the combo has no window.
 void DropDownNames(CQuarnUiOptionsListCtrlComboBox& combo, int count, const std::function<LX_wString(int)>& name,
                    int current, int* result) {
-  if (combo.GetSafeHwnd() == nullptr) {
-    *result = 0;
-    return;
-  }
   int added = 0;
   for (int i = 0; i < count; ++i) {
     const int at = combo.AddString(name(i));
@@ -160,18 +155,16 @@ void CVantorOptionsRenderPage2::RegisterHandlers() {
   using Note = CQuarnUiOptionsListCtrlNotification;
   m_Events.SetHandler(&m_Antialiasing, CQuarnUiOptionsListCtrl::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnAntialiasing(); });
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    DropDownNames(m_HighQuality, 3, [this](int i) { return HighQualityName(i); }, m_nHighQuality, result);
-  });
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_HighQuality.GetSafeHwnd() == nullptr) return;
-    const int selected = m_HighQuality.GetCurSel();
-    if (selected >= 0 && selected != m_nHighQuality) {
-      m_nHighQuality = selected;
-      m_bChanged = true;
-    }
-  });
+  SetComboHandlers(
+      m_HighQuality,
+      [this](int* result) {
+        DropDownNames(m_HighQuality, 3, [this](int i) { return HighQualityName(i); }, m_nHighQuality, result);
+      },
+      [this](int selected) {
+        if (selected == m_nHighQuality) return;
+        m_nHighQuality = selected;
+        m_bChanged = true;
+      });
   m_Events.SetHandler(&m_DepthOfField, CQuarnUiOptionsListCtrl::check_box_clicked, [this](CWnd*, Note*, int*) {
     m_bChanged = true;
     EnableDofRows();
@@ -182,17 +175,13 @@ void CVantorOptionsRenderPage2::RegisterHandlers() {
                         [this](CWnd*, Note*, int*) { m_bChanged = true; });
   for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_Reflection, &m_Transparency})
     m_Events.SetHandler(edit, CQuarnUiOptionsListCtrl::end_edit, [this](CWnd*, Note*, int*) { m_bChanged = true; });
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    DropDownNames(m_Season, 7, [this](int i) { return SeasonName(i); }, m_nSeason, result);
-  });
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Season.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Season.GetCurSel();
-    if (selected < 0) return;
-    m_nSeason = static_cast<int>(m_Season.GetItemData(selected));
-    m_bChanged = true;
-  });
+  SetComboHandlers(
+      m_Season,
+      [this](int* result) { DropDownNames(m_Season, 7, [this](int i) { return SeasonName(i); }, m_nSeason, result); },
+      [this](int selected) {
+        m_nSeason = static_cast<int>(m_Season.GetItemData(selected));
+        m_bChanged = true;
+      });
 }
 
 void CVantorOptionsRenderPage2::EnableDofRows() {
