@@ -5,19 +5,17 @@
 
 #include <algorithm>
 
+#include "EffectSettingsDlg.h"
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
 
-// The settings dialog works on a copy; the effect takes it on OK. A preview
-// hands the effect the dialog's values for the moment (the manager puts the
-// starting block back on Cancel).
-class CColourBalanceSettingsDlg : public CDialog {
+// A preview hands the effect the dialog's values for the moment (the
+// manager puts the starting block back on Cancel).
+class CColourBalanceSettingsDlg : public postfx::CEffectSettingsDlg<CColourBalanceEffect> {
  public:
   CColourBalanceSettingsDlg(CColourBalanceEffect& effect, IQnMdkPostEffectImage* image, CWnd* parent)
-      : CDialog(IDD_COLOUR_BALANCE_SETTINGS, parent), m_effect(effect), m_image(image), m_settings(effect.Current()) {}
-
-  const CColourBalanceEffect::Settings& Settings() const { return m_settings; }
+      : CEffectSettingsDlg(IDD_COLOUR_BALANCE_SETTINGS, effect.Current(), parent), m_effect(effect), m_image(image) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -33,11 +31,6 @@ class CColourBalanceSettingsDlg : public CDialog {
     DDX_Text(pDX, IDC_BALANCE_RED, m_settings.red);
     DDX_Text(pDX, IDC_BALANCE_GREEN, m_settings.green);
     DDX_Text(pDX, IDC_BALANCE_BLUE, m_settings.blue);
-  }
-  void OnOK() override {
-    if (!UpdateData(TRUE)) return;
-    m_settings = CColourBalanceEffect::Clamped(m_settings);
-    EndDialog(IDOK);
   }
   afx_msg void OnPickNeutral() {
     if (m_image == nullptr || !UpdateData(TRUE)) return;
@@ -66,10 +59,9 @@ class CColourBalanceSettingsDlg : public CDialog {
  private:
   CColourBalanceEffect& m_effect;
   IQnMdkPostEffectImage* m_image;
-  CColourBalanceEffect::Settings m_settings;
 };
 
-BEGIN_MESSAGE_MAP(CColourBalanceSettingsDlg, CDialog)
+BEGIN_MESSAGE_MAP(CColourBalanceSettingsDlg, postfx::CEffectSettingsDlg<CColourBalanceEffect>)
   ON_BN_CLICKED(IDC_BALANCE_PICK, &CColourBalanceSettingsDlg::OnPickNeutral)
   ON_BN_CLICKED(IDC_BALANCE_PREVIEW, &CColourBalanceSettingsDlg::OnPreview)
 END_MESSAGE_MAP()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "EffectSettingsDlg.h"
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
@@ -17,13 +18,10 @@ CString ColorText(COLORREF color) {
   return text;
 }
 
-// The settings dialog works on a copy; the effect takes it only on OK.
-class CDepthFogSettingsDlg : public CDialog {
+class CDepthFogSettingsDlg : public postfx::CEffectSettingsDlg<CDepthFogEffect> {
  public:
   CDepthFogSettingsDlg(const CDepthFogEffect::Settings& settings, CWnd* parent)
-      : CDialog(IDD_DEPTH_FOG_SETTINGS, parent), m_settings(settings) {}
-
-  const CDepthFogEffect::Settings& Settings() const { return m_settings; }
+      : CEffectSettingsDlg(IDD_DEPTH_FOG_SETTINGS, settings, parent) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -35,11 +33,6 @@ class CDepthFogSettingsDlg : public CDialog {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_FOG_START, m_settings.start);
     DDX_Text(pDX, IDC_FOG_END, m_settings.end);
-  }
-  void OnOK() override {
-    if (!UpdateData(TRUE)) return;
-    m_settings = CDepthFogEffect::Clamped(m_settings);
-    EndDialog(IDOK);
   }
   // The window system's colour dialog, starting from the current colour.
   afx_msg void OnChooseColor() {
@@ -56,12 +49,9 @@ class CDepthFogSettingsDlg : public CDialog {
   }
 
   DECLARE_MESSAGE_MAP()
-
- private:
-  CDepthFogEffect::Settings m_settings;
 };
 
-BEGIN_MESSAGE_MAP(CDepthFogSettingsDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDepthFogSettingsDlg, postfx::CEffectSettingsDlg<CDepthFogEffect>)
   ON_BN_CLICKED(IDC_FOG_COLOR, &CDepthFogSettingsDlg::OnChooseColor)
 END_MESSAGE_MAP()
 

@@ -7,17 +7,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "EffectSettingsDlg.h"
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
 
-// The settings dialog works on a copy; the effect takes it only on OK.
-class CGlowSettingsDlg : public CDialog {
+class CGlowSettingsDlg : public postfx::CEffectSettingsDlg<CGlowEffect> {
  public:
   CGlowSettingsDlg(const CGlowEffect::Settings& settings, CWnd* parent)
-      : CDialog(IDD_GLOW_SETTINGS, parent), m_settings(settings) {}
-
-  const CGlowEffect::Settings& Settings() const { return m_settings; }
+      : CEffectSettingsDlg(IDD_GLOW_SETTINGS, settings, parent) {}
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
@@ -26,15 +24,6 @@ class CGlowSettingsDlg : public CDialog {
     DDX_Text(pDX, IDC_GLOW_RADIUS, m_settings.radius);
     DDX_Text(pDX, IDC_GLOW_INTENSITY, m_settings.intensity);
   }
-  // Typed values outside their ranges are brought into them.
-  void OnOK() override {
-    if (!UpdateData(TRUE)) return;
-    m_settings = CGlowEffect::Clamped(m_settings);
-    EndDialog(IDOK);
-  }
-
- private:
-  CGlowEffect::Settings m_settings;
 };
 
 }  // namespace
