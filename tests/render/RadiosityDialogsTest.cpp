@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 #include "VantorTest.h"
 #include "render/RadiosityDialogs.h"
@@ -123,6 +124,43 @@ TEST_F(RadiosityDialogsTest, SettingsDialogStoresStepsBleedBackgroundAndShadows)
     EXPECT_NE(Doc()->ViewSettings().m_renderFlags & 0x400, 0);
     EXPECT_EQ(ScriptedUser::Log(ShownKind::Beep).size() > 0, c.beep);
   }
+}
+
+// The colour bleed's edit and slider follow each other in the settings
+// dialog and on the options page; a value outside 0 to 100 beeps and
+// is put back in range.
+TEST_F(RadiosityDialogsTest, BleedEditAndSliderFollowEachOther) {
+  const auto moves = [](HWND dialog) {
+    const auto slider = [&] { return int(::SendDlgItemMessageW(dialog, IDC_RAD_BLEED_SLIDER, TBM_GETPOS, 0, 0)); };
+    const auto edit = [&] { return int(::GetDlgItemInt(dialog, IDC_RAD_BLEED_EDIT, nullptr, TRUE)); };
+    EXPECT_TRUE(ScriptedUser::Perform(dialog, UserAction::SetPosition(IDC_RAD_BLEED_SLIDER, 30)));
+    EXPECT_EQ(edit(), 30);
+    EXPECT_TRUE(ScriptedUser::Perform(dialog, UserAction::SetText(IDC_RAD_BLEED_EDIT, L"64")));
+    EXPECT_EQ(slider(), 64);
+    EXPECT_TRUE(ScriptedUser::Log(ShownKind::Beep).empty());
+    // The field takes digits only when typed; a value put in whole can still
+    // be out of range.
+    for (const auto& [text, kept] : {std::pair{L"150", 100}, std::pair{L"-5", 0}}) {
+      ScriptedUser::ClearLog();
+      ::SetDlgItemTextW(dialog, IDC_RAD_BLEED_EDIT, text);
+      EXPECT_EQ(edit(), kept) << text;
+      EXPECT_EQ(slider(), kept) << text;
+      EXPECT_FALSE(ScriptedUser::Log(ShownKind::Beep).empty()) << text;
+    }
+  };
+  ScriptedUser::ClearLog();
+  DialogScript script = DialogScript::ForTemplate(IDD_RADIOSITY_SETTINGS);
+  script.actions = {UserAction::Call(moves), UserAction::Click(IDCANCEL)};
+  ScriptedUser::QueueDialog(script);
+  EXPECT_FALSE(RunRadiositySettingsDialog(Doc(), Host().MainWnd()));
+
+  ScriptedUser::ClearLog();
+  CRadiosityOptionsDlgPage page(Photometric(), CWnd::FromHandle(Host().MainWnd()));
+  ASSERT_TRUE(page.Create(IDD_RADIOSITY_OPTIONS, CWnd::FromHandle(Host().MainWnd())));
+  // The pair is part of the group that radiosity switched on enables.
+  EXPECT_TRUE(ScriptedUser::Perform(page.GetSafeHwnd(), UserAction::Check(IDC_RAD_ENABLE)));
+  moves(page.GetSafeHwnd());
+  page.DestroyWindow();
 }
 
 TEST_F(RadiosityDialogsTest, OptionsPageAppliesItsValuesAndMarksOnlyRealChanges) {

@@ -249,6 +249,49 @@ TEST_F(VantorOptionsRenderPage2Test, MediumEnablesOnlyItsOwnGroupAndKeepsTheDist
   page->DestroyWindow();
 }
 
+// A group a person closes stays closed when its page opens again, and the
+// list follows its rows; opened again, the group and the list come back.
+TEST_F(VantorOptionsRenderPage2Test, GroupsKeepTheirStateAcrossOpeningsAndTheListFollowsItsRows) {
+  struct Case {
+    const char* name;
+    bool advanced;
+    const wchar_t* group;
+    unsigned char* flag;
+  };
+  const Case cases[] = {
+      {"render page", false, L"Rendering resolution", &CVantorOptionsRenderPage::s_expanded[0]},
+      {"advanced page", true, L"Bounces", &CVantorOptionsRenderPage2::s_expanded[2]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *c.flag = 1;
+    const auto open = [&]() -> std::unique_ptr<CVantorOptionsListPage> {
+      if (c.advanced) return OpenAdvanced();
+      return Open();
+    };
+    const auto listHeight = [](CVantorOptionsListPage& page) {
+      RECT rect{};
+      page.m_List.GetWindowRect(&rect);
+      return rect.bottom - rect.top;
+    };
+    auto page = open();
+    const int expanded = listHeight(*page);
+    Do(*page, At(UserAction::Click(0), c.group));
+    EXPECT_EQ(*c.flag, 0);
+    const int collapsed = listHeight(*page);
+    EXPECT_LT(collapsed, expanded);
+    page->DestroyWindow();
+
+    page = open();
+    EXPECT_EQ(listHeight(*page), collapsed);
+    Do(*page, At(UserAction::Click(0), c.group));
+    EXPECT_EQ(*c.flag, 1);
+    EXPECT_EQ(listHeight(*page), expanded);
+    page->DestroyWindow();
+    *c.flag = 1;
+  }
+}
+
 TEST(VantorOptionsRenderPage2LensTest, GivesTheLensValueOrThreeAndAHalf) {
   struct Case {
     double focal, distance;

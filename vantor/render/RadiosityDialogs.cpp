@@ -37,29 +37,6 @@ void HelpTopic(int topic, HWND owner) {
 
 void Beep() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
-// The colour bleed's edit and slider follow each other; the guard keeps one
-// from answering the change the other just made. A typed value outside 0 to
-// 100 beeps and is put back in range.
-void BleedEditToSlider(CWnd& dialog, CSliderCtrl& slider, bool& guard) {
-  if (guard || !::IsWindow(slider.GetSafeHwnd())) return;
-  guard = true;
-  int value = int(dialog.GetDlgItemInt(IDC_RAD_BLEED_EDIT, nullptr, TRUE));
-  if (value > 100 || value < 0) {
-    Beep();
-    value = std::clamp(value, 0, 100);
-    dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, value);
-  }
-  slider.SetPos(value);
-  guard = false;
-}
-
-void BleedSliderToEdit(CWnd& dialog, CSliderCtrl& slider, CScrollBar* bar, bool& guard) {
-  if (guard || bar == nullptr || bar->GetSafeHwnd() != slider.GetSafeHwnd()) return;
-  guard = true;
-  dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, slider.GetPos());
-  guard = false;
-}
-
 }  // namespace
 
 CString FormatWithThousands(int value) {
@@ -100,6 +77,34 @@ bool WriteRadiosityWarningSetting(bool on) {
 float ColorBleedFromSlider(int slider) { return slider >= 1 ? (float(slider) + 0.5f) / 100.0f : 0.0f; }
 
 int SliderFromColorBleed(float bleed) { return std::clamp(int(bleed * 100.0f), 0, 100); }
+
+void CColorBleedControls::Show(CWnd& dialog, int position) {
+  m_Slider.SetRange(0, 100);
+  m_Slider.SetPos(position);
+  m_bGuard = true;
+  dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
+  m_bGuard = false;
+}
+
+void CColorBleedControls::OnEditChange(CWnd& dialog) {
+  if (m_bGuard || !::IsWindow(m_Slider.GetSafeHwnd())) return;
+  m_bGuard = true;
+  int value = int(dialog.GetDlgItemInt(IDC_RAD_BLEED_EDIT, nullptr, TRUE));
+  if (value > 100 || value < 0) {
+    Beep();
+    value = std::clamp(value, 0, 100);
+    dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, value);
+  }
+  m_Slider.SetPos(value);
+  m_bGuard = false;
+}
+
+void CColorBleedControls::OnScroll(CWnd& dialog, CScrollBar* bar) {
+  if (m_bGuard || bar == nullptr || bar->GetSafeHwnd() != m_Slider.GetSafeHwnd()) return;
+  m_bGuard = true;
+  dialog.SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
+  m_bGuard = false;
+}
 
 // ---- "Radiosity is Slow"
 
@@ -178,9 +183,9 @@ void CRadiositySettingsDlg::DoDataExchange(CDataExchange* pDX) {
   CVantorDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_RAD_BACKGROUND, m_Background);
   DDX_Control(pDX, IDC_RAD_STEPS_SPIN, m_Spin);
-  DDX_Control(pDX, IDC_RAD_BLEED_SLIDER, m_Slider);
+  DDX_Control(pDX, IDC_RAD_BLEED_SLIDER, m_Bleed.m_Slider);
   DDX_QuarnUiEdit(pDX, IDC_RAD_STEPS, m_StepsEdit, m_nSteps);
-  if (pDX->m_bSaveAndValidate) m_nBleed = m_Slider.GetPos();
+  if (pDX->m_bSaveAndValidate) m_nBleed = m_Bleed.m_Slider.GetPos();
 }
 
 BOOL CRadiositySettingsDlg::OnInitDialog() {
@@ -190,24 +195,18 @@ BOOL CRadiositySettingsDlg::OnInitDialog() {
   m_StepsEdit.SetType(CQuarnUiEdit::Type::integer);
   CVantorDialog::OnInitDialog();
   CheckDlgButton(IDC_RAD_RAYTRACE_SHADOWS, (m_pOxDoc->ViewSettings().m_renderFlags & 0x400) ? BST_CHECKED : 0);
-  m_Slider.SetRange(0, 100);
   m_Spin.SetRange32(1, 32767);
-  m_Slider.SetPos(m_nBleed);
   m_Spin.SetPos32(m_nSteps);
-  m_bGuard = true;
-  SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
-  m_bGuard = false;
+  m_Bleed.Show(*this, m_nBleed);
   const LX_Color& c = m_pOxDoc->m_RadiosityBackgroundColor;
   m_Background.SetColor(RGB(c.Red(), c.Green(), c.Blue()));
   return TRUE;
 }
 
-void CRadiositySettingsDlg::OnBleedEditChange() {
-  BleedEditToSlider(*this, m_Slider, m_bGuard);
-}
+void CRadiositySettingsDlg::OnBleedEditChange() { m_Bleed.OnEditChange(*this); }
 
 void CRadiositySettingsDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
-  BleedSliderToEdit(*this, m_Slider, bar, m_bGuard);
+  m_Bleed.OnScroll(*this, bar);
   CVantorDialog::OnHScroll(code, position, bar);
 }
 
@@ -258,7 +257,7 @@ const wchar_t* CRadiosityOptionsDlgPage::LocalPageTitle() { return LocalizeStrin
 
 void CRadiosityOptionsDlgPage::DoDataExchange(CDataExchange* pDX) {
   CQuarnOptionsDialogPage::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RAD_BLEED_SLIDER, m_Slider);
+  DDX_Control(pDX, IDC_RAD_BLEED_SLIDER, m_Bleed.m_Slider);
   DDX_Control(pDX, IDC_RAD_STEPS_SPIN, m_Spin);
   DDX_Control(pDX, IDC_RAD_BACKGROUND, m_Background);
   DDX_QuarnUiEdit(pDX, IDC_RAD_RECEIVER_MAX, m_ReceiverMaxEdit, m_dReceiverMax);
@@ -267,7 +266,7 @@ void CRadiosityOptionsDlgPage::DoDataExchange(CDataExchange* pDX) {
   DDX_QuarnUiEdit(pDX, IDC_RAD_THRESHOLD, m_ThresholdEdit, m_dThreshold);
   DDX_QuarnUiEdit(pDX, IDC_RAD_STEPS, m_StepsEdit, m_nSteps);
   DDX_Check(pDX, IDC_RAD_ENABLE, m_bEnable);
-  if (pDX->m_bSaveAndValidate) m_nBleed = m_Slider.GetPos();
+  if (pDX->m_bSaveAndValidate) m_nBleed = m_Bleed.m_Slider.GetPos();
 }
 
 void CRadiosityOptionsDlgPage::TakeCopies() {
@@ -317,11 +316,7 @@ BOOL CRadiosityOptionsDlgPage::OnInitDialog() {
   m_Background.SetColor(m_Color);
   m_Spin.SetRange32(1, 32767);
   m_Spin.SetPos32(m_nSteps);
-  m_Slider.SetRange(0, 100);
-  m_Slider.SetPos(m_nBleed);
-  m_bGuard = true;
-  SetDlgItemInt(IDC_RAD_BLEED_EDIT, m_Slider.GetPos());
-  m_bGuard = false;
+  m_Bleed.Show(*this, m_nBleed);
   EnableGroup(m_bEnable != FALSE);
   SetDlgItemInt(IDC_RAD_STEPS, m_nSteps);
   TakeCopies();
@@ -339,12 +334,10 @@ void CRadiosityOptionsDlgPage::OnEnable() { EnableGroup(IsDlgButtonChecked(IDC_R
 
 void CRadiosityOptionsDlgPage::OnBackground() { m_Color = m_Background.GetColor(); }
 
-void CRadiosityOptionsDlgPage::OnBleedEditChange() {
-  BleedEditToSlider(*this, m_Slider, m_bGuard);
-}
+void CRadiosityOptionsDlgPage::OnBleedEditChange() { m_Bleed.OnEditChange(*this); }
 
 void CRadiosityOptionsDlgPage::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
-  BleedSliderToEdit(*this, m_Slider, bar, m_bGuard);
+  m_Bleed.OnScroll(*this, bar);
   CQuarnOptionsDialogPage::OnHScroll(code, position, bar);
 }
 

@@ -62,6 +62,24 @@ bool WriteRadiosityWarningSetting(bool on);
 float ColorBleedFromSlider(int slider);
 int SliderFromColorBleed(float bleed);
 
+// The colour bleed's edit (IDC_RAD_BLEED_EDIT) and slider in a dialog: each
+// follows the other, and the guard keeps one from answering the change the
+// other just made. A typed value outside 0 to 100 beeps and is put back in
+// range.
+class CColorBleedControls {
+ public:
+  CSliderCtrl m_Slider;
+
+  // The slider from 0 to 100 at the position, and the edit showing it.
+  void Show(CWnd& dialog, int position);
+  // The dialog's handlers for a change of the edit and a scroll.
+  void OnEditChange(CWnd& dialog);
+  void OnScroll(CWnd& dialog, CScrollBar* bar);
+
+ private:
+  bool m_bGuard = false;
+};
+
 class CRadiosityWarningdlg : public CVantorDialog {
  public:
   CRadiosityWarningdlg(int polygonCount, CWnd* parent);
@@ -88,7 +106,7 @@ class CRadiositySettingsDlg : public CVantorDialog {
   CQuarnUiButton m_Background;
   CQuarnUiEdit m_StepsEdit;
   CSpinButtonCtrl m_Spin;
-  CSliderCtrl m_Slider;
+  CColorBleedControls m_Bleed;
   int m_nSteps = 100;
   int m_nBleed = 100;
 
@@ -104,7 +122,6 @@ class CRadiositySettingsDlg : public CVantorDialog {
 
  private:
   CVantorOxDoc* m_pOxDoc = nullptr;
-  bool m_bGuard = false;
 };
 
 class CRadiosityOptionsDlgPage : public CQuarnOptionsDialogPage {
@@ -114,7 +131,7 @@ class CRadiosityOptionsDlgPage : public CQuarnOptionsDialogPage {
   const wchar_t* LocalPageTitle() override;
   bool OnApply() override;
 
-  CSliderCtrl m_Slider;
+  CColorBleedControls m_Bleed;
   CSpinButtonCtrl m_Spin;
   CQuarnUiEditReal m_ReceiverMaxEdit, m_ReceiverMinEdit, m_ShooterMaxEdit, m_ThresholdEdit;
   CQuarnUiButton m_Background;
@@ -142,7 +159,6 @@ class CRadiosityOptionsDlgPage : public CQuarnOptionsDialogPage {
   void EnableGroup(bool on);
   void TakeCopies();
   CVantorPlugIn* m_pPlugIn = nullptr;
-  bool m_bGuard = false;
 };
 
 class CRadiosityStatsDialog : public CVantorDialog {

@@ -7,6 +7,81 @@
 CVantorOptionsListPage::CVantorOptionsListPage(UINT templateId, CWnd* parent, int helpTopic)
     : CQuarnOptionsDialogPage(templateId, parent), m_nHelpTopic(helpTopic) {}
 
+BOOL CVantorOptionsListPage::OpenTwoColumnList(UINT placeholderId) {
+  COLORREF labelColor = 0;
+  if (PlaceList(placeholderId, labelColor)) {
+    FillList(labelColor);
+    KeepListHeightOnExpand([this] { Repaint(); });
+    LayOutListInTwoColumns();
+    RegisterHandlers();
+  }
+  CQuarnOptionsDialogPage::OnInitDialog();
+  return TRUE;
+}
+
+void CVantorOptionsListPage::FillList(COLORREF) {}
+
+void CVantorOptionsListPage::RegisterHandlers() {}
+
+void CVantorOptionsListPage::Repaint() {
+  if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+void CVantorOptionsListPage::KeepItems(std::initializer_list<CQuarnUiOptionsListCtrlItem*> items) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) item->SetAutoDelete(false);
+}
+
+void CVantorOptionsListPage::AddChildRows(int parent, std::initializer_list<CQuarnUiOptionsListCtrlItem*> items) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) {
+    item->SetParentIndex(parent);
+    m_List.AddItem(item);
+  }
+}
+
+void CVantorOptionsListPage::ExpandGroups(std::initializer_list<CQuarnUiOptionsListCtrlItem*> groups,
+                                          unsigned char* flags) {
+  for (CQuarnUiOptionsListCtrlItem* group : groups) {
+    m_List.ExpandItem(m_List.ItemIndex(group), *flags != 0);
+    m_Events.SetExpansionFlag(flags++, group);
+  }
+}
+
+void CVantorOptionsListPage::ShowAsFullRows(std::initializer_list<CVtOptsCheckBox*> boxes) {
+  for (CVtOptsCheckBox* box : boxes) {
+    box->SetIsFullRowItem(true);
+    box->SetCheckText(box->Label());
+  }
+}
+
+void CVantorOptionsListPage::UseLabelColor(std::initializer_list<CQuarnUiOptionsListCtrlItem*> items,
+                                           COLORREF labelColor) {
+  for (CQuarnUiOptionsListCtrlItem* item : items) {
+    item->SetUseLabelColors(true);
+    item->SetLabelBackGroundColor(labelColor);
+  }
+}
+
+void CVantorOptionsListPage::SetComboHandlers(CQuarnUiOptionsListCtrlComboBox& combo,
+                                              std::function<void(int* result)> fill,
+                                              std::function<void(int selected)> select) {
+  using Note = CQuarnUiOptionsListCtrlNotification;
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_drop_down,
+                      [&combo, fill = std::move(fill)](CWnd*, Note*, int* result) {
+                        if (combo.GetSafeHwnd() == nullptr) {
+                          *result = 0;
+                          return;
+                        }
+                        fill(result);
+                      });
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
+  m_Events.SetHandler(&combo, CQuarnUiOptionsListCtrl::combo_selection_changed,
+                      [&combo, select = std::move(select)](CWnd*, Note*, int*) {
+                        if (combo.GetSafeHwnd() == nullptr) return;
+                        const int selected = combo.GetCurSel();
+                        if (selected >= 0) select(selected);
+                      });
+}
+
 bool CVantorOptionsListPage::PlaceList(UINT placeholderId, COLORREF& labelColor) {
   const auto face = ColorRefToFloatColor(QuarnUiPaintManager().ColorButtonFace(), 1.0f);
   labelColor = FloatColorToColorRef(face[0], face[1], face[2]);

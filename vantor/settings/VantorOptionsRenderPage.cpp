@@ -73,11 +73,9 @@ CVantorOptionsRenderPage::CVantorOptionsRenderPage(CVantorPlugIn* plugin, CQuarn
   m_Dimensions.SetLabel(LocalizeString(L"Dimensions and text", 797));
   m_Isocurves.SetLabel(LocalizeString(L"Isocurves", 798));
   m_MeshEdges.SetLabel(LocalizeString(L"Mesh edges", 799));
-  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-           &m_View, &m_Projection, &m_ResolutionGroup, &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PixelWidth,
-           &m_PixelHeight, &m_PrintMode, &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution,
-           &m_DisplayGroup, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_OutputGroup, &m_Points})
-    item->SetAutoDelete(false);
+  KeepItems({&m_View, &m_Projection, &m_ResolutionGroup, &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PixelWidth,
+             &m_PixelHeight, &m_PrintMode, &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution,
+             &m_DisplayGroup, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_OutputGroup, &m_Points});
   AddPage(new CVantorOptionsRenderPage2(plugin, &doc, CWnd::FromHandle(parent)));
   CVantorOxDoc* oxdoc = OxDoc();
   if (oxdoc != nullptr && oxdoc->RenderMethod() != 2) {
@@ -156,117 +154,88 @@ BOOL CVantorOptionsRenderPage::OnInitDialog() {
   m_dPrintWidth = m_Resolution.m_dWidth;
   m_dPrintHeight = m_Resolution.m_dHeight;
   m_dPrintResolution = m_Resolution.PresetResolution(m_Resolution.m_nPreset);
+  return OpenTwoColumnList(13184);
+}
 
-  COLORREF labelColor = 0;
-  if (PlaceList(13184, labelColor)) {
-    m_View.SetShowDropDownOnBeginEdit(true);
-    m_Projection.SetShowDropDownOnBeginEdit(true);
-    m_Size.SetShowDropDownOnBeginEdit(true);
-    m_Preset.SetShowDropDownOnBeginEdit(true);
-    m_PixelsMode.AddRadioButton(LocalizeString(L"Image pixels", 818));
-    m_PrintMode.AddRadioButton(LocalizeString(L"Printed image size", 819));
-    m_Units.AddRadioButton(LocalizeString(L"Inches", 820));
-    m_Units.AddRadioButton(LocalizeString(L"Millimeters", 821));
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PixelWidth, &m_PixelHeight}) {
-      edit->SetEditType(1);
-      edit->SetMin(32);
-      edit->SetMax(10000);
-    }
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PrintWidth, &m_PrintHeight, &m_PrintResolution}) {
-      edit->SetEditType(2);
-      edit->SetMin(1.0);
-      edit->SetDisplayPrecision(2);
-    }
-    m_PrintResolution.SetMax(1000);
+void CVantorOptionsRenderPage::FillList(COLORREF labelColor) {
+  m_View.SetShowDropDownOnBeginEdit(true);
+  m_Projection.SetShowDropDownOnBeginEdit(true);
+  m_Size.SetShowDropDownOnBeginEdit(true);
+  m_Preset.SetShowDropDownOnBeginEdit(true);
+  m_PixelsMode.AddRadioButton(LocalizeString(L"Image pixels", 818));
+  m_PrintMode.AddRadioButton(LocalizeString(L"Printed image size", 819));
+  m_Units.AddRadioButton(LocalizeString(L"Inches", 820));
+  m_Units.AddRadioButton(LocalizeString(L"Millimeters", 821));
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PixelWidth, &m_PixelHeight}) {
+    edit->SetEditType(1);
+    edit->SetMin(32);
+    edit->SetMax(10000);
+  }
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_PrintWidth, &m_PrintHeight, &m_PrintResolution}) {
+    edit->SetEditType(2);
+    edit->SetMin(1.0);
+    edit->SetDisplayPrecision(2);
+  }
+  m_PrintResolution.SetMax(1000);
 
-    m_List.AddItem(&m_View);
-    m_List.AddItem(&m_Projection);
-    const int resolution = m_List.AddItem(&m_ResolutionGroup);
-    m_PixelsMode.SetParentIndex(resolution);
-    const int pixels = m_List.AddItem(&m_PixelsMode);
-    for (CQuarnUiOptionsListCtrlItem* item :
-         std::initializer_list<CQuarnUiOptionsListCtrlItem*>{&m_Size, &m_MatchAspect, &m_PixelWidth, &m_PixelHeight}) {
-      item->SetParentIndex(pixels);
-      m_List.AddItem(item);
-    }
-    m_PrintMode.SetParentIndex(resolution);
-    const int print = m_List.AddItem(&m_PrintMode);
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution}) {
-      item->SetParentIndex(print);
-      m_List.AddItem(item);
-    }
-    const int display = m_List.AddItem(&m_DisplayGroup);
-    for (CVtOptsCheckBox* box : {&m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges}) {
-      box->SetParentIndex(display);
-      m_List.AddItem(box);
-    }
-    const int output = m_List.AddItem(&m_OutputGroup);
-    m_Points.SetParentIndex(output);
-    m_List.AddItem(&m_Points);
+  m_List.AddItem(&m_View);
+  m_List.AddItem(&m_Projection);
+  const int resolution = m_List.AddItem(&m_ResolutionGroup);
+  m_PixelsMode.SetParentIndex(resolution);
+  AddChildRows(m_List.AddItem(&m_PixelsMode), {&m_Size, &m_MatchAspect, &m_PixelWidth, &m_PixelHeight});
+  m_PrintMode.SetParentIndex(resolution);
+  AddChildRows(m_List.AddItem(&m_PrintMode),
+               {&m_Units, &m_PrintWidth, &m_PrintHeight, &m_Preset, &m_PrintResolution});
+  AddChildRows(m_List.AddItem(&m_DisplayGroup), {&m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges});
+  AddChildRows(m_List.AddItem(&m_OutputGroup), {&m_Points});
 
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PrintMode, &m_Units})
-      item->SetIsFullRowItem(true);
-    m_PixelsMode.SetIndentLevel(1);
-    m_PrintMode.SetIndentLevel(1);
-    for (CVtOptsCheckBox* box : {&m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_Points}) {
-      box->SetIsFullRowItem(true);
-      box->SetCheckText(box->Label());
-    }
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_PixelsMode, &m_PrintMode, &m_Units, &m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves,
-             &m_MeshEdges, &m_Points}) {
-      item->SetUseLabelColors(true);
-      item->SetLabelBackGroundColor(labelColor);
-    }
-    CQuarnUiOptionsListCtrlItem* groups[5] = {&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup,
-                                              &m_OutputGroup};
-    for (int i = 0; i < 5; ++i) m_List.ExpandItem(m_List.ItemIndex(groups[i]), s_expanded[i] != 0);
+  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
+           &m_PixelsMode, &m_Size, &m_MatchAspect, &m_PrintMode, &m_Units})
+    item->SetIsFullRowItem(true);
+  m_PixelsMode.SetIndentLevel(1);
+  m_PrintMode.SetIndentLevel(1);
+  ShowAsFullRows({&m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves, &m_MeshEdges, &m_Points});
+  UseLabelColor({&m_PixelsMode, &m_PrintMode, &m_Units, &m_MatchAspect, &m_Curves, &m_Dimensions, &m_Isocurves,
+                 &m_MeshEdges, &m_Points},
+                labelColor);
+  ExpandGroups({&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup, &m_OutputGroup}, s_expanded);
 
-    // Fill the rows.
-    CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
-    m_View.SetText(view != nullptr ? LX_wString(view->ActiveViewport().Name())
-                                   : LX_wString(LocalizeString(L"Active view", 813)));
-    m_Projection.SetText(ProjectionName(m_nProjection));
-    UpdateProjectionEnabled();
-    m_PixelsMode.SetSelectedButton(m_Resolution.m_nMode == 0 ? 0 : -1);
-    m_PrintMode.SetSelectedButton(m_Resolution.m_nMode == 1 ? 0 : -1);
-    if (m_Resolution.m_nMode != 0 && m_Resolution.m_nMode != 1) m_PixelsMode.SetSelectedButton(0);
-    m_Units.SetSelectedButton(m_Resolution.m_nUnits != 0 ? 1 : 0);
-    m_MatchAspect.SetCheck(LockAspectRatio ? 1 : 0);
-    m_PixelWidth.SetNumber(m_nImageWidth);
-    m_PixelHeight.SetNumber(m_nImageHeight);
-    ShowReal(m_PrintWidth, m_dPrintWidth);
-    ShowReal(m_PrintHeight, m_dPrintHeight);
-    m_Preset.SetText(CVantorRenderResolution::PresetName(m_Resolution.m_nPreset));
-    m_PrintResolution.SetLabel(m_Resolution.m_nUnits != 0 ? LocalizeString(L"Pixels per millimeter", 811)
-                                                          : LocalizeString(L"Pixels per inch", 812));
-    ShowReal(m_PrintResolution, m_dPrintResolution);
-    m_nSizeChoice = m_Settings.m_bCustomImageSize ? 1 : 0;
-    if (m_nSizeChoice == 1) {
-      for (size_t i = 0; i < m_CustomSizes.size(); ++i) {
-        if (m_CustomSizes[i].first == m_nImageWidth && m_CustomSizes[i].second == m_nImageHeight) {
-          m_nSizeChoice = 2 + static_cast<int>(i);
-          break;
-        }
+  // Fill the rows.
+  CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
+  m_View.SetText(view != nullptr ? LX_wString(view->ActiveViewport().Name())
+                                 : LX_wString(LocalizeString(L"Active view", 813)));
+  m_Projection.SetText(ProjectionName(m_nProjection));
+  UpdateProjectionEnabled();
+  m_PixelsMode.SetSelectedButton(m_Resolution.m_nMode == 0 ? 0 : -1);
+  m_PrintMode.SetSelectedButton(m_Resolution.m_nMode == 1 ? 0 : -1);
+  if (m_Resolution.m_nMode != 0 && m_Resolution.m_nMode != 1) m_PixelsMode.SetSelectedButton(0);
+  m_Units.SetSelectedButton(m_Resolution.m_nUnits != 0 ? 1 : 0);
+  m_MatchAspect.SetCheck(LockAspectRatio ? 1 : 0);
+  m_PixelWidth.SetNumber(m_nImageWidth);
+  m_PixelHeight.SetNumber(m_nImageHeight);
+  ShowReal(m_PrintWidth, m_dPrintWidth);
+  ShowReal(m_PrintHeight, m_dPrintHeight);
+  m_Preset.SetText(CVantorRenderResolution::PresetName(m_Resolution.m_nPreset));
+  m_PrintResolution.SetLabel(m_Resolution.m_nUnits != 0 ? LocalizeString(L"Pixels per millimeter", 811)
+                                                        : LocalizeString(L"Pixels per inch", 812));
+  ShowReal(m_PrintResolution, m_dPrintResolution);
+  m_nSizeChoice = m_Settings.m_bCustomImageSize ? 1 : 0;
+  if (m_nSizeChoice == 1) {
+    for (size_t i = 0; i < m_CustomSizes.size(); ++i) {
+      if (m_CustomSizes[i].first == m_nImageWidth && m_CustomSizes[i].second == m_nImageHeight) {
+        m_nSizeChoice = 2 + static_cast<int>(i);
+        break;
       }
     }
-    UpdateSizeText();
-    if (!PrintMode()) ApplySizeChoice();
-    else SetEnabledStates();
-    m_Curves.SetCheck(m_Settings.m_bRenderCurves ? 1 : 0);
-    m_Dimensions.SetCheck(m_Settings.m_bRenderAnnotation ? 1 : 0);
-    m_Isocurves.SetCheck(m_Settings.m_bRenderIsoparams ? 1 : 0);
-    m_MeshEdges.SetCheck(m_Settings.m_bRenderMeshEdges ? 1 : 0);
-    m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
-
-    KeepListHeightOnExpand([this] { Repaint(); });
-    LayOutListInTwoColumns();
-    RegisterHandlers();
   }
-  CQuarnOptionsDialogPage::OnInitDialog();
-  return TRUE;
+  UpdateSizeText();
+  if (!PrintMode()) ApplySizeChoice();
+  else SetEnabledStates();
+  m_Curves.SetCheck(m_Settings.m_bRenderCurves ? 1 : 0);
+  m_Dimensions.SetCheck(m_Settings.m_bRenderAnnotation ? 1 : 0);
+  m_Isocurves.SetCheck(m_Settings.m_bRenderIsoparams ? 1 : 0);
+  m_MeshEdges.SetCheck(m_Settings.m_bRenderMeshEdges ? 1 : 0);
+  m_Points.SetCheck(m_Settings.m_bRenderPoints ? 1 : 0);
 }
 
 void CVantorOptionsRenderPage::UpdateSizeText() {
@@ -283,10 +252,6 @@ void CVantorOptionsRenderPage::UpdateProjectionEnabled() {
   CQuarnView* view = LX_UuidIsNil(m_ViewId) ? nullptr : QuarnApp().LookupView(m_ViewId);
   if (view == nullptr) view = QuarnApp().ActiveView();
   m_Projection.SetIsEnabled(IsPerspectiveView(view));
-}
-
-void CVantorOptionsRenderPage::Repaint() {
-  if (GetSafeHwnd() != nullptr) Invalidate();
 }
 
 // ---- Size, enabled states, recompute
@@ -370,93 +335,75 @@ void CVantorOptionsRenderPage::Recompute() {
 void CVantorOptionsRenderPage::RegisterHandlers() {
   using Note = CQuarnUiOptionsListCtrlNotification;
   using List = CQuarnUiOptionsListCtrl;
-  CQuarnUiOptionsListCtrlItem* groups[5] = {&m_ResolutionGroup, &m_PixelsMode, &m_PrintMode, &m_DisplayGroup,
-                                            &m_OutputGroup};
-  for (int i = 0; i < 5; ++i) m_Events.SetExpansionFlag(&s_expanded[i], groups[i]);
-  const auto nothing = [](CWnd*, Note*, int*) {};
 
-  m_Events.SetHandler(&m_View, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_View.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    m_View.ResetContent();
-    m_ViewportIds.clear();
-    m_View.SetCurSel(m_View.AddString(LocalizeString(L"Active view", 801)));
-    LX_SimpleArray<CQuarnView*> views;
-    m_pDoc->GetViewList(views, true, false);
-    for (int i = 0; i < views.Count(); ++i) {
-      if (views[i] == nullptr) continue;
-      const CQuarnViewport& viewport = views[i]->ActiveViewport();
-      const int at = m_View.AddString(viewport.Name());
-      if (at < 0) continue;
-      m_ViewportIds.push_back(viewport.ViewportId());
-      if (m_View.SetItemData(at, static_cast<DWORD_PTR>(m_ViewportIds.size())) == CB_ERR) {
-        m_View.DeleteString(static_cast<UINT>(at));
-        m_ViewportIds.pop_back();
-        continue;
-      }
-      if (!LX_UuidIsNil(m_ViewId) && viewport.ViewportId() == m_ViewId) {
-        m_View.SetCurSel(at);
-        m_View.SetText(viewport.Name());
-      }
-    }
-  });
-  m_Events.SetHandler(&m_View, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_View, List::combo_selection_changed, [this](CWnd*, Note*, int*) { OnViewChange(); });
+  SetComboHandlers(
+      m_View,
+      [this](int*) {
+        m_View.ResetContent();
+        m_ViewportIds.clear();
+        m_View.SetCurSel(m_View.AddString(LocalizeString(L"Active view", 801)));
+        LX_SimpleArray<CQuarnView*> views;
+        m_pDoc->GetViewList(views, true, false);
+        for (int i = 0; i < views.Count(); ++i) {
+          if (views[i] == nullptr) continue;
+          const CQuarnViewport& viewport = views[i]->ActiveViewport();
+          const int at = m_View.AddString(viewport.Name());
+          if (at < 0) continue;
+          m_ViewportIds.push_back(viewport.ViewportId());
+          if (m_View.SetItemData(at, static_cast<DWORD_PTR>(m_ViewportIds.size())) == CB_ERR) {
+            m_View.DeleteString(static_cast<UINT>(at));
+            m_ViewportIds.pop_back();
+            continue;
+          }
+          if (!LX_UuidIsNil(m_ViewId) && viewport.ViewportId() == m_ViewId) {
+            m_View.SetCurSel(at);
+            m_View.SetText(viewport.Name());
+          }
+        }
+      },
+      [this](int selected) { OnViewChange(selected); });
 
-  m_Events.SetHandler(&m_Projection, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Projection.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    for (int kind : {-1, 3, 4, 5}) {
-      const int at = m_Projection.AddString(ProjectionName(kind));
-      if (at < 0) continue;
-      m_Projection.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(kind)));
-      if (kind == m_nProjection) {
-        m_Projection.SetCurSel(at);
+  SetComboHandlers(
+      m_Projection,
+      [this](int*) {
+        for (int kind : {-1, 3, 4, 5}) {
+          const int at = m_Projection.AddString(ProjectionName(kind));
+          if (at < 0) continue;
+          m_Projection.SetItemData(at, static_cast<DWORD_PTR>(static_cast<intptr_t>(kind)));
+          if (kind == m_nProjection) {
+            m_Projection.SetCurSel(at);
+            m_Projection.SetText(ProjectionName(kind));
+          }
+        }
+      },
+      [this](int selected) {
+        const int kind = static_cast<int>(static_cast<intptr_t>(m_Projection.GetItemData(selected)));
+        if (kind != m_nProjection) m_bChanged = true;
+        m_nProjection = kind;
         m_Projection.SetText(ProjectionName(kind));
-      }
-    }
-  });
-  m_Events.SetHandler(&m_Projection, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Projection, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Projection.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Projection.GetCurSel();
-    if (selected < 0) return;
-    const int kind = static_cast<int>(static_cast<intptr_t>(m_Projection.GetItemData(selected)));
-    if (kind != m_nProjection) m_bChanged = true;
-    m_nProjection = kind;
-    m_Projection.SetText(ProjectionName(kind));
-  });
+      });
 
   m_Events.SetHandler(&m_PixelsMode, List::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnModeChange(m_PixelsMode); });
   m_Events.SetHandler(&m_PrintMode, List::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnModeChange(m_PrintMode); });
 
-  m_Events.SetHandler(&m_Size, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Size.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    m_Size.AddString(LocalizeString(L"Viewport resolution", 809));
-    m_Size.AddString(LocalizeString(L"Custom", 810));
-    for (const auto& size : m_CustomSizes) m_Size.AddString(SizeText(size.first, size.second));
-    m_Size.SetCurSel(m_nSizeChoice);
-  });
-  m_Events.SetHandler(&m_Size, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Size, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Size.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Size.GetCurSel();
-    if (selected < 0 || selected == m_nSizeChoice) return;
-    m_nSizeChoice = selected;
-    m_bChanged = true;
-    ApplySizeChoice();
-    UpdateSizeText();
-    Repaint();
-  });
+  SetComboHandlers(
+      m_Size,
+      [this](int*) {
+        m_Size.AddString(LocalizeString(L"Viewport resolution", 809));
+        m_Size.AddString(LocalizeString(L"Custom", 810));
+        for (const auto& size : m_CustomSizes) m_Size.AddString(SizeText(size.first, size.second));
+        m_Size.SetCurSel(m_nSizeChoice);
+      },
+      [this](int selected) {
+        if (selected == m_nSizeChoice) return;
+        m_nSizeChoice = selected;
+        m_bChanged = true;
+        ApplySizeChoice();
+        UpdateSizeText();
+        Repaint();
+      });
 
   m_Events.SetHandler(&m_MatchAspect, List::check_box_clicked, [this](CWnd*, Note*, int*) { OnMatchAspect(); });
   m_Events.SetHandler(&m_PixelWidth, List::end_edit, [this](CWnd*, Note*, int*) { OnPixelEdit(true); });
@@ -473,34 +420,28 @@ void CVantorOptionsRenderPage::RegisterHandlers() {
       Repaint();
     });
   }
-  m_Events.SetHandler(&m_Preset, List::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Preset.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    for (int preset = 1; preset <= 5; ++preset) {
-      const LX_wString name = CVantorRenderResolution::PresetName(preset);
-      if (name.IsEmpty()) continue;
-      const int at = m_Preset.AddString(name);
-      if (at < 0) continue;
-      m_Preset.SetItemData(at, static_cast<DWORD_PTR>(preset));
-      if (preset == m_Resolution.m_nPreset) m_Preset.SetCurSel(at);
-    }
-  });
-  m_Events.SetHandler(&m_Preset, List::combo_close_up, nothing);
-  m_Events.SetHandler(&m_Preset, List::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Preset.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Preset.GetCurSel();
-    if (selected < 0) return;
-    const int preset = static_cast<int>(m_Preset.GetItemData(selected));
-    if (preset < 1 || preset > 5 || preset == m_Resolution.m_nPreset) return;
-    m_Resolution.m_nPreset = preset;
-    m_Preset.SetText(CVantorRenderResolution::PresetName(preset));
-    m_bChanged = true;
-    Recompute();
-    SetEnabledStates();
-    Repaint();
-  });
+  SetComboHandlers(
+      m_Preset,
+      [this](int*) {
+        for (int preset = 1; preset <= 5; ++preset) {
+          const LX_wString name = CVantorRenderResolution::PresetName(preset);
+          if (name.IsEmpty()) continue;
+          const int at = m_Preset.AddString(name);
+          if (at < 0) continue;
+          m_Preset.SetItemData(at, static_cast<DWORD_PTR>(preset));
+          if (preset == m_Resolution.m_nPreset) m_Preset.SetCurSel(at);
+        }
+      },
+      [this](int selected) {
+        const int preset = static_cast<int>(m_Preset.GetItemData(selected));
+        if (preset < 1 || preset > 5 || preset == m_Resolution.m_nPreset) return;
+        m_Resolution.m_nPreset = preset;
+        m_Preset.SetText(CVantorRenderResolution::PresetName(preset));
+        m_bChanged = true;
+        Recompute();
+        SetEnabledStates();
+        Repaint();
+      });
   m_Events.SetHandler(&m_PrintResolution, List::end_edit, [this](CWnd*, Note*, int*) {
     double value = m_dPrintResolution;
     if (!m_PrintResolution.GetNumericValue(value) || value == m_dPrintResolution) return;
@@ -515,10 +456,7 @@ void CVantorOptionsRenderPage::RegisterHandlers() {
     m_Events.SetHandler(box, List::check_box_clicked, [this](CWnd*, Note*, int*) { m_bChanged = true; });
 }
 
-void CVantorOptionsRenderPage::OnViewChange() {
-  if (m_View.GetSafeHwnd() == nullptr) return;
-  const int selected = m_View.GetCurSel();
-  if (selected < 0) return;
+void CVantorOptionsRenderPage::OnViewChange(int selected) {
   const LX_UUID before = m_ViewId;
   const DWORD_PTR data = m_View.GetItemData(selected);
   if (data != 0) {
@@ -723,20 +661,18 @@ CQuarnCommand::result CVantorOptionsRenderPage::ResolutionPrompt() {
     settings.m_bCustomImageSize = false;
   } else {
     int width = Clamp(settings.m_image_width, 1, 10000), height = Clamp(settings.m_image_height, 1, 10000);
-    CQuarnGetInteger getWidth;
-    getWidth.SetCommandPrompt(LocalizeString(L"Width", 829));
-    getWidth.SetDefaultNumber(width);
-    getWidth.SetLowerLimit(1);
-    getWidth.SetUpperLimit(10000);
-    if (getWidth.GetInteger() != CQuarnGet::number) return CQuarnCommand::failure;
-    width = getWidth.Integer();
-    CQuarnGetInteger getHeight;
-    getHeight.SetCommandPrompt(LocalizeString(L"Height", 830));
-    getHeight.SetDefaultNumber(height);
-    getHeight.SetLowerLimit(1);
-    getHeight.SetUpperLimit(10000);
-    if (getHeight.GetInteger() != CQuarnGet::number) return CQuarnCommand::failure;
-    height = getHeight.Integer();
+    // A side from 1 to 10000 pixels, starting from its value.
+    const auto getSide = [](const wchar_t* prompt, int promptId, int& side) {
+      CQuarnGetInteger get;
+      get.SetCommandPrompt(LocalizeString(prompt, promptId));
+      get.SetDefaultNumber(side);
+      get.SetLowerLimit(1);
+      get.SetUpperLimit(10000);
+      if (get.GetInteger() != CQuarnGet::number) return false;
+      side = get.Integer();
+      return true;
+    };
+    if (!getSide(L"Width", 829, width) || !getSide(L"Height", 830, height)) return CQuarnCommand::failure;
     settings.m_bCustomImageSize = true;
     settings.m_image_width = width;
     settings.m_image_height = height;

@@ -86,13 +86,13 @@ class CVantorOptionsRenderPage : public CVantorOptionsListPage {
   void ShowReal(CQuarnUiOptionsListCtrlEditBox& edit, double value);
   void UpdateSizeText();
   void UpdateProjectionEnabled();
-  void RegisterHandlers();
-  void OnViewChange();
+  void FillList(COLORREF labelColor) override;
+  void RegisterHandlers() override;
+  void OnViewChange(int selected);
   void OnModeChange(CVtOptsRadioButtonColumn& column);
   void OnMatchAspect();
   void OnPixelEdit(bool width);
   void OnUnitChange();
-  void Repaint();
   CQuarnCommand::result ResolutionPrompt();
   CQuarnCommand::result SpecialEffectsPrompt();
 

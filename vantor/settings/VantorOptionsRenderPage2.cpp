@@ -1,6 +1,7 @@
 #include "VantorOptionsRenderPage2.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/VantorApp.h"
 #include "core/VantorDialogLocalizer.h"
@@ -17,6 +18,19 @@ constexpr int kFlagDepthOfField = 128;
 constexpr double kSmallest = 1.490116119385e-8;
 
 void SetBit(int& flags, int bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+// The combo's drop-down lists `count` names, each with its index as data,
+// with `current` selected; the result says whether any name was listed.
+void DropDownNames(CQuarnUiOptionsListCtrlComboBox& combo, int count, const std::function<LX_wString(int)>& name,
+                   int current, int* result) {
+  int added = 0;
+  for (int i = 0; i < count; ++i) {
+    const int at = combo.AddString(name(i));
+    if (at >= 0) combo.SetItemData(at, static_cast<DWORD_PTR>(i)), ++added;
+  }
+  combo.SetCurSel(current);
+  *result = added > 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -42,11 +56,9 @@ CVantorOptionsRenderPage2::CVantorOptionsRenderPage2(CVantorPlugIn* plugin, CQua
   m_NoBlurryReflections.SetLabel(LocalizeString(L"No blurry reflections", 856));
   m_DepthOfField.SetLabel(LocalizeString(L"Depth of field distance", 857));
   m_LightsOff.SetLabel(LocalizeString(L"Use lights on layers that are off", 863));
-  for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-           &m_EffectsGroup, &m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency,
-           &m_NoBlurryReflections, &m_DepthOfField, &m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_BouncesGroup,
-           &m_Reflection, &m_Transparency, &m_MiscGroup, &m_LightsOff, &m_Season})
-    item->SetAutoDelete(false);
+  KeepItems({&m_EffectsGroup, &m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency,
+             &m_NoBlurryReflections, &m_DepthOfField, &m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_BouncesGroup,
+             &m_Reflection, &m_Transparency, &m_MiscGroup, &m_LightsOff, &m_Season});
 }
 
 CVantorOptionsRenderPage2::~CVantorOptionsRenderPage2() = default;
@@ -81,122 +93,78 @@ float CVantorOptionsRenderPage2::LensValue(double focal, double dofDistance, int
 
 BOOL CVantorOptionsRenderPage2::OnInitDialog() {
   CVantorDialogLocalizer localizer(this);
+  return OpenTwoColumnList(13184);
+}
+
+void CVantorOptionsRenderPage2::FillList(COLORREF labelColor) {
   CVantorOxDoc* oxdoc = OxDoc();
-  COLORREF labelColor = 0;
-  if (PlaceList(13184, labelColor)) {
-    const int effects = m_List.AddItem(&m_EffectsGroup);
-    m_Antialiasing.AddRadioButton(LocalizeString(L"Low", 867));
-    m_Antialiasing.AddRadioButton(LocalizeString(L"Medium", 868));
-    m_Antialiasing.AddRadioButton(LocalizeString(L"High", 869));
-    for (CQuarnUiOptionsListCtrlItem* item : std::initializer_list<CQuarnUiOptionsListCtrlItem*>{
-             &m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections,
-             &m_DepthOfField}) {
-      item->SetParentIndex(effects);
-      m_List.AddItem(item);
-    }
-    m_DepthOfField.SetIndentLevel(1);
-    const int dof = m_List.ItemIndex(&m_DepthOfField);
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz}) {
-      edit->SetParentIndex(dof);
-      m_List.AddItem(edit);
-    }
-    const int bounces = m_List.AddItem(&m_BouncesGroup);
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_Reflection, &m_Transparency}) {
-      edit->SetParentIndex(bounces);
-      m_List.AddItem(edit);
-    }
-    const int misc = m_List.AddItem(&m_MiscGroup);
-    m_LightsOff.SetParentIndex(misc);
-    m_List.AddItem(&m_LightsOff);
-    m_Season.SetParentIndex(misc);
-    m_List.AddItem(&m_Season);
+  const int effects = m_List.AddItem(&m_EffectsGroup);
+  m_Antialiasing.AddRadioButton(LocalizeString(L"Low", 867));
+  m_Antialiasing.AddRadioButton(LocalizeString(L"Medium", 868));
+  m_Antialiasing.AddRadioButton(LocalizeString(L"High", 869));
+  AddChildRows(effects, {&m_Antialiasing, &m_HighQuality, &m_SoftShadows, &m_NoBlurryTransparency,
+                         &m_NoBlurryReflections, &m_DepthOfField});
+  m_DepthOfField.SetIndentLevel(1);
+  AddChildRows(m_List.ItemIndex(&m_DepthOfField), {&m_DofDistance, &m_FocalDistance, &m_Fuzz});
+  AddChildRows(m_List.AddItem(&m_BouncesGroup), {&m_Reflection, &m_Transparency});
+  AddChildRows(m_List.AddItem(&m_MiscGroup), {&m_LightsOff, &m_Season});
 
-    for (CVtOptsCheckBox* box : {&m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_DepthOfField,
-                                 &m_LightsOff}) {
-      box->SetIsFullRowItem(true);
-      box->SetCheckText(box->Label());
-      box->SetUseLabelColors(true);
-      box->SetLabelBackGroundColor(labelColor);
-    }
-    m_Antialiasing.SetUseLabelColors(true);
-    m_Antialiasing.SetLabelBackGroundColor(labelColor);
-    m_HighQuality.SetShowDropDownOnBeginEdit(true);
-    m_Season.SetShowDropDownOnBeginEdit(true);
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance}) {
-      edit->SetEditType(2);
-      edit->SetMin(kSmallest);
-    }
-    for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_Fuzz, &m_Reflection, &m_Transparency}) {
-      edit->SetEditType(1);
-      edit->SetMin(0);
-    }
-    m_Reflection.SetIncludeSpinner(true);
-    m_Transparency.SetIncludeSpinner(true);
-    CQuarnUiOptionsListCtrlItem* groups[4] = {&m_EffectsGroup, &m_DepthOfField, &m_BouncesGroup, &m_MiscGroup};
-    for (int i = 0; i < 4; ++i) m_List.ExpandItem(m_List.ItemIndex(groups[i]), s_expanded[i] != 0);
-
-    if (oxdoc != nullptr) {
-      const CQnOxViewSettings& vs = oxdoc->ViewSettings();
-      const int level = vs.m_antialias;
-      m_nHighQuality = level <= 2 ? 0 : std::min(level, 5) - 3;
-      m_Antialiasing.SetSelectedButton(level <= 1 ? 0 : level == 2 ? 1 : 2);
-      m_HighQuality.SetText(HighQualityName(m_nHighQuality));
-      m_SoftShadows.SetCheck((vs.m_renderFlags & kFlagSoftShadows) != 0);
-      m_NoBlurryTransparency.SetCheck((vs.m_renderFlags & kFlagNoBlurryTransparency) != 0);
-      m_NoBlurryReflections.SetCheck((vs.m_renderFlags & kFlagNoBlurryReflections) != 0);
-      m_DepthOfField.SetCheck((vs.m_renderFlags & kFlagDepthOfField) != 0);
-      const double scale =
-          m_pDoc != nullptr ? LX::UnitScale(LX::millimeters, m_pDoc->Properties().ModelUnitSystem()) : 1.0;
-      m_DofDistance.SetNumber(vs.m_dofDistance * scale);
-      m_FocalDistance.SetNumber(vs.m_focalDistance < 0.0 ? 3.0 : vs.m_focalDistance * scale);
-      m_Fuzz.SetNumber(vs.m_fuzzFactor);
-      m_Reflection.SetNumber(vs.m_reflectionBounces);
-      m_Transparency.SetNumber(vs.m_transparencyBounces);
-      m_nSeason = oxdoc->Season();
-    }
-    EnableDofRows();
-    if (m_pDoc != nullptr) m_LightsOff.SetCheck(m_pDoc->Properties().RenderSettings().m_bUseHiddenLights != 0 ? 1 : 0);
-    m_Season.SetText(SeasonName(m_nSeason));
-
-    KeepListHeightOnExpand([this] { Invalidate(); });
-    LayOutListInTwoColumns();
-    RegisterHandlers();
+  ShowAsFullRows({&m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_DepthOfField, &m_LightsOff});
+  UseLabelColor({&m_SoftShadows, &m_NoBlurryTransparency, &m_NoBlurryReflections, &m_DepthOfField, &m_LightsOff,
+                 &m_Antialiasing},
+                labelColor);
+  m_HighQuality.SetShowDropDownOnBeginEdit(true);
+  m_Season.SetShowDropDownOnBeginEdit(true);
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance}) {
+    edit->SetEditType(2);
+    edit->SetMin(kSmallest);
   }
-  CQuarnOptionsDialogPage::OnInitDialog();
-  return TRUE;
+  for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_Fuzz, &m_Reflection, &m_Transparency}) {
+    edit->SetEditType(1);
+    edit->SetMin(0);
+  }
+  m_Reflection.SetIncludeSpinner(true);
+  m_Transparency.SetIncludeSpinner(true);
+  ExpandGroups({&m_EffectsGroup, &m_DepthOfField, &m_BouncesGroup, &m_MiscGroup}, s_expanded);
+
+  if (oxdoc != nullptr) {
+    const CQnOxViewSettings& vs = oxdoc->ViewSettings();
+    const int level = vs.m_antialias;
+    m_nHighQuality = level <= 2 ? 0 : std::min(level, 5) - 3;
+    m_Antialiasing.SetSelectedButton(level <= 1 ? 0 : level == 2 ? 1 : 2);
+    m_HighQuality.SetText(HighQualityName(m_nHighQuality));
+    m_SoftShadows.SetCheck((vs.m_renderFlags & kFlagSoftShadows) != 0);
+    m_NoBlurryTransparency.SetCheck((vs.m_renderFlags & kFlagNoBlurryTransparency) != 0);
+    m_NoBlurryReflections.SetCheck((vs.m_renderFlags & kFlagNoBlurryReflections) != 0);
+    m_DepthOfField.SetCheck((vs.m_renderFlags & kFlagDepthOfField) != 0);
+    const double scale =
+        m_pDoc != nullptr ? LX::UnitScale(LX::millimeters, m_pDoc->Properties().ModelUnitSystem()) : 1.0;
+    m_DofDistance.SetNumber(vs.m_dofDistance * scale);
+    m_FocalDistance.SetNumber(vs.m_focalDistance < 0.0 ? 3.0 : vs.m_focalDistance * scale);
+    m_Fuzz.SetNumber(vs.m_fuzzFactor);
+    m_Reflection.SetNumber(vs.m_reflectionBounces);
+    m_Transparency.SetNumber(vs.m_transparencyBounces);
+    m_nSeason = oxdoc->Season();
+  }
+  EnableDofRows();
+  if (m_pDoc != nullptr) m_LightsOff.SetCheck(m_pDoc->Properties().RenderSettings().m_bUseHiddenLights != 0 ? 1 : 0);
+  m_Season.SetText(SeasonName(m_nSeason));
 }
 
 void CVantorOptionsRenderPage2::RegisterHandlers() {
-  unsigned char* flags = s_expanded;
-  m_Events.SetExpansionFlag(&flags[0], &m_EffectsGroup);
-  m_Events.SetExpansionFlag(&flags[1], &m_DepthOfField);
-  m_Events.SetExpansionFlag(&flags[2], &m_BouncesGroup);
-  m_Events.SetExpansionFlag(&flags[3], &m_MiscGroup);
   using Note = CQuarnUiOptionsListCtrlNotification;
   m_Events.SetHandler(&m_Antialiasing, CQuarnUiOptionsListCtrl::radio_button_selected,
                       [this](CWnd*, Note*, int*) { OnAntialiasing(); });
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_HighQuality.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    int added = 0;
-    for (int i = 0; i < 3; ++i) {
-      const int at = m_HighQuality.AddString(HighQualityName(i));
-      if (at >= 0) m_HighQuality.SetItemData(at, static_cast<DWORD_PTR>(i)), ++added;
-    }
-    m_HighQuality.SetCurSel(m_nHighQuality);
-    *result = added > 0 ? 1 : 0;
-  });
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
-  m_Events.SetHandler(&m_HighQuality, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_HighQuality.GetSafeHwnd() == nullptr) return;
-    const int selected = m_HighQuality.GetCurSel();
-    if (selected >= 0 && selected != m_nHighQuality) {
-      m_nHighQuality = selected;
-      m_bChanged = true;
-    }
-  });
+  SetComboHandlers(
+      m_HighQuality,
+      [this](int* result) {
+        DropDownNames(m_HighQuality, 3, [this](int i) { return HighQualityName(i); }, m_nHighQuality, result);
+      },
+      [this](int selected) {
+        if (selected == m_nHighQuality) return;
+        m_nHighQuality = selected;
+        m_bChanged = true;
+      });
   m_Events.SetHandler(&m_DepthOfField, CQuarnUiOptionsListCtrl::check_box_clicked, [this](CWnd*, Note*, int*) {
     m_bChanged = true;
     EnableDofRows();
@@ -207,27 +175,13 @@ void CVantorOptionsRenderPage2::RegisterHandlers() {
                         [this](CWnd*, Note*, int*) { m_bChanged = true; });
   for (CQuarnUiOptionsListCtrlEditBox* edit : {&m_DofDistance, &m_FocalDistance, &m_Fuzz, &m_Reflection, &m_Transparency})
     m_Events.SetHandler(edit, CQuarnUiOptionsListCtrl::end_edit, [this](CWnd*, Note*, int*) { m_bChanged = true; });
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_drop_down, [this](CWnd*, Note*, int* result) {
-    if (m_Season.GetSafeHwnd() == nullptr) {
-      *result = 0;
-      return;
-    }
-    int added = 0;
-    for (int i = 0; i < 7; ++i) {
-      const int at = m_Season.AddString(SeasonName(i));
-      if (at >= 0) m_Season.SetItemData(at, static_cast<DWORD_PTR>(i)), ++added;
-    }
-    m_Season.SetCurSel(m_nSeason);
-    *result = added > 0 ? 1 : 0;
-  });
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_close_up, [](CWnd*, Note*, int*) {});
-  m_Events.SetHandler(&m_Season, CQuarnUiOptionsListCtrl::combo_selection_changed, [this](CWnd*, Note*, int*) {
-    if (m_Season.GetSafeHwnd() == nullptr) return;
-    const int selected = m_Season.GetCurSel();
-    if (selected < 0) return;
-    m_nSeason = static_cast<int>(m_Season.GetItemData(selected));
-    m_bChanged = true;
-  });
+  SetComboHandlers(
+      m_Season,
+      [this](int* result) { DropDownNames(m_Season, 7, [this](int i) { return SeasonName(i); }, m_nSeason, result); },
+      [this](int selected) {
+        m_nSeason = static_cast<int>(m_Season.GetItemData(selected));
+        m_bChanged = true;
+      });
 }
 
 void CVantorOptionsRenderPage2::EnableDofRows() {

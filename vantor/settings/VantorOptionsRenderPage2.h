@@ -55,7 +55,8 @@ class CVantorOptionsRenderPage2 : public CVantorOptionsListPage {
   CVantorOxDoc* OxDoc() const;
   void EnableDofRows();
   void OnAntialiasing();
-  void RegisterHandlers();
+  void FillList(COLORREF labelColor) override;
+  void RegisterHandlers() override;
   LX_wString HighQualityName(int index) const;
   LX_wString SeasonName(int index) const;
 

@@ -5,19 +5,17 @@
 
 #include <algorithm>
 
+#include "EffectSettingsDlg.h"
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
 
-// The settings dialog works on a copy; the effect takes it on OK. A preview
-// hands the effect the dialog's values for the moment (the manager puts the
-// starting block back on Cancel).
-class CColourBalanceSettingsDlg : public CDialog {
+// A preview hands the effect the dialog's values for the moment (the
+// manager puts the starting block back on Cancel).
+class CColourBalanceSettingsDlg : public postfx::CEffectSettingsDlg<CColourBalanceEffect> {
  public:
   CColourBalanceSettingsDlg(CColourBalanceEffect& effect, IQnMdkPostEffectImage* image, CWnd* parent)
-      : CDialog(IDD_COLOUR_BALANCE_SETTINGS, parent), m_effect(effect), m_image(image), m_settings(effect.Current()) {}
-
-  const CColourBalanceEffect::Settings& Settings() const { return m_settings; }
+      : CEffectSettingsDlg(IDD_COLOUR_BALANCE_SETTINGS, effect.Current(), parent), m_effect(effect), m_image(image) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -33,11 +31,6 @@ class CColourBalanceSettingsDlg : public CDialog {
     DDX_Text(pDX, IDC_BALANCE_RED, m_settings.red);
     DDX_Text(pDX, IDC_BALANCE_GREEN, m_settings.green);
     DDX_Text(pDX, IDC_BALANCE_BLUE, m_settings.blue);
-  }
-  void OnOK() override {
-    if (!UpdateData(TRUE)) return;
-    m_settings = CColourBalanceEffect::Clamped(m_settings);
-    EndDialog(IDOK);
   }
   afx_msg void OnPickNeutral() {
     if (m_image == nullptr || !UpdateData(TRUE)) return;
@@ -66,10 +59,9 @@ class CColourBalanceSettingsDlg : public CDialog {
  private:
   CColourBalanceEffect& m_effect;
   IQnMdkPostEffectImage* m_image;
-  CColourBalanceEffect::Settings m_settings;
 };
 
-BEGIN_MESSAGE_MAP(CColourBalanceSettingsDlg, CDialog)
+BEGIN_MESSAGE_MAP(CColourBalanceSettingsDlg, postfx::CEffectSettingsDlg<CColourBalanceEffect>)
   ON_BN_CLICKED(IDC_BALANCE_PICK, &CColourBalanceSettingsDlg::OnPickNeutral)
   ON_BN_CLICKED(IDC_BALANCE_PREVIEW, &CColourBalanceSettingsDlg::OnPreview)
 END_MESSAGE_MAP()
@@ -93,49 +85,20 @@ CColourBalanceEffect::Settings CColourBalanceEffect::NeutralGains(const float rg
   return Clamped(Settings{gain(rgb[0]), gain(rgb[1]), gain(rgb[2])});
 }
 
-std::vector<unsigned char> CColourBalanceEffect::Block(const Settings& s) {
-  std::vector<unsigned char> block;
-  block.reserve(kBlockSize);
-  postfx::PutU32(block, kVersion);
-  postfx::PutFloat(block, s.red);
-  postfx::PutFloat(block, s.green);
-  postfx::PutFloat(block, s.blue);
-  return block;
-}
-
-std::vector<unsigned char> CColourBalanceEffect::Parameters() const { return Block(m_settings); }
-
-bool CColourBalanceEffect::SetParameters(const void* data, int length) {
-  if (data == nullptr && length == 0) {
-    m_settings = Settings();
-    return true;
-  }
-  if (data == nullptr || length != kBlockSize) return false;
-  const auto* at = static_cast<const unsigned char*>(data);
-  if (postfx::GetU32(at) != kVersion) return false;
-  m_settings = Clamped(Settings{postfx::GetFloat(at + 4), postfx::GetFloat(at + 8), postfx::GetFloat(at + 12)});
-  return true;
-}
+std::array<postfx::BlockValue, 3> CColourBalanceEffect::Values(Settings& s) { return {s.red, s.green, s.blue}; }
 
 bool CColourBalanceEffect::Run(IQnMdkPostEffectImage& image) {
   const postfx::Pixels px(image);
   if (px.bits == nullptr) return false;
   // Memory order is blue, green, red.
   const float gains[3] = {m_settings.blue, m_settings.green, m_settings.red};
-  for (int y = 0; y < px.height; ++y) {
-    for (int x = 0; x < px.width; ++x) {
-      unsigned char* p = px.At(x, y);
-      for (int c = 0; c < 3; ++c)
-        p[c] = static_cast<unsigned char>(std::clamp(static_cast<float>(p[c]) * gains[c] + 0.5f, 0.0f, 255.0f));
-    }
-    if (!postfx::Progress(image, y + 1, px.height)) return false;
-  }
-  return true;
+  return postfx::ChangePixels(image, px, [&](unsigned char* p, int, int) {
+    for (int c = 0; c < 3; ++c)
+      p[c] = static_cast<unsigned char>(std::clamp(static_cast<float>(p[c]) * gains[c] + 0.5f, 0.0f, 255.0f));
+  });
 }
 
 bool CColourBalanceEffect::EditSettings(HWND parent, IQnMdkPostEffectImage* image) {
   CColourBalanceSettingsDlg dialog(*this, image, CWnd::FromHandle(parent));
-  if (dialog.DoModal() != IDOK) return false;
-  m_settings = dialog.Settings();
-  return true;
+  return TakeOnOK(dialog);
 }

@@ -7,17 +7,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "EffectSettingsDlg.h"
 #include "postprocess/PostProcessResourceIds.h"
 
 namespace {
 
-// The settings dialog works on a copy; the effect takes it only on OK.
-class CGlowSettingsDlg : public CDialog {
+class CGlowSettingsDlg : public postfx::CEffectSettingsDlg<CGlowEffect> {
  public:
   CGlowSettingsDlg(const CGlowEffect::Settings& settings, CWnd* parent)
-      : CDialog(IDD_GLOW_SETTINGS, parent), m_settings(settings) {}
-
-  const CGlowEffect::Settings& Settings() const { return m_settings; }
+      : CEffectSettingsDlg(IDD_GLOW_SETTINGS, settings, parent) {}
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
@@ -26,15 +24,6 @@ class CGlowSettingsDlg : public CDialog {
     DDX_Text(pDX, IDC_GLOW_RADIUS, m_settings.radius);
     DDX_Text(pDX, IDC_GLOW_INTENSITY, m_settings.intensity);
   }
-  // Typed values outside their ranges are brought into them.
-  void OnOK() override {
-    if (!UpdateData(TRUE)) return;
-    m_settings = CGlowEffect::Clamped(m_settings);
-    EndDialog(IDOK);
-  }
-
- private:
-  CGlowEffect::Settings m_settings;
 };
 
 }  // namespace
@@ -51,33 +40,7 @@ CGlowEffect::Settings CGlowEffect::Clamped(const Settings& s) {
   return c;
 }
 
-std::vector<unsigned char> CGlowEffect::Block(const Settings& s) {
-  std::vector<unsigned char> block;
-  block.reserve(kBlockSize);
-  postfx::PutU32(block, kVersion);
-  postfx::PutFloat(block, s.threshold);
-  postfx::PutU32(block, static_cast<uint32_t>(s.radius));
-  postfx::PutFloat(block, s.intensity);
-  return block;
-}
-
-std::vector<unsigned char> CGlowEffect::Parameters() const { return Block(m_settings); }
-
-bool CGlowEffect::SetParameters(const void* data, int length) {
-  if (data == nullptr && length == 0) {
-    m_settings = Settings();
-    return true;
-  }
-  if (data == nullptr || length != kBlockSize) return false;
-  const auto* at = static_cast<const unsigned char*>(data);
-  if (postfx::GetU32(at) != kVersion) return false;
-  Settings read;
-  read.threshold = postfx::GetFloat(at + 4);
-  read.radius = static_cast<int>(postfx::GetU32(at + 8));
-  read.intensity = postfx::GetFloat(at + 12);
-  m_settings = Clamped(read);
-  return true;
-}
+std::array<postfx::BlockValue, 3> CGlowEffect::Values(Settings& s) { return {s.threshold, s.radius, s.intensity}; }
 
 // The bright pixels (times the intensity) are blurred by a box of 2r + 1
 // pixels, first along the rows, then along the columns, each with a running
@@ -140,7 +103,5 @@ bool CGlowEffect::Run(IQnMdkPostEffectImage& image) {
 
 bool CGlowEffect::EditSettings(HWND parent, IQnMdkPostEffectImage*) {
   CGlowSettingsDlg dialog(m_settings, CWnd::FromHandle(parent));
-  if (dialog.DoModal() != IDOK) return false;
-  m_settings = dialog.Settings();
-  return true;
+  return TakeOnOK(dialog);
 }

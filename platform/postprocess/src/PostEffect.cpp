@@ -34,6 +34,34 @@ float GetFloat(const unsigned char* at) {
   return value;
 }
 
+void BlockValue::Put(std::vector<unsigned char>& block) const {
+  if (m_float != nullptr) PutFloat(block, *m_float);
+  else if (m_int != nullptr) PutU32(block, static_cast<uint32_t>(*m_int));
+  else PutU32(block, *m_word);
+}
+
+void BlockValue::Get(const unsigned char* at) const {
+  if (m_float != nullptr) *m_float = GetFloat(at);
+  else if (m_int != nullptr) *m_int = static_cast<int>(GetU32(at));
+  else *m_word = GetU32(at);
+}
+
+std::vector<unsigned char> WriteBlock(uint32_t version, std::span<const BlockValue> values) {
+  std::vector<unsigned char> block;
+  block.reserve(4 * (values.size() + 1));
+  PutU32(block, version);
+  for (const BlockValue& value : values) value.Put(block);
+  return block;
+}
+
+bool ReadBlock(const void* data, int length, uint32_t version, std::span<const BlockValue> values) {
+  if (data == nullptr || length < 0 || static_cast<size_t>(length) != 4 * (values.size() + 1)) return false;
+  const auto* at = static_cast<const unsigned char*>(data);
+  if (GetU32(at) != version) return false;
+  for (size_t i = 0; i < values.size(); ++i) values[i].Get(at + 4 * (i + 1));
+  return true;
+}
+
 float Clamp(float value, float low, float high, float fallback) {
   if (!std::isfinite(value)) return fallback;
   return std::clamp(value, low, high);

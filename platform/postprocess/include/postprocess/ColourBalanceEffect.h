@@ -18,35 +18,29 @@
 // {8C2F5A10-3D4E-4B7A-9F61-0A5E7C3B2D94}
 constexpr LX_UUID kColourBalanceEffectId = {0x8C2F5A10, 0x3D4E, 0x4B7A, {0x9F, 0x61, 0x0A, 0x5E, 0x7C, 0x3B, 0x2D, 0x94}};
 
-class CColourBalanceEffect : public CQnMdkPostEffect {
+namespace postfx {
+struct ColourBalanceSettings {
+  float red = 1.0f;
+  float green = 1.0f;
+  float blue = 1.0f;
+};
+}  // namespace postfx
+
+class CColourBalanceEffect : public CQnMdkSettingsPostEffect<CColourBalanceEffect, postfx::ColourBalanceSettings> {
  public:
-  static constexpr uint32_t kVersion = 1;
-  static constexpr int kBlockSize = 16;
-
-  struct Settings {
-    float red = 1.0f;
-    float green = 1.0f;
-    float blue = 1.0f;
-  };
-
   CColourBalanceEffect();
   ~CColourBalanceEffect() override;
 
   const LX_UUID& Id() const override { return kColourBalanceEffectId; }
   const wchar_t* Name() const override { return L"Colour Balance"; }
-  std::vector<unsigned char> Parameters() const override;
-  bool SetParameters(const void* data, int length) override;
   bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) override;
   bool Run(IQnMdkPostEffectImage& image) override;
 
-  const Settings& Current() const { return m_settings; }
   void SetCurrent(const Settings& settings) { m_settings = Clamped(settings); }
   static Settings Clamped(const Settings& settings);
-  static std::vector<unsigned char> Block(const Settings& settings);
+  // The block's values in order.
+  static std::array<postfx::BlockValue, 3> Values(Settings& settings);
   // The gains that turn the colour (red, green, blue) grey at its mean
   // brightness; a channel of 0 keeps the gain 1. Clamped.
   static Settings NeutralGains(const float rgb[3]);
-
- private:
-  Settings m_settings;
 };

@@ -18,32 +18,26 @@
 // {B7D14E22-5C8F-4A63-9E0B-2F71C4A8D352}
 constexpr LX_UUID kDepthFogEffectId = {0xB7D14E22, 0x5C8F, 0x4A63, {0x9E, 0x0B, 0x2F, 0x71, 0xC4, 0xA8, 0xD3, 0x52}};
 
-class CDepthFogEffect : public CQnMdkPostEffect {
+namespace postfx {
+struct DepthFogSettings {
+  float start = 0.2f;
+  float end = 1.0f;
+  COLORREF color = RGB(200, 205, 215);
+};
+}  // namespace postfx
+
+class CDepthFogEffect : public CQnMdkSettingsPostEffect<CDepthFogEffect, postfx::DepthFogSettings> {
  public:
-  static constexpr uint32_t kVersion = 1;
-  static constexpr int kBlockSize = 16;
-
-  struct Settings {
-    float start = 0.2f;
-    float end = 1.0f;
-    COLORREF color = RGB(200, 205, 215);
-  };
-
   CDepthFogEffect();
   ~CDepthFogEffect() override;
 
   const LX_UUID& Id() const override { return kDepthFogEffectId; }
   const wchar_t* Name() const override { return L"Depth Fog"; }
-  std::vector<unsigned char> Parameters() const override;
-  bool SetParameters(const void* data, int length) override;
   bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) override;
   bool Run(IQnMdkPostEffectImage& image) override;
 
-  const Settings& Current() const { return m_settings; }
   // The values clamped into their ranges (the end never before the start).
   static Settings Clamped(const Settings& settings);
-  static std::vector<unsigned char> Block(const Settings& settings);
-
- private:
-  Settings m_settings;
+  // The block's values in order.
+  static std::array<postfx::BlockValue, 3> Values(Settings& settings);
 };

@@ -14,32 +14,26 @@
 // {4E0C2B6A-91D3-4F57-8A1E-6C3B2D9F7A01}
 constexpr LX_UUID kGlowEffectId = {0x4E0C2B6A, 0x91D3, 0x4F57, {0x8A, 0x1E, 0x6C, 0x3B, 0x2D, 0x9F, 0x7A, 0x01}};
 
-class CGlowEffect : public CQnMdkPostEffect {
+namespace postfx {
+struct GlowSettings {
+  float threshold = 0.8f;
+  int radius = 8;
+  float intensity = 1.0f;
+};
+}  // namespace postfx
+
+class CGlowEffect : public CQnMdkSettingsPostEffect<CGlowEffect, postfx::GlowSettings> {
  public:
-  static constexpr uint32_t kVersion = 1;
-  static constexpr int kBlockSize = 16;
-
-  struct Settings {
-    float threshold = 0.8f;
-    int radius = 8;
-    float intensity = 1.0f;
-  };
-
   CGlowEffect();
   ~CGlowEffect() override;
 
   const LX_UUID& Id() const override { return kGlowEffectId; }
   const wchar_t* Name() const override { return L"Glow"; }
-  std::vector<unsigned char> Parameters() const override;
-  bool SetParameters(const void* data, int length) override;
   bool EditSettings(HWND parent, IQnMdkPostEffectImage* image) override;
   bool Run(IQnMdkPostEffectImage& image) override;
 
-  const Settings& Current() const { return m_settings; }
   // The values clamped into their ranges.
   static Settings Clamped(const Settings& settings);
-  static std::vector<unsigned char> Block(const Settings& settings);
-
- private:
-  Settings m_settings;
+  // The block's values in order.
+  static std::array<postfx::BlockValue, 3> Values(Settings& settings);
 };

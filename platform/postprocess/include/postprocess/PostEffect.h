@@ -7,13 +7,19 @@
 // the version before it takes anything and clamps each value into its
 // range; a value that is not a finite number takes the default. A block
 // that cannot be read is refused and the parameters stay as they were.
+//
+// CQnMdkSettingsPostEffect is the common part of the library's effects,
+// whose parameters are a Settings value and whose block is version 1 and
+// three 32-bit values.
 #pragma once
 
 #include <windows.h>
 
 #include <lattix.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class IQnMdkPostEffectImage;
@@ -50,6 +56,29 @@ void PutFloat(std::vector<unsigned char>& block, float value);
 uint32_t GetU32(const unsigned char* at);
 float GetFloat(const unsigned char* at);
 
+// One 32-bit value of a block, bound to where it is kept: a float, an int
+// (its two's-complement bits) or a 32-bit word. One list of an effect's
+// values serves both for writing and for reading its block.
+class BlockValue {
+ public:
+  BlockValue(float& value) : m_float(&value) {}
+  BlockValue(int& value) : m_int(&value) {}
+  BlockValue(uint32_t& value) : m_word(&value) {}
+  void Put(std::vector<unsigned char>& block) const;
+  void Get(const unsigned char* at) const;
+
+ private:
+  float* m_float = nullptr;
+  int* m_int = nullptr;
+  uint32_t* m_word = nullptr;
+};
+
+// The block: the version, then the values in order.
+std::vector<unsigned char> WriteBlock(uint32_t version, std::span<const BlockValue> values);
+// The values from a block of exactly the version and the values' size;
+// false, with the values unchanged, for any other block.
+bool ReadBlock(const void* data, int length, uint32_t version, std::span<const BlockValue> values);
+
 // The value clamped into [low, high]; a value that is not finite gives
 // fallback.
 float Clamp(float value, float low, float high, float fallback);
@@ -75,4 +104,56 @@ struct Pixels {
   }
 };
 
+// Calls change(pixel, x, y) for every pixel, a row at a time, with the
+// progress reported after each row; false as soon as the image is
+// cancelled.
+template <class Change>
+bool ChangePixels(IQnMdkPostEffectImage& image, const Pixels& px, Change&& change) {
+  for (int y = 0; y < px.height; ++y) {
+    for (int x = 0; x < px.width; ++x) change(px.At(x, y), x, y);
+    if (!Progress(image, y + 1, px.height)) return false;
+  }
+  return true;
+}
+
 }  // namespace postfx
+
+// An effect whose parameters are a Settings value. Effect gives the block's
+// values of a Settings in order (static Values) and the settings clamped
+// into their ranges (static Clamped); the block and its checks are common.
+template <class Effect, class SettingsType>
+class CQnMdkSettingsPostEffect : public CQnMdkPostEffect {
+ public:
+  using Settings = SettingsType;
+  static constexpr uint32_t kVersion = 1;
+  static constexpr int kBlockSize = 16;
+
+  std::vector<unsigned char> Parameters() const override { return Block(m_settings); }
+  bool SetParameters(const void* data, int length) override {
+    if (data == nullptr && length == 0) {
+      m_settings = Settings();
+      return true;
+    }
+    Settings read;
+    if (!postfx::ReadBlock(data, length, kVersion, Effect::Values(read))) return false;
+    m_settings = Effect::Clamped(read);
+    return true;
+  }
+
+  const Settings& Current() const { return m_settings; }
+  static std::vector<unsigned char> Block(const Settings& settings) {
+    Settings values = settings;
+    return postfx::WriteBlock(kVersion, Effect::Values(values));
+  }
+
+ protected:
+  // Runs the settings dialog; on OK its values become the effect's.
+  template <class Dialog>
+  bool TakeOnOK(Dialog& dialog) {
+    if (dialog.DoModal() != IDOK) return false;
+    m_settings = dialog.Settings();
+    return true;
+  }
+
+  Settings m_settings;
+};
