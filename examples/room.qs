@@ -2,8 +2,9 @@
 # one red wall, a box on the floor and one spot light at the ceiling aimed
 # at the floor. The camera in a corner sees the floor, the ceiling (which
 # only indirect light reaches) and the corner where the red wall meets the
-# white back wall. Render it with radiosity:
-#   quarn examples/room.qs -c "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _VantorSetRadiosityMode -_VantorRenderTo _File room.png 320 240"
+# white back wall. Render it with radiosity (_Yes answers the render's
+# question whether to process the radiosity solution first):
+#   quarn examples/room.qs -c "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _VantorSetRadiosityMode -_VantorRenderTo _File room.png 320 240 _Yes"
 
 _Units Millimeters
 

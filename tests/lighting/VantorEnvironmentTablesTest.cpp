@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -100,6 +101,7 @@ TEST_F(EnvironmentTablesTest, LightDomeRecordForms) {
       {"1.0 keeps the use flags", DomeChunk(0, 2, 0.25f, 1), 2, 0.25f, 1, true},
       {"1.1 reads them", DomeChunk(1, 2, 0.25f, 1), 2, 0.25f, 1, false},
       {"outputs are clamped, the sample size is not", DomeChunk(1, -1, 12, 0), 0, 10, 0, false},
+      {"outputs that are not finite read as no light", DomeChunk(1, std::nanf(""), HUGE_VALF, 1), 0, 0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,7 +257,7 @@ TEST_F(EnvironmentTablesTest, HDRImageRecordAndTable) {
     double readTransparency;
   };
   for (const Case& c : {Case{7, 0.5, 7, 0.5}, Case{0, 1.5, 7, 1.0}, Case{9, -0.2, 7, 0.0}, Case{5, 0, 5, 0},
-                        Case{6, 0, 6, 0}}) {
+                        Case{6, 0, 6, 0}, Case{5, std::nan(""), 5, 0.0}}) {
     SCOPED_TRACE(c.projection);
     record.m_nProjection = c.projection;
     record.m_dTransparency = c.transparency;

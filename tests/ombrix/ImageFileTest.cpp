@@ -127,32 +127,45 @@ TEST(Ox3ImageFiles, MalformedEngineImageFilesAreRefused) {
   flipped[good.size() / 2] ^= 0x10;
   std::string duplicate = good;
   std::memcpy(&duplicate[table + 12], &duplicate[table], 12);
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"empty", ""},
-      {"truncated header", good.substr(0, 30)},
-      {"wrong magic", "NOTANOXI" + good.substr(8)},
-      {"unknown version", with(8, 2)},
-      {"zero width", with(12, 0)},
-      {"hostile size", with(12, 0x7FFFFFFF)},
-      {"height beyond the data", with(16, 21)},
-      {"no channels", with(20, 0)},
-      {"hostile channel count", with(20, 100000)},
-      {"tone out of range", with(24, 5)},
-      {"unknown channel", with(table, 0x21212121)},
-      {"wrong component count", with(table + 4, 4)},
-      {"duplicate channel", duplicate},
-      {"truncated data", good.substr(0, good.size() - 100)},
-      {"trailing bytes", good + "x"},
-      {"corrupted data", flipped},
+  // Each refusal says why, in the picture loader's words.
+  const std::wstring cut = L"the file is cut short", foreign = L"not an engine image file this engine reads",
+                     damaged = L"the picture's structure is damaged";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::wstring reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", cut},
+      {"truncated header", good.substr(0, 30), cut},
+      {"wrong magic", "NOTANOXI" + good.substr(8), foreign},
+      {"unknown version", with(8, 2), foreign},
+      {"zero width", with(12, 0), foreign},
+      {"hostile size", with(12, 0x7FFFFFFF), foreign},
+      {"height beyond the data", with(16, 21), cut},
+      {"no channels", with(20, 0), foreign},
+      {"hostile channel count", with(20, 100000), foreign},
+      {"tone out of range", with(24, 5), damaged},
+      {"unknown channel", with(table, 0x21212121), damaged},
+      {"wrong component count", with(table + 4, 4), damaged},
+      {"duplicate channel", duplicate, damaged},
+      {"truncated data", good.substr(0, good.size() - 100), cut},
+      {"trailing bytes", good + "x", damaged},
+      {"corrupted data", flipped, L"the picture data is damaged (its checksum does not match)"},
   };
   COx3View view(&r.doc, L"target");
   ASSERT_EQ(view.ReadImageFile(folder.Windows("good.oxi").c_str(), 1), 1);
+  wchar_t reason[128] = {L'x'};
+  EXPECT_EQ(view.ImageFileError(reason, 128), 0);
+  EXPECT_EQ(std::wstring(reason), L"");
   const Channels before = Read(view, 12, 10);
   const int failuresBefore = COx3Base::FailedAllocations();
-  for (const auto& [name, bytes] : cases) {
+  for (const auto& [name, bytes, why] : cases) {
     SCOPED_TRACE(name);
     WriteAll(folder.Linux("bad.oxi"), bytes);
     EXPECT_EQ(view.ReadImageFile(folder.Windows("bad.oxi").c_str(), 1), 0);
+    EXPECT_EQ(view.ImageFileError(reason, 128), 1);
+    EXPECT_EQ(std::wstring(reason), why);
     const Channels after = Read(view, 12, 10);
     EXPECT_TRUE(Same(before, after));
     int w = 0, h = 0;
@@ -161,9 +174,13 @@ TEST(Ox3ImageFiles, MalformedEngineImageFilesAreRefused) {
   }
   EXPECT_EQ(COx3Base::FailedAllocations(), failuresBefore);  // nothing tried to take hostile sizes
   EXPECT_EQ(view.ReadImageFile(folder.Windows("missing.oxi").c_str(), 1), 0);
+  view.ImageFileError(reason, 128);
+  EXPECT_EQ(std::wstring(reason), L"the file was not found");
   // A picture file is no engine image file.
   ASSERT_EQ(r.view.WriteImageFile(folder.Windows("picture.hdr").c_str(), 2), 1);
   EXPECT_EQ(view.ReadImageFile(folder.Windows("picture.hdr").c_str(), 1), 0);
+  view.ImageFileError(reason, 128);
+  EXPECT_EQ(std::wstring(reason), foreign);
 }
 
 // The view's picture reader and the texture maps share the picture loader:
@@ -196,12 +213,33 @@ TEST(Ox3ImageFiles, MalformedPicturesAreRefused) {
     WriteAll(folder.Linux("bad.hdr"), bytes);
     EXPECT_EQ(view.ReadImageFile(folder.Windows("bad.hdr").c_str(), 2), 0);
     EXPECT_TRUE(Same(before, Read(view, 12, 10)));
+    // The view and the map both say why, as the picture loader does.
+    wchar_t viewReason[256] = {}, mapReason[256] = {};
+    EXPECT_EQ(view.ImageFileError(viewReason, 256), 1);
     COx3ImageMap map;
     ASSERT_EQ(map.SetFileName(folder.Windows("bad.hdr").c_str()), 1);
     int w = -1, h = -1;
-    EXPECT_EQ(map.GetInfo(&w, &h), 0);
+    EXPECT_EQ(map.GetInfo(&w, &h, mapReason, 256), 0);
+    EXPECT_EQ(std::wstring(mapReason), std::wstring(viewReason));
+    EXPECT_NE(std::wstring(mapReason), L"");
     EXPECT_EQ(map.Load(nullptr), nullptr);
   }
+  // A missing file, and one larger than the engine loads: the size check
+  // refuses what loading would.
+  COx3ImageMap missing;
+  ASSERT_EQ(missing.SetFileName(folder.Windows("missing.hdr").c_str()), 1);
+  wchar_t missingReason[64] = {};
+  int mw = -1, mh = -1;
+  EXPECT_EQ(missing.GetInfo(&mw, &mh, missingReason, 64), 0);
+  EXPECT_EQ(std::wstring(missingReason), L"the file was not found");
+  std::string large = good;
+  large.replace(good.find("-Y 20 +X 24"), 11, "-Y 16384 +X 16384");
+  WriteAll(folder.Linux("large.hdr"), large);
+  COx3ImageMap oversized;
+  ASSERT_EQ(oversized.SetFileName(folder.Windows("large.hdr").c_str()), 1);
+  wchar_t largeReason[256] = {};
+  EXPECT_EQ(oversized.GetInfo(&mw, &mh, largeReason, 256), 0);
+  EXPECT_NE(std::wstring(largeReason).find(L"more than the limit"), std::wstring::npos) << largeReason;
   COx3ImageMap map;
   ASSERT_EQ(map.SetFileName(folder.Windows("good.hdr").c_str()), 1);
   int w = 0, h = 0;

@@ -5,7 +5,9 @@
 
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace ombrix_test;
 
@@ -150,6 +152,99 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
   EXPECT_EQ(dome.dome.NameLightsI(), 65);
 
   EXPECT_EQ(dome.dome.SetLuminanceFromView(nullptr, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
+}
+
+// A sky of radiance 1 over the upper half and a one-pixel sun (both exact
+// in Radiance HDR), so bright that it gives most of the light but not so
+// bright that the sky's lights fall below the floor of 0.2 % of the
+// strongest light and go out. The dome's lights together must give
+// a horizontal surface the light the image itself gives it, within 5 %,
+// wherever the sun sits: moved across ten columns and two rows of a
+// latitude-longitude map, and over a light probe. The image's own light is
+// summed over every pixel, each split into sub-pixels for its solid angle.
+TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool probe;
+    int width, height;
+    int column, row;   // the sun's first pixel; row 0 at the top of the file
+    float sun;         // its radiance
+  };
+  const Case cases[] = {
+      {"latitude-longitude, the sun 52 degrees high", false, 256, 128, 40, 26, 32768},
+      {"latitude-longitude, the sun one row lower", false, 256, 128, 40, 27, 32768},
+      {"light probe, the sun 38 degrees high", true, 128, 128, 60, 50, 4096},
+  };
+  for (const Case& c : cases) {
+    // Where a pixel looks (file rows top-down) and the solid angle of a
+    // sub-pixel around (u, v), v counted from the bottom.
+    const auto direction = [&](double u, double v, double& z, double& solidAngle, double du, double dv) {
+      if (!c.probe) {
+        const double lat = kPi * v - kPi / 2;
+        z = std::sin(lat);
+        solidAngle = 2 * kPi * du * kPi * dv * std::cos(lat);
+        return true;
+      }
+      const double x = 2 * u - 1, y = 2 * v - 1, r = std::sqrt(x * x + y * y);
+      if (r > 1) return false;
+      const double s = r > 1e-12 ? std::sin(kPi * r) / r : kPi;
+      z = y * s;   // +Z up, looking along +Y
+      solidAngle = kPi * s * (2 * du) * (2 * dv);
+      return true;
+    };
+    for (int step = 0; step < 10; ++step) {
+      for (int down = 0; down < (c.probe ? 1 : 2); ++down) {
+        const int sunX = c.column + step, sunRow = c.row + down;
+        SCOPED_TRACE(testing::Message() << c.name << ", sun at " << sunX << "," << sunRow);
+        TempFolder folder;
+        const int w = c.width, h = c.height;
+        std::vector<float> hdr(size_t(w) * size_t(h) * 3, 0.0f);
+        double imageLight = 0;   // the irradiance of an upward surface, over pi
+        for (int row = 0; row < h; ++row)
+          for (int x = 0; x < w; ++x) {
+            // The even sky: every direction above the horizon.
+            double z = 0, solid = 0;
+            if (!direction((x + 0.5) / w, (h - row - 0.5) / h, z, solid, 1.0 / w, 1.0 / h)) continue;
+            float value = z > 0 ? 1.0f : 0.0f;
+            if (x == sunX && row == sunRow) value = c.sun;
+            for (int k = 0; k < 3; ++k) hdr[(size_t(row) * size_t(w) + size_t(x)) * 3 + size_t(k)] = value;
+            if (value == 0) continue;
+            constexpr int kSplit = 4;
+            for (int i = 0; i < kSplit; ++i)
+              for (int j = 0; j < kSplit; ++j) {
+                const double u = (x + (i + 0.5) / kSplit) / w, v = (h - 1 - row + (j + 0.5) / kSplit) / h;
+                if (direction(u, v, z, solid, 1.0 / (w * kSplit), 1.0 / (h * kSplit)) && z > 0)
+                  imageLight += value * solid * z / kPi;
+              }
+          }
+        ASSERT_NE(stbi_write_hdr(folder.Linux("sun.hdr").c_str(), w, h, 3, hdr.data()), 0);
+
+        COx3Doc doc;
+        Dome dome(&doc, 10, 6, 5, 1);
+        ASSERT_EQ(dome.dome.PositionLights(), 65);
+        for (COx3Light* light : dome.lights) {   // each light looks where its light comes from
+          double d[3];
+          light->GetDirection(d);
+          const double reversed[3] = {-d[0], -d[1], -d[2]};
+          light->SetDirection(reversed);
+        }
+        COx3View view(&doc, L"ReadLumFile");
+        ASSERT_EQ(view.ReadImageFile(folder.Windows("sun.hdr").c_str(), 2), 1);
+        view.SetProjection(c.probe ? 6 : 5);
+        ASSERT_GT(dome.dome.SetLuminanceFromView(&view, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
+        double lightsLight = 0;
+        for (COx3Light* light : dome.lights) {
+          if (!light->IsOn()) continue;
+          double d[3];
+          light->GetDirection(d);
+          const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+          if (d[2] > 0) lightsLight += light->DirectionalIntensity() * d[2] / length;
+        }
+        EXPECT_NEAR(lightsLight, imageLight, 0.05 * imageLight);
+      }
+    }
+  }
 }
 
 // Counts from 0 to 10 000 are taken, others refused; a half of more than

@@ -335,10 +335,12 @@ TEST_F(QuarnInstanceTest, NestedObjectsKnowTheirInstancePath) {
   EXPECT_TRUE(Near(meshes[0]->BoundingBox().m_min, {9, 100, 0}));
   EXPECT_TRUE(Near(top->Geometry()->BoundingBox().m_max, {10, 101, 1}));
 
-  // A job that declines the reference gets nothing of it.
+  // A job that does not render the reference by its meshes is still
+  // handed what the reference holds.
   RecordingRender declining(doc_);
   declining.skip = top;
-  EXPECT_EQ(declining.ProcessGeometryTableEx(), 0);
+  EXPECT_EQ(declining.ProcessGeometryTableEx(), 1);
+  EXPECT_EQ(declining.asked.front(), top);
 }
 
 TEST_F(QuarnInstanceTest, MaterialFromParentComesFromTheContainingReference) {

@@ -106,8 +106,10 @@ TEST_F(QuarnRenderFrameworkTest, RenderExAsksHandsOverStartsAndOpensTheFrame) {
   RecordingJob job(doc);
   job.startMilliseconds = 2500;
   EXPECT_EQ(job.RenderEx(Context(), SIZE{0, 0}, L"Renderer", 12006), CQuarnSdkRender::render_ok);
-  EXPECT_EQ(job.calls, (Calls{L"geometry", L"lights", L"include Box", L"mesh Box", L"include Skipped", L"light Lamp",
-                              L"start", L"frame"}));
+  // An object the job does not render by its meshes is still handed over:
+  // the job may make something of its own of it.
+  EXPECT_EQ(job.calls, (Calls{L"geometry", L"lights", L"include Box", L"mesh Box", L"include Skipped", L"mesh Skipped",
+                              L"light Lamp", L"start", L"frame"}));
   EXPECT_DOUBLE_EQ(job.ElapsedTime(), 2.5);
   ASSERT_NE(job.frame, nullptr);
   EXPECT_TRUE(::IsWindow(job.frame->GetSafeHwnd()));
@@ -175,11 +177,11 @@ TEST_F(QuarnRenderFrameworkTest, RenderWindowExTakesTheImageOnceAfterTheLoop) {
     Calls calls;
   };
   const Case cases[] = {
-      {true, false, CQuarnSdkRender::render_ok, {L"start in window", L"update"}},
-      {false, false, CQuarnSdkRender::render_cancel, {L"start in window", L"update"}},
+      {true, false, CQuarnSdkRender::render_ok, {L"start", L"start in window", L"update"}},
+      {false, false, CQuarnSdkRender::render_cancel, {L"start", L"start in window", L"update"}},
       // Escape in the view stops the job once; the loop runs on until the
       // job says it ended.
-      {false, true, CQuarnSdkRender::render_cancel, {L"start in window", L"stop", L"update"}},
+      {false, true, CQuarnSdkRender::render_cancel, {L"start", L"start in window", L"stop", L"update"}},
   };
   for (const Case& c : cases) {
     RecordingJob job(doc);
@@ -199,7 +201,8 @@ TEST_F(QuarnRenderFrameworkTest, RenderWindowExTakesTheImageOnceAfterTheLoop) {
   declined.loops = 3;
   EXPECT_EQ(declined.RenderWindowEx(Context(), doc->ActiveView(), RECT{0, 0, 40, 30}, false),
             CQuarnSdkRender::render_cancel);
-  EXPECT_EQ(declined.calls, (Calls{L"geometry", L"lights", L"start in window"}));
+  // The job starts after the hand-over, as for a window; declining ends it.
+  EXPECT_EQ(declined.calls, (Calls{L"geometry", L"lights", L"start"}));
 }
 
 TEST_F(QuarnRenderFrameworkTest, DropTargetsAreOfferedInEnableOrderUntilDestroyed) {

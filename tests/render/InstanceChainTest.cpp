@@ -11,9 +11,12 @@
 
 #include "VantorTest.h"
 #include "core/VantorObjectProperties.h"
+#include "objects/VantorPlantUserData.h"
+#include "objects/VantorRpcUserData.h"
 #include "render/QnOxMesh.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorOxRender.h"
+#include "render/VantorSceneObjectTranslation.h"
 #include "settings/VantorObjectUserData.h"
 
 namespace {
@@ -47,6 +50,13 @@ CVantorObjectUserData* Record(int style) {
   record->m_MappingXAxis = LX_3dVector(1, 0, 0);
   record->m_MappingYAxis = LX_3dVector(0, 1, 0);
   record->m_MappingZAxis = LX_3dVector(0, 0, 1);
+  return record;
+}
+
+// Copies of objects take the record along, as they do the records the
+// pages make.
+LX_UserData* Copied(LX_UserData* record) {
+  record->m_userdata_copycount = 1;
   return record;
 }
 
@@ -84,6 +94,15 @@ class InstanceChainTest : public VantorTest {
     CQuarnInstanceObject* reference = Blocks().CreateInstanceObject(block, xform);
     if (reference != nullptr && style >= 0) reference->AttachAttributeUserData(Record(style));
     return reference;
+  }
+
+  // Translates the model with a job of the product.
+  void Render() {
+    Raytrace()->EventWatcher().SetAllDirty();
+    TranslateOnly job(doc, Raytrace());
+    EXPECT_EQ(job.RenderEx(CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui), SIZE{8, 6},
+                           L"Test render", 12006),
+              CQuarnSdkRender::render_ok);
   }
 
   // Translates the model; the one engine mesh it made.
@@ -186,4 +205,68 @@ TEST_F(InstanceChainTest, TheChainComesFromTheObjectReference) {
   EXPECT_EQ(chain.references[0].object, r0);
   EXPECT_EQ(chain.references[1].object, r1);
   EXPECT_EQ((chain.xform * LX_3dPoint(0, 0, 0)).DistanceTo(LX_3dPoint(10, 1, 0)), 0);
+}
+
+// Plants and RPC objects inside blocks are found through the instance the
+// host hands them over in: the job keeps their meshes out of the scene,
+// and the render counts each of them once for each reference that places
+// them (the records hold no plant or RPC content yet).
+TEST_F(InstanceChainTest, PlantsAndRpcObjectsInsideBlocksAreFoundAndLeftOut) {
+  struct Case {
+    const char* name;
+    bool plantOnSquare, rpcOnSquare, plantOnReference, nested;
+    int leftOut;
+  };
+  const Case cases[] = {
+      {"a plain block renders its square", false, false, false, false, 0},
+      {"a plant record on the square", true, false, false, false, 2},
+      {"an RPC record on the square", false, true, false, false, 2},
+      {"a plant block: the record on the references", false, false, true, false, 2},
+      {"an RPC record two blocks down", false, true, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = Host().NewDocument();
+    CQuarnObject* square = doc->AddMeshObject(Square());
+    ASSERT_NE(square, nullptr);
+    if (c.plantOnSquare) {
+      ASSERT_TRUE(square->AttachAttributeUserData(Copied(new CVantorPlantUserData())));
+    }
+    if (c.rpcOnSquare) {
+      ASSERT_TRUE(square->AttachAttributeUserData(Copied(new CVantorRpcUserData())));
+    }
+    int block = Block(L"Inner", {square});
+    ASSERT_GE(block, 0);
+    if (c.nested) block = Block(L"Outer", {Place(block, Move(1, 0, 0))});
+    std::vector<CQuarnInstanceObject*> references;
+    for (const double x : {10.0, 20.0}) {
+      CQuarnInstanceObject* reference = Place(block, Move(x, 0, 0));
+      ASSERT_NE(reference, nullptr);
+      if (c.plantOnReference) {
+        ASSERT_TRUE(reference->AttachAttributeUserData(new CVantorPlantUserData()));
+      }
+      references.push_back(reference);
+    }
+    const bool holds = c.plantOnSquare || c.rpcOnSquare;
+    EXPECT_EQ(BlockHoldsPlantOrRpc(references[0]), holds);
+
+    // The square as the host hands it over: the instance and the transform
+    // into the world.
+    const CQuarnObject* inner = Blocks()[Blocks().FindInstanceDefinition(L"Inner")].Object(0);
+    std::vector<const CQuarnInstanceObject*> path{references[1]};
+    if (c.nested) path.push_back(static_cast<const CQuarnInstanceObject*>(Blocks()[block].Object(0)));
+    const CQuarnObject* instance = nullptr;
+    LX_Xform xform;
+    ASSERT_TRUE(FindBlockInstance(CQuarnObjRef(inner, path), instance, xform));
+    EXPECT_EQ(instance, references[1]);
+    EXPECT_EQ((xform * LX_3dPoint(0, 0, 0)).DistanceTo(LX_3dPoint(c.nested ? 21 : 20, 0, 0)), 0);
+    EXPECT_FALSE(FindBlockInstance(CQuarnObjRef(references[0]), instance, xform));
+    EXPECT_EQ(instance, nullptr);
+    EXPECT_TRUE(xform.IsIdentity());
+
+    Render();
+    CVantorOxDoc* oxDoc = Raytrace()->OxDoc();
+    EXPECT_EQ(oxDoc->Meshes().Count(), c.leftOut == 0 ? 2 : 0);
+    EXPECT_EQ(oxDoc->ObjectsLeftOut(), c.leftOut);
+  }
 }

@@ -239,12 +239,15 @@ TEST_F(QnOxRenderTest, EachObjectGetsAnEngineMeshWithItsMaterial) {
   plugin->EventWatcher().SetAllDirty();
   CountingJob job(doc, plugin);
   ASSERT_EQ(Render(job), CQuarnSdkRender::render_ok);
-  // Plants and RPC objects are not rendered by their meshes.
+  // Plants and RPC objects are not rendered by their meshes; they are
+  // handed over all the same, and left out (and counted) while their
+  // records hold no content.
   for (const CQuarnObject* object : {static_cast<const CQuarnObject*>(plant), static_cast<const CQuarnObject*>(rpc),
                                      static_cast<const CQuarnObject*>(plantGeometry)})
     EXPECT_FALSE(job.IncludeObjectMeshes(CQuarnObjRef(object)));
   EXPECT_TRUE(job.IncludeObjectMeshes(CQuarnObjRef(box)));
-  EXPECT_EQ(job.meshes, 3);
+  EXPECT_EQ(job.meshes, 6);
+  EXPECT_EQ(plugin->OxDoc()->ObjectsLeftOut(), 3);
 
   // Each mesh has its object's material and render properties.
   CVantorOxDoc* oxDoc = plugin->OxDoc();

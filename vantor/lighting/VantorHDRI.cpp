@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 #include "core/VantorApp.h"
@@ -114,37 +115,59 @@ bool CVantorHDRI::Write(LX_BinaryArchive& archive) {
   return true;
 }
 
+namespace {
+
+// Begins a chunk of the record; skipped is set (and the chunk ended again)
+// when it is of a version this build does not read. True when the chunk
+// was begun and is open, or was skipped and ended cleanly.
+bool BeginRecordChunk(LX_BinaryArchive& archive, unsigned int typecode, int& minor, bool& skipped) {
+  int major = 0;
+  if (!archive.BeginReadChunk(typecode, &major, &minor)) return false;
+  if (major == 1 && minor >= 0) return true;
+  skipped = true;
+  return archive.EndReadChunk();
+}
+
+}  // namespace
+
 bool CVantorHDRI::Read(LX_BinaryArchive& archive) {
   delete m_pLightDome;
   m_pLightDome = nullptr;
   Reset();
-  if (!BeginVersionOneChunk(archive, VANTOR_DOCUMENT_CHUNK)) return false;
-  bool ok = false;
+  m_bSkipped = false;
   int minor = 0;
+  if (!BeginRecordChunk(archive, VANTOR_DOCUMENT_CHUNK, minor, m_bSkipped)) return false;
+  if (m_bSkipped) return true;
+  const bool ok = ReadContent(archive);
+  return archive.EndReadChunk() && ok;
+}
+
+bool CVantorHDRI::ReadContent(LX_BinaryArchive& archive) {
+  int minor = 0;
+  if (!BeginRecordChunk(archive, LX_ANONYMOUS_CHUNK, minor, m_bSkipped)) return false;
+  if (m_bSkipped) return true;
   bool hasDome = false;
-  if (BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK, &minor)) {
-    ok = archive.ReadBool(&m_bEnabled) && archive.ReadString(m_FileName) && archive.ReadDouble(&m_dMultiplierA) &&
-         archive.ReadDouble(&m_dMultiplierB) && archive.ReadInt(&m_nSavedId) && archive.ReadBool(&hasDome);
-    if (ok && minor >= 1)
-      ok = archive.ReadDouble(&m_dRotation) && archive.ReadDouble(&m_dBlurAmount) && archive.ReadInt(&m_nBlurSamples);
-    if (ok && minor >= 2) {
-      int projection = 0;
-      ok = archive.ReadInt(&projection);
-      if (ok && (projection == 5 || projection == 6)) m_nProjection = projection;
-    }
-    if (ok && minor >= 3) {
-      ok = archive.ReadDouble(&m_dTransparency);
-      if (ok) m_dTransparency = std::clamp(m_dTransparency, 0.0, 1.0);
-    }
-    if (!archive.EndReadChunk()) ok = false;
+  bool ok = archive.ReadBool(&m_bEnabled) && archive.ReadString(m_FileName) && archive.ReadDouble(&m_dMultiplierA) &&
+            archive.ReadDouble(&m_dMultiplierB) && archive.ReadInt(&m_nSavedId) && archive.ReadBool(&hasDome);
+  if (ok && minor >= 1)
+    ok = archive.ReadDouble(&m_dRotation) && archive.ReadDouble(&m_dBlurAmount) && archive.ReadInt(&m_nBlurSamples);
+  if (ok && minor >= 2) {
+    int projection = 0;
+    ok = archive.ReadInt(&projection);
+    if (ok && (projection == 5 || projection == 6)) m_nProjection = projection;
   }
-  if (ok) {
-    ok = BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK);
-    if (ok) {
-      if (hasDome && m_pLightDome != nullptr) ok = m_pLightDome->Read(archive);
-      if (!archive.EndReadChunk()) ok = false;
-    }
+  if (ok && minor >= 3) {
+    ok = archive.ReadDouble(&m_dTransparency);
+    // A value that is no number is opaque.
+    if (ok) m_dTransparency = std::isnan(m_dTransparency) ? 0.0 : std::clamp(m_dTransparency, 0.0, 1.0);
   }
-  if (!archive.EndReadChunk()) ok = false;
-  return ok;
+  if (!archive.EndReadChunk() || !ok) return false;
+
+  if (!BeginRecordChunk(archive, LX_ANONYMOUS_CHUNK, minor, m_bSkipped)) return false;
+  if (m_bSkipped) return true;
+  if (hasDome && m_pLightDome != nullptr) {
+    ok = m_pLightDome->Read(archive);
+    if (ok && m_pLightDome->WasSkipped()) m_bSkipped = true;
+  }
+  return archive.EndReadChunk() && ok;
 }

@@ -48,9 +48,12 @@ class CVantorHDRI {
   void NotifyChanged();
 
   // The record form; a successful write clears the modified flag. Reading
-  // starts from Reset.
+  // starts from Reset. A record holding a chunk of another major version
+  // (its own chunks or its dome's) is stepped over: true, and WasSkipped
+  // tells; what was read before is no record of this build's.
   bool Write(LX_BinaryArchive& archive);
   bool Read(LX_BinaryArchive& archive);
+  bool WasSkipped() const { return m_bSkipped; }
 
   // ---- Fields, in this order
   bool m_bModified = false;
@@ -68,4 +71,10 @@ class CVantorHDRI {
   int m_nTableIndex = -1;
   int m_nSavedId = -1;
   bool m_bTemporary = false;
+
+ private:
+  // Reads the two chunks inside the record's own.
+  bool ReadContent(LX_BinaryArchive& archive);
+
+  bool m_bSkipped = false;
 };

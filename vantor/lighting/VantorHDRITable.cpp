@@ -2,6 +2,8 @@
 
 #include <QuarnSdk.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -89,6 +91,7 @@ int CVantorHDRITable::FindByName(const wchar_t* name) const {
 void CVantorHDRITable::Empty(bool addDefault) {
   for (CVantorHDRI* hdri : m_Entries) delete hdri;
   m_Entries.Empty();
+  m_Kept.clear();
   if (addDefault) AddDefault();
 }
 
@@ -119,40 +122,71 @@ bool CVantorHDRITable::Write(LX_BinaryArchive& archive) {
   // Entry 0 is never written: a saved id left from a read would map an
   // environment to it.
   if (CVantorHDRI* first = At(0)) first->m_nSavedId = -1;
+  CVantorSavedIdCounter ids(m_Kept, 1);
   int saved = 0;
   for (int i = 1; i < Count(); ++i) {
     CVantorHDRI* hdri = At(i);
     if (hdri == nullptr) continue;
     hdri->m_nSavedId = -1;
-    if (!hdri->m_bTemporary && IsHDRIInUse(environments, i)) hdri->m_nSavedId = ++saved;
+    if (!hdri->m_bTemporary && IsHDRIInUse(environments, i)) {
+      hdri->m_nSavedId = ids.Next();
+      ++saved;
+    }
   }
-  if (!WriteTableCount(archive, saved)) return false;
+  if (!WriteTableCount(archive, saved + static_cast<int>(m_Kept.size()))) return false;
+  // In the order of the saved ids: entries are numbered in table order,
+  // kept ones hold theirs.
+  std::vector<const CVantorKeptTableEntry*> kept;
+  for (const CVantorKeptTableEntry& entry : m_Kept) kept.push_back(&entry);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const auto* a, const auto* b) { return a->m_nSavedId < b->m_nSavedId; });
+  auto next = kept.begin();
+  const auto writeKeptUpTo = [&](int savedId) {
+    for (; next != kept.end() && (*next)->m_nSavedId < savedId; ++next)
+      if (!(*next)->Write(archive)) return false;
+    return true;
+  };
   for (int i = 1; i < Count(); ++i) {
     CVantorHDRI* hdri = At(i);
     if (hdri == nullptr || hdri->m_nSavedId < 0) continue;
+    if (!writeKeptUpTo(hdri->m_nSavedId)) return false;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
     if (!wrapper.IsOpen() || !hdri->Write(archive) || !wrapper.End()) return false;
   }
-  return true;
+  return writeKeptUpTo(INT_MAX);
 }
 
 bool CVantorHDRITable::Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive) {
   int count = 0;
   if (!ReadTableCount(archive, count)) return false;
   std::vector<std::unique_ptr<CVantorHDRI>> entries;
+  std::vector<CVantorKeptTableEntry> kept;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorHDRI> hdri(new (std::nothrow) CVantorHDRI(doc));
     if (hdri == nullptr) return false;
     int major = 0, minor = 0;
     if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
-    const bool ok = hdri->Read(archive);
+    const uint64_t start = archive.CurrentPosition();
+    bool ok = hdri->Read(archive);
+    if (ok && hdri->WasSkipped()) {
+      // A newer writer's entry: kept whole, under the saved id of its place
+      // (entry 0 is never written, so the first place is 1).
+      CVantorKeptTableEntry entry;
+      entry.m_nSavedId = i + 1;
+      ok = entry.Read(archive, start, major, minor);
+      if (ok) kept.push_back(std::move(entry));
+      hdri.reset();
+    }
     if (!archive.EndReadChunk() || !ok) return false;
-    entries.push_back(std::move(hdri));
+    if (hdri != nullptr) entries.push_back(std::move(hdri));
   }
 
   for (CVantorHDRI* hdri : m_Entries)
     if (hdri != nullptr) hdri->m_nSavedId = -1;
-  if (replace && count > 0) Empty(true);
+  if (replace && count > 0) {
+    Empty(true);
+    m_Kept = std::move(kept);
+  }
   if (Count() == 0) AddDefault();
   for (auto& hdri : entries) {
     const int found = replace ? -1 : FindByName(DomeName(*hdri));

@@ -10,9 +10,18 @@
 // form. Only entries that are not temporary and that a live named
 // environment uses are written. Readers read every entry before the table
 // changes.
+//
+// A stored entry of a version this build does not read is kept as it was
+// stored (CVantorKeptTableEntry) when a replacing read takes the table: it
+// is no entry of the table, and the next document write puts it back under
+// the saved id it had.
 #pragma once
 
 #include <lattix.h>
+
+#include <vector>
+
+#include "lighting/VantorKeptTableEntry.h"
 
 class CVantorHDRI;
 class CVantorNamedEnvironmentTable;
@@ -43,7 +52,8 @@ class CVantorHDRITable {
   // The first entry that is not temporary, has a dome and whose dome has
   // the name (without regard to case); -1 for none or an empty name.
   int FindByName(const wchar_t* name) const;
-  // Deletes every entry; with the flag, then the default.
+  // Deletes every entry (the kept ones too); with the flag, then the
+  // default.
   void Empty(bool addDefault);
 
   // Runs the HDR image dialog over a copy of entry index's dome: -3 index
@@ -56,6 +66,8 @@ class CVantorHDRITable {
 
   LX_SimpleArray<CVantorHDRI*> m_Entries;   // owned
   CVantorOxDoc* m_pOxDoc = nullptr;          // not owned
+  // Stored entries this build cannot read; emptied with the table.
+  std::vector<CVantorKeptTableEntry> m_Kept;
 };
 
 // Whether a live record of the named-environment table uses the entry.

@@ -169,7 +169,12 @@ CVantorLightDome& CVantorLightDome::operator=(const CVantorLightDome& src) {
 
 CVantorLightDome::~CVantorLightDome() = default;
 
-float CVantorLightDome::ClampDomeOutput(float output) { return std::clamp(output, 0.0f, 10.0f); }
+// A value that is no number at all (from a damaged model) would light every
+// pixel white; it counts as no light.
+float CVantorLightDome::ClampDomeOutput(float output) {
+  if (!std::isfinite(output)) return 0.0f;
+  return std::clamp(output, 0.0f, 10.0f);
+}
 
 float CVantorLightDome::SetDownOutput(float output) {
   const float previous = m_fDownOutput;
@@ -264,8 +269,13 @@ bool CVantorLightDome::Write(LX_BinaryArchive& archive) const {
 }
 
 bool CVantorLightDome::Read(LX_BinaryArchive& archive) {
-  int minor = 0;
-  if (!BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK, &minor)) return false;
+  m_bSkipped = false;
+  int major = 0, minor = 0;
+  if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
+  if (major != 1 || minor < 0) {
+    m_bSkipped = true;
+    return archive.EndReadChunk();
+  }
   LX_wString name;
   int horz = 0, vert = 0, upHorz = 0, upVert = 0;
   float down = 0, up = 0;

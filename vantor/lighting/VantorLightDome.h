@@ -50,15 +50,19 @@ class CVantorLightDome : public COx3LightDome {
   bool GetName(LX_wString& name) const;
 
   // Chunk form; the chunk is ended also after a failure. Reading fails when
-  // the chunk is not there or not of major version 1, a field is missing
-  // or an engine setter refuses a value.
+  // the chunk is not there, a field is missing or an engine setter refuses
+  // a value. A chunk of another major version (or a negative minor) is
+  // stepped over: true, with nothing read (see WasSkipped).
   bool Write(LX_BinaryArchive& archive) const;
   bool Read(LX_BinaryArchive& archive);
+  // Whether the last Read stepped over a chunk of another version.
+  bool WasSkipped() const { return m_bSkipped; }
   // Flat form; reading ignores the engine setters' answers.
   bool WriteFlat(LX_BinaryArchive& archive) const;
   bool ReadFlat(LX_BinaryArchive& archive);
 
-  // Outputs are kept within 0..10; the setters answer the previous value.
+  // Outputs are kept within 0..10 (a value that is not finite is 0); the
+  // setters answer the previous value.
   static float ClampDomeOutput(float output);
   float SetDownOutput(float output);
   float SetUpOutput(float output);
@@ -114,4 +118,7 @@ class CVantorLightDome : public COx3LightDome {
   bool m_bIncludeTopRow = false;
   LX_wString m_BitmapFile;
   COx3Doc* m_pOxDoc = nullptr;   // not owned
+
+ private:
+  bool m_bSkipped = false;
 };

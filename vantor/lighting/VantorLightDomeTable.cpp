@@ -2,6 +2,8 @@
 
 #include <QuarnSdk.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -69,6 +71,7 @@ int CVantorLightDomeTable::FindByName(const wchar_t* name) const {
 void CVantorLightDomeTable::DeleteAll() {
   for (CVantorLightDome* dome : m_Domes) delete dome;
   m_Domes.Empty();
+  m_Kept.clear();
 }
 
 LX_wString CVantorLightDomeTable::UniqueName(const wchar_t* base) const {
@@ -147,23 +150,46 @@ bool CVantorLightDomeTable::Delete(int index) {
 }
 
 bool CVantorLightDomeTable::Write(LX_BinaryArchive& archive) {
+  CVantorSavedIdCounter ids(m_Kept, 0);
   int saved = 0;
-  for (CVantorLightDome* dome : m_Domes)
-    if (dome != nullptr) dome->m_nSavedId = dome->m_bDeleted ? -1 : saved++;
-  if (!WriteTableCount(archive, saved)) return false;
+  for (CVantorLightDome* dome : m_Domes) {
+    if (dome == nullptr) continue;
+    dome->m_nSavedId = dome->m_bDeleted ? -1 : ids.Next();
+    if (!dome->m_bDeleted) ++saved;
+  }
+  if (!WriteTableCount(archive, saved + static_cast<int>(m_Kept.size()))) return false;
+  // In the order of the saved ids: live domes are numbered in table order,
+  // kept ones hold theirs.
+  std::vector<const CVantorKeptTableEntry*> kept;
+  for (const CVantorKeptTableEntry& entry : m_Kept) kept.push_back(&entry);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const auto* a, const auto* b) { return a->m_nSavedId < b->m_nSavedId; });
+  auto next = kept.begin();
+  const auto writeKeptUpTo = [&](int savedId) {
+    for (; next != kept.end() && (*next)->m_nSavedId < savedId; ++next)
+      if (!(*next)->Write(archive)) return false;
+    return true;
+  };
   for (const CVantorLightDome* dome : m_Domes) {
     if (dome == nullptr || dome->m_nSavedId < 0) continue;
+    if (!writeKeptUpTo(dome->m_nSavedId)) return false;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
     if (!wrapper.IsOpen() || !dome->Write(archive) || !wrapper.End()) return false;
   }
-  return true;
+  return writeKeptUpTo(INT_MAX);
 }
 
 namespace {
 
-// Puts domes read from a document into the table (see the header).
-void Merge(CVantorLightDomeTable& table, DomeList& domes, bool replace, bool keepSavedIds) {
-  if (replace && !domes.empty()) table.DeleteAll();
+// Puts domes read from a document into the table (see the header). A
+// replacing read of any stored dome empties the table first, and the domes
+// it could not read are kept in their place.
+void Merge(CVantorLightDomeTable& table, DomeList& domes, std::vector<CVantorKeptTableEntry>& kept, bool replace,
+           int count, bool keepSavedIds) {
+  if (replace && count > 0) {
+    table.DeleteAll();
+    table.m_Kept = std::move(kept);
+  }
   for (auto& dome : domes) {
     if (!replace) {
       const int existing = table.FindByName(NameOf(*dome));
@@ -186,18 +212,28 @@ bool CVantorLightDomeTable::Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchi
   // One dome is made at a time, for a dome that is there: a count beyond
   // the domes present fails at the first missing one.
   DomeList domes;
+  std::vector<CVantorKeptTableEntry> kept;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorLightDome> dome(new CVantorLightDome(doc));
     if (dome == nullptr) return false;
     int major = 0, minor = 0;
     if (!archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
-    const bool ok = dome->Read(archive);
+    const uint64_t start = archive.CurrentPosition();
+    bool ok = dome->Read(archive);
+    if (ok && dome->WasSkipped()) {
+      // A newer writer's dome: kept whole, under the saved id of its place.
+      CVantorKeptTableEntry entry;
+      entry.m_nSavedId = i;
+      ok = entry.Read(archive, start, major, minor);
+      if (ok) kept.push_back(std::move(entry));
+      dome.reset();
+    }
     if (!archive.EndReadChunk() || !ok) return false;
-    domes.push_back(std::move(dome));
+    if (dome != nullptr) domes.push_back(std::move(dome));
   }
   for (CVantorLightDome* dome : m_Domes)
     if (dome != nullptr) dome->m_nSavedId = -1;
-  Merge(*this, domes, replace, true);
+  Merge(*this, domes, kept, replace, count, true);
   return true;
 }
 
@@ -219,6 +255,7 @@ bool CVantorLightDomeTable::ReadOld(bool replace, LX_BinaryArchive& archive) {
     if (dome == nullptr || !dome->ReadFlat(archive)) return false;
     domes.push_back(std::move(dome));
   }
-  Merge(*this, domes, replace, false);
+  std::vector<CVantorKeptTableEntry> none;
+  Merge(*this, domes, none, replace, count, false);
   return true;
 }

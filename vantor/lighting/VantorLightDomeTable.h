@@ -16,9 +16,18 @@
 // domes take the table's place (when there are any); without it a stored
 // dome whose name a live dome has lends that dome its saved id, and the
 // others are appended.
+//
+// A stored dome of a version this build does not read is kept as it was
+// stored (CVantorKeptTableEntry) when a replacing read takes the table: it
+// is not in the list of domes, and the next document write puts it back
+// under the saved id it had. The older form cannot carry it.
 #pragma once
 
 #include <lattix.h>
+
+#include <vector>
+
+#include "lighting/VantorKeptTableEntry.h"
 
 class CVantorLightDome;
 class CVantorOxDoc;
@@ -64,4 +73,6 @@ class CVantorLightDomeTable {
   bool ReadOld(bool replace, LX_BinaryArchive& archive);
 
   LX_SimpleArray<CVantorLightDome*> m_Domes;   // owned
+  // Stored domes this build cannot read; emptied with the table.
+  std::vector<CVantorKeptTableEntry> m_Kept;
 };

@@ -54,6 +54,7 @@ CVantorNamedEnvironmentTable::~CVantorNamedEnvironmentTable() { Empty(); }
 void CVantorNamedEnvironmentTable::Empty() {
   for (CVantorNamedEnvironment* environment : m_Environments) delete environment;
   m_Environments.Empty();
+  m_Kept.clear();
   m_nCurrent = 0;
 }
 
@@ -154,7 +155,7 @@ bool CVantorNamedEnvironmentTable::Write(LX_BinaryArchive& archive) const {
   int live = 0;
   for (const CVantorNamedEnvironment* environment : m_Environments)
     live += environment != nullptr && !environment->m_bDeleted;
-  if (!WriteTableCount(archive, live)) return false;
+  if (!WriteTableCount(archive, live + static_cast<int>(m_Kept.size()))) return false;
   for (const CVantorNamedEnvironment* environment : m_Environments) {
     if (environment == nullptr || environment->m_bDeleted) continue;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
@@ -162,16 +163,23 @@ bool CVantorNamedEnvironmentTable::Write(LX_BinaryArchive& archive) const {
     if (!wrapper.IsOpen() || !archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0)) return false;
     if (!environment->Write(archive) || !wrapper.End()) return false;
   }
+  for (const CVantorKeptTableEntry& entry : m_Kept)
+    if (!entry.Write(archive)) return false;
   return true;
 }
 
 namespace {
 
 // Puts records read from a document into the table (see the header); a
-// replacing read that brought records loads record 0 into the document.
-void Merge(CVantorNamedEnvironmentTable& table, EnvironmentList& environments, bool replace, CVantorOxDoc* doc) {
-  const bool replaced = replace && !environments.empty();
-  if (replaced) table.Empty();
+// replacing read of any stored record empties the table first, keeps the
+// records it could not read, and loads record 0 into the document.
+void Merge(CVantorNamedEnvironmentTable& table, EnvironmentList& environments,
+           std::vector<CVantorKeptTableEntry>& kept, bool replace, int count, CVantorOxDoc* doc) {
+  const bool replaced = replace && count > 0;
+  if (replaced) {
+    table.Empty();
+    table.m_Kept = std::move(kept);
+  }
   for (auto& environment : environments) {
     if (!replace && table.FindByName(environment->m_Name) >= 0) continue;
     table.Append(environment.release());
@@ -190,14 +198,25 @@ bool CVantorNamedEnvironmentTable::Read(CVantorOxDoc* doc, bool replace, LX_Bina
   // One record is made at a time, for a record that is there: a count
   // beyond the records present fails at the first missing one.
   EnvironmentList environments;
+  std::vector<CVantorKeptTableEntry> kept;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment(doc));
-    if (environment == nullptr || !BeginVersionOneChunk(archive, LX_ANONYMOUS_CHUNK)) return false;
-    const bool ok = environment->Read(archive);
+    int major = 0, minor = 0;
+    if (environment == nullptr || !archive.BeginReadChunk(LX_ANONYMOUS_CHUNK, &major, &minor)) return false;
+    const uint64_t start = archive.CurrentPosition();
+    // A frame or a record of another version is a newer writer's: it is
+    // kept whole, never read as an environment of defaults.
+    bool ok = major == 1 && minor >= 0 && environment->Read(archive);
+    if (!(major == 1 && minor >= 0) || (ok && environment->WasSkipped())) {
+      CVantorKeptTableEntry entry;
+      ok = entry.Read(archive, start, major, minor);
+      if (ok) kept.push_back(std::move(entry));
+      environment.reset();
+    }
     if (!archive.EndReadChunk() || !ok) return false;
-    environments.push_back(std::move(environment));
+    if (environment != nullptr) environments.push_back(std::move(environment));
   }
-  Merge(*this, environments, replace, doc);
+  Merge(*this, environments, kept, replace, count, doc);
   return true;
 }
 
@@ -222,7 +241,8 @@ bool CVantorNamedEnvironmentTable::ReadOld(bool replace, LX_BinaryArchive& archi
     if (environment == nullptr || !environment->ReadFlat(archive)) return false;
     environments.push_back(std::move(environment));
   }
-  Merge(*this, environments, replace, readInto != nullptr ? readInto : doc);
+  std::vector<CVantorKeptTableEntry> none;
+  Merge(*this, environments, none, replace, count, readInto != nullptr ? readInto : doc);
   return true;
 }
 

@@ -17,9 +17,19 @@
 // records take the table's place (when there are any) and record 0 is
 // loaded into the engine document, so that the model opens on it; without
 // it records whose names the table has are dropped.
+//
+// A stored record of a version this build does not read is no environment
+// of the table: a replacing read keeps it as it was stored
+// (CVantorKeptTableEntry), and the next document write puts it back. It is
+// not offered to the user, and neither the older form nor an environment
+// file carries it.
 #pragma once
 
 #include <lattix.h>
+
+#include <vector>
+
+#include "lighting/VantorKeptTableEntry.h"
 
 class CVantorNamedEnvironment;
 class CVantorOxDoc;
@@ -32,7 +42,7 @@ class CVantorNamedEnvironmentTable {
   CVantorNamedEnvironmentTable(const CVantorNamedEnvironmentTable&) = delete;
   CVantorNamedEnvironmentTable& operator=(const CVantorNamedEnvironmentTable&) = delete;
 
-  // Deletes every record and makes index 0 current.
+  // Deletes every record (the kept ones too) and makes index 0 current.
   void Empty();
   // An empty table gets a first record from the document (captured from it
   // when there is one), current.
@@ -79,6 +89,8 @@ class CVantorNamedEnvironmentTable {
 
   int m_nCurrent = 0;
   LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned
+  // Stored records this build cannot read.
+  std::vector<CVantorKeptTableEntry> m_Kept;
 };
 
 // Makes the environment of a tree item current for the object's life and

@@ -173,6 +173,8 @@ void CQnOxDoc::DeleteGeometry() {
     delete mesh;
   }
   m_Meshes.SetCount(0);
+  m_LeftOut.clear();
+  std::erase_if(m_RefusedPictures, [](const RefusedPicture& p) { return !p.ofLights; });
 }
 
 void CQnOxDoc::DeletePlants() {
@@ -191,6 +193,41 @@ void CQnOxDoc::DeleteLights() {
     delete light;
   }
   m_Lights.SetCount(0);
+  std::erase_if(m_RefusedPictures, [](const RefusedPicture& p) { return p.ofLights; });
+}
+
+void CQnOxDoc::NotePictureRefused(const wchar_t* file, const wchar_t* reason, bool ofLights) {
+  // A picture used by many meshes is noted once.
+  for (const RefusedPicture& noted : m_RefusedPictures)
+    if (noted.ofLights == ofLights && _wcsicmp(noted.file.c_str(), file != nullptr ? file : L"") == 0) return;
+  RefusedPicture picture;
+  picture.file = file != nullptr ? file : L"";
+  picture.reason = reason != nullptr ? reason : L"";
+  picture.ofLights = ofLights;
+  m_RefusedPictures.push_back(std::move(picture));
+}
+
+void CQnOxDoc::NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId) {
+  for (const auto& [object, instance] : m_LeftOut)
+    if (LX_UuidCompare(object, objectId) == 0 && LX_UuidCompare(instance, instanceId) == 0) return;
+  m_LeftOut.emplace_back(objectId, instanceId);
+}
+
+void CQnOxDoc::PrintSceneNotes() const {
+  std::vector<std::wstring> told;
+  for (const RefusedPicture& picture : m_RefusedPictures) {
+    // A file is one picture, whichever way its name is written.
+    const auto same = [&](const std::wstring& file) { return _wcsicmp(file.c_str(), picture.file.c_str()) == 0; };
+    if (std::any_of(told.begin(), told.end(), same)) continue;
+    told.push_back(picture.file);
+    QuarnApp().Print(LocalizeString(L"The picture \"%s\" was not used: %s.\n", 1971), picture.file.c_str(),
+                     picture.reason.c_str());
+  }
+  const int leftOut = ObjectsLeftOut();
+  if (leftOut == 1)
+    QuarnApp().Print(LocalizeString(L"1 object with plant or RPC content was not rendered.\n", 1972));
+  else if (leftOut > 1)
+    QuarnApp().Print(LocalizeString(L"%d objects with plant or RPC content were not rendered.\n", 1973), leftOut);
 }
 
 CQnOxMesh* CQnOxDoc::FindMesh(const LX_UUID& objectId) const {

@@ -15,6 +15,10 @@
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "render/QnOxViewSettings.h"
 
 class CQuarnDoc;
@@ -79,6 +83,20 @@ class CQnOxDoc : public COx3Doc {
   // The first mesh of the scene made for the host object, or null.
   CQnOxMesh* FindMesh(const LX_UUID& objectId) const;
 
+  // ---- What the scene lacks, told at every render of it
+  // A picture that cannot be used, with the loader's reason. Pictures of
+  // the geometry (textures, decals) are forgotten with the geometry, those
+  // of the lights (HDR image, light-dome bitmap) with the lights.
+  void NotePictureRefused(const wchar_t* file, const wchar_t* reason, bool ofLights);
+  // An object with plant or RPC content that the render leaves out, by its
+  // id and the id of the block reference it lies in (nil outside blocks);
+  // each is counted once. Forgotten with the geometry.
+  void NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId);
+  int ObjectsLeftOut() const { return static_cast<int>(m_LeftOut.size()); }
+  // One line for each refused picture (by file, once) and one line with
+  // the number of objects left out.
+  void PrintSceneNotes() const;
+
   // A new engine view of the document for a host viewport: the document's
   // view settings, the viewport's camera and lens, an image of at least
   // 32 x 32 pixels, the projection (1 for a parallel viewport; otherwise
@@ -123,6 +141,13 @@ class CQnOxDoc : public COx3Doc {
   LX_SimpleArray<COx3Wave*> m_Waves;
   LX_SimpleArray<CQnOxLight*> m_Lights;
   LX_SimpleArray<CQnOxMesh*> m_Meshes;
+
+  struct RefusedPicture {
+    std::wstring file, reason;
+    bool ofLights = false;
+  };
+  std::vector<RefusedPicture> m_RefusedPictures;
+  std::vector<std::pair<LX_UUID, LX_UUID>> m_LeftOut;
 };
 
 // The progress line of a render for the engine's stage code and the

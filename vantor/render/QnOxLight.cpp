@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "lighting/VantorHDRI.h"
@@ -68,6 +69,9 @@ void TurnAboutUp(COx3Light* light, double radians) {
   const double turned[3] = {d[0] * c - d[1] * sn, d[0] * sn + d[1] * c, d[2]};
   light->SetDirection(turned);
 }
+
+// Room for the engine's reason a picture cannot be read.
+constexpr int kPictureReasonLength = 256;
 
 bool EndsWithNoCase(const wchar_t* text, const wchar_t* tail) {
   const size_t n = wcslen(text), m = wcslen(tail);
@@ -417,8 +421,11 @@ int BuildLightDomeLights(const LX_ModelView* view, LX_SimpleArray<CQnOxLight*>& 
     COx3ImageMap map;
     map.SetFileName(bitmap);
     int width = 0, height = 0;
-    if (map.GetInfo(&width, &height) > 0 && width > 0 && height > 0)
+    wchar_t reason[kPictureReasonLength] = {};
+    if (map.GetInfo(&width, &height, reason, kPictureReasonLength) > 0 && width > 0 && height > 0)
       dome->SetColorFromImageMap(&map, dome->m_dBitmapSampleSize);
+    else if (doc != nullptr)
+      doc->NotePictureRefused(bitmap, reason, true);
   }
   return engineLights.Count();
 }
@@ -477,12 +484,20 @@ void BuildHdriLights(CHdriLightSet& set, CQnOxDoc* doc, const CVantorHDRI* recor
   LX_wString path = record->m_FileName;
   if (!CQuarnFileUtilities::FileExists(path)) {
     LX_wString found;
-    if (!FindVantorFile(record->m_FileName, found)) return;
+    if (!FindVantorFile(record->m_FileName, found)) {
+      doc->NotePictureRefused(record->m_FileName, LocalizeString(L"the file was not found", 1974), true);
+      return;
+    }
     path = found;
   }
   set.m_pView = new COx3View(doc, L"ReadLumFile");
   if (set.m_pView == nullptr) return;
-  if (set.m_pView->ReadImageFile(path, EndsWithNoCase(path, L".oxi") ? 1 : 2) <= 0) return;
+  if (set.m_pView->ReadImageFile(path, EndsWithNoCase(path, L".oxi") ? 1 : 2) <= 0) {
+    wchar_t reason[kPictureReasonLength] = {};
+    set.m_pView->ImageFileError(reason, kPictureReasonLength);
+    doc->NotePictureRefused(path, reason, true);
+    return;
+  }
 
   // The copy positions the lights; the settings per half are the record's.
   const CVantorLightDome& settings = *record->m_pLightDome;

@@ -57,6 +57,12 @@ CQnOxMesh::~CQnOxMesh() {
   if (index >= 0) meshes.Remove(index);
 }
 
+void CQnOxMesh::NoteRefusedPicture(const COx3ImageMap& map, const wchar_t* reason) const {
+  wchar_t file[MAX_PATH + 1] = {};
+  if (m_pOxDoc == nullptr || map.FileName(file, MAX_PATH + 1) <= 0) return;
+  m_pOxDoc->NotePictureRefused(file, reason, false);
+}
+
 COx3Material* CQnOxMesh::GetMaterialAtRunTime() {
   if (m_pMaterial != nullptr) return m_pMaterial;
   return m_pOxDoc != nullptr ? &m_pOxDoc->DefaultMaterial() : nullptr;
@@ -71,7 +77,9 @@ void CQnOxMesh::SetSpecialEffects(COx3SpecialEffects* effects) {
 int CQnOxMesh::AddDecal(COx3Decal* decal) {
   if (decal == nullptr) return COx3Mesh::AddDecal(decal);
   int width = 0, height = 0;
-  decal->GetInfo(&width, &height);
+  wchar_t reason[kReasonLength] = {};
+  decal->GetInfo(&width, &height, reason, kReasonLength);
+  if (width <= 0 || height <= 0) NoteRefusedPicture(*decal, reason);
   if (width > 0 && height > 0) {
     switch (decal->Projection()) {
       case 1: {
@@ -177,9 +185,12 @@ void CQnOxMesh::AddTextureDecals(const LX_Material& material) {
     if (decal == nullptr) continue;
     decal->SetFileName(texture.m_filename);
     int width = 0, height = 0;
-    decal->GetInfo(&width, &height);
+    wchar_t reason[kReasonLength] = {};
+    decal->GetInfo(&width, &height, reason, kReasonLength);
     if (width <= 0 || height <= 0) {
-      delete decal;   // the image cannot be used
+      // The image cannot be used; the render says why.
+      NoteRefusedPicture(*decal, reason);
+      delete decal;
       continue;
     }
     decal->SetProjection(4);

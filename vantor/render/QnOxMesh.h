@@ -33,8 +33,9 @@ class CQnOxMesh : public COx3Mesh {
   COx3Material* GetMaterialAtRunTime() override;
   // Planar decals move off the surface by the application's decal offset
   // along their normal; cylindrical and spherical ones shrink their radius
-  // by 0.001 (to no less than 0.001). Decals whose image has no size are
-  // added as they are. The first decal added is remembered.
+  // by 0.001 (to no less than 0.001). Decals whose image cannot be read
+  // are added as they are, and the document notes the picture as refused.
+  // The first decal added is remembered.
   int AddDecal(COx3Decal* decal) override;
   // The first wave added is remembered.
   int AddWave(COx3Wave* wave) override;
@@ -75,6 +76,11 @@ class CQnOxMesh : public COx3Mesh {
   void SetMaterialFromHost(const LX_Material& material);
   void AddTextureDecals(const LX_Material& material);
   bool CopyHostGeometry(const LX_Mesh& mesh);
+  // Tells the document that the map's picture cannot be used, and why.
+  void NoteRefusedPicture(const COx3ImageMap& map, const wchar_t* reason) const;
+
+  // Room for the engine's reason a picture cannot be read.
+  static constexpr int kReasonLength = 256;
 
   CQnOxDoc* m_pOxDoc = nullptr;
   CVantorMaterial* m_pMaterial = nullptr;             // owned

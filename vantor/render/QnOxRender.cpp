@@ -251,6 +251,9 @@ void CQnOxRender::ApplyGlowOrNoShadow(const CLightSourceGlowOrNoShadow& entry, b
 // ---- Starting
 
 bool CQnOxRender::StartRendering() {
+  // What the scene lacks is told at every render, whether it was
+  // translated for this one or kept from an earlier one.
+  if (CQnOxDoc* doc = OxDoc()) doc->PrintSceneNotes();
   for (const CLightSourceGlowOrNoShadow& entry : m_GlowList) ApplyGlowOrNoShadow(entry, true);
   m_GlowList.Empty();
   for (const CLightSourceGlowOrNoShadow& entry : m_NoShadowList) ApplyGlowOrNoShadow(entry, false);

@@ -113,21 +113,28 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   // added) before the scene is emptied for the real hand-over.
   if (host == nullptr || m_nBoundingBoxPass != 0) return CQnOxRender::AddObjectMeshes(object, material, mesh);
   CQnOxDoc* doc = OxDoc();
+  const CQuarnObject* instance = nullptr;
+  LX_Xform xform;
+  const bool inBlock = FindBlockInstance(object, instance, xform);
+  const LX_UUID instanceId = inBlock && instance != nullptr ? instance->ModelObjectId() : LX_nil_uuid;
 
-  if (CVantorPlantUserData* plant = GetPlantUserData(host))
-    return doc != nullptr && AddPlantObject(plant, object, doc, false, &mesh);
+  if (CVantorPlantUserData* plant = GetPlantUserData(host)) {
+    if (doc != nullptr && AddPlantObject(plant, object, doc, false, &mesh)) return true;
+    if (doc != nullptr) doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
+    return false;
+  }
 
   // A plant on a block instance is added once, with the first of the
   // instance's meshes; the meshes themselves go on below.
-  const CQuarnObject* instance = nullptr;
-  LX_Xform xform;
-  if (FindBlockInstance(object, instance, xform) && instance != nullptr) {
-    CVantorPlantUserData* plant = GetPlantUserData(instance);
-    bool marked = false;
-    for (CVantorPlantUserData* listed : m_MarkedPlants) marked = marked || listed == plant;
-    if (plant != nullptr && !marked && doc != nullptr &&
-        AddPlantObject(plant, CQuarnObjRef(instance), doc, true, nullptr))
-      m_MarkedPlants.Append(plant);
+  CVantorPlantUserData* blockPlant = inBlock && instance != nullptr ? GetPlantUserData(instance) : nullptr;
+  bool blockPlantAdded = false;
+  if (blockPlant != nullptr) {
+    for (CVantorPlantUserData* listed : m_MarkedPlants) blockPlantAdded = blockPlantAdded || listed == blockPlant;
+    if (!blockPlantAdded && doc != nullptr &&
+        AddPlantObject(blockPlant, CQuarnObjRef(instance), doc, true, nullptr)) {
+      m_MarkedPlants.Append(blockPlant);
+      blockPlantAdded = true;
+    }
   }
 
   if (m_pVantorPlugIn != nullptr && m_pVantorPlugIn->EventWatcher().IsLightingDirty()) {
@@ -136,9 +143,21 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
     if (handled) return added;
   }
 
-  if (CVantorRpcUserData* rpc = GetRpcUserData(host); rpc != nullptr && AddRpcObject(*this, rpc, &mesh))
-    return true;
+  CVantorRpcUserData* rpc = GetRpcUserData(host);
+  if (rpc != nullptr && AddRpcObject(*this, rpc, &mesh)) return true;
 
+  // An object the job does not render by its meshes stays out of the
+  // scene; when its own content could not be added either, the render
+  // says so.
+  if (!IncludeObjectMeshes(object)) {
+    if (doc != nullptr) {
+      if (rpc != nullptr)
+        doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
+      else if (blockPlant != nullptr && !blockPlantAdded)
+        doc->NoteObjectLeftOut(instanceId, LX_nil_uuid);
+    }
+    return false;
+  }
   return CQnOxRender::AddObjectMeshes(object, material, mesh);
 }
 

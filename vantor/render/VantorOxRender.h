@@ -41,6 +41,9 @@ class CVantorOxRender : public CQnOxRender {
   bool IncludeObjectMeshes(const CQuarnObjRef& object) override;
   // Plants, block plants (once per render), fixture lights (while the
   // lights are rebuilt) and RPC objects; everything else the shared way.
+  // The meshes of an object that IncludeObjectMeshes keeps out are never
+  // translated: when its plant or RPC content cannot be added, the object
+  // is noted as left out (the render tells how many).
   bool AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) override;
   // A CVantorLight placed for the job's view.
   CQnOxLight* NewOxLight(const LX_Light& light, CQnOxDoc* doc) override;

@@ -45,8 +45,9 @@ CVantorLightFixtureObjectUserData* GetLightFixtureObjectUserData(const CQuarnObj
 
 // ---- What the records and the host give
 
-bool FindBlockInstance(const CQuarnObjRef&, const CQuarnObject*& instance, LX_Xform& xform) {
-  instance = nullptr;
+bool FindBlockInstance(const CQuarnObjRef& object, const CQuarnObject*& instance, LX_Xform& xform) {
+  instance = object.GetInstanceTransformation(xform);
+  if (instance != nullptr) return true;
   xform = LX_Xform::IdentityTransformation;
   return false;
 }
@@ -63,10 +64,31 @@ bool FixtureLight(const CVantorLightFixtureLightUserData&, LX_Light&, LX_UUID& l
   return false;
 }
 
-// A block reference's definition is where plants and RPC objects would be
-// searched, nested references to any depth; the host keeps no definitions,
-// so no reference holds anything.
-bool BlockHoldsPlantOrRpc(const CQuarnObject*) { return false; }
+namespace {
+
+// Blocks nest no deeper than this (the host refuses a block that would
+// contain itself).
+constexpr int kMaxBlockNesting = 64;
+
+bool DefinitionHoldsPlantOrRpc(const CQuarnInstanceObject& reference, int depth) {
+  const CQuarnInstanceDefinition* definition = reference.InstanceDefinition();
+  if (definition == nullptr || depth > kMaxBlockNesting) return false;
+  for (int i = 0; i < definition->ObjectCount(); ++i) {
+    const CQuarnObject* object = definition->Object(i);
+    if (object == nullptr) continue;
+    if (GetPlantUserData(object) != nullptr || GetRpcUserData(object) != nullptr) return true;
+    const auto* nested = dynamic_cast<const CQuarnInstanceObject*>(object);
+    if (nested != nullptr && DefinitionHoldsPlantOrRpc(*nested, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool BlockHoldsPlantOrRpc(const CQuarnObject* object) {
+  const auto* reference = dynamic_cast<const CQuarnInstanceObject*>(object);
+  return reference != nullptr && DefinitionHoldsPlantOrRpc(*reference, 0);
+}
 
 // ---- Translation
 

@@ -4,13 +4,13 @@
 // fixtures placed as blocks.
 //
 // What the records hold decides what can be translated. The user-data
-// classes exist and are found on objects, so the render job recognises
-// these objects and keeps their meshes out of the scene. The records carry
-// no fields yet (no engine plant, no RPC file, no fixture light, dimmer,
-// switch or glow and no-shadow light ids), the engine has no RPC object and
-// no ground-cover plant settings, and the host has no block instances. The
-// lookups below answer "none" where a record or the host has nothing, so the
-// operations add nothing yet; each is written to the order it will keep.
+// classes exist and are found on objects, also inside blocks, so the render
+// job recognises these objects and keeps their meshes out of the scene. The
+// records carry no fields yet (no engine plant, no RPC file, no fixture
+// light, dimmer, switch or glow and no-shadow light ids), and the engine has
+// no RPC object and no ground-cover plant settings. The lookups below answer
+// "none" where a record has nothing, so the operations add nothing yet; each
+// is written to the order it will keep.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -36,9 +36,10 @@ CVantorLightFixtureLightUserData* GetLightFixtureLightUserData(const CQuarnObjec
 CVantorLightFixtureObjectUserData* GetLightFixtureObjectUserData(const CQuarnObject* object);
 
 // ---- What the records and the host give
-// The block instance that the referenced geometry belongs to and the
-// instance's transformation. False (instance null, identity) when the
-// object is no block geometry; the host has no block instances here.
+// The block instance that the referenced geometry belongs to (the
+// reference in the model, for geometry of nested blocks too) and the
+// transformation from the geometry's definition into the world. False
+// (instance null, identity) when the object is no block geometry.
 bool FindBlockInstance(const CQuarnObjRef& object, const CQuarnObject*& instance, LX_Xform& xform);
 // The engine plant a plant record holds; null when it holds none.
 const COx3Plant* EmbeddedPlant(const CVantorPlantUserData& plant);

@@ -77,10 +77,12 @@ const win32::PictureLimits kLimits = {32768, uint64_t(kMaxImagePixels)};
 
 }  // namespace
 
-bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels) {
+bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels, std::string* error) {
   std::vector<unsigned char> file;
   win32::PictureInfo info;
-  if (!win32::ReadPictureFile(localPath, file) || !win32::ReadPictureInfo(file.data(), file.size(), info)) return false;
+  if (!win32::ReadPictureFile(localPath, file, error) ||
+      !win32::ReadPictureInfo(file.data(), file.size(), info, error, kLimits))
+    return false;
   if (width) *width = info.width;
   if (height) *height = info.height;
   if (channels) *channels = info.channels;

@@ -35,8 +35,11 @@ constexpr long long kMaxImagePixels = 1ll << 27;
 // Reads a picture file through the shared picture loader; null when it is
 // missing, unreadable, damaged, cut short or too large.
 std::shared_ptr<const Image> LoadImageFile(const std::string& localPath);
-// The picture's size from its header; false when it is not a picture.
-bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels);
+// The picture's size from its header, checked as LoadImageFile checks it
+// (so a picture too large to load is refused here too); false, with the
+// loader's reason in *error, when the file is no picture the engine reads.
+bool ImageFileInfo(const std::string& localPath, int* width, int* height, int* channels,
+                   std::string* error = nullptr);
 // A map's picture by its Windows name, resolved through the toolkit and kept
 // in the document's cache (when a document is given).
 std::shared_ptr<const Image> LoadMapImage(const std::wstring& fileName, COx3Doc* doc);

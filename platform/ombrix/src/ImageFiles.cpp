@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+
 #include "win32/fuzzing.h"
 
 
@@ -38,6 +40,9 @@ namespace {
 constexpr char kMagic[8] = {'O', 'X', '3', 'I', 'M', 'A', 'G', 'E'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeaderBytes = 8 + 4 * 4 + 16;
+// Reasons a file is refused, in the picture loader's words.
+constexpr const char* kCutShort = "the file is cut short";
+constexpr const char* kDamaged = "the picture's structure is damaged";
 
 struct ChannelSpec {
   uint32_t id;
@@ -124,12 +129,16 @@ bool WriteOxi(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
   return f.Close() && ok;
 }
 
-std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSettings& tone) {
+std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSettings& tone, std::string& reason) {
+  const auto fail = [&](const char* why) {
+    reason = why;
+    return std::shared_ptr<ox3::PixelImage>();
+  };
   File f(path, "rb");
-  if (!f) return nullptr;
+  if (!f) return fail("the file cannot be opened");
   const long long fileSize = f.Size();
   unsigned char header[kHeaderBytes];
-  if (fileSize < (long long)kHeaderBytes || !f.Read(header, kHeaderBytes)) return nullptr;
+  if (fileSize < (long long)kHeaderBytes || !f.Read(header, kHeaderBytes)) return fail(kCutShort);
   ox3::Reader r(header, kHeaderBytes);
   char magic[8];
   r.Raw(magic, 8);
@@ -141,12 +150,12 @@ std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSetti
   t.indirect = r.F32();
   if (std::memcmp(magic, kMagic, 8) != 0 || version != kVersion || width < 1 || height < 1 || width > 32768 ||
       height > 32768 || count < 1 || count > 16)
-    return nullptr;
+    return fail("not an engine image file this engine reads");
   if (t.op < 0 || t.op > 1 || !(t.brightness >= -2 && t.brightness <= 2) || !(t.contrast >= 0 && t.contrast <= 1) ||
       !(t.indirect >= 0 && t.indirect <= 2))
-    return nullptr;
+    return fail(kDamaged);
   std::vector<unsigned char> table(std::size_t(count) * 12);
-  if (!f.Read(table.data(), table.size())) return nullptr;
+  if (!f.Read(table.data(), table.size())) return fail(kCutShort);
   ox3::Reader tr(table.data(), table.size());
   int order[16];
   bool seen[kChannelCount] = {};
@@ -157,27 +166,30 @@ std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSetti
     int known = -1;
     for (int k = 0; k < kChannelCount; ++k)
       if (kChannels[k].id == c.id && kChannels[k].components == c.components && kChannels[k].type == c.type) known = k;
-    if (known < 0 || seen[known]) return nullptr;
+    if (known < 0 || seen[known]) return fail(kDamaged);
     seen[known] = true;
     order[i] = known;
     expected += ChannelBytes(c, pixels);
   }
-  if (!seen[0] || (long long)expected != fileSize) return nullptr;
+  if (!seen[0]) return fail(kDamaged);
+  if ((long long)expected != fileSize) return fail((long long)expected > fileSize ? kCutShort : kDamaged);
   auto image = std::make_shared<ox3::PixelImage>();
-  if (!image->Allocate(int(width), int(height))) return nullptr;
+  if (!image->Allocate(int(width), int(height))) return fail("out of memory");
   for (std::size_t i = 0; i < pixels; ++i) image->alpha[i] = 1.0f;
   uLong crc = crc32(0L, header, kHeaderBytes);
   crc = crc32_z(crc, table.data(), table.size());
   for (uint32_t i = 0; i < count; ++i) {
     unsigned char* data = ChannelData(*image, order[i]);
     const std::size_t n = std::size_t(ChannelBytes(kChannels[order[i]], pixels));
-    if (!f.Read(data, n)) return nullptr;
+    if (!f.Read(data, n)) return fail(kCutShort);
     crc = crc32_z(crc, data, n);
   }
   uint32_t stored = 0;
-  if (!f.Read(&stored, 4) || (stored != uint32_t(crc) && !win32::ChecksumsPassedOver())) return nullptr;
+  if (!f.Read(&stored, 4)) return fail(kCutShort);
+  if (stored != uint32_t(crc) && !win32::ChecksumsPassedOver())
+    return fail("the picture data is damaged (its checksum does not match)");
   for (float v : image->direct)
-    if (!std::isfinite(v)) return nullptr;
+    if (!std::isfinite(v)) return fail(kDamaged);
   tone = t;
   return image;
 }
@@ -195,16 +207,23 @@ bool WriteHdr(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
   return stbi_write_hdr(path.c_str(), im.width, im.height, 3, rgb.data()) != 0;
 }
 
-std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path) {
+std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path, std::string& reason) {
   std::vector<unsigned char> file;
-  if (!win32::ReadPictureFile(path, file) || !ox3::TakeAllocation()) return nullptr;
+  if (!win32::ReadPictureFile(path, file, &reason)) return nullptr;
+  if (!ox3::TakeAllocation()) {
+    reason = "out of memory";
+    return nullptr;
+  }
   win32::PicturePixels pixels;
-  if (!win32::DecodePicture(file.data(), file.size(), 3, win32::PixelType::floats, pixels, nullptr,
+  if (!win32::DecodePicture(file.data(), file.size(), 3, win32::PixelType::floats, pixels, &reason,
                             {32768, uint64_t{1} << 27}))
     return nullptr;
   const int w = pixels.width, h = pixels.height;
   auto image = std::make_shared<ox3::PixelImage>();
-  if (!image->Allocate(w, h)) return nullptr;
+  if (!image->Allocate(w, h)) {
+    reason = "out of memory";
+    return nullptr;
+  }
   const float* data = pixels.floats.data();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -218,6 +237,15 @@ std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path) {
 
 }  // namespace
 
+int COx3View::ImageFileError(wchar_t* buffer, int size) const {
+  const std::wstring& error = m_impl->imageFileError;
+  if (buffer != nullptr && size > 0) {
+    std::wcsncpy(buffer, error.c_str(), std::size_t(size));
+    buffer[size - 1] = 0;
+  }
+  return error.empty() ? 0 : 1;
+}
+
 int COx3View::WriteImageFile(const wchar_t* fileName, int type) const {
   if (!fileName || (type != 1 && type != 2) || m_impl->raytracing) return 0;
   const std::string path = ox3::LocalPath(fileName);
@@ -230,12 +258,19 @@ int COx3View::WriteImageFile(const wchar_t* fileName, int type) const {
 
 int COx3View::ReadImageFile(const wchar_t* fileName, int type) {
   Impl& v = *m_impl;
-  if (!fileName || (type != 1 && type != 2) || v.raytracing) return 0;
+  v.imageFileError.clear();
+  const auto fail = [&](const std::string& reason) {
+    v.imageFileError.assign(reason.begin(), reason.end());   // the reasons are plain ASCII
+    return 0;
+  };
+  if (!fileName || (type != 1 && type != 2)) return fail("no file of a kind the view reads");
+  if (v.raytracing) return fail("the view is rendering");
   const std::string path = ox3::ResolveFile(fileName);
-  if (path.empty()) return 0;
+  if (path.empty()) return fail("the file was not found");
   ox3::ToneSettings tone = v.Tone();
-  std::shared_ptr<ox3::PixelImage> image = type == 1 ? ReadOxi(path, tone) : ReadPicture(path);
-  if (!image) return 0;
+  std::string reason;
+  std::shared_ptr<ox3::PixelImage> image = type == 1 ? ReadOxi(path, tone, reason) : ReadPicture(path, reason);
+  if (!image) return fail(reason.empty() ? "the file cannot be read" : reason);
   v.JoinFinished();
   v.job.reset();
   {

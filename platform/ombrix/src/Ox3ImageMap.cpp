@@ -142,9 +142,14 @@ float COx3ImageMap::MaskBlur() const { return m_maskBlur; }
 int COx3ImageMap::GetInfo(int* width, int* height, wchar_t* info, int infoSize) {
   int w = 0, h = 0, c = 0;
   const std::string path = ox3::ResolveFile(m_fileName);
-  if (path.empty() || !ox3::ImageFileInfo(path, &w, &h, &c)) {
+  std::string error;
+  if (path.empty() || !ox3::ImageFileInfo(path, &w, &h, &c, &error)) {
     if (width) *width = 0;
     if (height) *height = 0;
+    if (path.empty()) error = "the file was not found";
+    // The loader's reasons are plain ASCII.
+    const std::wstring reason(error.begin(), error.end());
+    if (info && infoSize > 0) CopyText(reason, info, infoSize);
     return 0;
   }
   if (width) *width = w;

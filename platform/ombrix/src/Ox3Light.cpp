@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <iterator>
 
@@ -448,22 +449,6 @@ void LatLong(const ox3::Vec3& d, float& u, float& v) {
   v = (std::asin(std::clamp(d.z, -1.0f, 1.0f)) + ox3::kPi / 2) / ox3::kPi;
 }
 
-// The same for an angular map looking along +Y with +Z up.
-void Angular(const ox3::Vec3& d, float& u, float& v) {
-  const float len = std::sqrt(d.x * d.x + d.z * d.z);
-  const float r = len > 0 ? std::acos(std::clamp(d.y, -1.0f, 1.0f)) / (ox3::kPi * len) : 0.0f;
-  u = 0.5f + 0.5f * d.x * r;
-  v = 0.5f + 0.5f * d.z * r;
-}
-
-ox3::Vec3 PixelAt(const ox3::PixelImage& im, float u, float v) {
-  const int x = std::clamp(int(u * float(im.width)), 0, im.width - 1);
-  const int y = std::clamp(int(v * float(im.height)), 0, im.height - 1);
-  const std::size_t i = (std::size_t(y) * std::size_t(im.width) + std::size_t(x)) * 3;
-  return {im.direct[i] + im.indirect[i], im.direct[i + 1] + im.indirect[i + 1],
-          im.direct[i + 2] + im.indirect[i + 2]};
-}
-
 int CheckedCount(int count) { return count >= 0 && count <= COx3LightDome::kMaxCount; }
 
 }  // namespace
@@ -626,13 +611,16 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
   }
   if (skies.empty()) return 0.0f;
   const bool angular = view->GetProjection() == 6;
-  std::vector<ox3::Vec3> gathered(skies.size());
-  const double cellArea = (2 * kDomePi / samplesU) * (kDomePi / samplesV);
-  for (int j = 0; j < samplesV; ++j) {
-    const double latitude = -kDomePi / 2 + (j + 0.5) * kDomePi / samplesV;
-    const float solidAngle = float(cellArea * std::cos(latitude));
-    for (int i = 0; i < samplesU; ++i) {
-      const double longitude = (i + 0.5) * 2 * kDomePi / samplesU;
+
+  // The light each direction belongs to: the one nearest to it, resolved on
+  // a grid of samplesU x samplesV cells of longitude and latitude (the light
+  // nearest to the cell's centre).
+  const int cellsU = samplesU, cellsV = samplesV;
+  std::vector<std::uint32_t> owner(std::size_t(cellsU) * std::size_t(cellsV));
+  for (int j = 0; j < cellsV; ++j) {
+    const double latitude = -kDomePi / 2 + (j + 0.5) * kDomePi / cellsV;
+    for (int i = 0; i < cellsU; ++i) {
+      const double longitude = (i + 0.5) * 2 * kDomePi / cellsU;
       // Azimuth clockwise from +Y towards +X, as the image is read.
       const ox3::Vec3 d(float(std::cos(latitude) * std::sin(longitude)),
                         float(std::cos(latitude) * std::cos(longitude)), float(std::sin(latitude)));
@@ -642,14 +630,66 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
         const float c = ox3::Dot(skies[k], d);
         if (c > bestDot) bestDot = c, best = k;
       }
-      float u, v;
-      if (angular)
-        Angular(d, u, v);
-      else
-        LatLong(d, u, v);
-      gathered[best] += PixelAt(*image, u, v) * solidAngle;
+      owner[std::size_t(j) * std::size_t(cellsU) + std::size_t(i)] = std::uint32_t(best);
     }
   }
+  const auto cellOf = [&](double longitude, double latitude) {
+    int i = int(std::floor(longitude / (2 * kDomePi) * cellsU));
+    int j = int(std::floor((latitude + kDomePi / 2) / kDomePi * cellsV));
+    i = std::clamp(i, 0, cellsU - 1);
+    j = std::clamp(j, 0, cellsV - 1);
+    return owner[std::size_t(j) * std::size_t(cellsU) + std::size_t(i)];
+  };
+
+  // Every pixel gives its light to the light of its direction, weighted by
+  // the solid angle it covers, so that no pixel is missed or counted twice
+  // wherever a small bright source (a sun) sits in the image. A pixel larger
+  // than a cell is split into parts no larger than a cell, each given to the
+  // light of its own direction, so that a small image still reaches every
+  // light it covers.
+  const ox3::PixelImage& im = *image;
+  const int w = im.width, h = im.height;
+  const int splitU = std::max(1, (cellsU + w - 1) / w), splitV = std::max(1, (cellsV + h - 1) / h);
+  std::vector<ox3::Vec3> gathered(skies.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t p = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+      const ox3::Vec3 radiance(im.direct[p] + im.indirect[p], im.direct[p + 1] + im.indirect[p + 1],
+                               im.direct[p + 2] + im.indirect[p + 2]);
+      // A value that is no number (a damaged image) gives no light.
+      if (!std::isfinite(radiance.x) || !std::isfinite(radiance.y) || !std::isfinite(radiance.z)) continue;
+      // Rows count from the bottom of the image (v = 0).
+      for (int j = 0; j < splitV; ++j)
+        for (int i = 0; i < splitU; ++i) {
+          const double u0 = (x + double(i) / splitU) / w, u1 = (x + double(i + 1) / splitU) / w;
+          const double v0 = (y + double(j) / splitV) / h, v1 = (y + double(j + 1) / splitV) / h;
+          double longitude = 0, latitude = 0, solidAngle = 0;
+          if (!angular) {
+            // Latitude-longitude: the part spans a band of latitude and
+            // 2 pi (u1 - u0) of longitude; its solid angle is exact.
+            const double low = kDomePi * v0 - kDomePi / 2, high = kDomePi * v1 - kDomePi / 2;
+            solidAngle = 2 * kDomePi * (u1 - u0) * (std::sin(high) - std::sin(low));
+            longitude = kDomePi * (u0 + u1);
+            latitude = (low + high) / 2;
+          } else {
+            // Angular map looking along +Y with +Z up: the distance r from
+            // the centre (1 at the rim) is the angle from +Y over pi; a part
+            // covers pi sin(pi r) / r of solid angle per unit of the map's
+            // area (pi squared at the centre).
+            const double du = u0 + u1 - 1.0, dv = v0 + v1 - 1.0;
+            const double r = std::sqrt(du * du + dv * dv);
+            if (r > 1.0) continue;
+            const double theta = kDomePi * r;
+            const double s = r > 1e-12 ? std::sin(theta) / r : kDomePi;
+            solidAngle = kDomePi * s * (2 * (u1 - u0)) * (2 * (v1 - v0));
+            const double dx = du * s, dy = std::cos(theta), dz = dv * s;
+            longitude = std::atan2(dx, dy);
+            if (longitude < 0) longitude += 2 * kDomePi;
+            latitude = std::asin(std::clamp(dz, -1.0, 1.0));
+          }
+          gathered[cellOf(longitude, latitude)] += radiance * float(solidAngle);
+        }
+    }
   const float scale = float(lightMultiplier / 683.0 / kDomePi);
   float strongest = 0, sum = 0;
   std::size_t strongestAt = 0;

@@ -30,6 +30,7 @@ struct ViewStats {
 struct COx3View::Impl {
   COx3Doc* doc = nullptr;
   std::wstring name;
+  std::wstring imageFileError;   // why the last ReadImageFile failed
 
   double location[3] = {0, -10, 0};
   double direction[3] = {0, 1, 0};

@@ -205,7 +205,7 @@ int CQuarnSdkRender::HandOverInstance(const CQuarnInstanceObject& reference,
       continue;
     }
     const CQuarnObjRef ref(object, path);
-    if (!IncludeObjectMeshes(ref)) continue;
+    IncludeObjectMeshes(ref);
     LX_SimpleArray<const LX_Mesh*> meshes;
     object->GetMeshes(LX::render_mesh, meshes);
     for (const LX_Mesh* mesh : meshes) {
@@ -226,7 +226,9 @@ int CQuarnSdkRender::ProcessGeometryTableEx() {
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     if (!object->IsVisible()) continue;
     const CQuarnObjRef ref(object);
-    if (!IncludeObjectMeshes(ref)) continue;
+    // The answer tells the host how the job renders the object; the meshes
+    // are handed over either way.
+    IncludeObjectMeshes(ref);
     if (const auto* instance = dynamic_cast<const CQuarnInstanceObject*>(object)) {
       std::vector<const CQuarnInstanceObject*> path{instance};
       handed += HandOverInstance(*instance, path, instance->InstanceXform());
@@ -357,7 +359,9 @@ CQuarnSdkRender::RenderReturnCodes CQuarnSdkRenderEx::RenderWindowEx(const CQuar
     result = render_no_active_view;
   } else {
     HandOverScene();
-    if (!StartRenderingInWindow(m_view, rect)) {
+    // The job starts after the hand-over, as for a render into a window;
+    // a job that declines to start renders nothing.
+    if (!StartRendering() || !StartRenderingInWindow(m_view, rect)) {
       result = render_cancel;
     } else {
       // Escape pressed in the view stops the job once; the loop then runs

@@ -54,7 +54,9 @@ class COx3ImageMap : public COx3Base {
   virtual int SetMaskBlur(float blur);
   virtual float MaskBlur() const;
   // Reads the image's size from its file header; >0 when readable. The info
-  // text (when a buffer is given) names the size and channel count.
+  // text (when a buffer is given) names the size and channel count, or, when
+  // the picture cannot be read, the reason (missing, cut short, too large,
+  // ...). A picture the engine would refuse to load is refused here too.
   virtual int GetInfo(int* width, int* height, wchar_t* info = nullptr, int infoSize = 0);
   virtual int Edit(HWND parent);
   // Lets the toolkit's SelectImageMap choose a file; >0 when one was chosen.

@@ -329,13 +329,19 @@ class COx3LightDome : public COx3Base {
   // map, else latitude-longitude). Here each light's direction points at
   // the part of the image it stands for (the opposite of the way its light
   // travels): it stands for the directions closer to its own direction
-  // than to any other light's, read on a grid
-  // of samplesU x samplesV directions over the sphere: its colour and
-  // directional intensity become the light arriving from there (radiance x
-  // solid angle / pi, times lightMultiplier / 683). A light below lightFloor
-  // times the strongest one is switched off. Answers the factor for the
-  // image's values as a background: imageMultiplier / 683, at least
-  // valueFloor; 0 when the view has no image or the dome no lights.
+  // than to any other light's, resolved on a grid of samplesU x samplesV
+  // cells of longitude and latitude. Every pixel of the image adds its
+  // radiance times the solid angle it covers to the light of its direction
+  // (a pixel larger than a cell in parts no larger than a cell, each to the
+  // light of its own direction), so the lights together carry all of the
+  // image's light wherever a small bright source sits; a light's colour and
+  // directional intensity become
+  // the light it gathered (radiance x solid angle / pi, times
+  // lightMultiplier / 683). Pixels that are not finite give nothing. A light
+  // below lightFloor times the strongest one is switched off. Answers the
+  // factor for the image's values as a background: imageMultiplier / 683,
+  // at least valueFloor; 0 when the view has no image or the dome no
+  // lights.
   virtual float SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
                                      double lightFloor, double valueFloor, int samplesU, int samplesV);
   // The same as PositionLights and NameLights.

@@ -236,6 +236,11 @@ class COx3View : public COx3Base {
   // view as it was.
   int WriteImageFile(const wchar_t* fileName, int type) const;
   int ReadImageFile(const wchar_t* fileName, int type);
+  // Why the last ReadImageFile answered 0, in the picture loader's words
+  // ("the file is cut short", "the file was not found", ...), copied into a
+  // buffer of size characters. Answers 0 (an empty text) after a read that
+  // succeeded or before any read.
+  int ImageFileError(wchar_t* buffer, int size) const;
 
   // Engine use.
   struct Impl;

@@ -8,8 +8,11 @@
 //
 //   RenderEx        NeedsGeometryRebuild, NeedsLightRebuild; when the
 //                   geometry is to be rebuilt, for every visible object of
-//                   the document IncludeObjectMeshes and, when that answers
-//                   true, AddObjectMeshes for each of its render meshes;
+//                   the document IncludeObjectMeshes, then AddObjectMeshes
+//                   for each of its render meshes whatever that answered
+//                   (false says that the job does not render the object by
+//                   its meshes; a job that turns the object into something
+//                   of its own, a plant or RPC content, still needs them);
 //                   when the lights are to be rebuilt, AddHostLight for
 //                   every visible light (hidden ones too when the render
 //                   settings use hidden lights); StartRendering;
@@ -24,7 +27,8 @@
 //                   still answers true, the view window hears of it
 //                   (OnRaytraceEnded). The frame stays open after RenderEx
 //                   returns; it forgets the job when the job is deleted.
-//   RenderWindowEx  the same up to the lights; StartRenderingInWindow; then
+//   RenderWindowEx  the same up to the lights; StartRendering (false:
+//                   render_cancel, nothing else); StartRenderingInWindow; then
 //                   the render loop: while IsRenderLoopActive answers true
 //                   the host processes its messages (Wait); Escape pressed
 //                   in the view during the loop calls StopRendering (once).
@@ -32,10 +36,10 @@
 //                   answer false makes the result render_cancel.
 //
 // A block reference (CQuarnInstanceObject) is asked about first
-// (IncludeObjectMeshes with the reference itself; false skips the whole
-// block); then every visible object of its definition is handed over in
-// its place: nested references recursively, each other object asked with
-// IncludeObjectMeshes and handed with AddObjectMeshes, its meshes moved
+// (IncludeObjectMeshes with the reference itself); then every visible
+// object of its definition is handed over in its place: nested references
+// recursively, each other object asked with IncludeObjectMeshes and handed
+// with AddObjectMeshes, its meshes moved
 // into the world, its object reference carrying the instance path (see
 // CQuarnObjRef::GetInstanceTransformation) and its material resolved along
 // that path (CQuarnObjRef::ObjectMaterial).
