@@ -30,11 +30,6 @@ constexpr char kProcessed[] = "Log: Dialog 173 \"Radiosity\"";
 constexpr char kPlantClass[] = "286CB417-B77C-4662-829B-38463B7DC33D";
 constexpr char kRpcClass[] = "5D871794-FB94-4598-A74A-4BA7ABB8F4F0";
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // How often the text stands in the output.
 int Count(const std::string& output, const std::string& text) {
   int n = 0;
@@ -54,23 +49,13 @@ std::vector<std::string> CommandOutputs(const std::string& output, const std::st
   return parts;
 }
 
-class HostProgramRenderJobTest : public VantorTest {
+class HostProgramRenderJobTest : public QuarnProgramTest<VantorTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
   // quarn with the plug-ins, run in the test's folder.
-  QuarnRun Run(std::vector<std::string> arguments) const {
-    std::vector<std::string> all = {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Home().c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(all);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
-  }
+  QuarnRun Run(const std::vector<std::string>& arguments) const { return Quarn(VANTOR_PLUGIN_FOLDER, arguments); }
 };
 
 // The command the example documents, run as it stands there: the
