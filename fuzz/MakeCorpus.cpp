@@ -277,7 +277,31 @@ void EngineSeeds() {
   FUZZ_CHECK(library.SetName(win32::ToWindowsPath(lib).c_str()) != 0);
   FUZZ_CHECK(library.Create(1) == 1 && library.CreateFolder(L"Plastics\\") == 0);
   FUZZ_CHECK(material.Save(L"Plastics\\Red plastic", win32::ToWindowsPath(lib).c_str(), nullptr) == 1);
-  Put("library", "materials.mlib", FileText(lib), 0);
+  const std::string saved = FileText(lib);
+  Put("library", "materials.mlib", saved, 0);
+
+  // The library as a writer killed half-way through committing a change
+  // leaves it: the change's first pages written, the rest still the old
+  // ones. (The journal that the next writable open rolls back lies beside
+  // the file; the program reads the file alone.)
+  const std::size_t pageSize = (std::size_t(uint8_t(saved[16])) << 8) | uint8_t(saved[17]);
+  FUZZ_CHECK(pageSize >= 512 && saved.size() % pageSize == 0);
+  FUZZ_CHECK(library.CreateFolder(L"Metals\\") == 0);
+  for (const wchar_t* name : {L"Metals\\Steel", L"Metals\\Copper", L"Plastics\\Blue plastic"})
+    FUZZ_CHECK(material.Save(name, win32::ToWindowsPath(lib).c_str(), nullptr) == 1);
+  std::string torn = FileText(lib);
+  const std::size_t pages = torn.size() / pageSize;
+  for (std::size_t page = pages / 2; page < pages && (page + 1) * pageSize <= saved.size(); ++page)
+    torn.replace(page * pageSize, pageSize, saved, page * pageSize, pageSize);
+  Put("library", "killed_writer.mlib", torn, 0);
+
+  // The first library with the B-tree page that holds its definition
+  // damaged (no page type); everything an open reads is sound.
+  std::string damaged = saved;
+  const std::size_t definition = damaged.find("OMAT");
+  FUZZ_CHECK(definition != std::string::npos && definition / pageSize >= 1);
+  damaged[definition / pageSize * pageSize] = 0x01;
+  Put("library", "damaged_page.mlib", damaged, 0);
 }
 
 void PictureSeeds() {

@@ -26,6 +26,10 @@
 //             maps (file names), seed, branching, leafDensity.
 //   lighting: model, image, material, materialLibrary (texts); aimed.
 //
+// Every definition names its library by the library's name, as the
+// product finds it on its search path, so that a file's bytes do not
+// depend on the folder it was made in.
+//
 // The files are made in a new folder inside the target folder and moved
 // into place only when every source was good. A bad source stops the tool
 // with a line naming the file and the entry, and exit status 1; nothing in
@@ -57,13 +61,31 @@ struct BadSource : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The engine reports refused files through the toolkit's status line.
+// The engine reports refused files through the toolkit's status line, and
+// finds the libraries named by their names in the folder they are made in.
 class ConsoleToolkit : public COx3Toolkit {
  public:
+  explicit ConsoleToolkit(const fs::path& folder) : m_folder(folder) {}
+
   int StatusMessage(const wchar_t* text) override {
     std::cerr << "MakeVantorLibraries: " << win32::ToUtf8(text != nullptr ? text : L"") << "\n";
     return 1;
   }
+  int FindFile(const wchar_t* name, wchar_t* result, int resultSize) override {
+    if (name == nullptr || result == nullptr || resultSize < 1) return 0;
+    const std::string fileName = win32::ToUtf8(name);
+    if (fileName.empty() || fileName.find_first_of("\\/") != std::string::npos) return 0;
+    std::error_code ec;
+    if (!fs::is_regular_file(m_folder / fileName, ec)) return 0;
+    const std::wstring path = win32::ToWindowsPath((m_folder / fileName).string());
+    if (path.size() >= std::size_t(resultSize)) return 0;
+    std::copy(path.begin(), path.end(), result);
+    result[path.size()] = 0;
+    return 1;
+  }
+
+ private:
+  fs::path m_folder;
 };
 
 std::wstring Wide(const std::string& text) { return win32::FromUtf8(text); }
@@ -259,19 +281,21 @@ fs::path MakeLibrary(const fs::path& source, const fs::path& folder) {
       const std::size_t slash = itemPath.find_last_of(L'\\');
       if (slash != std::wstring::npos) MakeFolders(library, itemPath.substr(0, slash + 1));
       if (library.Locate(itemPath.c_str()) > 0) throw BadSource("is there twice");
+      // Saved by the library's name, which the definition keeps.
+      const std::wstring reference = Wide(name);
       int saved = 0;
       if (type == 0) {
         COx3Material m;
         MakeMaterial(entry, m);
-        saved = m.Save(itemPath.c_str(), path.c_str(), nullptr);
+        saved = m.Save(itemPath.c_str(), reference.c_str(), nullptr);
       } else if (type == 1) {
         COx3PlantDef p(0);
         MakePlant(entry, p);
-        saved = p.Save(itemPath.c_str(), path.c_str(), nullptr);
+        saved = p.Save(itemPath.c_str(), reference.c_str(), nullptr);
       } else {
         COx3LuminaireDef l;
         MakeLuminaire(entry, l);
-        saved = l.Save(itemPath.c_str(), path.c_str(), nullptr);
+        saved = l.Save(itemPath.c_str(), reference.c_str(), nullptr);
       }
       if (saved <= 0) throw BadSource("cannot be saved (is its path a valid item path?)");
     } catch (const BadSource& error) {
@@ -300,13 +324,13 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
-  ConsoleToolkit toolkit;
   std::string pattern = (fs::absolute(target) / ".building-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::cerr << "MakeVantorLibraries: cannot make a folder in " << target << "\n";
     return 1;
   }
   const fs::path building = pattern;
+  ConsoleToolkit toolkit(building);
   std::vector<fs::path> made;
   for (const fs::path& source : files) {
     try {

@@ -19,7 +19,9 @@ class VantorEditObjectMaterialTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
-    library_ = HomeWindowsPath() + L"\\Paints.mlib";
+    // In the support folder: a model's library is looked up in the search
+    // folders, whatever path it gives.
+    library_ = ProductPath("Support") + L"\\Paints.mlib";
     COx3MaterialLibrary file;
     file.SetName(library_.c_str());
     ASSERT_EQ(file.Create(0), 1);

@@ -6,6 +6,7 @@
 #include <ox3objects.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
+#include <win32/unicode.h>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(VantorMaterialHooksTest, OverwriteWarningShowsThePathAndSavesAsAnotherNam
             .Click(IDOK));
   LX_wString library = L"Stone", item = L"Walls\\Brick", file;
   EXPECT_EQ(ShowOverwriteLibraryObjectWarning(library, 0, file, item), 1);
-  EXPECT_EQ(path, L"Stone\\Walls\\Brick");
+  EXPECT_EQ(path, m_library + L"\\Walls\\Brick");   // the file a Yes writes
   EXPECT_EQ(message, L"Material with this name already exists");
   EXPECT_EQ(place, L"Stone\\Walls");
   EXPECT_EQ(caption, L"Save Material Name");
@@ -206,11 +207,41 @@ TEST_F(VantorMaterialHooksTest, NameDialogRefusesBadNamesAndSplitsThePlace) {
     EXPECT_STREQ(item, r.ok ? L"Walls\\Brick" : L"Walls\\New");
   }
 
-  // A place without a folder: the name goes to the library's root.
-  Queue(DialogScript::ForTemplate(13040).Click(IDOK));
-  LX_wString library = L"Stone", item = L"Oak";
-  EXPECT_TRUE(AskMaterialSaveName(library, item, nullptr));
-  EXPECT_STREQ(item, L"Oak");
+  // The library stays the one given, a name or a path; only the folder is
+  // split off the place. One that cannot be opened is refused.
+  const std::wstring stonePath = m_library.substr(0, m_library.size() - 5);
+  const struct {
+    const wchar_t* library;
+    const wchar_t* item;
+    const wchar_t* libraryAfter;   // null: refused
+    const wchar_t* itemAfter;
+  } places[] = {
+      {L"Stone", L"Oak", L"Stone", L"Oak"},   // no folder: the library's root
+      {stonePath.c_str(), L"Walls\\Pine", stonePath.c_str(), L"Walls\\Oak"},
+      {stonePath.c_str(), L"Pine", stonePath.c_str(), L"Oak"},
+      {m_library.c_str(), L"Walls\\Pine", m_library.c_str(), L"Walls\\Oak"},
+      {L"Nowhere", L"Walls\\Pine", nullptr, nullptr},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(win32::ToUtf8(p.library));
+    ScriptedUser::ClearLog();
+    DialogScript script = DialogScript::ForTemplate(13040).SetText(CLibraryNameDialog::IDC_NAME, L"Oak").Click(IDOK);
+    if (p.libraryAfter == nullptr) script.Click(IDCANCEL);
+    Queue(script);
+    LX_wString library = p.library, item = p.item;
+    EXPECT_EQ(AskMaterialSaveName(library, item, nullptr), p.libraryAfter != nullptr);
+    const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
+    if (p.libraryAfter == nullptr) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, L"Error computing name, please click on library name");
+      EXPECT_STREQ(library, p.library);
+      EXPECT_STREQ(item, p.item);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_STREQ(library, p.libraryAfter);
+      EXPECT_STREQ(item, p.itemAfter);
+    }
+  }
 }
 
 TEST_F(VantorMaterialHooksTest, LibraryBrowserHandsBackTheItemItStartsAt) {

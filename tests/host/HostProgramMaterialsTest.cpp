@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 #include <win32/paths.h>
 #include <win32/pictures.h>
 #include <win32/registry.h>
+#include <win32/unicode.h>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
@@ -39,6 +41,11 @@ std::string Output(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // How many pixels of a rendered picture are clearly red, green or blue.
@@ -110,7 +117,36 @@ class HostProgramMaterialsTest : public HeadlessTest {
   std::string Definitions(const std::string& library) const {
     return Output("sqlite3 -readonly '" + library + "' 'SELECT name FROM definitions ORDER BY name'");
   }
+
+  // The Windows form of a file or folder of the home, as a script names it.
+  std::string Win(const std::string& name) const { return win32::ToUtf8(win32::ToWindowsPath(Path(name))); }
+
+  // The library folders the machine's Paths key lists.
+  static void SetLibraryFolders(const std::vector<std::string>& folders) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Ostrel\\Vantor\\2.0\\Paths", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD count = static_cast<DWORD>(folders.size());
+    RegSetValueExW(key, L"Library count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    for (size_t i = 0; i < folders.size(); ++i) {
+      const std::wstring name = L"Library-0" + std::to_wstring(i), value = win32::ToWindowsPath(folders[i]);
+      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+  }
 };
+
+// The script that edits the crate's material on the Material page: the
+// editor makes it blue, the overwrite question is answered with the
+// answer given (its path line read first).
+std::string EditCrate(const std::string& answer) {
+  return "_SelNone _Select Crate _Enter "
+         "-_ScriptedUser _Dialog \"Edit Material\" SetText=1101,\"0 0 1\" SetText=1102,\"0 0 1\" Click=1 _Enter "
+         "-_ScriptedUser _Dialog 13041 Read=13132 " + answer + " _Enter "
+         "-_PropertiesPage _Material _Edit -_PropertiesPage _Material _Enter ";
+}
 
 TEST_F(HostProgramMaterialsTest, AssignEditAndNewThroughTheMaterialPageRenderAndReopen) {
   const QuarnRun run = Run({"scene.qs", "materials.qs"});
@@ -214,6 +250,93 @@ TEST_F(HostProgramMaterialsTest, NewProposesTheFirstFreeName) {
   EXPECT_TRUE(run.Has("Read 13099:\nNew Material\n")) << run.output;
   EXPECT_TRUE(run.Has("Read 13099:\nNew Material(1)\n")) << run.output;
   EXPECT_EQ(Definitions(Path("support/User.mlib")), "New Material\nNew Material(1)\n");
+}
+
+// A drag and drop names a library by its full path. Save As after an edit
+// stores the new material in that library, under the folder of the old.
+TEST_F(HostProgramMaterialsTest, SaveAsStoresIntoALibraryNamedByItsPath) {
+  const std::string library = Win("project/Vantor Materials");
+  const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + library + "\" Crate \"Paint\\Red\" " +
+                                             EditCrate("Click=13092 _Enter -_ScriptedUser _Dialog 13040 "
+                                                       "SetText=13099,\"Brick\" Click=1"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Output("sqlite3 -readonly '" + Library() +
+                   "' \"SELECT f.name FROM definitions d JOIN folders f ON d.folder = f.id WHERE d.name = 'Brick'\""),
+            "Paint\n")
+      << run.output;
+  EXPECT_TRUE(run.Has("Material: \"Paint\\Brick\" in \"" + library + "\"")) << run.output;
+}
+
+// A model names its libraries; they are looked up in the search folders
+// (the model's folder, the support folder, the library folders), whatever
+// path the model gives. An edit writes only what it finds there, and its
+// overwrite question names the file it writes.
+TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders) {
+  fs::create_directories(Path("outside"));
+  fs::copy_file(Library(), Path("Up.mlib"));   // beside the model's folder
+  fs::copy_file(Library(), Path("outside/Outside.mlib"));
+  const struct {
+    const char* library;   // as the model names it
+    bool edits;            // the edit writes the model's folder's library
+  } cases[] = {
+      {"..\\Up", false},
+      {"../Up", false},
+      {nullptr, false},   // the full path of outside\Outside
+      {"Z:\\nowhere\\at all\\Vantor Materials", true},
+      {"Vantor Materials", true},
+  };
+  const std::string outside = Win("outside/Outside");
+  for (const auto& c : cases) {
+    const std::string named = c.library != nullptr ? c.library : outside;
+    SCOPED_TRACE(named);
+    const std::string up = ReadBytes(Path("Up.mlib")), away = ReadBytes(Path("outside/Outside.mlib"));
+    const std::string before = ReadBytes(Library());
+    const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + named + "\" Crate \"Paint\\Red\" _Save " +
+                                               EditCrate("Click=6"));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(ReadBytes(Path("Up.mlib")), up);
+    EXPECT_EQ(ReadBytes(Path("outside/Outside.mlib")), away);
+    EXPECT_EQ(ReadBytes(Library()) != before, c.edits) << run.output;
+    if (c.edits) {
+      EXPECT_TRUE(run.Has("Read 13132:\n" + Win("project/Vantor Materials.mlib") + "\\Paint\\Red\n")) << run.output;
+    } else {
+      EXPECT_TRUE(run.Has("Unable to load Vantor material")) << run.output;
+    }
+  }
+}
+
+// Changing the library folders reloads the library materials the model
+// uses from the libraries now found: the crate's "Paint\Red" is red in the
+// first folder's "Shared Paints" and blue in the second's. (The host's views
+// here draw objects in their layer colours, so the host material's new
+// colour shows only in the update's count.)
+TEST_F(HostProgramMaterialsTest, ChangingTheLibraryFoldersReloadsLibraryMaterials) {
+  for (const char* folder : {"red", "blue"}) {
+    fs::create_directories(Path(folder));
+    fs::copy_file(Library(), Path(std::string(folder) + "/Shared Paints.mlib"));
+  }
+  ASSERT_EQ(Output("sqlite3 '" + Path("blue/Shared Paints.mlib") +
+                   "' \"UPDATE definitions SET data = (SELECT b.data FROM definitions b WHERE b.name = 'Blue' AND "
+                   "b.folder = definitions.folder) WHERE name = 'Red'\""),
+            "");
+  SetLibraryFolders({Path("red")});
+  ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
+  const QuarnRun run =
+      Run({"scene.qs"}, "_SetObjectMaterial Library=\"Shared Paints\" Crate \"Paint\\Red\" _Select Crate _Enter "
+                        "-_ScriptedUser _Dialog 13058 Click=1 _Enter -_PropertiesPage _Material _Assign "
+                        "-_VantorRenderTo _File \"before.png\" 160 120 "
+                        "-_ScriptedUser _Dialog \"Options\" Select=1032,0 Click=20132 Click=20131 SetText=10325,\"" +
+                            Win("blue") + "\" Click=1 _Enter _Menu \"Vantor>Options\" "
+                            "-_VantorRenderTo _File \"after.png\" 160 120");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const size_t options = run.Where("Command: _OptionsPage");
+  ASSERT_NE(options, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1 Vantor materials updated", options), std::string::npos) << run.output;
+  const Hues before = HuesOf("before.png"), after = HuesOf("after.png");
+  EXPECT_GT(before.red, 200) << run.output;
+  EXPECT_EQ(before.blue, 0);
+  EXPECT_GT(after.blue, 200) << run.output;
+  EXPECT_EQ(after.red, 0);
 }
 
 }  // namespace

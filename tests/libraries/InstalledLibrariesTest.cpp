@@ -156,6 +156,32 @@ TEST_F(LibraryToolTest, ABadSourceStopsTheToolNamingTheFileAndTheEntry) {
   }
 }
 
+// A library's bytes do not depend on the folder it is made in: every
+// definition names its library by the library's name.
+TEST_F(LibraryToolTest, TheMadeBytesDoNotDependOnTheFolder) {
+  Source("sources/paints.json", R"({"library": "Paints", "type": "material", "folders": ["Dark"],
+      "definitions": [{"path": "Red", "color": [0.8, 0.1, 0.1]}, {"path": "Dark\\Blue", "color": [0, 0, 0.4]}]})");
+  Source("sources/trees.json", R"({"library": "Trees", "type": "plant",
+      "definitions": [{"path": "Oak", "kind": "tree", "bark": {"library": "Paints", "material": "Red"}}]})");
+  std::string output;
+  ASSERT_EQ(Make("sources", "a", &output), 0) << output;
+  ASSERT_EQ(Make("sources", "somewhere/much/deeper", &output), 0) << output;
+  for (const char* name : {"Paints.mlib", "Trees.plib"}) {
+    SCOPED_TRACE(name);
+    const std::string made = Linux(std::string("a/") + name);
+    EXPECT_EQ(ReadBytes(made), ReadBytes(Linux(std::string("somewhere/much/deeper/") + name)));
+    // Every definition holds its library's name and nothing of the folder.
+    const auto blob = [](const std::string& text) {   // without quotes, which the shell takes
+      std::string codes;
+      for (unsigned char c : text) codes += (codes.empty() ? "" : ",") + std::to_string(c);
+      return "CAST(char(" + codes + ") AS BLOB)";
+    };
+    EXPECT_EQ(Sqlite(made, "SELECT count(*) FROM definitions WHERE instr(data, " + blob(fs::path(name).stem().string()) +
+                               ") = 0 OR instr(data, " + blob("building") + ") > 0"),
+              "0\n");
+  }
+}
+
 // Two processes save 200 definitions each into one library at once, half
 // into folders both make: every call succeeds and the library holds all.
 TEST_F(LibraryToolTest, TwoProcessesWriteOneLibraryAtOnce) {

@@ -122,6 +122,43 @@ TEST_F(LibraryFilesTest, EnumerationHidesOnlyTheClipboardLibraryOfItsType) {
   EXPECT_EQ(std::wstring(first[0].path.Array()), Win("doc/Woods.mlib"));
 }
 
+// A model's library reference: a name or a sub-path stays for the engine to
+// look up in the search folders; any other path becomes its file name, and
+// the library of that name found in the search folders is named by its
+// path; nothing above or beside the search folders is reached.
+TEST_F(LibraryFilesTest, AModelsLibraryReferenceIsLookedUpInTheSearchFolders) {
+  MakeLibrary(0, Linux("doc/Paints.mlib"));
+  MakeLibrary(0, Linux("Up.mlib"));   // beside the document's folder
+  const std::wstring paints = Win("doc/Paints");
+  const struct {
+    std::wstring reference;
+    std::wstring expected;
+  } cases[] = {
+      {L"Paints", L"Paints"},
+      {L"Internal\\Stone", L"Internal\\Stone"},
+      {L"Vantor : Paints", L"Vantor : Paints"},
+      {Win("other/Paints"), paints},
+      {paints, paints},
+      {Win("doc/PAINTS.MLIB"), Win("doc/PAINTS.MLIB")},
+      {L"Z:\\nowhere\\Paints.mlib", paints},
+      {L"C:Paints", paints},
+      {L"\\\\server\\share\\Paints", paints},
+      {L"..\\doc\\Paints", paints},
+      {L"Internal/../../Paints", paints},
+      {Win("Up"), L"Up"},
+      {L"..\\Up", L"Up"},
+      {L"../Up", L"Up"},
+      {L"Z:", L""},
+      {L"..", L""},
+      {L"Internal\\..", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::ToUtf8(c.reference));
+    EXPECT_STREQ(ModelLibraryReference(c.reference.c_str()), c.expected.c_str());
+  }
+}
+
 TEST_F(LibraryFilesTest, ReadOnlyProbe) {
   // No folder: false without touching the disk.
   EXPECT_FALSE(IsLibraryFolderReadOnly(L"Stone.mlib"));

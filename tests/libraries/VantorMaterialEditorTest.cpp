@@ -121,10 +121,10 @@ TEST_F(VantorMaterialEditorTest, AnswersForBadTextsMissingDefinitionsAndTheEndsO
 
 // The swatch is the button's client area less 3 pixels on every side and
 // shows the sphere in the material's red on the preview's surroundings.
-// The picture is kept beside the test for a person to look at.
+// The picture is written into the test's home folder.
 TEST_F(VantorMaterialEditorTest, TheSwatchShowsTheRenderedMaterialInsideTheButton) {
   SwatchSeen seen;
-  const std::string png = (std::filesystem::current_path() / "MaterialEditorSwatch.png").string();
+  const std::string png = Home() + "/MaterialEditorSwatch.png";
   EXPECT_EQ(EditRed(headless::DialogScript::ForTemplate(104)
                         .Call([&](HWND dialog) { seen = ReadSwatch(dialog, png); })
                         .Click(IDOK)),

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +125,20 @@ class LibraryTest : public HeadlessTest {
 
   StatusToolkit toolkit;
 };
+
+// The engine sits below the toolkit: it folds library names through the
+// Windows layer and does not load the toolkit's library.
+TEST(EngineLinks, NotTheToolkit) {
+  std::string needed;
+  if (FILE* pipe = popen("readelf -d '" ENGINE_LIBRARY "' 2>&1", "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) needed.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(needed.find("libwin32"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("liblattix"), std::string::npos) << needed;
+}
 
 // ---------------------------------------------------------------- contract
 
@@ -282,6 +298,35 @@ TEST_F(LibraryTest, Contract) {
          EXPECT_EQ(loaded.Load(L"Lamp", L"VantorClipboard.lib"), 1);
          EXPECT_EQ(loaded.Load(L"Lamp", clipboard.c_str()), 1);
        }},
+      {"a relative reference that climbs out of the search folders names no library",
+       [](LibraryTest& t, const std::wstring& stone) {
+         const std::string before = ReadBytes(t.Linux("libs/Stone.mlib"));
+         // Each is the support folder's neighbour libs\Stone.mlib.
+         for (const wchar_t* reference :
+              {L"..\\libs\\Stone", L"../libs/Stone.mlib", L"Internal\\..\\..\\libs\\Stone", L"..\\libs\\Stone.mlib"}) {
+           SCOPED_TRACE(win32::ToUtf8(reference));
+           COx3MaterialLibrary library;
+           EXPECT_EQ(library.SetName(reference), -1);
+           EXPECT_STREQ(library.FileName(), L"");
+           COx3Material material;
+           EXPECT_EQ(material.Load(L"Paint\\Red", reference), 0);
+           EXPECT_EQ(Colored(1, 1, 1).Save(L"Granite", reference, nullptr), 0);
+         }
+         EXPECT_EQ(ReadBytes(t.Linux("libs/Stone.mlib")), before);
+         // Below a search folder is fine.
+         fs::copy_file(t.Linux("libs/Stone.mlib"), t.Linux("support/Internal/Slate.mlib"));
+         EXPECT_EQ(COx3Material().Load(L"Paint\\Red", L"Internal\\Slate"), 1);
+       }},
+      {"names keep the folded form the toolkit gives, which files store",
+       [](LibraryTest&, const std::wstring& stone) {
+         // Capital I with dot folds to dotless i, Cyrillic IE with grave to
+         // its small letter; a locale's own mapping would differ.
+         EXPECT_EQ(Colored(1, 1, 1).Save(L"\u0130stanbul \u0400", stone.c_str(), nullptr), 1);
+         COx3MaterialLibrary library;
+         library.SetName(stone.c_str());
+         EXPECT_EQ(library.Locate(L"\u0131STANBUL \u0450"), 1);
+         EXPECT_EQ(library.Locate(L"istanbul \u0450"), 0);
+       }},
       {"a save needs an existing folder and a library of its type",
        [](LibraryTest& t, const std::wstring& stone) {
          EXPECT_EQ(Colored(1, 1, 1).Save(L"Nope\\Red", stone.c_str(), nullptr), 0);
@@ -410,12 +455,52 @@ void PutU32(std::string& bytes, std::size_t at, uint32_t value, bool bigEndian) 
     bytes[at + i] = char(bigEndian ? (value >> (24 - 8 * i)) & 0xFF : (value >> (8 * i)) & 0xFF);
 }
 
+// What a writer killed half-way through a change leaves: the change's
+// journal beside the file and some of its pages already in the file. (The
+// pair is copied while the change is open, so no process holds its locks,
+// as after the writer died.)
+void LeaveKilledWritersJournal(const std::string& file) {
+  const std::string writer = file + ".writer";
+  fs::copy_file(file, writer);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(writer.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size = 2; BEGIN IMMEDIATE; "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) "
+                         "INSERT INTO definitions (folder, name, folded, data) "
+                         "SELECT 1, 'Half ' || i, 'half ' || i, zeroblob(4000) FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string before = ReadBytes(file);
+  fs::copy_file(writer, file, fs::copy_options::overwrite_existing);
+  fs::copy_file(writer + "-journal", file + "-journal", fs::copy_options::overwrite_existing);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  fs::remove(writer);
+  EXPECT_NE(ReadBytes(file), before);   // the change had reached the file
+  EXPECT_GT(fs::file_size(file + "-journal"), 0u);
+}
+
+// Breaks the B-tree page that holds the definition's bytes: the header, the
+// library row and the root folder, all that an open reads, stay sound.
+void DamagePageOfDefinition(const std::string& file) {
+  std::string bytes = ReadBytes(file);
+  const std::size_t pageSize = (std::size_t(uint8_t(bytes[16])) << 8) | uint8_t(bytes[17]);
+  const std::size_t at = Find(bytes, "OMAT");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(at / pageSize, 1u);
+  bytes[at / pageSize * pageSize] = 0x01;   // no page type
+  WriteBytes(file, bytes);
+}
+
 TEST_F(LibraryTest, BadFilesAreRefusedWithTheirReasonAndNeverWritten) {
   struct Case {
     const char* what;
     std::function<void(LibraryTest&, const std::string& file)> make;  // from a good Stone.mlib
     const wchar_t* reason;
     bool opens;   // the library opens; only its definition is bad
+    bool refusesChanges = false;   // (also when it opens)
+    const wchar_t* changeReason = nullptr;   // when changes give another reason
   };
   const Case cases[] = {
       {"no database", [](LibraryTest&, const std::string& file) { WriteBytes(file, "Granite, Paint\\Red\n"); },
@@ -471,9 +556,19 @@ TEST_F(LibraryTest, BadFilesAreRefusedWithTheirReasonAndNeverWritten) {
          WriteBytes(file, bytes);
        },
        L"holds a damaged definition \"Granite\".", true},
+      {"a damaged page", [](LibraryTest&, const std::string& file) { DamagePageOfDefinition(file); },
+       L"is damaged.", true, true},
+      {"a journal left by a killed writer, in a read-only folder",
+       [](LibraryTest& t, const std::string& file) {
+         LeaveKilledWritersJournal(file);
+         win32::SetFolderReadOnlyForTests(t.Win("libs").c_str(), true);
+       },
+       L"was left half-written and must be opened once where it can be written.", false, true,
+       L"lies in a read-only folder."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    win32::SetFolderReadOnlyForTests(Win("libs").c_str(), false);
     fs::remove_all(Linux("libs"));
     fs::create_directories(Linux("libs"));
     const std::string file = Linux("libs/Stone.mlib");
@@ -484,6 +579,7 @@ TEST_F(LibraryTest, BadFilesAreRefusedWithTheirReasonAndNeverWritten) {
     }
     c.make(*this, file);
     const std::string bytes = ReadBytes(file);
+    const auto files = std::distance(fs::directory_iterator(Linux("libs")), fs::directory_iterator());
     const std::wstring path = Win("libs/Stone.mlib");
     toolkit.lines.clear();
 
@@ -495,16 +591,59 @@ TEST_F(LibraryTest, BadFilesAreRefusedWithTheirReasonAndNeverWritten) {
     const std::wstring line = L"Library file \"" + path + L"\" " + c.reason;
     ASSERT_FALSE(toolkit.lines.empty());
     EXPECT_EQ(toolkit.lines.back(), line);
-    if (!c.opens) {
+    if (!c.opens || c.refusesChanges) {
+      toolkit.lines.clear();
       EXPECT_EQ(material.Save(L"Granite", path.c_str(), nullptr), 0);
       EXPECT_LT(library.Delete(L"Granite"), 0);
       EXPECT_LT(library.CreateFolder(L"New\\"), 0);
       EXPECT_LT(library.Create(1), 0);
       EXPECT_LE(library.Create(0), 0);
-      for (const std::wstring& reported : toolkit.lines) EXPECT_EQ(reported, line);
+      const std::wstring refusal =
+          c.changeReason != nullptr ? L"Library file \"" + path + L"\" " + c.changeReason : line;
+      EXPECT_EQ(toolkit.lines.size(), 4u);
+      for (const std::wstring& reported : toolkit.lines) EXPECT_EQ(reported, refusal);
     }
     EXPECT_EQ(ReadBytes(file), bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(Linux("libs")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Linux("libs")), fs::directory_iterator()), files);
+  }
+}
+
+// A library whose writer was killed half-way is whole again after the next
+// call that reads it, whichever call that is: the change is rolled back.
+TEST_F(LibraryTest, AJournalLeftByAKilledWriterIsRolledBackByTheNextCall) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::wstring& stone)> call;
+  };
+  const Case cases[] = {
+      {"SetName", [](const std::wstring& stone) { return COx3MaterialLibrary().SetName(stone.c_str()) == 1; }},
+      {"a load", [](const std::wstring& stone) { return COx3Material().Load(L"Granite", stone.c_str()) == 1; }},
+      {"Locate",
+       [](const std::wstring& stone) {
+         COx3MaterialLibrary library;
+         library.SetName(stone.c_str());
+         return library.Locate(L"Paint\\Red") == 1;
+       }},
+      {"a save", [](const std::wstring& stone) { return Colored(0, 1, 0).Save(L"Green", stone.c_str(), nullptr) == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Linux("libs"));
+    fs::create_directories(Linux("libs"));
+    const std::wstring stone = Stone();
+    LeaveKilledWritersJournal(Linux("libs/Stone.mlib"));
+    toolkit.lines.clear();
+    EXPECT_TRUE(c.call(stone));
+    EXPECT_FALSE(fs::exists(Linux("libs/Stone.mlib-journal")));
+    EXPECT_EQ(toolkit.Text(), L"");
+    COx3MaterialLibrary library;
+    ASSERT_EQ(library.SetName(stone.c_str()), 1);
+    std::vector<std::wstring> root = List(library, L"", false);
+    root.erase(std::remove(root.begin(), root.end(), L"Green"), root.end());
+    EXPECT_EQ(root, std::vector<std::wstring>{L"Granite"});
+    COx3Material granite;
+    ASSERT_EQ(granite.Load(L"Granite", stone.c_str()), 1);
+    EXPECT_FLOAT_EQ(Red(granite), 0.5f);
   }
 }
 

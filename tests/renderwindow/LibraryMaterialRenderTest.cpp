@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "SteppedRender.h"
 #include "VantorTest.h"
 #include "core/VantorMaterialHelpers.h"
@@ -21,8 +19,9 @@ namespace {
 class LibraryMaterialRenderTest : public VantorTest {};
 
 TEST_F(LibraryMaterialRenderTest, TheMaterialChannelNamesTheLoadedLibraryMaterial) {
-  std::filesystem::create_directories(Home() + "/libs");
-  const std::wstring file = win32::ToWindowsPath(Home() + "/libs/Stone.mlib");
+  // In the support folder: a model's library is looked up in the search
+  // folders, whatever path it gives.
+  const std::wstring file = win32::ToWindowsPath(ProductFolder() + "/Support/Stone.mlib");
   COx3MaterialLibrary library;
   library.SetName(file.c_str());
   ASSERT_EQ(library.Create(0), 1);

@@ -116,8 +116,11 @@ class CVantorApp : public CWinApp {
   // as "Library-00", ... and "Library count" (or "Support-00", ... and
   // "Support count") into the active plug-in's Paths key of the machine,
   // else of the user. On success the application takes the list, the
-  // toolkit forgets the files it did not find and every plug-in rebuilds its
-  // scene. False, with nothing changed here, when neither hive takes it.
+  // toolkit forgets the files it did not find, every plug-in rebuilds its
+  // scene and the document's library materials are reloaded from the
+  // libraries now found (the update-materials command's body, run for the
+  // active plug-in). False, with nothing changed here, when neither hive
+  // takes it.
   bool SavePathList(bool library, const LX_ClassArray<LX_wString>& folders);
   // The application's profile values, read once per process.
   void LoadSettings(const wchar_t* section, CQuarnProfileContext& pc);

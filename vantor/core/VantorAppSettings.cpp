@@ -6,6 +6,7 @@
 #include <QuarnSdk.h>
 
 #include "contentbrowser/VantorContentTabManager.h"
+#include "core/VantorCommandDispatcher.h"
 #include "core/VantorPlugIn.h"
 #include "core/VantorProfileValues.h"
 #include "core/VantorRegistryPaths.h"
@@ -189,6 +190,12 @@ bool CVantorApp::SavePathList(bool library, const LX_ClassArray<LX_wString>& fol
       WriteCount(user, countName, 0);
       RegCloseKey(user);
     }
+  }
+  // Library materials now come from the libraries the new folders hold.
+  if (GetCurrentPlugIn(true) != nullptr) {
+    CVantorLibraryMaterialUpdate update;
+    UpdateLibraryMaterials(update, CQuarnCommandContext(QuarnApp().ActiveDoc(), CQuarnCommandContext::script_ui),
+                           true);
   }
   return true;
 }

@@ -292,9 +292,9 @@ int AddDaylightRectangleLight(CQuarnDoc* doc) {
 // ---- Library materials
 
 CQuarnCommand::result UpdateLibraryMaterials(CVantorLibraryMaterialUpdate& update,
-                                             const CQuarnCommandContext& context) {
+                                             const CQuarnCommandContext& context, bool fallBack) {
   update.m_nUpdated = 0;
-  update.m_pPlugIn = VantorApp().GetCurrentPlugIn(false);
+  update.m_pPlugIn = VantorApp().GetCurrentPlugIn(fallBack);
   if (update.m_pPlugIn == nullptr) return CQuarnCommand::failure;
   update.m_pDoc = QuarnApp().ActiveDoc();
   UpdateAllLibraryMaterials(update);

@@ -82,9 +82,10 @@ struct CVantorLibraryMaterialUpdate {
 // Reloads every host material that stands for a library material from its
 // library and reports the count: success (and a redraw of the command's
 // document) when any was updated, nothing when none was, failure without a
-// current render plug-in.
+// current render plug-in (with fallBack, without any plug-in: the first
+// then stands in for the current one).
 CQuarnCommand::result UpdateLibraryMaterials(CVantorLibraryMaterialUpdate& update,
-                                             const CQuarnCommandContext& context);
+                                             const CQuarnCommandContext& context, bool fallBack = false);
 // The materials of the update's document in table order; counts each one
 // updated. True.
 bool UpdateAllLibraryMaterials(CVantorLibraryMaterialUpdate& update);

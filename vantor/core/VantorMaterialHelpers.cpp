@@ -2,6 +2,7 @@
 
 #include "core/VantorHelpers.h"
 #include "core/VantorPlugIn.h"
+#include "libraries/LibraryFiles.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ int CompareMaterials(const LX_Material& a, const LX_Material& b) {
 
 bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engineMaterial) {
   if (hostMaterial.MaterialName().IsEmpty() || hostMaterial.Library().IsEmpty()) return false;
-  return engineMaterial.Load(hostMaterial.MaterialName(), hostMaterial.Library()) > 0;
+  const LX_wString library = ModelLibraryReference(hostMaterial.Library());
+  return library.IsNotEmpty() && engineMaterial.Load(hostMaterial.MaterialName(), library) > 0;
 }
 
 LX_Texture* FindBitmapTexture(LX_Material& hostMaterial, bool create) {

@@ -25,8 +25,9 @@ void OxMaterialToLxMaterial(COx3Material& engineMaterial, LX_Material& hostMater
 // to case); else the order of the first difference (-1 or 1).
 int CompareMaterials(const LX_Material& a, const LX_Material& b);
 
-// Loads the engine material named by the host material's name and library;
-// false when either is empty or the load fails.
+// Loads the engine material named by the host material's name and library
+// (looked up as a model's library reference, ModelLibraryReference); false
+// when either is empty or the load fails.
 bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engineMaterial);
 
 // The host material's bitmap texture. Without one, create adds a new one

@@ -3,7 +3,9 @@
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
 
 #include "core/VantorApp.h"
 #include "libraries/LibraryAccessor.h"
@@ -13,6 +15,12 @@
 namespace {
 
 constexpr wchar_t kProbeName[] = L"Vantor$Test$Read$Only.$$$";
+constexpr int kFoundPathSize = 520;
+
+bool HasExtension(const LX_wString& name, const wchar_t* extension) {
+  const int length = static_cast<int>(std::wcslen(extension));
+  return name.Length() >= length && name.Right(length).EqualNoCase(extension);
+}
 
 LX_wString FileTitle(const wchar_t* path) {
   wchar_t title[_MAX_FNAME] = {};
@@ -103,6 +111,33 @@ bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder) {
   const LX_wString found = text.Left(slash);
   if (folder != nullptr) *folder = found;
   return IsFolderReadOnly(found);
+}
+
+LX_wString ModelLibraryReference(const wchar_t* reference) {
+  const std::wstring text = reference != nullptr ? reference : L"";
+  const bool fullPath =
+      (text.size() >= 2 && text[1] == L':') || (!text.empty() && (text[0] == L'\\' || text[0] == L'/'));
+  bool climbs = false;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find_first_of(L"\\/", start), text.size());
+    climbs |= text.compare(start, end - start, L"..") == 0;
+    start = end + 1;
+  }
+  if (!fullPath && !climbs) return text.c_str();
+  const std::size_t cut = text.find_last_of(L"\\/:");
+  const std::wstring name = cut == std::wstring::npos ? text : text.substr(cut + 1);
+  if (name.empty() || name == L"..") return L"";
+  LX_wString file = name.c_str();
+  if (!HasExtension(file, L".mlib")) file += L".mlib";
+  CVantorToolkit* toolkit = VantorApp().Toolkit();
+  wchar_t found[kFoundPathSize] = {};
+  if (toolkit == nullptr || toolkit->FindFile(file, found, kFoundPathSize) < 1 || found[0] == 0) return name.c_str();
+  // A path that names the library found stays as the model wrote it.
+  LX_wString named = text.c_str();
+  if (!HasExtension(named, L".mlib")) named += L".mlib";
+  if (named.EqualNoCase(found)) return text.c_str();
+  const LX_wString path = found;
+  return path.Left(path.Length() - 5);
 }
 
 int ListLightFixtureModels() {

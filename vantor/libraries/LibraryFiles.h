@@ -29,6 +29,19 @@ bool IsFolderReadOnly(const wchar_t* folder);
 // the disk when the path has no "\" or only one at its start.
 bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder = nullptr);
 
+// The material library reference a model holds (a host material's
+// library) in the form the product hands to the engine. A model names a
+// library, or a sub-path below the search folders, and the engine looks it
+// up in them; such a reference is kept. A full path (a drag and drop stores
+// one, and a received model may name any file) or a relative path that
+// climbs with ".." is reduced to its file name and looked up the same way:
+// the answer is the path of the library found, without its extension (the
+// path as given when it names that library), or the file name when none is
+// found. Whatever a model says, the product
+// reads and writes only libraries in the search folders. Empty when no
+// name is left.
+LX_wString ModelLibraryReference(const wchar_t* reference);
+
 // Prints "%2.2d:%s" with a number (from 0 in every folder) and the path of
 // each light fixture's ".dwg" model, for the fixtures of every light library
 // on the search path whose model is found as ".dwg" but not as ".qmd";

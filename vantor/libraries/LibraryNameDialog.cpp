@@ -10,7 +10,8 @@ CLibraryNameDialog::CLibraryNameDialog(UINT nIDTemplate, CWnd* pParentWnd, int c
     : CVantorDialog(nIDTemplate, pParentWnd),
       m_contentType(contentType),
       m_library(library != nullptr ? library : L""),
-      m_itemPath(itemPath != nullptr ? itemPath : L"") {
+      m_itemPath(itemPath != nullptr ? itemPath : L""),
+      m_givenLibrary(m_library) {
   const std::wstring path = m_itemPath.Array();
   const size_t slash = path.rfind(L'\\');
   std::wstring folder, name = path;
@@ -91,21 +92,28 @@ void CLibraryNameDialog::OnOK() {
     FocusName();
     return;
   }
-  const std::wstring place = static_cast<const wchar_t*>(m_placeText);
-  const size_t slash = place.find(L'\\');
-  if (slash == std::wstring::npos) {
-    m_library = place.c_str();
-    m_itemPath = name.c_str();
-  } else {
-    m_library = place.substr(0, slash).c_str();
-    m_itemPath = (place.substr(slash + 1) + L"\\" + name).c_str();
-  }
-  // Until the tree selects a library file, the place's library is looked
-  // up by its name; one that cannot be opened is not checked.
+  // The place is the library given at construction followed by a folder;
+  // the library may be a path, so only what follows it is split off.
+  const std::wstring library = m_givenLibrary.Array();
+  std::wstring folder = static_cast<const wchar_t*>(m_placeText);
+  if (folder.compare(0, library.size(), library) == 0) folder.erase(0, library.size());
+  while (!folder.empty() && folder.front() == L'\\') folder.erase(0, 1);
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  m_library = library.c_str();
+  m_itemPath = (folder.empty() ? name : folder + L"\\" + name).c_str();
+
+  // Until the tree selects a library file, the given library is opened by
+  // its reference (at its root). One that cannot be opened would fail the
+  // save without a word.
   CLibraryCtrlHelper helper(m_contentType);
   CLibraryAccessor accessor(helper);
-  COx3Library* library = accessor.Open(m_library) ? accessor.GetLibrary() : nullptr;
-  const bool exists = library != nullptr && library->Locate(m_itemPath) == 1;
+  COx3Library* opened = accessor.Open(m_library) ? accessor.GetLibrary() : nullptr;
+  if (opened == nullptr) {
+    QuarnMessageBox(m_hWnd, LocalizeString(L"Error computing name, please click on library name", 1416), caption,
+                    MB_OK | MB_ICONERROR);
+    return;
+  }
+  const bool exists = opened->Locate(m_itemPath) == 1;
   LX_wString shown = m_library + L"\\" + m_itemPath;
   if (m_saveMode) {
     if (exists) {

@@ -5,8 +5,8 @@
 // Save mode accepts a new name and asks before an existing one is replaced;
 // get mode accepts only an existing one. The library tree that chooses the
 // place comes with the library controls: until then the dialog keeps the
-// place it was given, looks its library up by name, and selects no library
-// file.
+// library it was given (a name or a path), opens it by that reference,
+// refuses it when it cannot be opened, and selects no library file.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -46,6 +46,9 @@ class CLibraryNameDialog : public CVantorDialog {
  private:
   // Points the user at the name field with its text selected.
   void FocusName();
+
+  // The library the dialog was given, which the place text begins with.
+  LX_wString m_givenLibrary;
 };
 
 // The dialog for a new material in save mode over the parent (the host's

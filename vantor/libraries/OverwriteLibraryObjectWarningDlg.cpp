@@ -2,6 +2,8 @@
 
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryNameDialog.h"
 
 COverwriteLibraryObjectWarningDlg::COverwriteLibraryObjectWarningDlg(UINT nIDTemplate, CWnd* pParentWnd,
@@ -58,12 +60,30 @@ BOOL COverwriteLibraryObjectWarningDlg::OnCommand(WPARAM wParam, LPARAM lParam) 
   return CVantorDialog::OnCommand(wParam, lParam);
 }
 
+namespace {
+
+// The file a definition saved under the library reference goes into, as
+// the engine looks the reference up; the reference itself when it names
+// no file.
+LX_wString LibraryFileOf(int contentType, const LX_wString& library) {
+  CLibraryCtrlHelper helper(contentType);
+  CLibraryAccessor accessor(helper);
+  accessor.Open(library);
+  COx3Library* engineLibrary = accessor.GetLibrary();
+  const wchar_t* file = engineLibrary != nullptr ? engineLibrary->FileName() : nullptr;
+  return file != nullptr && *file != 0 ? LX_wString(file) : library;
+}
+
+}  // namespace
+
 int ShowOverwriteLibraryObjectWarning(LX_wString& library, int contentType, LX_wString& libraryFile,
                                       LX_wString& itemPath) {
   if (library.IsEmpty() || itemPath.IsEmpty()) return 3;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CWnd* main = CWnd::FromHandle(QuarnApp().MainWnd());
-  COverwriteLibraryObjectWarningDlg warning(IDD_OVERWRITE_LIBRARY_OBJECT, main, contentType, library, itemPath);
+  // The question names the file that a Yes writes.
+  COverwriteLibraryObjectWarningDlg warning(IDD_OVERWRITE_LIBRARY_OBJECT, main, contentType,
+                                            LibraryFileOf(contentType, library), itemPath);
   const INT_PTR answer = warning.DoModal();
   switch (answer) {
     case IDYES:

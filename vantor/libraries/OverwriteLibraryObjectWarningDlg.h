@@ -35,7 +35,9 @@ class COverwriteLibraryObjectWarningDlg : public CVantorDialog {
 };
 
 // Asks what to do with an existing definition of a library (content type 0
-// material, 1 plant, 2 light, other: object). Answers
+// material, 1 plant, 2 light, other: object). The path line names the file
+// the library reference leads to (the reference itself when it leads to
+// none) and the item path. Answers
 //   3  the library or the item path is empty (nothing shown), or the
 //      dialog could not be shown;
 //   6  replace it (Yes, or OK);

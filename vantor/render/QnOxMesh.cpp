@@ -11,6 +11,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
 #include "decals/VantorOxDecal.h"
+#include "libraries/LibraryFiles.h"
 #include "libraries/VantorMaterial.h"
 #include "objects/VantorRenderTextureUserData.h"
 #include "render/QnOxDoc.h"
@@ -159,8 +160,10 @@ void CQnOxMesh::SetMaterialFromHost(const LX_Material& material) {
       library.IsNotEmpty()) {
     LX_wString itemName = name, libraryName = library;
     bool loaded = false;
-    if (StripMaterialNamePrefix(itemName) && StripMaterialNamePrefix(libraryName))
-      loaded = m_pMaterial->Load(itemName, libraryName) > 0;
+    if (StripMaterialNamePrefix(itemName) && StripMaterialNamePrefix(libraryName)) {
+      libraryName = ModelLibraryReference(libraryName);
+      loaded = libraryName.IsNotEmpty() && m_pMaterial->Load(itemName, libraryName) > 0;
+    }
     if (!loaded) {
       // A library material that cannot be had: the default material.
       delete m_pMaterial;

@@ -10,14 +10,6 @@
 
 namespace {
 
-// Letters whose case pairs are neighbours: upper at even, lower at odd code points.
-bool InEvenOddPairs(wchar_t c) {
-  return (c >= 0x0100 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177) || (c >= 0x0460 && c <= 0x0481) ||
-         (c >= 0x048A && c <= 0x04BF);
-}
-// Upper at odd, lower at even code points.
-bool InOddEvenPairs(wchar_t c) { return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E); }
-
 bool IsSpace(wchar_t c) {
   return c == L' ' || (c >= 9 && c <= 13) || c == 0x85 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) ||
          c == 0x2028 || c == 0x2029 || c == 0x3000;
@@ -52,45 +44,15 @@ int CompareText(const wchar_t* a, size_t na, const wchar_t* b, size_t nb, bool f
 
 }  // namespace
 
+// The Windows layer's mapping, which the engine's library names share.
 wchar_t LX_ToLower(wchar_t c) {
-  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
-    return static_cast<wchar_t>(c + 32);
-  if (c >= 0x400 && c <= 0x40F) return static_cast<wchar_t>(c + 0x50);
-  if (InEvenOddPairs(c)) return (c % 2 == 0) ? static_cast<wchar_t>(c + 1) : c;
-  if (InOddEvenPairs(c)) return (c % 2 == 1) ? static_cast<wchar_t>(c + 1) : c;
-  switch (c) {
-    case 0x178: return 0xFF;
-    case 0x386: return 0x3AC;
-    case 0x388: return 0x3AD;
-    case 0x389: return 0x3AE;
-    case 0x38A: return 0x3AF;
-    case 0x38C: return 0x3CC;
-    case 0x38E: return 0x3CD;
-    case 0x38F: return 0x3CE;
-    default: return c;
-  }
+  CharLowerBuffW(&c, 1);
+  return c;
 }
 
 wchar_t LX_ToUpper(wchar_t c) {
-  if (c < 0x80) return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
-    return static_cast<wchar_t>(c - 32);
-  if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 0x50);
-  if (InEvenOddPairs(c)) return (c % 2 == 1) ? static_cast<wchar_t>(c - 1) : c;
-  if (InOddEvenPairs(c)) return (c % 2 == 0) ? static_cast<wchar_t>(c - 1) : c;
-  switch (c) {
-    case 0xFF: return 0x178;
-    case 0x3C2: return 0x3A3;   // final sigma
-    case 0x3AC: return 0x386;
-    case 0x3AD: return 0x388;
-    case 0x3AE: return 0x389;
-    case 0x3AF: return 0x38A;
-    case 0x3CC: return 0x38C;
-    case 0x3CD: return 0x38E;
-    case 0x3CE: return 0x38F;
-    default: return c;
-  }
+  CharUpperBuffW(&c, 1);
+  return c;
 }
 
 // ---- LX_wString ----

@@ -3,7 +3,6 @@
 #include "ombrix/Ox3Library.h"
 #include "ombrix/Ox3Toolkit.h"
 #include "ombrix/Ox3WriteBuffer.h"
-#include "lattix/wstring.h"
 #include <windows.h>
 
 #include "win32/files.h"
@@ -17,8 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <cwchar>
+#include <thread>
 
 namespace ox3lib {
 
@@ -27,6 +28,8 @@ namespace {
 constexpr int kApplicationId = 0x4F584C42;  // "OXLB"
 constexpr int kFormat = 1;
 constexpr int kBusyMilliseconds = 5000;
+// A connection that meets another one's lock looks again after this long.
+constexpr int kBusyStepMilliseconds = 1;
 constexpr std::size_t kMaxNameUnits = 511;
 constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
@@ -127,6 +130,24 @@ long long FileSize(const std::string& linuxPath) {
   return ::stat(linuxPath.c_str(), &st) == 0 ? (long long)st.st_size : -1;
 }
 
+// A journal beside the file: what a change left that did not finish when
+// no connection is changing the file (SQLite then calls it hot).
+bool JournalBeside(const std::string& linuxPath) {
+  return FileSize(linuxPath + "-journal") > 0;
+}
+
+// A relative reference that climbs out of the folder it is looked up in.
+bool ClimbsUp(const std::wstring& reference) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = reference.find_first_of(L"\\/", start);
+    if (reference.compare(start, end == std::wstring::npos ? std::wstring::npos : end - start, L"..") == 0)
+      return true;
+    if (end == std::wstring::npos) return false;
+    start = end + 1;
+  }
+}
+
 // The first bytes of the file: 0 an SQLite database, 1 not one, 2 cut
 // short within its header.
 int HeaderKind(const std::string& linuxPath) {
@@ -159,7 +180,7 @@ bool ValidName(const std::wstring& name) {
 
 std::wstring Fold(const std::wstring& name) {
   std::wstring folded(name);
-  for (wchar_t& c : folded) c = LX_ToLower(c);
+  CharLowerBuffW(folded.data(), DWORD(folded.size()));
   return folded;
 }
 
@@ -207,6 +228,9 @@ std::wstring ResolveReference(const wchar_t* reference, int type) {
     if (RegularFile(win32::ToLinuxPath(text), &exists)) return text;
     return HasLibraryExtension(text, type) ? text : text + COx3Library::Extension(type);
   }
+  // Any other reference is looked up in the search folders and below them,
+  // never above.
+  if (ClimbsUp(text)) return {};
   const std::wstring name = HasLibraryExtension(text, type) ? text : text + COx3Library::Extension(type);
   COx3Toolkit* toolkit = COx3Toolkit::Current();
   if (toolkit == nullptr) return {};
@@ -243,11 +267,7 @@ bool HookFires(Hook hook) {
 
 // ---- One connection
 
-LibraryFile::~LibraryFile() {
-  if (m_db == nullptr) return;
-  if (m_inTransaction) Exec("ROLLBACK");
-  sqlite3_close_v2(m_db);
-}
+LibraryFile::~LibraryFile() { Close(); }
 
 bool LibraryFile::Exec(const char* sql) {
   Statement statement(m_db, sql);
@@ -257,12 +277,7 @@ bool LibraryFile::Exec(const char* sql) {
 
 LibraryFile::Status LibraryFile::Refuse(const std::wstring& reason) {
   Report(m_path, reason);
-  if (m_db != nullptr) {
-    if (m_inTransaction) Exec("ROLLBACK");
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
-  }
-  m_inTransaction = false;
+  Close();
   return Status::refused;
 }
 
@@ -286,8 +301,7 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
   if (!RegularFile(linuxPath, &exists)) return exists ? Refuse(L"is not a library") : Status::missing;
   const bool write = mode == Mode::write;
   if (write) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Refuse(L"is read only");
+    if (ReadOnlyFile()) return Refuse(L"is read only");
     // Changing a library makes its journal beside it.
     if (win32::InReadOnlyFolder(linuxPath)) return Refuse(L"lies in a read-only folder");
   }
@@ -296,23 +310,8 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
     case 2: return Refuse(L"is damaged");
     default: break;
   }
-  const int flags = (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(linuxPath.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-    const std::wstring reason = m_db != nullptr ? win32::FromUtf8(sqlite3_errmsg(m_db)) : L"out of memory";
-    return Refuse(L"could not be opened: " + reason);
-  }
-  sqlite3_extended_result_codes(m_db, 1);
-  sqlite3_busy_timeout(m_db, kBusyMilliseconds);
-  if (write && !Exec("PRAGMA foreign_keys = ON")) return Refuse(L"could not be opened");
-  if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
-    const int code = sqlite3_extended_errcode(m_db);
-    if (IsDamage(code)) return Refuse(L"is damaged");
-    if ((code & 0xFF) == SQLITE_BUSY) return Refuse(L"is busy: another program kept it locked");
-    return Refuse(L"could not be opened: " + win32::FromUtf8(sqlite3_errmsg(m_db)));
-  }
-  m_inTransaction = true;
 
-  // What the file is: the statements below are the first to read it.
+  // What the file is: the application id is the first read of it.
   auto pragma = [this](const char* sql, int64_t* value) {
     Statement statement(m_db, sql);
     if (statement.Step() != SQLITE_ROW) return false;
@@ -320,9 +319,34 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
     return true;
   };
   int64_t application = 0, format = 0, pages = 0, pageSize = 0;
-  if (!pragma("PRAGMA application_id", &application)) {
+  for (bool rolledBack = false;;) {
+    const int flags = (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(linuxPath.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+      const std::wstring reason = m_db != nullptr ? win32::FromUtf8(sqlite3_errmsg(m_db)) : L"out of memory";
+      return Refuse(L"could not be opened: " + reason);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_handler(m_db, WaitBusy, &m_waitSince);
+    if (write && !Exec("PRAGMA foreign_keys = ON")) return Refuse(L"could not be opened");
+    if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
+      const int code = sqlite3_extended_errcode(m_db);
+      if (IsDamage(code)) return Refuse(L"is damaged");
+      if ((code & 0xFF) == SQLITE_BUSY) return Refuse(L"is busy: another program kept it locked");
+      return Refuse(L"could not be opened: " + win32::FromUtf8(sqlite3_errmsg(m_db)));
+    }
+    m_inTransaction = true;
+    if (pragma("PRAGMA application_id", &application)) break;
     const int code = sqlite3_extended_errcode(m_db);
     if ((code & 0xFF) == SQLITE_BUSY) return Refuse(L"is busy: another program kept it locked");
+    // A read-only connection cannot roll back what a change that did not
+    // finish left (a writer killed half-way): one that may write does it
+    // at its first read, once.
+    if (!write && !rolledBack && JournalBeside(linuxPath)) {
+      Close();
+      if (!RollBack(linuxPath)) return Refuse(L"was left half-written and must be opened once where it can be written");
+      rolledBack = true;
+      continue;
+    }
     return Refuse(IsDamage(code) ? L"is damaged" : L"could not be read");
   }
   if (application != kApplicationId) return Refuse(L"is not a library (a database of another application)");
@@ -342,7 +366,52 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
                     L" was expected");
   }
   if (Root() <= 0) return Refuse(L"is damaged");
+  // The checks above read only a few pages. A change goes only into a
+  // file whose pages are all sound, so that it does not build on damage.
+  if (write && !Sound()) return Refuse(L"is damaged");
   return Status::ok;
+}
+
+bool LibraryFile::ReadOnlyFile() const {
+  const DWORD attributes = GetFileAttributesW(m_path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool LibraryFile::Sound() {
+  Statement check(m_db, "PRAGMA quick_check");
+  if (check.Step() != SQLITE_ROW || check.Text(0) != "ok") return false;
+  return check.Step() == SQLITE_DONE;
+}
+
+bool LibraryFile::RollBack(const std::string& linuxPath) {
+  if (ReadOnlyFile() || win32::InReadOnlyFolder(linuxPath)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(linuxPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    int64_t since = 0;
+    sqlite3_busy_handler(db, WaitBusy, &since);
+    Statement read(db, "SELECT count(*) FROM sqlite_schema");
+    read.Step();
+  }
+  sqlite3_close_v2(db);
+  return !JournalBeside(linuxPath);
+}
+
+void LibraryFile::Close() {
+  if (m_db == nullptr) return;
+  if (m_inTransaction) Exec("ROLLBACK");
+  sqlite3_close_v2(m_db);
+  m_db = nullptr;
+  m_inTransaction = false;
+}
+
+int LibraryFile::WaitBusy(void* data, int count) {
+  using Clock = std::chrono::steady_clock;
+  auto* since = static_cast<int64_t*>(data);
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  if (count == 0) *since = now;
+  if (now - *since >= kBusyMilliseconds) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMilliseconds));
+  return 1;
 }
 
 bool LibraryFile::Commit() {

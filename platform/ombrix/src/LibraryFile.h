@@ -59,7 +59,9 @@ class LibraryFile {
   ~LibraryFile();
 
   // Opens the file (a Windows path) and checks it; a write opens the one
-  // transaction of the call (BEGIN IMMEDIATE), a read a read transaction.
+  // transaction of the call (BEGIN IMMEDIATE) and checks every page, a
+  // read a read transaction. A read that meets the journal of a change
+  // that did not finish rolls it back first where the file can be written.
   // A refused file has been reported already; a missing one is not.
   Status Open(const std::wstring& path, int contentType, Mode mode);
   // Ends the transaction: true when it was committed.
@@ -92,10 +94,25 @@ class LibraryFile {
   bool Exec(const char* sql);
   // Reports a failed statement (a damaged file is named as such).
   void Failed();
+  // Rolls back what was not committed and closes, without a report.
+  void Close();
+  // The file carries the read-only attribute.
+  bool ReadOnlyFile() const;
+  // Every page of the file reads as sound (SQLite's quick check).
+  bool Sound();
+  // Rolls back the journal a change that did not finish left beside the
+  // file, through a connection of its own that may write; false when the
+  // file or its folder cannot be written or the journal stays.
+  bool RollBack(const std::string& linuxPath);
+  // SQLite's busy handler: waits in short fixed steps, up to five seconds
+  // from the first call of one wait. SQLite's own handler naps longer the
+  // longer it waits, so a connection that keeps writing starves another.
+  static int WaitBusy(void* since, int count);
 
   sqlite3* m_db = nullptr;
   std::wstring m_path;
   bool m_inTransaction = false;
+  int64_t m_waitSince = 0;   // milliseconds, steady clock
 };
 
 // Makes a new, empty library of the content type at the path (a Windows

@@ -28,21 +28,30 @@
 // SetName: a full path of an existing file is taken as it is; any other full
 // path gets the library extension appended (unless it ends with it); any
 // other text (a bare name, "Internal\Stone") gets the extension and is
-// looked for through the toolkit's FindFile.
+// looked for through the toolkit's FindFile, unless a part of it is ".."
+// (such a reference names no library: a name is looked for in the search
+// folders and below them, never above).
 //
 // Every call opens the file, does its work and closes it: nothing is cached
 // between calls, so the file may be copied, renamed or deleted between them
 // and another process may change it. Reading calls open it read only; a
 // changing call is one transaction (BEGIN IMMEDIATE ... COMMIT) that is
 // rolled back on any failure. A second process waits up to five seconds for
-// a library another one is writing. A file with the read-only attribute
-// refuses every change.
+// a library another one is writing, looking again every millisecond, so
+// that two processes writing one library at once both get their turns. A
+// file with the read-only attribute refuses every change.
+//
+// A change that did not finish (its process killed half-way) leaves its
+// journal beside the file; the next call that reads the file rolls the
+// change back, where the file and its folder can be written. Elsewhere the
+// library is refused as left half-written until it is opened once where it
+// can be written.
 //
 // Every open checks the file: an SQLite database, not cut short, of this
 // engine's application id, a format this engine knows, of the expected
-// content type. A file that fails is refused and never written; the engine
-// names the file and the reason in one line through the toolkit's
-// StatusMessage.
+// content type; a changing call also checks every page first. A file that
+// fails is refused and never written; the engine names the file and the
+// reason in one line through the toolkit's StatusMessage.
 //
 // Everything here runs on the caller's thread; library objects are not
 // shared between threads.

@@ -21,6 +21,14 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLe
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen,
                                LPSTR dst, int dstLen, LPCSTR defaultChar, LPBOOL usedDefault);
 
+// Case mapping in place, the same for every locale: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic letters; every other character stays. It
+// is the one mapping behind the toolkit's no-case comparisons and the
+// engine's folded library names, which library files store, so it must
+// not change. Both return the length.
+DWORD WINAPI CharLowerBuffW(LPWSTR text, DWORD length);
+DWORD WINAPI CharUpperBuffW(LPWSTR text, DWORD length);
+
 namespace win32 {
 
 // Invalid sequences become U+FFFD; nothing throws.
