@@ -32,70 +32,26 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materials/" + name;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // How many pixels of a rendered picture are clearly red, green or blue.
 struct Hues {
   int red = 0, green = 0, blue = 0;
 };
 
-class HostProgramMaterialsTest : public HeadlessTest {
+class HostProgramMaterialsTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    fs::copy(product + "/Support", Path("support"), fs::copy_options::recursive);
-    fs::create_directories(Path("project"));
-    fs::copy_file(product + "/Libraries/Vantor Materials.mlib", Library());
-    // The installation's registry values, with the temporary support folder.
-    SetValue(L"Software\\Ostrel\\Vantor\\2.0", L"Default Help File", product + "/Help/Vantor.chm");
-    const std::pair<const wchar_t*, std::string> paths[] = {
-        {L"Support", Path("support")},          {L"Bin", product + "/Bin"},
-        {L"UNI", product + "/UNI"},              {L"Default Libraries", product + "/Libraries"},
-        {L"HDRImages", product + "/Support/HDRI"}};
-    for (const auto& [name, folder] : paths) SetValue(L"Software\\Ostrel\\Vantor\\2.0\\Paths", name, folder);
-    win32::MakeLinuxFolders(Path("home"));
-    ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
+    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
   }
 
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
   std::string Library() const { return Path("project/Vantor Materials.mlib"); }
-
-  static void SetValue(const wchar_t* keyName, const wchar_t* name, const std::string& folder) {
-    const std::wstring value = win32::ToWindowsPath(folder);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
 
   // quarn in the project folder: the scripts, then the commands.
   QuarnRun Run(const std::vector<std::string>& scripts, const std::string& commands = "") const {
     std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
     for (const std::string& script : scripts) arguments.push_back(Script(script));
     if (!commands.empty()) arguments.insert(arguments.end(), {"-c", commands});
-    char previous[4096] = {};
-    const bool saved = getcwd(previous, sizeof previous) != nullptr;
-    if (chdir(Path("project").c_str()) != 0) return {};
-    QuarnRun run = RunQuarn(arguments);
-    if (saved && chdir(previous) != 0) run.exit_code = -1;
-    return run;
+    return RunQuarnIn(Path("project"), arguments);
   }
 
   Hues HuesOf(const std::string& picture) const {
@@ -115,7 +71,7 @@ class HostProgramMaterialsTest : public HeadlessTest {
   }
 
   std::string Definitions(const std::string& library) const {
-    return Output("sqlite3 -readonly '" + library + "' 'SELECT name FROM definitions ORDER BY name'");
+    return ToolOutput("sqlite3 -readonly '" + library + "' 'SELECT name FROM definitions ORDER BY name'");
   }
 
   // The Windows form of a file or folder of the home, as a script names it.
@@ -168,7 +124,7 @@ TEST_F(HostProgramMaterialsTest, AssignEditAndNewThroughTheMaterialPageRenderAnd
 
   const QuarnRun reopened = Run({"reopen.qs"});
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
-  EXPECT_EQ(Output("compare -metric AE '" + Path("project/created.png") + "' '" + Path("project/reopened.png") +
+  EXPECT_EQ(ToolOutput("compare -metric AE '" + Path("project/created.png") + "' '" + Path("project/reopened.png") +
                    "' null:"),
             "0");
 }
@@ -260,7 +216,7 @@ TEST_F(HostProgramMaterialsTest, SaveAsStoresIntoALibraryNamedByItsPath) {
                                              EditCrate("Click=13092 _Enter -_ScriptedUser _Dialog 13040 "
                                                        "SetText=13099,\"Brick\" Click=1"));
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(Output("sqlite3 -readonly '" + Library() +
+  EXPECT_EQ(ToolOutput("sqlite3 -readonly '" + Library() +
                    "' \"SELECT f.name FROM definitions d JOIN folders f ON d.folder = f.id WHERE d.name = 'Brick'\""),
             "Paint\n")
       << run.output;
@@ -289,14 +245,14 @@ TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders
   for (const auto& c : cases) {
     const std::string named = c.library != nullptr ? c.library : outside;
     SCOPED_TRACE(named);
-    const std::string up = ReadBytes(Path("Up.mlib")), away = ReadBytes(Path("outside/Outside.mlib"));
-    const std::string before = ReadBytes(Library());
+    const std::string up = ReadText(Path("Up.mlib")), away = ReadText(Path("outside/Outside.mlib"));
+    const std::string before = ReadText(Library());
     const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + named + "\" Crate \"Paint\\Red\" _Save " +
                                                EditCrate("Click=6"));
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(ReadBytes(Path("Up.mlib")), up);
-    EXPECT_EQ(ReadBytes(Path("outside/Outside.mlib")), away);
-    EXPECT_EQ(ReadBytes(Library()) != before, c.edits) << run.output;
+    EXPECT_EQ(ReadText(Path("Up.mlib")), up);
+    EXPECT_EQ(ReadText(Path("outside/Outside.mlib")), away);
+    EXPECT_EQ(ReadText(Library()) != before, c.edits) << run.output;
     if (c.edits) {
       EXPECT_TRUE(run.Has("Read 13132:\n" + Win("project/Vantor Materials.mlib") + "\\Paint\\Red\n")) << run.output;
     } else {
@@ -315,7 +271,7 @@ TEST_F(HostProgramMaterialsTest, ChangingTheLibraryFoldersReloadsLibraryMaterial
     fs::create_directories(Path(folder));
     fs::copy_file(Library(), Path(std::string(folder) + "/Shared Paints.mlib"));
   }
-  ASSERT_EQ(Output("sqlite3 '" + Path("blue/Shared Paints.mlib") +
+  ASSERT_EQ(ToolOutput("sqlite3 '" + Path("blue/Shared Paints.mlib") +
                    "' \"UPDATE definitions SET data = (SELECT b.data FROM definitions b WHERE b.name = 'Blue' AND "
                    "b.folder = definitions.folder) WHERE name = 'Red'\""),
             "");
