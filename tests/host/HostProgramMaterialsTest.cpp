@@ -124,9 +124,7 @@ TEST_F(HostProgramMaterialsTest, AssignEditAndNewThroughTheMaterialPageRenderAnd
 
   const QuarnRun reopened = Run({"reopen.qs"});
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
-  EXPECT_EQ(ToolOutput("compare -metric AE '" + Path("project/created.png") + "' '" + Path("project/reopened.png") +
-                   "' null:"),
-            "0");
+  EXPECT_EQ(Differing("project/created.png", "project/reopened.png"), "0");
 }
 
 // The overwrite question after an edit: replacing and Save As write the
