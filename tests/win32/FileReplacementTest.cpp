@@ -127,6 +127,8 @@ TEST_F(FileReplacementTest, RefusesWhatIsNoRegularFileAndLosesNothing) {
          fs::create_symlink("pipe2.png", At("to-pipe.png"));
        },
        "to-pipe.png", ENXIO, [&] { return S_ISFIFO(Mode("pipe2.png")) && S_ISLNK(Mode("to-pipe.png")); }},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", At("to-device.png")); }, "to-device.png", ENXIO,
+       [&] { return S_ISLNK(Mode("to-device.png")) && fs::is_character_file("/dev/null"); }},
       {"a read-only file", [&] { Make("readonly.png", "kept", 0444); }, "readonly.png", EACCES,
        [&] { return Read("readonly.png") == "kept"; }},
       {"a loop of links",
@@ -263,6 +265,29 @@ TEST_F(FileReplacementTest, FilesWrittenFromScratchReplaceTheirTargetWhenClosed)
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(S_ISFIFO(Mode("pipe.bin")));
   EXPECT_EQ(Entries(), (std::set<std::string>{"link.bin", "pipe.bin", "real.bin"}));
+
+  // A working file, opened to be read back as well, is written in place:
+  // its name shows what was written while it is open.
+  for (const wchar_t* mode : {L"w+b", L""}) {
+    Make("work.bin", "old", 0600);
+    const std::wstring work = win32::ToWindowsPath(At("work.bin"));
+    FILE* rw = nullptr;
+    file = INVALID_HANDLE_VALUE;
+    if (*mode != 0) {
+      rw = _wfopen(work.c_str(), mode);
+      ASSERT_NE(rw, nullptr);
+      std::fputs("working", rw);
+      std::fflush(rw);
+    } else {
+      file = CreateFileW(work.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      ASSERT_TRUE(WriteFile(file, "working", 7, &written, nullptr));
+    }
+    EXPECT_EQ(Read("work.bin"), "working");
+    if (rw != nullptr) std::fclose(rw);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"link.bin", "pipe.bin", "real.bin", "work.bin"}));
+  }
 }
 
 }  // namespace

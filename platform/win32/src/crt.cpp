@@ -319,7 +319,7 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   auto cookie = std::make_unique<StreamCookie>();
   cookie->deleteOnClose = deleteOnClose;
   cookie->path = linuxPath;
-  if (kind == L'w' && !exclusive && !deleteOnClose) {
+  if (kind == L'w' && !plus && !exclusive && !deleteOnClose) {
     cookie->replacement = std::make_unique<win32::FileReplacement>();
     if (!cookie->replacement->Begin(linuxPath)) return nullptr;
     cookie->fd = cookie->replacement->Descriptor();

@@ -615,7 +615,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURIT
   }
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   auto file = std::make_shared<win32::FileObject>();
-  const bool replaces = wantWrite && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
+  // A file opened to be read as well is a working file, read back while it
+  // is written: it is written in place.
+  const bool replaces = wantWrite && !wantRead && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
                         (flags & FILE_FLAG_DELETE_ON_CLOSE) == 0;
   if (replaces) {
     file->replacement = std::make_unique<win32::FileReplacement>();

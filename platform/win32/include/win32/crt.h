@@ -5,7 +5,7 @@
 //   FILE* (made with fopencookie) whose writes go through the disk-full
 //   injection of win32/files.h; "t", "b" and ",ccs=" in the mode are
 //   accepted and change nothing (no CR/LF translation). A stream opened
-//   with "w" (without "x" or "D") writes a replacement of its file (see
+//   with "w" (without "+", "x" or "D") writes a replacement of its file (see
 //   win32/file_replacement.h), which fclose puts in place when the stream's
 //   writes succeeded; otherwise the old file stays as it was.
 // - Formats follow the Windows rules: in the wide functions %s and %c take

@@ -1,6 +1,6 @@
 // The one way a whole file is replaced on disk. Every writer of whole files
 // uses it: models, images, exports, radiosity solutions, the registry and
-// the profile, and underneath them every file opened for writing from
+// the profile, and underneath them every file opened for writing only from
 // scratch through CreateFileW (CREATE_ALWAYS, TRUNCATE_EXISTING) or _wfopen
 // ("w"), which is written beside its target and replaces it when closed.
 //

@@ -168,15 +168,16 @@ BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 // A file handle is closed by CloseHandle. Opening a folder needs
 // FILE_FLAG_BACKUP_SEMANTICS. CREATE_ALWAYS and OPEN_ALWAYS on an existing
 // file succeed with last error ERROR_ALREADY_EXISTS.
-// A file opened for writing with CREATE_ALWAYS or TRUNCATE_EXISTING (and
-// without FILE_FLAG_DELETE_ON_CLOSE) is a replacement of the file (see
+// A file opened for writing only with CREATE_ALWAYS or TRUNCATE_EXISTING
+// (and without FILE_FLAG_DELETE_ON_CLOSE) is a replacement of the file (see
 // win32/file_replacement.h): the handle writes a temporary file beside it,
 // and CloseHandle syncs it and renames it over the file; until then the
 // old file stays as it was. Where a write through the handle failed,
 // CloseHandle leaves the old file (or none) as it was; where the
 // replacement itself fails, CloseHandle answers FALSE with the error. A
 // target that is not a regular file (a device, a pipe) is refused with
-// ERROR_ACCESS_DENIED.
+// ERROR_ACCESS_DENIED. A file opened for reading and writing is a working
+// file that is read back while written: it is written in place.
 HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
