@@ -8,10 +8,13 @@
 //    filling the engine document, the engine's snapshot and its Embree
 //    scene) until "Voxellizing (100%)", rendering until "Completed",
 //    writing the image until "saved", and the exit.
-// 2. Scene translation: a generated document of about a million triangles
-//    (1,042 spheres of 960 triangles, four materials), translated by the
-//    render job into the engine document and the Embree scene (rendered at
-//    32 x 32, so there are no pixels to speak of): triangles per second.
+// 2. Scene building and translation: a generated document of about a
+//    million triangles (1,042 spheres of 960 triangles, four materials),
+//    built by its script of 2,087 commands (from the first command until
+//    the renderer is chosen: no view is looked at, so none is drawn), then
+//    translated by the render job into the engine document and the Embree
+//    scene (rendered at 32 x 32, so there are no pixels to speak of):
+//    triangles per second.
 // 3. Model files: _SaveAs and _Open of that document, against zlib
 //    compressing and uncompressing the saved file's bytes at the level the
 //    archive uses (Z_DEFAULT_COMPRESSION): megabytes per second and ratio.
@@ -209,7 +212,7 @@ int main(int argc, char** argv) {
   const std::string script = work + "/big.qs", model = work + "/big.qmd";
   WriteBigScene(script);
   const long triangles = kSpheres * kTrianglesPerSphere;
-  std::vector<double> translate, save, open, buildWall, openWall;
+  std::vector<double> bigBuilding, translate, save, open, buildWall, openWall;
   long buildPeak = 0, openPeak = 0;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(model);
@@ -217,12 +220,13 @@ int main(int argc, char** argv) {
                                    "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
                                        "/big.png\" 32 32 _ListPlugIns _SaveAs \"" + model + "\" _ListPlugIns"});
     if (!Succeeded(r, "translation")) return 1;
-    const double render = r.At("The current renderer is"), built = r.At("Render status: Voxellizing (100%)"),
-                 saving = r.Duration("_SaveAs");
-    if (render < 0 || built < 0 || saving < 0) {
+    const double first = r.At("Command: "), render = r.At("The current renderer is"),
+                 built = r.At("Render status: Voxellizing (100%)"), saving = r.Duration("_SaveAs");
+    if (first < 0 || render < 0 || built < 0 || saving < 0) {
       std::fprintf(stderr, "translation: a line to time by is missing\n");
       return 1;
     }
+    bigBuilding.push_back(render - first);
     translate.push_back(built - render);
     save.push_back(saving);
     buildWall.push_back(r.wall);
@@ -238,9 +242,10 @@ int main(int argc, char** argv) {
     openWall.push_back(o.wall);
     openPeak = std::max(openPeak, o.peakKB);
   }
-  const double t = Median(translate);
-  std::printf("Scene translation: %ld triangles in %d meshes, four materials (median of %d)\n", triangles, kSpheres,
-              runs);
+  const double t = Median(translate), b = Median(bigBuilding);
+  std::printf("Scene building and translation: %ld triangles in %d meshes, four materials (median of %d)\n",
+              triangles, kSpheres, runs);
+  std::printf("  %-34s %8.3f s, %.2f M triangles/s\n", "scene building (the script)", b, triangles / b / 1e6);
   std::printf("  %-34s %8.3f s, %.2f M triangles/s\n", "render job to the Embree scene", t, triangles / t / 1e6);
   std::printf("  %-34s %8.3f s, peak memory %.0f MB\n\n", "wall time of the run", Median(buildWall),
               double(buildPeak) / 1024.0);

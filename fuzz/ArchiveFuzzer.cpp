@@ -115,6 +115,13 @@ void Walk(LX_BinaryArchive& a, int depth) {
 
 }  // namespace
 
+// The toolkit reports every refused record; the reports are expected here
+// and would only fill the log.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LX_SetErrorSink([](const char*, int, const char*) {});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t pick = data[0];

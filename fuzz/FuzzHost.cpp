@@ -12,6 +12,9 @@ void StartHostAsQuarn() {
   static bool started = false;
   if (started) return;
   started = true;
+  // The toolkit's reports of refused records are expected here and would
+  // only fill the log.
+  LX_SetErrorSink([](const char*, int, const char*) {});
   const std::string home = ScratchFolder() + "/home";
   const std::string plugins = ProgramFolder();
   win32::MakeLinuxFolders(home);

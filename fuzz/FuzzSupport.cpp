@@ -1,12 +1,14 @@
 #include "FuzzSupport.h"
 
-#include "win32/fuzzing.h"
-
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "win32/fuzzing.h"
 
 namespace fuzz {
 
@@ -15,13 +17,25 @@ namespace {
 // Mutated files are to reach the parsers behind the readers' checksums.
 [[maybe_unused]] const bool g_checksums_passed_over = (win32::PassOverChecksums(true), true);
 
+bool OnTmpfs(const std::string& folder) {
+  struct statfs fs;
+  return statfs(folder.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC && access(folder.c_str(), W_OK) == 0;
+}
+
+// Files written for every input (and synced by the writers that replace
+// files) cost next to nothing in memory: TMPDIR when it is a tmpfs, else
+// /dev/shm when there is one, else TMPDIR as it is. The process's own
+// temporary files go there too.
 struct Scratch {
   std::string path;
   Scratch() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vantor-fuzz-XXXXXX";
+    std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+    if (!OnTmpfs(base) && OnTmpfs("/dev/shm")) base = "/dev/shm";
+    std::string pattern = base + "/vantor-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Broken("a scratch folder can be made", __FILE__, __LINE__);
     path = pattern;
+    setenv("TMPDIR", path.c_str(), 1);
   }
   ~Scratch() {
     std::error_code ignored;

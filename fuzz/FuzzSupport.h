@@ -14,8 +14,10 @@ namespace fuzz {
 
 using Bytes = std::vector<unsigned char>;
 
-// A folder of this process under TMPDIR, made on first use and removed at
-// exit.
+// A folder of this process on a tmpfs where there is one (under TMPDIR
+// when that is a tmpfs, else under /dev/shm), made on first use and removed
+// at exit; TMPDIR then names it, so that the process's temporary files go
+// there as well.
 const std::string& ScratchFolder();
 // Writes the bytes to a file of the scratch folder; answers its Linux path.
 std::string WriteScratchFile(const std::string& name, const void* data, size_t size);

@@ -89,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!run) return 0;
   CQuarnApp& app = QuarnApp();
   fuzz::ForgetHostHistory();
-  // What earlier runs made would otherwise pile up until one redraw of it
-  // takes longer than an input may: a document that has grown is replaced
-  // by a new one (a new document for every run costs more than most runs).
+  // What earlier runs made would otherwise pile up until one command that
+  // walks every object (a redraw, a selection) takes longer than an input
+  // may: a document that has grown is replaced by a new one (a new document
+  // for every run costs more than most runs).
   if (app.ActiveDoc() == nullptr || app.ActiveDoc()->ObjectCount() > kMostObjectsKept) app.NewDocument();
   FUZZ_CHECK(app.ActiveDoc() != nullptr);
   (void)app.RunScript(script.c_str(), 0);

@@ -103,7 +103,7 @@ CQuarnCommand::result BlockCommand(const CQuarnCommandContext& context) {
   }
   App().Print(redefine ? L"Block \"%s\" redefined with %d object(s).\n" : L"Block \"%s\" defined with %d object(s).\n",
               name.Array(), static_cast<int>(copies.size()));
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 
@@ -151,7 +151,7 @@ CQuarnCommand::result InsertCommand(const CQuarnCommandContext& context) {
     return CQuarnCommand::failure;
   }
   App().Print(L"Block \"%s\" inserted.\n", name.Array());
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 

@@ -160,7 +160,7 @@ CQuarnCommand::result ImportCommand(const CQuarnCommandContext& context) {
   if (win32::EqualNoCase(extension, L".obj")) {
     const int added = ImportObj(*doc, path);
     if (added < 0) return CQuarnCommand::failure;
-    doc->Redraw();
+    doc->InvalidateViews();
     return CQuarnCommand::success;
   }
   if (win32::EqualNoCase(extension, L".qmd"))
@@ -179,7 +179,7 @@ CQuarnCommand::result AddMesh(CQuarnDoc& doc, const LX_Mesh& mesh, const Placeme
   CQuarnObjectAttributes attributes;
   if (!placement.Apply(doc, attributes)) return CQuarnCommand::failure;
   if (doc.AddMeshObject(mesh, &attributes) == nullptr) return CQuarnCommand::failure;
-  doc.Redraw();
+  doc.InvalidateViews();
   return CQuarnCommand::success;
 }
 
@@ -260,7 +260,7 @@ struct LightSettings {
     CQuarnObjectAttributes attributes;
     if (!placement.Apply(doc, attributes)) return CQuarnCommand::failure;
     if (doc.LightTable().AddLight(light, &attributes) < 0) return CQuarnCommand::failure;
-    doc.Redraw();
+    doc.InvalidateViews();
     return CQuarnCommand::success;
   }
 };
@@ -519,7 +519,7 @@ CQuarnCommand::result MirrorCommand(const CQuarnCommandContext& context) {
     App().Print(L"Mirror: the object could not be mirrored.\n");
     return CQuarnCommand::failure;
   }
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 
@@ -592,7 +592,7 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
   attributes.SetMaterialSource(LX::material_from_object);
   attributes.m_material_index = index;
   if (!doc->ModifyObjectAttributes(CQuarnObjRef(object), attributes)) return CQuarnCommand::failure;
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 
@@ -685,7 +685,7 @@ CQuarnCommand::result SetViewCommand(const CQuarnCommandContext& context) {
   viewport.SetTarget(new_target);
   doc->SetActiveView(view);
   if (display_given) view->SetDisplayMode(display == 1 ? CQuarnView::shaded_display : CQuarnView::wireframe_display);
-  view->Redraw();
+  view->Invalidate();
   doc->SetModifiedFlag();
   return CQuarnCommand::success;
 }
@@ -777,7 +777,9 @@ CQuarnCommand::result SaveViewImageCommand(const CQuarnCommandContext& context) 
   }
   CQuarnView* view = PickView(*doc, view_name, L"SaveViewImage");
   if (view == nullptr) return CQuarnCommand::failure;
-  // The pixels as they stand: no new frame is drawn first.
+  // The pixels the view shows: a new frame is drawn first only when the
+  // document or the view changed since the last one.
+  view->UpdateFrame();
   const std::wstring path = HostPath(typed.Array());
   if (typed.IsEmpty() || !win32::SaveWindowAsPng(view->Window(), win32::ToLinuxPath(path))) {
     App().Print(L"SaveViewImage: \"%s\" could not be written.\n", path.c_str());

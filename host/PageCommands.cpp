@@ -178,7 +178,7 @@ class MaterialPage : public CQuarnObjectPropertiesDialogPage {
       switched.m_material_index = index;
       if (!doc->ModifyObjectAttributes(CQuarnObjRef(&object), switched)) return CQuarnCommand::failure;
     }
-    doc->Redraw();
+    doc->InvalidateViews();
     return CQuarnCommand::success;
   }
 };
@@ -251,7 +251,7 @@ CQuarnCommand::result SelectCommand(const CQuarnCommandContext& context) {
     }
   }
   QuarnApp().Print(selected == 1 ? L"1 object selected.\n" : L"%d objects selected.\n", selected);
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 
@@ -262,7 +262,7 @@ CQuarnCommand::result SelNoneCommand(const CQuarnCommandContext& context) {
     return CQuarnCommand::failure;
   }
   doc->UnselectAll();
-  doc->Redraw();
+  doc->InvalidateViews();
   return CQuarnCommand::success;
 }
 

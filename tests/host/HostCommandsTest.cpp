@@ -2,6 +2,7 @@
 // materials, views and OBJ import.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../quarn/QuarnTestSupport.h"
 #include "HostCommands.h"
@@ -104,6 +105,33 @@ TEST_F(HostCommandsTest, LayersMaterialsAndViews) {
   // Without Enter nothing is applied.
   EXPECT_FALSE(Run(L"_SetView Camera=1,1,1"));
   EXPECT_EQ(vp.CameraLocation(), LX_3dPoint(10, -10, 5));
+}
+
+// Building a scene draws no frame: the views are drawn when their pixels
+// are read, once, however many commands changed the document before.
+TEST_F(HostCommandsTest, CommandsThatChangeTheDocumentDrawNoFrameUntilAViewIsRead) {
+  LX_SimpleArray<CQuarnView*> views;
+  ASSERT_EQ(doc_->GetViewList(views), 4);
+  CQuarnView* top = doc_->FindView(L"Top");
+  ASSERT_TRUE(Run(L"_SetView View=Top Size=64,48 _Enter"));
+  std::vector<int> frames;
+  for (CQuarnView* view : views) frames.push_back(view->Display().FrameCount());
+  ASSERT_TRUE(Run(L"_Box Name=B -50,-50,0 50,50,1 _Sphere Name=S 5,0,0 1 _PointLight 0,0,9 "
+                  L"_SetObjectMaterial Diffuse=0,0,200 B Blue _Mirror B 0,10,0 1,10,0 _SetView Display=Shaded _Enter"));
+  for (int i = 0; i < views.Count(); ++i) {
+    EXPECT_EQ(views[i]->Display().FrameCount(), frames[size_t(i)]) << i;
+    EXPECT_FALSE(views[i]->IsFrameCurrent()) << i;
+  }
+  // The top view's pixels, read: one frame with the box, shaded.
+  const int before = top->Display().FrameCount();
+  EXPECT_NE(top->Display().Pixel(32, 24), App().AppSettings().AppearanceSettings().m_viewport_background_color.ToCOLORREF());
+  EXPECT_EQ(top->Display().FrameCount(), before + 1);
+  EXPECT_EQ(top->Display().Width(), 64);
+  EXPECT_EQ(top->Display().FrameCount(), before + 1);
+  EXPECT_TRUE(top->IsFrameCurrent());
+  const std::wstring png = WinPath("top.png");
+  ASSERT_TRUE(Run(L"-_SaveViewImage View=Top \"" + png + L"\""));
+  EXPECT_EQ(top->Display().FrameCount(), before + 1);
 }
 
 // A layer's render material: an existing material by name, else a new one

@@ -236,6 +236,7 @@ TEST_F(FilesTest, TemporaryFileNamesAreUniqueAndTheFilesExist) {
 }
 
 TEST_F(FilesTest, FullDiskMakesWriteFileAndStreamsFail) {
+  Write("full.bin", "0123456789");
   HANDLE file = CreateFileW(L"full.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   win32::FailFileWritesAfter(10);
@@ -245,7 +246,9 @@ TEST_F(FilesTest, FullDiskMakesWriteFileAndStreamsFail) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
   EXPECT_EQ(done, 2u);
   EXPECT_FALSE(WriteFile(file, "x", 1, &done, nullptr));
-  CloseHandle(file);
+  // Written from scratch, the file is replaced only when written whole: the
+  // old one stays.
+  EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(Read("full.bin"), "0123456789");
 
   win32::FailFileWritesAfter(5);
@@ -258,7 +261,7 @@ TEST_F(FilesTest, FullDiskMakesWriteFileAndStreamsFail) {
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_TRUE(ferror(stream));
   fclose(stream);
-  EXPECT_EQ(Read("Stream.bin"), "xxxxx");
+  EXPECT_FALSE(fs::exists(root_ + "/Stream.bin"));  // no half file left behind
 
   win32::FailFileWritesAfter(2);
   EXPECT_FALSE(CopyFileW(L"full.bin", L"copy.bin", FALSE));

@@ -42,9 +42,10 @@ EPixFile::EPixFile(unsigned short width, const wchar_t* path, unsigned short hei
       m_rgbBytes(static_cast<uint16_t>(3 * width)), m_depthBytes(static_cast<uint16_t>(4 * width)),
       m_materialBytes(static_cast<uint16_t>(2 * width)), m_depthOffset(0), m_materialOffset(4 * width),
       m_rgbOffset(6 * width), m_stride((9 * width + 3) & ~3), m_path(path != nullptr ? path : L"") {
-  m_temporaryPath = m_path + L".tmp" + std::to_wstring(::GetCurrentProcessId());
+  // A file opened for writing from scratch replaces the old one only when
+  // it is closed whole: until then the old file stays as it was.
   errno = 0;
-  m_file = _wfopen(m_temporaryPath.c_str(), L"wb");
+  m_file = _wfopen(m_path.c_str(), L"wb");
   if (m_file == nullptr) throw Error();
   try {
     Put("II", 2);
@@ -54,7 +55,6 @@ EPixFile::EPixFile(unsigned short width, const wchar_t* path, unsigned short hei
   } catch (...) {
     std::fclose(m_file);
     m_file = nullptr;
-    _wremove(m_temporaryPath.c_str());
     throw;
   }
 }
@@ -67,9 +67,8 @@ EPixFile::~EPixFile() {
     } catch (const Error&) {
     }
   }
+  // A stream whose writes failed leaves the old file as it was.
   if (m_file != nullptr) std::fclose(m_file);
-  // Anything not moved to its name is a half file.
-  if (!m_finished) _wremove(m_temporaryPath.c_str());
 }
 
 long EPixFile::Tell() {
@@ -267,11 +266,6 @@ void EPixFile::Finish() {
   errno = 0;
   if (std::fflush(m_file) != 0) Fail();
   Close();
-  errno = 0;
-  if (!::MoveFileExW(m_temporaryPath.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    errno = EACCES;
-    Fail();
-  }
   m_finished = true;
 }
 

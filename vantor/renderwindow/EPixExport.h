@@ -5,9 +5,10 @@
 // The file is read by standard TIFF readers: the Software text's count
 // includes its terminating zero, the depth and material images say they are
 // min-is-black grey, and values that fit into a directory entry's four bytes
-// are stored in the entry. The writer works on a temporary file beside the
-// target and renames it over the target only when everything was written,
-// so a failed export leaves neither a half file nor a damaged earlier one.
+// are stored in the entry. The file is written as a replacement of the
+// target, which the platform makes beside it and renames over it when the
+// file is closed whole, so a failed export leaves neither a half file nor a
+// damaged earlier one.
 #pragma once
 
 #include <cstdint>
@@ -50,12 +51,12 @@ class EPixFile {
     int m_errno;
   };
 
-  // Creates (a temporary beside) the file and writes the header. Throws
-  // Error when the file cannot be created or written.
+  // Creates the file (a replacement of the target) and writes the header.
+  // Throws Error when the file cannot be created or written.
   EPixFile(unsigned short width, const wchar_t* path, unsigned short height, const char* creator,
            const EPixCamera& camera);
-  // Finishes a file still open, swallowing errors; a file never finished
-  // is removed.
+  // Finishes a file still open, swallowing errors; a file whose writes
+  // failed leaves the old one as it was.
   virtual ~EPixFile();
 
   // Writes the row held in the row buffers.
@@ -63,8 +64,8 @@ class EPixFile {
   // Appends a material record.
   virtual void WriteMaterial(unsigned short index, unsigned char red, unsigned char green, unsigned char blue,
                              const char* text);
-  // Writes the three directories, the header's first directory position,
-  // closes the file and moves it to its name.
+  // Writes the three directories and the header's first directory
+  // position, and closes the file, which then replaces the old one.
   virtual void Finish();
 
   uint8_t* RgbRow() { return m_rgb.data(); }
@@ -110,7 +111,6 @@ class EPixFile {
   int m_lastMaterial = 0;
   int m_materialCount = 0;
   std::wstring m_path;
-  std::wstring m_temporaryPath;
   bool m_finished = false;
   bool m_failed = false;
 };

@@ -21,6 +21,7 @@
 #include "Serial.h"
 #include "ViewImpl.h"
 #include "ombrix/Ox3View.h"
+#include "win32/file_replacement.h"
 #include "win32/pictures.h"
 
 #include <stb_image_write.h>
@@ -73,6 +74,7 @@ unsigned char* ChannelData(ox3::PixelImage& im, int index) {
 
 uint64_t ChannelBytes(const ChannelSpec& c, uint64_t pixels) { return pixels * c.components * (c.type == 1 ? 4u : 2u); }
 
+// A file to read.
 class File {
  public:
   File(const std::string& path, const char* mode) : m_f(path.empty() ? nullptr : std::fopen(path.c_str(), mode)) {}
@@ -82,13 +84,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   explicit operator bool() const { return m_f != nullptr; }
-  bool Write(const void* p, std::size_t n) { return n == 0 || std::fwrite(p, 1, n, m_f) == n; }
   bool Read(void* p, std::size_t n) { return n == 0 || std::fread(p, 1, n, m_f) == n; }
-  bool Close() {
-    const bool ok = std::fclose(m_f) == 0;
-    m_f = nullptr;
-    return ok;
-  }
   long long Size() {
     struct stat st;
     return ::fstat(fileno(m_f), &st) == 0 ? (long long)st.st_size : -1;
@@ -114,8 +110,9 @@ bool WriteOxi(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
     w.U32(c.components);
     w.U32(c.type);
   }
-  File f(path, "wb");
-  if (!f) return false;
+  // Written beside the file and renamed over it when whole.
+  win32::FileReplacement f;
+  if (!f.Begin(path)) return false;
   uLong crc = crc32(0L, Z_NULL, 0);
   auto put = [&](const void* p, std::size_t n) {
     crc = crc32_z(crc, static_cast<const Bytef*>(p), n);
@@ -126,7 +123,7 @@ bool WriteOxi(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
   for (int i = 0; i < kChannelCount && ok; ++i) ok = put(ChannelData(image, i), ChannelBytes(kChannels[i], im.Count()));
   const uint32_t c32 = uint32_t(crc);
   ok = ok && f.Write(&c32, 4);
-  return f.Close() && ok;
+  return ok && f.Commit();
 }
 
 std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSettings& tone, std::string& reason) {
@@ -204,7 +201,12 @@ bool WriteHdr(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
       const std::size_t dst = std::size_t(im.height - 1 - y) * std::size_t(im.width) + std::size_t(x);
       ox3::LinearColor(tone, &im.direct[src * 3], &im.indirect[src * 3], &rgb[dst * 3]);
     }
-  return stbi_write_hdr(path.c_str(), im.width, im.height, 3, rgb.data()) != 0;
+  std::string bytes;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
+  };
+  return stbi_write_hdr_to_func(append, &bytes, im.width, im.height, 3, rgb.data()) != 0 &&
+         win32::ReplaceLinuxFile(path, bytes);
 }
 
 std::shared_ptr<ox3::PixelImage> ReadPicture(const std::string& path, std::string& reason) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <typeinfo>
 
@@ -12,6 +13,7 @@
 #include "quarn/QuarnEventWatcher.h"
 #include "quarn/QuarnLocalize.h"
 #include "quarn/QuarnPlugIn.h"
+#include "win32/file_replacement.h"
 
 namespace {
 
@@ -321,36 +323,27 @@ bool CQuarnApp::SaveDocument(const wchar_t* path, int version) {
     Print(L"Save: the model has no file name yet; use SaveAs.\n");
     return false;
   }
-  const std::string target = win32::ToLinuxPath(path);
-  // Written beside the target and renamed over it: a failed save leaves
-  // the old file as it was.
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    Print(L"Unable to save \"%s\": the folder cannot be written.\n", path);
-    return false;
-  }
-  FILE* fp = fdopen(fd, "wb");
-  if (fp == nullptr) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    Print(L"Unable to save \"%s\": the folder cannot be written.\n", path);
+  // Written beside the file and renamed over it: a failed save leaves the
+  // old file as it was.
+  win32::FileReplacement file;
+  if (!file.Begin(win32::ToLinuxPath(path))) {
+    Print(L"Unable to save \"%s\": %s.\n", path, win32::DescribeFileWriteError(errno).c_str());
     return false;
   }
   bool ok = false;
-  {
+  if (FILE* fp = file.Stream()) {
     LX_BinaryFile archive(LX::archive_mode::write_model, fp);
     ok = doc->Write3DM(archive, path, version);
   }
-  if (std::fflush(fp) != 0 || std::ferror(fp)) ok = false;
-  if (std::fclose(fp) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (!ok && !file.Failed()) {
+    file.Abandon();
     Print(L"Unable to save \"%s\".\n", path);
     return false;
   }
-  ::chmod(target.c_str(), 0644);
+  if (!file.Commit()) {
+    Print(L"Unable to save \"%s\": %s.\n", path, win32::DescribeFileWriteError(errno).c_str());
+    return false;
+  }
   doc->SetPathName(path);
   Print(L"Saved \"%s\".\n", path);
   return true;

@@ -47,6 +47,8 @@ bool ReadBytes(const wchar_t* path, std::vector<unsigned char>& bytes) {
   return ok;
 }
 
+// The file is replaced when the handle closes (win32/file_replacement.h):
+// a failed write leaves the old file, or none, as it was.
 bool WriteBytes(const wchar_t* path, const std::vector<unsigned char>& bytes) {
   if (bytes.empty()) return false;
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -54,12 +56,7 @@ bool WriteBytes(const wchar_t* path, const std::vector<unsigned char>& bytes) {
   DWORD written = 0;
   const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                   written == bytes.size();
-  const bool closed = CloseHandle(file) != FALSE;
-  if (!ok || !closed) {
-    DeleteFileW(path);  // no partial file is left behind
-    return false;
-  }
-  return true;
+  return CloseHandle(file) != FALSE && ok;
 }
 
 // ---- Formats

@@ -247,17 +247,19 @@ void DrawShaded(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& m
 
 void DrawWires(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, DWORD color, DepthTest test) {
   const int vertexCount = mesh.VertexCount();
-  auto camera = [&](int index) {
-    const LX_3fPoint& v = mesh.m_V[index];
-    return proj.toCamera * LX_3dPoint(v.x, v.y, v.z);
-  };
+  // Each vertex is taken to the camera once, not once for every edge.
+  std::vector<LX_3dPoint> camera(std::size_t(std::max(0, vertexCount)));
+  for (int i = 0; i < vertexCount; ++i) {
+    const LX_3fPoint& v = mesh.m_V[i];
+    camera[std::size_t(i)] = proj.toCamera * LX_3dPoint(v.x, v.y, v.z);
+  }
   for (int f = 0; f < mesh.FaceCount(); ++f) {
     const LX_MeshFace& face = mesh.m_F[f];
     const int corners = face.IsTriangle() ? 3 : 4;
     for (int c = 0; c < corners; ++c) {
       const int i = face.vi[c], j = face.vi[(c + 1) % corners];
       if (i < 0 || j < 0 || i >= vertexCount || j >= vertexCount) continue;
-      DrawCameraSegment(display, proj, camera(i), camera(j), color, test);
+      DrawCameraSegment(display, proj, camera[std::size_t(i)], camera[std::size_t(j)], color, test);
     }
   }
 }
@@ -321,13 +323,20 @@ bool CQuarnDisplay::SetSize(int width, int height) {
   return true;
 }
 
+const CQuarnDisplay& CQuarnDisplay::Current() const {
+  if (m_owner != nullptr) m_owner->UpdateFrame();
+  return *this;
+}
+
 COLORREF CQuarnDisplay::Pixel(int x, int y) const {
+  Current();
   if (m_bits == nullptr || x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
   const DWORD p = m_bits[std::size_t(y) * m_width + x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 float CQuarnDisplay::Depth(int x, int y) const {
+  Current();
   if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_depth.empty()) return FLT_MAX;
   return m_depth[std::size_t(y) * m_width + x];
 }

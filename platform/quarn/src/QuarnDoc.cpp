@@ -345,6 +345,10 @@ void CQuarnDoc::Redraw(int flags) {
   for (const auto& v : m_views) v->Redraw(flags);
 }
 
+void CQuarnDoc::InvalidateViews() {
+  for (const auto& v : m_views) v->Invalidate();
+}
+
 void CQuarnDoc::Regen() {
   ++m_regens;
   Redraw(0);

@@ -61,6 +61,7 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)
     : m_doc(doc), m_display(std::make_unique<CQuarnDisplay>()) {
   m_viewport.m_view = view;
   m_viewport.m_owner = this;
+  m_display->m_owner = this;
   if (LX_UuidIsNil(m_viewport.m_view.m_vp.m_viewport_id)) m_viewport.m_view.m_vp.m_viewport_id = LX_CreateUuid();
   if (RegisterViewClass(&CQuarnView::WindowProc)) {
     HWND parent = QuarnApp().MainWnd();
@@ -85,7 +86,10 @@ void CQuarnView::SyncWindow() {
   SetWindowPos(m_window, nullptr, 0, 0, vp.ScreenPortWidth(), vp.ScreenPortHeight(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(m_window, m_viewport.Name());
-  if (m_doc != nullptr) DrawFrame();
+  // The window shows the frames as they are drawn; a WM_PAINT has nothing
+  // to add (see WindowProc), so none is left waiting.
+  ValidateRect(m_window, nullptr);
+  if (m_doc != nullptr) Invalidate();
 }
 
 void CQuarnView::Redraw(int) {
@@ -102,6 +106,16 @@ void CQuarnView::Redraw(int) {
   DrawFrame();
 }
 
+void CQuarnView::Invalidate() { m_stale = true; }
+
+void CQuarnView::UpdateFrame() {
+  // The flag first: the display's readers ask for every line they draw.
+  if (!m_stale || m_window == nullptr || !IsWindow(m_window) ||
+      GetWindowThreadProcessId(m_window, nullptr) != GetCurrentThreadId() || m_drawing)
+    return;
+  DrawFrame();
+}
+
 bool CQuarnView::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) return false;
   LX_Viewport vp = m_viewport.VP();
@@ -111,7 +125,7 @@ bool CQuarnView::SetSize(int width, int height) {
 
 void CQuarnView::SetDisplayMode(display_mode mode) {
   m_display_mode = mode;
-  Redraw(0);
+  Invalidate();
 }
 
 void CQuarnView::DrawFrame() {
@@ -124,6 +138,7 @@ void CQuarnView::DrawFrame() {
   m_drawing = true;
   do {
     m_draw_again = false;
+    m_stale = false;
     const int width = m_viewport.VP().ScreenPortWidth(), height = m_viewport.VP().ScreenPortHeight();
     if (!m_display->SetSize(width, height)) break;
     bool shaded = m_display_mode == shaded_display;

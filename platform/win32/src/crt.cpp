@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct StreamCookie {
   int fd = -1;
   bool deleteOnClose = false;
   std::string path;
+  // A stream opened with "w": fd is the replacement's temporary file,
+  // which replaces the file when the stream is closed.
+  std::unique_ptr<win32::FileReplacement> replacement;
 };
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
@@ -59,8 +63,14 @@ ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
 ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
   auto* stream = static_cast<StreamCookie*>(cookie);
   const size_t allowed = win32::detail::TakeWriteBudget(size);
-  if (!win32::detail::WriteAll(stream->fd, buffer, allowed)) return 0;
-  if (allowed < size) errno = ENOSPC;
+  if (!win32::detail::WriteAll(stream->fd, buffer, allowed)) {
+    if (stream->replacement) stream->replacement->SetFailed(errno);
+    return 0;
+  }
+  if (allowed < size) {
+    errno = ENOSPC;
+    if (stream->replacement) stream->replacement->SetFailed(ENOSPC);
+  }
   return static_cast<ssize_t>(allowed);
 }
 
@@ -73,10 +83,14 @@ int CookieSeek(void* cookie, off64_t* offset, int whence) {
 }
 
 int CookieClose(void* cookie) {
-  auto* stream = static_cast<StreamCookie*>(cookie);
+  std::unique_ptr<StreamCookie> stream(static_cast<StreamCookie*>(cookie));
+  if (stream->replacement) {
+    // A stream whose writes failed is given up: the old file stays.
+    if (stream->replacement->Failed()) return 0;
+    return stream->replacement->Commit() ? 0 : EOF;
+  }
   const int result = close(stream->fd);
   if (stream->deleteOnClose) unlink(stream->path.c_str());
-  delete stream;
   return result == 0 ? 0 : EOF;
 }
 
@@ -302,16 +316,25 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
       return nullptr;
     }
   }
-  const int fd = open(linuxPath.c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  auto* cookie = new StreamCookie{fd, deleteOnClose, linuxPath};
-  FILE* file = fopencookie(cookie, streamMode, {CookieRead, CookieWrite, CookieSeek, CookieClose});
+  auto cookie = std::make_unique<StreamCookie>();
+  cookie->deleteOnClose = deleteOnClose;
+  cookie->path = linuxPath;
+  if (kind == L'w' && !plus && !exclusive && !deleteOnClose) {
+    cookie->replacement = std::make_unique<win32::FileReplacement>();
+    if (!cookie->replacement->Begin(linuxPath)) return nullptr;
+    cookie->fd = cookie->replacement->Descriptor();
+  } else {
+    cookie->fd = open(linuxPath.c_str(), flags, 0666);
+    if (cookie->fd < 0) return nullptr;
+  }
+  FILE* file = fopencookie(cookie.get(), streamMode, {CookieRead, CookieWrite, CookieSeek, CookieClose});
   if (file == nullptr) {
     const int error = errno;
-    close(fd);
-    delete cookie;
+    if (!cookie->replacement) close(cookie->fd);
     errno = error;
+    return nullptr;
   }
+  cookie.release();
   return file;
 }
 

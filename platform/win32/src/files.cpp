@@ -42,8 +42,11 @@ struct FileObject {
   bool canRead = false;
   bool canWrite = false;
   bool deleteOnClose = false;
+  // A file opened to be written from scratch: fd is the replacement's
+  // temporary file, which replaces the file when the handle is closed.
+  std::unique_ptr<FileReplacement> replacement;
   ~FileObject() {
-    if (fd >= 0) close(fd);
+    if (fd >= 0 && !replacement) close(fd);
     if (deleteOnClose) unlink(path.c_str());
   }
 };
@@ -256,6 +259,7 @@ DWORD ErrorFromErrno(int error, const std::string& linuxPath) {
     case EBUSY:
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
     case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case ENXIO: return ERROR_ACCESS_DENIED;  // not a regular file
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF: return ERROR_INVALID_HANDLE;
@@ -317,26 +321,6 @@ bool InReadOnlyFolder(const std::string& linuxPath) {
          marked.folders.end();
 }
 
-bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
-  std::string temp = linuxPath + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  int reason = 0;  // the first failure's errno
-  if (TakeFileWriteBudget(bytes.size()) < bytes.size()) reason = ENOSPC;
-  for (size_t done = 0; reason == 0 && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else if (errno != EINTR) reason = n < 0 ? errno : EIO;
-  }
-  if (reason == 0 && fsync(fd) != 0) reason = errno;
-  if (close(fd) != 0 && reason == 0) reason = errno;
-  if (reason == 0 && rename(temp.c_str(), linuxPath.c_str()) != 0) reason = errno;
-  if (reason == 0) return true;
-  unlink(temp.c_str());
-  errno = reason;
-  return false;
-}
-
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds) {
   return FromTicks(kUnixEpoch + seconds * kTicksPerSecond + nanoseconds / 100);
 }
@@ -347,14 +331,22 @@ FILETIME FileTimeNow() {
   return FromTimespec(now);
 }
 
-bool CloseFileHandle(HANDLE handle) {
+bool CloseFileHandle(HANDLE handle, bool& closed) {
   std::shared_ptr<FileObject> file;  // destroyed (and closed) outside the lock
-  HandleTable& table = Handles();
-  std::lock_guard lock(table.mutex);
-  auto it = table.files.find(handle);
-  if (it == table.files.end()) return false;
-  file = std::move(it->second);
-  table.files.erase(it);
+  {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    auto it = table.files.find(handle);
+    if (it == table.files.end()) return false;
+    file = std::move(it->second);
+    table.files.erase(it);
+  }
+  closed = true;
+  // A replacement whose writes failed is given up: the old file stays.
+  if (file->replacement && !file->replacement->Failed() && !file->replacement->Commit()) {
+    SetLastError(detail::ErrorFromErrno(errno, file->path));
+    closed = false;
+  }
   return true;
 }
 
@@ -623,7 +615,19 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURIT
   }
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   auto file = std::make_shared<win32::FileObject>();
-  file->fd = open(linuxPath.c_str(), openFlags, mode);
+  // A file opened to be read as well is a working file, read back while it
+  // is written: it is written in place.
+  const bool replaces = wantWrite && !wantRead && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
+                        (flags & FILE_FLAG_DELETE_ON_CLOSE) == 0;
+  if (replaces) {
+    file->replacement = std::make_unique<win32::FileReplacement>();
+    if (!file->replacement->Begin(linuxPath, (flags & FILE_ATTRIBUTE_READONLY) != 0))
+      return fail(win32::detail::ErrorFromErrno(errno, linuxPath));
+    file->fd = file->replacement->Descriptor();
+    if (appendOnly) fcntl(file->fd, F_SETFL, O_APPEND);
+  } else {
+    file->fd = open(linuxPath.c_str(), openFlags, mode);
+  }
   if (file->fd < 0) {
     const int error = errno;
     return fail(error == EEXIST ? ERROR_FILE_EXISTS : win32::detail::ErrorFromErrno(error, linuxPath));
@@ -678,9 +682,15 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD writ
   if (overlapped != nullptr)
     offset = static_cast<off_t>((static_cast<unsigned long long>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
   const size_t allowed = win32::detail::TakeWriteBudget(toWrite);
-  if (!win32::WriteAllAt(file->fd, buffer, allowed, offset)) return Fail(win32::detail::ErrorFromErrno(errno));
+  if (!win32::WriteAllAt(file->fd, buffer, allowed, offset)) {
+    if (file->replacement) file->replacement->SetFailed(errno);
+    return Fail(win32::detail::ErrorFromErrno(errno));
+  }
   if (written != nullptr) *written = static_cast<DWORD>(allowed);
-  if (allowed < toWrite) return Fail(ERROR_DISK_FULL);
+  if (allowed < toWrite) {
+    if (file->replacement) file->replacement->SetFailed(ENOSPC);
+    return Fail(ERROR_DISK_FULL);
+  }
   return TRUE;
 }
 

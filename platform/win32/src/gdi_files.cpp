@@ -2,6 +2,7 @@
 // clipboard's conversions between CF_BITMAP and CF_DIB.
 #include "gdi_internal.h"
 #include "memory_internal.h"
+#include "win32/file_replacement.h"
 
 #include <algorithm>
 
@@ -21,7 +22,12 @@ bool WritePng(const PixelStore& store, const std::string& path) {
       rgb[i++] = uint8_t(p >> 8);
       rgb[i++] = uint8_t(p);
     }
-  return stbi_write_png(path.c_str(), store.width, store.height, 3, rgb.data(), store.width * 3) != 0;
+  std::string bytes;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+  };
+  return stbi_write_png_to_func(append, &bytes, store.width, store.height, 3, rgb.data(), store.width * 3) != 0 &&
+         ReplaceLinuxFile(path, bytes);
 }
 
 // Draws the visible children of `window` (their surfaces, bottom of the

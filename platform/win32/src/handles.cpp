@@ -74,7 +74,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
   }
   if (object) return TRUE;
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-    if (win32::CloseFileHandle(handle)) return TRUE;
+    if (bool closed = false; win32::CloseFileHandle(handle, closed)) return closed ? TRUE : FALSE;
     for (auto closer : closers)
       if (closer(handle)) return TRUE;
   }

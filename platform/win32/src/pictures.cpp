@@ -12,7 +12,23 @@
 #include <memory>
 #include <new>
 
+// The stb decoders are compiled into this file with the build's own flags,
+// so that sanitizer and fuzz builds check and instrument them too. They
+// stay private to it, limited to the formats the loader's checks let through
+// (Radiance HDR has a reader of its own).
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace win32 {
 namespace {

@@ -2,8 +2,12 @@
 //
 // Every view has a display (CQuarnDisplay): a 32-bit frame buffer of the
 // view's client size with a depth buffer and a drawn flag. A frame is drawn
-// only when asked (CQuarnView::Redraw, CQuarnDoc::Redraw or Regen, a change
-// of the view's viewport or display mode). A frame
+// only when asked (CQuarnView::Redraw, CQuarnDoc::Redraw or Regen), or when
+// the display is read after the frame was invalidated (a host command that
+// changed the document, a change of the view's viewport or display mode;
+// see CQuarnView::Invalidate): reading the display's size, pixels, depth,
+// bitmap or drawn flag on the view's thread draws such a frame first. A
+// frame
 //   1. runs channel 0x100 (frame set-up: the conduits may change the display
 //      attributes; nothing is drawn yet);
 //   2. clears the frame buffer to the viewport background colour of the
@@ -16,8 +20,9 @@
 //   5. runs channel 0x1000 (the finished frame buffer: a conduit may draw
 //      with GDI on the frame buffer's DC);
 //   6. copies the frame buffer into the view window's surface, which
-//      win32::SaveWindowAsPng and win32::ReadSurfacePixel read. What a
-//      conduit drew stays there until the next frame.
+//      win32::SaveWindowAsPng and win32::ReadSurfacePixel read (as it
+//      stands: call CQuarnView::UpdateFrame first for the current frame).
+//      What a conduit drew stays there until the next frame.
 // Channel bits are run in ascending order; the bits without a meaning
 // above are still run, so a conduit whose mask holds them is called for
 // them. In each channel every enabled conduit whose mask holds the channel
@@ -53,30 +58,37 @@ class CQuarnDisplay {
   // Makes the buffers this size (their contents are then undefined); false
   // when a size is not positive or the bitmap cannot be made.
   bool SetSize(int width, int height);
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
+  // What follows reads the current frame (see the top of this file).
+  int Width() const { return Current().m_width; }
+  int Height() const { return Current().m_height; }
 
   // A memory DC with the frame buffer selected (32 bits, top-down rows);
   // null before SetSize succeeded. GDI drawn on it lands in the frame.
-  HDC FrameBufferDC() const { return m_dc; }
-  HBITMAP FrameBuffer() const { return m_bitmap; }
+  HDC FrameBufferDC() const { return Current().m_dc; }
+  HBITMAP FrameBuffer() const { return Current().m_bitmap; }
   // The frame buffer's pixels, row 0 at the top, 0x00RRGGBB each.
-  DWORD* Pixels() const { return m_bits; }
+  DWORD* Pixels() const { return Current().m_bits; }
   COLORREF Pixel(int x, int y) const;
   // Depth of a pixel: larger is farther (FLT_MAX where nothing was drawn).
   float Depth(int x, int y) const;
-  float* DepthBuffer() { return m_depth.data(); }
+  float* DepthBuffer() {
+    Current();
+    return m_depth.data();
+  }
 
   // Set when something was drawn into the frame beyond the host's own
   // objects; the host clears it when a frame starts.
-  int DrawnFlag() const { return m_drawn; }
+  int DrawnFlag() const { return Current().m_drawn; }
   void SetDrawnFlag(int drawn) { m_drawn = drawn; }
 
-  // Frames drawn so far.
+  // Frames drawn so far (reading it draws none).
   int FrameCount() const { return m_frames; }
 
  private:
   friend class CQuarnView;
+  // Draws an invalidated frame of the owning view first.
+  const CQuarnDisplay& Current() const;
+  CQuarnView* m_owner = nullptr;
   int m_width = 0;
   int m_height = 0;
   HDC m_dc = nullptr;

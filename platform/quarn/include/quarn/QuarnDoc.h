@@ -116,7 +116,12 @@ class CQuarnDoc {
   CQuarnView* LookupView(const LX_UUID& viewportId) const;
   // A view by its name (without regard to case), or null.
   CQuarnView* FindView(const wchar_t* name) const;
+  // Draws a frame of every view now.
   void Redraw(int flags = 0);
+  // Invalidates every view's frame: each is drawn when its pixels are next
+  // read (CQuarnView::Invalidate). What the host's commands call after
+  // changing the document.
+  void InvalidateViews();
   void Regen();
   int RedrawCount() const { return m_redraws; }
   int RegenCount() const { return m_regens; }

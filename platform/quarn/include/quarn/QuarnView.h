@@ -5,8 +5,12 @@
 // its viewport's screen port, and its viewport, which holds the model view
 // (camera, projection, target, name). Each view has a display (see
 // quarn/QuarnDisplay.h): Redraw draws a frame into it and shows it in the
-// window; a change of the viewport or of the display mode draws one too.
-// The redraw count lets tests see that a view was asked to draw.
+// window. What changes the picture without asking to see it (the host's
+// commands that add or change objects, a change of the viewport or of the
+// display mode) only invalidates the frame: it is drawn when its pixels are
+// next read (UpdateFrame, the display's pixels, a saved view image), once
+// however many changes came before. The redraw count lets tests see that a
+// view was asked to draw.
 #pragma once
 
 #include <windows.h>
@@ -55,6 +59,15 @@ class CQuarnView {
   // the window's, the frame is posted to the window's thread and drawn when
   // that thread next processes its messages.
   void Redraw(int flags = 0);
+  // The frame no longer shows the document as it is: drawn again by the
+  // next UpdateFrame, not now. Safe on any thread.
+  void Invalidate();
+  // Draws the frame now when it was invalidated since the last one. On the
+  // window's thread only; elsewhere, and inside a frame, it does nothing.
+  void UpdateFrame();
+  // Whether the frame shows the document as it is (nothing invalidated it
+  // since it was drawn).
+  bool IsFrameCurrent() const { return !m_stale; }
   // Redraws asked on the view's own thread and frames posted to it.
   int RedrawCount() const { return m_redraws; }
   // Makes the viewport's screen port (and the window) this size in pixels.
@@ -62,7 +75,7 @@ class CQuarnView {
 
   enum display_mode { wireframe_display = 0, shaded_display = 1 };
   display_mode DisplayMode() const { return m_display_mode; }
-  // Draws a frame in the new mode.
+  // Invalidates the frame: the next one is drawn in the new mode.
   void SetDisplayMode(display_mode mode);
 
   // The display the view's frames are drawn into.
@@ -86,6 +99,7 @@ class CQuarnView {
   bool m_drawing = false;
   bool m_draw_again = false;
   std::atomic<bool> m_frame_posted{false};
+  std::atomic<bool> m_stale{false};
   // Escape keys the window received (the render framework watches them).
   int m_escapes = 0;
 };

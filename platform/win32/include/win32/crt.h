@@ -4,7 +4,10 @@
 // - File functions take Windows paths (win32/paths.h). _wfopen answers a real
 //   FILE* (made with fopencookie) whose writes go through the disk-full
 //   injection of win32/files.h; "t", "b" and ",ccs=" in the mode are
-//   accepted and change nothing (no CR/LF translation).
+//   accepted and change nothing (no CR/LF translation). A stream opened
+//   with "w" (without "+", "x" or "D") writes a replacement of its file (see
+//   win32/file_replacement.h), which fclose puts in place when the stream's
+//   writes succeeded; otherwise the old file stays as it was.
 // - Formats follow the Windows rules: in the wide functions %s and %c take
 //   wide text and %S, %hs, %C take narrow text; %ld and %lu are 32 bits
 //   (long is 32 bits on Windows); %I64d, %I32d and %Id are understood.

@@ -5,6 +5,7 @@
 // deleted. Share modes are accepted and not enforced.
 #pragma once
 
+#include "win32/file_replacement.h"
 #include "win32/types.h"
 
 #include <string>
@@ -167,6 +168,16 @@ BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 // A file handle is closed by CloseHandle. Opening a folder needs
 // FILE_FLAG_BACKUP_SEMANTICS. CREATE_ALWAYS and OPEN_ALWAYS on an existing
 // file succeed with last error ERROR_ALREADY_EXISTS.
+// A file opened for writing only with CREATE_ALWAYS or TRUNCATE_EXISTING
+// (and without FILE_FLAG_DELETE_ON_CLOSE) is a replacement of the file (see
+// win32/file_replacement.h): the handle writes a temporary file beside it,
+// and CloseHandle syncs it and renames it over the file; until then the
+// old file stays as it was. Where a write through the handle failed,
+// CloseHandle leaves the old file (or none) as it was; where the
+// replacement itself fails, CloseHandle answers FALSE with the error. A
+// target that is not a regular file (a device, a pipe) is refused with
+// ERROR_ACCESS_DENIED. A file opened for reading and writing is a working
+// file that is read back while written: it is written in place.
 HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
@@ -195,7 +206,8 @@ BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR directory, PULARGE_INTEGER freeToCaller,
 namespace win32 {
 
 // Disk-full injection: once `bytes` more bytes have been written through
-// WriteFile, CopyFileW or the C streams of win32/crt.h, writes fail (the
+// WriteFile, CopyFileW, the C streams of win32/crt.h or a FileReplacement,
+// writes fail (the
 // write that crosses the limit writes what still fits) with
 // ERROR_DISK_FULL, or ENOSPC for the streams. -1 turns it off.
 void FailFileWritesAfter(long long bytes);
@@ -205,13 +217,6 @@ void FailFileWritesAfter(long long bytes);
 // of it while the injection is off). Writing less than asked means the disk
 // is full.
 size_t TakeFileWriteBudget(size_t bytes);
-
-// Replaces a Linux file as a whole: the bytes go to a new temporary file
-// beside it (mkstemp), which is flushed to the disk and renamed over the
-// old one, so a failure or a crash leaves the old file as it was and no
-// temporary file behind. Honours the disk-full injection. False, with
-// errno set, when the file could not be replaced.
-bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
 
 // File times of the Linux clock: 100 ns units since 1601-01-01 UTC.
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds);
@@ -230,7 +235,9 @@ void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly);
 bool InReadOnlyFolder(const std::string& linuxPath);
 
 // Closes a file handle from CreateFileW; false when it is not one (so that
-// CloseHandle can try its other kinds of handles).
-bool CloseFileHandle(HANDLE handle);
+// CloseHandle can try its other kinds of handles). `closed` tells whether
+// closing succeeded: false, with the last error set, when the file the
+// handle replaces could not be replaced.
+bool CloseFileHandle(HANDLE handle, bool& closed);
 
 }  // namespace win32

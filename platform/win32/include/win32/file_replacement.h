@@ -1,0 +1,92 @@
+// The one way a whole file is replaced on disk. Every writer of whole files
+// uses it: models, images, exports, radiosity solutions, the registry and
+// the profile, and underneath them every file opened for writing only from
+// scratch through CreateFileW (CREATE_ALWAYS, TRUNCATE_EXISTING) or _wfopen
+// ("w"), which is written beside its target and replaces it when closed.
+//
+//   - The target must be a regular file or not exist. A symbolic link is
+//     followed, link by link, to the file it names, which is replaced; the
+//     link stays a link. Refused, touching nothing: a folder (EISDIR), any
+//     other kind of file that is not a regular file, such as a device, a
+//     pipe or a socket (ENXIO), a read-only file in the Windows sense (no
+//     owner write bit, see win32/files.h) and a folder marked read only by
+//     the test hook (EACCES).
+//   - The bytes go to a new temporary file "<name>.XXXXXX" beside the file
+//     it replaces, made with mode 0600 and locked (flock) while it is
+//     written.
+//   - Commit syncs it to the disk, gives it the old file's mode (and its
+//     owner and group where the process may), or for a new file the mode a
+//     new file of the user gets (0666 less the umask; 0444 less the umask
+//     for a file made read-only), and renames it over the file.
+//   - A failure, an abandoned replacement or a crash leaves the old file as
+//     it was.
+//   - After a successful commit, temporary files that killed writers left
+//     for the same file are removed: "<name>." and six letters and digits
+//     (not all lowercase letters, not all digits, so that a person's
+//     "<name>.backup" is never taken for one), a regular file of this user
+//     with mode 0600 and one link, that nobody holds locked.
+// Writes honour the disk-full injection of win32/files.h. Linux paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  // Abandons a replacement that was not committed.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Starts replacing the file; false with errno set (see above) when the
+  // target is refused or no temporary file can be made beside it.
+  // `readOnly` makes a new file read-only.
+  bool Begin(const std::string& linuxPath, bool readOnly = false);
+  bool IsOpen() const { return m_fd >= 0; }
+  // The temporary file, open for reading and writing.
+  int Descriptor() const { return m_fd; }
+  // The file that is replaced: the target of a symbolic link.
+  const std::string& Target() const { return m_target; }
+
+  // Writes all bytes at the current position; false with errno set (ENOSPC
+  // when the injected disk is full). A failed write fails the replacement.
+  bool Write(const void* data, size_t size);
+  // A buffered stream over the temporary file, whose writes go through
+  // Write. Owned by the replacement: Commit and Abandon close it.
+  FILE* Stream();
+  // Fails the replacement (a writer's own error): Commit then abandons it.
+  void SetFailed(int error);
+  bool Failed() const { return m_error != 0; }
+
+  // Syncs, sets the mode and renames over the target; false with errno set
+  // when the replacement failed before or fails now (the old file is then
+  // as it was and the temporary file gone).
+  bool Commit();
+  // Removes the temporary file; the old file stays as it was.
+  void Abandon();
+
+ private:
+  void Close();
+  int m_fd = -1;
+  FILE* m_stream = nullptr;
+  int m_error = 0;
+  bool m_existed = false;
+  unsigned m_mode = 0;  // the old file's mode, or a new file's
+  unsigned m_owner = 0, m_group = 0;
+  std::string m_target;
+  std::string m_temporary;
+};
+
+// Replaces a Linux file with the bytes, as above. False with errno set.
+bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
+
+// A short text for the errno of a failed write: "it is a folder", "it is
+// not a regular file", "the disk is full", "access is denied", ...
+std::wstring DescribeFileWriteError(int error);
+
+}  // namespace win32

@@ -1,0 +1,311 @@
+#include "win32/file_replacement.h"
+
+#include "files_internal.h"
+#include "win32/files.h"
+#include "win32/unicode.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace win32 {
+namespace {
+
+constexpr int kMostLinks = 40;
+constexpr size_t kSuffixLength = 6;
+constexpr mode_t kWritingMode = 0600;
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links from the path to the file a write lands in.
+// `exists` is false when nothing is there yet (a new file, or a link that
+// names a file still to be made).
+bool ResolveTarget(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+  std::string at = path;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    if (lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      target = at;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      target = at;
+      return true;
+    }
+    std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(at.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) {
+      if (n >= 0) errno = ENOENT;  // emptied or grown meanwhile
+      return false;
+    }
+    const std::string next(link.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : ParentOf(at) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Six letters and digits that start with a capital letter, so that the
+// name is never one a person would pick (see IsTemporarySuffix).
+std::string RandomSuffix() {
+  static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}() ^
+                                      static_cast<uint64_t>(getpid()) << 32 ^
+                                      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::string suffix(kSuffixLength, 'A');
+  suffix[0] = kCharacters[random() % 26];
+  for (size_t i = 1; i < kSuffixLength; ++i) suffix[i] = kCharacters[random() % (sizeof kCharacters - 1)];
+  return suffix;
+}
+
+bool IsTemporarySuffix(std::string_view suffix) {
+  if (suffix.size() != kSuffixLength) return false;
+  bool lowerOnly = true, digitsOnly = true;
+  for (char c : suffix) {
+    const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z', digit = c >= '0' && c <= '9';
+    if (!lower && !upper && !digit) return false;
+    lowerOnly = lowerOnly && lower;
+    digitsOnly = digitsOnly && digit;
+  }
+  return !lowerOnly && !digitsOnly;
+}
+
+// Removes what killed writers of the file left beside it (see the header).
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string name = NameOf(target);
+  DIR* dir = opendir(ParentOf(target).c_str());
+  if (dir == nullptr) return;
+  const int folder = dirfd(dir);
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName.size() != name.size() + 1 + kSuffixLength || entryName.compare(0, name.size(), name) != 0 ||
+        entryName[name.size()] != '.' || !IsTemporarySuffix(entryName.substr(name.size() + 1)))
+      continue;
+    stale.emplace_back(entryName);
+  }
+  for (const std::string& entry : stale) {
+    const int fd = openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) == kWritingMode &&
+        st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(folder, entry.c_str(), 0);
+    close(fd);
+  }
+  closedir(dir);
+}
+
+ssize_t StreamRead(void* cookie, char* buffer, size_t size) {
+  const int fd = static_cast<FileReplacement*>(cookie)->Descriptor();
+  ssize_t n;
+  do n = read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t StreamWrite(void* cookie, const char* buffer, size_t size) {
+  return static_cast<FileReplacement*>(cookie)->Write(buffer, size) ? static_cast<ssize_t>(size) : 0;
+}
+
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+  const off_t position = lseek(static_cast<FileReplacement*>(cookie)->Descriptor(), *offset, whence);
+  if (position < 0) return -1;
+  *offset = position;
+  return 0;
+}
+
+// The descriptor stays the replacement's.
+int StreamClose(void*) { return 0; }
+
+}  // namespace
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Begin(const std::string& linuxPath, bool readOnly) {
+  Abandon();
+  m_error = 0;
+  struct stat st;
+  bool exists = false;
+  if (linuxPath.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (!ResolveTarget(linuxPath, m_target, st, exists)) return false;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      errno = ENXIO;
+      return false;
+    }
+    if (detail::IsReadOnly(st)) {
+      errno = EACCES;
+      return false;
+    }
+  }
+  if (InReadOnlyFolder(m_target)) {
+    errno = EACCES;
+    return false;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = m_target + "." + RandomSuffix();
+    // Made with the mode a new file gets (the umask applies), which a new
+    // target takes at the commit; until then only its owner may read it.
+    const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, readOnly ? 0444 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat made;
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &made) != 0 || fchmod(fd, kWritingMode) != 0) {
+      const int error = errno;
+      close(fd);
+      unlink(temporary.c_str());
+      errno = error;
+      return false;
+    }
+    m_fd = fd;
+    m_temporary = temporary;
+    m_existed = exists;
+    m_mode = static_cast<unsigned>((exists ? st.st_mode : made.st_mode) & 07777);
+    m_owner = static_cast<unsigned>(st.st_uid);
+    m_group = static_cast<unsigned>(st.st_gid);
+    return true;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+bool FileReplacement::Write(const void* data, size_t size) {
+  if (m_fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  if (m_error != 0) {
+    errno = m_error;
+    return false;
+  }
+  const size_t allowed = TakeFileWriteBudget(size);
+  if (!detail::WriteAll(m_fd, data, allowed)) {
+    SetFailed(errno != 0 ? errno : EIO);
+    return false;
+  }
+  if (allowed < size) {
+    SetFailed(ENOSPC);
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+FILE* FileReplacement::Stream() {
+  if (m_stream == nullptr && m_fd >= 0) m_stream = fopencookie(this, "w+", {StreamRead, StreamWrite, StreamSeek, StreamClose});
+  return m_stream;
+}
+
+void FileReplacement::SetFailed(int error) {
+  if (m_error == 0) m_error = error != 0 ? error : EIO;
+}
+
+void FileReplacement::Close() {
+  if (m_stream != nullptr) {
+    FILE* stream = m_stream;
+    m_stream = nullptr;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) SetFailed(errno != 0 ? errno : EIO);
+    std::fclose(stream);
+  }
+  if (m_fd >= 0) {
+    close(m_fd);
+    m_fd = -1;
+  }
+}
+
+bool FileReplacement::Commit() {
+  if (m_fd < 0) {
+    errno = m_error != 0 ? m_error : EBADF;
+    return false;
+  }
+  if (m_stream != nullptr) {
+    errno = 0;
+    if (std::fflush(m_stream) != 0 || std::ferror(m_stream)) SetFailed(errno != 0 ? errno : EIO);
+  }
+  if (m_error == 0 && fsync(m_fd) != 0) SetFailed(errno);
+  if (m_error == 0) {
+    // The owner first, as a change of owner clears the set-id bits. Only
+    // root, or an owner giving one of its own groups, may make it; the
+    // mode is what matters.
+    if (m_existed) static_cast<void>(fchown(m_fd, m_owner, m_group));
+    if (fchmod(m_fd, m_mode) != 0) SetFailed(errno);
+  }
+  // Renamed while still locked, so that no other writer takes it for one
+  // that a killed writer left.
+  if (m_error == 0 && rename(m_temporary.c_str(), m_target.c_str()) != 0) SetFailed(errno);
+  Close();
+  if (m_error != 0) {
+    unlink(m_temporary.c_str());
+    m_temporary.clear();
+    errno = m_error;
+    return false;
+  }
+  m_temporary.clear();
+  RemoveStaleTemporaries(m_target);
+  return true;
+}
+
+void FileReplacement::Abandon() {
+  if (m_fd < 0 && m_stream == nullptr) return;
+  const int error = errno;
+  Close();
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
+  errno = error;
+}
+
+bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
+  FileReplacement replacement;
+  if (!replacement.Begin(linuxPath)) return false;
+  replacement.Write(bytes.data(), bytes.size());
+  return replacement.Commit();
+}
+
+std::wstring DescribeFileWriteError(int error) {
+  switch (error) {
+    case EISDIR: return L"it is a folder";
+    case ENXIO: return L"it is not a regular file";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return L"the disk is full";
+    case EACCES:
+    case EPERM: return L"access is denied";
+    case EROFS: return L"the file system is read-only";
+    case ENOENT:
+    case ENOTDIR: return L"the folder does not exist";
+    case ELOOP: return L"its symbolic links lead round in a circle";
+    case ENAMETOOLONG: return L"the name is too long";
+    default: return FromUtf8(std::strerror(error));
+  }
+}
+
+}  // namespace win32
