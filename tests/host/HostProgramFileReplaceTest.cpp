@@ -19,13 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramFileReplaceTest : public HeadlessTest {
+class HostProgramFileReplaceTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  std::string Path(const std::string& name) const { return Home() + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& name) const { return ReadText(Path(name)); }
   mode_t Mode(const std::string& name) const {
     struct stat st;
     return lstat(Path(name).c_str(), &st) == 0 ? st.st_mode : 0;
@@ -37,7 +33,7 @@ class HostProgramFileReplaceTest : public HeadlessTest {
   // quarn with a umask that neither a fixed 0644 nor mkstemp's 0600 gives.
   QuarnRun Run(const std::string& scene, const std::string& commands) const {
     const mode_t old = umask(027);
-    QuarnRun run = RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, scene, "-c", commands});
+    QuarnRun run = Quarn(VANTOR_PLUGIN_FOLDER, {scene, "-c", commands});
     umask(old);
     return run;
   }
