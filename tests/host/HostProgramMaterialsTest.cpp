@@ -247,7 +247,8 @@ TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders
     const std::string before = ReadText(Library());
     const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + named + "\" Crate \"Paint\\Red\" _Save " +
                                                EditCrate("Click=6"));
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    // An edit the product refuses fails its page button, and with it the run.
+    EXPECT_EQ(run.exit_code, c.edits ? 0 : 1) << run.output;
     EXPECT_EQ(ReadText(Path("Up.mlib")), up);
     EXPECT_EQ(ReadText(Path("outside/Outside.mlib")), away);
     EXPECT_EQ(ReadText(Library()) != before, c.edits) << run.output;
