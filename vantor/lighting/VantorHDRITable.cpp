@@ -136,24 +136,15 @@ bool CVantorHDRITable::Write(LX_BinaryArchive& archive) {
   if (!WriteTableCount(archive, saved + static_cast<int>(m_Kept.size()))) return false;
   // In the order of the saved ids: entries are numbered in table order,
   // kept ones hold theirs.
-  std::vector<const CVantorKeptTableEntry*> kept;
-  for (const CVantorKeptTableEntry& entry : m_Kept) kept.push_back(&entry);
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const auto* a, const auto* b) { return a->m_nSavedId < b->m_nSavedId; });
-  auto next = kept.begin();
-  const auto writeKeptUpTo = [&](int savedId) {
-    for (; next != kept.end() && (*next)->m_nSavedId < savedId; ++next)
-      if (!(*next)->Write(archive)) return false;
-    return true;
-  };
+  CVantorKeptEntryWriter kept(m_Kept, archive);
   for (int i = 1; i < Count(); ++i) {
     CVantorHDRI* hdri = At(i);
     if (hdri == nullptr || hdri->m_nSavedId < 0) continue;
-    if (!writeKeptUpTo(hdri->m_nSavedId)) return false;
+    if (!kept.WriteUpTo(hdri->m_nSavedId)) return false;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
     if (!wrapper.IsOpen() || !hdri->Write(archive) || !wrapper.End()) return false;
   }
-  return writeKeptUpTo(INT_MAX);
+  return kept.WriteUpTo(INT_MAX);
 }
 
 bool CVantorHDRITable::Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive) {

@@ -26,3 +26,17 @@ int CVantorSavedIdCounter::Next() {
   while (std::find(m_Taken.begin(), m_Taken.end(), m_nNext) != m_Taken.end()) ++m_nNext;
   return m_nNext++;
 }
+
+CVantorKeptEntryWriter::CVantorKeptEntryWriter(const std::vector<CVantorKeptTableEntry>& kept,
+                                               LX_BinaryArchive& archive)
+    : m_Archive(archive) {
+  for (const CVantorKeptTableEntry& entry : kept) m_Kept.push_back(&entry);
+  std::stable_sort(m_Kept.begin(), m_Kept.end(),
+                   [](const auto* a, const auto* b) { return a->m_nSavedId < b->m_nSavedId; });
+}
+
+bool CVantorKeptEntryWriter::WriteUpTo(int savedId) {
+  for (; m_nNext < m_Kept.size() && m_Kept[m_nNext]->m_nSavedId < savedId; ++m_nNext)
+    if (!m_Kept[m_nNext]->Write(m_Archive)) return false;
+  return true;
+}

@@ -46,3 +46,19 @@ class CVantorSavedIdCounter {
   std::vector<int> m_Taken;
   int m_nNext;
 };
+
+// Writes the kept entries between the entries a table writes, in the order
+// of their saved ids: before each written entry the kept ones numbered
+// below it, and the rest at the end.
+class CVantorKeptEntryWriter {
+ public:
+  CVantorKeptEntryWriter(const std::vector<CVantorKeptTableEntry>& kept, LX_BinaryArchive& archive);
+  // The kept entries numbered below the saved id (all that are left when
+  // the id is INT_MAX).
+  bool WriteUpTo(int savedId);
+
+ private:
+  std::vector<const CVantorKeptTableEntry*> m_Kept;
+  size_t m_nNext = 0;
+  LX_BinaryArchive& m_Archive;
+};

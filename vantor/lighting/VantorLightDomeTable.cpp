@@ -160,23 +160,14 @@ bool CVantorLightDomeTable::Write(LX_BinaryArchive& archive) {
   if (!WriteTableCount(archive, saved + static_cast<int>(m_Kept.size()))) return false;
   // In the order of the saved ids: live domes are numbered in table order,
   // kept ones hold theirs.
-  std::vector<const CVantorKeptTableEntry*> kept;
-  for (const CVantorKeptTableEntry& entry : m_Kept) kept.push_back(&entry);
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const auto* a, const auto* b) { return a->m_nSavedId < b->m_nSavedId; });
-  auto next = kept.begin();
-  const auto writeKeptUpTo = [&](int savedId) {
-    for (; next != kept.end() && (*next)->m_nSavedId < savedId; ++next)
-      if (!(*next)->Write(archive)) return false;
-    return true;
-  };
+  CVantorKeptEntryWriter kept(m_Kept, archive);
   for (const CVantorLightDome* dome : m_Domes) {
     if (dome == nullptr || dome->m_nSavedId < 0) continue;
-    if (!writeKeptUpTo(dome->m_nSavedId)) return false;
+    if (!kept.WriteUpTo(dome->m_nSavedId)) return false;
     WriteChunkScope wrapper(archive, LX_ANONYMOUS_CHUNK, 1, 0);
     if (!wrapper.IsOpen() || !dome->Write(archive) || !wrapper.End()) return false;
   }
-  return writeKeptUpTo(INT_MAX);
+  return kept.WriteUpTo(INT_MAX);
 }
 
 namespace {
