@@ -200,6 +200,12 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
       Put16(jpeg, i + 7, 30000, true);
       break;
     }
+  Bytes huffman = Good("JPEG");
+  for (size_t i = 0; i + 21 < huffman.size(); ++i)
+    if (huffman[i] == 0xFF && huffman[i + 1] == 0xC4) {
+      for (size_t k = 0; k < 16; ++k) huffman[i + 5 + k] = 255;  // 4080 codes
+      break;
+    }
   Bytes bmp = Good("BMP");
   bmp.resize(61);
   Put32(bmp, 18, 16000, false);
@@ -246,6 +252,7 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
       {"PNG claiming 20000 x 10000", png, "more than its"},
       {"PNG beyond the side limit", wide, "more than the limit"},
       {"JPEG claiming 30000 x 8000", jpeg, "more than its"},
+      {"JPEG Huffman table of 4080 codes", huffman, "more than 256 codes"},
       {"61-byte BMP claiming 16000 x 16000", bmp, "more than its 61 bytes can hold"},
       {"TGA claiming 30000 x 8000", tga, "more than its"},
       {"run-length TGA claiming 16000 x 16000", tgaRuns, "more than its"},

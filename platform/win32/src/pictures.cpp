@@ -126,9 +126,10 @@ bool IsSof(int marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// JPEG: segments within the file up to EOI, a frame stb decodes, a first
-// scan (DC or baseline) for every component; at most 512 pixels (one 8 x 8
-// block of one bit) per byte of entropy-coded data.
+// JPEG: segments within the file up to EOI, Huffman tables of at most 256
+// codes each, a frame stb decodes, a first scan (DC or baseline) for every
+// component; at most 512 pixels (one 8 x 8 block of one bit) per byte of
+// entropy-coded data.
 bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* error) {
   size_t pos = 2;
   uint64_t entropy = 0;
@@ -161,6 +162,17 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
         return Fail(error, kDamaged);
       for (int i = 0; i < componentCount; ++i) components[i] = s[6 + 3 * i];
       frame = true;
+    } else if (marker == 0xC4) {
+      // Huffman tables: a class/id byte, 16 code counts, then the symbols.
+      // More than 256 codes in one table overruns stb's table of code sizes.
+      for (size_t t = 0; t < content;) {
+        if (content - t < 17) return Fail(error, kDamaged);
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += s[t + i];
+        if (codes > 256) return Fail(error, "a JPEG Huffman table holds more than 256 codes");
+        if (content - t - 17 < codes) return Fail(error, kDamaged);
+        t += 17 + codes;
+      }
     } else if (marker == 0xDA) {
       if (!frame || content < 1) return Fail(error, kDamaged);
       const size_t count = s[0];
