@@ -206,6 +206,12 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
       for (size_t k = 0; k < 16; ++k) huffman[i + 5 + k] = 255;  // 4080 codes
       break;
     }
+  Bytes undefinedTable = Good("JPEG");
+  for (size_t i = 0; i + 6 < undefinedTable.size(); ++i)
+    if (undefinedTable[i] == 0xFF && undefinedTable[i + 1] == 0xDA) {
+      undefinedTable[i + 6] = 0x22;  // the first component's tables: DC 2, AC 2
+      break;
+    }
   Bytes bmp = Good("BMP");
   bmp.resize(61);
   Put32(bmp, 18, 16000, false);
@@ -253,6 +259,7 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
       {"PNG beyond the side limit", wide, "more than the limit"},
       {"JPEG claiming 30000 x 8000", jpeg, "more than its"},
       {"JPEG Huffman table of 4080 codes", huffman, "more than 256 codes"},
+      {"JPEG scan naming undefined Huffman tables", undefinedTable, "does not define"},
       {"61-byte BMP claiming 16000 x 16000", bmp, "more than its 61 bytes can hold"},
       {"TGA claiming 30000 x 8000", tga, "more than its"},
       {"run-length TGA claiming 16000 x 16000", tgaRuns, "more than its"},

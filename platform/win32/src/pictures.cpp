@@ -127,15 +127,18 @@ bool IsSof(int marker) {
 }
 
 // JPEG: segments within the file up to EOI, Huffman tables of at most 256
-// codes each, a frame stb decodes, a first scan (DC or baseline) for every
-// component; at most 512 pixels (one 8 x 8 block of one bit) per byte of
-// entropy-coded data.
+// codes each and defined before a scan uses them, a frame stb decodes, a
+// first scan (DC or baseline) for every component; at most 512 pixels (one
+// 8 x 8 block of one bit) per byte of entropy-coded data.
 bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* error) {
   size_t pos = 2;
   uint64_t entropy = 0;
   bool frame = false;
   int components[4] = {}, componentCount = 0;
   bool scanned[4] = {};
+  // The Huffman tables defined so far, DC and AC by id: stb decodes with a
+  // table a scan names whether or not the file defined it.
+  bool huffman[2][4] = {};
   for (;;) {
     if (pos >= size) return Fail(error, kCutShort);
     if (d[pos] != 0xFF) return Fail(error, kDamaged);
@@ -167,6 +170,9 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
       // More than 256 codes in one table overruns stb's table of code sizes.
       for (size_t t = 0; t < content;) {
         if (content - t < 17) return Fail(error, kDamaged);
+        const int tableClass = s[t] >> 4, tableId = s[t] & 15;
+        if (tableClass > 1 || tableId > 3) return Fail(error, kDamaged);
+        huffman[tableClass][tableId] = true;
         size_t codes = 0;
         for (size_t i = 1; i <= 16; ++i) codes += s[t + i];
         if (codes > 256) return Fail(error, "a JPEG Huffman table holds more than 256 codes");
@@ -177,7 +183,14 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
       if (!frame || content < 1) return Fail(error, kDamaged);
       const size_t count = s[0];
       if (count < 1 || count > 4 || content < 1 + 2 * count + 3) return Fail(error, kDamaged);
-      const int start = s[1 + 2 * count], approximation = s[3 + 2 * count] >> 4;
+      const int start = s[1 + 2 * count], end = s[2 + 2 * count], approximation = s[3 + 2 * count] >> 4;
+      for (size_t i = 0; i < count; ++i) {
+        const int dc = s[2 + 2 * i] >> 4, ac = s[2 + 2 * i] & 15;
+        // A first DC scan decodes with its DC table, every scan with
+        // coefficients past DC with its AC table.
+        if ((start == 0 && approximation == 0 && (dc > 3 || !huffman[0][dc])) || (end > 0 && (ac > 3 || !huffman[1][ac])))
+          return Fail(error, "a JPEG scan names a Huffman table the file does not define");
+      }
       for (size_t i = 0; i < count && start == 0 && approximation == 0; ++i)
         for (int c = 0; c < componentCount; ++c)
           if (components[c] == s[1 + 2 * i]) scanned[c] = true;
