@@ -1,6 +1,6 @@
 // The material and plant previews: small fixed scenes traced by the
-// renderer's own tracer on the calling thread, pixel by pixel, with a fixed
-// seed, so that the same calls always give the same picture.
+// renderer's own tracer, pixel by pixel, with a fixed seed, so that the same
+// calls always give the same picture. The caller waits for the picture.
 #include "ombrix/Ox3Preview.h"
 
 #include "PlantShape.h"
@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace ox3 {
 
@@ -100,7 +103,7 @@ void PutPixel(COx3DibSection& picture, int x, int y, const unsigned char rgb[3])
 // Traces the scene into the picture (24 bits, the camera's size). With a
 // backdrop, what the camera does not see shows the backdrop's bytes exactly
 // (the scene's environment must then keep alpha).
-bool Trace(Scene& s, COx3DibSection& picture, const unsigned char* backdrop) {
+bool TraceHere(Scene& s, COx3DibSection& picture, const unsigned char* backdrop) {
   if (!s.Build()) return false;
   RenderStats stats;
   Tracer tracer(s, stats);
@@ -132,6 +135,30 @@ bool Trace(Scene& s, COx3DibSection& picture, const unsigned char* backdrop) {
       PutPixel(picture, x, y, rgb);
     }
   return true;
+}
+
+// Building a scene leaves Embree's and oneTBB's thread-local state on the
+// thread that builds it. The engine's libraries may be unloaded while the
+// calling thread (the host's user-interface thread) lives on, and state of
+// an unloaded library must not stay behind on a live thread: the preview is
+// traced on a thread of its own, which ends with it.
+bool Trace(Scene& s, COx3DibSection& picture, const unsigned char* backdrop) {
+  bool traced = false;
+  std::exception_ptr failure;
+  try {
+    std::thread worker([&] {
+      try {
+        traced = TraceHere(s, picture, backdrop);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    worker.join();
+  } catch (const std::system_error&) {
+    return false;  // no thread to trace on
+  }
+  if (failure) std::rethrow_exception(failure);
+  return traced;
 }
 
 // ------------------------------------------------------------ material
