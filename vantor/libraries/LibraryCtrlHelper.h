@@ -48,6 +48,7 @@
 #include <lattix.h>
 
 class CLibraryCtrlItem;
+struct CLibraryClipRecord;
 class CLibraryCtrlPreviewPaneItem;
 class CLibraryListCtrl;
 class CLibraryTreeCtrl;
@@ -217,6 +218,31 @@ class CLibraryCtrlHelper {
   // extension). Copies what it can; false when anything did not arrive, and
   // for a destination inside the source.
   bool CopyFolder(const wchar_t* libraryPath, const wchar_t* destination, const wchar_t* source);
+  // ---- Copy, paste and edit of definitions (LibraryItemTransfer.cpp).
+  // Every new item returned is allocated with new and owned by the caller.
+  //
+  // Puts a definition on the clipboard as a clip record that names a copy
+  // of it saved in the content type's clipboard library, so that a paste
+  // still works after the source has changed or gone. The clipboard library
+  // is written under a temporary name and takes the place of the earlier one
+  // only when the copy succeeded: a failed copy leaves the earlier clipboard
+  // content usable. The tree item must be set for a tree; a list index must
+  // be a row of the list.
+  bool CopyToClipboard(HTREEITEM treeItem, int listIndex, const CLibraryCtrlItem& item);
+  // The clip record on the clipboard pasted beside or under the target;
+  // null when the clipboard holds none this control takes.
+  CLibraryCtrlItem* PasteFromClipboard(const CLibraryCtrlItem& target);
+  // A clip record's definition saved into the target's library and folder
+  // under a free name ("Copy of %s", "Copy (%d) of %s"); null, with the
+  // target library unchanged, when the record is refused or anything fails.
+  CLibraryCtrlItem* PasteClipRecord(const CLibraryClipRecord& record, const CLibraryCtrlItem& target);
+  // Edits a definition in the engine's editor and saves it where the user
+  // chose (overwrite, or Save As to another library or item path); with a
+  // material, every library material of the active document is refreshed
+  // from its library. When saved elsewhere, newItem receives a new item of
+  // the saved place (owned by the caller); otherwise it is left unchanged.
+  bool EditDefinition(const CLibraryCtrlItem& item, CLibraryCtrlItem*& newItem);
+
   // Gives a definition item a new name (trimmed): saved under the new name
   // first, the old one deleted after. A change of letter case only is one
   // save in place. The preview window gets code 11 with {old item, item}.

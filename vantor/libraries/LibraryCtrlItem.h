@@ -59,6 +59,11 @@ class CLibraryCtrlItem {
   // stays as it was for every type outside 9 to 17.
   void FromClipRecord(const CLibraryClipRecord& record);
 
+  // A copy of this definition beside it in its folder under a free name
+  // ("Copy of %s", ...), as a new item owned by the caller; null when the
+  // helper does not show definitions, for any other kind, or on failure.
+  CLibraryCtrlItem* Duplicate(CLibraryCtrlHelper& helper) const;
+
   // Starts dragging this item as a clip record written by the helper's
   // control (tree item 0 and list index -1 for a preview pane); the effect
   // the drop answered.
@@ -72,6 +77,12 @@ class CLibraryCtrlItem {
   int m_kind = none;
   int m_lightType = noLightKind;
 };
+
+// Drops a built-in light kind or a light fixture at the centre of the
+// active view. False for an item that is no light, without an active view,
+// or when the drop refused it (a goniometric light or a light dome is not
+// placed this way).
+bool InsertLightAtViewCenter(const CLibraryCtrlItem& item, CLibraryCtrlHelper& helper);
 
 // Both name the same definition: library paths with extension and item
 // paths without trailing "\" equal without regard to case.
