@@ -33,10 +33,16 @@
 //   7  preview window -> control (sent): a pane: show its definition in
 //      the controls, or store the selection in an empty pane
 //   8  preview window -> controls (posted): a pane was double-clicked;
-//      passed on to the control's parent when it shows the selection
+//      lParam the pane's index in the preview window (looked up on
+//      receipt: CStaticPreviewWnd::PaneAt); passed on, with the same
+//      index, to the control's parent when the pane shows the selection
 //   9  preview window -> control (sent): a pane's context menu
 //   13 preview window -> control (sent): render a pane's definition
-//   14 preview window -> controls (posted): drag a pane's definition
+//   14 preview window -> controls (posted): drag a pane's definition;
+//      lParam the pane's index, as with 8
+//   10 helper -> preview window (sent): a definition was deleted (item)
+//   11 helper -> preview window (sent): renamed (two items: old, new)
+//   12 helper -> preview window (sent): edited (a pane item holding it)
 //   15 helper -> the plug-in dialog hosting the control (sent): "Insert
 //      Plant" was chosen there; the dialog takes the CLibraryCtrlItem
 #pragma once
@@ -48,6 +54,7 @@
 #include <lattix.h>
 
 class CLibraryCtrlItem;
+struct CLibraryClipRecord;
 class CLibraryCtrlPreviewPaneItem;
 class CLibraryListCtrl;
 class CLibraryTreeCtrl;
@@ -181,8 +188,9 @@ class CLibraryCtrlHelper {
 
  private:
   CWnd* OwnerCtrl() const;
-  // The pane is one of those the bound preview window holds now.
-  bool HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const;
+  // The pane of the bound preview window at an index posted with codes 8
+  // and 14; null when it holds none there.
+  CLibraryCtrlPreviewPaneItem* PostedPane(LPARAM index) const;
   // Renders by content type into a picture.
   bool RenderByType(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
   bool RenderMaterialPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
@@ -217,6 +225,31 @@ class CLibraryCtrlHelper {
   // extension). Copies what it can; false when anything did not arrive, and
   // for a destination inside the source.
   bool CopyFolder(const wchar_t* libraryPath, const wchar_t* destination, const wchar_t* source);
+  // ---- Copy, paste and edit of definitions (LibraryItemTransfer.cpp).
+  // Every new item returned is allocated with new and owned by the caller.
+  //
+  // Puts a definition on the clipboard as a clip record that names a copy
+  // of it saved in the content type's clipboard library, so that a paste
+  // still works after the source has changed or gone. The clipboard library
+  // is written under a temporary name and takes the place of the earlier one
+  // only when the copy succeeded: a failed copy leaves the earlier clipboard
+  // content usable. The tree item must be set for a tree; a list index must
+  // be a row of the list.
+  bool CopyToClipboard(HTREEITEM treeItem, int listIndex, const CLibraryCtrlItem& item);
+  // The clip record on the clipboard pasted beside or under the target;
+  // null when the clipboard holds none this control takes.
+  CLibraryCtrlItem* PasteFromClipboard(const CLibraryCtrlItem& target);
+  // A clip record's definition saved into the target's library and folder
+  // under a free name ("Copy of %s", "Copy (%d) of %s"); null, with the
+  // target library unchanged, when the record is refused or anything fails.
+  CLibraryCtrlItem* PasteClipRecord(const CLibraryClipRecord& record, const CLibraryCtrlItem& target);
+  // Edits a definition in the engine's editor and saves it where the user
+  // chose (overwrite, or Save As to another library or item path); with a
+  // material, every library material of the active document is refreshed
+  // from its library. When saved elsewhere, newItem receives a new item of
+  // the saved place (owned by the caller); otherwise it is left unchanged.
+  bool EditDefinition(const CLibraryCtrlItem& item, CLibraryCtrlItem*& newItem);
+
   // Gives a definition item a new name (trimmed): saved under the new name
   // first, the old one deleted after. A change of letter case only is one
   // save in place. The preview window gets code 11 with {old item, item}.
