@@ -398,8 +398,8 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
       {"cancelled", nullptr, L"Red", {L"Red", L"Blue"}, false},
       {"empty", L"", L"Red", {L"Red", L"Blue"}, false},
       {"blanks only", L"   ", L"Red", {L"Red", L"Blue"}, false},
-      {"a backslash", L"Rust\\Old", L"Red", {L"Red", L"Blue"}, false},
-      {"a slash", L"Rust/Old", L"Red", {L"Red", L"Blue"}, false},
+      {"a backslash", L"Rust\\Old", L"Red", {L"Red", L"Blue"}, true},
+      {"a slash", L"Rust/Old", L"Red", {L"Red", L"Blue"}, true},
       {"the name of another definition", L"Blue", L"Red", {L"Red", L"Blue"}, true},
       {"another letter case", L"red", L"red", {L"red", L"Blue"}, false},
       {"a new name with blanks around", L"  Rust ", L"Rust", {L"Rust", L"Blue"}, false},
@@ -425,6 +425,50 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+  }
+}
+
+TEST_F(LibraryListCtrlTest, EscapeInTheLabelEditorChangesNothingAndEnterRenames) {
+  struct Case {
+    const char* what;
+    bool newDefinition;  // the edit starts on a new definition, else F2 on Red
+    UINT key;
+    const wchar_t* typed;
+    std::vector<std::wstring> rows;
+  };
+  const Case cases[] = {
+      {"Escape after F2", false, VK_ESCAPE, L"Rust", {L"Blue", L"Red"}},
+      {"Enter after F2", false, VK_RETURN, L"Rust", {L"Blue", L"Rust"}},
+      {"Escape on a new definition keeps its name", true, VK_ESCAPE, L"Rust", {L"Blue", L"New Material", L"Red"}},
+      {"Enter on a new definition", true, VK_RETURN, L"Rust", {L"Blue", L"Red", L"Rust"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeLibrary({L"Red", L"Blue"});
+    auto list = MakeList();
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    if (c.newDefinition)
+      ASSERT_TRUE(list->AddNewDefinition());
+    else
+      Key(*list, VK_F2);
+    CEdit* editor = list->GetEditControl();
+    ASSERT_NE(editor, nullptr);
+    editor->SetWindowText(c.typed);
+    // The key as the message loop hands it on: through PreTranslateMessage.
+    MSG msg{editor->m_hWnd, WM_KEYDOWN, c.key, 1, 0, {}};
+    if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) ::DispatchMessageW(&msg);
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    // A renamed row keeps its place, as on the home platform.
+    std::vector<std::wstring> rows = Rows(*list);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, c.rows);
+    std::vector<std::wstring> names;
+    LX_ClassArray<LX_wString> listed;
+    ListDefinitionsInFolder(LibraryPath().c_str(), L"", list->Helper(), listed);
+    for (int i = 0; i < listed.Count(); ++i) names.emplace_back(listed[i].Array());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.rows);
   }
 }
 
