@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,19 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
       EXPECT_EQ(record->m_lightType, 18);
     }
   }
+}
+
+TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
+  auto created = MakeList(0, LVS_REPORT);
+  EXPECT_EQ(created->GetStyle() & 0xF, CLibraryListCtrl::kViewStyle);
+  // A dialog's control, made as a report view, subclassed.
+  HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 220, 300, 100, parent_,
+                                   reinterpret_cast<HMENU>(1310), nullptr, nullptr);
+  ASSERT_NE(control, nullptr);
+  CLibraryListCtrl subclassed(1);
+  ASSERT_TRUE(subclassed.SubclassWindow(control));
+  EXPECT_EQ(subclassed.GetStyle() & 0xF, CLibraryListCtrl::kViewStyle);
+  subclassed.DestroyWindow();
 }
 
 TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
@@ -469,6 +483,38 @@ TEST_F(LibraryListCtrlTest, EscapeInTheLabelEditorChangesNothingAndEnterRenames)
     for (int i = 0; i < listed.Count(); ++i) names.emplace_back(listed[i].Array());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.rows);
+  }
+}
+
+TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(CLibraryListCtrl&)> act;
+  };
+  const Case cases[] = {
+      {"delete", [this](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDYES);
+         EXPECT_FALSE(list.DeleteRow(list.SelectItemByName(L"Red")));
+       }},
+      {"rename", [this](CLibraryListCtrl& list) { EndLabelEdit(list, list.SelectItemByName(L"Red"), L"Rust"); }},
+      {"new definition", [this](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDOK, L"Vantor Add Definition Error");
+         EXPECT_FALSE(list.AddNewDefinition());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeLibrary({L"Red", L"Blue"});
+    ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    auto list = MakeList();
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
+    c.act(*list);
+    EXPECT_TRUE(HistoryHas(L"is read only")) << History();
+    EXPECT_EQ(Rows(*list), (std::vector<std::wstring>{L"Blue", L"Red"}));
+    ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(InLibrary(L"Red"));
+    EXPECT_FALSE(InLibrary(L"Rust"));
   }
 }
 
