@@ -326,7 +326,7 @@ TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
   // Deleting the folder frees both records (the leak check sees it) and
   // leaves handles that name nothing.
   ASSERT_TRUE(tree->SelectItem(brass));
-  ASSERT_TRUE(tree->DeleteItem(metals));
+  ASSERT_TRUE(tree->CTreeCtrl::DeleteItem(metals));
   EXPECT_FALSE(tree->HoldsItem(brass));
   EXPECT_EQ(tree->GetItemRecord(brass), nullptr);
   EXPECT_EQ(tree->GetSelectedItem(), nullptr);
