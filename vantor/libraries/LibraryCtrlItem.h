@@ -78,10 +78,10 @@ class CLibraryCtrlItem {
   int m_lightType = noLightKind;
 };
 
-// Drops a built-in light kind or a light fixture at the centre of the
-// active view. False for an item that is no light, without an active view,
-// or when the drop refused it (a goniometric light or a light dome is not
-// placed this way).
+// Drops a built-in light kind at the centre of the active view, as a drop
+// there would. False for a light fixture or an item that is no light kind,
+// without an active view, or when the drop refused it (a goniometric light
+// or a light dome is not placed this way).
 bool InsertLightAtViewCenter(const CLibraryCtrlItem& item, CLibraryCtrlHelper& helper);
 
 // Both name the same definition: library paths with extension and item
