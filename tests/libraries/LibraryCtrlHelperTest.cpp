@@ -20,6 +20,7 @@
 #include "libraries/LibraryDefinition.h"
 #include "render/VantorToolkit.h"
 #include <win32/files.h>
+#include <win32/scripted_user.h>
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
@@ -119,7 +120,7 @@ TEST_F(LibraryCtrlHelperTest, DoubleClickedPaneGoesOnOnlyForTheSelectionOfAContr
     bool list;          // the helper's control is a list, else a tree
     bool edits;         // the control edits on a double click
     const wchar_t* paneShows;
-    bool heldPane;      // the pane is one the preview window holds
+    bool heldPane;      // the index names a pane the preview window holds
     bool passedOn;
   };
   const Case cases[] = {
@@ -128,7 +129,7 @@ TEST_F(LibraryCtrlHelperTest, DoubleClickedPaneGoesOnOnlyForTheSelectionOfAContr
       {"another definition", true, false, L"Blue", true, false},
       {"the list edits", true, true, L"Red", true, false},
       {"the tree edits", false, true, L"Red", true, false},
-      {"a pane no longer held", false, false, L"Red", false, false},
+      {"an index the window does not hold", false, false, L"Red", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,13 +152,39 @@ TEST_F(LibraryCtrlHelperTest, DoubleClickedPaneGoesOnOnlyForTheSelectionOfAContr
     auto strip = Bind(helper);
     ASSERT_TRUE(c.list ? Select(*list, red) : Select(*tree, red));
     ASSERT_GE(strip->PaneCount(), 2);
-    CLibraryCtrlPreviewPaneItem loose(Definition(c.paneShows));
-    CLibraryCtrlPreviewPaneItem* pane = c.heldPane ? strip->Pane(1) : &loose;
-    pane->SetItem(Definition(c.paneShows));
+    strip->Pane(1)->SetItem(Definition(c.paneShows));
+    // The pane goes by its index: the window's pane array may grow or go
+    // before the posted code arrives.
+    const LPARAM index = c.heldPane ? 1 : strip->PaneCount();
     recorder_.Clear();
-    control->PostMessage(RegisterLibraryCtrlMessage(), 8, reinterpret_cast<LPARAM>(pane));
+    control->PostMessage(RegisterLibraryCtrlMessage(), 8, index);
     Pump();
     EXPECT_EQ(CodesTo(parent_), c.passedOn ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
+    if (c.passedOn) {
+      for (const RecordedMessage& m : recorder_.Messages())
+        if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) EXPECT_EQ(m.lParam, 1);
+    }
+  }
+}
+
+// Code 14 names the pane by its index: a filled shortcut pane is dragged, an
+// index the window does not hold (or an empty pane) starts nothing.
+TEST_F(LibraryCtrlHelperTest, PostedDragOfAPaneGoesByItsIndex) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto strip = Bind(tree->Helper());
+  ASSERT_GE(strip->PaneCount(), 3);
+  strip->Pane(1)->SetItem(Definition(L"Red"));
+  struct Case {
+    LPARAM index;
+    bool drags;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, false}, Case{0, false}, Case{strip->PaneCount(), false}}) {
+    SCOPED_TRACE(c.index);
+    headless::ScriptedUser::ClearLog();
+    if (c.drags) headless::ScriptedUser::QueueDragAnswer({headless::DragStep::Escape()});
+    tree->PostMessage(RegisterLibraryCtrlMessage(), 14, c.index);
+    Pump();
+    EXPECT_EQ(Shown(headless::ShownKind::Drag).size(), c.drags ? 1u : 0u);
   }
 }
 
@@ -326,7 +353,7 @@ TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
   // Deleting the folder frees both records (the leak check sees it) and
   // leaves handles that name nothing.
   ASSERT_TRUE(tree->SelectItem(brass));
-  ASSERT_TRUE(tree->DeleteItem(metals));
+  ASSERT_TRUE(tree->CTreeCtrl::DeleteItem(metals));
   EXPECT_FALSE(tree->HoldsItem(brass));
   EXPECT_EQ(tree->GetItemRecord(brass), nullptr);
   EXPECT_EQ(tree->GetSelectedItem(), nullptr);

@@ -390,8 +390,7 @@ TEST_F(LibraryPreviewTest, PaneMenuEntriesByContentType) {
                L"Insert Plant"},
        L"Insert Plant", L"VantorPlant is not available in this build."},
       {2, 14, {L"Clear", L"Replace", L"Double click or drag and drop to insert point light"},
-       L"Double click or drag and drop to insert point light",
-       L"Inserting a light from the preview is not available in this build."},
+       L"Double click or drag and drop to insert point light", nullptr},
       {2, 9, {L"Clear", L"Replace"}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
@@ -447,13 +446,17 @@ TEST_F(LibraryPreviewTest, PaneCodesFromThePreviewWindow) {
   EXPECT_EQ(Pixels(pane.m_dib), stored);
   // 8 goes on to the tree's parent only for the selected definition (and
   // only from a tree that does not edit on a double click).
+  // The posted code names the pane by its index.
   tree->m_doubleClickActions = false;
   recorder_.Clear();
-  send(8, pane);
+  tree->PostMessage(RegisterLibraryCtrlMessage(), 8, 1);
+  Pump();
   EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{8});
   CLibraryCtrlPreviewPaneItem other(Item(CLibraryCtrlItem::definition, L"Blue", L"Paints"));
+  strip->Pane(2)->SetItem(other);
   recorder_.Clear();
-  send(8, other);
+  tree->PostMessage(RegisterLibraryCtrlMessage(), 8, 2);
+  Pump();
   EXPECT_EQ(CodesTo(parent_), std::vector<WPARAM>{});
   // 7 on a filled pane goes to its definition in the controls.
   HTREEITEM paints = tree->InsertItemRecord(Item(CLibraryCtrlItem::library, L"Paints", L"Paints"));

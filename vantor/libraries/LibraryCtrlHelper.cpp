@@ -3,6 +3,7 @@
 #include <ox3objects.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "contentbrowser/DropActions.h"
@@ -382,6 +383,7 @@ void CLibraryCtrlHelper::AttachPreviewWnd(CWnd* previewWnd) {
       strip->SetLinkedList(nullptr);
       if (IsLive(m_list)) strip->SetLinkedList(m_list);
     }
+    strip->RenderFilledPanes();
   }
 }
 
@@ -637,7 +639,7 @@ void CLibraryCtrlHelper::ShowPreviewMenu(CLibraryCtrlItem* selected, CLibraryCtr
       if (action != nullptr) InsertPlant(*action);
       break;
     case kLightKind:
-      ReportNotAvailable(L"Inserting a light from the preview");
+      if (action != nullptr) InsertLightAtViewCenter(*action, *this);
       break;
     default:
       break;
@@ -657,10 +659,10 @@ void CLibraryCtrlHelper::ChoosePlantPreviewSkyColor() {
   NotifyPreview(true);
 }
 
-bool CLibraryCtrlHelper::HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const {
-  if (pane == nullptr) return false;
-  auto* strip = dynamic_cast<CStaticPreviewWnd*>(CWnd::FromHandlePermanent(PreviewWnd() != nullptr ? m_previewWnd : nullptr));
-  return strip != nullptr && strip->HoldsPane(pane);
+CLibraryCtrlPreviewPaneItem* CLibraryCtrlHelper::PostedPane(LPARAM index) const {
+  if (index < 0 || index > INT_MAX || PreviewWnd() == nullptr) return nullptr;
+  auto* strip = dynamic_cast<CStaticPreviewWnd*>(CWnd::FromHandlePermanent(m_previewWnd));
+  return strip != nullptr ? strip->PaneAt(static_cast<int>(index)) : nullptr;
 }
 
 LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPARAM lParam, int code) {
@@ -681,8 +683,10 @@ LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPAR
         ShowItemInPane(*pane, *selected);
       break;
     case 8:
-      // Posted: the pane is read only while the preview window holds it.
-      if (HoldsPane(pane) && selected != nullptr && SameLibraryItem(*pane, *selected)) {
+      // Posted with the pane's index, looked up now: the panes may have
+      // moved or gone since. The parent gets the same index.
+      pane = PostedPane(lParam);
+      if (pane != nullptr && selected != nullptr && SameLibraryItem(*pane, *selected)) {
         const bool edits = m_list != nullptr ? m_list->m_doubleClickActions
                                              : m_tree != nullptr && m_tree->m_doubleClickActions;
         CWnd* control = m_list != nullptr ? static_cast<CWnd*>(m_list) : m_tree;
@@ -697,7 +701,12 @@ LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPAR
       if (pane != nullptr) RenderIntoPane(pane->m_dib, *pane);
       break;
     case 14:
-      if (HoldsPane(pane)) pane->StartDrag(*this, nullptr, -1);
+      pane = PostedPane(lParam);
+      if (pane != nullptr && pane->HasDefinitionPath()) {
+        // The drag runs its own loop; the pane array may change meanwhile.
+        const CLibraryCtrlItem dragged(*pane);
+        dragged.StartDrag(*this, nullptr, -1);
+      }
       break;
     default:
       break;

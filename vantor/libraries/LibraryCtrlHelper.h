@@ -33,10 +33,16 @@
 //   7  preview window -> control (sent): a pane: show its definition in
 //      the controls, or store the selection in an empty pane
 //   8  preview window -> controls (posted): a pane was double-clicked;
-//      passed on to the control's parent when it shows the selection
+//      lParam the pane's index in the preview window (looked up on
+//      receipt: CStaticPreviewWnd::PaneAt); passed on, with the same
+//      index, to the control's parent when the pane shows the selection
 //   9  preview window -> control (sent): a pane's context menu
 //   13 preview window -> control (sent): render a pane's definition
-//   14 preview window -> controls (posted): drag a pane's definition
+//   14 preview window -> controls (posted): drag a pane's definition;
+//      lParam the pane's index, as with 8
+//   10 helper -> preview window (sent): a definition was deleted (item)
+//   11 helper -> preview window (sent): renamed (two items: old, new)
+//   12 helper -> preview window (sent): edited (a pane item holding it)
 //   15 helper -> the plug-in dialog hosting the control (sent): "Insert
 //      Plant" was chosen there; the dialog takes the CLibraryCtrlItem
 #pragma once
@@ -182,8 +188,9 @@ class CLibraryCtrlHelper {
 
  private:
   CWnd* OwnerCtrl() const;
-  // The pane is one of those the bound preview window holds now.
-  bool HoldsPane(const CLibraryCtrlPreviewPaneItem* pane) const;
+  // The pane of the bound preview window at an index posted with codes 8
+  // and 14; null when it holds none there.
+  CLibraryCtrlPreviewPaneItem* PostedPane(LPARAM index) const;
   // Renders by content type into a picture.
   bool RenderByType(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);
   bool RenderMaterialPreview(CQnOxDoc* doc, CQuarnUiDib& dib, const wchar_t* library, const wchar_t* itemPath);

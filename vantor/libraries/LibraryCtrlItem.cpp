@@ -3,7 +3,6 @@
 #include <afx.h>
 
 #include "contentbrowser/LibraryClipRecord.h"
-#include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"
 
 namespace {
@@ -107,11 +106,6 @@ void CLibraryCtrlItem::FromClipRecord(const CLibraryClipRecord& record) {
   m_folder = LX_wString(record.Folder());
   m_libraryPath = LX_wString(record.LibraryPath());
   m_libraryName = LX_wString(record.LibraryName());
-}
-
-DROPEFFECT CLibraryCtrlItem::StartDrag(CLibraryCtrlHelper&, HTREEITEM, int) const {
-  ReportNotAvailable(L"Dragging a library item");
-  return DROPEFFECT_NONE;
 }
 
 void FillClipRecordFromItem(const CLibraryCtrlItem& item, int itemType, int listIndex, HWND sourceWindow,

@@ -64,9 +64,12 @@ class CLibraryCtrlItem {
   // helper does not show definitions, for any other kind, or on failure.
   CLibraryCtrlItem* Duplicate(CLibraryCtrlHelper& helper) const;
 
-  // Starts dragging this item as a clip record written by the helper's
-  // control (tree item 0 and list index -1 for a preview pane); the effect
-  // the drop answered.
+  // Starts dragging this item (a definition or a built-in light kind) as a
+  // clip record written by the helper's control (tree item 0 and list index
+  // -1 for a preview pane), with copy, move and link allowed; the effect
+  // the drop answered. While the host runs a command nothing is dragged and
+  // the command line says so ("Drag and drop not allowed while in a
+  // command").
   DROPEFFECT StartDrag(CLibraryCtrlHelper& helper, HTREEITEM treeItem, int listIndex) const;
 
   LX_wString m_name;
@@ -78,10 +81,10 @@ class CLibraryCtrlItem {
   int m_lightType = noLightKind;
 };
 
-// Drops a built-in light kind or a light fixture at the centre of the
-// active view. False for an item that is no light, without an active view,
-// or when the drop refused it (a goniometric light or a light dome is not
-// placed this way).
+// Drops a built-in light kind at the centre of the active view, as a drop
+// there would. False for a light fixture or an item that is no light kind,
+// without an active view, or when the drop refused it (a goniometric light
+// or a light dome is not placed this way).
 bool InsertLightAtViewCenter(const CLibraryCtrlItem& item, CLibraryCtrlHelper& helper);
 
 // Both name the same definition: library paths with extension and item

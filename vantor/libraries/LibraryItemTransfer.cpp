@@ -1,36 +1,315 @@
 // Copy, paste, duplicate, drag and edit of library definitions: the clip
 // record under the private clipboard format carries an item between the
 // library controls, the content browser and the views.
+//
+// A copy never points at the copied definition in its own library: the
+// definition is first saved into the content type's clipboard library, so
+// that a paste still works after the source changed or went. That library
+// is written under a temporary name and moved into place only when the
+// whole copy succeeded, so a failed copy leaves the earlier clipboard
+// content usable.
 #include <afx.h>
+#include <ox3objects.h>
+
+#include <cwchar>
+#include <memory>
 
 #include "LibraryCtrlHelper.h"
 #include "LibraryCtrlItem.h"
+#include "contentbrowser/DropActions.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "core/VantorApp.h"
 #include "core/VantorCommands.h"
+#include "core/VantorHelpers.h"
+#include "core/VantorLocalize.h"
+#include "core/VantorMaterialHelpers.h"
+#include "core/VtOleDataSource.h"
+#include "libraries/LibraryAccessor.h"
+#include "libraries/LibraryDefinition.h"
+#include "libraries/LibraryEditOperations.h"
+#include "libraries/LibraryListCtrl.h"
+#include "libraries/LibraryTreeCtrl.h"
+#include "libraries/OverwriteLibraryObjectWarningDlg.h"
+#include "render/VantorOxDoc.h"
+#include "render/VantorToolkit.h"
 
-bool CLibraryCtrlHelper::CopyToClipboard(HTREEITEM, int, const CLibraryCtrlItem&) {
-  return ReportNotAvailable(L"Copying a library item");
+namespace {
+
+bool EndsWithNoCase(const LX_wString& text, const wchar_t* end) {
+  const int length = static_cast<int>(std::wcslen(end));
+  return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(end);
 }
 
-CLibraryCtrlItem* CLibraryCtrlHelper::PasteFromClipboard(const CLibraryCtrlItem&) {
-  ReportNotAvailable(L"Pasting a library item");
-  return nullptr;
+// A library path with the content type's extension removed when it ends
+// with it. Any other path stays whole: the light clipboard library ends in
+// ".lib", and a full path of an existing file is taken as it is, while the
+// same path less its extension would name another file.
+LX_wString LibraryReference(const LX_wString& path, const CLibraryCtrlHelper& helper) {
+  const wchar_t* extension = helper.GetLibraryExtension();
+  if (!EndsWithNoCase(path, extension)) return path;
+  return path.Left(path.Length() - static_cast<int>(std::wcslen(extension)));
 }
 
-CLibraryCtrlItem* CLibraryCtrlHelper::PasteClipRecord(const CLibraryClipRecord&, const CLibraryCtrlItem&) {
-  ReportNotAvailable(L"Pasting a library item");
-  return nullptr;
+// A name a clip record may carry into a library: one name, not a path.
+bool IsPlainName(const LX_wString& name) {
+  return !name.IsEmpty() && name.Find(L'\\') < 0 && name.Find(L'/') < 0;
 }
 
-bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem&, CLibraryCtrlItem*&) {
-  return ReportNotAvailable(L"Editing a library item");
+// The clip record type a control of the content type takes: a material, a
+// plant, or a light (a fixture or a built-in kind) for a light control
+// only. A light record in a material control would load a material from a
+// library of the same stem.
+bool ControlTakesClipType(int type, int contentType) {
+  if (type == kClipEmpty || type < kClipMaterial || type > kClipSpotlight || !IsPasteableClipType(type))
+    return false;
+  if (type == kClipMaterial) return contentType == 0;
+  if (type == kClipPlant) return contentType == 1;
+  return contentType == 2;
 }
 
-CLibraryCtrlItem* CLibraryCtrlItem::Duplicate(CLibraryCtrlHelper&) const {
-  ReportNotAvailable(L"Duplicating a library item");
-  return nullptr;
+// The record on the clipboard: the empty record when there is none.
+CLibraryClipRecord ReadClipboardRecord() {
+  COleDataObject data;
+  if (!data.AttachClipboard()) {
+    CLibraryClipRecord empty;
+    CLibraryClipRecord::Reset(kClipEmpty, empty);
+    return empty;
+  }
+  return ReadClipRecord(data);
 }
 
-bool InsertLightAtViewCenter(const CLibraryCtrlItem&, CLibraryCtrlHelper&) {
-  return ReportNotAvailable(L"Inserting a light at the view centre");
+CQnOxDoc* CurrentEngineDoc() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
+
+void MakeEngineDocCurrent() {
+  CQnOxDoc* doc = CurrentEngineDoc();
+  CVantorToolkit* toolkit = theApp.IsConstructed() ? VantorApp().Toolkit() : nullptr;
+  if (doc != nullptr && toolkit != nullptr) toolkit->SetCurrentDocument(doc);
+}
+
+// The temporary file beside the clipboard library, with the type's own
+// extension so that the engine takes the path as it is.
+LX_wString TemporaryClipboardPath(const LX_wString& clipboardPath, const CLibraryCtrlHelper& helper) {
+  const int slash = clipboardPath.ReverseFind(L'\\');
+  return clipboardPath.Left(slash + 1) + L"VantorClipboard$new" + helper.GetLibraryExtension();
+}
+
+// Every library material of the active document reloaded from its library;
+// the count of table entries replaced.
+int RefreshDocumentLibraryMaterials(CQuarnDoc& doc) {
+  CQuarnMaterialTable& table = doc.MaterialTable();
+  int replaced = 0;
+  for (int i = 0; i < table.MaterialCount(); ++i) {
+    const CQuarnMaterial& material = table[i];
+    const int index = material.MaterialIndex();
+    if (index < 0 || material.IsDeleted() || material.IsReference()) continue;
+    if (!IsVantorPlugInUuid(material.MaterialPlugInUuid())) continue;
+    COx3Material engineMaterial;
+    if (!LoadLibraryMaterialOf(material, engineMaterial)) continue;
+    LX_Material copy(material);
+    OxMaterialToLxMaterial(engineMaterial, copy);
+    if (table.ModifyMaterial(copy, index, false)) ++replaced;
+  }
+  return replaced;
+}
+
+}  // namespace
+
+// ---- Copy
+
+bool CLibraryCtrlHelper::CopyToClipboard(HTREEITEM treeItem, int listIndex, const CLibraryCtrlItem& item) {
+  if (item.m_kind != CLibraryCtrlItem::definition) return false;
+  HWND source = GetOwnerWindow();
+  if (source == nullptr) return false;
+  if (m_tree != nullptr && treeItem == nullptr) return false;
+  if (m_list != nullptr && (listIndex < 0 || listIndex >= m_list->GetItemCount())) return false;
+
+  LX_wString clipboardPath;
+  if (!GetClipboardLibraryPath(clipboardPath) || clipboardPath.IsEmpty()) return false;
+  const LX_wString temporary = TemporaryClipboardPath(clipboardPath, *this);
+  ::DeleteFileW(temporary);  // left by a copy that never finished
+  auto dropTemporary = [&temporary]() {
+    ::DeleteFileW(temporary);
+    return false;
+  };
+  {
+    CLibraryAccessor accessor(*this);
+    COx3Library* library = accessor.GetLibrary();
+    if (library == nullptr) return false;
+    library->SetName(temporary);
+    if (library->Create(1) < 1 || library->SetFolder(L"") < 1) return dropTemporary();
+  }
+
+  CLibraryDefinition definition(*this, item);
+  if (!definition.IsLoaded() || !definition.Save(temporary, item.m_name)) return dropTemporary();
+
+  CLibraryCtrlItem copied(item);
+  copied.m_libraryPath = clipboardPath;
+  copied.m_libraryName = copied.GetLibraryTitle();
+  copied.m_folder.Empty();
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipEmpty, record);
+  FillClipRecordFromItem(copied, GetClipItemType(item), listIndex, source, treeItem, record);
+
+  // Everything that can fail for want of memory comes before the clipboard
+  // library is replaced.
+  HGLOBAL block = CopyClipRecordToGlobal(record);
+  if (block == nullptr) return dropTemporary();
+  std::unique_ptr<CVtOleDataSource> dataSource(CVtOleDataSource::Create());
+  if (dataSource == nullptr) {
+    ::GlobalFree(block);
+    return dropTemporary();
+  }
+  if (!::MoveFileExW(temporary, clipboardPath, MOVEFILE_REPLACE_EXISTING)) {
+    ::GlobalFree(block);
+    return dropTemporary();
+  }
+  dataSource->CacheGlobalData(GetVantorClipFormat(), block);
+  dataSource.release()->SetClipboard();
+  return true;
+}
+
+// ---- Paste
+
+CLibraryCtrlItem* CLibraryCtrlHelper::PasteFromClipboard(const CLibraryCtrlItem& target) {
+  const CLibraryClipRecord record = ReadClipboardRecord();
+  if (!ControlTakesClipType(record.itemType, m_contentType)) return nullptr;
+  return PasteClipRecord(record, target);
+}
+
+CLibraryCtrlItem* CLibraryCtrlHelper::PasteClipRecord(const CLibraryClipRecord& record,
+                                                      const CLibraryCtrlItem& target) {
+  // Dropped records come from outside as well: the type must suit this
+  // control and the name must be one name, never a path into a subfolder.
+  if (!ControlTakesClipType(record.itemType, m_contentType)) return nullptr;
+  CLibraryCtrlItem source(record);
+  if (source.m_kind != CLibraryCtrlItem::definition || !IsPlainName(source.m_name)) return nullptr;
+  if (target.m_libraryPath.IsEmpty()) return nullptr;
+
+  CLibraryAccessor accessor(*this);
+  if (!accessor.Open(target.GetLibraryPath(true)) || !accessor.SetFolder(target.GetFolderPath(true))) return nullptr;
+
+  CLibraryDefinition definition(*this, nullptr, nullptr);
+  if (!definition.Load(source.GetItemPath(false), LibraryReference(source.m_libraryPath, *this))) return nullptr;
+
+  LX_wString name;
+  if (!MakeUniqueName(*this, target, accessor.GetLibrary(), false, name, source.m_name) || name.IsEmpty())
+    return nullptr;
+  const LX_wString folder = target.GetFolderPath(true);
+  if (!definition.Save(LibraryReference(target.m_libraryPath, *this), folder + name)) return nullptr;
+
+  auto* pasted = new CLibraryCtrlItem(source);
+  pasted->m_libraryPath = target.m_libraryPath;
+  pasted->m_name = name;
+  pasted->m_folder = target.GetFolderPath(false);
+  pasted->m_libraryName = target.m_libraryName;
+  return pasted;
+}
+
+// ---- Duplicate
+
+CLibraryCtrlItem* CLibraryCtrlItem::Duplicate(CLibraryCtrlHelper& helper) const {
+  if (!helper.m_showDefinitions || m_kind != definition) return nullptr;
+  CLibraryAccessor accessor(helper);
+  if (!accessor.Open(GetLibraryPath(true))) return nullptr;
+  CLibraryDefinition loaded(helper, *this);
+  if (!loaded.IsLoaded()) return nullptr;
+  LX_wString name;
+  if (!MakeUniqueName(helper, *this, accessor.GetLibrary(), false, name, m_name) || name.IsEmpty()) return nullptr;
+  LX_wString itemPath = loaded.ItemPath();
+  if (EndsWithNoCase(itemPath, m_name)) itemPath = itemPath.Left(itemPath.Length() - m_name.Length());
+  itemPath += name;
+  if (!loaded.Save(loaded.Library(), itemPath)) return nullptr;
+  auto* copy = new CLibraryCtrlItem(*this);
+  copy->m_name = name;
+  return copy;
+}
+
+// ---- Drag
+
+DROPEFFECT CLibraryCtrlItem::StartDrag(CLibraryCtrlHelper& helper, HTREEITEM treeItem, int listIndex) const {
+  if (QuarnApp().InCommand()) {
+    QuarnApp().Print(LocalizeString(L"Drag and drop not allowed while in a command\n", 1376));
+    return DROPEFFECT_NONE;
+  }
+  if (m_kind != definition && (m_lightType == lightFixture || m_lightType == noLightKind)) return DROPEFFECT_NONE;
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipEmpty, record);
+  FillClipRecordFromItem(*this, helper.GetClipItemType(*this), listIndex, helper.GetOwnerWindow(), treeItem, record);
+  return DragClipRecord(record);
+}
+
+// ---- A light into the view
+
+bool InsertLightAtViewCenter(const CLibraryCtrlItem& item, CLibraryCtrlHelper& helper) {
+  if (item.m_lightType == CLibraryCtrlItem::lightFixture || item.m_lightType == CLibraryCtrlItem::noLightKind)
+    return false;
+  CQuarnView* view = QuarnApp().ActiveView();
+  if (view == nullptr) return false;
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipEmpty, record);
+  FillClipRecordFromItem(item, helper.GetClipItemType(item), -1, helper.GetOwnerWindow(), nullptr, record);
+  RECT client{};
+  if (view->Window() != nullptr) ::GetClientRect(view->Window(), &client);
+  return DropClipLightOnView(record, view, (client.left + client.right) / 2, (client.top + client.bottom) / 2);
+}
+
+// ---- Edit
+
+bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem& item, CLibraryCtrlItem*& newItem) {
+  if (item.m_kind != CLibraryCtrlItem::definition) return false;
+  MakeEngineDocCurrent();
+  CLibraryDefinition definition(*this, item);
+  if (!definition.IsLoaded()) return false;
+  HWND parent = GetOwnerWindow();
+  if (parent == nullptr) parent = QuarnApp().MainWnd();
+  if (!definition.Edit(parent)) return false;
+
+  LX_wString itemPath = item.GetItemPath(false);
+  LX_wString library = item.GetLibraryPath(false);
+  LX_wString libraryName = item.m_libraryName;
+  bool elsewhere = false;
+  for (;;) {
+    const int answer = ShowOverwriteLibraryObjectWarning(libraryName, m_contentType, library, itemPath);
+    if (answer == 1 || answer == 6) {
+      // A Save As whose name dialog named no library file: the library it
+      // named is looked up as any library name is.
+      if (answer == 1 && library.IsEmpty()) {
+        CLibraryAccessor accessor(*this);
+        COx3Library* named = accessor.GetLibrary();
+        if (named == nullptr || named->SetName(libraryName) < 1) return false;
+        library = named->FileName();
+      }
+      library = LibraryReference(library, *this);
+      elsewhere = !library.EqualNoCase(definition.Library()) || !itemPath.EqualNoCase(definition.ItemPath());
+      break;
+    }
+    if (answer != 2 && answer != 7) return false;
+    if (!definition.Edit(parent)) return false;
+  }
+  if (!definition.Save(library, itemPath)) return false;
+
+  if (m_contentType == 0) {
+    if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
+      const int replaced = RefreshDocumentLibraryMaterials(*doc);
+      if (PreviewWnd() != nullptr) {
+        RenderPreview(library, itemPath);
+        NotifyPreview(false);
+        CLibraryCtrlPreviewPaneItem edited(item);
+        edited.m_dib = m_dib;
+        SendToPreview(12, reinterpret_cast<LPARAM>(&edited));
+      }
+      if (replaced > 0) doc->Redraw(0);
+    }
+  }
+
+  if (elsewhere) {
+    auto* saved = new CLibraryCtrlItem(item);
+    const int slash = itemPath.ReverseFind(L'\\');
+    saved->m_folder = slash >= 0 ? itemPath.Left(slash) : LX_wString();
+    saved->m_name = slash >= 0 ? itemPath.Mid(slash + 1) : itemPath;
+    saved->m_libraryPath = library + GetLibraryExtension();
+    saved->m_libraryName = saved->GetLibraryTitle();
+    newItem = saved;
+  }
+  return true;
 }
