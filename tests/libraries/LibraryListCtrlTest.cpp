@@ -1,8 +1,8 @@
 // The library list on real library files: the folder it shows, refreshing
 // and renamed libraries keeping the selection, records that do (not) get a
 // row, its keys, its two menus and what they enable, renaming by label
-// editing, the source of a move when the list changed meanwhile, the
-// double click, and what an empty list paints.
+// editing, copy, cut, paste and duplicate, a read-only library, the double
+// click, and what the list paints.
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 #include <win32/files.h>
@@ -171,8 +171,8 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A folder shown before is replaced in every case.
-    ASSERT_EQ(list->ShowFolder(&cases[0].place, nullptr), 2);
-    EXPECT_EQ(list->ShowFolder(&c.place, c.select), c.result);
+    ASSERT_EQ(list->ShowFolder(cases[0].place, nullptr), 2);
+    EXPECT_EQ(list->ShowFolder(c.place, c.select), c.result);
     EXPECT_EQ(Rows(*list), c.rows);
     EXPECT_EQ(Selected(*list), c.selected);
     EXPECT_STREQ(list->Folder(), c.folder);
@@ -205,7 +205,7 @@ TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
 TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
 
   AddToLibrary(L"Green");
   list->RefreshList();
@@ -234,7 +234,7 @@ TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
   // A selected definition that went is selected no more.
   fs::rename(Home() + "/libs/Colours.mlib", Home() + "/libs/Paints.mlib");
   RemoveFromLibrary(L"Red");
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
   EXPECT_EQ(Selected(*list), L"");
 }
 
@@ -260,7 +260,7 @@ TEST_F(LibraryListCtrlTest, OnlyRecordsOfTheFolderShownGetARow) {
     auto list = MakeList();
     list->Helper().m_showDefinitions = c.showDefinitions;
     const CLibraryCtrlItem stone = Place(L"Stone");
-    ASSERT_EQ(list->ShowFolder(&stone, nullptr), 2);
+    ASSERT_EQ(list->ShowFolder(stone, nullptr), 2);
     const int row = list->InsertItemRecord(new CLibraryCtrlItem(c.record), false);
     EXPECT_EQ(row >= 0, c.row);
     EXPECT_EQ(Rows(*list).size(), c.row ? 3u : 2u);
@@ -297,7 +297,7 @@ TEST_F(LibraryListCtrlTest, KeysActOnlyWhenTheirConditionHolds) {
     MakeLibrary({L"Red", L"Blue", L"Green"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(&root, c.select), 3);
+    ASSERT_EQ(list->ShowFolder(root, c.select), 3);
     AddToLibrary(c.key == VK_F5 ? L"Yellow" : L"Stone\\Slate");
     ::OpenClipboard(nullptr);
     ::EmptyClipboard();
@@ -382,7 +382,7 @@ TEST_F(LibraryListCtrlTest, MenusOfferAndEnableTheirEntries) {
 TEST_F(LibraryListCtrlTest, MenuEntriesRunTheirOperations) {
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
+  ASSERT_EQ(list->ShowFolder(root, nullptr), 2);
   // New: a definition under a free name, selected.
   ScriptedUser::QueueMenuChoice(L"New Material");
   list->ShowContextMenu(-1, CPoint(150, 150));
@@ -423,7 +423,7 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
     MakeLibrary({L"Red", L"Blue"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
     const int row = list->GetSelectedRow();
     const size_t boxes = Shown(ShownKind::MessageBox).size();
     EndLabelEdit(*list, row, c.typed);
@@ -461,7 +461,7 @@ TEST_F(LibraryListCtrlTest, EscapeInTheLabelEditorChangesNothingAndEnterRenames)
     MakeLibrary({L"Red", L"Blue"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
     if (c.newDefinition)
       ASSERT_TRUE(list->AddNewDefinition());
     else
@@ -492,12 +492,12 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
     std::function<void(CLibraryListCtrl&)> act;
   };
   const Case cases[] = {
-      {"delete", [this](CLibraryListCtrl& list) {
+      {"delete", [](CLibraryListCtrl& list) {
          AnswerMessageBox(IDYES);
          EXPECT_FALSE(list.DeleteRow(list.SelectItemByName(L"Red")));
        }},
       {"rename", [this](CLibraryListCtrl& list) { EndLabelEdit(list, list.SelectItemByName(L"Red"), L"Rust"); }},
-      {"new definition", [this](CLibraryListCtrl& list) {
+      {"new definition", [](CLibraryListCtrl& list) {
          AnswerMessageBox(IDOK, L"Vantor Add Definition Error");
          EXPECT_FALSE(list.AddNewDefinition());
        }},
@@ -508,7 +508,7 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
     ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_READONLY));
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
+    ASSERT_EQ(list->ShowFolder(root, nullptr), 2);
     c.act(*list);
     EXPECT_TRUE(HistoryHas(L"is read only")) << History();
     EXPECT_EQ(Rows(*list), (std::vector<std::wstring>{L"Blue", L"Red"}));
@@ -518,36 +518,87 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
   }
 }
 
-TEST_F(LibraryListCtrlTest, TheSourceOfAMoveIsTheMovedDefinitionOnly) {
+TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
   struct Case {
     const char* what;
-    const wchar_t* shownFolder;  // what the list shows at the drop
-    int row;                     // the row the drag started from
-    int answer;
-    bool deleted;
-    std::vector<std::wstring> rows;
+    std::function<void(CLibraryListCtrl&)> act;
+    std::vector<std::wstring> rows;     // the folder shown at the end
+    const wchar_t* editing;             // the row whose label is in editing, or null
+    std::vector<const wchar_t*> there;  // in the library at the end
+    std::vector<const wchar_t*> gone;
+    bool clip;                          // the clipboard offers a clip at the end
   };
+  const CLibraryCtrlItem stone = Place(L"Stone");
   const Case cases[] = {
-      {"the row still holds it", nullptr, 0, IDYES, true, {L"Red"}},
-      {"the user keeps it", nullptr, 0, IDNO, false, {L"Blue", L"Red"}},
-      {"rows moved: found by its name", nullptr, 1, IDYES, true, {L"Red"}},
-      {"another folder shown", L"Stone", 0, IDYES, true, {L"Granite", L"Marble"}},
-      {"another folder shown, a row beyond", L"Stone", 7, IDYES, true, {L"Granite", L"Marble"}},
+      {"copy and paste into the same folder",
+       [](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         Key(list, 'V', true);
+       },
+       {L"Blue", L"Copy of Red", L"Red"}, L"Copy of Red", {L"Red", L"Copy of Red"}, {}, true},
+      {"pasting again",
+       [](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         Key(list, 'V', true);
+         Key(list, 'V', true);
+       },
+       {L"Blue", L"Copy (2) of Red", L"Copy of Red", L"Red"}, L"Copy (2) of Red",
+       {L"Red", L"Copy of Red", L"Copy (2) of Red"}, {}, true},
+      {"copy, then paste into another folder",
+       [&stone](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         list.ShowFolder(stone, nullptr);
+         Key(list, 'V', true);
+       },
+       {L"Granite", L"Marble", L"Red"}, L"Red", {L"Red", L"Stone\\Red"}, {}, true},
+      {"cut declined keeps the definition and the clip",
+       [](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDNO);
+         Key(list, 'X', true);
+       },
+       {L"Blue", L"Red"}, nullptr, {L"Red"}, {}, true},
+      {"cut, then paste into another folder",
+       [&stone](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDYES);
+         Key(list, 'X', true);
+         list.ShowFolder(stone, nullptr);
+         Key(list, 'V', true);
+       },
+       {L"Granite", L"Marble", L"Red"}, L"Red", {L"Stone\\Red"}, {L"Red"}, true},
+      {"duplicate from the row menu",
+       [](CLibraryListCtrl& list) {
+         ScriptedUser::QueueMenuChoice(L"Duplicate");
+         list.ShowContextMenu(list.GetSelectedRow(), CPoint(5, 5));
+       },
+       {L"Blue", L"Copy of Red", L"Red"}, L"Copy of Red", {L"Red", L"Copy of Red"}, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MakeLibrary({L"Red", L"Blue", L"Stone\\Marble", L"Stone\\Granite"});
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
     auto list = MakeList();
-    const CLibraryCtrlItem place = c.shownFolder != nullptr ? Place(c.shownFolder) : Place();
-    ASSERT_EQ(list->ShowFolder(&place, nullptr), 2);
-    // Blue, dragged from row 0 of the root, was copied elsewhere.
-    AnswerMessageBox(c.answer);
-    list->DeleteMovedRow(c.row, Definition(L"", L"Blue"));
-    EXPECT_EQ(InLibrary(L"Blue"), !c.deleted);
-    EXPECT_TRUE(InLibrary(L"Red"));
-    EXPECT_TRUE(InLibrary(L"Stone\\Marble"));
-    EXPECT_TRUE(InLibrary(L"Stone\\Granite"));
-    EXPECT_EQ(Rows(*list), c.rows);
+    ASSERT_EQ(list->ShowFolder(Place(), L"Red"), 2);
+    c.act(*list);
+    std::vector<std::wstring> rows = Rows(*list);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, c.rows);
+    if (c.editing != nullptr) {
+      EXPECT_EQ(Selected(*list), c.editing);
+      EXPECT_NE(list->GetEditControl(), nullptr);
+      // Escape keeps the proposed name: the definition exists under it.
+      if (CEdit* editor = list->GetEditControl()) {
+        MSG msg{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) ::DispatchMessageW(&msg);
+      }
+      EXPECT_EQ(Selected(*list), c.editing);
+    } else {
+      EXPECT_EQ(list->GetEditControl(), nullptr);
+    }
+    for (const wchar_t* item : c.there) EXPECT_TRUE(InLibrary(item)) << std::wstring(item).size();
+    for (const wchar_t* item : c.gone) EXPECT_FALSE(InLibrary(item));
+    EXPECT_EQ(CLibraryListCtrl::ClipboardOffersClip(), c.clip);
   }
 }
 
@@ -555,7 +606,7 @@ TEST_F(LibraryListCtrlTest, ADoubleClickTellsTheParentAndEditsOnlyWhenAsked) {
   auto list = MakeList();
   list->m_doubleClickActions = false;
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
   recorder_.Clear();
   NMITEMACTIVATE click{};
   click.hdr.hwndFrom = list->m_hWnd;
@@ -593,7 +644,7 @@ TEST_F(LibraryListCtrlTest, AnEmptyListSaysWhyCentredInTheWindowColour) {
     caret.m_lightType = c.builtInKind != 0 ? c.builtInKind : CLibraryCtrlItem::noLightKind;
     ASSERT_TRUE(librarytest::Select(tree, librarytest::Add(tree, caret)));
     const CLibraryCtrlItem empty = Place(L"Empty");
-    if (c.type == 0) ASSERT_EQ(list->ShowFolder(&empty, nullptr), 0);
+    if (c.type == 0) ASSERT_EQ(list->ShowFolder(empty, nullptr), 0);
     win32::ResetDrawnTextLog();
     list->Invalidate(TRUE);
     list->UpdateWindow();
@@ -628,7 +679,7 @@ TEST_F(LibraryListCtrlTest, RowsArePaintedThroughTheOffScreenPicture) {
   ::ShowWindow(parent_, SW_SHOW);
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
   list->Invalidate(TRUE);
   list->UpdateWindow();
   // Blue above, Red selected below it.
