@@ -26,6 +26,7 @@
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryDefinition.h"
 #include "libraries/LibraryTreeCtrl.h"
+#include "libraries/NewLibraryObjectTypeDlg.h"
 #include "render/DocumentFolderOverride.h"
 #include "render/VantorToolkit.h"
 
@@ -564,6 +565,47 @@ TEST_F(LibraryTreeCtrlTest, MenuCommandsAddAndDelete) {
   lights.Rebuild(nullptr, nullptr);
   EXPECT_FALSE(lights.DeleteItem(ItemAt(lights, L"Spotlight")));
   EXPECT_NE(ItemAt(lights, L"Spotlight"), nullptr);
+}
+
+TEST_F(LibraryTreeCtrlTest, AskingWhatToAddOffersWhatTheCaretAllows) {
+  MakeLibrary(2, "Lamps.llib", {L"Desk"});
+  CLibraryTreeCtrl& lights = MakeTree(2);
+  lights.Rebuild(L"Spotlight", nullptr);
+  ASSERT_EQ(Selected(lights), L"Spotlight");
+  struct Seen {
+    bool folder = true, definition = true, library = false;
+  } seen;
+  auto look = [&seen](HWND dialog) {
+    seen.folder = ::IsWindowEnabled(::GetDlgItem(dialog, CNewLibraryObjectTypeDlg::IDC_FOLDER)) != FALSE;
+    seen.definition = ::IsWindowEnabled(::GetDlgItem(dialog, CNewLibraryObjectTypeDlg::IDC_DEFINITION)) != FALSE;
+    seen.library = ::IsDlgButtonChecked(dialog, CNewLibraryObjectTypeDlg::IDC_LIBRARY) == BST_CHECKED;
+  };
+  ScriptedUser::QueueDialog(
+      headless::DialogScript::ForTemplate(IDD_NEW_LIBRARY_OBJECT_TYPE).Call(look).End(IDCANCEL));
+  EXPECT_FALSE(lights.AddNewItem(ItemAt(lights, L"Spotlight"), 3));
+  EXPECT_FALSE(seen.folder);
+  EXPECT_FALSE(seen.definition);
+  EXPECT_TRUE(seen.library);
+
+  // In a material library every choice is there; the folder is made.
+  MakeMaterials();
+  CLibraryTreeCtrl& materials = MakeTree(0);
+  materials.Rebuild(L"Stone", L"Granite\\");
+  ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(IDD_NEW_LIBRARY_OBJECT_TYPE)
+                                .Call(look)
+                                .Check(CNewLibraryObjectTypeDlg::IDC_FOLDER)
+                                .Click(IDOK));
+  EXPECT_TRUE(materials.AddNewItem(ItemAt(materials, L"Stone\\Granite"), 3));
+  EXPECT_TRUE(seen.folder && seen.definition && !seen.library);
+  EXPECT_EQ(Selected(materials), L"Stone\\Granite\\New Folder");
+  if (CEdit* editor = materials.GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Granite\\New Folder\\"));
+
+  // A new library is made in the support folder, selected and renaming.
+  EXPECT_TRUE(materials.AddNewItem(TVI_ROOT, CLibraryCtrlItem::library));
+  EXPECT_EQ(Selected(materials), L"New Library");
+  EXPECT_NE(materials.GetEditControl(), nullptr);
+  EXPECT_TRUE(fs::exists(Support("New Library.mlib")));
 }
 
 // ------------------------------------------------------------ renaming
