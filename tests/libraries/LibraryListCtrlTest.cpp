@@ -171,8 +171,8 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A folder shown before is replaced in every case.
-    ASSERT_EQ(list->ShowFolder(cases[0].place, nullptr), 2);
-    EXPECT_EQ(list->ShowFolder(c.place, c.select), c.result);
+    ASSERT_EQ(list->ShowFolder(&cases[0].place, nullptr), 2);
+    EXPECT_EQ(list->ShowFolder(&c.place, c.select), c.result);
     EXPECT_EQ(Rows(*list), c.rows);
     EXPECT_EQ(Selected(*list), c.selected);
     EXPECT_STREQ(list->Folder(), c.folder);
@@ -187,6 +187,10 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
       EXPECT_EQ(record->m_lightType, 18);
     }
   }
+  ASSERT_EQ(list->ShowFolder(&cases[0].place, nullptr), 2);
+  EXPECT_EQ(list->ShowFolder(nullptr, nullptr), -1);
+  EXPECT_EQ(Rows(*list), std::vector<std::wstring>{});
+  EXPECT_TRUE(list->LibraryPath().IsEmpty());
 }
 
 TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
@@ -205,7 +209,7 @@ TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
 TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
 
   AddToLibrary(L"Green");
   list->RefreshList();
@@ -234,7 +238,7 @@ TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
   // A selected definition that went is selected no more.
   fs::rename(Home() + "/libs/Colours.mlib", Home() + "/libs/Paints.mlib");
   RemoveFromLibrary(L"Red");
-  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
   EXPECT_EQ(Selected(*list), L"");
 }
 
@@ -260,7 +264,7 @@ TEST_F(LibraryListCtrlTest, OnlyRecordsOfTheFolderShownGetARow) {
     auto list = MakeList();
     list->Helper().m_showDefinitions = c.showDefinitions;
     const CLibraryCtrlItem stone = Place(L"Stone");
-    ASSERT_EQ(list->ShowFolder(stone, nullptr), 2);
+    ASSERT_EQ(list->ShowFolder(&stone, nullptr), 2);
     const int row = list->InsertItemRecord(new CLibraryCtrlItem(c.record), false);
     EXPECT_EQ(row >= 0, c.row);
     EXPECT_EQ(Rows(*list).size(), c.row ? 3u : 2u);
@@ -297,7 +301,7 @@ TEST_F(LibraryListCtrlTest, KeysActOnlyWhenTheirConditionHolds) {
     MakeLibrary({L"Red", L"Blue", L"Green"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(root, c.select), 3);
+    ASSERT_EQ(list->ShowFolder(&root, c.select), 3);
     AddToLibrary(c.key == VK_F5 ? L"Yellow" : L"Stone\\Slate");
     ::OpenClipboard(nullptr);
     ::EmptyClipboard();
@@ -382,7 +386,7 @@ TEST_F(LibraryListCtrlTest, MenusOfferAndEnableTheirEntries) {
 TEST_F(LibraryListCtrlTest, MenuEntriesRunTheirOperations) {
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(root, nullptr), 2);
+  ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
   // New: a definition under a free name, selected.
   ScriptedUser::QueueMenuChoice(L"New Material");
   list->ShowContextMenu(-1, CPoint(150, 150));
@@ -423,7 +427,7 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
     MakeLibrary({L"Red", L"Blue"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
     const int row = list->GetSelectedRow();
     const size_t boxes = Shown(ShownKind::MessageBox).size();
     EndLabelEdit(*list, row, c.typed);
@@ -461,7 +465,7 @@ TEST_F(LibraryListCtrlTest, EscapeInTheLabelEditorChangesNothingAndEnterRenames)
     MakeLibrary({L"Red", L"Blue"});
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
     if (c.newDefinition)
       ASSERT_TRUE(list->AddNewDefinition());
     else
@@ -508,7 +512,7 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
     ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_READONLY));
     auto list = MakeList();
     const CLibraryCtrlItem root = Place();
-    ASSERT_EQ(list->ShowFolder(root, nullptr), 2);
+    ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
     c.act(*list);
     EXPECT_TRUE(HistoryHas(L"is read only")) << History();
     EXPECT_EQ(Rows(*list), (std::vector<std::wstring>{L"Blue", L"Red"}));
@@ -528,6 +532,7 @@ TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
     std::vector<const wchar_t*> gone;
     bool clip;                          // the clipboard offers a clip at the end
   };
+  const CLibraryCtrlItem root = Place();
   const CLibraryCtrlItem stone = Place(L"Stone");
   const Case cases[] = {
       {"copy and paste into the same folder",
@@ -547,7 +552,7 @@ TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
       {"copy, then paste into another folder",
        [&stone](CLibraryListCtrl& list) {
          Key(list, 'C', true);
-         list.ShowFolder(stone, nullptr);
+         list.ShowFolder(&stone, nullptr);
          Key(list, 'V', true);
        },
        {L"Granite", L"Marble", L"Red"}, L"Red", {L"Red", L"Stone\\Red"}, {}, true},
@@ -561,7 +566,7 @@ TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
        [&stone](CLibraryListCtrl& list) {
          AnswerMessageBox(IDYES);
          Key(list, 'X', true);
-         list.ShowFolder(stone, nullptr);
+         list.ShowFolder(&stone, nullptr);
          Key(list, 'V', true);
        },
        {L"Granite", L"Marble", L"Red"}, L"Red", {L"Stone\\Red"}, {L"Red"}, true},
@@ -579,7 +584,7 @@ TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
     ::EmptyClipboard();
     ::CloseClipboard();
     auto list = MakeList();
-    ASSERT_EQ(list->ShowFolder(Place(), L"Red"), 2);
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
     c.act(*list);
     std::vector<std::wstring> rows = Rows(*list);
     std::sort(rows.begin(), rows.end());
@@ -606,7 +611,7 @@ TEST_F(LibraryListCtrlTest, ADoubleClickTellsTheParentAndEditsOnlyWhenAsked) {
   auto list = MakeList();
   list->m_doubleClickActions = false;
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
   recorder_.Clear();
   NMITEMACTIVATE click{};
   click.hdr.hwndFrom = list->m_hWnd;
@@ -644,7 +649,7 @@ TEST_F(LibraryListCtrlTest, AnEmptyListSaysWhyCentredInTheWindowColour) {
     caret.m_lightType = c.builtInKind != 0 ? c.builtInKind : CLibraryCtrlItem::noLightKind;
     ASSERT_TRUE(librarytest::Select(tree, librarytest::Add(tree, caret)));
     const CLibraryCtrlItem empty = Place(L"Empty");
-    if (c.type == 0) ASSERT_EQ(list->ShowFolder(empty, nullptr), 0);
+    if (c.type == 0) ASSERT_EQ(list->ShowFolder(&empty, nullptr), 0);
     win32::ResetDrawnTextLog();
     list->Invalidate(TRUE);
     list->UpdateWindow();
@@ -679,7 +684,7 @@ TEST_F(LibraryListCtrlTest, RowsArePaintedThroughTheOffScreenPicture) {
   ::ShowWindow(parent_, SW_SHOW);
   auto list = MakeList();
   const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(root, L"Red"), 2);
+  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
   list->Invalidate(TRUE);
   list->UpdateWindow();
   // Blue above, Red selected below it.

@@ -88,14 +88,15 @@ void CLibraryListCtrl::ApplyStyle() {
 
 // ---- The folder shown
 
-int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem& shown, const wchar_t* nameToSelect) {
+int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* shown, const wchar_t* nameToSelect) {
   // The record may be one the list is about to free (a row's, or one the
   // caller keeps elsewhere): work on a copy.
-  const CLibraryCtrlItem record(shown);
+  const CLibraryCtrlItem record(shown != nullptr ? *shown : m_currentFolder);
   DeleteAllRows();
   m_libraryName.Empty();
   m_libraryPath.Empty();
   m_folder.Empty();
+  if (shown == nullptr) return -1;
 
   const LX_wString libraryName = record.m_libraryName;
   const LX_wString libraryPath = record.GetLibraryPath(true);
@@ -127,7 +128,7 @@ int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem& shown, const wchar_t* n
 void CLibraryListCtrl::RefreshList() {
   const CLibraryCtrlItem* selected = GetSelectedItem();
   const LX_wString name = selected != nullptr ? selected->m_name : LX_wString();
-  ShowFolder(m_currentFolder, name);
+  ShowFolder(&m_currentFolder, name);
 }
 
 void CLibraryListCtrl::UpdateLibrary(const CLibraryCtrlItem& record) {

@@ -50,9 +50,9 @@ class CLibraryListCtrl : public CListCtrl {
   // Fills the list with the definitions of a library's root or a folder
   // (the record of a library or folder); the row named name (without
   // regard to case) is selected when given. The number of rows, or a
-  // negative value when the folder cannot be read (the list is then empty
-  // and names no folder).
-  int ShowFolder(const CLibraryCtrlItem& record, const wchar_t* nameToSelect);
+  // negative value for no record or a folder that cannot be read (the list
+  // is then empty and names no folder).
+  int ShowFolder(const CLibraryCtrlItem* record, const wchar_t* nameToSelect);
   // Shows the same folder again, keeping the selected definition selected
   // while it exists.
   void RefreshList();
