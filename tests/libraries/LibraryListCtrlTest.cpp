@@ -693,6 +693,12 @@ TEST_F(LibraryListCtrlTest, RowsArePaintedThroughTheOffScreenPicture) {
   ASSERT_TRUE(list->GetItemRect(0, &blue, LVIR_BOUNDS));
   EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, red.right - 1, red.top + 1), ::GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, blue.right - 2, blue.top + 1), ::GetSysColor(COLOR_WINDOW));
+  // Painting one row again leaves the rest of the window as it was.
+  list->InvalidateRect(&blue, TRUE);
+  list->UpdateWindow();
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, red.right - 1, red.top + 1), ::GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, blue.right - 2, blue.top + 1), ::GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, 150, 150), ::GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace

@@ -635,6 +635,8 @@ void CLibraryListCtrl::OnPaint() {
     CPaintDC paint(this);
     CRect header;
     const CRect area = PaintArea(&header);
+    // Only the part that needs painting is drawn off screen and copied.
+    paint.IntersectClipRect(&update);
     if (!header.IsRectEmpty()) paint.ExcludeClipRect(&header);
     CMemDC dc(&paint);
     CRect fill;
