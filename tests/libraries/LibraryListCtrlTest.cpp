@@ -608,22 +608,27 @@ TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
 }
 
 TEST_F(LibraryListCtrlTest, ADoubleClickTellsTheParentAndEditsOnlyWhenAsked) {
-  auto list = MakeList();
-  list->m_doubleClickActions = false;
-  const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
-  recorder_.Clear();
-  NMITEMACTIVATE click{};
-  click.hdr.hwndFrom = list->m_hWnd;
-  click.hdr.idFrom = kListId;
-  click.hdr.code = NM_DBLCLK;
-  click.iItem = list->GetSelectedRow();
-  ::SendMessageW(parent_, WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
-  std::vector<WPARAM> codes;
-  for (const RecordedMessage& m : recorder_.Messages())
-    if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
-  EXPECT_EQ(codes, std::vector<WPARAM>{6});
-  EXPECT_TRUE(Shown(ShownKind::Dialog).empty());
+  for (const bool actions : {false, true}) {
+    SCOPED_TRACE(actions);
+    ScriptedUser::ClearLog();
+    auto list = MakeList();
+    list->m_doubleClickActions = actions;
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    recorder_.Clear();
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = list->m_hWnd;
+    click.hdr.idFrom = kListId;
+    click.hdr.code = NM_DBLCLK;
+    click.iItem = list->GetSelectedRow();
+    ::SendMessageW(parent_, WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
+    std::vector<WPARAM> codes;
+    for (const RecordedMessage& m : recorder_.Messages())
+      if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
+    EXPECT_EQ(codes, std::vector<WPARAM>{6});
+    // The material's editor (not scripted here: cancelled).
+    EXPECT_EQ(Shown(ShownKind::Dialog).size(), actions ? 1u : 0u);
+  }
 }
 
 TEST_F(LibraryListCtrlTest, AnEmptyListSaysWhyCentredInTheWindowColour) {
