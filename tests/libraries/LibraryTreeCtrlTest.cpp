@@ -21,6 +21,7 @@
 #include "VantorTest.h"
 #include "WindowRecorder.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "contentbrowser/VantorContentListDropTarget.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
@@ -860,6 +861,23 @@ TEST_F(LibraryTreeCtrlTest, ADropFromElsewhereCopiesWithoutAsking) {
   EXPECT_EQ(PathOf(tree, copy), L"Metals\\Slate");
   EXPECT_TRUE(ScriptedUser::Log(ShownKind::PopupMenu).empty());
   EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
+}
+
+TEST_F(LibraryTreeCtrlTest, TheLibraryControlsDropTargetHandsItsRecordToTheTree) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Slate");
+  ASSERT_TRUE(CopyClipRecordToClipboard(RecordOf(tree, ItemAt(tree, L"Stone\\Slate"))));
+  COleDataObject data;
+  ASSERT_TRUE(data.AttachClipboard());
+  CVantorContentListDropTarget target(false);
+  ASSERT_TRUE(target.ReadDropData(&data));
+  ScriptedUser::QueueMenuChoice(L"Copy Here");
+  EXPECT_TRUE(target.DropOnLibraryTree(&tree, ItemAt(tree, L"Metals")));
+  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Slate"));
+  // Nothing to drop on: nothing copied.
+  EXPECT_FALSE(target.DropOnLibraryTree(&tree, nullptr));
+  EXPECT_FALSE(target.DropOnLibraryTree(nullptr, ItemAt(tree, L"Metals")));
 }
 
 // ------------------------------------------------------------ keys and double clicks

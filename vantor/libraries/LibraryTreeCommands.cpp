@@ -6,7 +6,8 @@
 
 #include <QuarnSdk.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <cstdint>
 
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorLocalize.h"
