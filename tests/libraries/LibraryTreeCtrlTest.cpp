@@ -346,6 +346,27 @@ TEST_F(LibraryTreeCtrlTest, ExpandingLoadsOneLevelAhead) {
   EXPECT_EQ(std::count(items.begin(), items.end(), L"paint\\Warm\\Orange"), 1);
 }
 
+TEST_F(LibraryTreeCtrlTest, ItemsAddedBeforeTheirFolderWasReadAreShownOnce) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Granite\\");
+  auto escape = [&tree] {
+    if (CEdit* editor = tree.GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  };
+  HTREEITEM granite = ItemAt(tree, L"Stone\\Granite");
+  ASSERT_TRUE(tree.AddNewItem(granite, CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::definition));
+  escape();
+  SendExpanding(tree, granite);
+  const auto items = Items(tree);
+  EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                          [](const std::wstring& i) { return i.rfind(L"Stone\\Granite\\New Folder\\", 0) == 0; }),
+            2);
+}
+
 TEST_F(LibraryTreeCtrlTest, RefreshKeepsTheSelectionAndShowsWhatChanged) {
   MakeMaterials();
   CLibraryTreeCtrl& tree = MakeTree(0);
