@@ -941,6 +941,25 @@ TEST_F(LibraryTreeCtrlTest, DoubleClickWithoutActionsOnlyTellsTheParent) {
     if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
   EXPECT_EQ(codes, std::vector<WPARAM>{6});
   EXPECT_TRUE(ScriptedUser::Log(ShownKind::Dialog).empty());
+
+  // With its actions a folder is left to the control (expanding) and a
+  // definition opens its editor before the parent hears of it.
+  tree.m_doubleClickActions = true;
+  const auto before = SupportContents(0, "Stone.mlib");
+  for (const wchar_t* item : {L"Stone\\Granite", L"Stone\\Slate"}) {
+    SCOPED_TRACE(win32::ToUtf8(item));
+    tree.SelectItem(ItemAt(tree, item));
+    recorder_.Clear();
+    ScriptedUser::ClearLog();
+    ::SendMessageW(parent_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    codes.clear();
+    for (const RecordedMessage& m : recorder_.Messages())
+      if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage() && m.wParam == 6) codes.push_back(m.wParam);
+    const bool definition = std::wstring(item) == L"Stone\\Slate";
+    EXPECT_EQ(codes.size(), definition ? 1u : 0u);
+    EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(), definition ? 1u : 0u);
+  }
+  EXPECT_EQ(SupportContents(0, "Stone.mlib"), before);
 }
 
 }  // namespace
