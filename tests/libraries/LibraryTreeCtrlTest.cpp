@@ -21,6 +21,7 @@
 #include "VantorTest.h"
 #include "WindowRecorder.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "contentbrowser/VantorContentListDropTarget.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
@@ -343,6 +344,27 @@ TEST_F(LibraryTreeCtrlTest, ExpandingLoadsOneLevelAhead) {
   SendExpanding(tree, ItemAt(tree, L"paint"));
   const auto items = Items(tree);
   EXPECT_EQ(std::count(items.begin(), items.end(), L"paint\\Warm\\Orange"), 1);
+}
+
+TEST_F(LibraryTreeCtrlTest, ItemsAddedBeforeTheirFolderWasReadAreShownOnce) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Granite\\");
+  auto escape = [&tree] {
+    if (CEdit* editor = tree.GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  };
+  HTREEITEM granite = ItemAt(tree, L"Stone\\Granite");
+  ASSERT_TRUE(tree.AddNewItem(granite, CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::definition));
+  escape();
+  SendExpanding(tree, granite);
+  const auto items = Items(tree);
+  EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                          [](const std::wstring& i) { return i.rfind(L"Stone\\Granite\\New Folder\\", 0) == 0; }),
+            2);
 }
 
 TEST_F(LibraryTreeCtrlTest, RefreshKeepsTheSelectionAndShowsWhatChanged) {
@@ -862,6 +884,23 @@ TEST_F(LibraryTreeCtrlTest, ADropFromElsewhereCopiesWithoutAsking) {
   EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
 }
 
+TEST_F(LibraryTreeCtrlTest, TheLibraryControlsDropTargetHandsItsRecordToTheTree) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Slate");
+  ASSERT_TRUE(CopyClipRecordToClipboard(RecordOf(tree, ItemAt(tree, L"Stone\\Slate"))));
+  COleDataObject data;
+  ASSERT_TRUE(data.AttachClipboard());
+  CVantorContentListDropTarget target(false);
+  ASSERT_TRUE(target.ReadDropData(&data));
+  ScriptedUser::QueueMenuChoice(L"Copy Here");
+  EXPECT_TRUE(target.DropOnLibraryTree(&tree, ItemAt(tree, L"Metals")));
+  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Slate"));
+  // Nothing to drop on: nothing copied.
+  EXPECT_FALSE(target.DropOnLibraryTree(&tree, nullptr));
+  EXPECT_FALSE(target.DropOnLibraryTree(nullptr, ItemAt(tree, L"Metals")));
+}
+
 // ------------------------------------------------------------ keys and double clicks
 
 TEST_F(LibraryTreeCtrlTest, KeysActOnlyWhereTheyApply) {
@@ -902,6 +941,25 @@ TEST_F(LibraryTreeCtrlTest, DoubleClickWithoutActionsOnlyTellsTheParent) {
     if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
   EXPECT_EQ(codes, std::vector<WPARAM>{6});
   EXPECT_TRUE(ScriptedUser::Log(ShownKind::Dialog).empty());
+
+  // With its actions a folder is left to the control (expanding) and a
+  // definition opens its editor before the parent hears of it.
+  tree.m_doubleClickActions = true;
+  const auto before = SupportContents(0, "Stone.mlib");
+  for (const wchar_t* item : {L"Stone\\Granite", L"Stone\\Slate"}) {
+    SCOPED_TRACE(win32::ToUtf8(item));
+    tree.SelectItem(ItemAt(tree, item));
+    recorder_.Clear();
+    ScriptedUser::ClearLog();
+    ::SendMessageW(parent_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    codes.clear();
+    for (const RecordedMessage& m : recorder_.Messages())
+      if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage() && m.wParam == 6) codes.push_back(m.wParam);
+    const bool definition = std::wstring(item) == L"Stone\\Slate";
+    EXPECT_EQ(codes.size(), definition ? 1u : 0u);
+    EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(), definition ? 1u : 0u);
+  }
+  EXPECT_EQ(SupportContents(0, "Stone.mlib"), before);
 }
 
 }  // namespace
@@ -1015,6 +1073,13 @@ TEST_F(LibraryTreeWithListTest, SelectingAFolderShowsItInTheList) {
   const CLibraryCtrlItem* row = list_->GetSelectedItem();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->m_name, L"Slate");
+
+  // With no library left, the list shows nothing either.
+  for (const char* file : {"Stone.mlib", "Metals.mlib", "paint.mlib"}) fs::remove(Support(file));
+  App().Toolkit()->EmptyCachedLists();
+  tree.RefreshContents();
+  EXPECT_TRUE(Roots(tree).empty());
+  EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(LibraryTreeWithListTest, MoveFromTheListDeletesTheRowAfterConfirmation) {
