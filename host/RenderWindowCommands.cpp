@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <cwctype>
@@ -385,6 +386,46 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
     }
     return;
   }
+  if (win32::EqualNoCase(className, WC_LISTVIEWW)) {
+    // The rows, the selected ones marked.
+    const int count = static_cast<int>(::SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+    App().Print(L"Read %s: %d items\n", name.c_str(), std::max(0, count));
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[1024] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 1024;
+      ::SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      const bool selected = (::SendMessageW(control, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
+                             LVIS_SELECTED) != 0;
+      App().Print(L"  %s%s\n", text, selected ? L" (selected)" : L"");
+    }
+    return;
+  }
+  if (win32::EqualNoCase(className, WC_TREEVIEWW)) {
+    // The items a person sees: those whose parents are open, indented by
+    // level, the selected one marked.
+    std::vector<std::wstring> rows;
+    const auto caret = static_cast<LPARAM>(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    std::function<void(LPARAM, int)> walk = [&](LPARAM item, int level) {
+      for (; item != 0; item = ::SendMessageW(control, TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+        wchar_t text[1024] = {};
+        TVITEMW info{};
+        info.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_STATE;
+        info.hItem = reinterpret_cast<HTREEITEM>(item);
+        info.stateMask = TVIS_EXPANDED;
+        info.pszText = text;
+        info.cchTextMax = 1024;
+        ::SendMessageW(control, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+        rows.push_back(std::wstring(static_cast<size_t>(2 * level), L' ') + text + (item == caret ? L" (selected)" : L""));
+        if (info.state & TVIS_EXPANDED) walk(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_CHILD, item), level + 1);
+      }
+    };
+    walk(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0);
+    App().Print(L"Read %s: %d items shown\n", name.c_str(), static_cast<int>(rows.size()));
+    for (const std::wstring& row : rows) App().Print(L"  %s\n", row.c_str());
+    return;
+  }
   std::wstring text = WindowText(control);
   // A person reads lines, whatever ends them.
   std::wstring lines;
@@ -490,10 +531,32 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"Page")) {
       if (value.empty()) return bad();
       script.Page(value);
+    } else if (win32::EqualNoCase(name, L"SelectItem") || win32::EqualNoCase(name, L"Expand") ||
+               win32::EqualNoCase(name, L"RightClick") || win32::EqualNoCase(name, L"DoubleClickItem") ||
+               win32::EqualNoCase(name, L"DragItem")) {
+      // id,"item": a tree item's path of labels or a list row's label.
+      if (!SplitId(value, id, rest, true) || rest.empty()) return bad();
+      if (win32::EqualNoCase(name, L"SelectItem")) script.SelectItem(id, rest);
+      else if (win32::EqualNoCase(name, L"Expand")) script.ExpandItem(id, rest);
+      else if (win32::EqualNoCase(name, L"RightClick")) script.RightClickItem(id, rest);
+      else if (win32::EqualNoCase(name, L"DoubleClickItem")) script.DoubleClickItem(id, rest);
+      else script.DragItem(id, rest);
+    } else if (win32::EqualNoCase(name, L"Key")) {
+      // id,key: id 0 presses it in whatever has the focus.
+      if (!SplitId(value, id, rest, true) || rest.empty()) return bad();
+      script.Key(id, rest);
+    } else if (win32::EqualNoCase(name, L"EditLabel")) {
+      if (!SplitId(value, id, rest, true)) return bad();
+      script.EditLabel(id, rest);
+    } else if (win32::EqualNoCase(name, L"CancelLabel")) {
+      if (!ParseInt(value, id)) return bad();
+      script.CancelLabel(id);
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read and Page");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read, Page, "
+                                         L"SelectItem, Expand, RightClick, DoubleClickItem, Key, EditLabel, "
+                                         L"CancelLabel and DragItem");
     }
     if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
@@ -749,6 +812,20 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     const auto end = at ? NextWord() : std::nullopt;
     if (!end) return NoInput(L"ScriptedUser");
     std::wstring name, view;
+    if (SplitOption(*place, name, view) && win32::EqualNoCase(name, L"Control")) {
+      // Onto an item of a tree or list view of a dialog: found when the
+      // drag gets there, since the dialog may open only then.
+      int id = 0;
+      std::wstring itemName, item;
+      if (!ParseInt(view, id) || id == 0 || !SplitOption(*at, itemName, item) ||
+          !win32::EqualNoCase(itemName, L"Item") || item.empty())
+        return Refuse(L"ScriptedUser", L"a drag onto an item is _Drag Control=<id> Item=\"<path>\" Drop|Cancel");
+      if (!Is(*end, L"Drop") && !Is(*end, L"Cancel"))
+        return Refuse(L"ScriptedUser", L"a drag ends with Drop or Cancel, not \"" + end->text + L"\"");
+      ScriptedUser::QueueDragAnswer({headless::DragStep::MoveToItem(id, item),
+                                     Is(*end, L"Drop") ? headless::DragStep::Drop() : headless::DragStep::Escape()});
+      return CQuarnCommand::success;
+    }
     POINT client{}, screen{};
     const size_t comma = at->text.find(L',');
     int x = 0, y = 0;

@@ -1,11 +1,12 @@
 // The common controls as objects: CProgressCtrl, CSliderCtrl,
-// CSpinButtonCtrl, CTreeCtrl and CListCtrl, wrappers of the control
+// CSpinButtonCtrl, CTreeCtrl, CListCtrl and CToolTipCtrl, wrappers of the control
 // messages, and CImageList, the owner of an image list handle.
 #pragma once
 
 #include "mfc/wnd.h"
 
 class CImageList;
+class CEdit;
 
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
@@ -171,6 +172,14 @@ class CTreeCtrl : public CWnd {
   // no row (an ancestor is collapsed).
   BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
+  // Opens the label editor on the item (TVN_BEGINLABELEDIT may refuse it);
+  // null when refused. The edit ends with TVN_ENDLABELEDIT.
+  CEdit* EditLabel(HTREEITEM hItem);
+  // The open label editor, or null.
+  CEdit* GetEditControl() const;
+  // Ends the open edit now; bCancelWithoutSave: as Escape (null text).
+  BOOL EndEditLabelNow(BOOL bCancelWithoutSave);
+
   // Answers the list held before; the tree does not own the list.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
   CImageList* GetImageList(int nImageListType) const;
@@ -228,10 +237,37 @@ class CListCtrl : public CWnd {
   int HitTest(LVHITTESTINFO* pHitTestInfo) const;
   BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
 
+  // Label editing as in CTreeCtrl (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT).
+  CEdit* EditLabel(int nItem);
+  CEdit* GetEditControl() const;
+  BOOL CancelEditLabel();
+
   // Answers the list held before; the list view does not own the list.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
   CImageList* GetImageList(int nImageListType) const;
 
  private:
   CImageList* m_pImageLists[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
+};
+
+// A tooltip ("tooltips_class32"), owned by the window it serves. A tool is
+// a child window (nIDTool 0) or a rectangle of a window (nIDTool its id);
+// the owner relays its mouse messages (RelayEvent) and the tip shows the
+// text of the tool under the mouse.
+class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+ public:
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+  BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  // The tool's text; empty for no such tool.
+  void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+  int GetToolCount() const;
+  void Activate(BOOL bActivate);
+  void RelayEvent(LPMSG lpMsg);
+  int SetMaxTipWidth(int iWidth);
+  void Pop();
 };
