@@ -16,7 +16,7 @@ inline CLibraryCtrlItem* Add(CLibraryTreeCtrl& tree, const CLibraryCtrlItem& ite
   return tree.GetItemRecord(tree.InsertItemRecord(item));
 }
 inline CLibraryCtrlItem* Add(CLibraryListCtrl& list, const CLibraryCtrlItem& item) {
-  return list.GetItemRecord(list.InsertItemRecord(item, false));
+  return list.GetItemRecord(list.AppendRecord(item, false));
 }
 
 // Moves the caret to the item's tree item (null: none); false for a record

@@ -1,5 +1,6 @@
 #include "mfc/common_controls.h"
 
+#include "mfc/controls.h"
 #include "mfc/gdi.h"
 #include "mfc/gdi_objects.h"
 
@@ -565,4 +566,29 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) 
 CImageList* CListCtrl::GetImageList(int nImageListType) const {
   if (nImageListType < LVSIL_NORMAL || nImageListType > LVSIL_STATE) return nullptr;
   return m_pImageLists[nImageListType];
+}
+
+// ---- Label editing
+
+namespace {
+
+CEdit* EditorObject(LRESULT editor) {
+  return static_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(editor)));
+}
+
+}  // namespace
+
+CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem) {
+  return EditorObject(SendMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(hItem)));
+}
+CEdit* CTreeCtrl::GetEditControl() const { return EditorObject(SendMessage(TVM_GETEDITCONTROL)); }
+BOOL CTreeCtrl::EndEditLabelNow(BOOL bCancelWithoutSave) {
+  return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, bCancelWithoutSave));
+}
+
+CEdit* CListCtrl::EditLabel(int nItem) { return EditorObject(SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(nItem))); }
+CEdit* CListCtrl::GetEditControl() const { return EditorObject(SendMessage(LVM_GETEDITCONTROL)); }
+BOOL CListCtrl::CancelEditLabel() {
+  SendMessage(LVM_CANCELEDITLABEL);
+  return TRUE;
 }

@@ -102,6 +102,8 @@ std::unique_ptr<CWnd> NewTempFor(HWND hWnd) {
   if (is(PROGRESS_CLASSW)) return std::make_unique<CProgressCtrl>();
   if (is(TRACKBAR_CLASSW)) return std::make_unique<CSliderCtrl>();
   if (is(UPDOWN_CLASSW)) return std::make_unique<CSpinButtonCtrl>();
+  if (is(WC_TREEVIEWW)) return std::make_unique<CTreeCtrl>();
+  if (is(WC_LISTVIEWW)) return std::make_unique<CListCtrl>();
   if (is(DIALOG_CLASS_NAME)) return std::make_unique<CDialog>();
   return std::make_unique<CWnd>();
 }

@@ -58,6 +58,21 @@ struct PendingDrag {
   }
 };
 
+// The label editor of a tree or list view: a child "Edit" window of the
+// view over the item's label. Enter, Escape, the loss of the focus and its
+// destruction end the edit: the editor sends the view LabelEditEndMessage()
+// with wParam TRUE for a cancel (Escape), FALSE otherwise; the view tells
+// its parent and destroys the editor (a view that is no longer editing
+// ignores the message).
+UINT LabelEditEndMessage();
+// Makes the editor (hidden; ShowLabelEditor shows it and gives it the
+// focus), holding the text all selected; null when no window could be made.
+HWND CreateLabelEditor(HWND view, RECT label, const std::wstring& text, HFONT font);
+void ShowLabelEditor(HWND editor);
+// Destroys an editor whose edit has ended; with refocus (an edit ended by a
+// key) the keyboard goes back to the view.
+void CloseLabelEditor(HWND view, HWND editor, bool refocus);
+
 inline SIZE ImageSize(HIMAGELIST list) {
   int cx = 0;
   int cy = 0;

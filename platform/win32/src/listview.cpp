@@ -31,6 +31,9 @@ struct ViewState : ControlState {
   HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
   PendingDrag drag;
   int pressed = -1;  // the item the drag would take
+  HWND editor = nullptr;  // the open label editor
+  int edited = -1;        // its item
+  bool ending = false;    // the parent is being told the edit ended
 };
 
 constexpr UINT kStateBits = LVIS_FOCUSED | LVIS_SELECTED | LVIS_CUT | LVIS_DROPHILITED;
@@ -122,6 +125,76 @@ BOOL SetState(HWND window, ViewState& s, int index, UINT state, UINT mask) {
   return ChangeState(window, s, index, state, mask) ? TRUE : FALSE;
 }
 
+RECT LabelRect(HWND window, ViewState& s, int index);
+
+// Ends the open label edit: the parent gets LVN_ENDLABELEDIT with the
+// editor's text (null when cancelled) and decides whether it becomes the
+// label; then the editor goes.
+BOOL EndEdit(HWND window, ViewState& s, bool cancel, bool byKey) {
+  if (s.editor == nullptr || s.ending) return FALSE;
+  s.ending = true;
+  const HWND editor = s.editor;
+  const int index = s.edited;
+  if (Valid(s, static_cast<WPARAM>(index))) {
+    std::wstring text = win32::detail::TextOf(editor);
+    const ViewItem& item = At(s, static_cast<WPARAM>(index));
+    NMLVDISPINFOW info{};
+    info.hdr.code = LVN_ENDLABELEDITW;
+    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    info.item.iItem = index;
+    info.item.state = item.state;
+    info.item.stateMask = kStateBits;
+    info.item.lParam = item.param;
+    info.item.pszText = cancel ? nullptr : text.data();
+    info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    const LRESULT accepted = NotifyParent(window, info.hdr);
+    // The row may have moved meanwhile: the edited index follows it.
+    if (IsWindow(window) && accepted && !cancel && info.item.pszText != nullptr && s.edited >= 0 &&
+        Valid(s, static_cast<WPARAM>(s.edited)))
+      SetText(At(s, static_cast<WPARAM>(s.edited)), 0, info.item.pszText);
+  }
+  s.editor = nullptr;
+  s.edited = -1;
+  s.ending = false;
+  CloseLabelEditor(window, editor, byKey);
+  if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+// Opens the label editor on an item, unless the parent refuses.
+HWND EditLabel(HWND window, ViewState& s, int index) {
+  if (!Valid(s, static_cast<WPARAM>(index))) return nullptr;
+  if (s.editor != nullptr) EndEdit(window, s, false, false);
+  if (!IsWindow(window) || !Valid(s, static_cast<WPARAM>(index)) || s.editor != nullptr) return nullptr;
+  SendMessageW(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  const HWND editor = CreateLabelEditor(window, LabelRect(window, s, index), At(s, static_cast<WPARAM>(index)).texts[0], s.font);
+  if (editor == nullptr) return nullptr;
+  s.editor = editor;
+  s.edited = index;
+  // The parent may look at the editor (GetEditControl) before it answers.
+  const ViewItem& item = At(s, static_cast<WPARAM>(index));
+  std::wstring text = item.texts[0];
+  NMLVDISPINFOW info{};
+  info.hdr.code = LVN_BEGINLABELEDITW;
+  info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+  info.item.iItem = index;
+  info.item.state = item.state;
+  info.item.stateMask = kStateBits;
+  info.item.lParam = item.param;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  const LRESULT refused = NotifyParent(window, info.hdr);
+  if (s.editor != editor) return nullptr;  // ended meanwhile
+  if (refused != 0 || !IsWindow(window) || !Valid(s, static_cast<WPARAM>(s.edited))) {
+    s.editor = nullptr;
+    s.edited = -1;
+    CloseLabelEditor(window, editor, false);
+    return nullptr;
+  }
+  ShowLabelEditor(editor);
+  return s.editor == editor ? editor : nullptr;
+}
+
 int Insert(HWND window, ViewState& s, const LVITEMW* item) {
   if (item == nullptr || item->iItem < 0 || item->iSubItem != 0) return -1;
   ViewItem added;
@@ -141,6 +214,7 @@ int Insert(HWND window, ViewState& s, const LVITEMW* item) {
     }
   }
   s.items.insert(s.items.begin() + at, std::move(added));
+  if (s.editor != nullptr && s.edited >= at) ++s.edited;
   NotifyItem(window, LVN_INSERTITEM, at, 0, 0, 0, 0);
   return at;
 }
@@ -148,14 +222,26 @@ int Insert(HWND window, ViewState& s, const LVITEMW* item) {
 BOOL DeleteOne(HWND window, ViewState& s, WPARAM index) {
   if (!Valid(s, index)) return FALSE;
   const int i = static_cast<int>(index);
+  if (s.editor != nullptr && s.edited == i) {
+    EndEdit(window, s, true, false);
+    if (!IsWindow(window) || !Valid(s, index)) return TRUE;
+  }
   NotifyItem(window, LVN_DELETEITEM, i, 0, 0, 0, At(s, index).param);
   if (!IsWindow(window) || !Valid(s, index)) return TRUE;
   s.items.erase(s.items.begin() + i);
+  if (s.editor != nullptr) {
+    if (s.edited == i) s.edited = -1;  // ended meanwhile: the edit has no row any more
+    else if (s.edited > i) --s.edited;
+  }
   Top(window, s);
   return TRUE;
 }
 
 BOOL DeleteAll(HWND window, ViewState& s) {
+  if (s.editor != nullptr) {
+    EndEdit(window, s, true, false);
+    if (!IsWindow(window)) return TRUE;
+  }
   // A parent that answers TRUE needs no notification for each item.
   const bool each = NotifyItem(window, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0) == 0;
   if (each) {
@@ -167,6 +253,7 @@ BOOL DeleteAll(HWND window, ViewState& s) {
   }
   s.items.clear();
   s.top = 0;
+  if (s.editor != nullptr) s.edited = -1;  // the parent refilled the list while an edit ended
   return TRUE;
 }
 
@@ -241,6 +328,8 @@ RowLayout LayoutOf(HWND window, ViewState& s, int index) {
                       y + LISTVIEW_ITEM_HEIGHT};
   return layout;
 }
+
+RECT LabelRect(HWND window, ViewState& s, int index) { return LayoutOf(window, s, index).label; }
 
 int HitTest(HWND window, ViewState& s, LVHITTESTINFO* info) {
   if (info == nullptr) return -1;
@@ -376,6 +465,9 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     case LVM_SORTITEMS: {
       auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
       if (compare == nullptr) return FALSE;
+      // Rows change places: an open edit ends first.
+      if (s.editor != nullptr) EndEdit(window, s, false, false);
+      if (!IsWindow(window)) return FALSE;
       // The comparison sees a copy, so that it cannot change what is sorted.
       std::vector<ViewItem> items = s.items;
       std::stable_sort(items.begin(), items.end(), [&](const ViewItem& a, const ViewItem& b) {
@@ -398,6 +490,9 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
+    case LVM_EDITLABELW: return reinterpret_cast<LRESULT>(EditLabel(window, s, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.editor);
+    case LVM_CANCELEDITLABEL: EndEdit(window, s, true, false); return 0;
     case LVM_HITTEST: return HitTest(window, s, reinterpret_cast<LVHITTESTINFO*>(lParam));
     case LVM_GETITEMRECT: return ItemRect(window, s, wParam, reinterpret_cast<RECT*>(lParam));
     case LVM_GETIMAGELIST: return wParam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(s.images[wParam]) : 0;
@@ -478,9 +573,24 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: Paint(window, s); return 0;
-    case WM_DESTROY: DeleteAll(window, s); return 0;
+    case WM_KEYDOWN: {
+      NMLVKEYDOWN key{};
+      key.hdr.code = LVN_KEYDOWN;
+      key.wVKey = static_cast<WORD>(wParam);
+      key.flags = static_cast<UINT>(lParam);
+      NotifyParent(window, key.hdr);
+      return 0;
+    }
+    case WM_DESTROY:
+      // The editor goes with the list, ending no edit.
+      s.editor = nullptr;
+      s.edited = -1;
+      DeleteAll(window, s);
+      return 0;
     case WM_NCDESTROY: return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      if (message == LabelEditEndMessage()) return EndEdit(window, s, wParam != 0, true);
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

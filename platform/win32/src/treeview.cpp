@@ -42,6 +42,9 @@ struct TreeState : ControlState {
   HIMAGELIST stateImages = nullptr;
   PendingDrag drag;
   uint32_t pressed = 0;  // the item the drag would take
+  HWND editor = nullptr;  // the open label editor
+  uint32_t edited = 0;    // its item
+  bool ending = false;    // the parent is being told the edit ended
 };
 
 HTREEITEM ToHandle(uint32_t id) { return reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(id)); }
@@ -166,6 +169,69 @@ void EnsureVisible(HWND window, TreeState& s, uint32_t id) {
   Top(window, s, static_cast<int>(rows.size()));
 }
 
+// Ends the open label edit: the parent gets TVN_ENDLABELEDIT with the
+// editor's text (null when cancelled) and decides whether it becomes the
+// label; then the editor goes.
+BOOL EndEdit(HWND window, TreeState& s, bool cancel, bool byKey) {
+  if (s.editor == nullptr || s.ending) return FALSE;
+  s.ending = true;
+  const HWND editor = s.editor;
+  const uint32_t id = s.edited;
+  if (s.nodes.count(id) != 0) {
+    std::wstring text = TextOf(editor);
+    NMTVDISPINFOW info{};
+    info.hdr.code = TVN_ENDLABELEDITW;
+    info.item = Describe(s, id);
+    info.item.mask |= TVIF_TEXT;
+    info.item.pszText = cancel ? nullptr : text.data();
+    info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    const LRESULT accepted = NotifyParent(window, info.hdr);
+    if (IsWindow(window) && accepted && !cancel && info.item.pszText != nullptr && s.nodes.count(id) != 0)
+      s.nodes.at(id).text = info.item.pszText;
+  }
+  s.editor = nullptr;
+  s.edited = 0;
+  s.ending = false;
+  CloseLabelEditor(window, editor, byKey);
+  if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+// Opens the label editor on an item, unless the parent refuses.
+HWND EditLabel(HWND window, TreeState& s, uint32_t id) {
+  if (id == 0) return nullptr;
+  if (s.editor != nullptr) EndEdit(window, s, false, false);
+  if (!IsWindow(window) || s.nodes.count(id) == 0 || s.editor != nullptr) return nullptr;
+  EnsureVisible(window, s, id);
+  const std::vector<Row> rows = Rows(s);
+  const int row = RowOf(rows, id);
+  const Layout layout = LayoutOf(window, s, rows[static_cast<size_t>(row)]);
+  const int y = (row - s.top) * TREEVIEW_ITEM_HEIGHT;
+  const HWND editor = CreateLabelEditor(window, RECT{layout.labelLeft, y, layout.labelRight, y + TREEVIEW_ITEM_HEIGHT},
+                                        s.nodes.at(id).text, s.font);
+  if (editor == nullptr) return nullptr;
+  s.editor = editor;
+  s.edited = id;
+  // The parent may look at the editor (GetEditControl) before it answers.
+  std::wstring text = s.nodes.at(id).text;
+  NMTVDISPINFOW info{};
+  info.hdr.code = TVN_BEGINLABELEDITW;
+  info.item = Describe(s, id);
+  info.item.mask |= TVIF_TEXT;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+  const LRESULT refused = NotifyParent(window, info.hdr);
+  if (s.editor != editor) return nullptr;  // ended meanwhile
+  if (refused != 0 || !IsWindow(window) || s.nodes.count(id) == 0) {
+    s.editor = nullptr;
+    s.edited = 0;
+    CloseLabelEditor(window, editor, false);
+    return nullptr;
+  }
+  ShowLabelEditor(editor);
+  return s.editor == editor ? editor : nullptr;
+}
+
 HTREEITEM Insert(TreeState& s, const TVINSERTSTRUCTW* insert) {
   if (insert == nullptr) return nullptr;
   uint32_t parent = 0;
@@ -222,6 +288,12 @@ BOOL Delete(HWND window, TreeState& s, HTREEITEM handle, bool notifySelection) {
   };
   for (uint32_t id : going) collect(id);
   const auto goes = [&](uint32_t id) { return std::find(order.begin(), order.end(), id) != order.end(); };
+  if (s.editor != nullptr && goes(s.edited)) {
+    if (notifySelection) EndEdit(window, s, true, false);
+    if (!IsWindow(window)) return TRUE;
+    for (uint32_t& id : order)
+      if (s.nodes.count(id) == 0) id = 0;  // the parent deleted it meanwhile
+  }
 
   uint32_t newCaret = s.caret;
   if (s.caret != 0 && goes(s.caret)) {
@@ -340,8 +412,7 @@ HTREEITEM Next(HWND window, TreeState& s, UINT code, HTREEITEM handle) {
 BOOL Expand(HWND window, TreeState& s, UINT code, HTREEITEM handle) {
   const uint32_t id = Find(s, handle);
   if (id == 0) return FALSE;
-  TreeNode& node = s.nodes.at(id);
-  const bool was = (node.state & TVIS_EXPANDED) != 0;
+  const bool was = (s.nodes.at(id).state & TVIS_EXPANDED) != 0;
   bool now = was;
   switch (code & 0x3) {
     case TVE_COLLAPSE: now = false; break;
@@ -350,6 +421,12 @@ BOOL Expand(HWND window, TreeState& s, UINT code, HTREEITEM handle) {
     default: return FALSE;
   }
   if (now == was) return TRUE;
+  // The parent may fill the item's children first, or refuse.
+  if (Notify(window, TVN_ITEMEXPANDINGW, now ? TVE_EXPAND : TVE_COLLAPSE, TVITEMW{}, Describe(s, id)) != 0)
+    return FALSE;
+  if (!IsWindow(window) || s.nodes.count(id) == 0) return FALSE;
+  if (((s.nodes.at(id).state & TVIS_EXPANDED) != 0) == now) return TRUE;  // the parent did it
+  TreeNode& node = s.nodes.at(id);
   node.state = now ? (node.state | TVIS_EXPANDED) : (node.state & ~TVIS_EXPANDED);
   if (now) node.state |= TVIS_EXPANDEDONCE;
   TVITEMW itemNew = Describe(s, id);
@@ -520,6 +597,9 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
+    case TVM_EDITLABELW: return reinterpret_cast<LRESULT>(EditLabel(window, s, Find(s, reinterpret_cast<HTREEITEM>(lParam))));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.editor);
+    case TVM_ENDEDITLABELNOW: return EndEdit(window, s, wParam != 0, false);
     case TVM_HITTEST: return reinterpret_cast<LRESULT>(HitTest(window, s, reinterpret_cast<TVHITTESTINFO*>(lParam)));
     case TVM_GETITEMRECT: return ItemRect(window, s, static_cast<BOOL>(wParam), reinterpret_cast<RECT*>(lParam));
     case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size());
@@ -566,12 +646,25 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDBLCLK: NotifyClick(window, NM_DBLCLK); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: Paint(window, s); return 0;
+    case WM_KEYDOWN: {
+      NMTVKEYDOWN key{};
+      key.hdr.code = TVN_KEYDOWN;
+      key.wVKey = static_cast<WORD>(wParam);
+      key.flags = static_cast<UINT>(lParam);
+      NotifyParent(window, key.hdr);
+      return 0;
+    }
     case WM_DESTROY:
+      // The editor goes with the tree, ending no edit.
+      s.editor = nullptr;
+      s.edited = 0;
       // The parent frees what its items hold.
       Delete(window, s, TVI_ROOT, false);
       return 0;
     case WM_NCDESTROY: return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      if (message == LabelEditEndMessage()) return EndEdit(window, s, wParam != 0, true);
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

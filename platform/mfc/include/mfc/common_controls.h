@@ -6,6 +6,7 @@
 #include "mfc/wnd.h"
 
 class CImageList;
+class CEdit;
 
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
@@ -171,6 +172,14 @@ class CTreeCtrl : public CWnd {
   // no row (an ancestor is collapsed).
   BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 
+  // Opens the label editor on the item (TVN_BEGINLABELEDIT may refuse it);
+  // null when refused. The edit ends with TVN_ENDLABELEDIT.
+  CEdit* EditLabel(HTREEITEM hItem);
+  // The open label editor, or null.
+  CEdit* GetEditControl() const;
+  // Ends the open edit now; bCancelWithoutSave: as Escape (null text).
+  BOOL EndEditLabelNow(BOOL bCancelWithoutSave);
+
   // Answers the list held before; the tree does not own the list.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
   CImageList* GetImageList(int nImageListType) const;
@@ -227,6 +236,11 @@ class CListCtrl : public CWnd {
   int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   int HitTest(LVHITTESTINFO* pHitTestInfo) const;
   BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+
+  // Label editing as in CTreeCtrl (LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT).
+  CEdit* EditLabel(int nItem);
+  CEdit* GetEditControl() const;
+  BOOL CancelEditLabel();
 
   // Answers the list held before; the list view does not own the list.
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);

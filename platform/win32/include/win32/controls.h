@@ -649,25 +649,31 @@ typedef struct tagTVHITTESTINFO {
 #define TVM_SETIMAGELIST (TV_FIRST + 9)     // answers the list it held
 #define TVM_GETNEXTITEM (TV_FIRST + 10)     // wParam: TVGN_ code; lParam: item
 #define TVM_SELECTITEM (TV_FIRST + 11)      // wParam: TVGN_CARET / TVGN_DROPHILITE / TVGN_FIRSTVISIBLE
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)  // answers the label editor, or null
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_HITTEST (TV_FIRST + 17)         // lParam: TVHITTESTINFO*; answers the item
 #define TVM_SORTCHILDREN (TV_FIRST + 19)   // lParam: the parent (TVI_ROOT: the roots); by text, ignoring case
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)  // wParam: cancel (the parent gets a null text)
 #define TVM_GETITEMHEIGHT (TV_FIRST + 28)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)    // wParam: item; lParam: mask
 #define TVM_INSERTITEMW (TV_FIRST + 50)     // lParam: TVINSERTSTRUCTW*; answers the item
 #define TVM_GETITEMW (TV_FIRST + 62)
 #define TVM_SETITEMW (TV_FIRST + 63)
+#define TVM_EDITLABELW (TV_FIRST + 65)      // lParam: item; answers the label editor, or null when refused
 #define TVM_INSERTITEM TVM_INSERTITEMW
 #define TVM_GETITEM TVM_GETITEMW
 #define TVM_SETITEM TVM_SETITEMW
+#define TVM_EDITLABEL TVM_EDITLABELW
 // Why the selection changed (NMTREEVIEW::action).
 #define TVC_UNKNOWN 0x0000
 #define TVC_BYMOUSE 0x0001
 #define TVC_BYKEYBOARD 0x0002
 // TVN_SELCHANGING (answer TRUE to keep the old caret), TVN_SELCHANGED,
 // TVN_DELETEITEM (itemOld: the item going, with its lParam),
-// TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
+// TVN_ITEMEXPANDING (before the item opens or closes, on every TVM_EXPAND
+// that changes it: the parent may insert its children then, or answer TRUE
+// to keep it as it is), TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
 // this record. A drag begins when the mouse, pressed on an item, moves by
 // SM_CXDRAG / SM_CYDRAG or more with its button down (WM_MOUSEMOVE); itemNew
 // is the item and ptDrag where the button went down.
@@ -688,6 +694,9 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define TVN_BEGINDRAGW (TVN_FIRST - 56)
 #define TVN_BEGINRDRAGW (TVN_FIRST - 57)
 #define TVN_DELETEITEMW (TVN_FIRST - 58)
+#define TVN_BEGINLABELEDITW (TVN_FIRST - 59)
+#define TVN_ENDLABELEDITW (TVN_FIRST - 60)
+#define TVN_KEYDOWN (TVN_FIRST - 12)
 #define TVN_SELCHANGING TVN_SELCHANGINGW
 #define TVN_SELCHANGED TVN_SELCHANGEDW
 #define TVN_ITEMEXPANDING TVN_ITEMEXPANDINGW
@@ -695,6 +704,30 @@ typedef LPNMTREEVIEWW LPNMTREEVIEW;
 #define TVN_BEGINDRAG TVN_BEGINDRAGW
 #define TVN_BEGINRDRAG TVN_BEGINRDRAGW
 #define TVN_DELETEITEM TVN_DELETEITEMW
+#define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITW
+#define TVN_ENDLABELEDIT TVN_ENDLABELEDITW
+// Label editing. TVM_EDITLABEL asks the parent with TVN_BEGINLABELEDIT
+// (item: the item's handle, text, state and lParam; a non-zero answer
+// refuses the edit), then opens the label editor: a child "Edit" window of
+// the tree over the item's label, holding its text all selected, with the
+// focus. The edit ends with Enter (committed), with Escape (cancelled), when
+// the editor loses the focus or is destroyed (committed), with
+// TVM_ENDEDITLABELNOW, or when its item goes (cancelled). The parent then
+// gets TVN_ENDLABELEDIT: item.pszText holds the editor's text, or is null
+// when the edit was cancelled; answering TRUE makes it the item's label,
+// FALSE keeps the old label. The editor is destroyed after the answer.
+typedef struct tagTVDISPINFOW {
+  NMHDR hdr;
+  TVITEMW item;
+} NMTVDISPINFOW, *LPNMTVDISPINFOW;
+typedef NMTVDISPINFOW NMTVDISPINFO;
+typedef LPNMTVDISPINFOW LPNMTVDISPINFO;
+// TVN_KEYDOWN: a key pressed in the tree (WM_KEYDOWN), before the tree acts on it.
+typedef struct tagTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMTVKEYDOWN, *LPNMTVKEYDOWN;
 
 // ---- List view
 // Whatever its view style, the list shows its items as one column of rows
@@ -810,6 +843,7 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_GETITEMRECT (LVM_FIRST + 14)     // lParam: RECT* whose left holds the LVIR_ code
 #define LVM_HITTEST (LVM_FIRST + 18)         // lParam: LVHITTESTINFO*; answers the item or -1
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)  // answers the label editor, or null
 #define LVM_DELETECOLUMN (LVM_FIRST + 28)
 #define LVM_GETTOPINDEX (LVM_FIRST + 39)
 #define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
@@ -828,6 +862,8 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_INSERTCOLUMNW (LVM_FIRST + 97)
 #define LVM_GETITEMTEXTW (LVM_FIRST + 115)
 #define LVM_SETITEMTEXTW (LVM_FIRST + 116)
+#define LVM_EDITLABELW (LVM_FIRST + 118)     // wParam: item; answers the label editor, or null
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
 #define LVM_GETITEM LVM_GETITEMW
 #define LVM_SETITEM LVM_SETITEMW
 #define LVM_INSERTITEM LVM_INSERTITEMW
@@ -837,6 +873,7 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_INSERTCOLUMN LVM_INSERTCOLUMNW
 #define LVM_GETITEMTEXT LVM_GETITEMTEXTW
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTW
+#define LVM_EDITLABEL LVM_EDITLABELW
 // LVN_ITEMCHANGING (answer TRUE to refuse the change), LVN_ITEMCHANGED,
 // LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS (answer TRUE to have
 // no LVN_DELETEITEM for each item) and LVN_BEGINDRAG / LVN_BEGINRDRAG (as
@@ -873,6 +910,28 @@ typedef struct tagNMITEMACTIVATE {
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
 #define LVN_BEGINRDRAG (LVN_FIRST - 11)
+#define LVN_BEGINLABELEDITW (LVN_FIRST - 75)
+#define LVN_ENDLABELEDITW (LVN_FIRST - 76)
+#define LVN_KEYDOWN (LVN_FIRST - 55)
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITW
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITW
+// Label editing works as in a tree view (TVN_BEGINLABELEDIT): the item is
+// named by item.iItem, with its text, state and lParam;
+// LVM_CANCELEDITLABEL ends an edit as Escape does.
+typedef struct tagLVDISPINFOW {
+  NMHDR hdr;
+  LVITEMW item;
+} NMLVDISPINFOW, *LPNMLVDISPINFOW;
+typedef NMLVDISPINFOW NMLVDISPINFO;
+typedef LPNMLVDISPINFOW LPNMLVDISPINFO;
+typedef NMLVDISPINFOW LV_DISPINFO;
+typedef NMTVDISPINFOW TV_DISPINFO;
+// LVN_KEYDOWN: a key pressed in the list (WM_KEYDOWN), before the list acts on it.
+typedef struct tagLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMLVKEYDOWN, *LPNMLVKEYDOWN;
 
 namespace win32 {
 
