@@ -592,3 +592,81 @@ BOOL CListCtrl::CancelEditLabel() {
   SendMessage(LVM_CANCELEDITLABEL);
   return TRUE;
 }
+
+// ---- CToolTipCtrl
+
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+
+namespace {
+
+// The record naming a tool as MFC fills it: a window tool is named by its
+// handle under its parent.
+TOOLINFOW ToolInfo(CWnd* pWnd, UINT_PTR nIDTool) {
+  TOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  const HWND hWnd = AfxGetSafeHwnd(pWnd);
+  if (nIDTool == 0) {
+    info.hwnd = ::GetParent(hWnd);
+    info.uFlags = TTF_IDISHWND;
+    info.uId = reinterpret_cast<UINT_PTR>(hWnd);
+  } else {
+    info.hwnd = hWnd;
+    info.uId = nIDTool;
+  }
+  return info;
+}
+
+}  // namespace
+
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
+  return CWnd::CreateEx(WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, AfxGetSafeHwnd(pParentWnd), nullptr);
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
+  if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) return FALSE;
+  TOOLINFOW info = ToolInfo(pWnd, nIDTool);
+  info.uFlags |= TTF_SUBCLASS;
+  if (lpRectTool != nullptr) info.rect = *lpRectTool;
+  else if (nIDTool != 0) ::GetClientRect(pWnd->GetSafeHwnd(), &info.rect);
+  info.lpszText = const_cast<LPWSTR>(lpszText);
+  return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
+  CString text;
+  text.LoadString(nIDText);
+  return AddTool(pWnd, text, lpRectTool, nIDTool);
+}
+
+void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
+  TOOLINFOW info = ToolInfo(pWnd, nIDTool);
+  SendMessage(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool) {
+  TOOLINFOW info = ToolInfo(pWnd, nIDTool);
+  info.lpszText = const_cast<LPWSTR>(lpszText);
+  SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool) {
+  CString text;
+  text.LoadString(nIDText);
+  UpdateTipText(text, pWnd, nIDTool);
+}
+
+void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
+  TOOLINFOW info = ToolInfo(pWnd, nIDTool);
+  constexpr int kSize = 1024;
+  info.lpszText = str.GetBuffer(kSize);
+  info.lpszText[0] = L'\0';
+  SendMessage(TTM_GETTEXTW, kSize, reinterpret_cast<LPARAM>(&info));
+  str.ReleaseBuffer();
+}
+
+int CToolTipCtrl::GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
+void CToolTipCtrl::Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate); }
+void CToolTipCtrl::RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }
+int CToolTipCtrl::SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
+void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }

@@ -8,6 +8,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, &CDialog::OnOK)
   ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
   ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+  ON_MESSAGE(WM_KICKIDLE, &CDialog::OnKickIdle)
 END_MESSAGE_MAP()
 
 namespace {
@@ -155,7 +156,17 @@ INT_PTR CDialog::DoModal() {
       result = ended;  // ended during OnInitDialog: never shown
     } else {
       ::ShowWindow(hWnd, SW_SHOWNORMAL);
-      result = headless::ScriptedUser::RunModal(hWnd, id);
+      // The modal loop: keys and mouse messages meet PreTranslateMessage on
+      // their way to the dialog's windows, and each idle turn sends
+      // WM_KICKIDLE (update handlers set the controls' states).
+      headless::ModalLoop loop;
+      loop.preTranslate = [hWnd](MSG& msg) { return CWnd::WalkPreTranslateTree(hWnd, &msg) != FALSE; };
+      loop.idle = [hWnd] {
+        INT_PTR ended = 0;
+        if (::IsWindow(hWnd) && !win32::GetDialogResult(hWnd, &ended))
+          ::SendMessageW(hWnd, WM_KICKIDLE, MSGF_DIALOGBOX, 0);
+      };
+      result = headless::ScriptedUser::RunModal(hWnd, id, loop);
     }
   }
   m_bInModal = FALSE;
@@ -187,6 +198,11 @@ BOOL CDialog::OnInitDialog() {
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+LRESULT CDialog::OnKickIdle(WPARAM, LPARAM) {
+  UpdateDialogControls(this, FALSE);
+  return 0;
+}
 
 void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;  // the user was told; the dialog stays open

@@ -1,5 +1,6 @@
 #include "mfc/gdi.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -285,6 +286,48 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
   FillSolidRect(x, y + cy - 1, cx, 1, clrBottomRight);
 }
 void CDC::DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
+
+CBrush* PASCAL CDC::GetHalftoneBrush() {
+  static CBrush* brush = [] {
+    WORD rows[8];
+    for (int i = 0; i < 8; ++i) rows[i] = static_cast<WORD>(0x5555 << (i & 1));
+    HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+    auto* made = new CBrush();
+    if (pattern != nullptr) {
+      made->Attach(::CreatePatternBrush(pattern));
+      ::DeleteObject(pattern);
+    }
+    return made;
+  }();
+  return brush;
+}
+
+namespace {
+
+void InvertFrame(HDC dc, const RECT& r, SIZE size, HBRUSH brush) {
+  HGDIOBJ old = ::SelectObject(dc, brush);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  const int cx = std::min<int>(size.cx, width);
+  const int cy = std::min<int>(size.cy, height);
+  ::PatBlt(dc, r.left, r.top, width, cy, PATINVERT);
+  if (height > cy) ::PatBlt(dc, r.left, r.bottom - cy, width, cy, PATINVERT);
+  if (height > 2 * cy) {
+    ::PatBlt(dc, r.left, r.top + cy, cx, height - 2 * cy, PATINVERT);
+    if (width > cx) ::PatBlt(dc, r.right - cx, r.top + cy, cx, height - 2 * cy, PATINVERT);
+  }
+  if (old != nullptr) ::SelectObject(dc, old);
+}
+
+}  // namespace
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
+                       CBrush* pBrushLast) {
+  if (pBrush == nullptr) pBrush = GetHalftoneBrush();
+  if (pBrushLast == nullptr) pBrushLast = pBrush;
+  if (lpRectLast != nullptr) InvertFrame(m_hDC, *lpRectLast, sizeLast, static_cast<HBRUSH>(pBrushLast->GetSafeHandle()));
+  if (lpRect != nullptr) InvertFrame(m_hDC, *lpRect, size, static_cast<HBRUSH>(pBrush->GetSafeHandle()));
+}
 BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
 BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState) {
   return ::DrawFrameControl(m_hDC, lpRect, nType, nState);

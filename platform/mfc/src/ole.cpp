@@ -388,7 +388,18 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
   std::optional<DROPEFFECT> result;
   for (const DragStep& step : *answer) {
     BOOL escape = FALSE;
-    switch (step.kind) {
+    POINT to = step.point;
+    // A move onto a control's item finds the item now that its window is
+    // there; one that is not is an Escape.
+    if (step.kind == DragStep::Kind::Move && step.controlId != 0) {
+      std::wstring why;
+      if (!ScriptedUser::ResolveDragStep(step, to, &why)) {
+        ScriptedUser::ReportError(L"the drag could not move to \"" + step.item + L"\": " + why +
+                                  L"; it ended as Escape");
+        escape = TRUE;
+      }
+    }
+    switch (escape ? DragStep::Kind::Escape : step.kind) {
       case DragStep::Kind::Move: keyState = step.keyState; break;
       case DragStep::Kind::Drop: keyState &= ~kButtons; break;
       case DragStep::Kind::Escape: escape = TRUE; break;
@@ -401,7 +412,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
     } else if (go == DRAGDROP_S_DROP) {
       result = drop();
     } else if (step.kind == DragStep::Kind::Move) {
-      move(step.point);
+      move(to);
     }
     if (result) break;
     win32::PumpMessages();

@@ -394,12 +394,12 @@ void Paint(HWND window, ViewState& s) {
   EndPaint(window, &ps);
 }
 
-void NotifyActivate(HWND window, UINT code, int index, POINT pt) {
+LRESULT NotifyActivate(HWND window, UINT code, int index, POINT pt) {
   NMITEMACTIVATE notification{};
   notification.hdr.code = code;
   notification.iItem = index;
   notification.ptAction = pt;
-  NotifyParent(window, notification.hdr);
+  return NotifyParent(window, notification.hdr);
 }
 
 // A click selects the item under the mouse alone (and focuses it); a click
@@ -545,7 +545,10 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       info.pt = pt;
       s.pressed = HitTest(window, s, &info);
       if (s.pressed >= 0) s.drag.Press(pt, message == WM_RBUTTONDOWN);
-      if (message == WM_LBUTTONDOWN) Click(window, s, pt);
+      // The right button selects an item that is not selected yet, so that
+      // its menu acts on it.
+      if (message == WM_LBUTTONDOWN || s.pressed < 0 || !(At(s, static_cast<WPARAM>(s.pressed)).state & LVIS_SELECTED))
+        Click(window, s, pt);
       if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
       return 0;
     }
@@ -567,8 +570,14 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       LVHITTESTINFO info{};
       info.pt = pt;
       const int index = HitTest(window, s, &info);
-      NotifyActivate(window, message == WM_LBUTTONUP ? NM_CLICK : message == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK,
-                     index, pt);
+      const LRESULT taken = NotifyActivate(
+          window, message == WM_LBUTTONUP ? NM_CLICK : message == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK, index, pt);
+      // A right click the parent did not take opens the context menu.
+      if (message == WM_RBUTTONUP && taken == 0 && IsWindow(window)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(cursor.x, cursor.y));
+      }
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -386,7 +386,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   const int key = static_cast<int>(msg->wParam);
   wchar_t ch = 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
-  if (key >= 'A' && key <= 'Z') ch = static_cast<wchar_t>(shift ? key : key + ('a' - 'A'));
+  if (key >= 'A' && key <= 'Z' && GetKeyState(VK_CONTROL) < 0) ch = static_cast<wchar_t>(key - 'A' + 1);
+  else if (key >= 'A' && key <= 'Z') ch = static_cast<wchar_t>(shift ? key : key + ('a' - 'A'));
   else if (key >= '0' && key <= '9') ch = static_cast<wchar_t>(key);
   else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) ch = static_cast<wchar_t>('0' + key - VK_NUMPAD0);
   else if (key == VK_SPACE) ch = L' ';

@@ -118,6 +118,7 @@ Runtime::Runtime() {
   addClass(WC_TABCONTROLW, BareControlProc, 0, CS_HREDRAW | CS_VREDRAW);
   addClass(WC_TREEVIEWW, TreeViewProc, sizeof(void*), CS_DBLCLKS);
   addClass(WC_LISTVIEWW, ListViewProc, sizeof(void*), CS_DBLCLKS);
+  addClass(TOOLTIPS_CLASSW, ToolTipProc, sizeof(void*), CS_SAVEBITS);
 
   auto desktopWindow = std::make_unique<Window>();
   desktopWindow->handle = reinterpret_cast<HWND>(kDesktopHandle);

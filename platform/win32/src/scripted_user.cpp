@@ -1,6 +1,8 @@
 #include "runtime.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwctype>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -211,6 +213,235 @@ bool InSight(HWND window, HWND control) {
   return true;
 }
 
+// The modal loop of the dialog the calling thread runs, if any: messages
+// the person's actions post go through it as they would in that loop.
+thread_local const ModalLoop* t_loop = nullptr;
+
+// One turn of the queue as the running modal loop takes it, then its idle
+// pass.
+void Pump() {
+  const ModalLoop* loop = t_loop;
+  if (loop == nullptr || !loop->preTranslate) {
+    win32::PumpMessages();
+  } else {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (loop->preTranslate(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (loop != nullptr && loop->idle) loop->idle();
+}
+
+bool IsTree(const std::wstring& cls) { return win32::detail::SameName(cls, WC_TREEVIEWW); }
+bool IsList(const std::wstring& cls) { return win32::detail::SameName(cls, WC_LISTVIEWW); }
+
+std::wstring TreeText(HWND tree, HTREEITEM item) {
+  wchar_t buffer[1024] = {};
+  TVITEMW info{};
+  info.mask = TVIF_TEXT | TVIF_HANDLE;
+  info.hItem = item;
+  info.pszText = buffer;
+  info.cchTextMax = 1024;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+  return buffer;
+}
+
+std::vector<std::wstring> SplitPath(const std::wstring& path) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = path.find(L'\\', start);
+    parts.push_back(path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The tree's item at a path of labels, opening the closed items on the way
+// as a person would (their children may load only then). An exact label
+// wins over one that differs in case only.
+HTREEITEM TreeItemAt(HWND tree, const std::wstring& path, std::wstring& why) {
+  const std::vector<std::wstring> parts = SplitPath(path);
+  HTREEITEM found = nullptr;
+  std::wstring walked;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].empty()) {
+      why = L"\"" + path + L"\" is no path of tree items";
+      return nullptr;
+    }
+    if (found != nullptr) {
+      if (!(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(found), TVIS_EXPANDED) & TVIS_EXPANDED)) {
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(found));
+        Pump();
+        if (!IsWindow(tree)) {
+          why = L"the tree went while \"" + walked + L"\" opened";
+          return nullptr;
+        }
+      }
+    }
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, found == nullptr ? TVGN_ROOT : TVGN_CHILD, reinterpret_cast<LPARAM>(found)));
+    HTREEITEM exact = nullptr;
+    HTREEITEM loose = nullptr;
+    for (; child != nullptr && exact == nullptr;
+         child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)))) {
+      const std::wstring text = TreeText(tree, child);
+      if (text == parts[i]) exact = child;
+      else if (loose == nullptr && _wcsicmp(text.c_str(), parts[i].c_str()) == 0) loose = child;
+    }
+    walked += (i == 0 ? L"" : L"\\") + parts[i];
+    found = exact != nullptr ? exact : loose;
+    if (found == nullptr) {
+      why = L"tree " + std::to_wstring(GetDlgCtrlID(tree)) + L" has no item \"" + walked + L"\"";
+      return nullptr;
+    }
+  }
+  return found;
+}
+
+int ListRowAt(HWND list, const std::wstring& label, std::wstring& why) {
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING;
+  find.psz = label.c_str();
+  int loose = -1;
+  for (int start = -1;;) {
+    const auto row = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&find)));
+    if (row < 0 || row <= start) break;
+    wchar_t buffer[1024] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = buffer;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    if (label == buffer) return row;
+    if (loose < 0) loose = row;
+    start = row;
+  }
+  if (loose < 0) why = L"list " + std::to_wstring(GetDlgCtrlID(list)) + L" has no row \"" + label + L"\"";
+  return loose;
+}
+
+// The middle of the item's label in the control's client area, the item
+// scrolled into sight first.
+bool ItemPoint(HWND control, const std::wstring& item, POINT& client, std::wstring& why) {
+  const std::wstring cls = ClassOf(control);
+  RECT rect{};
+  if (IsTree(cls)) {
+    HTREEITEM found = TreeItemAt(control, item, why);
+    if (found == nullptr) return false;
+    SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
+    std::memcpy(&rect, &found, sizeof(found));
+    if (!SendMessageW(control, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect))) {
+      why = L"the item \"" + item + L"\" has no row";
+      return false;
+    }
+  } else if (IsList(cls)) {
+    const int row = ListRowAt(control, item, why);
+    if (row < 0) return false;
+    SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    rect.left = LVIR_LABEL;
+    SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  } else {
+    why = L"control " + std::to_wstring(GetDlgCtrlID(control)) + L" is no tree or list view";
+    return false;
+  }
+  client = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  return true;
+}
+
+// The mouse at a client point of the control: the cursor goes there, then
+// the control gets the message.
+void Mouse(HWND control, UINT message, WPARAM keys, POINT client) {
+  POINT screen = client;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageW(control, message, keys, MAKELPARAM(client.x, client.y));
+}
+
+struct KeyName {
+  const wchar_t* name;
+  UINT key;
+};
+constexpr KeyName kKeyNames[] = {
+    {L"Delete", VK_DELETE}, {L"Del", VK_DELETE},     {L"Enter", VK_RETURN},   {L"Return", VK_RETURN},
+    {L"Escape", VK_ESCAPE}, {L"Esc", VK_ESCAPE},     {L"Tab", VK_TAB},        {L"Space", VK_SPACE},
+    {L"Backspace", VK_BACK}, {L"Insert", VK_INSERT}, {L"Home", VK_HOME},      {L"End", VK_END},
+    {L"PageUp", VK_PRIOR},  {L"PageDown", VK_NEXT},  {L"Up", VK_UP},          {L"Down", VK_DOWN},
+    {L"Left", VK_LEFT},     {L"Right", VK_RIGHT},    {L"Apps", VK_APPS},      {L"Pause", VK_PAUSE},
+};
+
+struct KeyPress {
+  UINT key = 0;
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// "Ctrl+C", "Shift+F10", "Delete", "a": modifiers joined by '+', then one key.
+std::optional<KeyPress> ParseKey(const std::wstring& text) {
+  KeyPress press;
+  std::wstring rest = text;
+  for (;;) {
+    const size_t plus = rest.find(L'+');
+    if (plus == std::wstring::npos || plus + 1 >= rest.size()) break;
+    const std::wstring modifier = rest.substr(0, plus);
+    if (_wcsicmp(modifier.c_str(), L"Ctrl") == 0 || _wcsicmp(modifier.c_str(), L"Control") == 0) press.ctrl = true;
+    else if (_wcsicmp(modifier.c_str(), L"Shift") == 0) press.shift = true;
+    else if (_wcsicmp(modifier.c_str(), L"Alt") == 0) press.alt = true;
+    else return std::nullopt;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() == 1 && std::iswalnum(rest[0]) && rest[0] < 0x80) {
+    press.key = static_cast<UINT>(std::towupper(rest[0]));
+    return press;
+  }
+  for (const KeyName& k : kKeyNames)
+    if (_wcsicmp(rest.c_str(), k.name) == 0) press.key = k.key;
+  if (press.key == 0 && rest.size() >= 2 && (rest[0] == L'F' || rest[0] == L'f')) {
+    const int n = std::wcstol(rest.c_str() + 1, nullptr, 10);
+    if (n >= 1 && n <= 12 && std::to_wstring(n) == rest.substr(1)) press.key = static_cast<UINT>(VK_F1 + n - 1);
+  }
+  if (press.key == 0) return std::nullopt;
+  return press;
+}
+
+// A key pressed and released in the target window, through the message
+// loop, with the modifiers held meanwhile.
+void PressKey(HWND target, const KeyPress& press) {
+  const std::pair<bool, int> modifiers[] = {{press.ctrl, VK_CONTROL}, {press.shift, VK_SHIFT}, {press.alt, VK_MENU}};
+  for (const auto& [held, key] : modifiers)
+    if (held) win32::SetKeyDown(key, true);
+  PostMessageW(target, press.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, press.key, press.alt ? 0x20000001 : 1);
+  Pump();
+  if (IsWindow(target)) {
+    PostMessageW(target, press.alt ? WM_SYSKEYUP : WM_KEYUP, press.key, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+  }
+  for (const auto& [held, key] : modifiers)
+    if (held) win32::SetKeyDown(key, false);
+}
+
+// The open label editor of a tree or list view, or null.
+HWND LabelEditor(HWND control, bool tree) {
+  return reinterpret_cast<HWND>(SendMessageW(control, tree ? TVM_GETEDITCONTROL : LVM_GETEDITCONTROL, 0, 0));
+}
+
+HWND FindVisibleControl(HWND top, int id) {
+  HWND found = FindControlIn(top, id, true);
+  if (found == nullptr) return nullptr;
+  const std::wstring cls = ClassOf(found);
+  return IsTree(cls) || IsList(cls) ? found : nullptr;
+}
+
 std::wstring DescribeSteps(const std::vector<DragStep>& steps) {
   std::wstring text;
   for (const DragStep& step : steps) text += (text.empty() ? L"" : L"; ") + step.Describe();
@@ -302,6 +533,70 @@ UserAction UserAction::Page(std::wstring path) {
   a.kind = Kind::Page;
   a.text = std::move(path);
   return a;
+}
+
+namespace {
+UserAction ItemAction(UserAction::Kind kind, int controlId, std::wstring text) {
+  UserAction a;
+  a.kind = kind;
+  a.controlId = controlId;
+  a.text = std::move(text);
+  return a;
+}
+}  // namespace
+
+UserAction UserAction::SelectItem(int controlId, std::wstring item) {
+  return ItemAction(Kind::SelectItem, controlId, std::move(item));
+}
+UserAction UserAction::ExpandItem(int controlId, std::wstring item) {
+  return ItemAction(Kind::ExpandItem, controlId, std::move(item));
+}
+UserAction UserAction::RightClickItem(int controlId, std::wstring item) {
+  return ItemAction(Kind::RightClickItem, controlId, std::move(item));
+}
+UserAction UserAction::DoubleClickItem(int controlId, std::wstring item) {
+  return ItemAction(Kind::DoubleClickItem, controlId, std::move(item));
+}
+UserAction UserAction::Key(int controlId, std::wstring key) { return ItemAction(Kind::Key, controlId, std::move(key)); }
+UserAction UserAction::EditLabel(int controlId, std::wstring text) {
+  return ItemAction(Kind::EditLabel, controlId, std::move(text));
+}
+UserAction UserAction::CancelLabel(int controlId) { return ItemAction(Kind::CancelLabel, controlId, {}); }
+UserAction UserAction::DragItem(int controlId, std::wstring item) {
+  return ItemAction(Kind::DragItem, controlId, std::move(item));
+}
+
+DialogScript& DialogScript::SelectItem(int id, std::wstring item) {
+  actions.push_back(UserAction::SelectItem(id, std::move(item)));
+  return *this;
+}
+DialogScript& DialogScript::ExpandItem(int id, std::wstring item) {
+  actions.push_back(UserAction::ExpandItem(id, std::move(item)));
+  return *this;
+}
+DialogScript& DialogScript::RightClickItem(int id, std::wstring item) {
+  actions.push_back(UserAction::RightClickItem(id, std::move(item)));
+  return *this;
+}
+DialogScript& DialogScript::DoubleClickItem(int id, std::wstring item) {
+  actions.push_back(UserAction::DoubleClickItem(id, std::move(item)));
+  return *this;
+}
+DialogScript& DialogScript::Key(int id, std::wstring key) {
+  actions.push_back(UserAction::Key(id, std::move(key)));
+  return *this;
+}
+DialogScript& DialogScript::EditLabel(int id, std::wstring text) {
+  actions.push_back(UserAction::EditLabel(id, std::move(text)));
+  return *this;
+}
+DialogScript& DialogScript::CancelLabel(int id) {
+  actions.push_back(UserAction::CancelLabel(id));
+  return *this;
+}
+DialogScript& DialogScript::DragItem(int id, std::wstring item) {
+  actions.push_back(UserAction::DragItem(id, std::move(item)));
+  return *this;
 }
 
 UINT SelectPageMessage() {
@@ -487,6 +782,15 @@ DragStep DragStep::Move(int x, int y, DWORD keyState) {
   return step;
 }
 
+DragStep DragStep::MoveToItem(int controlId, std::wstring item, DWORD keyState) {
+  DragStep step;
+  step.kind = Kind::Move;
+  step.controlId = controlId;
+  step.item = std::move(item);
+  step.keyState = keyState;
+  return step;
+}
+
 DragStep DragStep::Drop() {
   DragStep step;
   step.kind = Kind::Drop;
@@ -507,7 +811,31 @@ std::wstring DragStep::Describe() const {
   }
   std::wstring keys;
   for (DWORD rest = keyState; keys.empty() || rest != 0; rest >>= 4) keys.insert(keys.begin(), L"0123456789abcdef"[rest & 0xF]);
+  if (controlId != 0)
+    return L"move to \"" + item + L"\" of control " + std::to_wstring(controlId) + L" keys 0x" + keys;
   return L"move " + std::to_wstring(point.x) + L"," + std::to_wstring(point.y) + L" keys 0x" + keys;
+}
+
+bool ScriptedUser::ResolveDragStep(const DragStep& step, POINT& screen, std::wstring* why) {
+  std::wstring reason;
+  HWND control = nullptr;
+  if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
+    control = FindVisibleControl(active, step.controlId);
+  for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); control == nullptr && top != nullptr;
+       top = GetWindow(top, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) continue;
+    control = FindVisibleControl(top, step.controlId);
+  }
+  POINT client{};
+  if (control == nullptr) {
+    reason = L"no tree or list view " + std::to_wstring(step.controlId) + L" is in sight";
+  } else if (ItemPoint(control, step.item, client, reason)) {
+    screen = client;
+    ClientToScreen(control, &screen);
+    return true;
+  }
+  if (why != nullptr) *why = reason;
+  return false;
 }
 
 void ScriptedUser::QueueDragAnswer(std::vector<DragStep> steps) {
@@ -815,6 +1143,16 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       if (IsWindow(target)) SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
       return true;
     }
+    case Kind::Key:
+      if (action.controlId == 0 && action.label.empty()) {
+        const std::optional<KeyPress> press = ParseKey(action.text);
+        if (!press) return Fail(window, L"\"" + action.text + L"\" is no key");
+        HWND focus = GetFocus();
+        if (focus == nullptr || (focus != window && !IsChild(window, focus))) focus = window;
+        PressKey(focus, *press);
+        return true;
+      }
+      break;
     default:
       break;
   }
@@ -872,7 +1210,7 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       for (int clicks = 0; clicks < 3 && IsWindow(control); ++clicks) {
         if (SendMessageW(control, BM_GETCHECK, 0, 0) == action.value) return true;
         SendMessageW(control, BM_CLICK, 0, 0);
-        win32::PumpMessages();
+        Pump();
       }
       if (IsWindow(control) && SendMessageW(control, BM_GETCHECK, 0, 0) == action.value) return true;
       return Fail(window, L"clicking " + id + L" does not give it the state " + std::to_wstring(action.value));
@@ -899,7 +1237,7 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
         if (mark() == wanted) return true;
         if (!IsWindowEnabled(control) || !IsWindowVisible(control)) break;
         SendMessageW(control, input, static_cast<WPARAM>(win32::UserInput::ToggleCheck), action.value);
-        win32::PumpMessages();
+        Pump();
       }
       if (IsWindow(control) && mark() == wanted) return true;
       return Fail(window, L"clicking item " + std::to_wstring(action.value) + L" of " + id +
@@ -936,6 +1274,117 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
         if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, 0);
       }
       return true;
+    case Kind::SelectItem:
+    case Kind::ExpandItem:
+    case Kind::RightClickItem:
+    case Kind::DoubleClickItem:
+    case Kind::DragItem:
+      return ActOnItem(window, control, action);
+    case Kind::Key: {
+      const std::optional<KeyPress> press = ParseKey(action.text);
+      if (!press) return Fail(window, L"\"" + action.text + L"\" is no key");
+      // The key goes where the keyboard is: into the control (or the
+      // window it holds with the focus, a label editor), clicked first.
+      HWND focus = GetFocus();
+      if (focus != control && !IsChild(control, focus)) {
+        SetFocus(control);
+        focus = control;
+      }
+      PressKey(focus, *press);
+      return true;
+    }
+    case Kind::EditLabel:
+    case Kind::CancelLabel: {
+      const bool tree = IsTree(cls);
+      if (!tree && !IsList(cls)) return Fail(window, L"control " + id + L" is no tree or list view");
+      HWND editor = LabelEditor(control, tree);
+      if (editor == nullptr) {
+        // A click on the selected item's label opens its editor.
+        if (!(style & (tree ? TVS_EDITLABELS : LVS_EDITLABELS)))
+          return Fail(window, L"the labels of control " + id + L" cannot be edited");
+        if (tree) {
+          const LPARAM caret = SendMessageW(control, TVM_GETNEXTITEM, TVGN_CARET, 0);
+          if (caret == 0) return Fail(window, L"no item of tree " + id + L" is selected");
+          SendMessageW(control, TVM_EDITLABELW, 0, caret);
+        } else {
+          auto row = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                   LVNI_SELECTED | LVNI_FOCUSED));
+          if (row < 0)
+            row = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+          if (row < 0) return Fail(window, L"no row of list " + id + L" is selected");
+          SendMessageW(control, LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+        }
+        Pump();
+        editor = IsWindow(control) ? LabelEditor(control, tree) : nullptr;
+        if (editor == nullptr) return Fail(window, L"the label of the selected item of " + id + L" cannot be edited");
+      }
+      KeyPress press;
+      if (action.kind == Kind::EditLabel) {
+        SendMessageW(editor, EM_SETSEL, 0, -1);
+        TypeText(editor, action.text);
+        if (IsWindow(editor) && win32::detail::StoredText(editor) != action.text)
+          return Fail(window, L"the label editor of " + id + L" shows \"" + win32::detail::StoredText(editor) +
+                                  L"\" after typing \"" + action.text + L"\"");
+        press.key = VK_RETURN;
+      } else {
+        press.key = VK_ESCAPE;
+      }
+      if (IsWindow(editor)) PressKey(editor, press);
+      return true;
+    }
+    default:
+      return Fail(window, L"unknown user action");
+  }
+}
+
+bool ScriptedUser::ActOnItem(HWND window, HWND control, const UserAction& action) {
+  using Kind = UserAction::Kind;
+  const std::wstring cls = ClassOf(control);
+  const bool tree = IsTree(cls);
+  const std::wstring id = std::to_wstring(GetDlgCtrlID(control));
+  if (!tree && !IsList(cls)) return Fail(window, L"control " + id + L" is no tree or list view");
+  if (action.kind == Kind::ExpandItem) {
+    std::wstring why;
+    HTREEITEM item = tree ? TreeItemAt(control, action.text, why) : nullptr;
+    if (!tree) return Fail(window, L"list " + id + L" has no items to open");
+    if (item == nullptr) return Fail(window, why);
+    SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    if (!(SendMessageW(control, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED))
+      SendMessageW(control, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    return true;
+  }
+  POINT at{};
+  std::wstring why;
+  if (!ItemPoint(control, action.text, at, why)) return Fail(window, why);
+  switch (action.kind) {
+    case Kind::SelectItem:
+      Mouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      if (IsWindow(control)) Mouse(control, WM_LBUTTONUP, 0, at);
+      return true;
+    case Kind::RightClickItem:
+      Mouse(control, WM_RBUTTONDOWN, MK_RBUTTON, at);
+      if (IsWindow(control)) Mouse(control, WM_RBUTTONUP, 0, at);
+      return true;
+    case Kind::DoubleClickItem:
+      Mouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      if (IsWindow(control)) Mouse(control, WM_LBUTTONUP, 0, at);
+      if (IsWindow(control)) Mouse(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      if (IsWindow(control)) Mouse(control, WM_LBUTTONUP, 0, at);
+      return true;
+    case Kind::DragItem: {
+      const size_t drags = Log(ShownKind::Drag).size();
+      win32::SetKeyDown(VK_LBUTTON, true);
+      Mouse(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      // Past the drag distance, along the row.
+      const POINT away{at.x + 2 * GetSystemMetrics(SM_CXDRAG) + 1, at.y};
+      if (IsWindow(control)) Mouse(control, WM_MOUSEMOVE, MK_LBUTTON, away);
+      Pump();
+      const bool began = Log(ShownKind::Drag).size() > drags;
+      if (!began && IsWindow(control)) Mouse(control, WM_LBUTTONUP, 0, away);
+      win32::SetKeyDown(VK_LBUTTON, false);
+      if (!began) return Fail(window, L"no drag began from \"" + action.text + L"\" of " + id);
+      return true;
+    }
     default:
       return Fail(window, L"unknown user action");
   }
@@ -963,7 +1412,31 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId) {
   return RunModal(dialog, templateId, WindowText(dialog));
 }
 
+namespace {
+// The loop the next RunModal runs its dialog in (set just before the call).
+thread_local const ModalLoop* t_nextLoop = nullptr;
+
+// The dialog's loop while it runs; the one around it afterwards.
+class LoopScope {
+ public:
+  explicit LoopScope(const ModalLoop* loop) : outer_(t_loop) { t_loop = loop; }
+  ~LoopScope() { t_loop = outer_; }
+  LoopScope(const LoopScope&) = delete;
+  LoopScope& operator=(const LoopScope&) = delete;
+
+ private:
+  const ModalLoop* outer_;
+};
+}  // namespace
+
+INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const ModalLoop& loop) {
+  t_nextLoop = &loop;
+  return RunModal(dialog, templateId, WindowText(dialog));
+}
+
 INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& caption) {
+  const LoopScope scope(t_nextLoop);
+  t_nextLoop = nullptr;
   std::optional<DialogScript> script;
   {
     UserState& s = State();
@@ -987,19 +1460,19 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
 
   INT_PTR result = IDCANCEL;
   auto ended = [&] { return win32::GetDialogResult(dialog, &result); };
-  win32::PumpMessages();  // what the dialog posted to itself while it opened
+  Pump();  // what the dialog posted to itself while it opened
   if (script) {
     for (const UserAction& action : script->actions) {
       if (ended() || !IsWindow(dialog)) break;
       Perform(dialog, action);
-      win32::PumpMessages();
+      Pump();
     }
   }
   // A dialog waiting for background work posted to this thread is not
   // left by the person while that work goes on: it may end itself.
   while (!ended() && IsWindow(dialog) && win32::PendingWork(GetCurrentThreadId()) > 0) {
     WaitMessage();
-    win32::PumpMessages();
+    Pump();
   }
   if (!ended()) {
     if (!IsWindow(dialog)) {
@@ -1014,7 +1487,7 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
       // The person presses Esc; a dialog that ignores it is ended for them.
       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-      win32::PumpMessages();
+      Pump();
       if (!ended()) {
         if (IsWindow(dialog)) EndDialog(dialog, IDCANCEL);
         result = IDCANCEL;

@@ -520,10 +520,17 @@ void Paint(HWND window, TreeState& s) {
   EndPaint(window, &ps);
 }
 
-void NotifyClick(HWND window, UINT code) {
+LRESULT NotifyClick(HWND window, UINT code) {
   NMHDR header{};
   header.code = code;
-  NotifyParent(window, header);
+  return NotifyParent(window, header);
+}
+
+// A right click the parent did not take opens the context menu.
+void ContextMenu(HWND window) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(cursor.x, cursor.y));
 }
 
 LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -642,8 +649,25 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     case WM_LBUTTONUP: s.drag.armed = false; NotifyClick(window, NM_CLICK); return 0;
-    case WM_RBUTTONUP: s.drag.armed = false; NotifyClick(window, NM_RCLICK); return 0;
-    case WM_LBUTTONDBLCLK: NotifyClick(window, NM_DBLCLK); return 0;
+    case WM_RBUTTONUP:
+      s.drag.armed = false;
+      if (NotifyClick(window, NM_RCLICK) == 0 && IsWindow(window)) ContextMenu(window);
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      // A double click the parent did not take opens or closes the item.
+      TVHITTESTINFO info{};
+      info.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const uint32_t id = Find(s, HitTest(window, s, &info));
+      if (NotifyClick(window, NM_DBLCLK) == 0 && IsWindow(window) && id != 0 && s.nodes.count(id) != 0 &&
+          (info.flags & TVHT_ONITEM)) {
+        const TreeNode& node = s.nodes.at(id);
+        if (!node.children.empty() || node.childrenFlag > 0) {
+          Expand(window, s, TVE_TOGGLE, ToHandle(id));
+          if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
+        }
+      }
+      return 0;
+    }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: Paint(window, s); return 0;
     case WM_KEYDOWN: {

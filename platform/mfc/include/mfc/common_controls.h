@@ -1,5 +1,5 @@
 // The common controls as objects: CProgressCtrl, CSliderCtrl,
-// CSpinButtonCtrl, CTreeCtrl and CListCtrl, wrappers of the control
+// CSpinButtonCtrl, CTreeCtrl, CListCtrl and CToolTipCtrl, wrappers of the control
 // messages, and CImageList, the owner of an image list handle.
 #pragma once
 
@@ -248,4 +248,26 @@ class CListCtrl : public CWnd {
 
  private:
   CImageList* m_pImageLists[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
+};
+
+// A tooltip ("tooltips_class32"), owned by the window it serves. A tool is
+// a child window (nIDTool 0) or a rectangle of a window (nIDTool its id);
+// the owner relays its mouse messages (RelayEvent) and the tip shows the
+// text of the tool under the mouse.
+class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+ public:
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+  BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  // The tool's text; empty for no such tool.
+  void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+  int GetToolCount() const;
+  void Activate(BOOL bActivate);
+  void RelayEvent(LPMSG lpMsg);
+  int SetMaxTipWidth(int iWidth);
+  void Pop();
 };

@@ -9,12 +9,22 @@
 //
 // DoModal disables the owner, shows the dialog and hands it to the scripted
 // user (headless::ScriptedUser::RunModal), which drives it until EndDialog
-// is called; then the owner is enabled again, the window destroyed and the
+// is called, in a modal loop that gives the messages posted to the dialog's
+// windows to PreTranslateMessage first and sends the dialog WM_KICKIDLE
+// (MSGF_DIALOGBOX) whenever it has run out of messages; then the owner is enabled again, the window destroyed and the
 // result answered (-1 when the template is missing or the window could not
 // be made; IDCANCEL for a dialog nobody scripted).
 #pragma once
 
 #include "mfc/wnd.h"
+
+// The modal loop has run out of messages (wParam MSGF_DIALOGBOX).
+#ifndef WM_KICKIDLE
+#define WM_KICKIDLE 0x036A
+#endif
+#ifndef MSGF_DIALOGBOX
+#define MSGF_DIALOGBOX 0
+#endif
 
 namespace win32 {
 struct DialogTemplate;
@@ -62,6 +72,9 @@ class CDialog : public CWnd {
   virtual void OnOK();
   virtual void OnCancel();
   afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  // The idle turn of the modal loop: the update handlers (ON_UPDATE_COMMAND_UI)
+  // of the dialog and its owners enable and check its controls.
+  afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
 
   // Makes the window and its controls from the template and runs
   // WM_INITDIALOG; FALSE when it could not.

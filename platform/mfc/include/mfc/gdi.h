@@ -145,6 +145,14 @@ class CDC : public CObject {
   void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
   void DrawFocusRect(LPCRECT lpRect);
+  // The frame a person drags (a splitter, a tracker): inverts the frame of
+  // lpRectLast (size: its thickness) to erase it, then the frame of lpRect,
+  // with the brushes given or the halftone brush; inverting a frame twice
+  // restores the pixels. Either rectangle may be null.
+  void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
+                    CBrush* pBrushLast = nullptr);
+  // A 50% grey brush of alternating pixels (the process keeps it).
+  static CBrush* PASCAL GetHalftoneBrush();
   BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
   BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
   BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);

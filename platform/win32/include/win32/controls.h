@@ -933,6 +933,58 @@ typedef struct tagLVKEYDOWN {
   UINT flags;
 } NMLVKEYDOWN, *LPNMLVKEYDOWN;
 
+// ---- Tooltips ("tooltips_class32")
+// A popup that shows the text of the tool under the mouse. Its owner hands
+// it the mouse messages (TTM_RELAYEVENT): a move over a tool shows the tip
+// (the window becomes visible with the tool's text, below the cursor), a
+// button press or a move off every tool hides it; nothing shows while the
+// control is inactive (TTM_ACTIVATE FALSE). A tool is a window
+// (TTF_IDISHWND: uId is its handle) or a rectangle of a window's client
+// area (uId the caller's id); adding a tool that exists replaces its text
+// and rectangle.
+#define TOOLTIPS_CLASSW L"tooltips_class32"
+#define TOOLTIPS_CLASS TOOLTIPS_CLASSW
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_SUBCLASS 0x0010
+#define TTF_TRANSPARENT 0x0100
+#define LPSTR_TEXTCALLBACKW ((LPWSTR)-1)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKW
+typedef struct tagTOOLINFOW {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPWSTR lpszText;  // or MAKEINTRESOURCE of a string resource of hinst
+  LPARAM lParam;
+  void* lpReserved;
+} TTTOOLINFOW, *LPTTTOOLINFOW, TOOLINFOW, *LPTOOLINFOW;
+typedef TTTOOLINFOW TOOLINFO;
+typedef LPTTTOOLINFOW LPTOOLINFO;
+#define TTM_ACTIVATE (WM_USER + 1)         // wParam: active
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_RELAYEVENT (WM_USER + 7)       // lParam: MSG* of a mouse message
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_POP (WM_USER + 28)
+#define TTM_SETMAXTIPWIDTH (WM_USER + 24)
+#define TTM_ADDTOOLW (WM_USER + 50)        // lParam: TOOLINFOW*; answers TRUE
+#define TTM_DELTOOLW (WM_USER + 51)        // lParam: TOOLINFOW* (hwnd, uId)
+#define TTM_GETTOOLINFOW (WM_USER + 53)    // fills the rest from hwnd, uId; lpszText the caller's buffer
+#define TTM_GETTEXTW (WM_USER + 56)        // wParam: buffer size; lParam: TOOLINFOW* with lpszText the buffer
+#define TTM_UPDATETIPTEXTW (WM_USER + 57)  // lParam: TOOLINFOW* (hwnd, uId, lpszText)
+#define TTM_ADDTOOL TTM_ADDTOOLW
+#define TTM_DELTOOL TTM_DELTOOLW
+#define TTM_GETTOOLINFO TTM_GETTOOLINFOW
+#define TTM_GETTEXT TTM_GETTEXTW
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTW
+#define TTN_FIRST (0U - 520U)
+#define TTN_SHOW (TTN_FIRST - 1)
+#define TTN_POP (TTN_FIRST - 2)
+
 namespace win32 {
 
 // What the mouse does inside a control beyond plain clicks. Sent as

@@ -33,6 +33,7 @@
 #pragma once
 
 #include "win32/input.h"
+#include "win32/messages.h"
 #include "win32/types.h"
 
 #include <cstddef>
@@ -83,6 +84,32 @@ struct UserAction {
     End,           // EndDialog(window, value) without touching a control
     Page,          // show the page text ("Vantor>Advanced") of a dialog of
                    // pages (SelectPageMessage)
+    // Tree and list views. An item is named by text: in a tree its path of
+    // labels from a root joined by '\' ("Stone\Marble\Polished"), in a
+    // list its row's label. The person opens the path's closed items on the
+    // way (TVN_ITEMEXPANDING lets lazy children load), scrolls the item
+    // into sight and puts the mouse on its label (the cursor goes there).
+    SelectItem,       // click the item (TVN_SELCHANGED / LVN_ITEMCHANGED)
+    ExpandItem,       // open a tree item as its button would
+    RightClickItem,   // press and release the right button on the item:
+                      // NM_RCLICK, then WM_CONTEXTMENU when that is not
+                      // taken; a popup menu takes the next menu answer
+    DoubleClickItem,  // double-click the item (NM_DBLCLK)
+    Key,              // press a key (text: "Delete", "F2", "Ctrl+C",
+                      // "Shift+F10", "A", ...) in the control, or with id 0
+                      // in whatever has the focus: WM_KEYDOWN and WM_KEYUP
+                      // go through the message loop (PreTranslateMessage),
+                      // Ctrl / Shift / Alt held for GetKeyState meanwhile
+    EditLabel,        // type text as the label of the selected item:
+                      // opens the label editor when none is open (as a
+                      // click on the selected label would; the control must
+                      // allow label editing), types over the label, Enter
+    CancelLabel,      // opens the label editor likewise, then Escape
+    DragItem,         // press the left button on the item and move the
+                      // mouse past the drag distance: the control begins a
+                      // drag (TVN_BEGINDRAG / LVN_BEGINDRAG) and the drag
+                      // loop takes the next queued drag answer. A press
+                      // that starts no drag is a ScriptError.
   };
   Kind kind = Kind::Click;
   int controlId = 0;
@@ -104,6 +131,14 @@ struct UserAction {
   static UserAction Call(std::function<void(HWND)> function);
   static UserAction End(int result);
   static UserAction Page(std::wstring path);
+  static UserAction SelectItem(int controlId, std::wstring item);
+  static UserAction ExpandItem(int controlId, std::wstring item);
+  static UserAction RightClickItem(int controlId, std::wstring item);
+  static UserAction DoubleClickItem(int controlId, std::wstring item);
+  static UserAction Key(int controlId, std::wstring key);
+  static UserAction EditLabel(int controlId, std::wstring text);
+  static UserAction CancelLabel(int controlId);
+  static UserAction DragItem(int controlId, std::wstring item);
 };
 
 // The registered message by which the Page action asks a dialog of pages
@@ -136,6 +171,23 @@ struct DialogScript {
   // The action added last finds its control by this label.
   DialogScript& ByLabel(std::wstring label);
   DialogScript& Page(std::wstring path);
+  DialogScript& SelectItem(int controlId, std::wstring item);
+  DialogScript& ExpandItem(int controlId, std::wstring item);
+  DialogScript& RightClickItem(int controlId, std::wstring item);
+  DialogScript& DoubleClickItem(int controlId, std::wstring item);
+  DialogScript& Key(int controlId, std::wstring key);
+  DialogScript& EditLabel(int controlId, std::wstring text);
+  DialogScript& CancelLabel(int controlId);
+  DialogScript& DragItem(int controlId, std::wstring item);
+};
+
+// What a dialog layer's modal loop does around dispatching, for RunModal:
+// each posted message is offered to preTranslate first (true: handled, not
+// dispatched), and idle runs whenever the queue has run empty (the person
+// is about to act; update handlers enable the controls).
+struct ModalLoop {
+  std::function<bool(MSG&)> preTranslate;
+  std::function<void()> idle;
 };
 
 // Modeless: a modeless dialog became visible (caption: its text then).
@@ -192,16 +244,25 @@ struct PrintAnswer {
 //           and OLE's MK_ALT bits);
 //   Drop    the buttons are released where the cursor is;
 //   Escape  the person presses Esc: the drag is cancelled.
+// A move may go onto an item of a tree or list view instead of a point:
+// the control (by id, among the visible windows of the drag's thread, the
+// active window first) and the item (as for UserAction::SelectItem) are
+// looked up when the step is taken, since the window may exist only then;
+// the cursor goes to the middle of the item's label.
 struct DragStep {
   enum class Kind { Move, Drop, Escape };
   Kind kind = Kind::Move;
   POINT point{};
   DWORD keyState = 0;
+  int controlId = 0;  // with item: a move onto that control's item
+  std::wstring item;
 
   static DragStep Move(int x, int y, DWORD keyState = MK_LBUTTON);
+  static DragStep MoveToItem(int controlId, std::wstring item, DWORD keyState = MK_LBUTTON);
   static DragStep Drop();
   static DragStep Escape();
-  // "move 120,40 keys 0x1", "drop", "escape"
+  // "move 120,40 keys 0x1", "move to \"Metals\" of control 13129 keys 0x1",
+  // "drop", "escape"
   std::wstring Describe() const;
 };
 
@@ -275,6 +336,10 @@ class ScriptedUser {
   // (WM_INITDIALOG done) and answers its result once EndDialog was called.
   static INT_PTR RunModal(HWND dialog, int templateId, const std::wstring& caption);
   static INT_PTR RunModal(HWND dialog, int templateId);  // caption: the window text
+  static INT_PTR RunModal(HWND dialog, int templateId, const ModalLoop& loop);
+  // Where a drag step onto an item puts the cursor (screen coordinates);
+  // false (why tells) when the control or item is not there.
+  static bool ResolveDragStep(const DragStep& step, POINT& screen, std::wstring* why = nullptr);
   // Logs a message box and answers the button pressed.
   static int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
   // The default button of a message box type (MB_DEFBUTTONn of its buttons).
@@ -310,6 +375,9 @@ class ScriptedUser {
   // windows carrying HEADLESS_MODELESS_DIALOG_PROP).
   static void ModelessShown(HWND dialog, int templateId);
   static void ReportError(const std::wstring& text, HWND window = nullptr);
+
+ private:
+  static bool ActOnItem(HWND window, HWND control, const UserAction& action);
 };
 
 }  // namespace headless
