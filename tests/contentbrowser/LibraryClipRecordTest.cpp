@@ -179,7 +179,7 @@ TEST_F(LibraryClipRecordTest, HostileBlocksGiveTheEmptyRecordOrClearedFields) {
   const HTREEITEM others = otherTree.InsertItemRecord(item);
   const HTREEITEM deleted = tree.InsertItemRecord(item);
   ASSERT_TRUE(own != nullptr && others != nullptr && deleted != nullptr);
-  ASSERT_TRUE(tree.DeleteItem(deleted));
+  ASSERT_TRUE(tree.CTreeCtrl::DeleteItem(deleted));
   const auto id = [](HTREEITEM handle) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle)); };
   struct Case {
     CWnd* control;

@@ -20,6 +20,7 @@
 #include "libraries/LibraryDefinition.h"
 #include "render/VantorToolkit.h"
 #include <win32/files.h>
+#include <win32/scripted_user.h>
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryListCtrl.h"
@@ -163,6 +164,27 @@ TEST_F(LibraryCtrlHelperTest, DoubleClickedPaneGoesOnOnlyForTheSelectionOfAContr
       for (const RecordedMessage& m : recorder_.Messages())
         if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) EXPECT_EQ(m.lParam, 1);
     }
+  }
+}
+
+// Code 14 names the pane by its index: a filled shortcut pane is dragged, an
+// index the window does not hold (or an empty pane) starts nothing.
+TEST_F(LibraryCtrlHelperTest, PostedDragOfAPaneGoesByItsIndex) {
+  auto tree = Make<CLibraryTreeCtrl>(0);
+  auto strip = Bind(tree->Helper());
+  ASSERT_GE(strip->PaneCount(), 3);
+  strip->Pane(1)->SetItem(Definition(L"Red"));
+  struct Case {
+    LPARAM index;
+    bool drags;
+  };
+  for (const Case& c : {Case{1, true}, Case{2, false}, Case{0, false}, Case{strip->PaneCount(), false}}) {
+    SCOPED_TRACE(c.index);
+    headless::ScriptedUser::ClearLog();
+    if (c.drags) headless::ScriptedUser::QueueDragAnswer({headless::DragStep::Escape()});
+    tree->PostMessage(RegisterLibraryCtrlMessage(), 14, c.index);
+    Pump();
+    EXPECT_EQ(Shown(headless::ShownKind::Drag).size(), c.drags ? 1u : 0u);
   }
 }
 
@@ -331,7 +353,7 @@ TEST_F(LibraryCtrlHelperTest, TreeItemsAreTheTreesOwnAndDieWithTheirRecords) {
   // Deleting the folder frees both records (the leak check sees it) and
   // leaves handles that name nothing.
   ASSERT_TRUE(tree->SelectItem(brass));
-  ASSERT_TRUE(tree->DeleteItem(metals));
+  ASSERT_TRUE(tree->CTreeCtrl::DeleteItem(metals));
   EXPECT_FALSE(tree->HoldsItem(brass));
   EXPECT_EQ(tree->GetItemRecord(brass), nullptr);
   EXPECT_EQ(tree->GetSelectedItem(), nullptr);

@@ -21,6 +21,7 @@
 #include "WindowRecorder.h"
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorApp.h"
+#include "core/VantorMaterialHelpers.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
@@ -385,6 +386,72 @@ TEST_F(LibraryItemTransferTest, EditSavedAsAnotherNameAnswersTheNewItem) {
   EXPECT_STREQ(moved->m_libraryName, L"Paints");
   EXPECT_FLOAT_EQ(RedOf(L"Rust"), 0.3f);
   EXPECT_FLOAT_EQ(RedOf(L"Red"), 0.9f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryItemTransferTest, EditingAMaterialRefreshesTheDocumentAndTheShortcuts) {
+  // The document uses Red of Paints; the list shows Red in a shortcut pane.
+  COx3Material red;
+  ASSERT_EQ(red.Load(L"Red", PaintsPath().c_str()), 1);
+  LX_Material material;
+  OxMaterialToLxMaterial(red, material);
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  const int index = doc->MaterialTable().AddMaterial(material, true);
+  ASSERT_GE(index, 0);
+  const int before = doc->MaterialTable()[index].Diffuse().Red();
+
+  CStaticPreviewWnd strip;
+  ASSERT_TRUE(strip.Create(WS_CHILD | WS_VISIBLE, RECT{300, 0, 500, 50}, CWnd::FromHandle(parent_), 1100));
+  list_->Helper().AttachPreviewWnd(&strip);
+  list_->Helper().NotifyPreview(true);
+  ASSERT_GE(strip.PaneCount(), 2);
+  CLibraryCtrlItem redOtherCase = *red_;
+  redOtherCase.m_name = L"RED";
+  strip.Pane(1)->SetItem(redOtherCase);
+
+  QueueDialog(DialogScript::ForCaption(L"Edit Material").SetText(OX3_MATERIAL_EDIT_COLOR, L"0 0 1").Click(IDOK));
+  QueueDialog(DialogScript::ForTemplate(IDD_OVERWRITE_LIBRARY_OBJECT).Click(IDYES));
+  CLibraryCtrlItem* moved = nullptr;
+  ASSERT_TRUE(list_->Helper().EditDefinition(*red_, moved));
+  EXPECT_EQ(moved, nullptr);
+  EXPECT_NE(doc->MaterialTable()[index].Diffuse().Red(), before);
+  EXPECT_EQ(doc->MaterialTable()[index].Diffuse().Red(), 0);
+  // The shortcut takes the edited item's fields and a new picture.
+  EXPECT_STREQ(strip.Pane(1)->m_name, L"Red");
+  EXPECT_TRUE(strip.Pane(1)->m_dib.HasBitmap());
+  list_->Helper().AttachPreviewWnd(nullptr);
+}
+
+// The light clipboard library is "VantorClipboard.lib": a copy of a light
+// fixture is read back from that very file.
+TEST_F(LibraryItemTransferTest, LightFixturesCopyThroughTheLightClipboardLibrary) {
+  CLibraryCtrlHelper maker(2);
+  const std::wstring fixtures = win32::ToWindowsPath(Support("Fixtures.llib"));
+  {
+    CLibraryAccessor accessor(maker);
+    accessor.GetLibrary()->SetName(fixtures.c_str());
+    ASSERT_EQ(accessor.GetLibrary()->Create(0), 1);
+    CLibraryDefinition lamp(maker, nullptr, nullptr);
+    ASSERT_TRUE(lamp.Save(fixtures.c_str(), L"Lamp"));
+  }
+  CLibraryListCtrl lights(2);
+  ASSERT_TRUE(lights.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 400}, CWnd::FromHandle(parent_), 1238));
+  CLibraryCtrlItem item(CLibraryCtrlItem::definition, L"", L"Lamp");
+  item.m_libraryName = L"Fixtures";
+  item.m_libraryPath = fixtures.c_str();
+  item.m_lightType = kClipLightFixture;
+  CLibraryCtrlItem* lamp = Add(lights, item);
+  ASSERT_TRUE(lights.Helper().CopyToClipboard(nullptr, 0, *lamp));
+  EXPECT_TRUE(fs::exists(Support("VantorClipboard.lib")));
+  std::unique_ptr<CLibraryCtrlItem> pasted(lights.Helper().PasteFromClipboard(*lamp));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_STREQ(pasted->m_name, L"Copy of Lamp");
+  EXPECT_EQ(pasted->m_lightType, kClipLightFixture);
+  // The material list takes no light record.
+  EXPECT_EQ(Paste(Item(L"Red")), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "VantorContentListDropTarget.h"
 
 #include "contentbrowser/DropActions.h"
+#include "libraries/LibraryTreeCtrl.h"
 
 CVantorContentListDropTarget::CVantorContentListDropTarget(bool acceptFlag) : m_acceptFlag(acceptFlag) {
   CLibraryClipRecord::Reset(kClipEmpty, m_record);
@@ -41,7 +42,9 @@ bool CVantorContentListDropTarget::DropOnLayer(int layerIndex) {
 
 bool CVantorContentListDropTarget::DropOnContentList(CVantorContentListCtrl*) { return false; }
 
-bool CVantorContentListDropTarget::DropOnLibraryTree(CLibraryTreeCtrl*, HTREEITEM) { return false; }
+bool CVantorContentListDropTarget::DropOnLibraryTree(CLibraryTreeCtrl* tree, HTREEITEM item) {
+  return tree != nullptr && tree->DropItem(m_record, item) != nullptr;
+}
 
 bool CVantorContentListDropTarget::DropOnPreview(CStaticPreviewWnd*, int) { return false; }
 
