@@ -490,10 +490,32 @@ CQuarnCommand::result QueueDialog() {
     } else if (win32::EqualNoCase(name, L"Page")) {
       if (value.empty()) return bad();
       script.Page(value);
+    } else if (win32::EqualNoCase(name, L"SelectItem") || win32::EqualNoCase(name, L"Expand") ||
+               win32::EqualNoCase(name, L"RightClick") || win32::EqualNoCase(name, L"DoubleClickItem") ||
+               win32::EqualNoCase(name, L"DragItem")) {
+      // id,"item": a tree item's path of labels or a list row's label.
+      if (!SplitId(value, id, rest, true) || rest.empty()) return bad();
+      if (win32::EqualNoCase(name, L"SelectItem")) script.SelectItem(id, rest);
+      else if (win32::EqualNoCase(name, L"Expand")) script.ExpandItem(id, rest);
+      else if (win32::EqualNoCase(name, L"RightClick")) script.RightClickItem(id, rest);
+      else if (win32::EqualNoCase(name, L"DoubleClickItem")) script.DoubleClickItem(id, rest);
+      else script.DragItem(id, rest);
+    } else if (win32::EqualNoCase(name, L"Key")) {
+      // id,key: id 0 presses it in whatever has the focus.
+      if (!SplitId(value, id, rest, true) || rest.empty()) return bad();
+      script.Key(id, rest);
+    } else if (win32::EqualNoCase(name, L"EditLabel")) {
+      if (!SplitId(value, id, rest, true)) return bad();
+      script.EditLabel(id, rest);
+    } else if (win32::EqualNoCase(name, L"CancelLabel")) {
+      if (!ParseInt(value, id)) return bad();
+      script.CancelLabel(id);
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read and Page");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read, Page, "
+                                         L"SelectItem, Expand, RightClick, DoubleClickItem, Key, EditLabel, "
+                                         L"CancelLabel and DragItem");
     }
     if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
@@ -749,6 +771,20 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     const auto end = at ? NextWord() : std::nullopt;
     if (!end) return NoInput(L"ScriptedUser");
     std::wstring name, view;
+    if (SplitOption(*place, name, view) && win32::EqualNoCase(name, L"Control")) {
+      // Onto an item of a tree or list view of a dialog: found when the
+      // drag gets there, since the dialog may open only then.
+      int id = 0;
+      std::wstring itemName, item;
+      if (!ParseInt(view, id) || id == 0 || !SplitOption(*at, itemName, item) ||
+          !win32::EqualNoCase(itemName, L"Item") || item.empty())
+        return Refuse(L"ScriptedUser", L"a drag onto an item is _Drag Control=<id> Item=\"<path>\" Drop|Cancel");
+      if (!Is(*end, L"Drop") && !Is(*end, L"Cancel"))
+        return Refuse(L"ScriptedUser", L"a drag ends with Drop or Cancel, not \"" + end->text + L"\"");
+      ScriptedUser::QueueDragAnswer({headless::DragStep::MoveToItem(id, item),
+                                     Is(*end, L"Drop") ? headless::DragStep::Drop() : headless::DragStep::Escape()});
+      return CQuarnCommand::success;
+    }
     POINT client{}, screen{};
     const size_t comma = at->text.find(L',');
     int x = 0, y = 0;

@@ -25,11 +25,29 @@
 //                                 goes to the view's client point (the
 //                                 view brought to the top), then the
 //                                 button is released there or Esc pressed
+//        _Drag Control=<id> Item="<item>" Drop|Cancel
+//                                 likewise onto an item of a tree or list
+//                                 view of an open dialog (the item as for
+//                                 SelectItem below), found when the drag
+//                                 gets there; no such item ends it as Esc
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items)
+//            Tree and list views, an item named by its path of labels in
+//            a tree ("Stone\Marble\Polished", its closed items opened on
+//            the way) or its row's label in a list:
+//            SelectItem=id,"item" (a click on it) Expand=id,"item"
+//            RightClick=id,"item" (its popup menu takes the next _Menu
+//            answer) DoubleClickItem=id,"item" DragItem=id,"item" (the
+//            drag takes the next _Drag answer)
+//            Key=id,<key> presses a key in the control (0: in whatever has
+//            the focus): Delete, F2, F5, Enter, Escape, a letter, with
+//            Ctrl+, Shift+ or Alt+ before it ("Key=13011,Ctrl+C")
+//            EditLabel=id,"text" types the selected item's new label
+//            (opening its editor when none is open) and presses Enter;
+//            CancelLabel=id presses Escape in it instead
 //            In place of an id, a control may be named by its label in
 //            brackets ("Check=[Soft shadows]", "SelectString=\"[Printed
 //            image size>Resolution],Printer, high quality\""): the rows of

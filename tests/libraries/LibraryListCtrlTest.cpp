@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,19 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
       EXPECT_EQ(record->m_lightType, 18);
     }
   }
+}
+
+TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
+  auto created = MakeList(0, LVS_REPORT);
+  EXPECT_EQ(created->GetStyle() & 0xF, CLibraryListCtrl::kViewStyle);
+  // A dialog's control, made as a report view, subclassed.
+  HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 220, 300, 100, parent_,
+                                   reinterpret_cast<HMENU>(1310), nullptr, nullptr);
+  ASSERT_NE(control, nullptr);
+  CLibraryListCtrl subclassed(1);
+  ASSERT_TRUE(subclassed.SubclassWindow(control));
+  EXPECT_EQ(subclassed.GetStyle() & 0xF, CLibraryListCtrl::kViewStyle);
+  subclassed.DestroyWindow();
 }
 
 TEST_F(LibraryListCtrlTest, RefreshAndALibraryRenameKeepTheSelection) {
@@ -398,8 +412,8 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
       {"cancelled", nullptr, L"Red", {L"Red", L"Blue"}, false},
       {"empty", L"", L"Red", {L"Red", L"Blue"}, false},
       {"blanks only", L"   ", L"Red", {L"Red", L"Blue"}, false},
-      {"a backslash", L"Rust\\Old", L"Red", {L"Red", L"Blue"}, false},
-      {"a slash", L"Rust/Old", L"Red", {L"Red", L"Blue"}, false},
+      {"a backslash", L"Rust\\Old", L"Red", {L"Red", L"Blue"}, true},
+      {"a slash", L"Rust/Old", L"Red", {L"Red", L"Blue"}, true},
       {"the name of another definition", L"Blue", L"Red", {L"Red", L"Blue"}, true},
       {"another letter case", L"red", L"red", {L"red", L"Blue"}, false},
       {"a new name with blanks around", L"  Rust ", L"Rust", {L"Rust", L"Blue"}, false},
@@ -425,6 +439,82 @@ TEST_F(LibraryListCtrlTest, RenameByLabelEditRefusesWhatIsNoName) {
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+  }
+}
+
+TEST_F(LibraryListCtrlTest, EscapeInTheLabelEditorChangesNothingAndEnterRenames) {
+  struct Case {
+    const char* what;
+    bool newDefinition;  // the edit starts on a new definition, else F2 on Red
+    UINT key;
+    const wchar_t* typed;
+    std::vector<std::wstring> rows;
+  };
+  const Case cases[] = {
+      {"Escape after F2", false, VK_ESCAPE, L"Rust", {L"Blue", L"Red"}},
+      {"Enter after F2", false, VK_RETURN, L"Rust", {L"Blue", L"Rust"}},
+      {"Escape on a new definition keeps its name", true, VK_ESCAPE, L"Rust", {L"Blue", L"New Material", L"Red"}},
+      {"Enter on a new definition", true, VK_RETURN, L"Rust", {L"Blue", L"Red", L"Rust"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeLibrary({L"Red", L"Blue"});
+    auto list = MakeList();
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    if (c.newDefinition)
+      ASSERT_TRUE(list->AddNewDefinition());
+    else
+      Key(*list, VK_F2);
+    CEdit* editor = list->GetEditControl();
+    ASSERT_NE(editor, nullptr);
+    editor->SetWindowText(c.typed);
+    // The key as the message loop hands it on: through PreTranslateMessage.
+    MSG msg{editor->m_hWnd, WM_KEYDOWN, c.key, 1, 0, {}};
+    if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) ::DispatchMessageW(&msg);
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    // A renamed row keeps its place, as on the home platform.
+    std::vector<std::wstring> rows = Rows(*list);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, c.rows);
+    std::vector<std::wstring> names;
+    LX_ClassArray<LX_wString> listed;
+    ListDefinitionsInFolder(LibraryPath().c_str(), L"", list->Helper(), listed);
+    for (int i = 0; i < listed.Count(); ++i) names.emplace_back(listed[i].Array());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.rows);
+  }
+}
+
+TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(CLibraryListCtrl&)> act;
+  };
+  const Case cases[] = {
+      {"delete", [this](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDYES);
+         EXPECT_FALSE(list.DeleteRow(list.SelectItemByName(L"Red")));
+       }},
+      {"rename", [this](CLibraryListCtrl& list) { EndLabelEdit(list, list.SelectItemByName(L"Red"), L"Rust"); }},
+      {"new definition", [this](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDOK, L"Vantor Add Definition Error");
+         EXPECT_FALSE(list.AddNewDefinition());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeLibrary({L"Red", L"Blue"});
+    ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    auto list = MakeList();
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, nullptr), 2);
+    c.act(*list);
+    EXPECT_TRUE(HistoryHas(L"is read only")) << History();
+    EXPECT_EQ(Rows(*list), (std::vector<std::wstring>{L"Blue", L"Red"}));
+    ASSERT_TRUE(::SetFileAttributesW(LibraryPath().c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(InLibrary(L"Red"));
+    EXPECT_FALSE(InLibrary(L"Rust"));
   }
 }
 

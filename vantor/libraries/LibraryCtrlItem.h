@@ -64,9 +64,12 @@ class CLibraryCtrlItem {
   // helper does not show definitions, for any other kind, or on failure.
   CLibraryCtrlItem* Duplicate(CLibraryCtrlHelper& helper) const;
 
-  // Starts dragging this item as a clip record written by the helper's
-  // control (tree item 0 and list index -1 for a preview pane); the effect
-  // the drop answered.
+  // Starts dragging this item (a definition or a built-in light kind) as a
+  // clip record written by the helper's control (tree item 0 and list index
+  // -1 for a preview pane), with copy, move and link allowed; the effect
+  // the drop answered. While the host runs a command nothing is dragged and
+  // the command line says so ("Drag and drop not allowed while in a
+  // command").
   DROPEFFECT StartDrag(CLibraryCtrlHelper& helper, HTREEITEM treeItem, int listIndex) const;
 
   LX_wString m_name;

@@ -4,6 +4,7 @@
 #include <afxole.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 #include "contentbrowser/LibraryClipRecord.h"
@@ -354,6 +355,12 @@ bool CLibraryListCtrl::AssignSelectedMaterial() {
 bool CLibraryListCtrl::RenameRow(int row, const wchar_t* text) {
   const CLibraryCtrlItem* record = GetItemRecord(row);
   if (record == nullptr) return false;
+  // A separator would make the name a path into another folder.
+  if (text != nullptr && (std::wcschr(text, L'\\') != nullptr || std::wcschr(text, L'/') != nullptr)) {
+    QuarnMessageBox(m_hWnd, LocalizeString(L"Name contains invalid characters", 1364),
+                    LocalizeString(L"Vantor Rename Error", 1365), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   CLibraryCtrlItem renamed(*record);
   const CLibraryCtrlItem before(*record);
   if (!m_helper.RenameDefinition(renamed, this, text)) return false;

@@ -100,8 +100,16 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
       return MA_ACTIVATE;
     }
     case WM_SETCURSOR: {
+      // The parent may choose the cursor first; in the client area the
+      // window's class cursor shows otherwise.
       if (HWND parent = RelationsOf(window).parent) {
         if (SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      }
+      if (LOWORD(lParam) == HTCLIENT) {
+        if (auto cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR))) {
+          SetCursor(cursor);
+          return TRUE;
+        }
       }
       return FALSE;
     }

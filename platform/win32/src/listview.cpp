@@ -366,9 +366,11 @@ BOOL ItemRect(HWND window, ViewState& s, WPARAM index, RECT* rect) {
   }
 }
 
-void Paint(HWND window, ViewState& s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+// A WM_PAINT that brings a DC (wParam) paints into it, as the home
+// platform's list view does for a parent painting off screen.
+void Paint(HWND window, ViewState& s, HDC given) {
+  PAINTSTRUCT ps{};
+  HDC dc = given != nullptr ? given : BeginPaint(window, &ps);
   if (dc != nullptr) {
     const RECT client = Client(window);
     HGDIOBJ oldFont = s.font != nullptr ? SelectObject(dc, s.font) : nullptr;
@@ -391,7 +393,7 @@ void Paint(HWND window, ViewState& s) {
     }
     if (oldFont != nullptr) SelectObject(dc, oldFont);
   }
-  EndPaint(window, &ps);
+  if (given == nullptr) EndPaint(window, &ps);
 }
 
 LRESULT NotifyActivate(HWND window, UINT code, int index, POINT pt) {
@@ -581,7 +583,7 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: Paint(window, s); return 0;
+    case WM_PAINT: Paint(window, s, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_KEYDOWN: {
       NMLVKEYDOWN key{};
       key.hdr.code = LVN_KEYDOWN;

@@ -364,7 +364,11 @@ void Mouse(HWND control, UINT message, WPARAM keys, POINT client) {
   POINT screen = client;
   ClientToScreen(control, &screen);
   SetCursorPos(screen.x, screen.y);
-  SendMessageW(control, message, keys, MAKELPARAM(client.x, client.y));
+  // The window under the mouse chooses the cursor first, as it does at each
+  // mouse message while nothing holds the capture.
+  if (GetCapture() == nullptr)
+    SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, message));
+  if (IsWindow(control)) SendMessageW(control, message, keys, MAKELPARAM(client.x, client.y));
 }
 
 struct KeyName {
@@ -1139,8 +1143,8 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       if (target != window) MapWindowPoints(window, target, &point, 1);
       if (const std::wstring why = Unreachable(window, target); !why.empty())
         return Fail(window, L"the window at that point is " + why);
-      SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-      if (IsWindow(target)) SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+      Mouse(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
+      if (IsWindow(target)) Mouse(target, WM_LBUTTONUP, 0, point);
       return true;
     }
     case Kind::Key:
