@@ -368,6 +368,8 @@ TEST_F(LibraryCtrlHelperTest, FindingItemsAndGoingToAPanesDefinition) {
   library.m_libraryPath = L"C:\\Libraries\\Stone.mlib";
   HTREEITEM stone = tree->InsertItemRecord(library);
   CLibraryCtrlItem walls(CLibraryCtrlItem::folder, L"", L"Walls");
+  walls.m_libraryName = library.m_libraryName;
+  walls.m_libraryPath = library.m_libraryPath;
   HTREEITEM wallsItem = tree->InsertItemRecord(walls, stone);
   CLibraryCtrlItem brick = Definition(L"Brick", L"Walls\\");
   brick.m_libraryName = L"Stone";
@@ -392,7 +394,17 @@ TEST_F(LibraryCtrlHelperTest, FindingItemsAndGoingToAPanesDefinition) {
   // list's, the tree shows its folder and the list selects its row.
   EXPECT_TRUE(tree->Helper().ShowItemInControls(brick));
   EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), brickItem);
-  Add(*list, brick);
+  // The tree's selection shows its folder in the list: the library is real.
+  {
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Libraries", nullptr));
+    CLibraryCtrlHelper helper(0);
+    CLibraryAccessor accessor(helper);
+    accessor.GetLibrary()->SetName(library.m_libraryPath);
+    ASSERT_EQ(accessor.GetLibrary()->Create(0), 1);
+    ASSERT_EQ(accessor.GetLibrary()->CreateFolder(L"Walls\\"), 0);
+    CLibraryDefinition definition(helper, nullptr, nullptr);
+    ASSERT_TRUE(definition.Save(L"C:\\Libraries\\Stone", L"Walls\\Brick"));
+  }
   EXPECT_TRUE(list->Helper().ShowItemInControls(brick));
   EXPECT_EQ(tree->CTreeCtrl::GetSelectedItem(), wallsItem);
   EXPECT_EQ(list->GetSelectedRow(), 0);

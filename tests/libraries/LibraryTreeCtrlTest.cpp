@@ -638,7 +638,7 @@ TEST_F(LibraryTreeCtrlTest, DropOntoTheSourceFolderOffersCopyOnly) {
   for (const wchar_t* target : {L"Stone\\Granite", L"Stone\\Granite\\Grey"}) {
     SCOPED_TRACE(win32::ToUtf8(target));
     ScriptedUser::ClearLog();
-    ScriptedUser::QueueMenuChoice(L"Move Here");  // grayed: not taken, the menu goes
+    ScriptedUser::QueueMenuCancel();
     EXPECT_EQ(tree.DropItem(record, ItemAt(tree, target)), nullptr);
     const auto menus = ScriptedUser::Log(ShownKind::PopupMenu);
     ASSERT_EQ(menus.size(), 1u);
@@ -693,19 +693,30 @@ TEST_F(LibraryTreeCtrlTest, AMoveAfterARefreshDeletesOnlyTheDraggedDefinition) {
   CLibraryTreeCtrl& tree = MakeTree(0);
   tree.Rebuild(L"Stone", L"Slate");
   const CLibraryClipRecord record = RecordOf(tree, ItemAt(tree, L"Stone\\Slate"));
-  // Rebuilt between drag and drop: the dragged handle now names another
-  // item or none.
-  for (int i = 0; i < 3; ++i) tree.RefreshContents();
+  const auto stone = SupportContents(0, "Stone.mlib");
+
+  // Rebuilt between drag and drop: the dragged item is gone, so the drop
+  // only copies, without asking.
+  tree.RefreshContents();
   tree.Rebuild(L"paint", L"Red");
+  ScriptedUser::ClearLog();
+  EXPECT_EQ(PathOf(tree, tree.DropItem(record, ItemAt(tree, L"Metals"))), L"Metals\\Slate");
+  EXPECT_TRUE(ScriptedUser::Log(ShownKind::PopupMenu).empty());
+  EXPECT_EQ(SupportContents(0, "Stone.mlib"), stone);
+
+  // The dragged handle names another item now: the move looks the dragged
+  // definition up by its name and deletes that one only.
+  CLibraryClipRecord moved = record;
+  moved.treeItem = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tree.FindItem(L"Stone", L"Granite\\Grey", false)));
+  ASSERT_NE(moved.treeItem, 0u);
   ScriptedUser::QueueMenuChoice(L"Move Here");
   ScriptedUser::QueueMessageBoxAnswer(IDYES);
-  EXPECT_NE(tree.DropItem(record, ItemAt(tree, L"Metals")), nullptr);
+  EXPECT_EQ(PathOf(tree, tree.DropItem(moved, ItemAt(tree, L"paint"))), L"paint\\Slate");
   EXPECT_EQ(SupportContents(0, "Stone.mlib"),
             (std::vector<std::wstring>{L"Granite\\", L"Granite\\Grey", L"Marble\\", L"Marble\\Polished\\",
                                        L"Marble\\Polished\\Carrara", L"Marble\\Rough\\"}));
-  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Slate"));
-  EXPECT_EQ(SupportContents(0, "paint.mlib"),
-            (std::vector<std::wstring>{L"Red", L"Warm\\", L"Warm\\Orange\\", L"Warm\\Orange\\Deep"}));
+  EXPECT_NE(ItemAt(tree, L"Stone\\Granite\\Grey"), nullptr);
+  EXPECT_EQ(ItemAt(tree, L"Stone\\Slate"), nullptr);
 
   // Dragged definition gone meanwhile: the copy fails, nothing is deleted.
   const CLibraryClipRecord again = RecordOf(tree, ItemAt(tree, L"paint\\Red"));
@@ -717,7 +728,8 @@ TEST_F(LibraryTreeCtrlTest, AMoveAfterARefreshDeletesOnlyTheDraggedDefinition) {
   }
   ScriptedUser::QueueMenuChoice(L"Move Here");
   EXPECT_EQ(tree.DropItem(again, ItemAt(tree, L"Metals")), nullptr);
-  EXPECT_EQ(SupportContents(0, "paint.mlib"), (std::vector<std::wstring>{L"Warm\\", L"Warm\\Orange\\", L"Warm\\Orange\\Deep"}));
+  EXPECT_EQ(SupportContents(0, "paint.mlib"),
+            (std::vector<std::wstring>{L"Slate", L"Warm\\", L"Warm\\Orange\\", L"Warm\\Orange\\Deep"}));
 }
 
 TEST_F(LibraryTreeCtrlTest, HostileClipRecordsChangeNothing) {
@@ -848,6 +860,172 @@ TEST_F(LibraryTreeCtrlTest, DoubleClickWithoutActionsOnlyTellsTheParent) {
     if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
   EXPECT_EQ(codes, std::vector<WPARAM>{6});
   EXPECT_TRUE(ScriptedUser::Log(ShownKind::Dialog).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ label editing
+
+void Type(CEdit* editor, const std::wstring& text) {
+  ::SendMessageW(editor->m_hWnd, EM_SETSEL, 0, -1);
+  for (wchar_t ch : text) ::SendMessageW(editor->m_hWnd, WM_CHAR, ch, 1);
+}
+
+TEST_F(LibraryTreeCtrlTest, EscapeDuringARenameChangesNothingAndEnterRenames) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Slate");
+  const auto before = SupportContents(0, "Stone.mlib");
+  HTREEITEM slate = ItemAt(tree, L"Stone\\Slate");
+  ASSERT_NE(slate, nullptr);
+
+  // Escape as the message loop hands it to the tree, and Escape typed into
+  // the editor itself; a blank name committed with Enter.
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    CEdit* editor = tree.EditLabel(slate);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, way == 2 ? L"   " : L"Basalt");
+    MSG key{editor->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(way == 2 ? VK_RETURN : VK_ESCAPE), 1, 0, {}};
+    if (way == 1)
+      ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    else
+      EXPECT_TRUE(tree.PreTranslateMessage(&key));
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(PathOf(tree, slate), L"Stone\\Slate");
+    EXPECT_EQ(SupportContents(0, "Stone.mlib"), before);
+  }
+
+  // Enter commits; the label shows the trimmed name in its sorted place.
+  CEdit* editor = tree.EditLabel(slate);
+  ASSERT_NE(editor, nullptr);
+  Type(editor, L"  Basalt ");
+  MSG enter{editor->m_hWnd, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+  EXPECT_TRUE(tree.PreTranslateMessage(&enter));
+  EXPECT_EQ(PathOf(tree, slate), L"Stone\\Basalt");
+  EXPECT_EQ(tree.GetItemRecord(slate)->m_name, L"Basalt");
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Basalt"));
+  EXPECT_FALSE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
+  EXPECT_EQ(tree.GetChildItem(ItemAt(tree, L"Stone")), slate);
+
+  // Built-in light kinds are never edited.
+  CLibraryTreeCtrl& lights = MakeTree(2);
+  lights.Rebuild(nullptr, nullptr);
+  EXPECT_EQ(lights.EditLabel(ItemAt(lights, L"Spotlight")), nullptr);
+}
+
+// ------------------------------------------------------------ with the partner list
+
+class LibraryTreeWithListTest : public LibraryTreeCtrlTest {
+ protected:
+  // A tree that leaves definitions to its partner list, as the browsers do.
+  CLibraryTreeCtrl& MakePair() {
+    CLibraryTreeCtrl& tree = MakeTree(0);
+    tree.Helper().m_showDefinitions = false;
+    list_ = std::make_unique<CLibraryListCtrl>(0);
+    EXPECT_TRUE(list_->Create(WS_CHILD | WS_VISIBLE | LVS_EDITLABELS | LVS_SORTASCENDING, RECT{300, 0, 600, 400},
+                              CWnd::FromHandle(parent_), 1300));
+    tree.SetPartnerList(list_.get());
+    return tree;
+  }
+  std::vector<std::wstring> Rows() const {
+    std::vector<std::wstring> rows;
+    for (int row = 0; list_->IsValidRow(row); ++row) rows.emplace_back(list_->GetItemText(row, 0).GetString());
+    return rows;
+  }
+  CLibraryClipRecord RecordOfRow(int row) const {
+    CLibraryClipRecord record;
+    CLibraryClipRecord::Reset(kClipEmpty, record);
+    const CLibraryCtrlItem* held = list_->GetItemRecord(row);
+    EXPECT_NE(held, nullptr);
+    if (held != nullptr)
+      FillClipRecordFromItem(*held, list_->Helper().GetClipItemType(*held), row, list_->m_hWnd, nullptr, record);
+    return record;
+  }
+  int RowOf(const wchar_t* name) const {
+    for (int row = 0; list_->IsValidRow(row); ++row)
+      if (list_->GetItemText(row, 0) == name) return row;
+    return -1;
+  }
+  void TearDown() override {
+    list_.reset();
+    LibraryTreeCtrlTest::TearDown();
+  }
+
+  std::unique_ptr<CLibraryListCtrl> list_;
+};
+
+TEST_F(LibraryTreeWithListTest, SelectingAFolderShowsItInTheList) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakePair();
+  tree.Rebuild(L"Stone", L"Granite\\");
+  EXPECT_EQ(ItemAt(tree, L"Stone\\Granite\\Grey"), nullptr);
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Grey"});
+  tree.SelectItem(ItemAt(tree, L"Stone"));
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Slate"});
+
+  // A refresh keeps the folder and the row.
+  ASSERT_GE(list_->SelectItemByName(L"Slate"), 0);
+  tree.RefreshContents();
+  EXPECT_EQ(Selected(tree), L"Stone");
+  const CLibraryCtrlItem* row = list_->GetSelectedItem();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->m_name, L"Slate");
+}
+
+TEST_F(LibraryTreeWithListTest, MoveFromTheListDeletesTheRowAfterConfirmation) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakePair();
+  tree.Rebuild(L"Stone", L"");
+  ASSERT_EQ(Rows(), std::vector<std::wstring>{L"Slate"});
+  const CLibraryClipRecord record = RecordOfRow(0);
+
+  // Onto its own folder: copy only.
+  ScriptedUser::ClearLog();
+  ScriptedUser::QueueMenuChoice(L"Copy Here");
+  EXPECT_EQ(tree.DropItem(record, ItemAt(tree, L"Stone")), ItemAt(tree, L"Stone"));
+  EXPECT_EQ(Entries(ScriptedUser::Log(ShownKind::PopupMenu).at(0)),
+            (std::vector<std::wstring>{L"Copy Here", L"(Move Here)"}));
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Copy of Slate", L"Slate"}));
+  if (CEdit* editor = list_->GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+
+  // Onto another folder: copied, asked, deleted; the list shows the target
+  // with the moved row selected.
+  tree.SelectItem(ItemAt(tree, L"Stone"));
+  const int slate = RowOf(L"Slate");
+  ASSERT_GE(slate, 0);
+  ScriptedUser::QueueMenuChoice(L"Move Here");
+  ScriptedUser::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(tree.DropItem(RecordOfRow(slate), ItemAt(tree, L"Metals\\Copper")), ItemAt(tree, L"Metals\\Copper"));
+  EXPECT_EQ(Selected(tree), L"Metals\\Copper");
+  EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"Brushed", L"Slate"}));
+  const CLibraryCtrlItem* selected = list_->GetSelectedItem();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->m_name, L"Slate");
+  if (CEdit* editor = list_->GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_FALSE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Copy of Slate"));
+  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Copper\\Slate"));
+}
+
+TEST_F(LibraryTreeWithListTest, AListShowingAnotherFolderLosesNoRowToAMove) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakePair();
+  tree.Rebuild(L"Stone", L"");
+  const CLibraryClipRecord record = RecordOfRow(0);  // Stone\Slate
+  // Between drag and drop the list came to show another folder: its row 0
+  // holds another definition, and the dragged one is not among its rows.
+  tree.SelectItem(ItemAt(tree, L"Stone\\Granite"));
+  ASSERT_EQ(Rows(), std::vector<std::wstring>{L"Grey"});
+  ScriptedUser::ClearLog();
+  ScriptedUser::QueueMenuChoice(L"Move Here");
+  EXPECT_NE(tree.DropItem(record, ItemAt(tree, L"Metals")), nullptr);
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Granite\\Grey"));
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
+  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Slate"));
+  EXPECT_TRUE(ScriptedUser::Log(ShownKind::MessageBox).empty());
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ bool CLibraryTreeCtrl::RenameFolder(CLibraryCtrlItem* record, HTREEITEM item, co
   if (m_partnerList != nullptr && m_partnerList->m_hWnd != nullptr && CTreeCtrl::GetSelectedItem() == item) {
     const CLibraryCtrlItem* row = m_partnerList->GetSelectedItem();
     const LX_wString selected = row != nullptr ? row->m_name : LX_wString();
-    m_partnerList->ShowFolder(*record, selected.IsEmpty() ? nullptr : selected.Array());
+    m_partnerList->ShowFolder(record, selected.IsEmpty() ? nullptr : selected.Array());
   }
   return true;
 }
@@ -569,7 +569,7 @@ HTREEITEM CLibraryTreeCtrl::DropItem(const CLibraryClipRecord& dropped, HTREEITE
     const CLibraryCtrlItem* shown = GetItemRecord(result);
     if (m_partnerList != nullptr && m_partnerList->m_hWnd != nullptr && shown != nullptr &&
         shown->m_kind != CLibraryCtrlItem::definition)
-      m_partnerList->ShowFolder(*shown, nullptr);
+      m_partnerList->ShowFolder(shown, nullptr);
   } else {
     SelectItem(result);
   }

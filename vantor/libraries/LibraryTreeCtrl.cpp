@@ -455,7 +455,7 @@ void CLibraryTreeCtrl::OnSelChanged(NMHDR* notification, LRESULT* result) {
   *result = 0;
   if (m_partnerList == nullptr || m_partnerList->m_hWnd == nullptr) return;
   CLibraryCtrlItem* record = GetItemRecord(tree->itemNew.hItem);
-  if (record != nullptr && record->m_kind != CLibraryCtrlItem::definition) m_partnerList->ShowFolder(*record, nullptr);
+  if (record != nullptr && record->m_kind != CLibraryCtrlItem::definition) m_partnerList->ShowFolder(record, nullptr);
 }
 
 void CLibraryTreeCtrl::OnDeleteItem(NMHDR* notification, LRESULT* result) {
