@@ -68,29 +68,30 @@ class HostProgramLibraryWindowsTest : public QuarnProgramTest<HeadlessTest> {
     return Sql(library,
                "WITH RECURSIVE p(id, path) AS (SELECT id, name FROM folders WHERE parent IS NULL OR parent = 0 "
                "UNION ALL SELECT f.id, p.path || '/' || f.name FROM folders f JOIN p ON f.parent = p.id) "
-               "SELECT p.path || '/' || d.name FROM definitions d JOIN p ON d.folder = p.id WHERE d.name = '" +
+               "SELECT ltrim(p.path || '/' || d.name, '/') FROM definitions d JOIN p ON d.folder = p.id WHERE d.name = '" +
                    name + "' ORDER BY 1");
   }
 };
 
 // The browser of _VantorTest: Red is copied from Paint into Stone, renamed
-// Rust there by its label, dragged onto the Metals folder of the tree and
-// moved there, and chosen; the command prints what the browser returned.
+// Rust there by its label, moved from Stone to the Metals folder and chosen;
+// the command prints what the browser returned. A drag inside the browser
+// is refused, as every drag is while a command runs (the browser is
+// reached through commands only), so the move is a cut and a paste.
 TEST_F(HostProgramLibraryWindowsTest, TheBrowserCopiesRenamesMovesAndChoosesADefinition) {
   fs::create_directories(Path("project"));
   const std::string before = Places(Library(), "Red");
   const QuarnRun run = Run(
-      {}, "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Metals\" Drop "
-          "-_ScriptedUser _Menu \"Move Here\" "
-          "-_ScriptedUser _MessageBox Yes "
+      {}, "-_ScriptedUser _MessageBox Yes "
           "-_ScriptedUser _Dialog 13058 "
           "SelectItem=13129,\"Vantor Materials\\Paint\" SelectItem=13011,\"Red\" Key=13011,Ctrl+C "
           "SelectItem=13129,\"Vantor Materials\\Stone\" Key=13011,Ctrl+V "
-          "SelectItem=13011,\"Red\" EditLabel=13011,\"Rust\" "
-          "DragItem=13011,\"Rust\" "
-          "SelectItem=13129,\"Vantor Materials\\Metals\" SelectItem=13011,\"Rust\" Click=1 _Enter "
+          "SelectItem=13011,\"Red\" EditLabel=13011,\"Rust\" DragItem=13011,\"Rust\" Key=13011,Ctrl+X "
+          "SelectItem=13129,\"Vantor Materials\\Metals\" Key=13011,Ctrl+V "
+          "SelectItem=13011,\"Rust\" Click=1 _Enter "
           "_VantorTest _Enter");
   ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Drag and drop not allowed while in a command\n")) << run.output;
   EXPECT_TRUE(run.Has("Browser returned material: " + Win("libraries/Vantor Materials") + "\\Metals\\Rust\n"))
       << run.output;
   EXPECT_EQ(Places(Library(), "Rust"), "Metals/Rust\n") << run.output;
