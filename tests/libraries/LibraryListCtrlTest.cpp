@@ -1,8 +1,8 @@
 // The library list on real library files: the folder it shows, refreshing
 // and renamed libraries keeping the selection, records that do (not) get a
 // row, its keys, its two menus and what they enable, renaming by label
-// editing, the source of a move when the list changed meanwhile, the
-// double click, and what an empty list paints.
+// editing, copy, cut, paste and duplicate, a read-only library, the double
+// click, and what the list paints.
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 #include <win32/files.h>
@@ -187,6 +187,10 @@ TEST_F(LibraryListCtrlTest, ShowFolderListsTheDefinitionsOfALibraryOrFolder) {
       EXPECT_EQ(record->m_lightType, 18);
     }
   }
+  ASSERT_EQ(list->ShowFolder(&cases[0].place, nullptr), 2);
+  EXPECT_EQ(list->ShowFolder(nullptr, nullptr), -1);
+  EXPECT_EQ(Rows(*list), std::vector<std::wstring>{});
+  EXPECT_TRUE(list->LibraryPath().IsEmpty());
 }
 
 TEST_F(LibraryListCtrlTest, CreatedOrSubclassedTheListIsASingleSelectionList) {
@@ -492,12 +496,12 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
     std::function<void(CLibraryListCtrl&)> act;
   };
   const Case cases[] = {
-      {"delete", [this](CLibraryListCtrl& list) {
+      {"delete", [](CLibraryListCtrl& list) {
          AnswerMessageBox(IDYES);
          EXPECT_FALSE(list.DeleteRow(list.SelectItemByName(L"Red")));
        }},
       {"rename", [this](CLibraryListCtrl& list) { EndLabelEdit(list, list.SelectItemByName(L"Red"), L"Rust"); }},
-      {"new definition", [this](CLibraryListCtrl& list) {
+      {"new definition", [](CLibraryListCtrl& list) {
          AnswerMessageBox(IDOK, L"Vantor Add Definition Error");
          EXPECT_FALSE(list.AddNewDefinition());
        }},
@@ -518,56 +522,113 @@ TEST_F(LibraryListCtrlTest, AReadOnlyLibraryRefusesEditsAndSaysWhy) {
   }
 }
 
-TEST_F(LibraryListCtrlTest, TheSourceOfAMoveIsTheMovedDefinitionOnly) {
+TEST_F(LibraryListCtrlTest, CopyCutPasteAndDuplicateLeaveTheNewRowInEditing) {
   struct Case {
     const char* what;
-    const wchar_t* shownFolder;  // what the list shows at the drop
-    int row;                     // the row the drag started from
-    int answer;
-    bool deleted;
-    std::vector<std::wstring> rows;
+    std::function<void(CLibraryListCtrl&)> act;
+    std::vector<std::wstring> rows;     // the folder shown at the end
+    const wchar_t* editing;             // the row whose label is in editing, or null
+    std::vector<const wchar_t*> there;  // in the library at the end
+    std::vector<const wchar_t*> gone;
+    bool clip;                          // the clipboard offers a clip at the end
   };
+  const CLibraryCtrlItem root = Place();
+  const CLibraryCtrlItem stone = Place(L"Stone");
   const Case cases[] = {
-      {"the row still holds it", nullptr, 0, IDYES, true, {L"Red"}},
-      {"the user keeps it", nullptr, 0, IDNO, false, {L"Blue", L"Red"}},
-      {"rows moved: found by its name", nullptr, 1, IDYES, true, {L"Red"}},
-      {"another folder shown", L"Stone", 0, IDYES, true, {L"Granite", L"Marble"}},
-      {"another folder shown, a row beyond", L"Stone", 7, IDYES, true, {L"Granite", L"Marble"}},
+      {"copy and paste into the same folder",
+       [](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         Key(list, 'V', true);
+       },
+       {L"Blue", L"Copy of Red", L"Red"}, L"Copy of Red", {L"Red", L"Copy of Red"}, {}, true},
+      {"pasting again",
+       [](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         Key(list, 'V', true);
+         Key(list, 'V', true);
+       },
+       {L"Blue", L"Copy (2) of Red", L"Copy of Red", L"Red"}, L"Copy (2) of Red",
+       {L"Red", L"Copy of Red", L"Copy (2) of Red"}, {}, true},
+      {"copy, then paste into another folder",
+       [&stone](CLibraryListCtrl& list) {
+         Key(list, 'C', true);
+         list.ShowFolder(&stone, nullptr);
+         Key(list, 'V', true);
+       },
+       {L"Granite", L"Marble", L"Red"}, L"Red", {L"Red", L"Stone\\Red"}, {}, true},
+      {"cut declined keeps the definition and the clip",
+       [](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDNO);
+         Key(list, 'X', true);
+       },
+       {L"Blue", L"Red"}, nullptr, {L"Red"}, {}, true},
+      {"cut, then paste into another folder",
+       [&stone](CLibraryListCtrl& list) {
+         AnswerMessageBox(IDYES);
+         Key(list, 'X', true);
+         list.ShowFolder(&stone, nullptr);
+         Key(list, 'V', true);
+       },
+       {L"Granite", L"Marble", L"Red"}, L"Red", {L"Stone\\Red"}, {L"Red"}, true},
+      {"duplicate from the row menu",
+       [](CLibraryListCtrl& list) {
+         ScriptedUser::QueueMenuChoice(L"Duplicate");
+         list.ShowContextMenu(list.GetSelectedRow(), CPoint(5, 5));
+       },
+       {L"Blue", L"Copy of Red", L"Red"}, L"Copy of Red", {L"Red", L"Copy of Red"}, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MakeLibrary({L"Red", L"Blue", L"Stone\\Marble", L"Stone\\Granite"});
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
     auto list = MakeList();
-    const CLibraryCtrlItem place = c.shownFolder != nullptr ? Place(c.shownFolder) : Place();
-    ASSERT_EQ(list->ShowFolder(&place, nullptr), 2);
-    // Blue, dragged from row 0 of the root, was copied elsewhere.
-    AnswerMessageBox(c.answer);
-    list->DeleteMovedRow(c.row, Definition(L"", L"Blue"));
-    EXPECT_EQ(InLibrary(L"Blue"), !c.deleted);
-    EXPECT_TRUE(InLibrary(L"Red"));
-    EXPECT_TRUE(InLibrary(L"Stone\\Marble"));
-    EXPECT_TRUE(InLibrary(L"Stone\\Granite"));
-    EXPECT_EQ(Rows(*list), c.rows);
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    c.act(*list);
+    std::vector<std::wstring> rows = Rows(*list);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, c.rows);
+    if (c.editing != nullptr) {
+      EXPECT_EQ(Selected(*list), c.editing);
+      EXPECT_NE(list->GetEditControl(), nullptr);
+      // Escape keeps the proposed name: the definition exists under it.
+      if (CEdit* editor = list->GetEditControl()) {
+        MSG msg{editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) ::DispatchMessageW(&msg);
+      }
+      EXPECT_EQ(Selected(*list), c.editing);
+    } else {
+      EXPECT_EQ(list->GetEditControl(), nullptr);
+    }
+    for (const wchar_t* item : c.there) EXPECT_TRUE(InLibrary(item)) << std::wstring(item).size();
+    for (const wchar_t* item : c.gone) EXPECT_FALSE(InLibrary(item));
+    EXPECT_EQ(CLibraryListCtrl::ClipboardOffersClip(), c.clip);
   }
 }
 
 TEST_F(LibraryListCtrlTest, ADoubleClickTellsTheParentAndEditsOnlyWhenAsked) {
-  auto list = MakeList();
-  list->m_doubleClickActions = false;
-  const CLibraryCtrlItem root = Place();
-  ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
-  recorder_.Clear();
-  NMITEMACTIVATE click{};
-  click.hdr.hwndFrom = list->m_hWnd;
-  click.hdr.idFrom = kListId;
-  click.hdr.code = NM_DBLCLK;
-  click.iItem = list->GetSelectedRow();
-  ::SendMessageW(parent_, WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
-  std::vector<WPARAM> codes;
-  for (const RecordedMessage& m : recorder_.Messages())
-    if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
-  EXPECT_EQ(codes, std::vector<WPARAM>{6});
-  EXPECT_TRUE(Shown(ShownKind::Dialog).empty());
+  for (const bool actions : {false, true}) {
+    SCOPED_TRACE(actions);
+    ScriptedUser::ClearLog();
+    auto list = MakeList();
+    list->m_doubleClickActions = actions;
+    const CLibraryCtrlItem root = Place();
+    ASSERT_EQ(list->ShowFolder(&root, L"Red"), 2);
+    recorder_.Clear();
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = list->m_hWnd;
+    click.hdr.idFrom = kListId;
+    click.hdr.code = NM_DBLCLK;
+    click.iItem = list->GetSelectedRow();
+    ::SendMessageW(parent_, WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
+    std::vector<WPARAM> codes;
+    for (const RecordedMessage& m : recorder_.Messages())
+      if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
+    EXPECT_EQ(codes, std::vector<WPARAM>{6});
+    // The material's editor (not scripted here: cancelled).
+    EXPECT_EQ(Shown(ShownKind::Dialog).size(), actions ? 1u : 0u);
+  }
 }
 
 TEST_F(LibraryListCtrlTest, AnEmptyListSaysWhyCentredInTheWindowColour) {
@@ -637,6 +698,12 @@ TEST_F(LibraryListCtrlTest, RowsArePaintedThroughTheOffScreenPicture) {
   ASSERT_TRUE(list->GetItemRect(0, &blue, LVIR_BOUNDS));
   EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, red.right - 1, red.top + 1), ::GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, blue.right - 2, blue.top + 1), ::GetSysColor(COLOR_WINDOW));
+  // Painting one row again leaves the rest of the window as it was.
+  list->InvalidateRect(&blue, TRUE);
+  list->UpdateWindow();
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, red.right - 1, red.top + 1), ::GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, blue.right - 2, blue.top + 1), ::GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(win32::ReadSurfacePixel(list->m_hWnd, 150, 150), ::GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace

@@ -21,11 +21,13 @@
 #include "VantorTest.h"
 #include "WindowRecorder.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "contentbrowser/VantorContentListDropTarget.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryDefinition.h"
 #include "libraries/LibraryTreeCtrl.h"
+#include "libraries/NewLibraryObjectTypeDlg.h"
 #include "render/DocumentFolderOverride.h"
 #include "render/VantorToolkit.h"
 
@@ -344,6 +346,27 @@ TEST_F(LibraryTreeCtrlTest, ExpandingLoadsOneLevelAhead) {
   EXPECT_EQ(std::count(items.begin(), items.end(), L"paint\\Warm\\Orange"), 1);
 }
 
+TEST_F(LibraryTreeCtrlTest, ItemsAddedBeforeTheirFolderWasReadAreShownOnce) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Granite\\");
+  auto escape = [&tree] {
+    if (CEdit* editor = tree.GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  };
+  HTREEITEM granite = ItemAt(tree, L"Stone\\Granite");
+  ASSERT_TRUE(tree.AddNewItem(granite, CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::folder));
+  escape();
+  ASSERT_TRUE(tree.AddNewItem(ItemAt(tree, L"Stone\\Granite\\New Folder"), CLibraryCtrlItem::definition));
+  escape();
+  SendExpanding(tree, granite);
+  const auto items = Items(tree);
+  EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                          [](const std::wstring& i) { return i.rfind(L"Stone\\Granite\\New Folder\\", 0) == 0; }),
+            2);
+}
+
 TEST_F(LibraryTreeCtrlTest, RefreshKeepsTheSelectionAndShowsWhatChanged) {
   MakeMaterials();
   CLibraryTreeCtrl& tree = MakeTree(0);
@@ -564,6 +587,47 @@ TEST_F(LibraryTreeCtrlTest, MenuCommandsAddAndDelete) {
   lights.Rebuild(nullptr, nullptr);
   EXPECT_FALSE(lights.DeleteItem(ItemAt(lights, L"Spotlight")));
   EXPECT_NE(ItemAt(lights, L"Spotlight"), nullptr);
+}
+
+TEST_F(LibraryTreeCtrlTest, AskingWhatToAddOffersWhatTheCaretAllows) {
+  MakeLibrary(2, "Lamps.llib", {L"Desk"});
+  CLibraryTreeCtrl& lights = MakeTree(2);
+  lights.Rebuild(L"Spotlight", nullptr);
+  ASSERT_EQ(Selected(lights), L"Spotlight");
+  struct Seen {
+    bool folder = true, definition = true, library = false;
+  } seen;
+  auto look = [&seen](HWND dialog) {
+    seen.folder = ::IsWindowEnabled(::GetDlgItem(dialog, CNewLibraryObjectTypeDlg::IDC_FOLDER)) != FALSE;
+    seen.definition = ::IsWindowEnabled(::GetDlgItem(dialog, CNewLibraryObjectTypeDlg::IDC_DEFINITION)) != FALSE;
+    seen.library = ::IsDlgButtonChecked(dialog, CNewLibraryObjectTypeDlg::IDC_LIBRARY) == BST_CHECKED;
+  };
+  ScriptedUser::QueueDialog(
+      headless::DialogScript::ForTemplate(IDD_NEW_LIBRARY_OBJECT_TYPE).Call(look).End(IDCANCEL));
+  EXPECT_FALSE(lights.AddNewItem(ItemAt(lights, L"Spotlight"), 3));
+  EXPECT_FALSE(seen.folder);
+  EXPECT_FALSE(seen.definition);
+  EXPECT_TRUE(seen.library);
+
+  // In a material library every choice is there; the folder is made.
+  MakeMaterials();
+  CLibraryTreeCtrl& materials = MakeTree(0);
+  materials.Rebuild(L"Stone", L"Granite\\");
+  ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(IDD_NEW_LIBRARY_OBJECT_TYPE)
+                                .Call(look)
+                                .Check(CNewLibraryObjectTypeDlg::IDC_FOLDER)
+                                .Click(IDOK));
+  EXPECT_TRUE(materials.AddNewItem(ItemAt(materials, L"Stone\\Granite"), 3));
+  EXPECT_TRUE(seen.folder && seen.definition && !seen.library);
+  EXPECT_EQ(Selected(materials), L"Stone\\Granite\\New Folder");
+  if (CEdit* editor = materials.GetEditControl()) ::SendMessageW(editor->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Granite\\New Folder\\"));
+
+  // A new library is made in the support folder, selected and renaming.
+  EXPECT_TRUE(materials.AddNewItem(TVI_ROOT, CLibraryCtrlItem::library));
+  EXPECT_EQ(Selected(materials), L"New Library");
+  EXPECT_NE(materials.GetEditControl(), nullptr);
+  EXPECT_TRUE(fs::exists(Support("New Library.mlib")));
 }
 
 // ------------------------------------------------------------ renaming
@@ -820,6 +884,23 @@ TEST_F(LibraryTreeCtrlTest, ADropFromElsewhereCopiesWithoutAsking) {
   EXPECT_TRUE(Has(SupportContents(0, "Stone.mlib"), L"Slate"));
 }
 
+TEST_F(LibraryTreeCtrlTest, TheLibraryControlsDropTargetHandsItsRecordToTheTree) {
+  MakeMaterials();
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Slate");
+  ASSERT_TRUE(CopyClipRecordToClipboard(RecordOf(tree, ItemAt(tree, L"Stone\\Slate"))));
+  COleDataObject data;
+  ASSERT_TRUE(data.AttachClipboard());
+  CVantorContentListDropTarget target(false);
+  ASSERT_TRUE(target.ReadDropData(&data));
+  ScriptedUser::QueueMenuChoice(L"Copy Here");
+  EXPECT_TRUE(target.DropOnLibraryTree(&tree, ItemAt(tree, L"Metals")));
+  EXPECT_TRUE(Has(SupportContents(0, "Metals.mlib"), L"Slate"));
+  // Nothing to drop on: nothing copied.
+  EXPECT_FALSE(target.DropOnLibraryTree(&tree, nullptr));
+  EXPECT_FALSE(target.DropOnLibraryTree(nullptr, ItemAt(tree, L"Metals")));
+}
+
 // ------------------------------------------------------------ keys and double clicks
 
 TEST_F(LibraryTreeCtrlTest, KeysActOnlyWhereTheyApply) {
@@ -860,6 +941,25 @@ TEST_F(LibraryTreeCtrlTest, DoubleClickWithoutActionsOnlyTellsTheParent) {
     if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage()) codes.push_back(m.wParam);
   EXPECT_EQ(codes, std::vector<WPARAM>{6});
   EXPECT_TRUE(ScriptedUser::Log(ShownKind::Dialog).empty());
+
+  // With its actions a folder is left to the control (expanding) and a
+  // definition opens its editor before the parent hears of it.
+  tree.m_doubleClickActions = true;
+  const auto before = SupportContents(0, "Stone.mlib");
+  for (const wchar_t* item : {L"Stone\\Granite", L"Stone\\Slate"}) {
+    SCOPED_TRACE(win32::ToUtf8(item));
+    tree.SelectItem(ItemAt(tree, item));
+    recorder_.Clear();
+    ScriptedUser::ClearLog();
+    ::SendMessageW(parent_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    codes.clear();
+    for (const RecordedMessage& m : recorder_.Messages())
+      if (m.window == parent_ && m.message == RegisterLibraryCtrlMessage() && m.wParam == 6) codes.push_back(m.wParam);
+    const bool definition = std::wstring(item) == L"Stone\\Slate";
+    EXPECT_EQ(codes.size(), definition ? 1u : 0u);
+    EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(), definition ? 1u : 0u);
+  }
+  EXPECT_EQ(SupportContents(0, "Stone.mlib"), before);
 }
 
 }  // namespace

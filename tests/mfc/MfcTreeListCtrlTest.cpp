@@ -261,6 +261,27 @@ TEST_F(MfcTreeListCtrl, EnsureVisibleExpandsAndScrollsJustEnough) {
   EXPECT_EQ(tree_.HitTest(CPoint(5, h)), nullptr);
 }
 
+TEST_F(MfcTreeListCtrl, ClosedAncestorsOpenWithTheirNotifications) {
+  HTREEITEM stone = tree_.InsertItem(L"Stone");
+  HTREEITEM marble = tree_.InsertItem(L"Marble", stone);
+  HTREEITEM polished = tree_.InsertItem(L"Polished", marble);
+  parent_.notes.clear();
+  ASSERT_TRUE(tree_.SelectItem(polished));
+  const auto expanding = parent_.Of(TVN_ITEMEXPANDING);
+  ASSERT_EQ(expanding.size(), 2u);
+  EXPECT_EQ(expanding[0].newItem, stone);
+  EXPECT_EQ(expanding[1].newItem, marble);
+  EXPECT_EQ(expanding[0].action, static_cast<UINT>(TVE_EXPAND));
+  EXPECT_EQ(parent_.Of(TVN_ITEMEXPANDED).size(), 2u);
+  // Open already: nothing more to tell.
+  parent_.notes.clear();
+  ASSERT_TRUE(tree_.EnsureVisible(polished));
+  EXPECT_TRUE(parent_.Of(TVN_ITEMEXPANDING).empty());
+  ASSERT_TRUE(tree_.Expand(stone, TVE_COLLAPSE));
+  ASSERT_EQ(parent_.Of(TVN_ITEMEXPANDING).size(), 1u);
+  EXPECT_EQ(parent_.Of(TVN_ITEMEXPANDING)[0].action, static_cast<UINT>(TVE_COLLAPSE));
+}
+
 TEST_F(MfcTreeListCtrl, ListItemsAndSelectionNotifications) {
   EXPECT_EQ(list_.InsertItem(0, L"Red"), 0);
   EXPECT_EQ(list_.InsertItem(1, L"Blue", 3), 1);

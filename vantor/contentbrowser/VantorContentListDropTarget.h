@@ -34,9 +34,9 @@ class CVantorContentListDropTarget : public CVantorDropTarget {
   bool DropOnLayer(int layerIndex) override;
   // Library items never drop on a content list.
   bool DropOnContentList(CVantorContentListCtrl* list) override;
-  // Not yet: the library tree and preview pane take drops when their own
-  // drag and drop comes.
+  // CLibraryTreeCtrl::DropItem: true when it answers an item.
   bool DropOnLibraryTree(CLibraryTreeCtrl* tree, HTREEITEM item) override;
+  // Not yet: the preview pane takes drops when its own drag and drop comes.
   bool DropOnPreview(CStaticPreviewWnd* preview, int slot) override;
   bool DropOnObject(const CQuarnObject* object) override;
   bool DropPlantOnView(CQuarnView* view, int x, int y) override;

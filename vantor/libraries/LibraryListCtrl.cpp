@@ -88,16 +88,19 @@ void CLibraryListCtrl::ApplyStyle() {
 
 // ---- The folder shown
 
-int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* record, const wchar_t* nameToSelect) {
+int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* shown, const wchar_t* nameToSelect) {
+  // The record may be one the list is about to free (a row's, or one the
+  // caller keeps elsewhere): work on a copy.
+  const CLibraryCtrlItem record(shown != nullptr ? *shown : m_currentFolder);
   DeleteAllRows();
   m_libraryName.Empty();
   m_libraryPath.Empty();
   m_folder.Empty();
-  if (record == nullptr) return -1;
+  if (shown == nullptr) return -1;
 
-  const LX_wString libraryName = record->m_libraryName;
-  const LX_wString libraryPath = record->GetLibraryPath(true);
-  const LX_wString folder = FolderWithBackslash(record->GetFolderPath(true));
+  const LX_wString libraryName = record.m_libraryName;
+  const LX_wString libraryPath = record.GetLibraryPath(true);
+  const LX_wString folder = FolderWithBackslash(record.GetFolderPath(true));
   if (libraryName.IsEmpty() || libraryPath.IsEmpty()) return -1;
 
   LX_ClassArray<LX_wString> names;
@@ -107,7 +110,7 @@ int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* record, const wchar_t* 
   m_libraryName = libraryName;
   m_libraryPath = libraryPath;
   m_folder = folder;
-  if (record != &m_currentFolder) m_currentFolder = *record;
+  m_currentFolder = record;
 
   const bool select = nameToSelect != nullptr && *nameToSelect != 0;
   const LX_wString wanted(select ? nameToSelect : L"");
@@ -123,10 +126,9 @@ int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* record, const wchar_t* 
 }
 
 void CLibraryListCtrl::RefreshList() {
-  const CLibraryCtrlItem folder(m_currentFolder);
   const CLibraryCtrlItem* selected = GetSelectedItem();
   const LX_wString name = selected != nullptr ? selected->m_name : LX_wString();
-  ShowFolder(&folder, name);
+  ShowFolder(&m_currentFolder, name);
 }
 
 void CLibraryListCtrl::UpdateLibrary(const CLibraryCtrlItem& record) {
@@ -296,14 +298,6 @@ bool CLibraryListCtrl::DeleteRow(int row) {
 bool CLibraryListCtrl::DeleteSelectedItem() {
   const int row = GetSelectedRow();
   return row >= 0 && DeleteRow(row);
-}
-
-bool CLibraryListCtrl::DeleteMovedRow(int row, const CLibraryCtrlItem& moved) {
-  const CLibraryCtrlItem* record = GetItemRecord(row);
-  if (record == nullptr || !SameLibraryItem(*record, moved)) row = FindRowOfRecord(moved);
-  if (row >= 0) return DeleteRow(row);
-  CLibraryCtrlItem deleted(moved);
-  return deleted.m_kind == CLibraryCtrlItem::definition && m_helper.DeleteItem(this, deleted);
 }
 
 int CLibraryListCtrl::CopySelectedItem() {
@@ -641,6 +635,8 @@ void CLibraryListCtrl::OnPaint() {
     CPaintDC paint(this);
     CRect header;
     const CRect area = PaintArea(&header);
+    // Only the part that needs painting is drawn off screen and copied.
+    paint.IntersectClipRect(&update);
     if (!header.IsRectEmpty()) paint.ExcludeClipRect(&header);
     CMemDC dc(&paint);
     CRect fill;

@@ -50,8 +50,8 @@ class CLibraryListCtrl : public CListCtrl {
   // Fills the list with the definitions of a library's root or a folder
   // (the record of a library or folder); the row named name (without
   // regard to case) is selected when given. The number of rows, or a
-  // negative value when the folder cannot be read (the list is then empty
-  // and names no folder).
+  // negative value for no record or a folder that cannot be read (the list
+  // is then empty and names no folder).
   int ShowFolder(const CLibraryCtrlItem* record, const wchar_t* nameToSelect);
   // Shows the same folder again, keeping the selected definition selected
   // while it exists.
@@ -109,11 +109,6 @@ class CLibraryListCtrl : public CListCtrl {
   // user declined or the delete failed.
   bool DeleteRow(int row);
   bool DeleteSelectedItem();
-  // The source of a move: deletes the definition moved away from row (with
-  // the confirmation). The row is used only while it still holds that
-  // definition; otherwise its row is looked up, and when no row shows it
-  // the definition is deleted from its library without touching a row.
-  bool DeleteMovedRow(int row, const CLibraryCtrlItem& moved);
   // The selected definition on the clipboard; its row, or -1.
   int CopySelectedItem();
   // Copy, then delete with the confirmation (declining keeps the row and

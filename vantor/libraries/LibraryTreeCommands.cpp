@@ -6,7 +6,8 @@
 
 #include <QuarnSdk.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <cstdint>
 
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorLocalize.h"
@@ -573,7 +574,8 @@ HTREEITEM CLibraryTreeCtrl::DropItem(const CLibraryClipRecord& dropped, HTREEITE
   } else {
     SelectItem(result);
   }
-  if (sourceTree != nullptr && m_helper.m_showDefinitions) EditLabel(result);
+  // The new definition comes up renaming where the tree shows it.
+  if (m_helper.m_showDefinitions) EditLabel(result);
   if (sourceList != nullptr && handedBack != nullptr && ::IsWindow(sourceList->m_hWnd)) {
     const int row = sourceList->SelectItemRecord(*handedBack);
     if (row >= 0) {

@@ -181,22 +181,34 @@ void CLibraryTreeCtrl::LoadChildren(HTREEITEM item, CLibraryCtrlItem* record, co
   const LX_wString libraryName = record->m_libraryName;
   const LX_wString target(targetPath != nullptr ? targetPath : L"");
 
+  // An item may be there already: one an operation added before its
+  // parent was first read.
+  auto shown = [this, item](int kind, const LX_wString& name) {
+    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
+      const CLibraryCtrlItem* held = GetItemRecord(child);
+      if (held != nullptr && held->m_kind == kind && held->m_name.EqualNoCase(name)) return child;
+    }
+    return static_cast<HTREEITEM>(nullptr);
+  };
   for (const LX_wString& name : folders) {
     if (name.IsEmpty()) continue;
-    auto* child = new CLibraryCtrlItem(CLibraryCtrlItem::folder, folder, name);
-    child->m_libraryPath = libraryPath;
-    child->m_libraryName = libraryName;
-    HTREEITEM childItem = InsertItemRecord(item, false, false, false, child);
-    if (childItem == nullptr) continue;
+    HTREEITEM childItem = shown(CLibraryCtrlItem::folder, name);
+    if (childItem == nullptr) {
+      auto* child = new CLibraryCtrlItem(CLibraryCtrlItem::folder, folder, name);
+      child->m_libraryPath = libraryPath;
+      child->m_libraryName = libraryName;
+      childItem = InsertItemRecord(item, false, false, false, child);
+      if (childItem == nullptr) continue;
+    }
     const LX_wString own = path + name + L"\\";
     if (!target.IsEmpty() && StartsWithNoCase(target, own)) {
-      LoadChildren(childItem, child, target);
+      LoadChildren(childItem, GetItemRecord(childItem), target);
       Expand(childItem, TVE_EXPAND);
       if (target.EqualNoCase(own)) SelectItem(childItem);
     }
   }
   for (const LX_wString& name : definitions) {
-    if (name.IsEmpty()) continue;
+    if (name.IsEmpty() || shown(CLibraryCtrlItem::definition, name) != nullptr) continue;
     auto* child = new CLibraryCtrlItem(CLibraryCtrlItem::definition, folder, name);
     child->m_libraryPath = libraryPath;
     child->m_libraryName = libraryName;

@@ -169,6 +169,22 @@ void EnsureVisible(HWND window, TreeState& s, uint32_t id) {
   Top(window, s, static_cast<int>(rows.size()));
 }
 
+BOOL Expand(HWND window, TreeState& s, UINT code, HTREEITEM handle);
+
+// Opens the item's closed ancestors from the top down, telling the parent
+// of each as a click on its button would (it may load their children);
+// answers whether the item is still there.
+bool OpenAncestors(HWND window, TreeState& s, uint32_t id) {
+  std::vector<uint32_t> closed;
+  for (uint32_t up = s.nodes.at(id).parent; up != 0; up = s.nodes.at(up).parent)
+    if (!Expanded(s, up)) closed.insert(closed.begin(), up);
+  for (uint32_t up : closed) {
+    if (!IsWindow(window) || s.nodes.count(up) == 0) break;
+    Expand(window, s, TVE_EXPAND, ToHandle(up));
+  }
+  return IsWindow(window) && s.nodes.count(id) != 0;
+}
+
 // Ends the open label edit: the parent gets TVN_ENDLABELEDIT with the
 // editor's text (null when cancelled) and decides whether it becomes the
 // label; then the editor goes.
@@ -202,6 +218,7 @@ HWND EditLabel(HWND window, TreeState& s, uint32_t id) {
   if (id == 0) return nullptr;
   if (s.editor != nullptr) EndEdit(window, s, false, false);
   if (!IsWindow(window) || s.nodes.count(id) == 0 || s.editor != nullptr) return nullptr;
+  if (!OpenAncestors(window, s, id) || s.editor != nullptr) return nullptr;
   EnsureVisible(window, s, id);
   const std::vector<Row> rows = Rows(s);
   const int row = RowOf(rows, id);
@@ -563,7 +580,10 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       BOOL ok = TRUE;
       switch (wParam) {
         case TVGN_CARET:
-          if (id != 0) EnsureVisible(window, s, id);
+          if (id != 0) {
+            if (!OpenAncestors(window, s, id)) return FALSE;
+            EnsureVisible(window, s, id);
+          }
           ok = MoveCaret(window, s, id, TVC_UNKNOWN);
           break;
         case TVGN_DROPHILITE: s.dropHilite = id; break;
@@ -599,7 +619,7 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
     }
     case TVM_ENSUREVISIBLE: {
       const uint32_t id = Find(s, reinterpret_cast<HTREEITEM>(lParam));
-      if (id == 0) return FALSE;
+      if (id == 0 || !OpenAncestors(window, s, id)) return FALSE;
       EnsureVisible(window, s, id);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;

@@ -672,8 +672,9 @@ typedef struct tagTVHITTESTINFO {
 // TVN_SELCHANGING (answer TRUE to keep the old caret), TVN_SELCHANGED,
 // TVN_DELETEITEM (itemOld: the item going, with its lParam),
 // TVN_ITEMEXPANDING (before the item opens or closes, on every TVM_EXPAND
-// that changes it: the parent may insert its children then, or answer TRUE
-// to keep it as it is), TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
+// that changes it and for each closed ancestor that TVM_ENSUREVISIBLE,
+// TVM_SELECTITEM (caret) or TVM_EDITLABEL opens: the parent may insert its
+// children then, or answer TRUE to keep it as it is), TVN_ITEMEXPANDED and TVN_BEGINDRAG / TVN_BEGINRDRAG go to the parent with
 // this record. A drag begins when the mouse, pressed on an item, moves by
 // SM_CXDRAG / SM_CYDRAG or more with its button down (WM_MOUSEMOVE); itemNew
 // is the item and ptDrag where the button went down.
