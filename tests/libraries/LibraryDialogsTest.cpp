@@ -311,6 +311,35 @@ TEST_F(LibraryDialogsTest, BrowserSplittersAreClampedAndRemembered) {
   EXPECT_EQ(saved, height);
 }
 
+// A plant browser keeps its preview mode: reopened after switching to
+// wireframe previews, it opens in wireframe.
+TEST_F(LibraryDialogsTest, PlantBrowserReopensInTheModeLeft) {
+  int opened = 0, reopened = 0;
+  RunBrowser(L"", L"", [&](DialogScript& s) {
+    s.Call([&](HWND dialog) {
+      CVantorModalLibBrowserDlg& browser = Browser(dialog);
+      opened = browser.m_tree.Helper().GetPlantPreviewMode();
+      EXPECT_TRUE(browser.m_tree.SetPlantPreviewMode(1));
+    });
+    s.Click(IDCANCEL);
+  }, 1);
+  int saved = 0;
+  EXPECT_TRUE(Profile().LoadProfileInt(Section(L"CVantorModalLibBrowserDlg_1"), L"Plant preview display mode", &saved));
+  EXPECT_EQ(saved, 1);
+  RunBrowser(L"", L"", [&](DialogScript& s) {
+    s.Call([&](HWND dialog) {
+      CVantorModalLibBrowserDlg& browser = Browser(dialog);
+      reopened = browser.m_tree.Helper().GetPlantPreviewMode();
+      wchar_t text[64] = {};
+      ::GetWindowTextW(dialog, text, 64);
+      EXPECT_STREQ(text, L"Vantor Plants");
+    });
+    s.Click(IDCANCEL);
+  }, 1);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(reopened, 1);
+}
+
 // The name dialog opens its tree at the proposed place, follows the tree
 // with the place and name fields, and hands back the place chosen there.
 TEST_F(LibraryDialogsTest, NameDialogChoosesThePlaceInItsTree) {
