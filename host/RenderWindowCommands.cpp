@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <cwctype>
@@ -383,6 +384,46 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
       if (mark > 0) App().Print(L"  [%s] %s\n", mark == 1 ? L" " : mark == 2 ? L"x" : L"-", text.c_str());
       else App().Print(L"  %s\n", text.c_str());
     }
+    return;
+  }
+  if (win32::EqualNoCase(className, WC_LISTVIEWW)) {
+    // The rows, the selected ones marked.
+    const int count = static_cast<int>(::SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+    App().Print(L"Read %s: %d items\n", name.c_str(), std::max(0, count));
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[1024] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 1024;
+      ::SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      const bool selected = (::SendMessageW(control, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
+                             LVIS_SELECTED) != 0;
+      App().Print(L"  %s%s\n", text, selected ? L" (selected)" : L"");
+    }
+    return;
+  }
+  if (win32::EqualNoCase(className, WC_TREEVIEWW)) {
+    // The items a person sees: those whose parents are open, indented by
+    // level, the selected one marked.
+    std::vector<std::wstring> rows;
+    const auto caret = static_cast<LPARAM>(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    std::function<void(LPARAM, int)> walk = [&](LPARAM item, int level) {
+      for (; item != 0; item = ::SendMessageW(control, TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+        wchar_t text[1024] = {};
+        TVITEMW info{};
+        info.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_STATE;
+        info.hItem = reinterpret_cast<HTREEITEM>(item);
+        info.stateMask = TVIS_EXPANDED;
+        info.pszText = text;
+        info.cchTextMax = 1024;
+        ::SendMessageW(control, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+        rows.push_back(std::wstring(static_cast<size_t>(2 * level), L' ') + text + (item == caret ? L" (selected)" : L""));
+        if (info.state & TVIS_EXPANDED) walk(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_CHILD, item), level + 1);
+      }
+    };
+    walk(::SendMessageW(control, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0);
+    App().Print(L"Read %s: %d items shown\n", name.c_str(), static_cast<int>(rows.size()));
+    for (const std::wstring& row : rows) App().Print(L"  %s\n", row.c_str());
     return;
   }
   std::wstring text = WindowText(control);

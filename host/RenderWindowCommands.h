@@ -34,7 +34,8 @@
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
-//            items)
+//            items; a list view's rows and a tree view's open items,
+//            the selected ones marked "(selected)")
 //            Tree and list views, an item named by its path of labels in
 //            a tree ("Stone\Marble\Polished", its closed items opened on
 //            the way) or its row's label in a list:

@@ -35,6 +35,21 @@ TEST_F(HostProgramMaterialEditorTest, TheEditorOpensOnLibraryMaterialsAndEndsAsT
   EXPECT_NE(run.output.find("Log: nothing was shown.", escaped), std::string::npos) << run.output;
 }
 
+// The editor's procedure tree takes the tree words of a dialog script: it
+// is read, a key is pressed in it, and an item it does not hold is a script
+// error the log shows.
+TEST_F(HostProgramMaterialEditorTest, ItsTreeTakesTheTreeWordsOfADialogScript) {
+  const QuarnRun run = Run({"-c",
+                            "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                            "-_ScriptedUser _Dialog 104 Read=1237 Key=1237,Ctrl+C SelectItem=1237,\"Base\\Nope\" "
+                            "Click=1 _Enter _VantorTestMaterialEditor \"Vantor Materials\" \"Paint\\Red\" "
+                            "-_ScriptedUser _Log"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 1237: 0 items shown")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Script error: tree 1237 has no item \"Base\"")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Dialog 104 \"Material Editor\" -> 1")) << run.output;
+}
+
 TEST_F(HostProgramMaterialEditorTest, AnEmptyNameFailsWithoutTheEditor) {
   const QuarnRun run = Run({"-c", "_VantorTestMaterialEditor \"Vantor Materials\" \"\" -_ScriptedUser _Log"});
   EXPECT_NE(run.exit_code, 0) << run.output;

@@ -1073,6 +1073,13 @@ TEST_F(LibraryTreeWithListTest, SelectingAFolderShowsItInTheList) {
   const CLibraryCtrlItem* row = list_->GetSelectedItem();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->m_name, L"Slate");
+
+  // With no library left, the list shows nothing either.
+  for (const char* file : {"Stone.mlib", "Metals.mlib", "paint.mlib"}) fs::remove(Support(file));
+  App().Toolkit()->EmptyCachedLists();
+  tree.RefreshContents();
+  EXPECT_TRUE(Roots(tree).empty());
+  EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(LibraryTreeWithListTest, MoveFromTheListDeletesTheRowAfterConfirmation) {

@@ -358,10 +358,14 @@ bool CLibraryListCtrl::RenameRow(int row, const wchar_t* text) {
   CLibraryCtrlItem renamed(*record);
   const CLibraryCtrlItem before(*record);
   if (!m_helper.RenameDefinition(renamed, this, text)) return false;
-  // The row that named the definition before takes its new name.
+  // The row that named the definition before takes its new name, and shows
+  // it as the definition has it (trimmed), not as typed.
   const CLibraryCtrlItem* now = GetItemRecord(row);
   if (now == nullptr || !SameLibraryItem(*now, before)) row = FindRowOfRecord(before);
-  if (CLibraryCtrlItem* item = GetItemRecord(row)) *item = renamed;
+  if (CLibraryCtrlItem* item = GetItemRecord(row)) {
+    *item = renamed;
+    SetItemText(row, 0, renamed.m_name);
+  }
   return true;
 }
 
@@ -401,14 +405,12 @@ void CLibraryListCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* result) { *result = 0; 
 
 void CLibraryListCtrl::OnEndLabelEdit(NMHDR* notification, LRESULT* result) {
   const auto* info = reinterpret_cast<NMLVDISPINFO*>(notification);
+  // The control never takes the typed text as the label: a rename sets the
+  // label of its row itself (RenameRow).
   *result = FALSE;
   if (m_cancelEdit || info->item.pszText == nullptr || info->item.pszText[0] == 0) return;
-  const int row = info->item.iItem;
-  if (GetItemRecord(row) == nullptr) return;
-  if (!RenameRow(row, info->item.pszText)) return;
-  // The label shows the name as the definition has it (trimmed), not as
-  // typed; the control keeps the label the list set.
-  if (const CLibraryCtrlItem* renamed = GetItemRecord(row)) SetItemText(row, 0, renamed->m_name);
+  if (GetItemRecord(info->item.iItem) == nullptr) return;
+  RenameRow(info->item.iItem, info->item.pszText);
 }
 
 void CLibraryListCtrl::OnDblClk(NMHDR* notification, LRESULT* result) {

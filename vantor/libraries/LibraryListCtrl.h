@@ -126,7 +126,8 @@ class CLibraryListCtrl : public CListCtrl {
   bool EditRowOnDoubleClick(int row);
   bool AssignSelectedMaterial();
   // Renames the row's definition (the helper validates and shows its
-  // messages); true when renamed.
+  // messages; a name with "\" or "/" is refused here) and relabels its row;
+  // true when renamed.
   bool RenameRow(int row, const wchar_t* text);
   // Starts label editing on the row (selected and made visible).
   bool StartRename(int row);

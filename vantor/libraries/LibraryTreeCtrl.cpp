@@ -153,6 +153,9 @@ void CLibraryTreeCtrl::Rebuild(const wchar_t* library, const wchar_t* targetPath
     LoadChildrenOfChildren(item);
   }
   if (CTreeCtrl::GetSelectedItem() == nullptr && GetRootItem() != nullptr) SelectItem(GetRootItem());
+  // With no library left the list shows nothing of what was there.
+  if (CTreeCtrl::GetSelectedItem() == nullptr && m_partnerList != nullptr && m_partnerList->m_hWnd != nullptr)
+    m_partnerList->ShowFolder(nullptr, nullptr);
 }
 
 void CLibraryTreeCtrl::LoadChildren(HTREEITEM item, CLibraryCtrlItem* record, const wchar_t* targetPath) {
