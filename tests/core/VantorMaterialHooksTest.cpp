@@ -36,6 +36,7 @@ class VantorMaterialHooksTest : public VantorTest {
     library.SetName(m_library.c_str());
     ASSERT_EQ(library.Create(0), 1);
     ASSERT_EQ(library.CreateFolder(L"Walls\\"), 0);
+    ASSERT_EQ(library.CreateFolder(L"Woods\\"), 0);
     COx3Material brick;
     brick.SetColor(0.7f, 0.3f, 0.2f);
     brick.SetSpecularReflection(0.2f);
@@ -145,7 +146,7 @@ TEST_F(VantorMaterialHooksTest, OverwriteWarningShowsThePathAndSavesAsAnotherNam
   EXPECT_EQ(caption, L"Save Material Name");
   EXPECT_STREQ(library, L"Stone");
   EXPECT_STREQ(item, L"Walls\\Old Brick");
-  EXPECT_STREQ(file, L"");
+  EXPECT_EQ(std::wstring(file.Array()), m_library);   // chosen in the name dialog's tree
 
   // Save As, then Cancel in the name dialog: Cancel, nothing written back.
   Queue(DialogScript::ForTemplate(13041).Click(COverwriteLibraryObjectWarningDlg::IDC_SAVE_AS));
@@ -207,8 +208,9 @@ TEST_F(VantorMaterialHooksTest, NameDialogRefusesBadNamesAndSplitsThePlace) {
     EXPECT_STREQ(item, r.ok ? L"Walls\\Brick" : L"Walls\\New");
   }
 
-  // The library stays the one given, a name or a path; only the folder is
-  // split off the place. One that cannot be opened is refused.
+  // The library stays the one given, a name or a path, while it names the
+  // library chosen in the tree. One that is not there leaves the tree at
+  // the first library, which the place then names.
   const std::wstring stonePath = m_library.substr(0, m_library.size() - 5);
   const struct {
     const wchar_t* library;
@@ -220,7 +222,7 @@ TEST_F(VantorMaterialHooksTest, NameDialogRefusesBadNamesAndSplitsThePlace) {
       {stonePath.c_str(), L"Walls\\Pine", stonePath.c_str(), L"Walls\\Oak"},
       {stonePath.c_str(), L"Pine", stonePath.c_str(), L"Oak"},
       {m_library.c_str(), L"Walls\\Pine", m_library.c_str(), L"Walls\\Oak"},
-      {L"Nowhere", L"Walls\\Pine", nullptr, nullptr},
+      {L"Nowhere", L"Walls\\Pine", L"Stone", L"Walls\\Oak"},
   };
   for (const auto& p : places) {
     SCOPED_TRACE(win32::ToUtf8(p.library));
@@ -256,7 +258,7 @@ TEST_F(VantorMaterialHooksTest, LibraryBrowserHandsBackTheItemItStartsAt) {
   LX_wString library = m_library.c_str(), item = L"Walls\\Brick";
   EXPECT_TRUE(ShowModalLibBrowser(nullptr, library, 0, true, item));
   EXPECT_EQ(caption, L"Vantor Materials");
-  EXPECT_STREQ(library, L"Stone");
+  EXPECT_EQ(std::wstring(library.Array()), m_library.substr(0, m_library.size() - 5));
   EXPECT_STREQ(item, L"Walls\\Brick");
 
   // An item the library does not hold is no choice: the browser asks for
@@ -304,7 +306,8 @@ TEST_F(VantorMaterialHooksTest, AssigningMarksTheBakedTexturesOfTheMaterialsObje
   material.SetLibrary(m_library.c_str());
   ASSERT_TRUE(Raytrace()->OnAssignMaterial(Host().MainWnd(), material));
   EXPECT_TRUE(IsVantorPlugInUuid(material.MaterialPlugInUuid()));
-  EXPECT_STREQ(material.Library(), L"Stone");
+  // The browser names the library by its path.
+  EXPECT_EQ(std::wstring(material.Library()), m_library.substr(0, m_library.size() - 5));
   EXPECT_TRUE(baked[0]->m_bNeedsRebake);
   EXPECT_FALSE(baked[1]->m_bNeedsRebake);
 }

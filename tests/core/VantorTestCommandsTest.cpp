@@ -4,6 +4,7 @@
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
+#include <win32/scripted_user.h>
 
 #include <dlfcn.h>
 
@@ -75,11 +76,17 @@ TEST_F(VantorTestCommandsTest, TheTestCommandsAreRegisteredInTheirOrderAsHostTes
 TEST_F(VantorTestCommandsTest, CommandsWaitingForTheirFeaturesSaySoAndFail) {
   for (const wchar_t* script :
        {L"_VantorTestDisplayDecals", L"_VantorTestSetLightSourceGlow", L"_VantorTestDontShadowLightSource",
-        L"_VantorTestDecalSettings", L"_VantorTestMatImport", L"_VantorTestMatExport", L"_VantorTest _Enter"}) {
+        L"_VantorTestDecalSettings", L"_VantorTestMatImport", L"_VantorTestMatExport"}) {
     Host().ClearCommandHistory();
     EXPECT_FALSE(Run(script)) << script;
     EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << script;
   }
+  // The library browser test runs the browser; cancelled, it fails.
+  Host().ClearCommandHistory();
+  headless::ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(13058).Click(IDCANCEL));
+  EXPECT_FALSE(Run(L"_VantorTest _Enter"));
+  EXPECT_FALSE(HistoryHas(L"not available"));
+  EXPECT_EQ(headless::ScriptedUser::Log(headless::ShownKind::Dialog).size(), 1u);
   // An empty name fails before the editor is asked for.
   Host().ClearCommandHistory();
   EXPECT_FALSE(Run(L"_VantorTestMaterialEditor Library \"\""));

@@ -133,14 +133,17 @@ TEST_F(HostProgramMaterialsTest, AssignEditAndNewThroughTheMaterialPageRenderAnd
 TEST_F(HostProgramMaterialsTest, TheOverwriteAnswerDecidesWhatTheEditSaves) {
   const QuarnRun scene = Run({"scene.qs"});
   ASSERT_EQ(scene.exit_code, 0) << scene.output;
+  // The browser names the library it hands back by its path.
+  const std::string red = "\"Paint\\Red\" in \"" + Win("project/Vantor Materials") + "\"";
+  const std::string brick = "\"Paint\\Brick\" in \"" + Win("project/Vantor Materials") + "\"";
   const struct {
     const char* answer;
     const char* material;   // the crate's material afterwards
     const char* definitions;
   } cases[] = {
-      {"Click=6", "\"Paint\\Red\" in \"Vantor Materials\"", ""},
-      {"Click=13092 _Enter -_ScriptedUser _Dialog 13040 SetText=13099,\"Brick.MLIB\" Click=1",
-       "\"Paint\\Brick\" in \"Vantor Materials\"", "Brick\n"},
+      {"Click=6", red.c_str(), ""},
+      {"Click=13092 _Enter -_ScriptedUser _Dialog 13040 SetText=13099,\"Brick.MLIB\" Click=1", brick.c_str(),
+       "Brick\n"},
       {"Click=7", nullptr, ""},
       {"End=2", nullptr, ""},
       {"End=3", nullptr, ""},
@@ -162,7 +165,7 @@ TEST_F(HostProgramMaterialsTest, TheOverwriteAnswerDecidesWhatTheEditSaves) {
       EXPECT_TRUE(run.Has("Vantor materials updated")) << run.output;
     } else {
       EXPECT_TRUE(run.Has("The material was not changed.")) << run.output;
-      EXPECT_TRUE(run.Has("Material: \"Paint\\Red\" in \"Vantor Materials\"")) << run.output;
+      EXPECT_TRUE(run.Has("Material: " + red)) << run.output;
     }
     if (*c.definitions != 0) {
       EXPECT_NE(Definitions(Library()).find(c.definitions), std::string::npos);

@@ -11,6 +11,7 @@
 #include "core/VantorPlugIn.h"
 #include "libraries/LibraryFiles.h"
 #include "libraries/VantorMaterialEditor.h"
+#include "libraries/VantorModalLibBrowserDlg.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorToolkit.h"
@@ -287,11 +288,14 @@ CQuarnCommand::result CCommandTestVantorGlobalReflectedEnv::RunCommand(const CQu
   }
 }
 
-// The library browser test: the mode and double-click choices are kept for
-// the process; the browser itself is not built yet.
+// The library browser test: the mode and double-click choices and the last
+// library and item chosen of each kind are kept for the process; the
+// browser starts at the last choice of its kind.
 CQuarnCommand::result CCommandVantorTest::RunCommand(const CQuarnCommandContext&) {
   static bool browseMaterials = true;
   static bool editOnDoubleClick = true;
+  static LX_wString lastLibrary[2];
+  static LX_wString lastItem[2];
   const CQuarnCommandOptionValue modes[] = {CQuarnCommandOptionValue(L"Materials"), CQuarnCommandOptionValue(L"Plants")};
   const CQuarnCommandOptionValue clicks[] = {CQuarnCommandOptionValue(L"Edit"), CQuarnCommandOptionValue(L"Return")};
   for (;;) {
@@ -309,7 +313,14 @@ CQuarnCommand::result CCommandVantorTest::RunCommand(const CQuarnCommandContext&
       continue;
     }
     if (r != CQuarnGet::nothing) return GetterResult(r);
-    return NotAvailable(L"The library browser");
+    const int kind = browseMaterials ? 0 : 1;
+    LX_wString library = lastLibrary[kind], item = lastItem[kind];
+    if (!ShowModalLibBrowser(nullptr, library, kind, !editOnDoubleClick, item)) return failure;
+    lastLibrary[kind] = library;
+    lastItem[kind] = item;
+    QuarnApp().Print(browseMaterials ? L"Browser returned material: %s\\%s\n" : L"Browser returned plant: %s\\%s\n",
+                     library.Array(), item.Array());
+    return success;
   }
 }
 

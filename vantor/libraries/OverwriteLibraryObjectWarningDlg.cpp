@@ -97,10 +97,13 @@ int ShowOverwriteLibraryObjectWarning(LX_wString& library, int contentType, LX_w
   CLibraryNameDialog names(IDD_LIBRARY_NAME, main, nameType, library, itemPath);
   names.m_saveMode = true;
   if (names.DoModal() != IDOK) return 2;
+  // Without a library chosen there is no place to save in: that is no
+  // answer to act on.
+  const wchar_t* file = names.GetSelectedLibraryFile();
+  if (file == nullptr || *file == 0) return 2;
   library = names.m_library;
   itemPath = names.m_itemPath;
-  const wchar_t* file = names.GetSelectedLibraryFile();
-  libraryFile = file != nullptr ? file : L"";
+  libraryFile = file;
   return 1;
 }
 

@@ -115,12 +115,28 @@ int CVantorOxDoc::SyncChange(int result, bool updateOthers) {
 
 // ---- Library callbacks
 
+namespace {
+
+// The browser hands back the library's file path. A path too long for the
+// engine's buffer would arrive cut short and name another file: the
+// library's name (its file title) goes instead, found on the search path.
+void CopyChosenLibrary(wchar_t* buffer, size_t size, const LX_wString& library) {
+  std::wstring text = library.Array();
+  if (text.size() >= size) {
+    const size_t slash = text.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) text.erase(0, slash + 1);
+  }
+  CopyWideString(buffer, size, text.c_str());
+}
+
+}  // namespace
+
 int CVantorOxDoc::UIMaterialLibrary(HWND parent, wchar_t* name, wchar_t* library) {
   if (name == nullptr || library == nullptr) return 0;
   LX_wString chosenLibrary = library, chosenName = name;
   if (!ShowModalLibBrowser(parent, chosenLibrary, 0, true, chosenName)) return 0;
   CopyWideString(name, 512, chosenName);
-  CopyWideString(library, 260, chosenLibrary);
+  CopyChosenLibrary(library, 260, chosenLibrary);
   return 1;
 }
 
@@ -129,7 +145,7 @@ int CVantorOxDoc::UIPlantLibrary(HWND parent, wchar_t* name, wchar_t* library) {
   LX_wString chosenLibrary = library, chosenName = name;
   if (!ShowModalLibBrowser(parent, chosenLibrary, 1, true, chosenName)) return 0;
   CopyWideString(name, 512, chosenName);
-  CopyWideString(library, 260, chosenLibrary);
+  CopyChosenLibrary(library, 260, chosenLibrary);
   return 1;
 }
 

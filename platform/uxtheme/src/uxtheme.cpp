@@ -12,14 +12,16 @@ struct Theme {
   std::wstring themeClass;  // upper case
 };
 
+// Plain statics: the library is loaded and freed at run time, and state
+// allocated for the life of the process would be lost when it is freed.
 std::mutex& Mutex() {
-  static auto* mutex = new std::mutex();
-  return *mutex;
+  static std::mutex mutex;
+  return mutex;
 }
 
 std::set<Theme*>& Open() {
-  static auto* open = new std::set<Theme*>();
-  return *open;
+  static std::set<Theme*> open;
+  return open;
 }
 
 std::atomic<DWORD> g_properties{STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT};

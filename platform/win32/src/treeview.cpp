@@ -696,7 +696,8 @@ LRESULT Handle(HWND window, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
       key.wVKey = static_cast<WORD>(wParam);
       key.flags = static_cast<UINT>(lParam);
       NotifyParent(window, key.hdr);
-      return 0;
+      // F1 still asks for help.
+      return IsWindow(window) ? DefWindowProcW(window, message, wParam, lParam) : 0;
     }
     case WM_DESTROY:
       // The editor goes with the tree, ending no edit.
