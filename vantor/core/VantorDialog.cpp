@@ -35,3 +35,17 @@ BOOL CVantorDialog::OnInitDialog() {
   }
   return TRUE;
 }
+
+void CVantorDialog::DrawDragRect(const CRect* rect) {
+  CClientDC dc(this);
+  const CSize edge(2, 2);
+  const bool drawn = !m_drawnDragRect.IsRectEmpty();
+  if (rect != nullptr)
+    dc.DrawDragRect(rect, edge, drawn ? &m_drawnDragRect : nullptr, edge);
+  else if (drawn)
+    dc.DrawDragRect(&m_drawnDragRect, CSize(0, 0), &m_drawnDragRect, edge);
+  if (rect != nullptr)
+    m_drawnDragRect = *rect;
+  else
+    m_drawnDragRect.SetRectEmpty();
+}

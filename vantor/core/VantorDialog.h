@@ -23,7 +23,13 @@ class CVantorDialog : public CQuarnDialog {
   HICON Icon() const { return m_hIcon; }
 
  protected:
+  // Draws a splitter's tracking rectangle over the dialog (its last one
+  // erased, as the two are drawn inverted), or only erases the last one
+  // for null.
+  void DrawDragRect(const CRect* rect);
+
   HICON m_hIcon = nullptr;
+  CRect m_drawnDragRect;  // the tracking rectangle as drawn last (empty: none)
 
   DECLARE_MESSAGE_MAP()
 };

@@ -713,3 +713,12 @@ LRESULT CLibraryCtrlHelper::OnRegisteredMessage(CLibraryCtrlItem* selected, LPAR
   }
   return 0;
 }
+
+bool CLibraryCtrlHelper::EndLabelEditOnKey(const MSG& message, CEdit* editor, bool& cancel) {
+  if (editor == nullptr || message.message != WM_KEYDOWN) return false;
+  if (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN) return false;
+  cancel = message.wParam == VK_ESCAPE;
+  editor->DestroyWindow();
+  cancel = false;
+  return true;
+}

@@ -92,6 +92,11 @@ class CLibraryCtrlHelper {
   // Material", "New Material(1)", ... free in its root. False, with no
   // message, when the library can be neither found nor made, or does not
   // open.
+  // Escape and Enter belong to a control's open label editor: Escape closes
+  // it without renaming (cancel is set while it closes), Enter closes it
+  // and renames. True when the key was taken.
+  static bool EndLabelEditOnKey(const MSG& message, CEdit* editor, bool& cancel);
+
   static bool ProposeNewUserDefinition(LX_wString& libraryPath, LX_wString& libraryName,
                                        const CLibraryCtrlHelper& helper, LX_wString& definitionName);
 

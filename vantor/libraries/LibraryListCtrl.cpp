@@ -434,18 +434,7 @@ void CLibraryListCtrl::OnBeginDrag(NMHDR* notification, LRESULT* result) {
 // ---- Keys
 
 BOOL CLibraryListCtrl::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN)) {
-    if (CEdit* editor = GetEditControl()) {
-      if (pMsg->wParam == VK_ESCAPE) {
-        m_cancelEdit = true;
-        editor->DestroyWindow();
-        m_cancelEdit = false;
-      } else {
-        editor->DestroyWindow();
-      }
-      return TRUE;
-    }
-  }
+  if (CLibraryCtrlHelper::EndLabelEditOnKey(*pMsg, GetEditControl(), m_cancelEdit)) return TRUE;
   return CListCtrl::PreTranslateMessage(pMsg);
 }
 

@@ -303,20 +303,6 @@ LRESULT CLibraryNameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   return result;
 }
 
-void CLibraryNameDialog::DrawDragRect(const CRect* rect) {
-  CClientDC dc(this);
-  const CSize edge(2, 2);
-  const bool drawn = !m_drawnDragRect.IsRectEmpty();
-  if (rect != nullptr)
-    dc.DrawDragRect(rect, edge, drawn ? &m_drawnDragRect : nullptr, edge);
-  else if (drawn)
-    dc.DrawDragRect(&m_drawnDragRect, CSize(0, 0), &m_drawnDragRect, edge);
-  if (rect != nullptr)
-    m_drawnDragRect = *rect;
-  else
-    m_drawnDragRect.SetRectEmpty();
-}
-
 BOOL CLibraryNameDialog::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   CPoint point;
   ::GetCursorPos(&point);

@@ -82,7 +82,6 @@ class CLibraryNameDialog : public CVantorDialog {
   void LayoutControls();
   void PostPreviewSize();
   CRect ChildRect(const CWnd& child) const;
-  void DrawDragRect(const CRect* rect);
   bool ProfileSection(CString& section, CQuarnProfileContext*& profile) const;
 
   // The reference to the selected library that goes back (see m_library).
@@ -90,7 +89,6 @@ class CLibraryNameDialog : public CVantorDialog {
 
   LX_wString m_givenLibrary;  // the library proposed by the caller
   LX_wString m_selectedFile;  // GetSelectedLibraryFile's text
-  CRect m_drawnDragRect;
 };
 
 // The dialog for a new material in save mode over the parent (the host's

@@ -402,18 +402,7 @@ void CLibraryTreeCtrl::SetFolderOfChildren(HTREEITEM item, const LX_wString& fol
 // Escape and Enter belong to an open label editor: Escape closes it
 // without renaming, Enter closes it and renames.
 BOOL CLibraryTreeCtrl::PreTranslateMessage(MSG* message) {
-  if (message->message == WM_KEYDOWN && (message->wParam == VK_ESCAPE || message->wParam == VK_RETURN)) {
-    if (CEdit* editor = GetEditControl()) {
-      if (message->wParam == VK_ESCAPE) {
-        m_cancelEdit = true;
-        editor->DestroyWindow();
-        m_cancelEdit = false;
-      } else {
-        editor->DestroyWindow();
-      }
-      return TRUE;
-    }
-  }
+  if (CLibraryCtrlHelper::EndLabelEditOnKey(*message, GetEditControl(), m_cancelEdit)) return TRUE;
   return CTreeCtrl::PreTranslateMessage(message);
 }
 

@@ -439,20 +439,6 @@ LRESULT CVantorModalLibBrowserDlg::WindowProc(UINT message, WPARAM wParam, LPARA
   return result;
 }
 
-void CVantorModalLibBrowserDlg::DrawDragRect(const CRect* rect) {
-  CClientDC dc(this);
-  const CSize edge(2, 2);
-  const bool drawn = !m_drawnDragRect.IsRectEmpty();
-  if (rect != nullptr)
-    dc.DrawDragRect(rect, edge, drawn ? &m_drawnDragRect : nullptr, edge);
-  else if (drawn)
-    dc.DrawDragRect(&m_drawnDragRect, CSize(0, 0), &m_drawnDragRect, edge);
-  if (rect != nullptr)
-    m_drawnDragRect = *rect;
-  else
-    m_drawnDragRect.SetRectEmpty();
-}
-
 BOOL CVantorModalLibBrowserDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   CPoint point;
   ::GetCursorPos(&point);

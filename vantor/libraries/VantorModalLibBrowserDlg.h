@@ -110,11 +110,7 @@ class CVantorModalLibBrowserDlg : public CVantorDialog {
   void PostPreviewSize();
   // A child's rectangle in client coordinates.
   CRect ChildRect(const CWnd& child) const;
-  // The drag rectangle on screen: drawn, moved or (null) erased.
-  void DrawDragRect(const CRect* rect);
-
   CToolTipCtrl m_toolTips;
-  CRect m_drawnDragRect;  // the drag rectangle as drawn last (empty: none)
 };
 
 // Runs the browser over the parent (the host's main window for null; false
