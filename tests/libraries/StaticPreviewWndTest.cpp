@@ -3,6 +3,7 @@
 // click, context menu), the codes that keep shortcuts in step with library
 // changes, and the shortcut sets kept by pane-set id.
 #include <QuarnSdk.h>
+#include <quarn/QuarnUiOptionsListCtrl.h>
 #include <win32/gdi_text.h>
 #include <win32/scripted_user.h>
 
@@ -146,6 +147,15 @@ TEST_F(StaticPreviewWndTest, HiddenShortcutsShowTheArrowButtonAndItsMenu) {
   arrow->GetWindowRect(&button);
   strip->ScreenToClient(&button);
   EXPECT_EQ(button, CRect(140 - strip->ArrowWidth(), 0, 140, 40));
+  // Its width is taken from the host's item font: a line of it high, and
+  // at least two ">" of it wide.
+  {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CFont* old = dc.SelectObject(QuarnUiPaintManager().GetItemControlFont(false, true, false, false));
+    EXPECT_EQ(strip->ArrowWidth(), std::max<int>(dc.GetTextExtent(L"OK").cy, 2 * dc.GetTextExtent(L">").cx));
+    dc.SelectObject(old);
+  }
   // The button's area hits no pane.
   EXPECT_EQ(strip->HitTestPane(CPoint(135, 20)), -1);
   EXPECT_EQ(strip->HitTestPane(CPoint(100, 20)), 2);

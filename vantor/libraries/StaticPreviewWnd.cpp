@@ -1,6 +1,7 @@
 #include "StaticPreviewWnd.h"
 
 #include <QuarnSdk.h>
+#include <quarn/QuarnUiOptionsListCtrl.h>
 
 #include <algorithm>
 
@@ -73,7 +74,18 @@ END_MESSAGE_MAP()
 
 // The host gives no item control font here, so the ">" button keeps the
 // width it has without one.
-CStaticPreviewWnd::CStaticPreviewWnd() = default;
+CStaticPreviewWnd::CStaticPreviewWnd() {
+  // The overflow button is as wide as a line of the host's item font is
+  // high, and at least two ">" of it wide; without the font it keeps 13.
+  CFont* font = QuarnUiPaintManager().GetItemControlFont(false, true, false, QuarnUiScaleLocalizedFonts());
+  CDC dc;
+  if (font == nullptr || !dc.CreateCompatibleDC(nullptr)) return;
+  CFont* old = dc.SelectObject(font);
+  const CSize ok = dc.GetTextExtent(LocalizeString(L"OK", 1566));
+  const CSize arrow = dc.GetTextExtent(L">");
+  dc.SelectObject(old);
+  m_arrowWidth = std::max(static_cast<int>(ok.cy), 2 * static_cast<int>(arrow.cx));
+}
 
 CStaticPreviewWnd::~CStaticPreviewWnd() {
   if (m_hWnd != nullptr) DestroyWindow();

@@ -55,6 +55,29 @@ COLORREF CQuarnUiPaintManager::ColorWindow() const { return ::GetSysColor(COLOR_
 COLORREF CQuarnUiPaintManager::ColorWindowText() const { return ::GetSysColor(COLOR_WINDOWTEXT); }
 COLORREF CQuarnUiPaintManager::ColorGrayText() const { return ::GetSysColor(COLOR_GRAYTEXT); }
 
+CQuarnUiPaintManager::~CQuarnUiPaintManager() {
+  for (auto& forms : m_made)
+    for (HFONT font : forms)
+      if (font != nullptr) ::DeleteObject(font);
+}
+
+CFont* CQuarnUiPaintManager::GetItemControlFont(bool bold, bool, bool underline, bool) {
+  HFONT plain = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (!bold && !underline) return CFont::FromHandle(plain);
+  HFONT& made = m_made[bold ? 1 : 0][underline ? 1 : 0];
+  if (made == nullptr) {
+    LOGFONTW log{};
+    if (::GetObjectW(plain, sizeof(log), &log) == 0) return nullptr;
+    if (bold) log.lfWeight = FW_BOLD;
+    log.lfUnderline = underline ? TRUE : FALSE;
+    made = ::CreateFontIndirectW(&log);
+    if (made == nullptr) return nullptr;
+  }
+  return CFont::FromHandle(made);
+}
+
+bool QuarnUiScaleLocalizedFonts() { return false; }
+
 CQuarnUiPaintManager& QuarnUiPaintManager() {
   static CQuarnUiPaintManager manager;
   return manager;

@@ -58,15 +58,33 @@
 class CQuarnUiOptionsListCtrl;
 class CQuarnUiOptionsListCtrlItem;
 
-// The host's paint manager: the colours of its user interface.
+// The host's paint manager: the colours and fonts of its user interface.
 class CQuarnUiPaintManager {
  public:
+  CQuarnUiPaintManager() = default;
+  ~CQuarnUiPaintManager();
+  CQuarnUiPaintManager(const CQuarnUiPaintManager&) = delete;
+  CQuarnUiPaintManager& operator=(const CQuarnUiPaintManager&) = delete;
+
   COLORREF ColorButtonFace() const;
   COLORREF ColorWindow() const;
   COLORREF ColorWindowText() const;
   COLORREF ColorGrayText() const;
+
+  // The font of the host's item controls (lists, trees, buttons), bold or
+  // underlined when asked; localized and scaled are the user-interface
+  // language's forms, which here are the plain font. Owned by the manager;
+  // null when the font cannot be made.
+  CFont* GetItemControlFont(bool bold, bool localized, bool underline, bool scaled);
+
+ private:
+  HFONT m_made[2][2] = {};  // bold, underlined forms made on first use
 };
 CQuarnUiPaintManager& QuarnUiPaintManager();
+
+// Whether the host scales its localised fonts to the display; it does not
+// here.
+bool QuarnUiScaleLocalizedFonts();
 
 struct CQuarnUiOptionsListCtrlNotification {
   int m_event_code = 0;
