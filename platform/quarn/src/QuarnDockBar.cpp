@@ -6,9 +6,9 @@
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnProfileContext.h"
 
-IMPLEMENT_DYNAMIC(CQuarnUiDockBar, CWnd)
+IMPLEMENT_DYNAMIC(CQuarnUiDockBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CQuarnUiDockBar, CWnd)
+BEGIN_MESSAGE_MAP(CQuarnUiDockBar, CControlBar)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
