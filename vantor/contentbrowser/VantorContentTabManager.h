@@ -5,6 +5,7 @@
 // shows the kind (one bar may show several kinds).
 #pragma once
 
+#include <lattix/wstring.h>
 #include <windows.h>
 
 class CVantorControlBar;
@@ -15,6 +16,13 @@ class CVantorContentTab {
 
   int m_nKind = 0;
   int m_nListMode = 3;                       // the list's view mode (3: list)
+  // Where the kind's content list was: the location's item type (-1 at
+  // the top level), name, folder, library path and library name.
+  int m_nType = -1;
+  LX_wString m_sName;
+  LX_wString m_sFolder;
+  LX_wString m_sLibraryPath;
+  LX_wString m_sLibraryName;
   CVantorControlBar* m_pControlBar = nullptr;  // not owned
 };
 
