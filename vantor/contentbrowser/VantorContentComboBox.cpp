@@ -123,10 +123,7 @@ void CVantorContentListCtrl::FillFolderCombo(const CVantorContentListCtrlData* l
   auto* root = new CVantorContentListCtrlData(CVantorContentListCtrlData::TypeOfKind(m_nContentKind, 0));
   root->m_nIndent = 1;
   const int rootIndex = combo->AddEntry(LocalizeString(L"Vantor Libraries", 333), root);
-  if (location == nullptr) {
-    combo->SetCurSel(rootIndex);
-    return;
-  }
+  if (location == nullptr) combo->SetCurSel(rootIndex);
 
   int chosen = -1;
   for (const CVantorContentListCtrlData& library : m_Libraries) {
@@ -135,7 +132,8 @@ void CVantorContentListCtrl::FillFolderCombo(const CVantorContentListCtrlData* l
     entry->m_nIndent = 2;
     const int index = combo->AddEntry(library.m_sName, entry);
     if (index < 0) continue;
-    if (chosen >= 0 || !library.m_sLibraryPath.EqualNoCase(location->m_sLibraryPath)) continue;
+    if (location == nullptr || chosen >= 0 || !library.m_sLibraryPath.EqualNoCase(location->m_sLibraryPath))
+      continue;
     chosen = index;
     if (location->m_sFolder.IsEmpty()) continue;
     LX_wString path;
@@ -156,5 +154,5 @@ void CVantorContentListCtrl::FillFolderCombo(const CVantorContentListCtrlData* l
       if (at >= 0) chosen = at;
     }
   }
-  combo->SetCurSel(chosen);
+  if (location != nullptr) combo->SetCurSel(chosen);
 }
