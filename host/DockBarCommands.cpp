@@ -118,32 +118,43 @@ CQuarnCommand::result ControlBarsCommand(const CQuarnCommandContext&) {
   return CQuarnCommand::success;
 }
 
-CQuarnCommand::result ActOnDockBar() {
+namespace {
+
+// The person's acts on a bar, for the command or the user action named.
+CQuarnCommand::result ActOnBar(const wchar_t* name) {
   const auto target = NextWord();
-  if (!target) return NoInput(L"ScriptedUser");
+  if (!target) return NoInput(name);
   headless::DialogScript script;
   if (const CQuarnCommand::result r = ReadDialogActions(script); r != CQuarnCommand::success) return r;
   CQuarnUiDockBar* bar = FindBar(target->text);
-  if (bar == nullptr) return Refuse(L"ScriptedUser", L"there is no dock bar \"" + target->text + L"\"");
+  if (bar == nullptr) return Refuse(name, L"there is no dock bar \"" + target->text + L"\"");
   const HWND window = bar->GetSafeHwnd();
-  if (!bar->IsVisible()) return Refuse(L"ScriptedUser", L"the dock bar \"" + target->text + L"\" is hidden");
+  if (!bar->IsVisible()) return Refuse(name, L"the dock bar \"" + target->text + L"\" is hidden");
   for (const headless::UserAction& action : script.actions)
     if (action.kind == headless::UserAction::Kind::End || action.kind == headless::UserAction::Kind::Page)
-      return Refuse(L"ScriptedUser", L"End and Page act on dialogs, not on dock bars");
+      return Refuse(name, L"End and Page act on dialogs, not on dock bars");
   // The host's own loop: each message meets the windows' PreTranslateMessage
   // on its way, and the bars update their controls when the queue is idle.
   headless::ModalLoop loop;
   loop.preTranslate = [](MSG& msg) { return CWnd::WalkPreTranslateTree(nullptr, &msg) != FALSE; };
   loop.idle = [] { QuarnApp().QuarnUiDockBarManager().UpdateDockBars(); };
   for (const headless::UserAction& action : script.actions) {
-    if (!::IsWindow(window)) return Refuse(L"ScriptedUser", L"the dock bar \"" + target->text + L"\" is gone");
+    if (!::IsWindow(window)) return Refuse(name, L"the dock bar \"" + target->text + L"\" is gone");
     if (!headless::ScriptedUser::Perform(window, action, loop)) {
       const std::vector<headless::Shown> errors = headless::ScriptedUser::Log(headless::ShownKind::ScriptError);
-      return Refuse(L"ScriptedUser", errors.empty() ? L"an action on the dock bar could not be done" : errors.back().text);
+      return Refuse(name, errors.empty() ? L"an action on the dock bar could not be done" : errors.back().text);
     }
   }
   loop.idle();
   return CQuarnCommand::success;
+}
+
+}  // namespace
+
+CQuarnCommand::result ActOnDockBar() { return ActOnBar(L"ScriptedUser"); }
+
+void AddDockBarActions() {
+  QuarnApp().RegisterScriptUserAction(L"Bar", [] { return ActOnBar(L"Bar") == CQuarnCommand::success; });
 }
 
 }  // namespace quarnhost

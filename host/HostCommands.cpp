@@ -990,6 +990,7 @@ void AddHostCommands() {
   if (added) return;
   added = true;
   AddUserActions();
+  AddDockBarActions();
   struct Entry {
     const wchar_t* name;
     const char* id;

@@ -221,6 +221,9 @@ int RunQuarnProgram(int argc, char** argv) {
   // The render windows close as their Close command would, while the
   // plug-ins that made them are still there.
   CloseRenderWindows();
+  // The main window closes: the dock bars' windows go with it, before the
+  // plug-ins save their profiles.
+  app.QuarnUiDockBarManager().DestroyDockBars();
   const LX_UUID current = app.GetDefaultRenderApp();
   if (LX_UuidIsNotNil(current)) app.ProfileContext().SaveProfileUuid(L"Options", L"Current Renderer", current);
   app.UnloadPlugIns();

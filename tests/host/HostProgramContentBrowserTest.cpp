@@ -81,12 +81,12 @@ TEST_F(HostProgramContentBrowserTest, TheMaterialsBarIsUsedInPlaceAndComesBackWh
       "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
       "_VantorMaterials "
       "-_ControlBars _Enter "
-      "-_ScriptedUser _Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" Read=13011 _Enter "
+      "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" Read=13011 _Enter "
       "-_ScriptedUser _Drag View=Perspective 80,60 Drop "
-      "-_ScriptedUser _Bar Vantor DragItem=13011,\"Red\" _Enter "
-      "-_ScriptedUser _Bar Vantor Click=13061 Read=13129 _Enter "
+      "_Bar Vantor DragItem=13011,\"Red\" _Enter "
+      "_Bar Vantor Click=13061 Read=13129 _Enter "
       "-_VantorRenderTo _File \"red.png\" 160 120 "
-      "-_ScriptedUser _Bar Vantor Click=13079 _Enter "
+      "_Bar Vantor Click=13079 _Enter "
       "-_ControlBars Vantor Right _Enter");
   ASSERT_EQ(first.exit_code, 0) << first.output;
   const std::vector<std::string> bars = BarLines(first);
@@ -136,11 +136,11 @@ TEST_F(HostProgramContentBrowserTest, TheControlBarCommandAndALightDraggedFromTh
       "-_VantorControlBar _Plant=_Hidden _Enter "
       "-_ControlBars _Enter "
       "-_VantorControlBar _Light=_Visible _Enter "
-      "-_ScriptedUser _Bar Vantor Read=13129 _Enter "
+      "_Bar Vantor Read=13129 _Enter "
       "-_VantorControlBar _Environment=_Visible _Enter "
       "-_VantorControlBar _Light=_Visible _Enter "
       "-_ScriptedUser _Drag View=Top 80,60 Drop "
-      "-_ScriptedUser _Bar Vantor DragItem=13129,\"Spotlight\" _Enter "
+      "_Bar Vantor DragItem=13129,\"Spotlight\" _Enter "
       "_Wait 600 Name=Dropped 4,-5,8 0,0,0 _Enter "
       "-_ControlBars _Enter");
   ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -166,8 +166,9 @@ TEST_F(HostProgramContentBrowserTest, UnknownBarsAndChangesAreRefused) {
       {"-_ControlBars Vantor Sideways _Enter", "\"Sideways\" is none of Show, Hide"},
       {"-_ControlBars Vantor Float=1 _Enter", "\"Float=1\" is none of Show, Hide"},
       {"-_ScriptedUser _Bar Nowhere Click=1 _Enter", "there is no dock bar \"Nowhere\""},
-      {"-_ScriptedUser _Bar Vantor End=1 _Enter", "End and Page act on dialogs"},
-      {"-_ScriptedUser _Bar Vantor Click=4242 _Enter", "no control 4242"},
+      {"_Bar Nowhere Click=1 _Enter", "Bar: there is no dock bar \"Nowhere\""},
+      {"_Bar Vantor End=1 _Enter", "End and Page act on dialogs"},
+      {"_Bar Vantor Click=4242 _Enter", "no control 4242"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commands);

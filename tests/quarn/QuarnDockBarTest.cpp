@@ -168,3 +168,16 @@ TEST_F(QuarnDockBarTest, ADamagedKeptStateFloatsTheBar) {
   EXPECT_EQ(Rect(bar).left, 11);
   delete bar;
 }
+
+TEST_F(QuarnDockBarTest, ClosingTheHostDestroysTheBarsWindowsAndKeepsTheirObjects) {
+  IdBar* first = Make(LX_CreateUuid());
+  IdBar* second = Make(LX_CreateUuid());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const HWND windows[] = {first->GetSafeHwnd(), second->GetSafeHwnd()};
+  Bars().DestroyDockBars();
+  EXPECT_TRUE(Bars().DockBars().empty());
+  for (HWND window : windows) EXPECT_FALSE(::IsWindow(window));
+  delete first;
+  delete second;
+}

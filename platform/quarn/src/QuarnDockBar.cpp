@@ -130,6 +130,15 @@ bool CQuarnUiDockBarManager::DockDockBar(CQuarnUiDockBar* bar, DWORD side) {
   return true;
 }
 
+void CQuarnUiDockBarManager::DestroyDockBars() {
+  // A bar's window leaves the list as it goes.
+  while (!m_bars.empty()) {
+    CQuarnUiDockBar* bar = m_bars.back();
+    if (IsLive(bar)) bar->DestroyWindow();
+    Forget(bar);
+  }
+}
+
 void CQuarnUiDockBarManager::UpdateDockBars() {
   CWnd* target = QuarnApp().MainFrame();
   // A bar's update may close a bar: the list is taken first and each bar

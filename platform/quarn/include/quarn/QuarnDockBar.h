@@ -113,6 +113,10 @@ class CQuarnUiDockBarManager {
 
   // The live bars, oldest first.
   const std::vector<CQuarnUiDockBar*>& DockBars() const { return m_bars; }
+  // The host closes: every live bar's window is destroyed, newest first,
+  // as the main window's closing destroys them before the plug-ins save
+  // their profiles and unload. The bar objects stay their plug-ins'.
+  void DestroyDockBars();
   // Runs each visible bar's idle update against the main window.
   void UpdateDockBars();
 
