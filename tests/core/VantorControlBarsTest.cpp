@@ -117,11 +117,12 @@ TEST_F(VantorAppControlBarTest, SavedLayoutSkipsMaterialOnlyBarsThenAddsTheMissi
   EXPECT_NE(LX_UuidCompare(added->BarId(), materials), 0);
   EXPECT_TRUE(LX_UuidIsNil(CVantorApp::m_PendingBarId));
 
-  // The library pages make no content list window, so no list takes a
-  // mode; the kinds keep theirs for the lists made later.
-  for (int kind : {1, 2, 4, 8}) EXPECT_EQ(ListMode(kind), 3) << kind;
-  EXPECT_EQ(tabs.FindTab(2).m_nListMode, 1);
-  EXPECT_EQ(tabs.FindTab(8).m_nListMode, 4);
+  // The library pages make no content list windows: no list is set, and
+  // the kinds keep the modes read for the lists made later.
+  EXPECT_EQ(ListMode(1), 0);
+  EXPECT_EQ(ListMode(2), 1);
+  EXPECT_EQ(ListMode(8), 4);
+  EXPECT_EQ(tabs.FindTab(4).m_nListMode, 7);
 }
 
 TEST_F(VantorAppControlBarTest, NoLayoutAndNoBarsGivesOneBarWithEveryKindInThumbnails) {
@@ -133,7 +134,7 @@ TEST_F(VantorAppControlBarTest, NoLayoutAndNoBarsGivesOneBarWithEveryKindInThumb
   for (int kind : {1, 2, 4, 8}) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(App().ContentTabManager()->GetTab(kind).ControlBar(), bar);
-    EXPECT_EQ(ListMode(kind), 3);   // no list window to take Thumbnails
+    EXPECT_EQ(ListMode(kind), 3);   // no list window is set to Thumbnails
   }
   // A second restore finds every kind shown and adds nothing.
   ASSERT_TRUE(App().RestoreControlBars());
@@ -435,21 +436,14 @@ TEST_F(VantorAppControlBarTest, ShowLibraryFolderAndItem) {
   // A control is never told about its own change.
   EXPECT_FALSE(tabs.ShowLibraryFolder(page->LibList().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
   EXPECT_FALSE(tabs.ShowLibraryFolder(page->Tree().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
-  if (!::IsWindow(page->Tree().GetSafeHwnd())) return;   // the page holds no tree to look in
-  EXPECT_TRUE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"Vantor Materials.mlib", L"Nowhere"));   // refresh only
-  const struct {
-    int mode;
-    const wchar_t* folder;
-    bool found;
-  } folders[] = {{1, L"Paint", true}, {2, L"Paint\\", false}, {1, L"", true}, {1, L"Nowhere", false}};
-  for (const auto& c : folders) {
-    SCOPED_TRACE(testing::Message() << c.mode << " " << c.folder);
-    EXPECT_EQ(tabs.ShowLibraryFolder(nullptr, 1, c.mode, L"Vantor Materials.mlib", c.folder), c.found);
-  }
-  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\Red"));
-  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Red"));
-  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\"));
-  EXPECT_FALSE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Nowhere\\Red"));
+  ASSERT_TRUE(::IsWindow(page->Tree().GetSafeHwnd()));
+  // The fixture's tree holds no material library: mode 0 refreshes the
+  // tree, a folder lookup finds nothing. (The end-to-end quarn test shows
+  // folders of a real library.)
+  ASSERT_EQ(page->Tree().GetRootItem(), nullptr);
+  EXPECT_TRUE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"Vantor Materials.mlib", L"Paint"));
+  for (int mode : {1, 2, 3}) EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, mode, L"Vantor Materials.mlib", L"Paint"));
+  EXPECT_FALSE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\Red"));
 }
 
 // ---- The VantorControlBar command

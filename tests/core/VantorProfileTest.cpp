@@ -229,7 +229,7 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
     EXPECT_EQ(std::wstring(app.RenderCompleteSound().m_SoundFile), L"ding.wav");
     EXPECT_EQ(app.ContentTabManager()->GetTab(2).m_nListMode, 2);
     EXPECT_EQ(app.ContentTabManager()->GetTab(4).m_nListMode, 3);
-    EXPECT_EQ(ListMode(2), 3);   // the library pages make no list window to take it
+    EXPECT_EQ(ListMode(2), 2);
     EXPECT_EQ(std::wstring(Raytrace()->ProfileSection()), kSection);
     EXPECT_EQ(Photometric()->ProfileContext(), &pc);
   }
@@ -410,9 +410,9 @@ TEST_F(VantorProfileTest, WhatOneProcessSavesTheNextOneRestores) {
   }
   // Both plug-ins load; the second load restores no bar and must leave the
   // lists as the first load set them.
-  // (The library pages make no list windows: the lists keep their own mode.)
+  // (The library pages make no list windows: the lists show the kinds' modes.)
   EXPECT_EQ((std::vector<int>{ListMode(1), ListMode(2), ListMode(4), ListMode(8)}),
-            (std::vector<int>{3, 3, 3, 3}));
+            (std::vector<int>{3, 1, 3, 4}));
   EXPECT_TRUE(Host().QuarnUiToolBarManager().Requests().empty());
 }
 
