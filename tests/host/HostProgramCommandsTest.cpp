@@ -45,12 +45,10 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorLightFixture", nullptr},
       {"VantorCreateLightFixture", nullptr},
       {"VantorCreateRenderTexture", nullptr},
-      {"VantorControlBar", nullptr},
       {"VantorAmbient", nullptr},
       {"VantorTransport", nullptr},
       {"VantorPlant", nullptr},
       {"VantorEditPlant", nullptr},
-      {"VantorMaterials", "The content browser is not available in this build.\n"},
   };
   std::string script;
   for (const Case& c : cases) script += std::string(" _") + c.command;

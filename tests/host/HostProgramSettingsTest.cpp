@@ -54,9 +54,10 @@ class HostProgramSettingsTest : public QuarnProgramTest<HeadlessTest> {
 
 }  // namespace
 
-// The first run makes the one content bar with every kind and shows every
-// list in thumbnails; the layout saved at its exit brings the bar back under
-// its id in the second run, with the list modes it had.
+// The first run makes the one content bar with every kind (the library
+// pages make no content list window, so no list is set to thumbnails and
+// the kinds keep their mode); the layout saved at its exit brings the bar
+// back under its id in the second run, with the list modes it had.
 TEST_F(HostProgramSettingsTest, TwoRunsOnOneHomeKeepTheContentBarAndItsListModes) {
   const QuarnRun first = Run({"-c", "_ListPlugIns"});
   ASSERT_EQ(first.exit_code, 0) << first.output;
@@ -67,7 +68,7 @@ TEST_F(HostProgramSettingsTest, TwoRunsOnOneHomeKeepTheContentBarAndItsListModes
   const std::string id = layout["Vantor ControlBar_00 UUID"];
   EXPECT_EQ(id.size(), 36u) << id;
   for (const char* tab : {"Vantor tab_001", "Vantor tab_002", "Vantor tab_004", "Vantor tab_008"})
-    EXPECT_EQ(layout[std::string(tab) + " list display mode"], "0") << tab;
+    EXPECT_EQ(layout[std::string(tab) + " list display mode"], "3") << tab;
 
   // As if the first run had shown plants as tiles and environments in details.
   SetBarLayoutValue("Vantor tab_002", "list display mode", "1");
@@ -78,9 +79,9 @@ TEST_F(HostProgramSettingsTest, TwoRunsOnOneHomeKeepTheContentBarAndItsListModes
   EXPECT_EQ(layout[" Vantor ControlBar count"], "1");
   EXPECT_EQ(layout["Vantor ControlBar_00 UUID"], id);
   EXPECT_EQ(layout["Vantor ControlBar_00 IncludeTabs"], "15");
-  EXPECT_EQ(layout["Vantor tab_001 list display mode"], "0");
+  EXPECT_EQ(layout["Vantor tab_001 list display mode"], "3");
   EXPECT_EQ(layout["Vantor tab_002 list display mode"], "1");
-  EXPECT_EQ(layout["Vantor tab_004 list display mode"], "0");
+  EXPECT_EQ(layout["Vantor tab_004 list display mode"], "3");
   EXPECT_EQ(layout["Vantor tab_008 list display mode"], "4");
 }
 
