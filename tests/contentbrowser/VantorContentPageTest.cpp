@@ -241,9 +241,24 @@ TEST_F(VantorContentPageTest, ToolbarsPerKindAndTheirEnabling) {
     EXPECT_EQ(page->ToolbarButton(CVantorContentPage::IDC_BACK).m_hWnd, nullptr);
     EXPECT_EQ(page->ToolbarButton(CVantorContentPage::IDC_HOME).m_hWnd, nullptr);
     EXPECT_EQ(page->List().m_hWnd, nullptr);
-    EXPECT_NE(page->ToolTip().m_hWnd, nullptr);
+    ASSERT_NE(page->ToolTip().m_hWnd, nullptr);
+    EXPECT_EQ(page->ToolTip().GetToolCount(), 9);
+    CString tip;
+    page->ToolTip().GetText(tip, &page->ToolbarButton(CVantorContentPage::IDC_SPLIT));
+    EXPECT_EQ(std::wstring(tip), L"Expand or contract browser pane");
     page->DestroyWindow();
   }
+
+  // A page of another kind is a content list with Back and Home.
+  CVantorContentPage* other = MakePage(16);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->List().m_hWnd, nullptr);
+  EXPECT_EQ(other->List().GetDlgCtrlID(), 100);
+  EXPECT_EQ(ChildRect(*other, other->List()), CRect(0, 28, 400, 300));
+  EXPECT_EQ(ChildRect(*other, other->ToolbarButton(CVantorContentPage::IDC_HOME)), CRect(28, 2, 52, 26));
+  EXPECT_EQ(other->Tree().m_hWnd, nullptr);
+  EXPECT_EQ(other->ToolbarButton(CVantorContentPage::IDC_ADD).m_hWnd, nullptr);
+  other->DestroyWindow();
 
   CVantorContentPage* lights = MakePage(4);
   ASSERT_NE(lights, nullptr);

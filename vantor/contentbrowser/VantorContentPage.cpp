@@ -197,6 +197,8 @@ void CVantorContentPage::CreateContentList(const CRect& rect) {
   m_Back.CreateButton(0, 1, WS_CHILD | BS_FLAT, cell, this, IDC_BACK);
   m_Home.SetImageList(images);
   m_Home.CreateButton(6, 7, WS_CHILD | BS_FLAT, cell, this, IDC_HOME);
+  // The list learns the combo before its window is made (none yet here).
+  m_List.SetFolderCombo(nullptr);
   m_List.CreateList(this, rect);
   CreateToolTips();
 }
@@ -208,7 +210,7 @@ void CVantorContentPage::RecordControlBar() {
   if (tab.m_nKind != Kind()) return;
   auto* tabCtrl = dynamic_cast<CContentButtonTabCtrl*>(GetParent());
   if (tabCtrl == nullptr) return;
-  if (auto* bar = dynamic_cast<CVantorControlBar*>(FindParentControlBar(tabCtrl))) tab.m_pControlBar = bar;
+  if (auto* bar = dynamic_cast<CVantorControlBar*>(FindParentControlBar(tabCtrl))) tab.SetControlBar(bar);
 }
 
 bool CVantorContentPage::ProfileSection(CString& section, CQuarnProfileContext*& profile) const {
@@ -260,8 +262,9 @@ void CVantorContentPage::CreateToolTips() {
       {&m_DeleteItem, L"Delete item", 381},
       {&m_Split, L"Expand or contract browser pane", 382},
   };
-  for (const auto& tool : tools)
-    if (tool.control != nullptr) m_ToolTip.AddTool(tool.control, LocalizeString(tool.text, tool.textId));
+  // Every tool is named, also for controls this page does not make; the
+  // tooltip keeps those and never shows them.
+  for (const auto& tool : tools) m_ToolTip.AddTool(tool.control, LocalizeString(tool.text, tool.textId));
 }
 
 // ---------------------------------------------------------------- refresh
@@ -673,12 +676,7 @@ BOOL CVantorContentPage::OnToolTipShow(UINT, NMHDR*, LRESULT* pResult) {
 
 BOOL CVantorContentPage::OnEraseBkgnd(CDC*) { return FALSE; }
 
-void CVantorContentPage::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-}
+void CVantorContentPage::OnPaint() { OnPaintButtonFace(*this); }
 
 // ---------------------------------------------------------------- end
 
