@@ -197,6 +197,10 @@ TEST_F(VantorContentPageTest, SplittersStayInTheirLimits) {
 TEST_F(VantorContentPageTest, SplitCarriesTheSelectedDefinitionAcross) {
   CVantorContentPage* page = MakePage(1);
   ASSERT_NE(page, nullptr);
+  // The list shows the library the tree starts at.
+  const CLibraryCtrlItem* start = page->Tree().GetSelectedItem();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(std::wstring(page->LibList().LibraryName().Array()), std::wstring(start->m_libraryName.Array()));
   page->Tree().Rebuild(L"Stone", L"Walls\\");
   ASSERT_GE(page->LibList().SelectItemByName(L"Tile"), 0);
 

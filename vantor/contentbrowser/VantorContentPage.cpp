@@ -176,6 +176,12 @@ bool CVantorContentPage::CreateLibraryBrowser(const CRect& rect) {
   m_LibList.Helper().m_offerAssign = Kind() == 1;
   m_LibList.Create(kLibListStyle, rect, this, IDC_LIBRARY_LIST);
   m_Tree.SetPartnerList(&m_LibList);
+  // The tree chose its first library before the list was its partner: the
+  // list shows that library from the start.
+  if (m_LibList.m_hWnd != nullptr)
+    if (const CLibraryCtrlItem* selected = m_Tree.GetSelectedItem();
+        selected != nullptr && selected->m_kind != CLibraryCtrlItem::definition)
+      m_LibList.ShowFolder(selected, nullptr);
 
   if (Kind() == 2 && m_Tree.m_hWnd != nullptr) {
     int mode = m_Tree.Helper().GetPlantPreviewMode();
