@@ -2,6 +2,7 @@
 // order, its layout, selection, tooltips, and pages moved by dragging their
 // buttons onto another bar or out of every bar.
 #include <QuarnSdk.h>
+#include <htmlhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,23 @@ TEST_F(ContentButtonTabCtrlTest, ABarsControlIsFoundFromItsPages) {
   EXPECT_EQ(FindParentControlBar(tabs), bar);
   EXPECT_EQ(FindButtonTabCtrlAt(tabs->GetPage(1)->GetSafeHwnd()), tabs);
   EXPECT_EQ(FloatingFrameOf(bar), bar);
+}
+
+// The help button asks the bar for the help of the page shown.
+TEST_F(ContentButtonTabCtrlTest, TheHelpButtonShowsTheActivePagesHelp) {
+  CVantorControlBar* bar = App().CreateControlBar(5);
+  ASSERT_NE(bar, nullptr);
+  CContentButtonTabCtrl* tabs = TabsOf(bar);
+  ASSERT_TRUE(tabs->ActivatePage(4));
+  win32::ResetHtmlHelpLog();
+  tabs->GetButton(2)->SendMessage(BM_CLICK);
+  const std::vector<win32::HtmlHelpRequest> log = win32::HtmlHelpLog();
+  win32::ResetHtmlHelpLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].command, static_cast<UINT>(HH_HELP_CONTEXT));
+  EXPECT_EQ(log[0].data, 300u);
+  EXPECT_EQ(tabs->ActiveIndex(), 1);  // the help button selects no page
+  EXPECT_FALSE(Pressed(tabs->GetButton(2)));
 }
 
 // ---- Button drags
