@@ -261,6 +261,14 @@ TEST_F(VantorContentPageTest, ToolbarsPerKindAndTheirEnabling) {
   EXPECT_EQ(ChildRect(*other, other->List()), CRect(0, 28, 400, 300));
   EXPECT_EQ(ChildRect(*other, other->ToolbarButton(CVantorContentPage::IDC_HOME)), CRect(28, 2, 52, 26));
   EXPECT_EQ(other->Tree().m_hWnd, nullptr);
+  CWnd* combo = other->GetDlgItem(CVantorContentPage::IDC_FOLDER_COMBO);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(other->List().GetFolderCombo(), combo);
+  EXPECT_EQ(ChildRect(*other, *combo).left, 54);
+  // Home and Back move a list that has nothing to show, and nothing breaks.
+  other->SendMessage(WM_COMMAND, CVantorContentPage::IDC_HOME);
+  other->SendMessage(WM_COMMAND, CVantorContentPage::IDC_BACK);
+  EXPECT_EQ(other->List().GetItemCount(), 0);
   EXPECT_EQ(other->ToolbarButton(CVantorContentPage::IDC_ADD).m_hWnd, nullptr);
   other->DestroyWindow();
 

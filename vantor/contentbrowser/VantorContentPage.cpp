@@ -33,6 +33,8 @@ BEGIN_MESSAGE_MAP(CVantorContentPage, CWnd)
   ON_COMMAND(CVantorContentPage::IDC_DELETE_ITEM, &CVantorContentPage::OnDeleteItem)
   ON_COMMAND(CVantorContentPage::IDC_ASSIGN, &CVantorContentPage::OnAssign)
   ON_COMMAND(CVantorContentPage::IDC_SPLIT, &CVantorContentPage::OnSplit)
+  ON_COMMAND(CVantorContentPage::IDC_BACK, &CVantorContentPage::OnBack)
+  ON_COMMAND(CVantorContentPage::IDC_HOME, &CVantorContentPage::OnHome)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_ADD, &CVantorContentPage::OnUpdateAdd)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_DELETE, &CVantorContentPage::OnUpdateDelete)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_NEW_ITEM, &CVantorContentPage::OnUpdateNewItem)
@@ -203,8 +205,10 @@ void CVantorContentPage::CreateContentList(const CRect& rect) {
   m_Back.CreateButton(0, 1, WS_CHILD | BS_FLAT, cell, this, IDC_BACK);
   m_Home.SetImageList(images);
   m_Home.CreateButton(6, 7, WS_CHILD | BS_FLAT, cell, this, IDC_HOME);
-  // The list learns the combo before its window is made (none yet here).
-  m_List.SetFolderCombo(nullptr);
+  // The list learns the combo before its window is made.
+  const CRect comboRect(rect.left, rect.top, rect.right, rect.top + 200);
+  m_FolderCombo.Create(CVantorContentComboBox::kPageStyle, comboRect, this, IDC_FOLDER_COMBO);
+  m_List.SetFolderCombo(m_FolderCombo.m_hWnd != nullptr ? &m_FolderCombo : nullptr);
   m_List.CreateList(this, rect);
   CreateToolTips();
 }
@@ -582,6 +586,14 @@ bool CVantorContentPage::CaretIsOrdinary() const {
          (record->m_lightType == CLibraryCtrlItem::noLightKind || record->m_lightType == CLibraryCtrlItem::lightFixture);
 }
 
+void CVantorContentPage::OnBack() {
+  if (m_List.m_hWnd != nullptr) m_List.Back();
+}
+
+void CVantorContentPage::OnHome() {
+  if (m_List.m_hWnd != nullptr) m_List.ShowLibraries(true);
+}
+
 void CVantorContentPage::OnAdd() { m_Tree.AddNewItem(CaretItem(), 3); }
 
 void CVantorContentPage::OnDelete() {
@@ -694,7 +706,7 @@ void CVantorContentPage::OnDestroy() {
 
 void CVantorContentPage::PostNcDestroy() { delete this; }
 
-CWnd* CVantorContentPage::FolderComboWnd() { return nullptr; }
+CWnd* CVantorContentPage::FolderComboWnd() { return &m_FolderCombo; }
 
 void CVantorContentPage::ForgetInOwner() {
   CWnd* parent = GetParent();
