@@ -90,7 +90,7 @@ class CVantorContentPage : public CWnd {
   // definitions show, and at least one selected object.
   bool CanAssign();
 
-  // Browser layout and its pieces, public for the bar and for tests.
+  // The browser layout and its parts, public for the bar and for tests.
   void LayoutBrowser();
   void LayoutToolbar();
   int MinimumBrowserHeight() const;
