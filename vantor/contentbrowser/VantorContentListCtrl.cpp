@@ -525,7 +525,7 @@ int CVantorContentListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CVantorContentTab* own = GetContentTab()) {
     for (CWnd* parent = GetParent(); parent != nullptr; parent = parent->GetParent()) {
       if (auto* bar = dynamic_cast<CVantorControlBar*>(parent)) {
-        own->m_pControlBar = bar;
+        own->SetControlBar(bar);
         break;
       }
     }
