@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ContentButtonTabCtrl.h"
+#include "VantorContentListCtrlData.h"
 #include "core/VtOleDataSource.h"
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryTreeCtrl.h"
@@ -89,6 +90,15 @@ void CLibraryClipRecord::SetString(char16_t* field, std::size_t units, const wch
 
 void CLibraryClipRecord::SetName(const wchar_t* text, CLibraryClipRecord& record) {
   SetString(record.name, kNameUnits, text);
+}
+
+void CLibraryClipRecord::FromListItem(int index, CLibraryClipRecord& record, const CVantorContentListCtrlData& item) {
+  record.listIndex = index;
+  record.itemType = item.m_nType;
+  SetString(record.name, kNameUnits, item.m_sName);
+  SetString(record.folder, kNameUnits, item.m_sFolder);
+  SetString(record.libraryPath, kLibraryUnits, item.m_sLibraryPath);
+  SetString(record.libraryName, kLibraryUnits, item.m_sLibraryName);
 }
 
 bool CLibraryClipRecord::GetLibraryPath(const wchar_t* extension, CStringW& out) const {

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CContentButtonTabCtrl;
+class CVantorContentListCtrlData;
 
 // Item type codes, shared with the content list's item records.
 enum LibraryClipItemType : std::int32_t {
@@ -63,6 +64,11 @@ struct CLibraryClipRecord {
   static void SetName(const wchar_t* text, CLibraryClipRecord& record);
   // The string fields written the same way.
   static void SetString(char16_t* field, std::size_t units, const wchar_t* text);
+  // Fills a reset record from a content list entry: the list index, the
+  // type and the four strings (each cut to its field). Image index and
+  // indent are not carried; the source window and flag keep their reset
+  // values, which mark the record as coming from a content list.
+  static void FromListItem(int listIndex, CLibraryClipRecord& record, const CVantorContentListCtrlData& item);
 
   // The library path, less the extension when it ends the path (compared
   // without regard to case); false when the result is empty.
