@@ -50,11 +50,10 @@ TEST_F(HostProgramFileDropTest, AnRpcFileFromAFolderStartsTheRpcCommand) {
   // The command is not in this build: it says so, and quarn fails.
   EXPECT_NE(run.exit_code, 0) << run.output;
   const size_t dropped = run.Where("Drag and drop effect: 1\n");
-  const size_t command = run.Where("is not available in this build.");
+  const size_t command = run.Where("VantorRPC is not available in this build.");
   ASSERT_NE(dropped, std::string::npos) << run.output;
   ASSERT_NE(command, std::string::npos) << run.output;
   EXPECT_LT(dropped, command) << run.output;
-  EXPECT_TRUE(run.Has("VantorR")) << run.output;
 }
 
 TEST_F(HostProgramFileDropTest, ADroppedModelFileOpens) {
