@@ -623,12 +623,14 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
                         CW_USEDEFAULT, CW_USEDEFAULT, AfxGetSafeHwnd(pParentWnd), nullptr);
 }
 
+// A window not yet created (or none) names a tool the control keeps but
+// never shows: its handle is null.
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
-  if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) return FALSE;
   TOOLINFOW info = ToolInfo(pWnd, nIDTool);
   info.uFlags |= TTF_SUBCLASS;
   if (lpRectTool != nullptr) info.rect = *lpRectTool;
-  else if (nIDTool != 0) ::GetClientRect(pWnd->GetSafeHwnd(), &info.rect);
+  else if (nIDTool != 0 && pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
+    ::GetClientRect(pWnd->GetSafeHwnd(), &info.rect);
   info.lpszText = const_cast<LPWSTR>(lpszText);
   return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
 }
@@ -670,3 +672,62 @@ void CToolTipCtrl::Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivat
 void CToolTipCtrl::RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }
 int CToolTipCtrl::SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
 void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
+void CToolTipCtrl::SetDelayTime(UINT nDelay) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(nDelay)); }
+void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
+  SendMessage(TTM_SETDELAYTIME, dwDuration, static_cast<LPARAM>(iTime));
+}
+
+// ---- CTabCtrl
+
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_TABCONTROLW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+CImageList* CTabCtrl::GetImageList() const { return m_pImageList; }
+CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
+  SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList != nullptr ? pImageList->m_hImageList : nullptr));
+  CImageList* previous = m_pImageList;
+  m_pImageList = pImageList;
+  return previous;
+}
+int CTabCtrl::GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
+BOOL CTabCtrl::GetItem(int nItem, TCITEMW* pTabCtrlItem) const {
+  return static_cast<BOOL>(SendMessage(TCM_GETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+BOOL CTabCtrl::SetItem(int nItem, TCITEMW* pTabCtrlItem) {
+  return static_cast<BOOL>(SendMessage(TCM_SETITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+LONG CTabCtrl::InsertItem(int nItem, TCITEMW* pTabCtrlItem) {
+  return static_cast<LONG>(
+      SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) { return InsertItem(TCIF_TEXT, nItem, lpszItem, 0, 0); }
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
+  return InsertItem(TCIF_TEXT | TCIF_IMAGE, nItem, lpszItem, nImage, 0);
+}
+LONG CTabCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam) {
+  TCITEMW item{};
+  item.mask = nMask;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  item.iImage = nImage;
+  item.lParam = lParam;
+  return InsertItem(nItem, &item);
+}
+BOOL CTabCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
+BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const {
+  return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+int CTabCtrl::GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
+int CTabCtrl::SetCurSel(int nItem) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem))); }
+CSize CTabCtrl::SetItemSize(CSize size) {
+  const LRESULT old = SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy));
+  return CSize(LOWORD(old), HIWORD(old));
+}
+int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const {
+  return static_cast<int>(SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) {
+  SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
+}

@@ -105,6 +105,7 @@ std::unique_ptr<CWnd> NewTempFor(HWND hWnd) {
   if (is(WC_TREEVIEWW)) return std::make_unique<CTreeCtrl>();
   if (is(WC_LISTVIEWW)) return std::make_unique<CListCtrl>();
   if (is(TOOLTIPS_CLASSW)) return std::make_unique<CToolTipCtrl>();
+  if (is(WC_TABCONTROLW)) return std::make_unique<CTabCtrl>();
   if (is(DIALOG_CLASS_NAME)) return std::make_unique<CDialog>();
   return std::make_unique<CWnd>();
 }

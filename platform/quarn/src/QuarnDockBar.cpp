@@ -3,9 +3,9 @@
 #include "QuarnHost.h"
 #include "quarn/QuarnApp.h"
 
-IMPLEMENT_DYNAMIC(CQuarnUiDockBar, CWnd)
+IMPLEMENT_DYNAMIC(CQuarnUiDockBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CQuarnUiDockBar, CWnd)
+BEGIN_MESSAGE_MAP(CQuarnUiDockBar, CControlBar)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 

@@ -114,8 +114,7 @@ Runtime::Runtime() {
   addClass(PROGRESS_CLASSW, ProgressProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
   addClass(TRACKBAR_CLASSW, TrackbarProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
   addClass(UPDOWN_CLASSW, UpDownProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
-  // A tab control in its least form (bareclasses.cpp).
-  addClass(WC_TABCONTROLW, BareControlProc, 0, CS_HREDRAW | CS_VREDRAW);
+  addClass(WC_TABCONTROLW, TabControlProc, sizeof(void*), CS_HREDRAW | CS_VREDRAW);
   addClass(WC_TREEVIEWW, TreeViewProc, sizeof(void*), CS_DBLCLKS);
   addClass(WC_LISTVIEWW, ListViewProc, sizeof(void*), CS_DBLCLKS);
   addClass(TOOLTIPS_CLASSW, ToolTipProc, sizeof(void*), CS_SAVEBITS);

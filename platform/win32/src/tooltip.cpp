@@ -21,7 +21,14 @@ struct TipState : ControlState {
   bool active = true;
   int maxWidth = -1;
   const Tool* shown = nullptr;
+  UINT initialDelay = 0;  // milliseconds before a tip shows
+  // The tool waiting for the initial delay to pass: its window and id.
+  bool pending = false;
+  HWND pendingWindow = nullptr;
+  UINT_PTR pendingId = 0;
 };
+
+constexpr UINT_PTR kShowTimer = 1;
 
 bool Same(const Tool& tool, const TOOLINFOW& info) { return tool.window == info.hwnd && tool.id == info.uId; }
 
@@ -41,9 +48,16 @@ Tool* FindTool(TipState& s, const TOOLINFOW* info) {
   return it != s.tools.end() ? &*it : nullptr;
 }
 
+// A tool named for a window not yet created: it has no handle to match.
+bool WithoutWindow(const Tool& tool) {
+  return (tool.flags & TTF_IDISHWND) ? tool.id == 0 : tool.window == nullptr;
+}
+
 // The tool under a point of a window (client coordinates).
 const Tool* ToolAt(const TipState& s, HWND window, POINT pt) {
+  if (window == nullptr) return nullptr;
   for (const Tool& tool : s.tools) {
+    if (WithoutWindow(tool)) continue;
     if (tool.flags & TTF_IDISHWND) {
       const HWND target = reinterpret_cast<HWND>(tool.id);
       if (target == window) return &tool;
@@ -54,7 +68,14 @@ const Tool* ToolAt(const TipState& s, HWND window, POINT pt) {
   return nullptr;
 }
 
+void CancelPending(HWND tip, TipState& s) {
+  if (!s.pending) return;
+  s.pending = false;
+  KillTimer(tip, kShowTimer);
+}
+
 void Hide(HWND tip, TipState& s) {
+  CancelPending(tip, s);
   if (s.shown == nullptr) return;
   s.shown = nullptr;
   ShowWindow(tip, SW_HIDE);
@@ -77,7 +98,36 @@ void Show(HWND tip, TipState& s, const Tool& tool) {
   header.code = TTN_SHOW;
   header.hwndFrom = tip;
   header.idFrom = tool.id;
-  if (HWND owner = GetWindow(tip, GW_OWNER)) SendMessageW(owner, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&header));
+  // The tool's window hears of it; a tool without one tells the owner.
+  HWND target = tool.window != nullptr ? tool.window : GetWindow(tip, GW_OWNER);
+  if (target != nullptr) SendMessageW(target, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&header));
+}
+
+// A move over a tool: the tip shows at once without a delay, else when the
+// delay has passed with the mouse still over the same tool.
+void Hover(HWND tip, TipState& s, const Tool& tool) {
+  if (s.initialDelay == 0 || (s.shown == &tool && IsWindowVisible(tip))) {
+    CancelPending(tip, s);
+    Show(tip, s, tool);
+    return;
+  }
+  if (s.pending && s.pendingWindow == tool.window && s.pendingId == tool.id) return;
+  if (s.shown != nullptr) Hide(tip, s);
+  s.pending = true;
+  s.pendingWindow = tool.window;
+  s.pendingId = tool.id;
+  SetTimer(tip, kShowTimer, s.initialDelay, nullptr);
+}
+
+void ShowPending(HWND tip, TipState& s) {
+  if (!s.pending) return;
+  CancelPending(tip, s);
+  if (!s.active) return;
+  for (const Tool& tool : s.tools)
+    if (tool.window == s.pendingWindow && tool.id == s.pendingId && !tool.text.empty()) {
+      Show(tip, s, tool);
+      return;
+    }
 }
 
 void Relay(HWND tip, TipState& s, const MSG* msg) {
@@ -86,7 +136,7 @@ void Relay(HWND tip, TipState& s, const MSG* msg) {
     case WM_MOUSEMOVE: {
       const Tool* tool = s.active ? ToolAt(s, msg->hwnd, POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)})
                                   : nullptr;
-      if (tool != nullptr && !tool->text.empty()) Show(tip, s, *tool);
+      if (tool != nullptr && !tool->text.empty()) Hover(tip, s, *tool);
       else Hide(tip, s);
       return;
     }
@@ -115,7 +165,9 @@ LRESULT Handle(HWND tip, TipState& s, UINT message, WPARAM wParam, LPARAM lParam
       tool.rect = info->rect;
       tool.text = TextFrom(*info);
       tool.param = info->lParam;
-      if (Tool* existing = FindTool(s, info)) {
+      // Tools of windows not yet created cannot be told apart: each is kept.
+      Tool* existing = WithoutWindow(tool) ? nullptr : FindTool(s, info);
+      if (existing != nullptr) {
         const bool wasShown = s.shown == existing;
         *existing = tool;
         if (wasShown) SetWindowTextW(tip, existing->text.c_str());
@@ -169,7 +221,13 @@ LRESULT Handle(HWND tip, TipState& s, UINT message, WPARAM wParam, LPARAM lParam
       s.maxWidth = static_cast<int>(lParam);
       return old;
     }
-    case TTM_SETDELAYTIME: return 0;  // tips show at once here
+    case TTM_SETDELAYTIME:
+      if (wParam == TTDT_INITIAL) s.initialDelay = static_cast<UINT>(std::max(static_cast<int>(lParam), 0));
+      else if (wParam == TTDT_AUTOMATIC) s.initialDelay = lParam < 0 ? 0u : static_cast<UINT>(lParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kShowTimer) ShowPending(tip, s);
+      return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     default: return DefWindowProcW(tip, message, wParam, lParam);
   }

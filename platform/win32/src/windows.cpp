@@ -1590,6 +1590,27 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT) {
     *static_cast<RECT*>(pvParam) = kWorkArea;
     return TRUE;
   }
+  if (action == SPI_GETNONCLIENTMETRICS && pvParam != nullptr) {
+    auto* metrics = static_cast<NONCLIENTMETRICSW*>(pvParam);
+    const UINT size = metrics->cbSize;
+    if (size != sizeof(NONCLIENTMETRICSW) && size != offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth))
+      return Fail<BOOL>(ERROR_INVALID_PARAMETER);
+    NONCLIENTMETRICSW filled{};
+    filled.cbSize = size;
+    filled.iBorderWidth = 1;
+    filled.iScrollWidth = filled.iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
+    filled.iCaptionWidth = filled.iCaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+    filled.iSmCaptionWidth = filled.iSmCaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+    filled.iMenuWidth = filled.iMenuHeight = GetSystemMetrics(SM_CYMENU);
+    LOGFONTW font{};
+    font.lfHeight = -12;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(font.lfFaceName, L"Segoe UI", LF_FACESIZE - 1);
+    filled.lfCaptionFont = filled.lfSmCaptionFont = filled.lfMenuFont = filled.lfStatusFont = filled.lfMessageFont = font;
+    std::memcpy(metrics, &filled, size);
+    return TRUE;
+  }
   return Fail<BOOL>(ERROR_INVALID_PARAMETER);
 }
 

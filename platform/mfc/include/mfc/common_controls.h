@@ -254,6 +254,8 @@ class CListCtrl : public CWnd {
 // a child window (nIDTool 0) or a rectangle of a window (nIDTool its id);
 // the owner relays its mouse messages (RelayEvent) and the tip shows the
 // text of the tool under the mouse.
+// A tool may be named for a window not yet created (or none, by id and
+// rectangle): the control keeps it, and it never shows.
 class CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
  public:
@@ -269,5 +271,33 @@ class CToolTipCtrl : public CWnd {
   void Activate(BOOL bActivate);
   void RelayEvent(LPMSG lpMsg);
   int SetMaxTipWidth(int iWidth);
+  void SetDelayTime(UINT nDelay);  // the initial delay
+  void SetDelayTime(DWORD dwDuration, int iTime);
   void Pop();
+};
+
+class CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+ public:
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  CImageList* GetImageList() const;
+  CImageList* SetImageList(CImageList* pImageList);
+  int GetItemCount() const;
+  BOOL GetItem(int nItem, TCITEMW* pTabCtrlItem) const;
+  BOOL SetItem(int nItem, TCITEMW* pTabCtrlItem);
+  LONG InsertItem(int nItem, TCITEMW* pTabCtrlItem);
+  LONG InsertItem(int nItem, LPCTSTR lpszItem);
+  LONG InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
+  LONG InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam);
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+  BOOL GetItemRect(int nItem, LPRECT lpRect) const;
+  int GetCurSel() const;
+  int SetCurSel(int nItem);
+  CSize SetItemSize(CSize size);
+  int HitTest(TCHITTESTINFO* pHitTestInfo) const;
+  void AdjustRect(BOOL bLarger, LPRECT lpRect);
+
+ private:
+  CImageList* m_pImageList = nullptr;  // not owned
 };

@@ -13,13 +13,14 @@
 // goes only with DestroyWindow or with the bar object.
 #pragma once
 
+#include <afxext.h>
 #include <afxwin.h>
 
 #include <lattix.h>
 
 #include <vector>
 
-class CQuarnUiDockBar : public CWnd {
+class CQuarnUiDockBar : public CControlBar {
   DECLARE_DYNAMIC(CQuarnUiDockBar)
  public:
   CQuarnUiDockBar();

@@ -1,7 +1,6 @@
 // The standard and common controls: "Button", "Edit", "Static", "ComboBox",
 // "ListBox", "msctls_progress32", "msctls_trackbar32", "msctls_updown32",
-// "SysTreeView32" and "SysListView32" (and, in a bare form,
-// "SysTabControl32").
+// "SysTreeView32", "SysListView32" and "SysTabControl32".
 // They are window classes with the home platform's messages and
 // notifications: a control tells its parent about changes through
 // WM_COMMAND (BN_, EN_, CBN_, LBN_ codes), WM_NOTIFY or WM_HSCROLL /
@@ -934,6 +933,58 @@ typedef struct tagLVKEYDOWN {
   UINT flags;
 } NMLVKEYDOWN, *LPNMLVKEYDOWN;
 
+// ---- Tab control ("SysTabControl32")
+// A row of tabs of one size (TCM_SETITEMSIZE; 80 x 18 by default) laid out
+// left to right from (2, 2). A click on another tab sends the parent
+// TCN_SELCHANGING (a non-zero answer keeps the selection), selects the tab
+// and sends TCN_SELCHANGE, both as WM_NOTIFY; TCM_SETCURSEL notifies
+// nothing. No tab is selected until one is set or clicked.
+#define TCS_FIXEDWIDTH 0x0400
+#define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
+#define TCIF_PARAM 0x0008
+#define TCIF_STATE 0x0010
+#define TCHT_NOWHERE 0x0001
+#define TCHT_ONITEMICON 0x0002
+#define TCHT_ONITEMLABEL 0x0004
+#define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
+typedef struct tagTCITEMW {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+} TCITEMW, *LPTCITEMW;
+typedef TCITEMW TCITEM;
+typedef LPTCITEMW LPTCITEM;
+typedef struct tagTCHITTESTINFO {
+  POINT pt;
+  UINT flags;
+} TCHITTESTINFO, *LPTCHITTESTINFO;
+#define TCM_FIRST 0x1300
+#define TCM_GETIMAGELIST (TCM_FIRST + 2)
+#define TCM_SETIMAGELIST (TCM_FIRST + 3)   // lParam: HIMAGELIST; answers the old one
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)   // wParam: index; lParam: RECT* in client coordinates
+#define TCM_GETCURSEL (TCM_FIRST + 11)     // -1: none
+#define TCM_SETCURSEL (TCM_FIRST + 12)     // answers the old selection, -1 for a bad index
+#define TCM_HITTEST (TCM_FIRST + 13)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCM_SETITEMSIZE (TCM_FIRST + 41)   // lParam: MAKELPARAM(cx, cy); answers the old size
+#define TCM_GETITEMW (TCM_FIRST + 60)
+#define TCM_SETITEMW (TCM_FIRST + 61)
+#define TCM_INSERTITEMW (TCM_FIRST + 62)   // wParam: index (past the end appends); answers the index or -1
+#define TCM_GETITEM TCM_GETITEMW
+#define TCM_SETITEM TCM_SETITEMW
+#define TCM_INSERTITEM TCM_INSERTITEMW
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+
 // ---- Tooltips ("tooltips_class32")
 // A popup that shows the text of the tool under the mouse. Its owner hands
 // it the mouse messages (TTM_RELAYEVENT): a move over a tool shows the tip
@@ -942,11 +993,24 @@ typedef struct tagLVKEYDOWN {
 // control is inactive (TTM_ACTIVATE FALSE). A tool is a window
 // (TTF_IDISHWND: uId is its handle) or a rectangle of a window's client
 // area (uId the caller's id); adding a tool that exists replaces its text
-// and rectangle.
+// and rectangle. A tool may name a window not yet created (a null window or
+// handle): it is kept and counted, found under that name, and never shows.
+// A move over a tool shows it once the initial delay (TTM_SETDELAYTIME
+// TTDT_INITIAL; 0 by default here) has passed on the clock; the tip then
+// sends TTN_SHOW through WM_NOTIFY to the tool's window (its owner for a
+// tool without one). TTS_BALLOON is kept as a style and draws no
+// differently.
 #define TOOLTIPS_CLASSW L"tooltips_class32"
 #define TOOLTIPS_CLASS TOOLTIPS_CLASSW
 #define TTS_ALWAYSTIP 0x01
 #define TTS_NOPREFIX 0x02
+#define TTS_NOANIMATE 0x10
+#define TTS_NOFADE 0x20
+#define TTS_BALLOON 0x40
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
 #define TTF_IDISHWND 0x0001
 #define TTF_CENTERTIP 0x0002
 #define TTF_SUBCLASS 0x0010

@@ -20,6 +20,7 @@
 
 #include "win32/types.h"
 #include "win32/messages.h"
+#include "win32/gdi_text.h"  // LOGFONTW of the non-client metrics
 
 // Window styles
 #define WS_OVERLAPPED 0x00000000L
@@ -287,6 +288,30 @@
 #define SM_REMOTESESSION 0x1000
 
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETNONCLIENTMETRICS 0x0029
+
+// SPI_GETNONCLIENTMETRICS fills the caller's record, whose cbSize is the
+// whole record or the older one without iPaddedBorderWidth. Every font is
+// the system's "Segoe UI" of 12 pixels.
+typedef struct tagNONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+} NONCLIENTMETRICSW, *LPNONCLIENTMETRICSW;
+typedef NONCLIENTMETRICSW NONCLIENTMETRICS;
 
 #define MONITOR_DEFAULTTONULL 0x00000000
 #define MONITOR_DEFAULTTOPRIMARY 0x00000001
