@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BlockCommands.h"
+#include "DockBarCommands.h"
 #include "MenuCommands.h"
 #include "ObjImport.h"
 #include "PageCommands.h"
@@ -1040,6 +1041,7 @@ void AddHostCommands() {
       {L"Redraw", "2D6A9F13-B8E4-4C57-91A0-5F3E7B2C8D46", RedrawCommand},
       {L"Block", "6C3F9E27-A14B-4D85-B0E6-3D92F7A1C548", BlockCommand},
       {L"Insert", "B82D4A16-5E7C-4F39-9A03-E61C8D2F7B45", InsertCommand},
+      {L"ControlBars", "4C7D2E19-8B3A-4F56-A1E0-D29C6B7F3E84", ControlBarsCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();

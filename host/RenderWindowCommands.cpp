@@ -1,4 +1,5 @@
 #include "RenderWindowCommands.h"
+#include "DockBarCommands.h"
 
 #include <ombrix/Ox3View.h>
 #include <win32/gdi_print.h>
@@ -462,18 +463,10 @@ bool TakeLabel(std::wstring& value, std::wstring& label) {
   return true;
 }
 
-CQuarnCommand::result QueueDialog() {
-  const auto target = NextWord();
-  if (!target) return NoInput(L"ScriptedUser");
-  headless::DialogScript script;
-  int templateId = 0;
-  if (!target->quoted && ParseInt(target->text, templateId) && templateId > 0)
-    script = headless::DialogScript::ForTemplate(templateId);
-  else if (target->quoted && !target->text.empty())
-    script = headless::DialogScript::ForCaption(target->text);
-  else
-    return Refuse(L"ScriptedUser", L"a dialog is named by its template id or its \"caption\", not \"" +
-                                       target->text + L"\"");
+}  // namespace
+
+// Reads the actions of a dialog script up to _Enter.
+CQuarnCommand::result ReadDialogActions(headless::DialogScript& script) {
   for (;;) {
     const auto word = NextWord();
     if (!word) return NoInput(L"ScriptedUser");
@@ -560,6 +553,24 @@ CQuarnCommand::result QueueDialog() {
     }
     if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
+  return CQuarnCommand::success;
+}
+
+namespace {
+
+CQuarnCommand::result QueueDialog() {
+  const auto target = NextWord();
+  if (!target) return NoInput(L"ScriptedUser");
+  headless::DialogScript script;
+  int templateId = 0;
+  if (!target->quoted && ParseInt(target->text, templateId) && templateId > 0)
+    script = headless::DialogScript::ForTemplate(templateId);
+  else if (target->quoted && !target->text.empty())
+    script = headless::DialogScript::ForCaption(target->text);
+  else
+    return Refuse(L"ScriptedUser", L"a dialog is named by its template id or its \"caption\", not \"" +
+                                       target->text + L"\"");
+  if (const CQuarnCommand::result r = ReadDialogActions(script); r != CQuarnCommand::success) return r;
   ScriptedUser::QueueDialog(std::move(script));
   return CQuarnCommand::success;
 }
@@ -842,13 +853,14 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   if (Is(*kind, L"Dialog")) return QueueDialog();
+  if (Is(*kind, L"Bar")) return ActOnDockBar();
   if (Is(*kind, L"Key")) return QueueStageKey();
   if (Is(*kind, L"Log")) {
     PrintLog();
     return CQuarnCommand::success;
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
-                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Dialog, _Key and _Log");
+                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Dialog, _Bar, _Key and _Log");
 }
 
 // ---- Render settings, the clipboard and the printer

@@ -57,6 +57,10 @@
 //            as "#n" after its group (its place among the group's rows),
 //            other controls by their own text or the static text before
 //            them.
+//        _Bar <id|"caption"> <actions> _Enter   acts at once, as the
+//            person at the screen, on the controls of a shown dock bar
+//            (its visible page): the actions of _Dialog but End and Page
+//            (DockBarCommands.h)
 //        _Key <key> Stage=<n>    presses the key in the newest render window
 //                                 when the engine next reports stage n
 //        _Log                     prints what was shown since the last _Log
@@ -74,6 +78,7 @@
 #pragma once
 
 #include <QuarnSdk.h>
+#include <win32/scripted_user.h>
 
 namespace quarnhost {
 
@@ -82,6 +87,10 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext& context);
 CQuarnCommand::result RenderSettingsCommand(const CQuarnCommandContext& context);
 CQuarnCommand::result SaveClipboardImageCommand(const CQuarnCommandContext& context);
 CQuarnCommand::result SavePrintedPagesCommand(const CQuarnCommandContext& context);
+
+// Reads the actions of a _Dialog answer (as listed above) up to _Enter into
+// the script: success, or the failure or cancel the command answers.
+CQuarnCommand::result ReadDialogActions(headless::DialogScript& script);
 
 // Closes every open render window as its Close command would, newest
 // first (a save question takes its answer from the queue).

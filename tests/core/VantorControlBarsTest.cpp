@@ -41,7 +41,7 @@ CVantorControlBarSavePos SavePos(const LX_UUID& id, int mask, int active) {
 }
 
 int ListMode(int kind) {
-  CVantorControlBar* bar = VantorApp().ContentTabManager()->GetTab(kind).m_pControlBar;
+  CVantorControlBar* bar = VantorApp().ContentTabManager()->GetTab(kind).ControlBar();
   if (bar == nullptr) return -1;
   CVantorContentPage* page = bar->TabCtrl().FindPage(kind);
   return page != nullptr ? page->List().GetViewMode() : -1;
@@ -89,9 +89,9 @@ TEST_F(VantorAppControlBarTest, BarIsAFloatingDockBarOfTheActivePlugIn) {
 
   EXPECT_TRUE(LX_UuidIsNotNil(bar->BarId()));
   EXPECT_EQ(bar->TabCtrl().GetPageKinds(), 6);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(2).m_pControlBar, bar);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(4).m_pControlBar, bar);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(1).m_pControlBar, nullptr);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(2).ControlBar(), bar);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(4).ControlBar(), bar);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(1).ControlBar(), nullptr);
 }
 
 TEST_F(VantorAppControlBarTest, SavedLayoutSkipsMaterialOnlyBarsThenAddsTheMissingKinds) {
@@ -131,7 +131,7 @@ TEST_F(VantorAppControlBarTest, NoLayoutAndNoBarsGivesOneBarWithEveryKindInThumb
   EXPECT_EQ(bar->ContentMask(), 0xFFFFFF);
   for (int kind : {1, 2, 4, 8}) {
     SCOPED_TRACE(kind);
-    EXPECT_EQ(App().ContentTabManager()->GetTab(kind).m_pControlBar, bar);
+    EXPECT_EQ(App().ContentTabManager()->GetTab(kind).ControlBar(), bar);
     EXPECT_EQ(ListMode(kind), 0);
   }
   // A second restore finds every kind shown and adds nothing.
@@ -199,7 +199,7 @@ TEST_F(VantorAppControlBarTest, ABarSentCloseIsHiddenKeptAndSaved) {
   EXPECT_FALSE(::IsWindowVisible(window));
   EXPECT_EQ(App().ControlBars().Count(), 2);
   EXPECT_EQ(App().m_ControlBarsToSave.Count(), 0);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(4).m_pControlBar, closed);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(4).ControlBar(), closed);
   EXPECT_TRUE(Host().QuarnUiDockBarManager().ShowDockBar(closed, true, false));
   EXPECT_TRUE(::IsWindowVisible(window));
   ::SendMessageW(window, WM_CLOSE, 0, 0);
@@ -251,7 +251,7 @@ TEST_F(VantorAppControlBarTest, BarsRecordThemselvesWhenTheirWindowsGoAndAreSave
   // A deleted bar leaves the list and the content tab entries.
   delete live;
   EXPECT_EQ(App().ControlBars().Search(live), -1);
-  EXPECT_EQ(App().ContentTabManager()->GetTab(8).m_pControlBar, nullptr);
+  EXPECT_EQ(App().ContentTabManager()->GetTab(8).ControlBar(), nullptr);
   EXPECT_EQ(App().m_ControlBarsToSave.Count(), 1);   // its window went with it
   App().RemoveControlBar(emptied);
   const int left = App().ControlBars().Count();

@@ -54,7 +54,7 @@ CVantorControlBarSavePos SavePos(const LX_UUID& id, int mask, int active) {
 
 // The view mode of a kind's content list, -1 without one.
 int ListMode(int kind) {
-  CVantorControlBar* bar = VantorApp().ContentTabManager()->GetTab(kind).m_pControlBar;
+  CVantorControlBar* bar = VantorApp().ContentTabManager()->GetTab(kind).ControlBar();
   CVantorContentPage* page = bar != nullptr ? bar->TabCtrl().FindPage(kind) : nullptr;
   return page != nullptr ? page->List().GetViewMode() : -1;
 }

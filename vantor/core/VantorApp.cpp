@@ -243,7 +243,7 @@ LX_SimpleArray<CVantorControlBar*> CVantorApp::ContentKindBars() const {
   LX_SimpleArray<CVantorControlBar*> bars;
   if (m_pContentTabManager == nullptr) return bars;
   for (int kind : kContentKinds) {
-    CVantorControlBar* bar = m_pContentTabManager->GetTab(kind).m_pControlBar;
+    CVantorControlBar* bar = m_pContentTabManager->FindTab(kind).ControlBar();
     if (bar != nullptr && bars.Search(bar) < 0) bars.Append(bar);
   }
   return bars;
@@ -432,7 +432,7 @@ bool CVantorApp::RestoreControlBars() {
   for (int kind : kContentKinds) {
     CVantorContentTab& tab = m_pContentTabManager->GetTab(kind);
     if (m_pContentTabManager->IsDefaultTab(tab)) continue;
-    CVantorControlBar* bar = tab.m_pControlBar;
+    CVantorControlBar* bar = tab.ControlBar();
     if (bar == nullptr || !::IsWindow(bar->GetSafeHwnd())) continue;
     CVantorContentPage* page = bar->TabCtrl().FindPage(kind);
     if (page == nullptr || !::IsWindow(page->List().GetSafeHwnd())) continue;

@@ -22,11 +22,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 // ---- Bodies named by their features
 
 
-// Also reached by the environment settings, whose own work is done without
-// the bar.
-bool ShowControlBar(CVantorContentTabManager&, int) { return ReportNotAvailable(L"The content browser"); }
-CQuarnCommand::result RunControlBarCommand(const CQuarnCommandContext&) { return NotAvailable(L"VantorControlBar"); }
-
 int ShowAmbientDialog(HWND, CVantorOxDoc*) {
   ReportNotAvailable(L"VantorAmbient");
   return 0;

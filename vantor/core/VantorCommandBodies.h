@@ -16,18 +16,9 @@
 #include <afxwin.h>
 
 class COx3DaylightSource;
-class CVantorContentTabManager;
 class CVantorLightFixtureCommandSettings;
 class CVantorOxDoc;
 class CVantorPlugIn;
-
-// ---- Content browser
-// Shows the dock bar of a content kind (1 materials, 2 plants, 4 lights,
-// 8 environments) and brings its page to the front; false when the host is
-// not ready or the kind has no live bar.
-bool ShowControlBar(CVantorContentTabManager& manager, int contentKind);
-// The control-bar command.
-CQuarnCommand::result RunControlBarCommand(const CQuarnCommandContext& context);
 
 // ---- Lights
 // The ambient light dialog (null parent: the host's main window); 1 on OK,

@@ -1,6 +1,7 @@
 #include "VantorCommandClasses.h"
 
 #include "core/VantorApp.h"
+#include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommandDispatcher.h"
 #include "core/VantorPlugIn.h"

@@ -7,6 +7,7 @@
 
 #include "core/AboutDlg.h"
 #include "core/VantorApp.h"
+#include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"

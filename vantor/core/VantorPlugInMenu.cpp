@@ -5,6 +5,7 @@
 
 #include "core/UpdateServer.h"
 #include "core/VantorApp.h"
+#include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommands.h"
 #include "core/VantorHelp.h"

@@ -1117,6 +1117,16 @@ void ScriptedUser::Beep(UINT type) {
 
 // ---- Acting on windows
 
+bool ScriptedUser::Perform(HWND window, const UserAction& action, const ModalLoop& loop) {
+  struct Scope {
+    const ModalLoop* outer = t_loop;
+    explicit Scope(const ModalLoop* inner) { t_loop = inner; }
+    ~Scope() { t_loop = outer; }
+  } scope(&loop);
+  if (loop.idle) loop.idle();
+  return Perform(window, action);
+}
+
 bool ScriptedUser::Perform(HWND window, const UserAction& action) {
   using Kind = UserAction::Kind;
   if (!IsWindow(window)) return Fail(nullptr, L"the window of a user action is gone");

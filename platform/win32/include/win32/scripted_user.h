@@ -327,6 +327,11 @@ class ScriptedUser {
   // ---- Acting on live windows: answers whether the person could do it
   // (otherwise a ScriptError is logged).
   static bool Perform(HWND window, const UserAction& action);
+  // The same on a window the person reaches outside any modal dialog (a
+  // dock bar's page): the messages the action posts go through the loop's
+  // preTranslate as the host's own message loop offers them (a label
+  // editor's Escape and Enter), and its idle runs before the action.
+  static bool Perform(HWND window, const UserAction& action, const ModalLoop& loop);
   // The control of the window's descendants that the label names (see
   // UserAction), or null; why tells what went wrong.
   static HWND FindControlByLabel(HWND window, const std::wstring& label, std::wstring* why = nullptr);
