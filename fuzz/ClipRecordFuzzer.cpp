@@ -29,7 +29,7 @@
 
 #include "ClipRecordPick.h"
 #include "FuzzSupport.h"
-#include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/ContentTabCtrl.h"
 #include "contentbrowser/LibraryClipRecord.h"
 #include "contentbrowser/VantorOxDropTarget.h"
 #include "core/VantorStaticSetUp.h"
@@ -41,7 +41,7 @@ namespace {
 struct LiveWindows {
   CLibraryTreeCtrl tree{0};
   CLibraryListCtrl list{0};
-  CContentButtonTabCtrl tabs;
+  CContentTabCtrl tabs;
   CVantorOxDropTarget shell;
 };
 LiveWindows* g_windows = nullptr;
@@ -186,7 +186,7 @@ void CheckContentTab(const CVantorContentTabClipData& read, const uint8_t* data,
   }
   CVantorContentTabClipData stored;
   std::memcpy(&stored, data, sizeof stored);
-  const bool live = NamesLive<CContentButtonTabCtrl>(stored.tabCtrl);
+  const bool live = NamesLive<CContentTabCtrl>(stored.tabCtrl);
   FUZZ_CHECK(read.tabCtrl == (live ? stored.tabCtrl : 0u));
   FUZZ_CHECK((read.TabControl() != nullptr) == live);
   FUZZ_CHECK(read.tabIndex == stored.tabIndex && read.contentKind == stored.contentKind);
@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_windows = new LiveWindows;   // lives as long as the process
   CWnd* main = CWnd::FromHandle(QuarnApp().MainWnd());
   if (!g_windows->tree.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4001) ||
-      !g_windows->list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002) || !g_windows->tabs.Create(main, 4003, 0xF))
+      !g_windows->list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002) || !g_windows->tabs.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4003))
     fuzz::Broken("the live library tree, list and tab strip are made", __FILE__, __LINE__);
   EmptyTheClipboard();
   return 0;
