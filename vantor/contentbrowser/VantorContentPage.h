@@ -63,6 +63,7 @@ class CVantorContentPage : public CWnd {
   CLibraryTreeCtrl& Tree() { return m_Tree; }
   CLibraryListCtrl& LibList() { return m_LibList; }
   CStaticPreviewWnd& Preview() { return m_Preview; }
+  CToolTipCtrl& ToolTip() { return m_ToolTip; }
   CButton& ToolbarButton(UINT id);
 
   // After a document opened or a new one started: the environment tree is
@@ -107,6 +108,7 @@ class CVantorContentPage : public CWnd {
 
  protected:
   void PostNcDestroy() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();
@@ -134,6 +136,15 @@ class CVantorContentPage : public CWnd {
 
  private:
   bool CreateLibraryBrowser(const CRect& rect);
+  // A page of another kind than the four: Back, Home, folder combo and
+  // content list.
+  void CreateContentList(const CRect& rect);
+  void LayoutContentList();
+  void SetSystemMenuFont();
+  // The folder combo's window object, or null.
+  CWnd* FolderComboWnd();
+  // Leaves the tab strip or button tab control that holds the page.
+  void ForgetInOwner();
   void RecordControlBar();
   bool ProfileSection(CString& section, CQuarnProfileContext*& profile) const;
   void ReadProfileValues();
@@ -145,7 +156,8 @@ class CVantorContentPage : public CWnd {
   // The caret item is an ordinary item (no built-in light kind).
   bool CaretIsOrdinary() const;
   CRect ChildRect(const CWnd& child) const;
-  void DrawDragRect(const CRect* rect);
+  // Draws the splitter's drag rectangle, erasing the last one when given.
+  void DrawDragRect(const CRect* rect, const CRect* last);
 
   CVantorContentListCtrl m_List;
   CLibraryTreeCtrl m_Tree;

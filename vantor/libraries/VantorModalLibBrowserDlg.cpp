@@ -6,6 +6,7 @@
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "libraries/LibraryBrowserSelection.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "render/VantorOxDoc.h"
 
@@ -262,29 +263,7 @@ void CVantorModalLibBrowserDlg::ApplyListVisibility(bool show) {
   if (!changed || m_initialising) return;
   // The same item stays selected in the controls that now show it.
   m_initialising = true;
-  if (show) {
-    const CLibraryCtrlItem* selected = m_tree.GetSelectedItem();
-    if (selected != nullptr) {
-      const CLibraryCtrlItem item = *selected;  // the rebuild frees the tree's records
-      const LX_wString library = item.m_libraryPath.IsEmpty() ? item.m_libraryName : item.GetLibraryPath(true);
-      m_tree.Rebuild(library, item.GetFolderPath(true));
-      if (item.m_kind == CLibraryCtrlItem::definition) m_list.SelectItemByName(item.m_name);
-    } else {
-      m_tree.Rebuild(L"", L"");
-    }
-  } else {
-    const CLibraryCtrlItem* selected = m_list.GetSelectedItem();
-    if (selected == nullptr) selected = m_tree.GetSelectedItem();
-    if (selected != nullptr) {
-      const CLibraryCtrlItem item = *selected;
-      const LX_wString library = item.m_libraryPath.IsEmpty() ? item.m_libraryName : item.GetLibraryPath(true);
-      const LX_wString target =
-          item.m_kind == CLibraryCtrlItem::definition ? item.GetItemPath(false) : item.GetFolderPath(true);
-      m_tree.Rebuild(library, target);
-    } else {
-      m_tree.Rebuild(L"", L"");
-    }
-  }
+  CarryLibrarySelection(m_tree, m_list, show);
   m_initialising = false;
   Invalidate();
 }
