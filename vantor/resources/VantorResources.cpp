@@ -5,6 +5,7 @@
 #include "VantorResourceIds.h"
 #include "VantorImageStrips.h"
 #include "ListButtonsBitmap.h"
+#include "contentbrowser/VantorContentTabCOleDropTarget.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -163,6 +164,7 @@ win32::ResourceTable MakeTable() {
   AddSelLayersDialogResources(table);
   AddListButtonsBitmapResources(table);
   AddVantorMaterialEditorResources(table);
+  AddContentTabDropTargetResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
