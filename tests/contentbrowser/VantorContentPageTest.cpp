@@ -176,8 +176,8 @@ TEST_F(VantorContentPageTest, SplittersStayInTheirLimits) {
   EXPECT_EQ(ChildRect(*page, page->LibList()).left, 81);
   EXPECT_EQ(ChildRect(*page, page->Preview()).left, 81);
   EXPECT_EQ(page->SplitterA().left, 81);
-  // The toolbar follows the tree: Split ends at its right edge.
-  EXPECT_EQ(ChildRect(*page, page->ToolbarButton(CVantorContentPage::IDC_SPLIT)).right, 77);
+  // Split stays in its cell after Delete: the tree ends left of it.
+  EXPECT_EQ(ChildRect(*page, page->ToolbarButton(CVantorContentPage::IDC_SPLIT)).left, 54);
 
   Drag(*page, page->SplitterB().CenterPoint(), CPoint(399, 100));
   EXPECT_EQ(page->SplitterB().right, 400 - 78);

@@ -3,8 +3,10 @@
 #include <QuarnSdk.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/ContentTabCtrl.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorApp.h"
@@ -62,21 +64,6 @@ constexpr DWORD kPreviewStyle = 0x50000007;
 constexpr DWORD kEnvironmentTreeStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
                                         TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
 constexpr DWORD kToolTipStyle = 0x43;
-
-// A floating bar is a pop-up of its own: a tip that would show behind it
-// is hidden instead.
-void KeepToolTipOverFloatingFrame(CWnd* window, CToolTipCtrl& tip) {
-  if (tip.m_hWnd == nullptr) return;
-  CQuarnUiDockBar* bar = nullptr;
-  for (CWnd* ancestor = window->GetParent(); ancestor != nullptr && bar == nullptr; ancestor = ancestor->GetParent())
-    bar = dynamic_cast<CQuarnUiDockBar*>(ancestor);
-  if (bar == nullptr || !bar->IsFloating() || bar->m_hWnd == nullptr) return;
-  for (HWND next = ::GetWindow(bar->m_hWnd, GW_HWNDNEXT); next != nullptr; next = ::GetWindow(next, GW_HWNDNEXT))
-    if (next == tip.m_hWnd) {
-      ::SetWindowPos(tip.m_hWnd, bar->m_hWnd, 0, 0, 0, 0, 0x4283);
-      return;
-    }
-}
 
 }  // namespace
 
@@ -140,11 +127,12 @@ int CVantorContentPage::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CVantorContentPage::SetSystemMenuFont() {
-  // The host's stand-in system keeps one interface font; the menu font is
-  // that font.
-  LOGFONTW font{};
-  if (HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT)) ::GetObjectW(stock, sizeof(font), &font);
-  if (m_Font.GetSafeHandle() == nullptr && !m_Font.CreateFontIndirect(&font)) return;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  if (m_Font.GetSafeHandle() == nullptr &&
+      (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0) ||
+       !m_Font.CreateFontIndirect(&metrics.lfMenuFont)))
+    return;
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_Font.GetSafeHandle()), FALSE);
 }
 
@@ -220,12 +208,7 @@ void CVantorContentPage::RecordControlBar() {
   if (tab.m_nKind != Kind()) return;
   auto* tabCtrl = dynamic_cast<CContentButtonTabCtrl*>(GetParent());
   if (tabCtrl == nullptr) return;
-  for (CWnd* ancestor = tabCtrl->GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent()) {
-    if (auto* bar = dynamic_cast<CControlBar*>(ancestor)) {
-      if (auto* vantorBar = dynamic_cast<CVantorControlBar*>(bar)) tab.m_pControlBar = vantorBar;
-      return;
-    }
-  }
+  if (auto* bar = dynamic_cast<CVantorControlBar*>(FindParentControlBar(tabCtrl))) tab.m_pControlBar = bar;
 }
 
 bool CVantorContentPage::ProfileSection(CString& section, CQuarnProfileContext*& profile) const {
@@ -670,8 +653,19 @@ BOOL CVantorContentPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 BOOL CVantorContentPage::OnToolTipShow(UINT, NMHDR*, LRESULT* pResult) {
-  KeepToolTipOverFloatingFrame(this, m_ToolTip);
   if (pResult != nullptr) *pResult = 0;
+  // A floating bar is a window of its own: a tip that would show behind it
+  // is hidden instead.
+  CWnd* frame = FloatingFrameOf(FindParentControlBar(this));
+  const HWND tip = m_ToolTip.GetSafeHwnd();
+  if (frame == nullptr || tip == nullptr) return TRUE;
+  for (HWND after = ::GetWindow(frame->GetSafeHwnd(), GW_HWNDNEXT); after != nullptr;
+       after = ::GetWindow(after, GW_HWNDNEXT))
+    if (after == tip) {
+      ::SetWindowPos(tip, frame->GetSafeHwnd(), 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS);
+      break;
+    }
   return TRUE;
 }
 
@@ -696,12 +690,12 @@ void CVantorContentPage::OnDestroy() {
 
 void CVantorContentPage::PostNcDestroy() { delete this; }
 
-BOOL CVantorContentPage::Create(CWnd* pParent, UINT nID) {
-  CRect rect(0, 0, 0, 0);
-  if (pParent != nullptr) pParent->GetClientRect(&rect);
-  return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, pParent, nID);
-}
-
 CWnd* CVantorContentPage::FolderComboWnd() { return nullptr; }
 
-void CVantorContentPage::ForgetInOwner() {}
+void CVantorContentPage::ForgetInOwner() {
+  CWnd* parent = GetParent();
+  if (auto* strip = dynamic_cast<CContentTabCtrl*>(parent))
+    strip->ForgetPage(this);
+  else if (auto* buttons = dynamic_cast<CContentButtonTabCtrl*>(parent))
+    buttons->RemovePage(this);
+}

@@ -101,11 +101,6 @@ class CVantorContentPage : public CWnd {
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  // The page window over the parent's client area (owners that do not yet
-  // make the page with CWnd::Create).
-  BOOL Create(CWnd* pParent, UINT nID);
-  using CWnd::Create;
-
  protected:
   void PostNcDestroy() override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
