@@ -262,6 +262,8 @@ TEST_F(VantorDropTargetTest, AContentListTakesLightsOnItsItemsAfterTheFirst) {
   ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(600, 300, 800, 500), &Bar(), 504));
   CVantorContentListCtrl lights(4);
   ASSERT_TRUE(lights.Create(&page, 1));
+  // Only the two rows below: the list's own entries go.
+  lights.ClearItems();
   lights.InsertItem(0, L"Desk Lamp");
   lights.InsertItem(1, L"Floor Lamp");
   const int row = CVantorContentListCtrl::kRowHeight;

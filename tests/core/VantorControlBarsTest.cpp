@@ -117,10 +117,11 @@ TEST_F(VantorAppControlBarTest, SavedLayoutSkipsMaterialOnlyBarsThenAddsTheMissi
   EXPECT_NE(LX_UuidCompare(added->BarId(), materials), 0);
   EXPECT_TRUE(LX_UuidIsNil(CVantorApp::m_PendingBarId));
 
-  EXPECT_EQ(ListMode(1), 0);
-  EXPECT_EQ(ListMode(2), 1);
-  EXPECT_EQ(ListMode(4), 3);   // the list's own mode
-  EXPECT_EQ(ListMode(8), 4);
+  // The library pages make no content list window, so no list takes a
+  // mode; the kinds keep theirs for the lists made later.
+  for (int kind : {1, 2, 4, 8}) EXPECT_EQ(ListMode(kind), 3) << kind;
+  EXPECT_EQ(tabs.FindTab(2).m_nListMode, 1);
+  EXPECT_EQ(tabs.FindTab(8).m_nListMode, 4);
 }
 
 TEST_F(VantorAppControlBarTest, NoLayoutAndNoBarsGivesOneBarWithEveryKindInThumbnails) {
@@ -132,7 +133,7 @@ TEST_F(VantorAppControlBarTest, NoLayoutAndNoBarsGivesOneBarWithEveryKindInThumb
   for (int kind : {1, 2, 4, 8}) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(App().ContentTabManager()->GetTab(kind).ControlBar(), bar);
-    EXPECT_EQ(ListMode(kind), 0);
+    EXPECT_EQ(ListMode(kind), 3);   // no list window to take Thumbnails
   }
   // A second restore finds every kind shown and adds nothing.
   ASSERT_TRUE(App().RestoreControlBars());
@@ -314,4 +315,177 @@ TEST_F(VantorAppControlBarTest, TabEntriesAndTheDefaultEntry) {
     EXPECT_TRUE(tabs.IsDefaultTab(tabs.GetTab(kind)));
     EXPECT_EQ(tabs.GetTab(kind).m_nKind, 16);
   }
+}
+
+// ---- The bar's window, caption, help and size
+
+TEST_F(VantorAppControlBarTest, TheBarHoldsItsContainerAndTheButtonTabControl) {
+  CVantorControlBar* bar = App().CreateControlBar(0xFFFFFF);
+  ASSERT_NE(bar, nullptr);
+  CString caption;
+  bar->GetWindowText(caption);
+  EXPECT_EQ(caption, CString(L"Vantor"));
+  CVantorControlBarContainer& container = bar->Container();
+  ASSERT_TRUE(::IsWindow(container.GetSafeHwnd()));
+  EXPECT_EQ(::GetParent(container.GetSafeHwnd()), bar->GetSafeHwnd());
+  EXPECT_EQ(container.GetDlgCtrlID(), 100);
+  EXPECT_TRUE(container.IsWindowVisible());
+  EXPECT_EQ(container.ContentMask(), 0xFFFFFF);
+  ASSERT_TRUE(::IsWindow(bar->TabCtrl().GetSafeHwnd()));
+  EXPECT_EQ(bar->TabCtrl().GetDlgCtrlID(), 102);
+  EXPECT_EQ(::GetParent(bar->TabCtrl().GetSafeHwnd()), container.GetSafeHwnd());
+  EXPECT_EQ(static_cast<DWORD>(::GetWindowLongW(bar->TabCtrl().GetSafeHwnd(), GWL_STYLE)) & 0xFFFF, 0x0208u);
+  // Asked again, the contents are there already.
+  EXPECT_TRUE(bar->CreateBarContents());
+  // The host keeps the bar's state under its id, floating at first.
+  EXPECT_EQ(LX_UuidCompare(bar->BarId(), Host().QuarnUiDockBarManager().DockBars().back()->BarId()), 0);
+  EXPECT_TRUE(bar->IsFloating());
+  EXPECT_EQ(bar->FloatingSize().cx, 600);
+  EXPECT_EQ(bar->FloatingSize().cy, 600);
+  EXPECT_EQ(bar->DockedSize(true).cx, 200);
+  EXPECT_EQ(bar->DockedSize(true).cy, 400);
+  EXPECT_EQ(bar->DockedSize(false).cx, 400);
+  EXPECT_EQ(bar->DockedSize(false).cy, 200);
+
+  // The container covers the bar; a size of zero leaves it where it was.
+  CRect client, inside;
+  bar->GetClientRect(&client);
+  container.GetWindowRect(&inside);
+  bar->ScreenToClient(&inside);
+  EXPECT_EQ(inside, client);
+  bar->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 0));
+  CRect after;
+  container.GetWindowRect(&after);
+  bar->ScreenToClient(&after);
+  EXPECT_EQ(after, client);
+}
+
+TEST_F(VantorAppControlBarTest, HelpShowsTheTopicOfTheActivePage) {
+  CVantorControlBar* bar = App().CreateControlBar(0xFFFFFF);
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    int kind;
+    int topic;
+  } cases[] = {{1, 201}, {2, 650}, {4, 300}, {8, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    headless::ScriptedUser::ClearLog();
+    ASSERT_TRUE(bar->TabCtrl().ActivatePage(c.kind));
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(bar->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+    const auto shown = headless::ScriptedUser::Log(headless::ShownKind::Help);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].result, c.topic);
+  }
+  // Without an active page nothing is shown, and the message is handled.
+  CVantorControlBar* empty = App().CreateControlBar(2);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_EQ(empty->TabCtrl().DeletePage(0), 1);
+  headless::ScriptedUser::ClearLog();
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  EXPECT_EQ(empty->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+  EXPECT_TRUE(headless::ScriptedUser::Log(headless::ShownKind::Help).empty());
+}
+
+// ---- The tab manager
+
+TEST_F(VantorAppControlBarTest, ShowControlBarShowsTheBarAndBringsThePageToTheFront) {
+  CVantorContentTabManager& tabs = *App().ContentTabManager();
+  for (int kind : {16, 3, 1}) EXPECT_FALSE(tabs.ShowControlBar(kind)) << kind;   // no bars yet
+  CVantorControlBar* bar = App().CreateControlBar(1 | 4);
+  ASSERT_NE(bar, nullptr);
+  Host().QuarnUiDockBarManager().ShowDockBar(bar, false, false);
+  ASSERT_TRUE(tabs.ShowControlBar(4));
+  EXPECT_TRUE(bar->IsVisible());
+  ASSERT_NE(bar->TabCtrl().ActivePage(), nullptr);
+  EXPECT_EQ(bar->TabCtrl().ActivePage()->Kind(), 4);
+  EXPECT_FALSE(tabs.ShowControlBar(2));
+  EXPECT_FALSE(tabs.ShowControlBar(16));
+  // A bar whose window went is no bar to show; its entries name none.
+  bar->DestroyWindow();
+  EXPECT_EQ(tabs.FindTab(1).ControlBar(), nullptr);
+  EXPECT_FALSE(tabs.ShowControlBar(1));
+  EXPECT_FALSE(ShowControlBar(tabs, 1));
+}
+
+TEST_F(VantorAppControlBarTest, TheEnvironmentItemUpdatesNeedAnEnvironmentTree) {
+  CVantorContentTabManager& tabs = *App().ContentTabManager();
+  EXPECT_FALSE(tabs.UpdateGroundPlaneItem(0, true));
+  ASSERT_NE(App().CreateControlBar(8), nullptr);
+  // The Environment page holds no environment tree yet.
+  EXPECT_FALSE(tabs.UpdateGroundPlaneItem(0, true));
+  EXPECT_FALSE(tabs.UpdateCloudsItem(0, true));
+  EXPECT_FALSE(tabs.UpdateBackgroundImageItem(0, false));
+  EXPECT_FALSE(tabs.UpdateHazeItem(0, true));
+  EXPECT_FALSE(tabs.UpdateAlphaChannelItem(0, false));
+}
+
+TEST_F(VantorAppControlBarTest, ShowLibraryFolderAndItem) {
+  CVantorContentTabManager& tabs = *App().ContentTabManager();
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint"));   // no bar
+  CVantorControlBar* bar = App().CreateControlBar(1);
+  ASSERT_NE(bar, nullptr);
+  CVantorContentPage* page = bar->TabCtrl().FindPage(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"", L"Paint"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 0, nullptr, L"Paint"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 16, 0, L"Vantor Materials.mlib", L""));
+  // A control is never told about its own change.
+  EXPECT_FALSE(tabs.ShowLibraryFolder(page->LibList().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(page->Tree().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
+  if (!::IsWindow(page->Tree().GetSafeHwnd())) return;   // the page holds no tree to look in
+  EXPECT_TRUE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"Vantor Materials.mlib", L"Nowhere"));   // refresh only
+  const struct {
+    int mode;
+    const wchar_t* folder;
+    bool found;
+  } folders[] = {{1, L"Paint", true}, {2, L"Paint\\", false}, {1, L"", true}, {1, L"Nowhere", false}};
+  for (const auto& c : folders) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.folder);
+    EXPECT_EQ(tabs.ShowLibraryFolder(nullptr, 1, c.mode, L"Vantor Materials.mlib", c.folder), c.found);
+  }
+  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\Red"));
+  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Red"));
+  EXPECT_TRUE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\"));
+  EXPECT_FALSE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Nowhere\\Red"));
+}
+
+// ---- The VantorControlBar command
+
+TEST_F(VantorAppControlBarTest, TheControlBarCommandTogglesTheKindsBars) {
+  ASSERT_TRUE(App().RestoreControlBars());
+  ASSERT_EQ(App().ControlBars().Count(), 1);
+  CVantorControlBar* bar = App().ControlBars()[0];
+  App().SetCurrentIndex(0);
+  // Enter at once changes nothing.
+  EXPECT_TRUE(Host().RunScript(L"-_VantorControlBar _Enter", 0)) << History();
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_TRUE(Host().RunScript(L"-_VantorControlBar _Material=_Hidden _Enter", 0)) << History();
+  EXPECT_FALSE(bar->IsVisible());
+  EXPECT_TRUE(Host().RunScript(L"-_VantorControlBar _Plant=_Visible _Enter", 0)) << History();
+  EXPECT_TRUE(bar->IsVisible());
+  ASSERT_NE(bar->TabCtrl().ActivePage(), nullptr);
+  EXPECT_EQ(bar->TabCtrl().ActivePage()->Kind(), 2);
+  // The toggle flips what the bar shows now.
+  EXPECT_TRUE(Host().RunScript(L"-_VantorControlBar _Environment _Enter", 0)) << History();
+  EXPECT_FALSE(bar->IsVisible());
+  EXPECT_FALSE(Host().RunScript(L"-_VantorControlBar _Light=_Visible", 0));   // the input ends: cancelled
+
+  // Without a current Vantor plug-in the command fails with its message.
+  App().SetCurrentIndex(-1);
+  EXPECT_FALSE(Host().RunScript(L"-_VantorControlBar _Enter", 0));
+  EXPECT_TRUE(HistoryHas(L"Unable to run command, Vantor is not the current render plug-in\n")) << History();
+}
+
+TEST_F(VantorAppControlBarTest, TheMaterialsCommandShowsTheMaterialsPage) {
+  CVantorControlBar* bar = App().CreateControlBar(1 | 2);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->TabCtrl().ActivatePage(2));
+  Host().QuarnUiDockBarManager().ShowDockBar(bar, false, false);
+  App().SetCurrentIndex(0);
+  EXPECT_TRUE(Host().RunScript(L"_VantorMaterials", 0)) << History();
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(bar->TabCtrl().ActivePage()->Kind(), 1);
 }

@@ -229,7 +229,7 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
     EXPECT_EQ(std::wstring(app.RenderCompleteSound().m_SoundFile), L"ding.wav");
     EXPECT_EQ(app.ContentTabManager()->GetTab(2).m_nListMode, 2);
     EXPECT_EQ(app.ContentTabManager()->GetTab(4).m_nListMode, 3);
-    EXPECT_EQ(ListMode(2), 2);
+    EXPECT_EQ(ListMode(2), 3);   // the library pages make no list window to take it
     EXPECT_EQ(std::wstring(Raytrace()->ProfileSection()), kSection);
     EXPECT_EQ(Photometric()->ProfileContext(), &pc);
   }
@@ -244,10 +244,11 @@ TEST_F(VantorProfileTest, SettingsAreReadFromTheirEntriesOncePerProcess) {
 
 TEST_F(VantorProfileTest, MissingValuesKeepTheDefaults) {
   Start();
-  // Without a saved layout every content list starts in thumbnails.
+  // Without a saved layout every content list window starts in
+  // thumbnails; the library pages make none, so the kinds keep their mode.
   EXPECT_EQ(SettingsText(),
             "new render page 1, bitmap caching 1, plant colour 54/227/252, tarsk 1.5 1, sound 0 30000 '', localized "
-            "libraries 1, list modes 0 0 0 0");
+            "libraries 1, list modes 3 3 3 3");
   const unsigned char* sky = App().Toolkit()->PlantPreviewSky();
   EXPECT_EQ((std::vector<int>{sky[0], sky[1], sky[2]}), (std::vector<int>{0x36, 0xE3, 0xFC}));
   EXPECT_EQ(App().Toolkit()->BitmapCachingOn(), 1);
@@ -357,8 +358,8 @@ TEST_F(VantorProfileTest, SaveWritesEveryValueAndTheLayoutOnlyTheFirstTime) {
   const Entry ints[] = {
       {kBars, L"Major version", 1},        {kBars, L"Minor version", 0},   {kBars, L"Vantor ControlBar count", 2},
       {BarKey(0), L"IncludeTabs", 6},      {BarKey(0), L"Active page", 4}, {BarKey(1), L"IncludeTabs", 9},
-      {BarKey(1), L"Active page", 8},      {TabKey(1), L"list display mode", 0},
-      {TabKey(2), L"list display mode", 1}, {TabKey(4), L"list display mode", 0},
+      {BarKey(1), L"Active page", 8},      {TabKey(1), L"list display mode", 3},
+      {TabKey(2), L"list display mode", 1}, {TabKey(4), L"list display mode", 3},
       {TabKey(8), L"list display mode", 4},
   };
   for (const Entry& e : ints) {
@@ -391,7 +392,7 @@ TEST_F(VantorProfileTest, WhatOneProcessSavesTheNextOneRestores) {
 
   EXPECT_EQ(SettingsText(),
             "new render page 0, bitmap caching 0, plant colour 1/2/3, tarsk 2.5 0, sound 1 12 'bell.wav', localized "
-            "libraries 1, list modes 0 1 0 4");
+            "libraries 1, list modes 3 1 3 4");
   const unsigned char* sky = App().Toolkit()->PlantPreviewSky();
   EXPECT_EQ((std::vector<int>{sky[0], sky[1], sky[2]}), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(App().Toolkit()->BitmapCachingOn(), 0);
@@ -409,8 +410,9 @@ TEST_F(VantorProfileTest, WhatOneProcessSavesTheNextOneRestores) {
   }
   // Both plug-ins load; the second load restores no bar and must leave the
   // lists as the first load set them.
+  // (The library pages make no list windows: the lists keep their own mode.)
   EXPECT_EQ((std::vector<int>{ListMode(1), ListMode(2), ListMode(4), ListMode(8)}),
-            (std::vector<int>{0, 1, 0, 4}));
+            (std::vector<int>{3, 3, 3, 3}));
   EXPECT_TRUE(Host().QuarnUiToolBarManager().Requests().empty());
 }
 

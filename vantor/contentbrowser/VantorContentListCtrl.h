@@ -21,6 +21,8 @@
 #include <afxwin.h>
 #include <lattix/arrays.h>
 
+#include <memory>
+
 #include "contentbrowser/VantorContentListCtrlData.h"
 #include "core/VantorImageListSet.h"
 
@@ -28,7 +30,7 @@ class COx3Library;
 class COx3Material;
 class COx3PlantDef;
 class COx3LuminaireDef;
-class COx3Document;
+class COx3Doc;
 class CQuarnUiDib;
 class CVantorContentComboBox;
 class CVantorContentTab;
@@ -37,6 +39,34 @@ class CVantorContentListCtrl : public CListCtrl {
   DECLARE_DYNAMIC(CVantorContentListCtrl)
  public:
   enum ViewMode { thumbnails = 0, tiles = 1, icons = 2, list = 3, details = 4 };
+  // Context menus and their commands.
+  enum : UINT {
+    kMenuList = 13016,      // no entry selected
+    kMenuItem = 13017,      // entries selected
+    kMenuMaterial = 13018,  // one material among them: with Assign
+    kRefresh = 32778,
+    kThumbnailsView = 32779,
+    kTilesView = 32780,
+    kIconsView = 32781,
+    kListView = 32782,
+    kDetailsView = 32783,
+    kBack = 32784,
+    kNewLibrary = 32787,
+    kNewFolder = 32788,
+    kNewDefinition = 32789,
+    kHome = 32790,
+    kProperties = 32791,
+    kRename = 32792,
+    kDelete = 32793,
+    kCut = 32794,
+    kCopy = 32795,
+    kPaste = 32796,
+    kDuplicate = 32797,
+    kAddToFavorites = 32798,
+    kAssign = 32844,
+    kFirstCommand = kRefresh,
+    kLastCommand = kAssign,
+  };
   // Height of one entry's row, in pixels.
   static constexpr int kRowHeight = LISTVIEW_ITEM_HEIGHT;
   // The list's control id in a page, and its hidden preview child's.
@@ -147,6 +177,10 @@ class CVantorContentListCtrl : public CListCtrl {
   bool ConfirmDelete(int contentKind, bool libraries);
   void DuplicateSelected();
   void AssignToSelectedObjects();
+  // Whether a selected, visible object that is no light can take a
+  // material.
+  bool CanAssignToSelectedObjects() const;
+  void AddToFavorites();
   // The copied entry's index, or -1 (0 for a list without a kind).
   int CopySelected();
   void CutSelected();
@@ -158,13 +192,13 @@ class CVantorContentListCtrl : public CListCtrl {
 
   // ---- Thumbnails
   void BuildThumbnails();
-  bool MakeThumbnail(COx3Document* document, int index);
+  bool MakeThumbnail(COx3Doc* document, int index);
   bool RefreshThumbnail(const CVantorContentListCtrlData& record);
   bool RenderMaterialThumbnail(const CVantorContentListCtrlData& record, CQuarnUiDib& picture,
-                               COx3Document* document);
-  bool RenderPlantThumbnail(const CVantorContentListCtrlData& record, CQuarnUiDib& picture, COx3Document* document);
+                               COx3Doc* document);
+  bool RenderPlantThumbnail(const CVantorContentListCtrlData& record, CQuarnUiDib& picture, COx3Doc* document);
   bool DrawLightThumbnail(const CVantorContentListCtrlData& record, CQuarnUiDib& picture);
-  static bool DrawThumbnailText(CQuarnUiDib& picture, CFont* font, const wchar_t* text);
+  static bool DrawThumbnailText(CQuarnUiDib& picture, HFONT font, const wchar_t* text);
 
   // ---- Folder combo
   void FillFolderCombo(const CVantorContentListCtrlData* location);
@@ -174,6 +208,8 @@ class CVantorContentListCtrl : public CListCtrl {
   UINT ContextMenuId() const;
   // Enables, disables and checks a menu's items for the list's state.
   void UpdateMenuState(CMenu& menu);
+  // A command of the context menus; false for other ids.
+  afx_msg BOOL OnMenuCommand(UINT id);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -187,19 +223,22 @@ class CVantorContentListCtrl : public CListCtrl {
   afx_msg void OnBeginDrag(NMHDR* notification, LRESULT* result);
   afx_msg void OnBeginRDrag(NMHDR* notification, LRESULT* result);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-  afx_msg void OnAppCommand(CWnd* pWnd, UINT nCmd, UINT nDevice, UINT nKey);
+  afx_msg LRESULT OnAppCommandMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnButtonMessage(WPARAM wParam, LPARAM lParam);
-  afx_msg BOOL OnMenuCommand(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:
-  void SetBusy(bool busy, bool& wasBusy);
-  void RestoreBusy(bool wasBusy);
+  // Sets busy and disables the combo; answers the value before.
+  bool BeginBusy();
+  void EndBusy(bool wasBusy);
+  // Inserts a heap record (taken over; deleted when the insert fails).
   void InsertEntry(int at, CVantorContentListCtrlData* record);
+  // Deletes the combo's records and empties it.
+  void FreeComboRecords();
   void SendNavigate(const CVantorContentListCtrlData* location);
   void StoreLocationInTab() const;
   void ShowInTree(int mode, const wchar_t* libraryPath, const wchar_t* folder) const;
-  COx3Library& KindLibrary(COx3Library& materials, COx3Library& plants, COx3Library& lights) const;
+  COx3Library* KindLibrary(COx3Library& materials, COx3Library& plants, COx3Library& lights) const;
   bool SelectCurrentFolder(COx3Library& library) const;
 
   CVantorTrueColorImageList m_ThumbnailImages;
@@ -214,4 +253,11 @@ class CVantorContentListCtrl : public CListCtrl {
   CVantorContentComboBox* m_pFolderCombo = nullptr;
   LX_ClassArray<CVantorContentListCtrlData> m_Libraries;
   CImageList m_SmallImages;
+  // False once the control is gone: building thumbnails lets the host pump
+  // messages, which may close the page that holds it.
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };
+
+// Adds the list's menus (13016 to 13018) and the New dialog (13021) to the
+// library's resources.
+void AddVantorContentListCtrlResources(win32::ResourceTable& table);

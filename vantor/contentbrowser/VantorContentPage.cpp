@@ -208,7 +208,7 @@ void CVantorContentPage::RecordControlBar() {
   if (tab.m_nKind != Kind()) return;
   auto* tabCtrl = dynamic_cast<CContentButtonTabCtrl*>(GetParent());
   if (tabCtrl == nullptr) return;
-  if (auto* bar = dynamic_cast<CVantorControlBar*>(FindParentControlBar(tabCtrl))) tab.m_pControlBar = bar;
+  if (auto* bar = dynamic_cast<CVantorControlBar*>(FindParentControlBar(tabCtrl))) tab.SetControlBar(bar);
 }
 
 bool CVantorContentPage::ProfileSection(CString& section, CQuarnProfileContext*& profile) const {

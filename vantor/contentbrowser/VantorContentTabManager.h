@@ -36,11 +36,14 @@ class CVantorContentTab {
   int m_nListMode = 3;
   // The window of the bar holding the page of this kind.
   HWND m_hControlBar = nullptr;
-  // Where the content list of this kind was, kept between its re-creations
-  // (the content list gives the four strings their meaning), and the item
-  // type of that place (-1: the top level).
-  LX_wString m_Location[4];
-  int m_nLocationType = -1;
+  // Where the kind's content list was, kept between its re-creations: the
+  // location's item type (-1 at the top level), name, folder, library path
+  // and library name.
+  int m_nType = -1;
+  LX_wString m_sName;
+  LX_wString m_sFolder;
+  LX_wString m_sLibraryPath;
+  LX_wString m_sLibraryName;
 };
 
 class CVantorContentTabManager {

@@ -6,6 +6,7 @@
 #include "VantorImageStrips.h"
 #include "ListButtonsBitmap.h"
 #include "contentbrowser/VantorContentTabCOleDropTarget.h"
+#include "contentbrowser/VantorContentListCtrl.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -165,6 +166,7 @@ win32::ResourceTable MakeTable() {
   AddListButtonsBitmapResources(table);
   AddVantorMaterialEditorResources(table);
   AddContentTabDropTargetResources(table);
+  AddVantorContentListCtrlResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -586,6 +586,12 @@ BOOL CTreeCtrl::EndEditLabelNow(BOOL bCancelWithoutSave) {
   return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, bCancelWithoutSave));
 }
 
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+  return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+}
+DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+BOOL CListCtrl::Arrange(UINT nCode) { return static_cast<BOOL>(SendMessage(LVM_ARRANGE, nCode)); }
+
 CEdit* CListCtrl::EditLabel(int nItem) { return EditorObject(SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(nItem))); }
 CEdit* CListCtrl::GetEditControl() const { return EditorObject(SendMessage(LVM_GETEDITCONTROL)); }
 BOOL CListCtrl::CancelEditLabel() {

@@ -112,6 +112,23 @@ void CEdit::Paste() { SendMessage(WM_PASTE); }
 
 // ---- CComboBox
 
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create(WC_COMBOBOXW, nullptr, dwStyle, rect, pParentWnd, nID);
 }

@@ -50,7 +50,7 @@ void CQuarnUiDockBar::OnClose() { QuarnApp().QuarnUiDockBarManager().ShowDockBar
 // kept state stays for a bar made again with its id.
 void CQuarnUiDockBar::OnDestroy() {
   QuarnApp().QuarnUiDockBarManager().Forget(this);
-  CWnd::OnDestroy();
+  CControlBar::OnDestroy();
 }
 
 bool CQuarnUiDockBar::IsVisible() const { return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd); }

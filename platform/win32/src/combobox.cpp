@@ -1,7 +1,10 @@
 // "ComboBox": a list with a selection field. For CBS_DROPDOWNLIST the
 // window text is the selected item's text; for CBS_DROPDOWN and CBS_SIMPLE
 // it is the edit field's text, which typing changes (CBN_EDITUPDATE,
-// CBN_EDITCHANGE) and a selection replaces.
+// CBN_EDITCHANGE) and a selection replaces. An owner-drawn combo box
+// (CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE) measures its items through
+// the parent (WM_MEASUREITEM) and has the parent draw its selection field
+// (WM_DRAWITEM with ODS_COMBOBOXEDIT; item -1 when nothing is selected).
 #include "control.h"
 
 #include <algorithm>
@@ -105,6 +108,35 @@ void TypeChar(HWND window, ComboState& s, wchar_t ch) {
   s.editStart = s.editEnd = static_cast<DWORD>(a);
   NotifyParent(window, CBN_EDITUPDATE);
   if (IsWindow(window)) NotifyParent(window, CBN_EDITCHANGE);
+}
+
+// The selection field of an owner-drawn combo box, drawn by the parent; the
+// drop-down button at its right is the control's own.
+void Paint(HWND window, ComboState& s, HDC given) {
+  PAINTSTRUCT ps{};
+  HDC dc = given != nullptr ? given : BeginPaint(window, &ps);
+  HWND parent = ParentOf(window);
+  if (dc != nullptr && parent != nullptr) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int button = CanDrop(window) ? std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right) : 0;
+    RECT field{client.left, client.top, client.right - button, client.bottom};
+    UINT state = ODS_COMBOBOXEDIT;
+    if (GetFocus() == window && !s.dropped) state |= ODS_SELECTED | ODS_FOCUS;
+    if (!IsWindowEnabled(window)) state |= ODS_DISABLED;
+    const bool valid = s.list.Valid(static_cast<WPARAM>(s.current));
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX,
+                        static_cast<UINT>(ControlId(window)),
+                        valid ? static_cast<UINT>(s.current) : static_cast<UINT>(-1),
+                        ODA_DRAWENTIRE,
+                        state,
+                        window,
+                        dc,
+                        field,
+                        valid ? s.list.items[static_cast<size_t>(s.current)].data : 0};
+    SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  }
+  if (given == nullptr) EndPaint(window, &ps);
 }
 
 // A click on an item of the (dropped) list.
@@ -291,6 +323,10 @@ LRESULT Handle(HWND window, ComboState& s, UINT message, WPARAM wParam, LPARAM l
       return DLGC_WANTARROWS | (IsDropList(window) ? 0 : DLGC_WANTCHARS | DLGC_HASSETSEL);
     case WM_DESTROY:
       while (s.list.Count() > 0) DeleteItem(window, s, s.list.Count() - 1);
+      return 0;
+    case WM_PAINT:
+      if (!OwnerDraw(window)) return DefWindowProcW(window, message, wParam, lParam);
+      Paint(window, s, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_NCDESTROY:
       return 0;

@@ -116,6 +116,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_CONTEXTMENU:
+    case WM_APPCOMMAND:
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if (HWND parent = RelationsOf(window).parent) return SendMessageW(parent, message, wParam, lParam);

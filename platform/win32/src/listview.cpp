@@ -2,7 +2,8 @@
 // rows of LISTVIEW_ITEM_HEIGHT pixels in one column; a row counts as the
 // item across its whole width (HitTest). State changes (selection, focus)
 // reach the parent as LVN_ITEMCHANGING / LVN_ITEMCHANGED; text, image and
-// item data change quietly.
+// item data change quietly. A text set to LPSTR_TEXTCALLBACK is asked of
+// the parent (LVN_GETDISPINFO) each time it is needed.
 #include "itemviews.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 
 struct ViewItem {
   std::vector<std::wstring> texts;  // [0]: the label; then the sub-items
+  std::vector<bool> callbacks;      // texts the parent gives (LPSTR_TEXTCALLBACK)
   int image = 0;
   LPARAM param = 0;
   UINT state = 0;
@@ -34,6 +36,7 @@ struct ViewState : ControlState {
   HWND editor = nullptr;  // the open label editor
   int edited = -1;        // its item
   bool ending = false;    // the parent is being told the edit ended
+  DWORD exStyle = 0;      // LVS_EX_ styles
 };
 
 constexpr UINT kStateBits = LVIS_FOCUSED | LVIS_SELECTED | LVIS_CUT | LVIS_DROPHILITED;
@@ -72,8 +75,42 @@ const std::wstring& TextOf(const ViewItem& item, int subItem) {
 
 void SetText(ViewItem& item, int subItem, LPCWSTR text) {
   if (subItem < 0) return;
-  if (item.texts.size() <= static_cast<size_t>(subItem)) item.texts.resize(static_cast<size_t>(subItem) + 1);
-  item.texts[static_cast<size_t>(subItem)] = text != nullptr ? text : L"";
+  const auto at = static_cast<size_t>(subItem);
+  if (item.texts.size() <= at) item.texts.resize(at + 1);
+  if (item.callbacks.size() <= at) item.callbacks.resize(at + 1, false);
+  item.callbacks[at] = text == LPSTR_TEXTCALLBACKW;
+  item.texts[at] = text != nullptr && text != LPSTR_TEXTCALLBACKW ? text : L"";
+}
+
+bool IsCallback(const ViewItem& item, int subItem) {
+  return subItem >= 0 && static_cast<size_t>(subItem) < item.callbacks.size() &&
+         item.callbacks[static_cast<size_t>(subItem)];
+}
+
+// The text of an item or sub-item as shown: a callback text is asked of
+// the parent, in a buffer of its own.
+std::wstring ShownText(HWND window, const ViewState& s, int index, int subItem) {
+  if (index < 0 || index >= static_cast<int>(s.items.size())) return std::wstring();
+  const ViewItem& item = s.items[static_cast<size_t>(index)];
+  if (!IsCallback(item, subItem)) return TextOf(item, subItem);
+  std::vector<wchar_t> buffer(1024, L'\0');
+  NMLVDISPINFOW info{};
+  info.hdr.code = LVN_GETDISPINFOW;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = index;
+  info.item.iSubItem = subItem;
+  info.item.lParam = item.param;
+  info.item.pszText = buffer.data();
+  info.item.cchTextMax = static_cast<int>(buffer.size());
+  NotifyParent(window, info.hdr);
+  // The parent may point the item at a text of its own instead.
+  const wchar_t* text = info.item.pszText;
+  if (text == nullptr || text == LPSTR_TEXTCALLBACKW) return std::wstring();
+  if (text == buffer.data()) {
+    buffer.back() = L'\0';
+    return std::wstring(buffer.data());
+  }
+  return std::wstring(text);
 }
 
 LRESULT NotifyItem(HWND window, UINT code, int index, UINT oldState, UINT newState, UINT changed, LPARAM param) {
@@ -150,7 +187,7 @@ BOOL EndEdit(HWND window, ViewState& s, bool cancel, bool byKey) {
     const LRESULT accepted = NotifyParent(window, info.hdr);
     // The row may have moved meanwhile: the edited index follows it.
     if (IsWindow(window) && accepted && !cancel && info.item.pszText != nullptr && s.edited >= 0 &&
-        Valid(s, static_cast<WPARAM>(s.edited)))
+        Valid(s, static_cast<WPARAM>(s.edited)) && !IsCallback(At(s, static_cast<WPARAM>(s.edited)), 0))
       SetText(At(s, static_cast<WPARAM>(s.edited)), 0, info.item.pszText);
   }
   s.editor = nullptr;
@@ -167,13 +204,15 @@ HWND EditLabel(HWND window, ViewState& s, int index) {
   if (s.editor != nullptr) EndEdit(window, s, false, false);
   if (!IsWindow(window) || !Valid(s, static_cast<WPARAM>(index)) || s.editor != nullptr) return nullptr;
   SendMessageW(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
-  const HWND editor = CreateLabelEditor(window, LabelRect(window, s, index), At(s, static_cast<WPARAM>(index)).texts[0], s.font);
+  const std::wstring label = ShownText(window, s, index, 0);
+  if (!IsWindow(window) || !Valid(s, static_cast<WPARAM>(index)) || s.editor != nullptr) return nullptr;
+  const HWND editor = CreateLabelEditor(window, LabelRect(window, s, index), label, s.font);
   if (editor == nullptr) return nullptr;
   s.editor = editor;
   s.edited = index;
   // The parent may look at the editor (GetEditControl) before it answers.
   const ViewItem& item = At(s, static_cast<WPARAM>(index));
-  std::wstring text = item.texts[0];
+  std::wstring text = label;
   NMLVDISPINFOW info{};
   info.hdr.code = LVN_BEGINLABELEDITW;
   info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
@@ -257,10 +296,14 @@ BOOL DeleteAll(HWND window, ViewState& s) {
   return TRUE;
 }
 
-LRESULT GetItem(const ViewState& s, LVITEMW* item) {
+LRESULT GetItem(HWND window, const ViewState& s, LVITEMW* item) {
   if (item == nullptr || !Valid(s, static_cast<WPARAM>(item->iItem))) return FALSE;
+  if (item->mask & LVIF_TEXT) {
+    const std::wstring text = ShownText(window, s, item->iItem, item->iSubItem);
+    if (!IsWindow(window) || !Valid(s, static_cast<WPARAM>(item->iItem))) return FALSE;
+    CopyOut(text, item->pszText, item->cchTextMax);
+  }
   const ViewItem& it = s.items[static_cast<size_t>(item->iItem)];
-  if (item->mask & LVIF_TEXT) CopyOut(TextOf(it, item->iSubItem), item->pszText, item->cchTextMax);
   if (item->mask & LVIF_IMAGE) item->iImage = it.image;
   if (item->mask & LVIF_PARAM) item->lParam = it.param;
   if (item->mask & LVIF_STATE) item->state = it.state & item->stateMask;
@@ -286,7 +329,7 @@ int NextItem(const ViewState& s, int start, UINT flags) {
   return -1;
 }
 
-int FindItem(const ViewState& s, int start, const LVFINDINFOW* info) {
+int FindItem(HWND window, const ViewState& s, int start, const LVFINDINFOW* info) {
   if (info == nullptr) return -1;
   const int count = Count(s);
   const int first = std::max(start + 1, 0);
@@ -298,7 +341,7 @@ int FindItem(const ViewState& s, int start, const LVFINDINFOW* info) {
       if (it.param == info->lParam) return i;
     } else if ((info->flags & (LVFI_STRING | LVFI_PARTIAL)) && info->psz != nullptr) {
       const std::wstring wanted = info->psz;
-      const std::wstring label = it.texts[0];
+      const std::wstring label = ShownText(window, s, i, 0);
       if (info->flags & LVFI_PARTIAL) {
         if (label.size() >= wanted.size() && _wcsicmp(label.substr(0, wanted.size()).c_str(), wanted.c_str()) == 0)
           return i;
@@ -324,7 +367,7 @@ RowLayout LayoutOf(HWND window, ViewState& s, int index) {
   const SIZE image = ImageSize(RowImages(window, s));
   layout.icon = RECT{2, y, 2 + image.cx, y + LISTVIEW_ITEM_HEIGHT};
   const int labelLeft = image.cx > 0 ? layout.icon.right + 2 : 2;
-  layout.label = RECT{labelLeft, y, labelLeft + LabelWidth(window, s.font, s.items[static_cast<size_t>(index)].texts[0]),
+  layout.label = RECT{labelLeft, y, labelLeft + LabelWidth(window, s.font, ShownText(window, s, index, 0)),
                       y + LISTVIEW_ITEM_HEIGHT};
   return layout;
 }
@@ -388,7 +431,9 @@ void Paint(HWND window, ViewState& s, HDC given) {
       if (highlighted) FillRect(dc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       label.left += 2;
-      DrawTextW(dc, item.texts[0].c_str(), static_cast<int>(item.texts[0].size()), &label,
+      const std::wstring text = ShownText(window, s, i, 0);
+      if (!IsWindow(window)) break;
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (oldFont != nullptr) SelectObject(dc, oldFont);
@@ -433,7 +478,7 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       return ok;
     }
     case LVM_GETITEMCOUNT: return Count(s);
-    case LVM_GETITEMW: return GetItem(s, reinterpret_cast<LVITEMW*>(lParam));
+    case LVM_GETITEMW: return GetItem(window, s, reinterpret_cast<LVITEMW*>(lParam));
     case LVM_SETITEMW: {
       const LRESULT ok = SetItem(window, s, reinterpret_cast<const LVITEMW*>(lParam));
       if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
@@ -442,7 +487,7 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     case LVM_GETITEMTEXTW: {
       auto* item = reinterpret_cast<LVITEMW*>(lParam);
       if (item == nullptr || !Valid(s, wParam)) return 0;
-      return CopyOut(TextOf(At(s, wParam), item->iSubItem), item->pszText, item->cchTextMax);
+      return CopyOut(ShownText(window, s, static_cast<int>(wParam), item->iSubItem), item->pszText, item->cchTextMax);
     }
     case LVM_SETITEMTEXTW: {
       const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
@@ -463,7 +508,7 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
     case LVM_GETNEXTITEM: return NextItem(s, static_cast<int>(wParam), LOWORD(lParam));
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(s.items.begin(), s.items.end(), [](const ViewItem& i) { return (i.state & LVIS_SELECTED) != 0; });
-    case LVM_FINDITEMW: return FindItem(s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFOW*>(lParam));
+    case LVM_FINDITEMW: return FindItem(window, s, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFOW*>(lParam));
     case LVM_SORTITEMS: {
       auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
       if (compare == nullptr) return FALSE;
@@ -481,6 +526,15 @@ LRESULT Handle(HWND window, ViewState& s, UINT message, WPARAM wParam, LPARAM lP
       return TRUE;
     }
     case LVM_GETTOPINDEX: return Top(window, s);
+    case LVM_ARRANGE: InvalidateRect(window, nullptr, TRUE); return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      const DWORD old = s.exStyle;
+      const DWORD mask = wParam != 0 ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+      s.exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      InvalidateRect(window, nullptr, TRUE);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return s.exStyle;
     case LVM_GETCOUNTPERPAGE: return PageRows(window);
     case LVM_ENSUREVISIBLE: {
       if (!Valid(s, wParam)) return FALSE;

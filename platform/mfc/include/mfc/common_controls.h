@@ -246,6 +246,12 @@ class CListCtrl : public CWnd {
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
   CImageList* GetImageList(int nImageListType) const;
 
+  // LVS_EX_ styles; answers the styles held before.
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  DWORD GetExtendedStyle() const;
+  // LVA_ code.
+  BOOL Arrange(UINT nCode);
+
  private:
   CImageList* m_pImageLists[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
 };

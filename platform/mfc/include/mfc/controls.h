@@ -102,6 +102,15 @@ class CComboBox : public CWnd {
   void Copy();
   void Cut();
   void Paste();
+
+  // An owner-drawn combo box draws and measures its items here, from the
+  // WM_DRAWITEM and WM_MEASUREITEM its parent reflects to it. Neither does
+  // anything unless overridden.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CListBox : public CWnd {

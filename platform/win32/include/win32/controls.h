@@ -100,6 +100,7 @@ typedef struct tagNMHDR {
 #define ODS_CHECKED 0x0008
 #define ODS_FOCUS 0x0010
 #define ODS_DEFAULT 0x0020
+#define ODS_COMBOBOXEDIT 0x1000  // the selection field of a combo box
 typedef struct tagDRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
@@ -864,6 +865,26 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_SETITEMTEXTW (LVM_FIRST + 116)
 #define LVM_EDITLABELW (LVM_FIRST + 118)     // wParam: item; answers the label editor, or null
 #define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
+#define LVM_ARRANGE (LVM_FIRST + 22)          // wParam: LVA_; rows stay in item order
+#define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54)  // wParam: mask (0: all); lParam: styles; answers the old ones
+#define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
+#define LVA_DEFAULT 0x0000
+#define LVA_ALIGNLEFT 0x0001
+#define LVA_ALIGNTOP 0x0002
+#define LVA_SNAPTOGRID 0x0005
+// Extended styles are kept and answered; the rows look the same whatever
+// they are.
+#define LVS_EX_GRIDLINES 0x00000001
+#define LVS_EX_CHECKBOXES 0x00000004
+#define LVS_EX_TRACKSELECT 0x00000008
+#define LVS_EX_FULLROWSELECT 0x00000020
+#define LVS_EX_ONECLICKACTIVATE 0x00000040
+#define LVS_EX_TWOCLICKACTIVATE 0x00000080
+#define LVS_EX_INFOTIP 0x00000400
+#define LVS_EX_UNDERLINEHOT 0x00000800
+#define LVS_EX_UNDERLINECOLD 0x00001000
+#define LVS_EX_BORDERSELECT 0x00008000
+#define LVS_EX_DOUBLEBUFFER 0x00010000
 #define LVM_GETITEM LVM_GETITEMW
 #define LVM_SETITEM LVM_SETITEMW
 #define LVM_INSERTITEM LVM_INSERTITEMW
@@ -913,6 +934,13 @@ typedef struct tagNMITEMACTIVATE {
 #define LVN_BEGINLABELEDITW (LVN_FIRST - 75)
 #define LVN_ENDLABELEDITW (LVN_FIRST - 76)
 #define LVN_KEYDOWN (LVN_FIRST - 55)
+// An item or sub-item whose text was set to LPSTR_TEXTCALLBACK keeps no
+// text: whenever the list needs it (painting, LVM_GETITEM, LVM_GETITEMTEXT,
+// label editing, finding) it asks the parent with LVN_GETDISPINFO, whose
+// item names the item and sub-item, its lParam and a buffer (pszText,
+// cchTextMax) for the parent to fill. An empty answer is an empty text.
+#define LVN_GETDISPINFOW (LVN_FIRST - 77)
+#define LVN_GETDISPINFO LVN_GETDISPINFOW
 #define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITW
 #define LVN_ENDLABELEDIT LVN_ENDLABELEDITW
 // Label editing works as in a tree view (TVN_BEGINLABELEDIT): the item is

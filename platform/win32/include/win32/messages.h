@@ -194,6 +194,15 @@
 #define WM_HOTKEY 0x0312
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
+// A browser or media key (the command in the high word of lParam, less its
+// device bits); windows that do not take it pass it to their parent.
+#define WM_APPCOMMAND 0x0319
+#define APPCOMMAND_BROWSER_BACKWARD 1
+#define APPCOMMAND_BROWSER_FORWARD 2
+#define APPCOMMAND_BROWSER_REFRESH 3
+#define APPCOMMAND_BROWSER_HOME 7
+#define FAPPCOMMAND_MASK 0xF000
+#define GET_APPCOMMAND_LPARAM(lParam) ((short)(HIWORD(lParam) & ~FAPPCOMMAND_MASK))
 #define WM_THEMECHANGED 0x031A
 #define WM_USER 0x0400
 #define WM_APP 0x8000
