@@ -111,6 +111,7 @@ TEST_F(ContentTabDropTargetTest, OnlyARecordOfALiveStripsTabIsTaken) {
   gone.DestroyWindow();
 
   CVantorContentTabCOleDropTarget target;
+  const int bars = VantorApp().ControlBars().Count();
   struct Row {
     const char* what;
     CVantorContentTabClipData record;
@@ -134,7 +135,7 @@ TEST_F(ContentTabDropTargetTest, OnlyARecordOfALiveStripsTabIsTaken) {
     target.OnDragLeave(nullptr);
   }
   EXPECT_EQ(target_.GetPageCount(), 0);
-  EXPECT_EQ(VantorApp().ControlBars().Count(), 0);
+  EXPECT_EQ(VantorApp().ControlBars().Count(), bars);
 
   // A drag with the right button drops nothing.
   EXPECT_FALSE(DropAt(target, Tab(0, 4), onTarget, MK_RBUTTON));
@@ -151,6 +152,7 @@ TEST_F(ContentTabDropTargetTest, ATabDroppedOnAStripAddsItsKindOnce) {
   ASSERT_TRUE(source_.AddPage(4));
   ASSERT_TRUE(target_.AddPage(1));
   CVantorContentTabCOleDropTarget target;
+  const int bars = VantorApp().ControlBars().Count();
   const POINT onTarget = ScreenPointIn(targetParent_);
   // Materials are there already.
   EXPECT_FALSE(DropAt(target, Tab(0, 1), onTarget));
@@ -162,7 +164,7 @@ TEST_F(ContentTabDropTargetTest, ATabDroppedOnAStripAddsItsKindOnce) {
   EXPECT_EQ(source_.GetPageCount(), 2);
   EXPECT_NE(target.DragCursor(), nullptr);
   EXPECT_EQ(::GetCursor(), target.DragCursor());
-  EXPECT_EQ(VantorApp().ControlBars().Count(), 0);
+  EXPECT_EQ(VantorApp().ControlBars().Count(), bars);
 }
 
 TEST_F(ContentTabDropTargetTest, OneOfSeveralTabsDroppedOutsideEveryStripFloatsANewBarAtTheSamePlace) {
@@ -174,6 +176,7 @@ TEST_F(ContentTabDropTargetTest, OneOfSeveralTabsDroppedOutsideEveryStripFloatsA
   materials->Tree().Rebuild(L"Stone", L"Walls\\");
 
   CVantorContentTabCOleDropTarget target;
+  const int bars = VantorApp().ControlBars().Count();
   CRect main;
   ::GetWindowRect(Host().MainWnd(), &main);
   // A point of the main window outside its views and every strip.
@@ -181,8 +184,8 @@ TEST_F(ContentTabDropTargetTest, OneOfSeveralTabsDroppedOutsideEveryStripFloatsA
   ASSERT_EQ(dynamic_cast<CContentTabCtrl*>(CWnd::FromHandlePermanent(::WindowFromPoint(outside))), nullptr);
   EXPECT_TRUE(DropAt(target, Tab(0, 1), outside));
 
-  ASSERT_EQ(VantorApp().ControlBars().Count(), 1);
-  CVantorControlBar* bar = VantorApp().ControlBars()[0];
+  ASSERT_EQ(VantorApp().ControlBars().Count(), bars + 1);
+  CVantorControlBar* bar = VantorApp().ControlBars()[bars];
   EXPECT_EQ(bar->ContentMask(), 1);
   EXPECT_TRUE(bar->IsFloating());
   EXPECT_TRUE(bar->IsVisible());
@@ -199,6 +202,7 @@ TEST_F(ContentTabDropTargetTest, OneOfSeveralTabsDroppedOutsideEveryStripFloatsA
 }
 
 TEST_F(ContentTabDropTargetTest, TheOnlyTabOfAStripInABarFloatsThatBar) {
+  const int bars = VantorApp().ControlBars().Count() + 1;
   CVantorControlBar* bar = VantorApp().CreateControlBar(2);
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(QuarnApp().QuarnUiDockBarManager().DockDockBar(bar, CBRS_ALIGN_LEFT));
@@ -218,7 +222,7 @@ TEST_F(ContentTabDropTargetTest, TheOnlyTabOfAStripInABarFloatsThatBar) {
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(bar->FloatingPosition().x, outside.x);
   EXPECT_EQ(bar->FloatingPosition().y, outside.y);
-  EXPECT_EQ(VantorApp().ControlBars().Count(), 1);
+  EXPECT_EQ(VantorApp().ControlBars().Count(), bars);
   inBar.DestroyWindow();
 }
 

@@ -68,6 +68,4 @@ class CQuarnDropHost : public COleDropTarget {
   std::wstring m_model_file;
   // The last answer was the host's own: a drop opens the model.
   bool m_opens_model = false;
-  // The drop was handled by the keeper's OnDropEx.
-  bool m_drop_ex_handled = false;
 };
