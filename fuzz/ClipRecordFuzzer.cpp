@@ -8,6 +8,9 @@
 // a content tab strip, the main window), so that ids of live windows of
 // every kind are met (the plug-ins' own content bars are live windows too).
 //
+// The shell's item-list array ("Shell IDList Array") reaches the shell drop
+// target the same ways.
+//
 // Properties: a block that is not offered under the record's format, or is
 // smaller than the record, reads as the empty record; an accepted library
 // item record keeps its type (or is the empty record for a type outside
@@ -15,7 +18,10 @@
 // and its window is kept only when it names a live library tree or list
 // (its tree item only when that tree holds it); an accepted tab record keeps its index
 // and kind and its window only when it names a live tab strip. Reading
-// leaves no global block behind.
+// leaves no global block behind. The shell target takes a block only when
+// every offset and item lies inside it and it holds exactly one item; what
+// it takes is a well-formed list whose names path, kind and split are
+// bounded and whose split never names a path outside the library.
 #include <afxole.h>
 #include <win32/memory.h>
 
@@ -23,8 +29,10 @@
 
 #include "ClipRecordPick.h"
 #include "FuzzSupport.h"
-#include "contentbrowser/ContentButtonTabCtrl.h"
+#include "contentbrowser/ContentTabCtrl.h"
 #include "contentbrowser/LibraryClipRecord.h"
+#include "contentbrowser/VantorOxDropTarget.h"
+#include "core/VantorStaticSetUp.h"
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryTreeCtrl.h"
 
@@ -33,7 +41,8 @@ namespace {
 struct LiveWindows {
   CLibraryTreeCtrl tree{0};
   CLibraryListCtrl list{0};
-  CContentButtonTabCtrl tabs;
+  CContentTabCtrl tabs;
+  CVantorOxDropTarget shell;
 };
 LiveWindows* g_windows = nullptr;
 
@@ -177,10 +186,42 @@ void CheckContentTab(const CVantorContentTabClipData& read, const uint8_t* data,
   }
   CVantorContentTabClipData stored;
   std::memcpy(&stored, data, sizeof stored);
-  const bool live = NamesLive<CContentButtonTabCtrl>(stored.tabCtrl);
+  const bool live = NamesLive<CContentTabCtrl>(stored.tabCtrl);
   FUZZ_CHECK(read.tabCtrl == (live ? stored.tabCtrl : 0u));
   FUZZ_CHECK((read.TabControl() != nullptr) == live);
   FUZZ_CHECK(read.tabIndex == stored.tabIndex && read.contentKind == stored.contentKind);
+}
+
+bool SafePart(const std::wstring& part) {
+  return part != L"." && part != L".." && part.find_first_of(L"/:") == std::wstring::npos;
+}
+
+void CheckShellItems(CVantorOxDropTarget& target, COleDataObject& object, const uint8_t* data, size_t size,
+                     bool offered) {
+  const bool taken = target.AcceptsDataObject(&object);
+  const long long items = offered ? CheckShellIdListArray(data, size) : -1;
+  if (items != 1) {
+    FUZZ_CHECK(!taken && target.HeldList() == nullptr);
+    return;
+  }
+  if (!taken) return;  // both parts missing
+  const int kind = target.GetDropKind(&object);
+  FUZZ_CHECK(kind == 0 || kind == 1 || kind == 5 || kind == 254);
+  FUZZ_CHECK(ShellItemNamesPath(target.HeldList(), 0).Length() <= 259);
+  LX_wString library, itemPath;
+  if (SplitShellItemList(target.HeldList(), library, itemPath)) {
+    FUZZ_CHECK(SafePart(library.Str()));
+    const std::wstring item = itemPath.Str();
+    for (size_t start = 0;;) {
+      const size_t end = item.find(L'\\', start);
+      const std::wstring part = item.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+      FUZZ_CHECK(part.empty() || SafePart(part));
+      if (end == std::wstring::npos) break;
+      start = end + 1;
+    }
+  }
+  target.ClearDropData();
+  FUZZ_CHECK(target.HeldList() == nullptr);
 }
 
 }  // namespace
@@ -190,7 +231,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_windows = new LiveWindows;   // lives as long as the process
   CWnd* main = CWnd::FromHandle(QuarnApp().MainWnd());
   if (!g_windows->tree.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4001) ||
-      !g_windows->list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002) || !g_windows->tabs.Create(main, 4003, 0xF))
+      !g_windows->list.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4002) || !g_windows->tabs.Create(WS_CHILD, CRect(0, 0, 50, 50), main, 4003))
     fuzz::Broken("the live library tree, list and tab strip are made", __FILE__, __LINE__);
   EmptyTheClipboard();
   return 0;
@@ -201,6 +242,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ForgetHostHistory();
   const fuzz::ClipPick pick = fuzz::ClipPick::From(data[0]);
   fuzz::Bytes block(data + 1, data + size);
+  if (pick.reader == fuzz::ClipReader::shellItems) {
+    const CLIPFORMAT shell = static_cast<CLIPFORMAT>(g_cfShellIdListArray);
+    FUZZ_CHECK(shell != 0 && shell != GetVantorClipFormat());
+    const size_t blocksBefore = win32::LiveGlobalBlockCount();
+    bool read = false;
+    Offer(pick.path, pick.otherFormat ? GetVantorClipFormat() : shell, block.data(), block.size(),
+          [&](COleDataObject& object) {
+            read = true;
+            CheckShellItems(g_windows->shell, object, block.data(), block.size(), !pick.otherFormat);
+          });
+    FUZZ_CHECK(read);
+    FUZZ_CHECK(win32::LiveGlobalBlockCount() == blocksBefore);
+    return 0;
+  }
   const bool item = pick.reader == fuzz::ClipReader::libraryItem;
   // Where the record keeps its window's id.
   const size_t windowAt = item ? offsetof(CLibraryClipRecord, sourceWindow) : offsetof(CVantorContentTabClipData, tabCtrl);

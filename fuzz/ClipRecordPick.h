@@ -1,6 +1,10 @@
 // The first byte of a clip record program's input: how the block travels,
 // which window its handle id names and which record reads it. The seed
 // maker writes seeds with it, the program takes inputs apart with it.
+//
+// Bytes below 60 pick one of the two clip records; from 60 on they pick
+// the shell's item-list array (how it travels and whether it is offered
+// under another format; no window field).
 #pragma once
 
 namespace fuzz {
@@ -9,7 +13,7 @@ enum class ClipPath { clipboard, dataSource, delayedRender, count };
 // The record's window field as it came, or the id of one of the program's
 // live windows put in its place.
 enum class ClipWindow { asStored, libraryTree, libraryList, tabStrip, mainWindow, count };
-enum class ClipReader { libraryItem, contentTab, count };
+enum class ClipReader { libraryItem, contentTab, count, shellItems = count };
 
 struct ClipPick {
   ClipPath path;
@@ -17,8 +21,21 @@ struct ClipPick {
   ClipReader reader;
   bool otherFormat;   // the block is offered under the other record's format
 
+  // The picks of the two clip records come first.
+  static constexpr unsigned kRecordPicks =
+      unsigned(ClipPath::count) * unsigned(ClipWindow::count) * unsigned(ClipReader::count) * 2;
+
   static ClipPick From(unsigned char byte) {
     unsigned value = byte;
+    if (value >= kRecordPicks) {
+      value -= kRecordPicks;
+      ClipPick pick{};
+      pick.path = ClipPath(value % unsigned(ClipPath::count));
+      pick.window = ClipWindow::asStored;
+      pick.reader = ClipReader::shellItems;
+      pick.otherFormat = (value / unsigned(ClipPath::count)) % 2 != 0;
+      return pick;
+    }
     const auto next = [&value](int count) {
       const unsigned part = value % unsigned(count);
       value /= unsigned(count);
@@ -33,6 +50,8 @@ struct ClipPick {
   }
 
   unsigned char Byte() const {
+    if (reader == ClipReader::shellItems)
+      return static_cast<unsigned char>(kRecordPicks + unsigned(path) + unsigned(ClipPath::count) * (otherFormat ? 1 : 0));
     unsigned value = otherFormat ? 1 : 0;
     value = value * unsigned(ClipReader::count) + unsigned(reader);
     value = value * unsigned(ClipWindow::count) + unsigned(window);

@@ -398,6 +398,46 @@ void ClipSeeds() {
   const CVantorContentTabClipData tab{0, 2, 4};
   Put("clip_record", "content_tab", RecordBytes(tab),
       ClipPick{ClipPath::delayedRender, ClipWindow::tabStrip, ClipReader::contentTab, false}.Byte());
+
+  // A library item dragged from the shell's library namespace, and files
+  // dragged from a folder.
+  {
+    std::string item(54 + 5 + 1, '\0');
+    const char16_t marker[5] = {u'*', u'Z', u'K', u'*', 0};
+    std::memcpy(item.data() + 2, marker, sizeof marker);
+    const auto put32 = [](std::string& bytes, size_t at, uint32_t value) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
+    };
+    const auto named = [&](const char* name, int subKind) {
+      std::string one = item;
+      one.resize(54 + std::strlen(name) + 1);
+      put32(one, 18, 0);
+      put32(one, 22, uint32_t(subKind));
+      put32(one, 46, uint32_t(std::strlen(name)));
+      std::memcpy(one.data() + 54, name, std::strlen(name));
+      one[0] = char(one.size() & 0xff);
+      one[1] = char(one.size() >> 8);
+      return one;
+    };
+    const std::string terminator(2, '\0');
+    const std::string parent = terminator;
+    const std::string list = named("Root", 3) + named("Vantor Materials", 3) + named("Paint", 3) + named("Red", 4) + terminator;
+    std::string array(12, '\0');
+    put32(array, 0, 1);
+    put32(array, 4, 12);
+    put32(array, 8, uint32_t(12 + parent.size()));
+    array += parent + list;
+    Put("clip_record", "shell_material", array,
+        ClipPick{ClipPath::dataSource, ClipWindow::asStored, ClipReader::shellItems, false}.Byte());
+    HGLOBAL files = win32::MakeShellIdListArray({L"Z:\\tmp\\Content\\scene.rpc", L"Z:\\tmp\\Content\\Oak.rpc"});
+    if (files != nullptr) {
+      const auto* bytes = static_cast<const char*>(::GlobalLock(files));
+      Put("clip_record", "shell_files", std::string(bytes, ::GlobalSize(files)),
+          ClipPick{ClipPath::clipboard, ClipWindow::asStored, ClipReader::shellItems, false}.Byte());
+      ::GlobalUnlock(files);
+      ::GlobalFree(files);
+    }
+  }
 }
 
 // Environment files as the environment page exports them: one whose name

@@ -63,6 +63,12 @@
 //                            cursor; prints "Drag and drop effect: <n>"
 //                            with n the effect the drag ended with (0 none,
 //                            1 copy, 2 move, 4 link)
+//   _DragDrop Format="Shell IDList Array" Files=<file>[|<file>...] <place>
+//             Drop|Cancel
+//                            files dragged from a folder of the shell: the
+//                            shell's item-list array (the first file's
+//                            folder, then each file) and the file list
+//                            (CF_HDROP) at once
 //   _Wait <ms>               runs the user-interface thread's timers and
 //                            posted messages for that long on the host clock
 //   OptionsPage, DocumentPropertiesPage, PropertiesPage, Select, SelNone:

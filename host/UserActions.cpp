@@ -107,8 +107,35 @@ bool DragDropAction() {
     if (value.empty()) return Refuse(kName, L"a format is named by Format=<format name>");
     const std::optional<Word> data = NextWord();
     std::wstring dataName, path;
-    if (!data || !SplitOption(*data, dataName, path) || !win32::EqualNoCase(dataName, L"Data") || path.empty())
-      return Refuse(kName, L"each Format= is followed by Data=<file>");
+    if (!data || !SplitOption(*data, dataName, path) || path.empty() ||
+        (!win32::EqualNoCase(dataName, L"Data") && !win32::EqualNoCase(dataName, L"Files")))
+      return Refuse(kName, L"each Format= is followed by Data=<file> or Files=<file>[|<file>...]");
+    if (win32::EqualNoCase(dataName, L"Files")) {
+      // Files dragged from a folder of the shell: the shell offers them as
+      // an item-list array and as a file list at once.
+      if (!win32::EqualNoCase(value, CFSTR_SHELLIDLIST))
+        return Refuse(kName, L"Files= is given with Format=\"Shell IDList Array\"");
+      std::vector<std::wstring> files;
+      for (size_t start = 0;;) {
+        const size_t bar = path.find(L'|', start);
+        const std::wstring file = path.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
+        if (file.empty()) return Refuse(kName, L"Files= names files separated by |");
+        files.push_back(HostPath(file));
+        if (bar == std::wstring::npos) break;
+        start = bar + 1;
+      }
+      HGLOBAL items = win32::MakeShellIdListArray(files);
+      HGLOBAL drop = items != nullptr ? win32::MakeDropFiles(files) : nullptr;
+      if (items == nullptr || drop == nullptr) {
+        if (items != nullptr) ::GlobalFree(items);
+        return Refuse(kName, L"the files cannot be made into a shell item list");
+      }
+      source->CacheGlobalData(static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(CFSTR_SHELLIDLIST)), items);
+      source->CacheGlobalData(CF_HDROP, drop);
+      ++formats;
+      word = NextWord();
+      continue;
+    }
     std::vector<unsigned char> bytes;
     if (!ReadFileBytes(HostPath(path), bytes)) return Refuse(kName, L"the file \"" + path + L"\" cannot be read");
     const UINT format = ::RegisterClipboardFormatW(value.c_str());

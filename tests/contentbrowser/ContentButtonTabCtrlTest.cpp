@@ -2,6 +2,7 @@
 // order, its layout, selection, tooltips, and pages moved by dragging their
 // buttons onto another bar or out of every bar.
 #include <QuarnSdk.h>
+#include <htmlhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,38 @@ TEST_F(ContentButtonTabCtrlTest, MouseMovesRelayedShowTheButtonsCaptions) {
   EXPECT_FALSE(tip.IsWindowVisible());
 }
 
+// The pane under the buttons: the tab theme's white pane with visual
+// styles, raised edges on the button face without them.
+TEST_F(ContentButtonTabCtrlTest, ThePaneIsPaintedThemedOrPlain) {
+  // The theme library's application properties: non-client, controls and
+  // web content allowed.
+  constexpr DWORD kNonClient = 0x1, kControls = 0x2, kWebContent = 0x4;
+  using SetProperties = void(WINAPI*)(DWORD);
+  auto setProperties =
+      reinterpret_cast<SetProperties>(::GetProcAddress(App().ThemeLibrary(), "SetThemeAppProperties"));
+  ASSERT_NE(setProperties, nullptr);
+  CContentButtonTabCtrl ctrl;
+  ASSERT_TRUE(ctrl.Create(&parent_, 102, 5));
+  ctrl.MoveWindow(0, 0, 200, 200);
+  const int top = ctrl.StripRect().top;
+  auto paint = [&](bool styles) {
+    setProperties(styles ? kNonClient | kControls : 0);
+    ctrl.Invalidate();
+    ctrl.UpdateWindow();
+    CClientDC dc(&ctrl);
+    return std::vector<COLORREF>{dc.GetPixel(100, top + 3), dc.GetPixel(100, 5), dc.GetPixel(100, top + 1)};
+  };
+  const std::vector<COLORREF> themed = paint(true);
+  const std::vector<COLORREF> plain = paint(false);
+  setProperties(kNonClient | kControls | kWebContent);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(themed[0], RGB(255, 255, 255));
+  EXPECT_EQ(themed[1], face);  // beside the buttons
+  EXPECT_EQ(plain[0], face);
+  EXPECT_EQ(plain[1], face);
+  EXPECT_NE(plain[2], face);  // the raised top edge beside the active button
+}
+
 TEST_F(ContentButtonTabCtrlTest, ABarsControlIsFoundFromItsPages) {
   CContentButtonTabCtrl loose;
   ASSERT_TRUE(loose.Create(&parent_, 102, 1));
@@ -240,6 +273,23 @@ TEST_F(ContentButtonTabCtrlTest, ABarsControlIsFoundFromItsPages) {
   EXPECT_EQ(FindParentControlBar(tabs), bar);
   EXPECT_EQ(FindButtonTabCtrlAt(tabs->GetPage(1)->GetSafeHwnd()), tabs);
   EXPECT_EQ(FloatingFrameOf(bar), bar);
+}
+
+// The help button asks the bar for the help of the page shown.
+TEST_F(ContentButtonTabCtrlTest, TheHelpButtonShowsTheActivePagesHelp) {
+  CVantorControlBar* bar = App().CreateControlBar(5);
+  ASSERT_NE(bar, nullptr);
+  CContentButtonTabCtrl* tabs = TabsOf(bar);
+  ASSERT_TRUE(tabs->ActivatePage(4));
+  win32::ResetHtmlHelpLog();
+  tabs->GetButton(2)->SendMessage(BM_CLICK);
+  const std::vector<win32::HtmlHelpRequest> log = win32::HtmlHelpLog();
+  win32::ResetHtmlHelpLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].command, static_cast<UINT>(HH_HELP_CONTEXT));
+  EXPECT_EQ(log[0].data, 300u);
+  EXPECT_EQ(tabs->ActiveIndex(), 1);  // the help button selects no page
+  EXPECT_FALSE(Pressed(tabs->GetButton(2)));
 }
 
 // ---- Button drags

@@ -8,7 +8,10 @@
 #include "VantorTest.h"
 #include "contentbrowser/LibraryClipRecord.h"
 #include "contentbrowser/VantorContentListDropTarget.h"
+#include "contentbrowser/VantorContentListCtrlData.h"
 #include "contentbrowser/VantorOxDropTarget.h"
+#include "libraries/LibraryCtrlHelper.h"
+#include "libraries/StaticPreviewWnd.h"
 
 namespace {
 
@@ -102,6 +105,40 @@ TEST_F(ContentListDropTargetTest, TheKindOfEachRecordType) {
   target.ClearDropData();
   EXPECT_EQ(target.Record().itemType, kClipEmpty);
   EXPECT_EQ(target.GetDropKind(nullptr), 254);
+}
+
+// A record dragged onto a preview pane fills that shortcut pane; the drag
+// shows the record's own content image.
+TEST_F(ContentListDropTargetTest, RecordsFillPreviewPanesAndShowTheirImage) {
+  CVantorContentListDropTarget target(false);
+  Put(Record(kClipMaterial, true));
+  ASSERT_TRUE(Accepts(target));
+  EXPECT_EQ(target.GetDragImageIndex(), CVantorContentListCtrlData::ImageIndexOfType(kClipMaterial));
+
+  CStaticPreviewWnd preview;
+  ASSERT_TRUE(preview.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 160, 40}, CWnd::FromHandle(Host().MainWnd()), 1100));
+  int size[2] = {40, 40};
+  preview.SendMessage(RegisterLibraryCtrlMessage(), 2, reinterpret_cast<LPARAM>(size));
+  ASSERT_EQ(preview.PaneCount(), 5);
+  EXPECT_FALSE(target.DropOnPreview(nullptr, 3));
+  for (int slot : {0, -1, 5}) EXPECT_FALSE(target.DropOnPreview(&preview, slot)) << slot;
+  EXPECT_TRUE(target.DropOnPreview(&preview, 3));
+  EXPECT_STREQ(preview.Pane(3)->GetItemPath(false), L"Paint\\Red");
+  preview.DestroyWindow();
+
+  // Each kind's image, as the content list shows it.
+  for (int type : {kClipPlant, kClipLightFixture, kClipSpotlight, kClipPointLight}) {
+    Put(Record(type, true));
+    ASSERT_TRUE(Accepts(target)) << type;
+    EXPECT_EQ(target.GetDragImageIndex(), CVantorContentListCtrlData::ImageIndexOfType(type)) << type;
+  }
+  // A material folder is refused where it enters: no kind, no image.
+  Put(Record(kClipMaterialFolder, true));
+  COleDataObject data;
+  data.AttachClipboard();
+  EXPECT_EQ(target.OnDragEnter(CWnd::FromHandle(Host().MainWnd()), &data, 0, CPoint(5, 5)), DROPEFFECT_NONE);
+  EXPECT_EQ(target.DropKindHeld(), CVantorDropTarget::kind_unsupported);
+  EXPECT_FALSE(target.IsDragImageShown());
 }
 
 // Blocks another program (or a damaged writer) might offer: none is

@@ -23,6 +23,7 @@
 #include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorHelpers.h"
 #include "core/VantorStaticSetUp.h"
+#include "libraries/OverwriteLibraryObjectWarningDlg.h"
 #include "render/VantorToolkit.h"
 
 namespace {
@@ -36,6 +37,8 @@ class VantorContentListCtrlTest : public VantorTest {
   void SetUp() override {
     VantorTest::SetUp();
     App().Toolkit()->EmptyCachedLists();
+    // Lists open in the List view unless a test says otherwise.
+    for (int kind : {1, 2, 4}) App().ContentTabManager()->GetTab(kind).m_nListMode = CVantorContentListCtrl::list;
     ASSERT_TRUE(parent_.Create(nullptr, L"Page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300),
                                CWnd::FromHandle(Host().MainWnd()), 500));
   }
@@ -664,6 +667,135 @@ TEST_F(VantorContentListCtrlTest, LightThumbnailsSayWhatIsMissing) {
   list.SetViewMode(0);
   EXPECT_EQ(Record(list, L"Spotlight").m_nImageIndex, -1);
   EXPECT_TRUE(list.MakeThumbnail(nullptr, Find(list, L"Spotlight")));
+}
+
+TEST_F(VantorContentListCtrlTest, ADoubleClickOpensAndTheMenusFollowThePlace) {
+  MakeLibrary("Paints.mlib", {L"Red", L"Stone\\"});
+  CVantorContentListCtrl& list = MakeList(1);
+  // At the top level the background menu offers a new library only.
+  list.DeselectAll();
+  ScriptedUser::QueueMenuCancel();
+  list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(10, 10));
+  std::vector<headless::Shown> menus = Shown(ShownKind::PopupMenu);
+  ASSERT_EQ(menus.size(), 1u);
+
+  auto item = [](const headless::Shown& menu, UINT id) {
+    for (const headless::ShownMenuItem& entry : menu.menuItems)
+      if (entry.id == id) return entry;
+    ADD_FAILURE() << "no item " << id;
+    return headless::ShownMenuItem{};
+  };
+  struct State {
+    UINT id;
+    bool grayed;
+    bool checked;
+  };
+  for (const State& st : {State{CVantorContentListCtrl::kNewLibrary, false, false},
+                          State{CVantorContentListCtrl::kNewFolder, true, false},
+                          State{CVantorContentListCtrl::kNewDefinition, true, false},
+                          State{CVantorContentListCtrl::kBack, true, false},
+                          State{CVantorContentListCtrl::kHome, true, false},
+                          State{CVantorContentListCtrl::kPaste, true, false},
+                          State{CVantorContentListCtrl::kListView, false, true},
+                          State{CVantorContentListCtrl::kIconsView, false, false}}) {
+    EXPECT_EQ(item(menus[0], st.id).grayed, st.grayed) << st.id;
+    EXPECT_EQ(item(menus[0], st.id).checked, st.checked) << st.id;
+  }
+
+  // A double click on a library opens it and pushes the top level.
+  const int row = Find(list, L"Paints");
+  const LPARAM at = MAKELPARAM(5, row * CVantorContentListCtrl::kRowHeight + 2);
+  list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  list.SendMessage(WM_LBUTTONUP, 0, at);
+  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  EXPECT_EQ(list.Location().m_nType, kClipMaterialLibrary);
+  EXPECT_EQ(list.History().Count(), 1);
+
+  // A material selected: its menu with Assign; copy enabled, Add to
+  // Favorites never.
+  SelectOnly(list, L"Red");
+  EXPECT_EQ(list.ContextMenuId(), CVantorContentListCtrl::kMenuMaterial);
+  ScriptedUser::QueueMenuChoice(CVantorContentListCtrl::kDuplicate);
+  list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(10, 10));
+  menus = Shown(ShownKind::PopupMenu);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_FALSE(item(menus[1], CVantorContentListCtrl::kCopy).grayed);
+  EXPECT_FALSE(item(menus[1], CVantorContentListCtrl::kProperties).grayed);
+  EXPECT_TRUE(item(menus[1], CVantorContentListCtrl::kAddToFavorites).grayed);
+  EXPECT_TRUE(item(menus[1], CVantorContentListCtrl::kAssign).grayed);  // nothing selected in the model
+  ASSERT_NE(list.GetEditControl(), nullptr);
+  FinishLabel(list, L"Copy of Red", VK_ESCAPE);
+  EXPECT_TRUE(HasMaterial("Paints.mlib", L"Copy of Red"));
+  // A folder selected: no copy, no properties.
+  SelectOnly(list, L"Stone");
+  UINT state = 0;
+  CMenu menu;
+  ASSERT_TRUE(menu.Attach(::LoadMenuW(App().ResourceModule(), MAKEINTRESOURCEW(CVantorContentListCtrl::kMenuItem))));
+  list.UpdateMenuState(*menu.GetSubMenu(0));
+  state = menu.GetMenuState(CVantorContentListCtrl::kCopy, MF_BYCOMMAND);
+  EXPECT_NE(state & MF_GRAYED, 0u);
+  state = menu.GetMenuState(CVantorContentListCtrl::kRename, MF_BYCOMMAND);
+  EXPECT_EQ(state & MF_GRAYED, 0u);
+}
+
+TEST_F(VantorContentListCtrlTest, PropertiesEditAndSaveUnderAnotherName) {
+  MakeLibrary("Paints.mlib", {L"Red"});
+  CVantorContentListCtrl& list = MakeList(1);
+  ASSERT_TRUE(list.Navigate(Record(list, L"Paints"), true));
+  SelectOnly(list, L"Red");
+  auto redOf = [this](const wchar_t* name) {
+    COx3Material material;
+    const std::wstring path = SupportWin("Paints.mlib");
+    if (material.Load(name, path.substr(0, path.size() - 5).c_str()) <= 0) return -1.0f;
+    float rgb[3] = {};
+    material.Color(rgb);
+    return rgb[0];
+  };
+  const float before = redOf(L"Red");
+  // Cancelling the editor changes nothing; Keep reopens it.
+  QueueDialog(headless::DialogScript::ForCaption(L"Edit Material").Click(IDCANCEL));
+  list.Properties();
+  QueueDialog(headless::DialogScript::ForCaption(L"Edit Material").SetText(OX3_MATERIAL_EDIT_COLOR, L"0.25 0 0").Click(IDOK));
+  QueueDialog(headless::DialogScript::ForTemplate(IDD_OVERWRITE_LIBRARY_OBJECT).Click(IDNO));
+  QueueDialog(headless::DialogScript::ForCaption(L"Edit Material").Click(IDCANCEL));
+  list.Properties();
+  EXPECT_FLOAT_EQ(redOf(L"Red"), before);
+  EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"Red"}));
+  // Saved under another name in the same library: a new, selected entry.
+  QueueDialog(headless::DialogScript::ForCaption(L"Edit Material").SetText(OX3_MATERIAL_EDIT_COLOR, L"0.25 0 0").Click(IDOK));
+  QueueDialog(headless::DialogScript::ForTemplate(IDD_OVERWRITE_LIBRARY_OBJECT).Click(COverwriteLibraryObjectWarningDlg::IDC_SAVE_AS));
+  QueueDialog(headless::DialogScript::ForTemplate(13040).SetText(13099, L"Rust").Click(IDOK));
+  list.Properties();
+  EXPECT_FLOAT_EQ(redOf(L"Rust"), 0.25f);
+  EXPECT_FLOAT_EQ(redOf(L"Red"), before);
+  ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"Red", L"Rust"}));
+  EXPECT_EQ(list.GetSingleSelection(), Find(list, L"Rust"));
+  EXPECT_EQ(Record(list, L"Rust").m_nType, kClipMaterial);
+}
+
+TEST_F(VantorContentListCtrlTest, EveryEntryDragsButNotWithTheRightButton) {
+  MakeLibrary("Lamps.llib", {});
+  CVantorContentListCtrl& list = MakeList(4);
+  struct Row {
+    const wchar_t* name;
+    UINT code;
+    bool drags;
+  };
+  for (const Row& r : {Row{L"Lamps", LVN_BEGINDRAG, true}, Row{L"Spotlight", LVN_BEGINDRAG, true},
+                       Row{L"Spotlight", LVN_BEGINRDRAG, false}}) {
+    headless::ScriptedUser::ClearLog();
+    if (r.drags) ScriptedUser::QueueDragAnswer({headless::DragStep::Escape()});
+    NMLISTVIEW notification{};
+    notification.hdr.hwndFrom = list.m_hWnd;
+    notification.hdr.idFrom = CVantorContentListCtrl::kControlId;
+    notification.hdr.code = r.code;
+    notification.iItem = Find(list, r.name);
+    notification.lParam = reinterpret_cast<LPARAM>(list.GetItemRecord(notification.iItem));
+    EXPECT_EQ(parent_.SendMessage(WM_NOTIFY, CVantorContentListCtrl::kControlId,
+                                  reinterpret_cast<LPARAM>(&notification)),
+              0);
+    EXPECT_EQ(Shown(ShownKind::Drag).size(), r.drags ? 1u : 0u) << std::wstring(r.name);
+  }
 }
 
 }  // namespace

@@ -197,6 +197,10 @@ TEST_F(VantorContentPageTest, SplittersStayInTheirLimits) {
 TEST_F(VantorContentPageTest, SplitCarriesTheSelectedDefinitionAcross) {
   CVantorContentPage* page = MakePage(1);
   ASSERT_NE(page, nullptr);
+  // The list shows the library the tree starts at.
+  const CLibraryCtrlItem* start = page->Tree().GetSelectedItem();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(std::wstring(page->LibList().LibraryName().Array()), std::wstring(start->m_libraryName.Array()));
   page->Tree().Rebuild(L"Stone", L"Walls\\");
   ASSERT_GE(page->LibList().SelectItemByName(L"Tile"), 0);
 
@@ -241,9 +245,32 @@ TEST_F(VantorContentPageTest, ToolbarsPerKindAndTheirEnabling) {
     EXPECT_EQ(page->ToolbarButton(CVantorContentPage::IDC_BACK).m_hWnd, nullptr);
     EXPECT_EQ(page->ToolbarButton(CVantorContentPage::IDC_HOME).m_hWnd, nullptr);
     EXPECT_EQ(page->List().m_hWnd, nullptr);
-    EXPECT_NE(page->ToolTip().m_hWnd, nullptr);
+    ASSERT_NE(page->ToolTip().m_hWnd, nullptr);
+    EXPECT_EQ(page->ToolTip().GetToolCount(), 9);
+    CString tip;
+    page->ToolTip().GetText(tip, &page->ToolbarButton(CVantorContentPage::IDC_SPLIT));
+    EXPECT_EQ(std::wstring(tip), L"Expand or contract browser pane");
     page->DestroyWindow();
   }
+
+  // A page of another kind is a content list with Back and Home.
+  CVantorContentPage* other = MakePage(16);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->List().m_hWnd, nullptr);
+  EXPECT_EQ(other->List().GetDlgCtrlID(), 100);
+  EXPECT_EQ(ChildRect(*other, other->List()), CRect(0, 28, 400, 300));
+  EXPECT_EQ(ChildRect(*other, other->ToolbarButton(CVantorContentPage::IDC_HOME)), CRect(28, 2, 52, 26));
+  EXPECT_EQ(other->Tree().m_hWnd, nullptr);
+  CWnd* combo = other->GetDlgItem(CVantorContentPage::IDC_FOLDER_COMBO);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(other->List().GetFolderCombo(), combo);
+  EXPECT_EQ(ChildRect(*other, *combo).left, 54);
+  // Home and Back move a list that has nothing to show, and nothing breaks.
+  other->SendMessage(WM_COMMAND, CVantorContentPage::IDC_HOME);
+  other->SendMessage(WM_COMMAND, CVantorContentPage::IDC_BACK);
+  EXPECT_EQ(other->List().GetItemCount(), 0);
+  EXPECT_EQ(other->ToolbarButton(CVantorContentPage::IDC_ADD).m_hWnd, nullptr);
+  other->DestroyWindow();
 
   CVantorContentPage* lights = MakePage(4);
   ASSERT_NE(lights, nullptr);

@@ -62,6 +62,9 @@ class VantorDialogTest : public VantorTest {
   void SetUp() override {
     VantorTest::SetUp();
     win32::RegisterResources(GetModuleHandleW(nullptr), &kResources);
+    // The content bars paint first, so that what their first paint keeps
+    // (the image list's strip bitmaps) is not counted against the dialogs.
+    win32::PumpMessages();
   }
   void TearDown() override {
     win32::UnregisterResources(GetModuleHandleW(nullptr));

@@ -267,6 +267,7 @@ IMPLEMENT_DYNAMIC(CContentButtonTabCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CContentButtonTabCtrl, CWnd)
   ON_WM_CREATE()
+  ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_UPDATE_COMMAND_UI_RANGE(13076, 13080, &CContentButtonTabCtrl::OnUpdateContentButton)
@@ -311,6 +312,15 @@ int CContentButtonTabCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (m_nActive < 0) SelectPage(0);
   AddButton(kContentHelpButtonKind);
   return 0;
+}
+
+// The pages and buttons are destroyed after this and delete themselves:
+// the lists let go of them first.
+void CContentButtonTabCtrl::OnDestroy() {
+  m_Pages.Empty();
+  m_Buttons.Empty();
+  m_nActive = -1;
+  CWnd::OnDestroy();
 }
 
 // ---- Lookups
@@ -543,7 +553,7 @@ void CContentButtonTabCtrl::Relayout() {
   if (!IsLive(this)) return;
   CRect client;
   GetClientRect(&client);
-  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  Layout(client.Width(), client.Height());
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -551,6 +561,10 @@ void CContentButtonTabCtrl::Relayout() {
 
 void CContentButtonTabCtrl::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
+  Layout(cx, cy);
+}
+
+void CContentButtonTabCtrl::Layout(int cx, int cy) {
   if (cx <= 0 || cy <= 0) return;
   CRect client;
   GetClientRect(&client);

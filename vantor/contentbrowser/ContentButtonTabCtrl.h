@@ -148,6 +148,9 @@ class CContentButtonTabCtrl : public CWnd {
   void ShowPage(CWnd* pPage);
   // Lays the control out for its current size and repaints it all.
   void Relayout();
+  // Places buttons and pages for a client of that size (the size
+  // handler's work without the default processing of a message).
+  void Layout(int cx, int cy);
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -161,6 +164,7 @@ class CContentButtonTabCtrl : public CWnd {
   bool AddButton(int kind);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg void OnToolTipShow(NMHDR* pNotifyStruct, LRESULT* pResult);

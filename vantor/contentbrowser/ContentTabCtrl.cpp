@@ -32,6 +32,7 @@ IMPLEMENT_DYNAMIC(CContentTabCtrl, CTabCtrl)
 
 BEGIN_MESSAGE_MAP(CContentTabCtrl, CTabCtrl)
   ON_WM_SIZE()
+  ON_WM_DESTROY()
   ON_NOTIFY_REFLECT(TCN_SELCHANGE, &CContentTabCtrl::OnSelChange)
 END_MESSAGE_MAP()
 
@@ -122,6 +123,14 @@ void CContentTabCtrl::ForgetPage(CVantorContentPage* pPage) {
     m_Pages.Remove(i);
     if (IsLive(this)) DeleteItem(i);
   }
+}
+
+// The pages are destroyed after this and delete themselves: the strip lets
+// go of them first.
+void CContentTabCtrl::OnDestroy() {
+  m_Pages.Empty();
+  for (CVantorContentPage*& slot : m_pSlots) slot = nullptr;
+  CTabCtrl::OnDestroy();
 }
 
 void CContentTabCtrl::OnSize(UINT nType, int cx, int cy) {

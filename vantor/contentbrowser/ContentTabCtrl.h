@@ -47,6 +47,7 @@ class CContentTabCtrl : public CTabCtrl {
   bool CreatePageWindow(CVantorContentPage* pPage, int tabImage, const CString& caption);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
   afx_msg void OnSelChange(NMHDR* pNotifyStruct, LRESULT* pResult);
 
   DECLARE_MESSAGE_MAP()

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <mutex>
 
-#include "ContentButtonTabCtrl.h"
+#include "ContentTabCtrl.h"
 #include "VantorContentListCtrlData.h"
 #include "core/VtOleDataSource.h"
 #include "libraries/LibraryListCtrl.h"
@@ -132,10 +132,10 @@ CWnd* CLibraryClipRecord::SourceControl() const {
   return nullptr;
 }
 
-CContentButtonTabCtrl* CVantorContentTabClipData::TabControl() const {
+CContentTabCtrl* CVantorContentTabClipData::TabControl() const {
   HWND window = WindowOfHandleId(tabCtrl);
   if (!IsOwnLiveWindow(window)) return nullptr;
-  return dynamic_cast<CContentButtonTabCtrl*>(CWnd::FromHandlePermanent(window));
+  return dynamic_cast<CContentTabCtrl*>(CWnd::FromHandlePermanent(window));
 }
 
 CLIPFORMAT GetVantorClipFormat() {

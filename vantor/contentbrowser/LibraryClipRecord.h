@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class CContentButtonTabCtrl;
+class CContentTabCtrl;
 class CVantorContentListCtrlData;
 
 // Item type codes, shared with the content list's item records.
@@ -108,7 +108,7 @@ struct CVantorContentTabClipData {
   static constexpr CVantorContentTabClipData Empty() { return {0, -1, 16}; }
   // The tab strip the record names, when it is a live content tab strip of
   // this process; null otherwise.
-  CContentButtonTabCtrl* TabControl() const;
+  CContentTabCtrl* TabControl() const;
 };
 
 static_assert(sizeof(CVantorContentTabClipData) == 12);

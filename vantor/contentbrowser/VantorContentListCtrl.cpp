@@ -631,7 +631,9 @@ void CVantorContentListCtrl::OnContextMenu(CWnd*, CPoint pos) {
   const UINT id = ContextMenuId();
   if (id == 0) return;
   CMenu resource;
-  if (!resource.Attach(::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id)))) return;
+  HMODULE module = theApp.IsConstructed() ? VantorApp().ResourceModule() : nullptr;
+  if (module == nullptr) module = AfxGetResourceHandle();
+  if (!resource.Attach(::LoadMenuW(module, MAKEINTRESOURCEW(id)))) return;
   CMenu* popup = resource.GetSubMenu(0);
   if (popup == nullptr) return;
   // The keyboard's menu key gives no point: the menu goes to the list's corner.

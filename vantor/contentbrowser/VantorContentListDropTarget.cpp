@@ -1,7 +1,9 @@
 #include "VantorContentListDropTarget.h"
 
 #include "contentbrowser/DropActions.h"
+#include "contentbrowser/VantorContentListCtrlData.h"
 #include "libraries/LibraryTreeCtrl.h"
+#include "libraries/StaticPreviewWnd.h"
 
 CVantorContentListDropTarget::CVantorContentListDropTarget(bool acceptFlag) : m_acceptFlag(acceptFlag) {
   CLibraryClipRecord::Reset(kClipEmpty, m_record);
@@ -46,7 +48,9 @@ bool CVantorContentListDropTarget::DropOnLibraryTree(CLibraryTreeCtrl* tree, HTR
   return tree != nullptr && tree->DropItem(m_record, item) != nullptr;
 }
 
-bool CVantorContentListDropTarget::DropOnPreview(CStaticPreviewWnd*, int) { return false; }
+bool CVantorContentListDropTarget::DropOnPreview(CStaticPreviewWnd* preview, int slot) {
+  return preview != nullptr && preview->SetPaneItem(m_record, slot);
+}
 
 bool CVantorContentListDropTarget::DropOnObject(const CQuarnObject* object) {
   return DropClipMaterialOnObject(this, m_record, object, true, true);
@@ -58,4 +62,8 @@ bool CVantorContentListDropTarget::DropPlantOnView(CQuarnView* view, int, int) {
 
 bool CVantorContentListDropTarget::DropLightOnView(CQuarnView* view, int x, int y) {
   return DropClipLightOnView(m_record, view, x, y);
+}
+
+int CVantorContentListDropTarget::GetDragImageIndex() {
+  return CVantorContentListCtrlData::ImageIndexOfType(m_record.itemType);
 }

@@ -36,11 +36,14 @@ class CVantorContentListDropTarget : public CVantorDropTarget {
   bool DropOnContentList(CVantorContentListCtrl* list) override;
   // CLibraryTreeCtrl::DropItem: true when it answers an item.
   bool DropOnLibraryTree(CLibraryTreeCtrl* tree, HTREEITEM item) override;
-  // Not yet: the preview pane takes drops when its own drag and drop comes.
+  // The pane under the cursor takes the record's item (never pane 0 or
+  // the place outside every pane).
   bool DropOnPreview(CStaticPreviewWnd* preview, int slot) override;
   bool DropOnObject(const CQuarnObject* object) override;
   bool DropPlantOnView(CQuarnView* view, int x, int y) override;
   bool DropLightOnView(CQuarnView* view, int x, int y) override;
+  // The image of the record's item type in the content image lists.
+  int GetDragImageIndex() override;
 
   // True: takes the content list's records; false: the library controls'.
   bool AcceptFlag() const { return m_acceptFlag; }

@@ -33,6 +33,8 @@ BEGIN_MESSAGE_MAP(CVantorContentPage, CWnd)
   ON_COMMAND(CVantorContentPage::IDC_DELETE_ITEM, &CVantorContentPage::OnDeleteItem)
   ON_COMMAND(CVantorContentPage::IDC_ASSIGN, &CVantorContentPage::OnAssign)
   ON_COMMAND(CVantorContentPage::IDC_SPLIT, &CVantorContentPage::OnSplit)
+  ON_COMMAND(CVantorContentPage::IDC_BACK, &CVantorContentPage::OnBack)
+  ON_COMMAND(CVantorContentPage::IDC_HOME, &CVantorContentPage::OnHome)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_ADD, &CVantorContentPage::OnUpdateAdd)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_DELETE, &CVantorContentPage::OnUpdateDelete)
   ON_UPDATE_COMMAND_UI(CVantorContentPage::IDC_NEW_ITEM, &CVantorContentPage::OnUpdateNewItem)
@@ -176,6 +178,12 @@ bool CVantorContentPage::CreateLibraryBrowser(const CRect& rect) {
   m_LibList.Helper().m_offerAssign = Kind() == 1;
   m_LibList.Create(kLibListStyle, rect, this, IDC_LIBRARY_LIST);
   m_Tree.SetPartnerList(&m_LibList);
+  // The tree chose its first library before the list was its partner: the
+  // list shows that library from the start.
+  if (m_LibList.m_hWnd != nullptr)
+    if (const CLibraryCtrlItem* selected = m_Tree.GetSelectedItem();
+        selected != nullptr && selected->m_kind != CLibraryCtrlItem::definition)
+      m_LibList.ShowFolder(selected, nullptr);
 
   if (Kind() == 2 && m_Tree.m_hWnd != nullptr) {
     int mode = m_Tree.Helper().GetPlantPreviewMode();
@@ -197,6 +205,10 @@ void CVantorContentPage::CreateContentList(const CRect& rect) {
   m_Back.CreateButton(0, 1, WS_CHILD | BS_FLAT, cell, this, IDC_BACK);
   m_Home.SetImageList(images);
   m_Home.CreateButton(6, 7, WS_CHILD | BS_FLAT, cell, this, IDC_HOME);
+  // The list learns the combo before its window is made.
+  const CRect comboRect(rect.left, rect.top, rect.right, rect.top + 200);
+  m_FolderCombo.Create(CVantorContentComboBox::kPageStyle, comboRect, this, IDC_FOLDER_COMBO);
+  m_List.SetFolderCombo(m_FolderCombo.m_hWnd != nullptr ? &m_FolderCombo : nullptr);
   m_List.CreateList(this, rect);
   CreateToolTips();
 }
@@ -260,8 +272,9 @@ void CVantorContentPage::CreateToolTips() {
       {&m_DeleteItem, L"Delete item", 381},
       {&m_Split, L"Expand or contract browser pane", 382},
   };
-  for (const auto& tool : tools)
-    if (tool.control != nullptr) m_ToolTip.AddTool(tool.control, LocalizeString(tool.text, tool.textId));
+  // Every tool is named, also for controls this page does not make; the
+  // tooltip keeps those and never shows them.
+  for (const auto& tool : tools) m_ToolTip.AddTool(tool.control, LocalizeString(tool.text, tool.textId));
 }
 
 // ---------------------------------------------------------------- refresh
@@ -573,6 +586,14 @@ bool CVantorContentPage::CaretIsOrdinary() const {
          (record->m_lightType == CLibraryCtrlItem::noLightKind || record->m_lightType == CLibraryCtrlItem::lightFixture);
 }
 
+void CVantorContentPage::OnBack() {
+  if (m_List.m_hWnd != nullptr) m_List.Back();
+}
+
+void CVantorContentPage::OnHome() {
+  if (m_List.m_hWnd != nullptr) m_List.ShowLibraries(true);
+}
+
 void CVantorContentPage::OnAdd() { m_Tree.AddNewItem(CaretItem(), 3); }
 
 void CVantorContentPage::OnDelete() {
@@ -673,12 +694,7 @@ BOOL CVantorContentPage::OnToolTipShow(UINT, NMHDR*, LRESULT* pResult) {
 
 BOOL CVantorContentPage::OnEraseBkgnd(CDC*) { return FALSE; }
 
-void CVantorContentPage::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-}
+void CVantorContentPage::OnPaint() { OnPaintButtonFace(*this); }
 
 // ---------------------------------------------------------------- end
 
@@ -690,7 +706,7 @@ void CVantorContentPage::OnDestroy() {
 
 void CVantorContentPage::PostNcDestroy() { delete this; }
 
-CWnd* CVantorContentPage::FolderComboWnd() { return nullptr; }
+CWnd* CVantorContentPage::FolderComboWnd() { return &m_FolderCombo; }
 
 void CVantorContentPage::ForgetInOwner() {
   CWnd* parent = GetParent();

@@ -23,6 +23,7 @@
 #include <afxcmn.h>
 #include <afxwin.h>
 
+#include "contentbrowser/VantorContentComboBox.h"
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "core/TrueColorImageListButton.h"
 #include "libraries/LibraryListCtrl.h"
@@ -89,7 +90,7 @@ class CVantorContentPage : public CWnd {
   // definitions show, and at least one selected object.
   bool CanAssign();
 
-  // Browser layout and its pieces, public for the bar and for tests.
+  // The browser layout and its parts, public for the bar and for tests.
   void LayoutBrowser();
   void LayoutToolbar();
   int MinimumBrowserHeight() const;
@@ -120,6 +121,8 @@ class CVantorContentPage : public CWnd {
   afx_msg void OnDeleteItem();
   afx_msg void OnAssign();
   afx_msg void OnSplit();
+  afx_msg void OnBack();
+  afx_msg void OnHome();
   afx_msg void OnUpdateAdd(CCmdUI* pCmdUI);
   afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
   afx_msg void OnUpdateNewItem(CCmdUI* pCmdUI);
@@ -132,7 +135,7 @@ class CVantorContentPage : public CWnd {
  private:
   bool CreateLibraryBrowser(const CRect& rect);
   // A page of another kind than the four: Back, Home, folder combo and
-  // content list.
+  // content list; Back and Home move the list.
   void CreateContentList(const CRect& rect);
   void LayoutContentList();
   void SetSystemMenuFont();
@@ -168,6 +171,7 @@ class CVantorContentPage : public CWnd {
   CTrueColorImageListButton m_DeleteItem;
   CTrueColorImageListButton m_Assign;
   CTrueColorImageListButton m_Split;
+  CVantorContentComboBox m_FolderCombo;
   CFont m_Font;
   CToolTipCtrl m_ToolTip;
   int m_nPreviewHeight = 150;

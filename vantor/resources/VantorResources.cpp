@@ -5,6 +5,7 @@
 #include "VantorResourceIds.h"
 #include "VantorImageStrips.h"
 #include "ListButtonsBitmap.h"
+#include "contentbrowser/VantorContentTabCOleDropTarget.h"
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
@@ -164,6 +165,7 @@ win32::ResourceTable MakeTable() {
   AddSelLayersDialogResources(table);
   AddListButtonsBitmapResources(table);
   AddVantorMaterialEditorResources(table);
+  AddContentTabDropTargetResources(table);
   AddVantorContentListCtrlResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {

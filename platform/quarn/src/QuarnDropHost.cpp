@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,21 @@ double HitMesh(const LX_Mesh& mesh, const LX_3dPoint& a, const LX_3dVector& d) {
     }
   }
   return best;
+}
+
+// The first dropped file when it is a model file; empty otherwise.
+std::wstring DroppedModelFile(COleDataObject* data) {
+  if (data == nullptr || !data->IsDataAvailable(CF_HDROP)) return {};
+  HGLOBAL block = data->GetGlobalData(CF_HDROP);
+  if (block == nullptr) return {};
+  std::wstring file;
+  wchar_t name[MAX_PATH] = {};
+  if (::DragQueryFileW(static_cast<HDROP>(block), 0, name, MAX_PATH) > 0) {
+    const size_t length = std::wcslen(name);
+    if (length > 4 && win32::EqualNoCase(std::wstring_view(name + length - 4, 4), L".qmd")) file = name;
+  }
+  ::GlobalFree(block);
+  return file;
 }
 
 }  // namespace
@@ -191,27 +207,38 @@ bool CQuarnDropHost::FindPlace(CQuarnDropTarget& target, CWnd* window, CPoint po
 
 DROPEFFECT CQuarnDropHost::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
   EndDrag();
+  m_model_file = DroppedModelFile(pDataObject);
   for (CQuarnDropTarget* target : QuarnApp().QuarnDropTargets()) {
     if (target != nullptr && target->AcceptsDataObject(pDataObject)) {
       m_keeper = target;
       break;
     }
   }
-  if (m_keeper == nullptr) return DROPEFFECT_NONE;
-  ForgetPlace(*m_keeper);
-  m_keeper->m_started_in_command = QuarnApp().InCommand();
-  m_keeper->m_right_mouse = (dwKeyState & MK_RBUTTON) != 0;
-  return m_keeper->OnDragEnter(pWnd, pDataObject, dwKeyState, point);
+  DROPEFFECT effect = DROPEFFECT_NONE;
+  if (m_keeper != nullptr) {
+    ForgetPlace(*m_keeper);
+    m_keeper->m_started_in_command = QuarnApp().InCommand();
+    m_keeper->m_right_mouse = (dwKeyState & MK_RBUTTON) != 0;
+    effect = m_keeper->OnDragEnter(pWnd, pDataObject, dwKeyState, point);
+  }
+  return HostEffect(effect);
 }
 
 DROPEFFECT CQuarnDropHost::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
-  if (m_keeper == nullptr) return DROPEFFECT_NONE;
-  return m_keeper->OnDragOver(pWnd, pDataObject, dwKeyState, point);
+  const DROPEFFECT effect =
+      m_keeper != nullptr ? m_keeper->OnDragOver(pWnd, pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+  return HostEffect(effect);
+}
+
+DROPEFFECT CQuarnDropHost::HostEffect(DROPEFFECT keeperEffect) {
+  // A model file the plug-ins leave is the host's to open.
+  m_opens_model = keeperEffect == DROPEFFECT_NONE && !m_model_file.empty() && !QuarnApp().InCommand();
+  return m_opens_model ? DROPEFFECT_COPY : keeperEffect;
 }
 
 DROPEFFECT CQuarnDropHost::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
                                     DROPEFFECT dropList, CPoint point) {
-  if (m_keeper == nullptr || !m_keeper->AllowOnDropEx())
+  if (m_keeper == nullptr || m_opens_model || !m_keeper->AllowOnDropEx())
     return static_cast<DROPEFFECT>(-1);
   const DROPEFFECT effect = m_keeper->OnDropEx(pWnd, pDataObject, dropDefault, dropList, point);
   if (effect == static_cast<DROPEFFECT>(-1)) return effect;
@@ -221,6 +248,12 @@ DROPEFFECT CQuarnDropHost::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DRO
 }
 
 BOOL CQuarnDropHost::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) {
+  if (m_opens_model) {
+    const std::wstring model = m_model_file;
+    if (m_keeper != nullptr) m_keeper->OnDragLeave(pWnd);
+    EndDrag();
+    return QuarnApp().OpenDocument(model.c_str()) ? TRUE : FALSE;
+  }
   if (m_keeper == nullptr) {
     EndDrag();
     return FALSE;
@@ -261,6 +294,8 @@ void CQuarnDropHost::OnDragLeave(CWnd* pWnd) {
 }
 
 void CQuarnDropHost::EndDrag() {
+  m_model_file.clear();
+  m_opens_model = false;
   CQuarnDropTarget* keeper = std::exchange(m_keeper, nullptr);
   if (keeper != nullptr) keeper->ResetDropFlags();
   g_place = QuarnDropPlace();

@@ -1,9 +1,14 @@
 // The host's one OLE drop target on its main window (internal to the SDK
 // library): it hands each drag to the plug-ins' CQuarnDropTargets and finds
-// the places under the cursor for them (see quarn/QuarnDropTarget.h).
+// the places under the cursor for them (see quarn/QuarnDropTarget.h). A
+// dropped file list (CF_HDROP) whose first file is a model file (".qmd")
+// opens that model where the plug-in target keeping the drag (if any)
+// answers no effect, unless a command is running.
 #pragma once
 
 #include <afxole.h>
+
+#include <string>
 
 #include "quarn/QuarnDropTarget.h"
 
@@ -56,6 +61,11 @@ class CQuarnDropHost : public COleDropTarget {
  private:
   void EndDrag();
   CQuarnDropTarget* m_keeper = nullptr;
-  // The drop was handled by the keeper's OnDropEx.
-  bool m_drop_ex_handled = false;
+  // The host's answer: the keeper's, or copy where the host opens a
+  // dragged model file instead.
+  DROPEFFECT HostEffect(DROPEFFECT keeperEffect);
+  // The first dragged file when it is a model file; empty for none.
+  std::wstring m_model_file;
+  // The last answer was the host's own: a drop opens the model.
+  bool m_opens_model = false;
 };

@@ -131,3 +131,13 @@ void win32::ResetSoundLog() {
   std::lock_guard lock(LogMutex());
   Log().clear();
 }
+
+BOOL WINAPI Beep(DWORD frequency, DWORD duration) {
+  headless::Shown entry;
+  entry.kind = headless::ShownKind::Beep;
+  entry.caption = L"Beep";
+  entry.flags = frequency;
+  entry.result = static_cast<INT_PTR>(duration);
+  headless::ScriptedUser::Record(std::move(entry));
+  return TRUE;
+}

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "win32/types.h"
+#include "win32/files.h"
+#include "win32/memory.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +46,56 @@ typedef struct _DROPFILES {
 UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
 void WINAPI DragFinish(HDROP drop);
 
+// Item lists. An item list is a run of items, each starting with its
+// 16-bit byte count (the count included), ended by a count of 0 (a
+// two-byte terminator). Lists handed out here are allocated with the task
+// allocator (CoTaskMemAlloc, the allocator SHGetMalloc answers) and freed
+// with it (CoTaskMemFree or ILFree).
+//
+// This stand-in's file-system items, one per path component (the drive
+// "Z:" first), all fields little-endian, offsets from the item's start:
+//   0   count (16 bits)
+//   2   the UTF-16 text "*FS*" with its terminating zero (10 bytes)
+//   18  int32 -1 and 22 int32 -1: no content kind of any namespace
+//   46  int32 the name's length in bytes
+//   54  the component's name, UTF-8 (the ANSI code page here), zero-ended
+// Bytes 12-17, 26-45 and 50-53 are zero. Items of other namespaces may use
+// the same frame with another marker; the shell reads a path only from
+// lists made wholly of file-system items.
+typedef struct _SHITEMID {
+  USHORT cb;
+  BYTE abID[1];
+} SHITEMID, *LPSHITEMID;
+typedef const SHITEMID* LPCSHITEMID;
+typedef struct _ITEMIDLIST {
+  SHITEMID mkid;
+} ITEMIDLIST;
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef const ITEMIDLIST* PCUIDLIST_RELATIVE;
+
+// "Shell IDList Array" data (CFSTR_SHELLIDLIST): the number of items, then
+// cidl + 1 offsets from the start of the block, the first to the parent
+// folder's absolute list, the others to each item's list relative to it.
+typedef struct _IDA {
+  UINT cidl;
+  UINT aoffset[1];
+} CIDA, *LPIDA;
+#define CFSTR_SHELLIDLIST L"Shell IDList Array"
+
+// The file-system item list of a path (no check that it exists); null for
+// an empty path, one of MAX_PATH characters or more, or no memory.
+PIDLIST_ABSOLUTE WINAPI ILCreateFromPathW(LPCWSTR path);
+// Bytes of a list, the terminator included (0 for null). Walks at most to
+// the terminator: the caller vouches for the list.
+UINT WINAPI ILGetSize(PCUIDLIST_RELATIVE list);
+void WINAPI ILFree(LPITEMIDLIST list);
+// The path of a list of file-system items into MAX_PATH characters; FALSE
+// (and an empty path) for any other list.
+BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path);
+
 // The folder dialog. SHBrowseForFolderW shows the scripted user a folder
 // dialog: it makes a window for it, calls the callback with
 // BFFM_INITIALIZED (the callback may set the caption with SetWindowTextW and
@@ -52,11 +104,6 @@ void WINAPI DragFinish(HDROP drop);
 // answer (headless::ScriptedUser::QueueFolderAnswer; none: cancelled). The
 // chosen folder comes back as an item list that SHGetPathFromIDListW
 // reads and CoTaskMemFree (or ILFree) frees; cancel answers null.
-typedef struct _ITEMIDLIST ITEMIDLIST;
-typedef ITEMIDLIST* LPITEMIDLIST;
-typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
-typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
-typedef const ITEMIDLIST* LPCITEMIDLIST;
 typedef int(CALLBACK* BFFCALLBACK)(HWND window, UINT message, LPARAM lParam, LPARAM data);
 typedef struct _browseinfoW {
   HWND hwndOwner;
@@ -77,10 +124,75 @@ typedef struct _browseinfoW {
 #define BFFM_SETSTATUSTEXTW (WM_USER + 104)
 #define BFFM_SETSELECTIONW (WM_USER + 103)
 PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW info);
-BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path);
-void WINAPI ILFree(LPITEMIDLIST list);
 LPVOID WINAPI CoTaskMemAlloc(SIZE_T size);
 void WINAPI CoTaskMemFree(LPVOID block);
+
+// ---- COM objects of the shell
+
+#ifndef __IUnknown_INTERFACE_DEFINED__
+#define __IUnknown_INTERFACE_DEFINED__
+struct IUnknown {
+  virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+};
+typedef IUnknown* LPUNKNOWN;
+#endif
+
+// The task allocator: one object for the process (Release never frees it).
+struct IMalloc : IUnknown {
+  virtual void* Alloc(SIZE_T size) = 0;
+  virtual void* Realloc(void* block, SIZE_T size) = 0;
+  virtual void Free(void* block) = 0;
+  virtual SIZE_T GetSize(void* block) = 0;
+  virtual int DidAlloc(void* block) = 0;
+  virtual void HeapMinimize() = 0;
+};
+typedef IMalloc* LPMALLOC;
+// S_OK with an added reference, or E_FAIL (and null) while the allocator is
+// made unavailable (win32::SetShellAllocatorAvailable).
+HRESULT WINAPI SHGetMalloc(LPMALLOC* malloc);
+
+// Persisting an object in a file; the shell link's file form.
+struct IPersistFile : IUnknown {
+  virtual HRESULT Load(LPCWSTR fileName, DWORD mode) = 0;
+  virtual HRESULT Save(LPCWSTR fileName, BOOL remember) = 0;
+};
+
+#define SLR_NO_UI 0x0001
+#define SLR_ANY_MATCH 0x0002
+#define SLR_UPDATE 0x0004
+#define SLGP_SHORTPATH 0x0001
+#define SLGP_UNCPRIORITY 0x0002
+#define SLGP_RAWPATH 0x0004
+
+// A shortcut. The shortcut file is this stand-in's own: the line
+// "[QuarnShortcut]", then "Target=" and the target's Windows path, in
+// UTF-8, each line ended by a line feed; nothing else. Load refuses a file
+// above 4 KiB, without the first line, or with an empty target, one of
+// MAX_PATH characters or more, or one holding a control character.
+// Resolve succeeds when the target exists (a file or a folder); it never
+// shows a window. GetIDList answers the target's file-system list, which
+// the caller frees with the task allocator.
+struct IShellLinkW : IUnknown {
+  virtual HRESULT GetPath(LPWSTR file, int size, WIN32_FIND_DATAW* findData, DWORD flags) = 0;
+  virtual HRESULT GetIDList(PIDLIST_ABSOLUTE* list) = 0;
+  virtual HRESULT SetIDList(PCIDLIST_ABSOLUTE list) = 0;
+  virtual HRESULT SetPath(LPCWSTR file) = 0;
+  virtual HRESULT Resolve(HWND window, DWORD flags) = 0;
+};
+
+extern const CLSID CLSID_ShellLink;
+extern const IID IID_IShellLinkW;
+extern const IID IID_IPersistFile;
+extern const IID IID_IMalloc;
+#ifndef CLSCTX_INPROC_SERVER
+#define CLSCTX_INPROC_SERVER 0x1
+#endif
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154L)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
+// Only the shell link class is made here (in process, no aggregation).
+HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
 
 namespace win32 {
 
@@ -94,6 +206,21 @@ struct ShellRequest {
 };
 
 std::vector<ShellRequest> ShellLog();
+
+// Writes a shortcut file to the target, as IShellLinkW::SetPath and
+// IPersistFile::Save do; false when it cannot be written.
+bool WriteShortcutFile(const std::wstring& linkPath, const std::wstring& targetPath);
+// "Shell IDList Array" data for file-system paths, as the shell offers when
+// files are dragged from one folder: the parent list is the folder of the
+// first path, each item the rest of its path (a path outside that folder
+// keeps its whole path and the parent list is the desktop, empty). Null for
+// no paths, a path that makes no list, or no memory.
+HGLOBAL MakeShellIdListArray(const std::vector<std::wstring>& paths);
+// CF_HDROP data (wide names) for the paths; null for no memory.
+HGLOBAL MakeDropFiles(const std::vector<std::wstring>& paths);
+// Makes SHGetMalloc fail (false) or work again (true), as a process short of
+// memory would.
+void SetShellAllocatorAvailable(bool available);
 void ResetShellLog();  // also restores the default result
 void SetShellExecuteResult(int result);
 

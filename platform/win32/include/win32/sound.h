@@ -30,6 +30,10 @@
 #define SND_RESOURCE 0x00040004L
 
 BOOL WINAPI PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
+
+// A tone on the speaker: shown to the scripted user as a beep (flags: the
+// frequency in hertz, result: the duration in milliseconds); takes no time.
+BOOL WINAPI Beep(DWORD frequency, DWORD duration);
 #define PlaySound PlaySoundW
 
 namespace win32 {
