@@ -19,6 +19,7 @@
 #include "contentbrowser/VantorOxDropTarget.h"
 #include "contentbrowser/VantorRpcDropTarget.h"
 #include "core/VantorStaticSetUp.h"
+#include "render/VantorToolkit.h"
 
 namespace {
 
@@ -146,6 +147,10 @@ class OxDropTargetTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    // Libraries dragged from the shell are named by title: the installed
+    // ones must be on the search path wherever the test runs from.
+    App().m_LibraryFolders.Append(LX_wString(win32::ToWindowsPath(std::string(VANTOR_INSTALL_ROOT) + "/Libraries").c_str()));
+    App().Toolkit()->EmptyCachedLists();
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(Host().RunScript(L"_Box Name=Crate -1,-1,0 1,1,2"));
