@@ -53,18 +53,6 @@ bool IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeH
 
 CVantorContentPage* AsContentPage(CWnd* wnd) { return dynamic_cast<CVantorContentPage*>(wnd); }
 
-// Whether visual styles are on: the application has the theme library and
-// the host's main window opens the theme data of class "WINDOW".
-bool VisualStylesActive() {
-  const CVantorApp& app = VantorApp();
-  if (app.ThemeLibrary() == nullptr || app.OpenThemeDataProc() == nullptr || app.CloseThemeDataProc() == nullptr)
-    return false;
-  HANDLE theme = app.OpenThemeDataProc()(QuarnApp().MainWnd(), L"WINDOW");
-  if (theme == nullptr) return false;
-  app.CloseThemeDataProc()(theme);
-  return true;
-}
-
 CImageList* TabImages() { return &VantorApp().ImageLists().List(kTabImageList); }
 
 // Sort keys: null entries first, the help button last.
@@ -609,7 +597,7 @@ void CContentButtonTabCtrl::OnPaint() {
     active = &activeButton;
   }
 
-  if (VisualStylesActive()) {
+  if (VantorApp().VisualStylesActive()) {
     if (m_pThemeDraw == nullptr) m_pThemeDraw = new CQuarnUiThemeDraw(L"TAB", m_hWnd);
     if (m_pThemeDraw->IsInitialized()) {
       m_pThemeDraw->DrawBackground(dc.GetSafeHdc(), kTabPartBody, 0, m_rcStrip);

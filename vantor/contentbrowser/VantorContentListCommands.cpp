@@ -800,25 +800,6 @@ bool RunEditor(COx3Material& material, HWND parent) { return material.Edit(paren
 bool RunEditor(COx3PlantDef& plant, HWND parent) { return plant.Edit(parent, 0) > 0; }
 bool RunEditor(COx3LuminaireDef& light, HWND parent) { return CVtLightFixturePropDlg::Run(parent, light); }
 
-// Every library material of the document loaded again from its library;
-// the number of table entries replaced.
-int RefreshLibraryMaterials(CQuarnDoc& doc) {
-  CQuarnMaterialTable& table = doc.MaterialTable();
-  int replaced = 0;
-  for (int i = 0; i < table.MaterialCount(); ++i) {
-    const CQuarnMaterial& material = table[i];
-    const int index = material.MaterialIndex();
-    if (index < 0 || material.IsDeleted() || material.IsReference()) continue;
-    if (!IsVantorPlugInUuid(material.MaterialPlugInUuid())) continue;
-    COx3Material engineMaterial;
-    if (!LoadLibraryMaterialOf(material, engineMaterial)) continue;
-    LX_Material copy(material);
-    OxMaterialToLxMaterial(engineMaterial, copy);
-    if (table.ModifyMaterial(copy, index, true)) ++replaced;
-  }
-  return replaced;
-}
-
 }  // namespace
 
 template <class Definition, class Loader>
@@ -858,7 +839,7 @@ static bool EditDefinition(CVantorContentListCtrl& list, const CVantorContentLis
 
   if constexpr (std::is_same_v<Definition, COx3Material>) {
     if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
-      const int replaced = RefreshLibraryMaterials(*doc);
+      const int replaced = RefreshDocumentLibraryMaterials(*doc, true);
       if (list.GetViewMode() == CVantorContentListCtrl::thumbnails && record.m_nImageIndex >= 0 &&
           list.RefreshThumbnail(record))
         list.Invalidate();

@@ -5,22 +5,6 @@
 
 #include "core/VantorApp.h"
 
-namespace {
-
-// Whether visual styles are on: the application has the theme library and
-// the host's main window opens the theme data of class "WINDOW".
-bool VisualStylesActive() {
-  const CVantorApp& app = VantorApp();
-  if (app.ThemeLibrary() == nullptr || app.OpenThemeDataProc() == nullptr || app.CloseThemeDataProc() == nullptr)
-    return false;
-  HANDLE theme = app.OpenThemeDataProc()(QuarnApp().MainWnd(), L"WINDOW");
-  if (theme == nullptr) return false;
-  app.CloseThemeDataProc()(theme);
-  return true;
-}
-
-}  // namespace
-
 bool CTrueColorImageListButton::CreateButton(int image, int disabledImage, DWORD style, const RECT& rect,
                                              CWnd* parent, UINT id) {
   m_nImage = image;
@@ -58,7 +42,7 @@ void CTrueColorImageListButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   }
 
   bool drawn = false;
-  if (VisualStylesActive()) {
+  if (VantorApp().VisualStylesActive()) {
     if (m_nTabLook != 0) {
       CQuarnUiThemeDraw tab(L"TAB", m_hWnd);
       CRect face = rect;

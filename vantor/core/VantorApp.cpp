@@ -611,3 +611,11 @@ void OnRenderOutOfMemory(CQnOxRender*& render) {
                                  1917),
                   LocalizeString(L"Vantor Out Of Memory", 1918), MB_OK | MB_ICONERROR);
 }
+
+bool CVantorApp::VisualStylesActive() const {
+  if (m_hThemeLibrary == nullptr || OpenThemeDataProc() == nullptr || CloseThemeDataProc() == nullptr) return false;
+  HANDLE theme = OpenThemeDataProc()(QuarnApp().MainWnd(), L"WINDOW");
+  if (theme == nullptr) return false;
+  CloseThemeDataProc()(theme);
+  return true;
+}

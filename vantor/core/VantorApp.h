@@ -206,6 +206,9 @@ class CVantorApp : public CWinApp {
   HMODULE ThemeLibrary() const { return m_hThemeLibrary; }
   OPENTHEMEDATA OpenThemeDataProc() const { return m_pfnOpenThemeData; }
   CLOSETHEMEDATA CloseThemeDataProc() const { return m_pfnCloseThemeData; }
+  // Whether visual styles are on: the theme library is loaded and the
+  // host's main window opens the theme data of class "WINDOW".
+  bool VisualStylesActive() const;
 
   // ---- Content control bars
   // A new floating bar for the kinds of the mask (1, 2, 4, 8); null when

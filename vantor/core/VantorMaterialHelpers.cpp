@@ -77,6 +77,23 @@ bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engine
   return library.IsNotEmpty() && engineMaterial.Load(hostMaterial.MaterialName(), library) > 0;
 }
 
+int RefreshDocumentLibraryMaterials(CQuarnDoc& doc, bool quiet) {
+  CQuarnMaterialTable& table = doc.MaterialTable();
+  int replaced = 0;
+  for (int i = 0; i < table.MaterialCount(); ++i) {
+    const CQuarnMaterial& material = table[i];
+    const int index = material.MaterialIndex();
+    if (index < 0 || material.IsDeleted() || material.IsReference()) continue;
+    if (!IsVantorPlugInUuid(material.MaterialPlugInUuid())) continue;
+    COx3Material engineMaterial;
+    if (!LoadLibraryMaterialOf(material, engineMaterial)) continue;
+    LX_Material copy(material);
+    OxMaterialToLxMaterial(engineMaterial, copy);
+    if (table.ModifyMaterial(copy, index, quiet)) ++replaced;
+  }
+  return replaced;
+}
+
 LX_Texture* FindBitmapTexture(LX_Material& hostMaterial, bool create) {
   int index = hostMaterial.FindTexture(nullptr, LX_Texture::bitmap_texture);
   if (index < 0 && create) {

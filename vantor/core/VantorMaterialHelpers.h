@@ -30,6 +30,12 @@ int CompareMaterials(const LX_Material& a, const LX_Material& b);
 // when either is empty or the load fails.
 bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engineMaterial);
 
+// Every library-linked material of the document (stamped with one of the
+// plug-in ids, neither deleted nor a reference) loaded again from its
+// library and put back at its index, quietly or not; the number of table
+// entries replaced. A material that fails to load stays as it is.
+int RefreshDocumentLibraryMaterials(CQuarnDoc& doc, bool quiet);
+
 // The host material's bitmap texture. Without one, create adds a new one
 // (blend constant 1, the toolkit's other defaults); null otherwise.
 LX_Texture* FindBitmapTexture(LX_Material& hostMaterial, bool create);

@@ -93,25 +93,6 @@ LX_wString TemporaryClipboardPath(const LX_wString& clipboardPath, const CLibrar
   return clipboardPath.Left(slash + 1) + L"VantorClipboard$new" + helper.GetLibraryExtension();
 }
 
-// Every library material of the active document reloaded from its library;
-// the count of table entries replaced.
-int RefreshDocumentLibraryMaterials(CQuarnDoc& doc) {
-  CQuarnMaterialTable& table = doc.MaterialTable();
-  int replaced = 0;
-  for (int i = 0; i < table.MaterialCount(); ++i) {
-    const CQuarnMaterial& material = table[i];
-    const int index = material.MaterialIndex();
-    if (index < 0 || material.IsDeleted() || material.IsReference()) continue;
-    if (!IsVantorPlugInUuid(material.MaterialPlugInUuid())) continue;
-    COx3Material engineMaterial;
-    if (!LoadLibraryMaterialOf(material, engineMaterial)) continue;
-    LX_Material copy(material);
-    OxMaterialToLxMaterial(engineMaterial, copy);
-    if (table.ModifyMaterial(copy, index, false)) ++replaced;
-  }
-  return replaced;
-}
-
 }  // namespace
 
 // ---- Copy
@@ -290,7 +271,7 @@ bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem& item, CLibraryCt
 
   if (m_contentType == 0) {
     if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
-      const int replaced = RefreshDocumentLibraryMaterials(*doc);
+      const int replaced = RefreshDocumentLibraryMaterials(*doc, false);
       if (PreviewWnd() != nullptr) {
         RenderPreview(library, itemPath);
         NotifyPreview(false);
