@@ -35,16 +35,7 @@ class HostProgramLibraryWindowsTest : public QuarnProgramTest<HeadlessTest> {
     const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
     ASSERT_TRUE(InstallProductInto(Home(), product));
     // The default libraries are a private copy too.
-    fs::copy(product + "/Libraries", Path("libraries"), fs::copy_options::recursive);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Ostrel\\Vantor\\2.0\\Paths", 0, nullptr, 0, KEY_WRITE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring folder = win32::ToWindowsPath(Path("libraries"));
-    RegSetValueExW(key, L"Default Libraries", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
+    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
   }
 
   std::string Library() const { return Path("libraries/Vantor Materials.mlib"); }

@@ -205,3 +205,11 @@ bool InstallProductInto(const std::string& root, const std::string& product) {
   win32::MakeLinuxFolders(root + "/home");
   return set && win32::SaveRegistry(root + "/home/registry.txt");
 }
+
+bool UsePrivateLibraries(const std::string& root, const std::string& product, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::copy(product + "/Libraries", folder, fs::copy_options::recursive, error);
+  if (error || !SetFolderValue(L"Software\\Ostrel\\Vantor\\2.0\\Paths", L"Default Libraries", folder)) return false;
+  return win32::SaveRegistry(root + "/home/registry.txt");
+}

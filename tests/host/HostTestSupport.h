@@ -66,6 +66,11 @@ Hue HueOf(const unsigned char* rgb);
 // product folder beside the plug-ins.
 bool InstallProductInto(const std::string& root, const std::string& product);
 
+// After InstallProductInto: the product's libraries copied into `folder`,
+// which becomes the default library folder (saved into root/home), so that
+// a test may change them.
+bool UsePrivateLibraries(const std::string& root, const std::string& product, const std::string& folder);
+
 // A test fixture (over HeadlessTest or VantorTest) with quarn started on a
 // home folder of the test's own, in the test's folder.
 template <class Base>
