@@ -591,7 +591,7 @@ void CVantorContentPage::OnBack() {
 }
 
 void CVantorContentPage::OnHome() {
-  if (m_List.m_hWnd != nullptr) m_List.ShowLibraries(true);
+  if (m_List.m_hWnd != nullptr) m_List.ShowLibraries(false);
 }
 
 void CVantorContentPage::OnAdd() { m_Tree.AddNewItem(CaretItem(), 3); }
