@@ -92,16 +92,6 @@ typedef struct tagFORMATETC {
   DWORD tymed;
 } FORMATETC, *LPFORMATETC;
 
-#ifndef __IUnknown_INTERFACE_DEFINED__
-#define __IUnknown_INTERFACE_DEFINED__
-struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-};
-typedef IUnknown* LPUNKNOWN;
-#endif
-
 typedef struct tagSTGMEDIUM {
   DWORD tymed;
   union {

@@ -129,16 +129,6 @@ void WINAPI CoTaskMemFree(LPVOID block);
 
 // ---- COM objects of the shell
 
-#ifndef __IUnknown_INTERFACE_DEFINED__
-#define __IUnknown_INTERFACE_DEFINED__
-struct IUnknown {
-  virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-};
-typedef IUnknown* LPUNKNOWN;
-#endif
-
 // The task allocator: one object for the process (Release never frees it).
 struct IMalloc : IUnknown {
   virtual void* Alloc(SIZE_T size) = 0;

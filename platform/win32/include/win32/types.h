@@ -141,6 +141,15 @@ typedef GUID IID;
 typedef const GUID& REFGUID;
 typedef const GUID& REFCLSID;
 typedef const GUID& REFIID;
+
+// The base of the COM objects the stand-ins hand out (data objects, the
+// shell's allocator and links).
+struct IUnknown {
+  virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+};
+typedef IUnknown* LPUNKNOWN;
 inline bool operator==(const GUID& a, const GUID& b) {
   return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
          std::memcmp(a.Data4, b.Data4, 8) == 0;
