@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "MaterialLibraries.h"
 #include "VantorTest.h"
 #include "contentbrowser/ContentButtonTabCtrl.h"
 #include "contentbrowser/ContentTabCtrl.h"
@@ -29,7 +30,7 @@ class ContentTabDropTargetTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
-    MakeLibrary(ProductFolder() + "/Support/Stone.mlib", {L"Walls\\Brick", L"Walls\\Tile", L"Slab"});
+    MakeMaterialLibrary(ProductFolder() + "/Support/Stone.mlib", {L"Walls\\Brick", L"Walls\\Tile", L"Slab"});
     // The source strip in a window of its own, and a second strip to drop
     // on, both away from the main window's views.
     ASSERT_TRUE(sourceParent_.CreateEx(0, nullptr, L"Source", WS_POPUP | WS_VISIBLE, 2000, 100, 400, 300,
@@ -39,21 +40,6 @@ class ContentTabDropTargetTest : public VantorTest {
                                        Host().MainWnd(), nullptr));
     ASSERT_TRUE(target_.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &targetParent_, 1));
   }
-  static void MakeLibrary(const std::string& path, std::initializer_list<const wchar_t*> items) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::wstring file = win32::ToWindowsPath(path);
-    COx3MaterialLibrary library;
-    library.SetName(file.c_str());
-    ASSERT_EQ(library.Create(0), 1);
-    for (const wchar_t* item : items) {
-      const std::wstring text = item;
-      const size_t slash = text.rfind(L'\\');
-      if (slash != std::wstring::npos) library.CreateFolder(text.substr(0, slash + 1).c_str());
-      COx3Material material;
-      ASSERT_EQ(material.Save(item, file.c_str(), nullptr), 1);
-    }
-  }
-
   void TearDown() override {
     sourceParent_.DestroyWindow();
     targetParent_.DestroyWindow();

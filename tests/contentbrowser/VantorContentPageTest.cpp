@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../libraries/LibraryControlsTestSupport.h"
+#include "MaterialLibraries.h"
 #include "VantorTest.h"
 #include "WindowRecorder.h"
 #include "contentbrowser/VantorContentPage.h"
@@ -38,29 +39,13 @@ class VantorContentPageTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
-    MakeLibrary(ProductFolder() + "/Support/Stone.mlib", {L"Walls\\Brick", L"Walls\\Tile", L"Slab"});
+    MakeMaterialLibrary(ProductFolder() + "/Support/Stone.mlib", {L"Walls\\Brick", L"Walls\\Tile", L"Slab"});
     parent_ = recorder_.Create(WS_OVERLAPPEDWINDOW, nullptr, 0, L"Pages", RECT{0, 0, 900, 700});
     librarytest::ReflectNotifications(recorder_);
   }
   void TearDown() override {
     if (::IsWindow(parent_)) ::DestroyWindow(parent_);
     VantorTest::TearDown();
-  }
-
-  static void MakeLibrary(const std::string& path, std::initializer_list<const wchar_t*> items) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::wstring file = win32::ToWindowsPath(path);
-    COx3MaterialLibrary library;
-    library.SetName(file.c_str());
-    ASSERT_EQ(library.Create(0), 1);
-    for (const wchar_t* item : items) {
-      const std::wstring text = item;
-      const size_t slash = text.rfind(L'\\');
-      if (slash != std::wstring::npos) library.CreateFolder(text.substr(0, slash + 1).c_str());
-      COx3Material material;
-      material.SetColor(0.7f, 0.3f, 0.2f);
-      ASSERT_EQ(material.Save(item, file.c_str(), nullptr), 1);
-    }
   }
 
   // A page as its owners make it: on the heap, deleting itself with its

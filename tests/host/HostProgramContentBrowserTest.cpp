@@ -7,14 +7,12 @@
 // into the test's folder, and the registry points at the copy.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 #include <win32/paths.h>
-#include <win32/pictures.h>
 #include <win32/registry.h>
 #include <win32/unicode.h>
 
@@ -92,16 +90,7 @@ TEST_F(HostProgramContentBrowserTest, TheMaterialsBarIsUsedInPlaceAndComesBackWh
   ASSERT_NE(tree, std::string::npos) << first.output;
   EXPECT_NE(first.output.find("      Red", tree), std::string::npos) << first.output;
 
-  std::ifstream in(Path("project/red.png"), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  win32::PicturePixels pixels;
-  ASSERT_TRUE(win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, pixels));
-  int red = 0;
-  for (size_t i = 0; i + 2 < pixels.bytes.size(); i += 3) {
-    const int r = pixels.bytes[i], g = pixels.bytes[i + 1], b = pixels.bytes[i + 2];
-    red += r > 40 && r > 2 * g && r > 2 * b;
-  }
-  EXPECT_GT(red, 200) << first.output;
+  EXPECT_GT(DominantChannelPixels(Path("project/red.png"), 0, 40), 200) << first.output;
 
   const std::string id = bars[0].substr(std::string("Dock bar ").size(), 36);
   const std::string layout = ProfileLines("CVantorContentPage");

@@ -5,14 +5,11 @@
 // are copied into the test's folder, and the registry points at the copy,
 // so nothing is written into the installed product.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 #include <win32/paths.h>
-#include <win32/pictures.h>
 #include <win32/registry.h>
 #include <win32/unicode.h>
 
@@ -112,16 +109,7 @@ TEST_F(HostProgramLibraryWindowsTest, SaveAsChoosesThePlaceInTheNameDialogsTree)
   EXPECT_EQ(Places(project, "Copper"), "Metals/Copper\n");
   EXPECT_EQ(Sql(project, "PRAGMA integrity_check"), "ok\n");
   // The crate shows the saved blue.
-  std::ifstream in(Path("project/saved.png"), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  win32::PicturePixels pixels;
-  ASSERT_TRUE(win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, pixels));
-  int blue = 0;
-  for (size_t i = 0; i + 2 < pixels.bytes.size(); i += 3) {
-    const int r = pixels.bytes[i], g = pixels.bytes[i + 1], b = pixels.bytes[i + 2];
-    blue += b > 25 && b > 2 * r && b > 2 * g;
-  }
-  EXPECT_GT(blue, 200) << run.output;
+  EXPECT_GT(DominantChannelPixels(Path("project/saved.png"), 2, 25), 200) << run.output;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <win32/paths.h>
+#include <win32/pictures.h>
 #include <win32/registry.h>
 #include <win32/unicode.h>
 
@@ -101,6 +102,19 @@ std::vector<unsigned char> PictureRgb(const std::string& path) {
 std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int DominantChannelPixels(const std::string& path, int channel, int floor) {
+  const std::vector<unsigned char> bytes = ReadBytes(path);
+  win32::PicturePixels pixels;
+  if (!win32::DecodePicture(bytes.data(), bytes.size(), 3, win32::PixelType::bytes, pixels)) return -1;
+  int count = 0;
+  for (size_t i = 0; i + 2 < pixels.bytes.size(); i += 3) {
+    const int value = pixels.bytes[i + channel];
+    const int other1 = pixels.bytes[i + (channel + 1) % 3], other2 = pixels.bytes[i + (channel + 2) % 3];
+    count += value > floor && value > 2 * other1 && value > 2 * other2;
+  }
+  return count;
 }
 
 std::string ReadText(const std::string& path) {

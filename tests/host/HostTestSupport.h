@@ -59,6 +59,11 @@ void WriteQuadrants(const std::string& path);
 enum Hue { other, red, green, blue, yellow };
 Hue HueOf(const unsigned char* rgb);
 
+// The pixels of a picture file in which one channel (0 red, 1 green, 2
+// blue) is above `floor` and more than twice each of the others; -1 when
+// the file cannot be read as a picture.
+int DominantChannelPixels(const std::string& path, int channel, int floor);
+
 // The built product as an installation leaves it for a quarn run in the
 // folder `root`: a copy of its support folder, a project folder with a copy
 // of "Vantor Materials.mlib", and the installation's registry values
