@@ -6,6 +6,9 @@
 #include "core/VantorApp.h"
 #include "core/VantorCommandClasses.h"
 #include "core/VantorPlugIn.h"
+#include "lighting/AmbientDialog.h"
+#include "lighting/VantorLightDomeDialog.h"
+#include "lighting/VantorLightDomeManagerDlg.h"
 #include "render/VantorDisplayOXIRender.h"
 #include "render/VantorOxDoc.h"
 #include "renderwindow/VantorRenderToCommand.h"
@@ -22,8 +25,13 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 // ---- Bodies named by their features
 
 
-int ShowAmbientDialog(HWND, CVantorOxDoc*) {
-  ReportNotAvailable(L"VantorAmbient");
+bool ShowAmbientDialog(HWND, CVantorOxDoc*) { return ReportNotAvailable(L"VantorAmbient"); }
+int ShowLightDomeDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
+  ReportNotAvailable(L"The light dome dialog");
+  return 0;
+}
+int ShowLightDomeManagerDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
+  ReportNotAvailable(L"The light dome manager");
   return 0;
 }
 

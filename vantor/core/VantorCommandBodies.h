@@ -21,9 +21,9 @@ class CVantorOxDoc;
 class CVantorPlugIn;
 
 // ---- Lights
-// The ambient light dialog (null parent: the host's main window); 1 on OK,
-// 0 on cancel.
-int ShowAmbientDialog(HWND parent, CVantorOxDoc* doc);
+// ShowAmbientDialog, ShowLightDomeDialog and ShowLightDomeManagerDialog are
+// declared in lighting/AmbientDialog.h, VantorLightDomeDialog.h and
+// VantorLightDomeManagerDlg.h; their placeholders are here.
 // The daylight source dialog over an engine daylight source.
 class CDaylightSourceDialog {
  public:

@@ -13,6 +13,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorPlugIn.h"
+#include "lighting/AmbientDialog.h"
 #include "lighting/VantorDaylightUserData.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
@@ -116,7 +117,7 @@ int CVantorPlugIn::RunCommandById(const CQuarnCommandContext& context, CVantorPl
     case kVantorCmdDocumentPropertiesAgain:
       return RunDocumentPropertiesScript();
     case kVantorCmdAmbient:
-      return ShowAmbientDialog(nullptr, plugin->OxDoc()) > 0;
+      return ShowAmbientDialog(nullptr, plugin->OxDoc());
     case kVantorCmdSun:
       return ShowSunSettings(plugin, host.MainWnd());
     case kVantorCmdEnvironment:
