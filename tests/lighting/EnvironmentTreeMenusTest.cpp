@@ -25,15 +25,8 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes Of(const COx3WriteBuffer& buffer) { return Bytes(buffer.Buffer(), buffer.Buffer() + buffer.BufferSize()); }
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using chunkbytes::ReadFile;
+using chunkbytes::WriteFile;
 
 // The clipboard holds the bytes under the format, nothing else.
 void PutOnClipboard(UINT format, const Bytes& bytes) {
