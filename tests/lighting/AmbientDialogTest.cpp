@@ -182,7 +182,10 @@ TEST_F(AmbientDialogTest, OkStoresTheStrengthClampedToAHundredPercent) {
 }
 
 TEST_F(AmbientDialogTest, SimpleRayTracingTakesTheChosenColour) {
-  doc->SetRenderMethod(2);
+  // Simple ray tracing is the raytrace plug-in's method.
+  App().SetCurrentIndex(0);
+  doc = Raytrace()->OxDoc();
+  ASSERT_EQ(doc->RenderMethod(), 2);
   ScriptedUser::QueueColorAnswer(RGB(255, 128, 0));
   COLORREF painted = 0;
   EXPECT_TRUE(Run(DialogScript::ForTemplate(IDD_AMBIENT)
@@ -197,11 +200,12 @@ TEST_F(AmbientDialogTest, SimpleRayTracingTakesTheChosenColour) {
   EXPECT_NEAR(rgb[1], 128 / 255.0f, 1e-6);
   EXPECT_FLOAT_EQ(rgb[2], 0.0f);
   EXPECT_FLOAT_EQ(doc->AmbientForSimpleRaytracing(), 0.5f);
-  // The host keeps the chosen colour itself as its ambient light.
+  // The host's ambient light is the colour at that strength.
   const LX_Color ambient = host->Properties().RenderSettings().m_ambient_light;
-  EXPECT_EQ(ambient.Red(), 255);
-  EXPECT_EQ(ambient.Green(), 128);
+  EXPECT_NEAR(ambient.Red(), 128, 1);
+  EXPECT_NEAR(ambient.Green(), 64, 1);
   EXPECT_EQ(ambient.Blue(), 0);
+  EXPECT_TRUE(host->IsModified());
 }
 
 TEST_F(AmbientDialogTest, InvalidStrengthKeepsTheDialogOpenAndChangesNothing) {

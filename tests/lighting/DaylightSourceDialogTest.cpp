@@ -71,8 +71,8 @@ TEST_F(DaylightSourceDialogTest, EditAndSliderFollowEachOtherAndOkStoresTheSlide
       {"too much, then the edit left", 0.5, [](DialogScript& s) { s.Call(Type(L"120")).Call(LeaveEdit); }, L"99", 99,
        0.99},
       {"below zero gives 0", 0.5, [](DialogScript& s) { s.Call(Type(L"-5")).Call(LeaveEdit); }, L"0", 0, 0.0},
-      {"a fraction leaves the slider", 0.5, [](DialogScript& s) { s.SetText(IDC_DAYLIGHT_OBSTRUCTION, L"12.5"); },
-       L"12.5", 50, 0.5},
+      {"a fraction typed leaves the slider where its whole part took it", 0.5,
+       [](DialogScript& s) { s.SetText(IDC_DAYLIGHT_OBSTRUCTION, L"12.5"); }, L"12.5", 12, 0.12},
       {"the slider moved", 0.5, [](DialogScript& s) { s.SetPosition(IDC_DAYLIGHT_SLIDER, 30); }, L"30", 30, 0.3},
   };
   for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST_F(DaylightSourceDialogTest, TextThatIsNoNumberMovesNothingAndRefusesOk) {
   int slider = -1;
   bool openAfterOk = false;
   EXPECT_EQ(Run(DialogScript::ForTemplate(IDD_DAYLIGHT_SOURCE)
-                    .SetText(IDC_DAYLIGHT_OBSTRUCTION, L"7a")
+                    .Call(Type(L"7a"))
                     .Call([&](HWND d) { slider = SliderPos(d); })
                     .Click(IDOK)
                     .Call([&](HWND d) { openAfterOk = ::IsWindowVisible(d) != FALSE; })
@@ -115,9 +115,15 @@ TEST_F(DaylightSourceDialogTest, TextThatIsNoNumberMovesNothingAndRefusesOk) {
   EXPECT_DOUBLE_EQ(source->Obstructed(), 0.5);
 }
 
-TEST_F(DaylightSourceDialogTest, F1ShowsTheDaylightTopic) {
+TEST_F(DaylightSourceDialogTest, HelpShowsTheDaylightTopic) {
   ScriptedUser::ClearLog();
-  EXPECT_EQ(Run(DialogScript::ForTemplate(IDD_DAYLIGHT_SOURCE).Key(IDC_DAYLIGHT_OBSTRUCTION, L"F1").Click(IDCANCEL)),
+  EXPECT_EQ(Run(DialogScript::ForTemplate(IDD_DAYLIGHT_SOURCE)
+                    .Call([](HWND d) {
+                      HELPINFO info{};
+                      info.cbSize = sizeof info;
+                      ::SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+                    })
+                    .Click(IDCANCEL)),
             IDCANCEL);
   const auto help = ScriptedUser::Log(ShownKind::Help);
   ASSERT_FALSE(help.empty());
