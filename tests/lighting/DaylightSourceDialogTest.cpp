@@ -73,6 +73,8 @@ TEST_F(DaylightSourceDialogTest, EditAndSliderFollowEachOtherAndOkStoresTheSlide
       {"below zero gives 0", 0.5, [](DialogScript& s) { s.Call(Type(L"-5")).Call(LeaveEdit); }, L"0", 0, 0.0},
       {"a fraction typed leaves the slider where its whole part took it", 0.5,
        [](DialogScript& s) { s.SetText(IDC_DAYLIGHT_OBSTRUCTION, L"12.5"); }, L"12.5", 12, 0.12},
+      {"a fraction set, then the edit left", 0.5, [](DialogScript& s) { s.Call(Type(L"33.9")).Call(LeaveEdit); },
+       L"33.9", 33, 0.33},
       {"the slider moved", 0.5, [](DialogScript& s) { s.SetPosition(IDC_DAYLIGHT_SLIDER, 30); }, L"30", 30, 0.3},
   };
   for (const Case& c : cases) {
@@ -106,6 +108,14 @@ TEST_F(DaylightSourceDialogTest, TextThatIsNoNumberMovesNothingAndRefusesOk) {
             IDCANCEL);
   EXPECT_EQ(slider, 50);
   EXPECT_TRUE(openAfterOk);
+  // Leaving the edit does not take it for a number either.
+  EXPECT_EQ(Run(DialogScript::ForTemplate(IDD_DAYLIGHT_SOURCE)
+                    .Call(Type(L"abc"))
+                    .Call(LeaveEdit)
+                    .Call([&](HWND d) { slider = SliderPos(d); })
+                    .Click(IDCANCEL)),
+            IDCANCEL);
+  EXPECT_EQ(slider, 50);
   EXPECT_FALSE(ScriptedUser::Log(ShownKind::MessageBox).empty());
   EXPECT_DOUBLE_EQ(source->Obstructed(), 0.5);
 

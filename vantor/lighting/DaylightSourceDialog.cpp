@@ -81,14 +81,14 @@ void CDaylightSourceDialog::OnObstructionChanged() {
 void CDaylightSourceDialog::OnObstructionKillFocus() {
   if (Guarded()) return;
   m_bBusy = true;
-  const CString text = TrimmedText(m_ObstructionEdit);
-  if (!text.IsEmpty()) {
-    const int value = static_cast<int>(std::wcstol(text, nullptr, 10));
-    int clamped = value;
-    if (value < 0) {
+  // Text that is no number is left for OK to refuse.
+  double number = 0.0;
+  if (!TrimmedText(m_ObstructionEdit).IsEmpty() && m_ObstructionEdit.GetNumericValue(number)) {
+    int clamped = static_cast<int>(number);
+    if (number < 0) {
       clamped = 0;
       ShowPosition(m_ObstructionEdit, clamped);
-    } else if (value >= 100) {
+    } else if (number >= 100) {
       clamped = kSliderMax;
       ShowPosition(m_ObstructionEdit, clamped);
     }
