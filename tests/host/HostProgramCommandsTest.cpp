@@ -28,15 +28,14 @@ class HostProgramCommandsTest : public HeadlessTest {
 
 // Every command below reaches work that this build does not have. One
 // script runs them all: each prints its line and fails, and the next still
-// runs. The radiosity commands come first, while they can still make the
-// photometric plug-in current.
+// runs. The photometric plug-in is made current first, as most of them
+// need a Vantor renderer to be the current one.
 TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
   struct Case {
     const char* command;
     const char* line;   // null: "<command> is not available in this build."
   };
   const Case cases[] = {
-      {"VantorDayLight", nullptr},
       {"VantorRPC", nullptr},
       {"VantorReport", nullptr},
       {"VantorRenderTexture", nullptr},
@@ -45,12 +44,11 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorLightFixture", nullptr},
       {"VantorCreateLightFixture", nullptr},
       {"VantorCreateRenderTexture", nullptr},
-      {"VantorAmbient", nullptr},
       {"VantorTransport", nullptr},
       {"VantorPlant", nullptr},
       {"VantorEditPlant", nullptr},
   };
-  std::string script;
+  std::string script = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\"";
   for (const Case& c : cases) script += std::string(" _") + c.command;
   const std::string model = Path("after.qmd");
   script += " _SaveAs \"" + model + "\"";

@@ -181,6 +181,19 @@ TEST_F(AmbientDialogTest, OkStoresTheStrengthClampedToAHundredPercent) {
   }
 }
 
+TEST_F(AmbientDialogTest, DuringAWriteBackTheEngineTakesTheValueAndTheFlagsStay) {
+  doc->SetRaytraceAmbient(0.3f);
+  doc->m_bSyncing = true;
+  const bool ok = Run(DialogScript::ForTemplate(IDD_AMBIENT).SetText(IDC_AMBIENT_STRENGTH, L"42").Click(IDOK));
+  const bool syncing = doc->m_bSyncing, inUpdate = doc->m_bInUpdate;
+  doc->m_bSyncing = false;
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(doc->RaytraceAmbient(), 0.42f);
+  // The flags belong to the write-back that runs: left as it set them.
+  EXPECT_TRUE(syncing);
+  EXPECT_FALSE(inUpdate);
+}
+
 TEST_F(AmbientDialogTest, SimpleRayTracingTakesTheChosenColour) {
   // Simple ray tracing is the raytrace plug-in's method.
   App().SetCurrentIndex(0);
