@@ -180,8 +180,6 @@ class CVantorApp : public CWinApp {
   // ---- The process-wide environment tables
   // Made on the first call; null only when it cannot be allocated.
   CVantorLightDomeTable* GetLightDomeTable();
-  // The table when it exists; null before its first use.
-  CVantorLightDomeTable* LightDomeTable() const { return m_pLightDomeTable; }
   CVantorHDRITable* GetHDRITable(CVantorOxDoc* doc);
   // The light dome of the current named environment (index clamped into
   // the table); null without one.

@@ -261,7 +261,7 @@ void CVantorEnvironmentTreeCtrl::Rebuild() {
 }
 
 LX_wString CVantorEnvironmentTreeCtrl::LightDomeItemText(const CVantorNamedEnvironment* record) const {
-  CVantorLightDomeTable* domes = record != nullptr ? VantorApp().LightDomeTable() : nullptr;
+  CVantorLightDomeTable* domes = record != nullptr ? VantorApp().GetLightDomeTable() : nullptr;
   if (record == nullptr || domes == nullptr) return LocalizeString(L"Current Light Dome", 467);
   LX_wString name;
   if (const CVantorLightDome* dome = domes->GetAt(record->m_nLightDomeIndex); dome != nullptr && dome->GetName(name))
@@ -490,7 +490,7 @@ bool CVantorEnvironmentTreeCtrl::UpdateChildItem(int environmentIndex, int kind,
 void CVantorEnvironmentTreeCtrl::UpdateEnvironmentIcons(bool withChildren) {
   if (m_hWnd == nullptr || m_hRoot == nullptr) return;
   CVantorNamedEnvironmentTable* table = Table();
-  CVantorLightDomeTable* domes = VantorApp().LightDomeTable();
+  CVantorLightDomeTable* domes = VantorApp().GetLightDomeTable();
   for (HTREEITEM item = GetChildItem(m_hRoot); item != nullptr; item = GetNextSiblingItem(item)) {
     const Data* data = ItemData(item);
     if (data == nullptr || data->m_nKind != kEnvironment) continue;
