@@ -7,8 +7,6 @@
 #include "core/VantorCommandClasses.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/AmbientDialog.h"
-#include "lighting/VantorLightDomeDialog.h"
-#include "lighting/VantorLightDomeManagerDlg.h"
 #include "render/VantorDisplayOXIRender.h"
 #include "render/VantorOxDoc.h"
 #include "renderwindow/VantorRenderToCommand.h"
@@ -26,14 +24,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 
 bool ShowAmbientDialog(HWND, CVantorOxDoc*) { return ReportNotAvailable(L"VantorAmbient"); }
-int ShowLightDomeDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
-  ReportNotAvailable(L"The light dome dialog");
-  return 0;
-}
-int ShowLightDomeManagerDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
-  ReportNotAvailable(L"The light dome manager");
-  return 0;
-}
 
 CDaylightSourceDialog::CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent)
     : m_pSource(source), m_pParent(parent) {}

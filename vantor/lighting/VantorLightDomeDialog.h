@@ -86,11 +86,83 @@ class CVantorLightDomeDialog : public CVantorDialog {
   int TableIndex() const { return m_nTableIndex; }
   bool IsTableMode() const { return m_nTableIndex >= 0; }
 
+  // How ApplyControls ends.
+  enum class Apply { copy_only, environment_own, table };
+  // The controls into the copy, and then (unless copy_only) the copy into
+  // the environment's own dome or into the table. False without a copy or
+  // an environment, or when the table refuses.
+  bool ApplyControls(Apply how);
+  // Whether any control differs from what LoadControls put there: the name
+  // exactly, the bitmap file without regard to case.
+  bool IsModified();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+  afx_msg void OnDestroy();
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnUseBitmap();
+  afx_msg void OnSoftShadows();
+  afx_msg void OnBrowseBitmap();
+  afx_msg void OnShowPlacement();
+  afx_msg void OnHelp();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnDownShadowKillFocus();
+  afx_msg void OnUpShadowKillFocus();
+
+  DECLARE_MESSAGE_MAP()
+
  private:
+  // The values of the controls, as data exchange takes them.
+  struct Values {
+    CString name;  // table mode only
+    int useDown = 0, useUp = 0;
+    int downCount = 0, upCount = 0;
+    int bottomRow = 0, topRow = 0;
+    double downOutput = 0, upOutput = 0;
+    int downShadow = 0, upShadow = 0;
+    int downSoft = 0, upSoft = 0;
+    double downSoftness = 0, upSoftness = 0;
+    int downSamples = 0, upSamples = 0;
+    int downJitter = 0, upJitter = 0;
+    int downReflections = 0, upReflections = 0;
+    int useBitmap = 0;
+    double sampleSize = 0;
+    CString bitmapFile;
+  };
+  // What the controls show, for change detection: texts, check states and
+  // the numbers as typed (not a number for text that is none).
+  struct Shown {
+    CString name, bitmapFile;
+    int checks[9] = {};
+    double numbers[13] = {};
+  };
+
+  void SubclassControls();
+  void LoadControls();
+  void EnableControls();
+  bool SoftShadowsAllowed() const;
+  Shown ReadControls() const;
+  void SyncSliderFromEdit(CQuarnUiEditInt& edit, CQuarnUiGradientSliderCtrl& slider);
+  void SelectNameEdit();
+  bool SaveTableDome();
+  bool SaveEnvironmentDome();
+
   CVantorNamedEnvironment* m_pEnvironment = nullptr;  // not owned
   CVantorPlugIn* m_pPlugIn = nullptr;                 // not owned
   CVantorLightDome* m_pCopy = nullptr;                // owned
   int m_nTableIndex = -1;
+  CString m_NameText;     // as shown
+  CString m_DomeName;     // the dome's own name
+  Values m_Values;        // data exchange
+  Shown m_Snapshot;       // as loaded
+
+  CQuarnUiEditInt m_DownCount, m_UpCount, m_DownShadow, m_UpShadow;
+  CQuarnUiEditInt m_DownSamples, m_UpSamples, m_DownJitter, m_UpJitter;
+  CQuarnUiEditReal m_DownOutput, m_UpOutput, m_DownSoftness, m_UpSoftness, m_SampleSize;
+  CQuarnUiGradientSliderCtrl m_DownSlider, m_UpSlider;
 };
 
 // Runs the dialog over the host's main window for the environment's light
@@ -98,3 +170,10 @@ class CVantorLightDomeDialog : public CVantorDialog {
 // settings are written back. Returns 1.
 int ShowLightDomeDialog(CVantorOxDoc* doc, CVantorNamedEnvironment* environment);
 
+// After a light dome changed: the document's plug-in rebuilds its lights
+// at the next render, and the document's settings go to the host, to the
+// current named environment and to the other plug-in.
+void LightDomeChangedInDocument(CVantorOxDoc* doc);
+
+// Templates 13009, and the manager's 13032 and 13034.
+void AddLightDomeDialogResources(win32::ResourceTable& table);

@@ -10,6 +10,7 @@
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "lighting/HDRISimplifiedDialog.h"
+#include "lighting/VantorLightDomeDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
@@ -138,6 +139,7 @@ win32::ResourceTable MakeTable() {
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
   AddHDRISimplifiedDialogResources(table);
+  AddLightDomeDialogResources(table);
   AddPauseRenderDlgResources(table);
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);
