@@ -47,12 +47,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
 }
 
-// The light-dome dialog's placement in the viewports.
-CQuarnCommand::result DisplayLightDomePlacement() {
-  LightDomeDialogWaiting = nullptr;
-  return NotAvailable(L"The light-dome placement");
-}
-
 // ---- Run functions that are the whole command
 
 CQuarnCommand::result CCommandVantorRPC::RunCommand(const CQuarnCommandContext&) {

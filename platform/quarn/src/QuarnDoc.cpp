@@ -69,7 +69,7 @@ bool CQuarnDocProperties::SetRenderMeshParameters(const LX_MeshParameters& param
 // ---- CQuarnDoc ----
 
 CQuarnDoc::CQuarnDoc()
-    : m_layers(*this), m_materials(*this), m_lights(*this), m_idefs(*this), m_properties(*this) {
+    : m_layers(*this), m_materials(*this), m_lights(*this), m_groups(*this), m_idefs(*this), m_properties(*this) {
   Reset(false);
 }
 
@@ -84,6 +84,7 @@ void CQuarnDoc::Reset(bool withDefaultViews) {
   m_views.clear();
   m_active_view = -1;
   m_lights.Reset();
+  m_groups.Reset();
   m_objects.clear();
   m_idefs.Reset();
   m_idef_objects.clear();
@@ -165,6 +166,39 @@ CQuarnMeshObject* CQuarnDoc::AddMeshObject(const LX_Mesh& mesh, const CQuarnObje
     return nullptr;
   }
   return object;
+}
+
+CQuarnPointObject* CQuarnDoc::AddPointObject(const LX_3dPoint& point, const CQuarnObjectAttributes* attributes) {
+  if (!point.IsValid()) return nullptr;
+  auto* object = new CQuarnPointObject(point);
+  if (attributes != nullptr) object->SetAttributes(*attributes);
+  if (!AddObject(object)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_LineCurve& curve, const CQuarnObjectAttributes* attributes) {
+  if (!curve.IsValid()) return nullptr;
+  auto* object = new CQuarnCurveObject(curve);
+  if (attributes != nullptr) object->SetAttributes(*attributes);
+  if (!AddObject(object)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+LX_BoundingBox CQuarnDoc::ZoomExtentsBoundingBox() const {
+  LX_BoundingBox box;
+  CQuarnObjectIterator it(*this, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
+  it.IncludeLights();
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (!object->IsVisible() || object->Geometry() == nullptr) continue;
+    box.Union(object->Geometry()->BoundingBox());
+  }
+  return box;
 }
 
 namespace {
