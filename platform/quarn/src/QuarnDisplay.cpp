@@ -399,10 +399,11 @@ void CQuarnDisplayPipeline::FitFrameViewport() {
   double newFar = farDistance, newNear = nearDistance;
   if (farthest > farDistance) newFar = farthest * 1.001;
   // A perspective view cuts at its near plane: bring it forward to the
-  // nearest corner in front of the camera, keeping the view's angles. The
-  // near plane keeps a sliver of the depth range so depths stay apart.
-  if (m_frame_vp.IsPerspectiveProjection() && nearest < nearDistance)
-    newNear = std::max({nearest * 0.999, newFar * 1.0e-6, 1.0e-9});
+  // box's nearest corner, keeping the view's angles. A camera inside the
+  // box keeps its plane (the box says nothing of how near things are), and
+  // the plane keeps a share of the depth range so depths stay apart.
+  if (m_frame_vp.IsPerspectiveProjection() && nearest > 0.0 && nearest < nearDistance)
+    newNear = std::max(nearest * 0.999, newFar * 1.0e-5);
   if (newNear >= nearDistance) newNear = nearDistance;
   const double scale = newNear / nearDistance;
   m_frame_vp.SetFrustum(left * scale, right * scale, bottom * scale, top * scale, newNear, newFar);

@@ -158,36 +158,28 @@ bool CQuarnDoc::AddObject(CQuarnObject* object, bool reference) {
   return true;
 }
 
-CQuarnMeshObject* CQuarnDoc::AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes) {
-  auto* object = new CQuarnMeshObject(mesh);
+template <class T>
+T* CQuarnDoc::AddNewObject(T* object, const CQuarnObjectAttributes* attributes) {
   if (attributes != nullptr) object->SetAttributes(*attributes);
   if (!AddObject(object)) {
     delete object;
     return nullptr;
   }
   return object;
+}
+
+CQuarnMeshObject* CQuarnDoc::AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes) {
+  return AddNewObject(new CQuarnMeshObject(mesh), attributes);
 }
 
 CQuarnPointObject* CQuarnDoc::AddPointObject(const LX_3dPoint& point, const CQuarnObjectAttributes* attributes) {
   if (!point.IsValid()) return nullptr;
-  auto* object = new CQuarnPointObject(point);
-  if (attributes != nullptr) object->SetAttributes(*attributes);
-  if (!AddObject(object)) {
-    delete object;
-    return nullptr;
-  }
-  return object;
+  return AddNewObject(new CQuarnPointObject(point), attributes);
 }
 
 CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_LineCurve& curve, const CQuarnObjectAttributes* attributes) {
   if (!curve.IsValid()) return nullptr;
-  auto* object = new CQuarnCurveObject(curve);
-  if (attributes != nullptr) object->SetAttributes(*attributes);
-  if (!AddObject(object)) {
-    delete object;
-    return nullptr;
-  }
-  return object;
+  return AddNewObject(new CQuarnCurveObject(curve), attributes);
 }
 
 LX_BoundingBox CQuarnDoc::ZoomExtentsBoundingBox() const {

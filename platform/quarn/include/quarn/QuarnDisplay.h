@@ -10,8 +10,9 @@
 // frame
 //   0. starts its scene box from the document's visible objects and runs
 //      channel 8 (bounding box: the conduits add what they will draw to
-//      it); the frame's near and far planes then widen to take in the
-//      whole scene box, so that nothing in it is cut off;
+//      it); the frame's far plane then widens to take in the whole scene
+//      box, and a perspective frame's near plane comes forward to the box
+//      when the camera is outside it, so that nothing in it is cut off;
 //   1. runs channel 0x100 (frame set-up: the conduits may change the display
 //      attributes; nothing is drawn yet);
 //   2. clears the frame buffer to the viewport background colour of the

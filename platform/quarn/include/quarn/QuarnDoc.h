@@ -176,6 +176,10 @@ class CQuarnDoc {
   friend class CQuarnInstanceObject;
 
   CQuarnDoc();
+  // Adds an object just made with the attributes given; deletes it and
+  // answers null when it cannot be added.
+  template <class T>
+  T* AddNewObject(T* object, const CQuarnObjectAttributes* attributes);
   // Empties everything and starts a fresh untitled document.
   void Reset(bool withDefaultViews);
   void Changed() { m_modified = true; }
