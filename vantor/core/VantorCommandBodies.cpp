@@ -23,15 +23,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 // ---- Bodies named by their features
 
 
-bool ShowAmbientDialog(HWND, CVantorOxDoc*) { return ReportNotAvailable(L"VantorAmbient"); }
-
-CDaylightSourceDialog::CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent)
-    : m_pSource(source), m_pParent(parent) {}
-CDaylightSourceDialog::~CDaylightSourceDialog() = default;
-INT_PTR CDaylightSourceDialog::DoModal() {
-  ReportNotAvailable(L"VantorDayLight");
-  return IDCANCEL;
-}
 
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }
 bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
