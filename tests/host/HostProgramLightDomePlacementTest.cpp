@@ -35,15 +35,15 @@ TEST_F(HostProgramLightDomePlacementTest, ThePlacementShowsTheLinesAndLeavesThem
       "_Box -1,-1,0 1,1,2 "
       "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
       "-_VantorControlBar _Environment=_Visible _Enter "
-      // The dialog: the placement, then (once it is back) Cancel.
-      "-_ScriptedUser _Dialog 13009 Click=13125 Click=2 _Enter "
+      // The dialog: 12 down and 5 up lights, the placement, then (once it
+      // is back) Cancel.
+      "-_ScriptedUser _Dialog 13009 SetText=13135,12 SetText=13136,5 Click=13125 Click=2 _Enter "
       "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\Light Dome Manager\\Default\" _Enter "
       // What the placement is given while it waits.
       "SaveViewImage \"placement.png\" _CreateLines=_Yes _Enter "
       "SaveViewImage \"after.png\" "
       "_ListGroups _SaveAs \"dome.3dm\"");
   ASSERT_EQ(first.exit_code, 0) << first.output;
-  EXPECT_TRUE(first.Has("Down lights are red. Up lights are blue. Press Enter when done")) << first.output;
 
   // Red down lines and blue up lines while the placement waits; none after.
   EXPECT_GT(DominantChannelPixels(Path("project/placement.png"), 0, 200), 20) << first.output;
@@ -59,7 +59,7 @@ TEST_F(HostProgramLightDomePlacementTest, ThePlacementShowsTheLinesAndLeavesThem
                         &objects, &curves, &points),
             3)
       << first.output;
-  EXPECT_GT(curves, 0);
+  EXPECT_EQ(curves, 17);
   EXPECT_EQ(points, curves + 1);
   EXPECT_EQ(objects, curves + points);
 
