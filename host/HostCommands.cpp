@@ -35,7 +35,8 @@ using Body = CQuarnCommand::result (*)(const CQuarnCommandContext&);
 
 class HostCommand : public CQuarnCommand {
  public:
-  HostCommand(const wchar_t* name, const char* id, Body body) : m_name(name), m_body(body) {
+  HostCommand(const wchar_t* name, const char* id, Body body, bool transparent)
+      : CQuarnCommand(transparent ? 1 : 0), m_name(name), m_body(body) {
     LX_UuidFromString(id, m_id);
   }
   LX_UUID CommandId() const override { return m_id; }
@@ -911,6 +912,28 @@ void ListRecords(const LX_Object& owner, const wchar_t* place) {
   }
 }
 
+CQuarnCommand::result ListGroupsCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  const CQuarnGroupTable& groups = doc->GroupTable();
+  int listed = 0;
+  for (int i = 0; i < groups.GroupCount(); ++i) {
+    if (groups[i].IsDeleted()) continue;
+    LX_SimpleArray<const CQuarnObject*> members;
+    groups.GroupMembers(i, members);
+    int curves = 0, points = 0;
+    for (const CQuarnObject* o : members) {
+      curves += o->ObjectType() == LX::curve_object;
+      points += o->ObjectType() == LX::point_object;
+    }
+    App().Print(L"Group \"%s\": %d object(s), %d curve(s), %d point(s)\n", groups[i].GroupName().Array(),
+                members.Count(), curves, points);
+    ++listed;
+  }
+  if (listed == 0) App().Print(L"No groups.\n");
+  return CQuarnCommand::success;
+}
+
 CQuarnCommand::result ListUserDataCommand(const CQuarnCommandContext& context) {
   CQuarnDoc* doc = RequireDoc(context);
   if (doc == nullptr) return CQuarnCommand::failure;
@@ -995,6 +1018,8 @@ void AddHostCommands() {
     const wchar_t* name;
     const char* id;
     Body body;
+    // Runs while another command waits for input.
+    bool transparent = false;
   };
   static const Entry entries[] = {
       {L"New", "8FBB3AF8-561F-4434-9F6D-94E973C46429", NewCommand},
@@ -1020,6 +1045,7 @@ void AddHostCommands() {
       {L"ListPlugIns", "E13C2A75-0558-4C87-8733-F1108B82A8FD", ListPlugInsCommand},
       {L"AttachUserData", "5E0C7A41-2B9D-4F63-8A17-D34C6B02E958", AttachUserDataCommand},
       {L"ListUserData", "A7F3D215-6C84-4E0B-B952-1F8E03CA6D7B", ListUserDataCommand},
+      {L"ListGroups", "6F2C8B41-9D3E-4A75-B0E8-3C5D17A92F64", ListGroupsCommand},
       {L"Exit", "ABF4EB1A-49F5-4C12-A3D3-1296A3605F53", ExitCommand},
       {L"UseRenderWindow", "6B1E4C2D-93A7-4F05-8D6E-2C7B19A4E3F1", UseRenderWindowCommand},
       {L"ScriptedUser", "0D8F3A61-5B2C-4E97-A1D4-7F6E28C93B05", ScriptedUserCommand},
@@ -1038,15 +1064,15 @@ void AddHostCommands() {
       {L"SelNone", "E07B3D58-1A96-4F2C-8B4E-6D3C0A9F1E75", SelNoneCommand},
       {L"RenderWindow", "5C8E1D2A-7B43-4F96-A0D1-E3B92C6F7A15", RenderWindowCommand},
       {L"RenderPreviewWindow", "9A2F6B37-1C5D-4E80-B7A4-D06E3F81C29B", RenderPreviewWindowCommand},
-      {L"SaveViewImage", "E1B74C05-3D9A-4A26-8F5B-72C0D4E9A6F3", SaveViewImageCommand},
-      {L"Redraw", "2D6A9F13-B8E4-4C57-91A0-5F3E7B2C8D46", RedrawCommand},
+      {L"SaveViewImage", "E1B74C05-3D9A-4A26-8F5B-72C0D4E9A6F3", SaveViewImageCommand, true},
+      {L"Redraw", "2D6A9F13-B8E4-4C57-91A0-5F3E7B2C8D46", RedrawCommand, true},
       {L"Block", "6C3F9E27-A14B-4D85-B0E6-3D92F7A1C548", BlockCommand},
       {L"Insert", "B82D4A16-5E7C-4F39-9A03-E61C8D2F7B45", InsertCommand},
       {L"ControlBars", "4C7D2E19-8B3A-4F56-A1E0-D29C6B7F3E84", ControlBarsCommand},
   };
   // Kept for the life of the process, as a host's built-in commands are.
   static std::vector<std::unique_ptr<HostCommand>>* commands = new std::vector<std::unique_ptr<HostCommand>>();
-  for (const Entry& e : entries) commands->push_back(std::make_unique<HostCommand>(e.name, e.id, e.body));
+  for (const Entry& e : entries) commands->push_back(std::make_unique<HostCommand>(e.name, e.id, e.body, e.transparent));
 }
 
 }  // namespace quarnhost

@@ -26,10 +26,12 @@
 //   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
 //                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
 //                            Display=Wireframe|Shaded
-//   Redraw                   draws a new frame in every view
+//   Redraw                   draws a new frame in every view (also while
+//                            another command waits for input)
 //   SaveViewImage [View=<name>] <file>
 //                            writes the view's pixels as they stand (no new
-//                            frame is drawn) as a PNG file
+//                            frame is drawn) as a PNG file; also while
+//                            another command waits for input
 //   RenderWindow [View=<name>] [Window=Yes|No] <x0,y0> <x1,y1>
 //                            runs the current render plug-in's RenderWindow
 //                            for the view (default: the active one) and the
@@ -45,6 +47,8 @@
 //                            of the file's bytes as the model reader makes
 //                            records; a record of that id already there, a
 //                            bad id or an unreadable file attach nothing
+//   ListGroups               prints each group with the number of its
+//                            objects, curves and points
 //   ListUserData             prints each object's records, on the
 //                            attributes and on the geometry: class id,
 //                            record id, copy count, and the length and

@@ -1,5 +1,6 @@
 // The host dialog base (localisation) and the dock-bar manager.
 #include <string>
+#include <vector>
 
 #include "QuarnTestSupport.h"
 
@@ -37,7 +38,7 @@ const win32::ResourceTable kResources = MakeResources();
 
 class LocalizedDialog : public CQuarnDialog {
  public:
-  LocalizedDialog() : CQuarnDialog(kDialog) {}
+  explicit LocalizedDialog(CWnd* parent = nullptr) : CQuarnDialog(kDialog, parent) {}
   std::wstring caption, check;
   bool localized_twice = false;
 
@@ -95,6 +96,39 @@ TEST_F(QuarnDialogTest, LocalizeMarksTheDialogAndLocalisesItsTextsOnce) {
   EXPECT_TRUE(french.localized_twice);
   EXPECT_EQ(LX_UuidCompare(french.LocalizationId(), id), 0);
   EXPECT_TRUE(french.SavesDialogPositionAndSize());
+}
+
+TEST_F(QuarnDialogTest, ThePickButtonHidesAModalDialogAndHandsItsOwnerTheInput) {
+  HWND owner = CreateWindowExW(0, L"Static", L"Owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  LocalizedDialog dialog(CWnd::FromHandle(owner));
+  struct State {
+    bool visible, ownerEnabled, pushed;
+  };
+  std::vector<State> seen;
+  const auto look = [&](HWND hwnd) {
+    seen.push_back({IsWindowVisible(hwnd) != FALSE, IsWindowEnabled(owner) != FALSE, dialog.IsPickButtonPushed()});
+  };
+  QueueDialog(headless::DialogScript::ForTemplate(kDialog)
+                  .Call([&](HWND hwnd) {
+                    look(hwnd);
+                    dialog.PushPickButton(true);
+                    look(hwnd);
+                    dialog.PushPickButton(true);   // a second push changes nothing
+                    look(hwnd);
+                    dialog.PushPickButton(false);
+                    look(hwnd);
+                  })
+                  .Click(IDOK));
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[0].visible && !seen[0].ownerEnabled && !seen[0].pushed);
+  EXPECT_TRUE(!seen[1].visible && seen[1].ownerEnabled && seen[1].pushed);
+  EXPECT_TRUE(!seen[2].visible && seen[2].ownerEnabled && seen[2].pushed);
+  EXPECT_TRUE(seen[3].visible && !seen[3].ownerEnabled && !seen[3].pushed);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
 }
 
 TEST_F(QuarnDialogTest, DockBarsAreMadeByRunTimeClassAndRecorded) {

@@ -2,6 +2,7 @@
 // in its window, the conduits' channels, and the pipeline's drawing.
 #include <win32/gdi.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,6 +280,139 @@ TEST_F(QuarnDisplayTest, ResizingTheViewResizesItsFrame) {
   EXPECT_EQ(view_->Display().Width(), 64);
   EXPECT_EQ(view_->Display().Height(), 48);
   EXPECT_EQ(Shown(63, 47), kBackground);
+}
+
+TEST_F(QuarnDisplayTest, LinesPointsAndLightGlyphsAreDrawnInTheirColours) {
+  constexpr COLORREF kLine = RGB(255, 0, 0), kGlyph = RGB(0, 0, 255);
+  struct Probe {
+    int x, y;
+    COLORREF expected;
+  };
+  struct Case {
+    const char* what;
+    UINT channel;
+    std::function<void(CQuarnDisplayPipeline&)> draw;
+    std::vector<Probe> probes;
+  };
+  // World (x, y) lands on pixel (50 + 10 x, 50 - 10 y); the squares are
+  // filled.
+  view_->SetDisplayMode(CQuarnView::shaded_display);
+  const Case cases[] = {
+      {"a line behind the squares, over them in the overlay", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) { EXPECT_TRUE(p.DrawLine({-4, 0, -1}, {4, 0, -1}, kLine)); },
+       {{50, 50, kLine}, {15, 50, kLine}, {50, 52, kBlue}, {95, 50, kBackground}}},
+      {"the same line in the scene, hidden by the squares", CQuarnDisplayConduit::channel_scene,
+       [](CQuarnDisplayPipeline& p) { EXPECT_TRUE(p.DrawLine({-4, 0, -1}, {4, 0, -1}, kLine)); },
+       {{50, 50, kBlue}, {15, 50, kLine}}},
+      {"a thick line", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) { EXPECT_TRUE(p.DrawLine({-4, -4, 0}, {4, -4, 0}, kLine, 3)); },
+       {{50, 89, kLine}, {50, 90, kLine}, {50, 91, kLine}, {50, 92, kBackground}, {50, 88, kBackground}}},
+      {"a point", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) { EXPECT_TRUE(p.DrawPoint({4, 4, 0}, kLine, 5)); },
+       {{90, 10, kLine}, {88, 12, kLine}, {92, 8, kLine}, {93, 10, kBackground}, {87, 10, kBackground}}},
+      {"a directional light: a ring and an arrow along its direction", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) {
+         LX_Light light;
+         light.SetStyle(LX::world_directional_light);
+         light.SetLocation({0, 4.2, 0});
+         light.SetDirection({-3, 0, 0});
+         EXPECT_TRUE(p.DrawLight(light, kGlyph));
+       },
+       {{55, 8, kGlyph}, {35, 8, kGlyph}, {50, 8, kBackground}, {65, 8, kBackground}}},
+      {"a point light: the ring only", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) {
+         LX_Light light;
+         light.SetStyle(LX::world_point_light);
+         light.SetLocation({0, 4.2, 0});
+         light.SetDirection({-3, 0, 0});
+         EXPECT_TRUE(p.DrawLight(light, kGlyph));
+       },
+       {{55, 8, kGlyph}, {45, 8, kGlyph}, {35, 8, kBackground}}},
+      {"nothing for points that are not valid", CQuarnDisplayConduit::channel_overlay,
+       [](CQuarnDisplayPipeline& p) {
+         const double nan = std::nan("");
+         EXPECT_FALSE(p.DrawLine({nan, 0, 0}, {4, 0, -1}, kLine));
+         EXPECT_FALSE(p.DrawPoint({0, nan, 0}, kLine));
+       },
+       {{50, 50, kBlue}, {90, 50, kBackground}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LambdaConduit conduit(c.channel, c.draw);
+    conduit.Enable();
+    view_->Redraw();
+    for (const Probe& probe : c.probes)
+      EXPECT_EQ(Shown(probe.x, probe.y), probe.expected) << "at " << probe.x << "," << probe.y;
+  }
+}
+
+TEST_F(QuarnDisplayTest, PointAndCurveObjectsAreDrawnInBothModes) {
+  CQuarnObjectAttributes green;
+  green.m_color = LX_Color(0, 160, 0);
+  green.m_color_source = LX::color_from_object;
+  ASSERT_NE(doc_->AddPointObject({4, 4, 0}, &green), nullptr);
+  ASSERT_NE(doc_->AddCurveObject(LX_LineCurve({-4, -4, 0}, {4, -4, 0}), &green), nullptr);
+  // A line needs two ends apart.
+  EXPECT_EQ(doc_->AddCurveObject(LX_LineCurve({1, 1, 1}, {1, 1, 1})), nullptr);
+  for (const auto mode : {CQuarnView::wireframe_display, CQuarnView::shaded_display}) {
+    view_->SetDisplayMode(mode);
+    view_->Redraw();
+    EXPECT_EQ(Shown(90, 10), RGB(0, 160, 0)) << mode;
+    EXPECT_EQ(Shown(50, 90), RGB(0, 160, 0)) << mode;
+    EXPECT_EQ(Shown(50, 95), kBackground) << mode;
+  }
+}
+
+TEST_F(QuarnDisplayTest, TheBoundingBoxChannelWidensTheSceneAndTheFramesPlanes) {
+  LX_BoundingBox seen;
+  double seenFar = 0.0;
+  LambdaConduit reads(CQuarnDisplayConduit::channel_scene, [&](CQuarnDisplayPipeline& p) {
+    seen = p.SceneBoundingBox();
+    p.FrameViewport().GetFrustum(nullptr, nullptr, nullptr, nullptr, nullptr, &seenFar);
+  });
+  LambdaConduit adds(CQuarnDisplayConduit::channel_bounding_box, [](CQuarnDisplayPipeline& p) {
+    p.AddToSceneBoundingBox(LX_BoundingBox({-1, -1, -200}, {1, 1, -10}));
+    p.AddToSceneBoundingBox(LX_BoundingBox());   // an empty box changes nothing
+  });
+  reads.Enable();
+  view_->Redraw();
+  EXPECT_EQ(seen.Min(), LX_3dPoint(-3, -3, 0));
+  EXPECT_EQ(seen.Max(), LX_3dPoint(3, 3, 1));
+  EXPECT_EQ(seenFar, 100.0);
+  adds.Enable();
+  view_->Redraw();
+  EXPECT_EQ(seen.Min(), LX_3dPoint(-3, -3, -200));
+  EXPECT_EQ(seen.Max(), LX_3dPoint(3, 3, 1));
+  EXPECT_GE(seenFar, 210.0);   // the camera at z 10 sees down to z -200
+  double viewFar = 0.0;
+  view_->ActiveViewport().VP().GetFrustum(nullptr, nullptr, nullptr, nullptr, nullptr, &viewFar);
+  EXPECT_EQ(viewFar, 100.0);   // the view keeps its own camera
+  EXPECT_EQ(Shown(50, 50), kBlue);
+
+  // A perspective view cuts at its near plane unless the scene box holds
+  // what lies in front of it.
+  LX_Viewport vp;
+  vp.SetProjection(LX::perspective_view);
+  vp.SetCameraLocation({0, 0, 10});
+  vp.SetCameraDirection({0, 0, -1});
+  vp.SetCameraUp(LX_3dVector::YAxis);
+  vp.SetFrustum(-2.5, 2.5, -2.5, 2.5, 5, 100);
+  vp.SetScreenPort(0, 100, 100, 0);
+  ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+  adds.Disable();
+  constexpr COLORREF kNear = RGB(250, 250, 0);
+  LambdaConduit near(CQuarnDisplayConduit::channel_overlay,
+                     [](CQuarnDisplayPipeline& p) { p.DrawLine({-0.5, 0, 7}, {0.5, 0, 7}, kNear); });
+  LambdaConduit holds(CQuarnDisplayConduit::channel_bounding_box, [](CQuarnDisplayPipeline& p) {
+    p.AddToSceneBoundingBox(LX_BoundingBox({-0.5, 0, 7}, {0.5, 0, 7}));
+  });
+  near.Enable();
+  view_->Redraw();
+  EXPECT_NE(Shown(50, 50), kNear);
+  holds.Enable();
+  view_->Redraw();
+  EXPECT_EQ(Shown(50, 50), kNear);
+  EXPECT_EQ(Shown(80, 50), kRed);   // the squares keep their place on the screen
 }
 
 }  // namespace

@@ -180,7 +180,25 @@ class StartCommand : public CQuarnCommand {
   }
 };
 
+// A transparent command: reads one text and logs it with whether a getter
+// of the command it runs inside waits (the host's in-get pointer after its
+// own getter has ended); the text "fail" makes it fail.
+class PeekCommand : public CQuarnCommand {
+ public:
+  PeekCommand() : CQuarnCommand(1) {}
+  LX_UUID CommandId() const override { return LX_nil_uuid; }
+  const wchar_t* EnglishName() const override { return L"Peek"; }
+  result RunCommand(const CQuarnCommandContext& context) override {
+    CQuarnGetString g;
+    if (g.GetString() != CQuarnGet::string) return cancel;
+    const bool waiting = context.Document() != nullptr && context.Document()->InGet() != nullptr;
+    g_log.push_back(std::wstring(L"peek:") + g.String() + (waiting ? L":waiting" : L""));
+    return std::wstring(g.String()) == L"fail" ? failure : success;
+  }
+};
+
 ProbeCommand g_probe;
+PeekCommand g_peek;
 NestCommand g_nest;
 QuietNestCommand g_quietNest;
 FailCommand g_fail;
@@ -355,6 +373,37 @@ TEST_F(QuarnScriptTest, AFailureInAStartedScriptFailsTheRun) {
   EXPECT_TRUE(App().RunFailed());
   App().ResetState();
   EXPECT_FALSE(App().RunFailed());
+}
+
+TEST_F(QuarnScriptTest, ATransparentCommandRunsWhileAGetterWaits) {
+  ASSERT_NE(App().NewDocument(), nullptr);
+  struct Case {
+    const wchar_t* script;
+    const wchar_t* asks;
+    bool ok;       // what the script answers
+    bool failed;   // whether the run counts as failed
+    const wchar_t* log;
+  };
+  const Case cases[] = {
+      {L"_Probe _Peek one 1,2,3", L"P", true, false, L"style:interactive|peek:one:waiting|point:1,2,3"},
+      {L"_Probe _Flag -_Peek two _Enter", L"OO", true, false,
+       L"style:interactive|option:Flag=On|peek:two:waiting|nothing"},
+      // A getter that takes any text takes the name as its text.
+      {L"_Probe _Peek one", L"SS", true, false, L"style:interactive|string:_Peek|string:one"},
+      // A failed or cancelled transparent command fails the run; the getter
+      // reads on.
+      {L"_Probe _Peek fail 4,5,6", L"P", true, true, L"style:interactive|peek:fail:waiting|point:4,5,6"},
+      {L"_Probe _Peek", L"P", false, true, L"style:interactive|cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    App().ResetState();
+    ASSERT_NE(App().NewDocument(), nullptr);
+    EXPECT_EQ(Run(c.script, c.asks), c.ok);
+    EXPECT_EQ(Join(g_log), c.log);
+    EXPECT_EQ(App().RunFailed(), c.failed);
+    EXPECT_EQ(App().ActiveDoc()->InGet(), nullptr);
+  }
 }
 
 TEST_F(QuarnScriptTest, ExecuteCommandRunsOneCommandWithItsInput) {

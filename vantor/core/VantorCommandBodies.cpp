@@ -7,8 +7,6 @@
 #include "core/VantorCommandClasses.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/AmbientDialog.h"
-#include "lighting/VantorLightDomeDialog.h"
-#include "lighting/VantorLightDomeManagerDlg.h"
 #include "render/VantorDisplayOXIRender.h"
 #include "render/VantorOxDoc.h"
 #include "renderwindow/VantorRenderToCommand.h"
@@ -25,14 +23,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 // ---- Bodies named by their features
 
 
-int ShowLightDomeDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
-  ReportNotAvailable(L"The light dome dialog");
-  return 0;
-}
-int ShowLightDomeManagerDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
-  ReportNotAvailable(L"The light dome manager");
-  return 0;
-}
 
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }
 bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
@@ -46,12 +36,6 @@ bool AddPlantCommand(CVantorPlugIn*, bool) { return ReportNotAvailable(L"VantorP
 bool EditPlantCommand(CVantorPlugIn*) { return ReportNotAvailable(L"VantorEditPlant"); }
 CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
-}
-
-// The light-dome dialog's placement in the viewports.
-CQuarnCommand::result DisplayLightDomePlacement() {
-  LightDomeDialogWaiting = nullptr;
-  return NotAvailable(L"The light-dome placement");
 }
 
 // ---- Run functions that are the whole command

@@ -45,10 +45,9 @@ CQuarnCommand::result AskAllowRenderedViewportMode();
 
 // ---- Light domes
 // The light-dome dialog that asked for interactive placement, null while
-// none waits. The dialog sets it and runs "_VantorDisplayLightDome".
+// none waits. The dialog sets it and runs "_VantorDisplayLightDome", whose
+// body (DisplayLightDomePlacement) is in lighting/LightDomePlacement.h.
 extern CWnd* LightDomeDialogWaiting;
-// The placement for that dialog: clears the pointer first.
-CQuarnCommand::result DisplayLightDomePlacement();
 
 // ---- Show render area
 bool ShowRenderArea(const CQuarnCommandContext& context, CVantorPlugIn* plugin);

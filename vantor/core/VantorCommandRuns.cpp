@@ -16,6 +16,7 @@
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "lighting/LightDomePlacement.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorToolkit.h"
 

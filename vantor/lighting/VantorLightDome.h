@@ -91,6 +91,10 @@ class CVantorLightDome : public COx3LightDome {
   // skipped.
   bool PlaceLights(const LX_SimpleArray<COx3Light*>& lights) const;
 
+  // Shows the dome's lights in the views until the user presses Enter or
+  // Esc (LightDomePlacement.h); answers a host command result.
+  int PreviewPlacement();
+
   // ---- Fields, in this order
   int m_nTableIndex = -1;
   int m_nSavedId = -1;

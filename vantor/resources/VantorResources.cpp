@@ -12,6 +12,7 @@
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
+#include "lighting/VantorLightDomeDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
@@ -140,6 +141,7 @@ win32::ResourceTable MakeTable() {
   AddRenderFrameResources(table);
   AddWritingDibDlgResources(table);
   AddHDRISimplifiedDialogResources(table);
+  AddLightDomeDialogResources(table);
   AddPauseRenderDlgResources(table);
   AddSaveImageDlgResources(table);
   AddRenderStatsDlgResources(table);

@@ -23,6 +23,8 @@
 #include "lattix/viewport.h"
 #include "lattix/clippingplane.h"
 #include "lattix/light.h"
+#include "lattix/point.h"
+#include "lattix/group.h"
 #include "lattix/modelsettings.h"
 #include "lattix/objectattributes.h"
 #include "lattix/instance.h"

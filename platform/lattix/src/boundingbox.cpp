@@ -68,6 +68,17 @@ double LX_BoundingBox::Volume() const {
   return d.x * d.y * d.z;
 }
 
+int LX_BoundingBox::IsDegenerate(double tolerance) const {
+  if (!IsValid()) return 4;
+  const LX_3dVector d = Diagonal();
+  if (!(tolerance >= 0.0)) {
+    const double size = std::max({std::fabs(m_min.x), std::fabs(m_min.y), std::fabs(m_min.z), std::fabs(m_max.x),
+                                  std::fabs(m_max.y), std::fabs(m_max.z), d.x, d.y, d.z});
+    tolerance = size * 1.0e-12;
+  }
+  return (d.x <= tolerance) + (d.y <= tolerance) + (d.z <= tolerance);
+}
+
 bool LX_BoundingBox::IsPointIn(const LX_3dPoint& p, bool strictly_in) const {
   if (!IsValid()) return false;
   if (strictly_in)

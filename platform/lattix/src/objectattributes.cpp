@@ -23,12 +23,27 @@ const LX_ClassId g_attributes_class_id("LX_ModelObjectAttributes", "LX_Object", 
 const LX_ClassId* LX_ModelObjectAttributes::StaticClassId() { return &g_attributes_class_id; }
 const LX_ClassId* LX_ModelObjectAttributes::ClassId() const { return &g_attributes_class_id; }
 
+bool LX_ModelObjectAttributes::AddToGroup(int group_index) {
+  if (group_index < 0) return false;
+  if (!IsInGroup(group_index)) m_group_list.Append(group_index);
+  return true;
+}
+
+void LX_ModelObjectAttributes::RemoveFromGroup(int group_index) {
+  for (int i = m_group_list.Count(); i-- > 0;)
+    if (m_group_list[i] == group_index) m_group_list.Remove(i);
+}
+
 bool LX_ModelObjectAttributes::Write(LX_BinaryArchive& archive) const {
-  if (!archive.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0)) return false;
+  const bool groups = m_group_list.Count() > 0;
+  if (!archive.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, groups ? 1 : 0)) return false;
   bool ok = archive.WriteUuid(m_uuid) && archive.WriteString(m_name) && archive.WriteInt(m_layer_index) &&
             archive.WriteInt(m_material_index) && archive.WriteInt(static_cast<int>(m_material_source)) &&
             archive.WriteColor(m_color) && archive.WriteInt(static_cast<int>(m_color_source)) &&
             archive.WriteInt(static_cast<int>(m_mode)) && archive.WriteBool(m_bVisible);
+  if (ok && groups)
+    ok = archive.WriteInt(m_group_list.Count()) &&
+         archive.WriteInt(static_cast<size_t>(m_group_list.Count()), m_group_list.Array());
   if (!archive.EndWriteChunk()) ok = false;
   return ok;
 }
@@ -44,6 +59,19 @@ bool LX_ModelObjectAttributes::Read(LX_BinaryArchive& archive) {
   bool ok = major == 1 && archive.ReadUuid(uuid) && archive.ReadString(name) && archive.ReadInt(&layer) &&
             archive.ReadInt(&material) && archive.ReadInt(&material_source) && archive.ReadColor(color) &&
             archive.ReadInt(&color_source) && archive.ReadInt(&mode) && archive.ReadBool(&visible);
+  LX_SimpleArray<int> groups;
+  if (ok && minor >= 1) {
+    int count = 0;
+    // Each index takes four bytes: a count the chunk cannot hold is damage.
+    ok = archive.ReadInt(&count) && count >= 0 &&
+         static_cast<uint64_t>(count) * 4u <= archive.CurrentChunkRemaining();
+    if (ok && count > 0) {
+      groups.SetCapacity(count);
+      groups.SetCount(count);
+      ok = archive.ReadInt(static_cast<size_t>(count), groups.Array());
+    }
+    for (int i = 0; ok && i < groups.Count(); ++i) ok = groups[i] >= 0;
+  }
   if (!archive.EndReadChunk()) ok = false;
   ok = ok && layer >= 0 && material >= -1 && material_source >= 0 && material_source <= 2 && color_source >= 0 &&
        color_source <= 1 && mode >= 0 && mode <= 2;
@@ -57,5 +85,6 @@ bool LX_ModelObjectAttributes::Read(LX_BinaryArchive& archive) {
   m_color_source = static_cast<LX::object_color_source>(color_source);
   m_mode = static_cast<LX::object_mode>(mode);
   m_bVisible = visible;
+  m_group_list = groups;
   return true;
 }

@@ -21,6 +21,26 @@ void CQuarnDialog::SetMinimumSizeToCurrent() {
   m_resizer.SetMinimumSize(SIZE{r.right - r.left, r.bottom - r.top});
 }
 
+void CQuarnDialog::PushPickButton(bool push) {
+  if (m_hWnd == nullptr || !::IsWindow(m_hWnd) || push == m_pick_pushed) return;
+  m_pick_pushed = push;
+  // A modal dialog's owner is disabled while it runs; the host needs it
+  // while the dialog is away.
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  const bool modal = m_bInModal != FALSE && owner != nullptr;
+  if (push) {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    if (modal) {
+      ::EnableWindow(owner, TRUE);
+      ::SetActiveWindow(owner);
+    }
+    return;
+  }
+  if (modal) ::EnableWindow(owner, FALSE);
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  ::SetActiveWindow(m_hWnd);
+}
+
 LRESULT CQuarnDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_resizable && message == WM_WINDOWPOSCHANGING && lParam != 0) {
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);

@@ -79,8 +79,26 @@ void FillTriangle(CQuarnDisplay& display, const Corner& a, const Corner& b, cons
   }
 }
 
-// A line one pixel wide, clipped to the frame, in one colour.
-void DrawLine(CQuarnDisplay& display, const Corner& a, const Corner& b, DWORD color, DepthTest test) {
+// Sets the pixels of a brush square centred on (x, y) that pass the
+// depth test.
+void Plot(CQuarnDisplay& display, int x, int y, double z, DWORD color, DepthTest test, int brush) {
+  const int w = display.Width(), h = display.Height();
+  DWORD* pixels = display.Pixels();
+  float* depth = display.DepthBuffer();
+  const int from = -(brush - 1) / 2, to = brush / 2;
+  for (int dy = from; dy <= to; ++dy) {
+    for (int dx = from; dx <= to; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= w || py >= h) continue;
+      if (!Passes(test, z, depth[std::size_t(py) * w + px])) continue;
+      pixels[std::size_t(py) * w + px] = color;
+    }
+  }
+}
+
+// A line brush pixels wide (1 by default), clipped to the frame, in one
+// colour.
+void DrawScreenLine(CQuarnDisplay& display, const Corner& a, const Corner& b, DWORD color, DepthTest test, int brush = 1) {
   const int w = display.Width(), h = display.Height();
   DWORD* pixels = display.Pixels();
   float* depth = display.DepthBuffer();
@@ -111,6 +129,10 @@ void DrawLine(CQuarnDisplay& display, const Corner& a, const Corner& b, DWORD co
     if (x < 0 || y < 0 || x >= w || y >= h) continue;
     const double t = t0 + s * (t1 - t0);
     const double z = a.z + t * (b.z - a.z);
+    if (brush > 1) {
+      Plot(display, x, y, z, color, test, brush);
+      continue;
+    }
     if (!Passes(test, z, depth[std::size_t(y) * w + x])) continue;
     pixels[std::size_t(y) * w + x] = color;
   }
@@ -173,14 +195,26 @@ void FillCameraTriangle(CQuarnDisplay& display, const Projection& proj, const Ca
 }
 
 void DrawCameraSegment(CQuarnDisplay& display, const Projection& proj, LX_3dPoint a, LX_3dPoint b, DWORD color,
-                       DepthTest test) {
+                       DepthTest test, int brush = 1) {
   if (proj.perspective) {
     const double front = -proj.nearDistance;
     if (a.z > front && b.z > front) return;
     if (a.z > front) std::swap(a, b);
     if (b.z > front) b = a + (b - a) * ((front - a.z) / (b.z - a.z));
   }
-  DrawLine(display, proj.Screen(a), proj.Screen(b), color, test);
+  DrawScreenLine(display, proj.Screen(a), proj.Screen(b), color, test, brush);
+}
+
+// A square of size pixels around a world point; nothing behind the near
+// plane of a perspective view.
+void DrawWorldPoint(CQuarnDisplay& display, const Projection& proj, const LX_3dPoint& point, DWORD color,
+                    DepthTest test, int size) {
+  const LX_3dPoint cam = proj.toCamera * point;
+  if (!proj.InFront(cam)) return;
+  const Corner c = proj.Screen(cam);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::fabs(c.x) > 1.0e9 || std::fabs(c.y) > 1.0e9) return;
+  Plot(display, static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), c.z, color, test,
+       std::max(1, size));
 }
 
 // Triangles of a face (a quad as two), as vertex indices; false for a face
@@ -344,7 +378,36 @@ float CQuarnDisplay::Depth(int x, int y) const {
 // ---- CQuarnDisplayPipeline ----
 
 CQuarnDisplayPipeline::CQuarnDisplayPipeline(CQuarnView& view, CQuarnDisplay& display)
-    : m_view(view), m_display(display) {}
+    : m_view(view), m_display(display), m_frame_vp(view.ActiveViewport().VP()) {}
+
+void CQuarnDisplayPipeline::FitFrameViewport() {
+  m_frame_vp = Viewport().VP();
+  LX_3dPoint corners[8];
+  LX_Xform toCamera;
+  if (!m_scene_box.GetCorners(corners) || !m_frame_vp.GetXform(LX::world_cs, LX::camera_cs, toCamera)) return;
+  double left = 0, right = 0, bottom = 0, top = 0, nearDistance = 0, farDistance = 0;
+  if (!m_frame_vp.GetFrustum(&left, &right, &bottom, &top, &nearDistance, &farDistance)) return;
+  // Depths in front of the camera (the camera looks down its -z axis).
+  double nearest = farDistance, farthest = nearDistance;
+  for (const LX_3dPoint& corner : corners) {
+    const double depth = -(toCamera * corner).z;
+    if (!std::isfinite(depth)) return;
+    nearest = std::min(nearest, depth);
+    farthest = std::max(farthest, depth);
+  }
+  if (farthest <= 0.0) return;   // the whole box is behind the camera
+  double newFar = farDistance, newNear = nearDistance;
+  if (farthest > farDistance) newFar = farthest * 1.001;
+  // A perspective view cuts at its near plane: bring it forward to the
+  // box's nearest corner, keeping the view's angles. A camera inside the
+  // box keeps its plane (the box says nothing of how near things are), and
+  // the plane keeps a share of the depth range so depths stay apart.
+  if (m_frame_vp.IsPerspectiveProjection() && nearest > 0.0 && nearest < nearDistance)
+    newNear = std::max(nearest * 0.999, newFar * 1.0e-5);
+  if (newNear >= nearDistance) newNear = nearDistance;
+  const double scale = newNear / nearDistance;
+  m_frame_vp.SetFrustum(left * scale, right * scale, bottom * scale, top * scale, newNear, newFar);
+}
 
 CQuarnViewport& CQuarnDisplayPipeline::Viewport() const { return m_view.ActiveViewport(); }
 
@@ -356,7 +419,7 @@ void CQuarnDisplayPipeline::RequireShading() { m_require_shading = true; }
 
 bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
   const CQuarnDisplayMaterial& m = material != nullptr ? *material : m_attributes.m_material;
   DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, DepthTest::less);
   m_display.SetDrawnFlag(1);
@@ -365,7 +428,7 @@ bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisp
 
 bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
   const LX_SimpleArray<LX_Color>& material = m_attributes.m_material.m_vertex_colors;
   const LX_SimpleArray<LX_Color>* colors = material.Count() == mesh.VertexCount() ? &material : &mesh.m_C;
   if (colors->Count() != mesh.VertexCount()) return false;
@@ -376,7 +439,7 @@ bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
 
 bool CQuarnDisplayPipeline::DrawMeshWires(const LX_Mesh& mesh) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
   DrawWires(m_display, proj, mesh, Pack(m_draw_color), DepthTest::less_equal);
   m_display.SetDrawnFlag(1);
   return true;
@@ -394,6 +457,105 @@ LX_Color CQuarnDisplayPipeline::GridThinLineColor() const {
 
 LX_Color CQuarnDisplayPipeline::GridThickLineColor() const {
   return QuarnApp().AppSettings().AppearanceSettings().m_grid_thick_line_color;
+}
+
+namespace {
+
+DepthTest ChannelDepthTest(UINT channel) {
+  return channel == CQuarnDisplayConduit::channel_scene ? DepthTest::less_equal : DepthTest::none;
+}
+
+DWORD PackColorRef(COLORREF color) {
+  return (DWORD(GetRValue(color)) << 16) | (DWORD(GetGValue(color)) << 8) | DWORD(GetBValue(color));
+}
+
+}  // namespace
+
+bool CQuarnDisplayPipeline::DrawLine(const LX_3dPoint& from, const LX_3dPoint& to, COLORREF color, int thickness) {
+  Projection proj;
+  if (!from.IsValid() || !to.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  DrawCameraSegment(m_display, proj, proj.toCamera * from, proj.toCamera * to, PackColorRef(color),
+                    ChannelDepthTest(m_channel), std::max(1, thickness));
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawPoint(const LX_3dPoint& point, COLORREF color, int size) {
+  Projection proj;
+  if (!point.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  DrawWorldPoint(m_display, proj, point, PackColorRef(color), ChannelDepthTest(m_channel), std::max(1, size));
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawLight(const LX_Light& source, COLORREF color) {
+  Projection proj;
+  if (!source.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  LX_Light light = source;
+  if (light.CoordinateSystem() != LX::world_cs) {
+    LX_Xform toWorld;
+    if (!light.GetLightXform(m_frame_vp, LX::world_cs, toWorld) || !light.Transform(toWorld)) return false;
+  }
+  const DWORD packed = PackColorRef(color);
+  const DepthTest test = ChannelDepthTest(m_channel);
+  LX_3dPoint centre = light.Location();
+  if (light.IsLinearLight() || light.IsRectangularLight()) {
+    const LX_3dPoint a = light.Location(), b = a + light.Length();
+    if (light.IsLinearLight()) {
+      DrawCameraSegment(m_display, proj, proj.toCamera * a, proj.toCamera * b, packed, test);
+      centre = a + light.Length() * 0.5;
+    } else {
+      const LX_3dPoint c = b + light.Width(), d = a + light.Width();
+      const LX_3dPoint ring[5] = {a, b, c, d, a};
+      for (int i = 0; i < 4; ++i)
+        DrawCameraSegment(m_display, proj, proj.toCamera * ring[i], proj.toCamera * ring[i + 1], packed, test);
+      centre = a + (light.Length() + light.Width()) * 0.5;
+    }
+  }
+  const LX_3dPoint cam = proj.toCamera * centre;
+  if (!proj.InFront(cam)) return true;
+  const Corner at = proj.Screen(cam);
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || std::fabs(at.x) > 1.0e9 || std::fabs(at.y) > 1.0e9) return true;
+  // The glyph keeps its size on the screen however far the light is.
+  constexpr double kRing = 5.0, kArrow = 24.0, kBarb = 7.0;
+  constexpr int kSegments = 16;
+  auto screenLine = [&](double x0, double y0, double x1, double y1) {
+    Corner p = at, q = at;
+    p.x = x0, p.y = y0, q.x = x1, q.y = y1;
+    DrawScreenLine(m_display, p, q, packed, test);
+  };
+  for (int i = 0; i < kSegments; ++i) {
+    const double t0 = 2.0 * LX_PI * i / kSegments, t1 = 2.0 * LX_PI * (i + 1) / kSegments;
+    screenLine(at.x + kRing * std::cos(t0), at.y + kRing * std::sin(t0), at.x + kRing * std::cos(t1),
+               at.y + kRing * std::sin(t1));
+  }
+  if (light.IsDirectionalLight() || light.IsSpotLight()) {
+    // The direction as the screen shows it: from the location towards a
+    // point a little way along it.
+    LX_3dVector dir = light.Direction();
+    const double length = dir.Length();
+    if (length > 0.0) {
+      const double step = std::max(1.0e-6, std::fabs(cam.z) * 1.0e-3);
+      LX_3dPoint ahead = proj.toCamera * (centre + dir * (step / length));
+      if (proj.perspective && !proj.InFront(ahead)) ahead = proj.toCamera * (centre - dir * (step / length));
+      const Corner tip = proj.Screen(ahead);
+      double dx = tip.x - at.x, dy = tip.y - at.y;
+      const double screenLength = std::hypot(dx, dy);
+      if (std::isfinite(screenLength) && screenLength > 1.0e-12) {
+        dx /= screenLength, dy /= screenLength;
+        const double ex = at.x + dx * kArrow, ey = at.y + dy * kArrow;
+        screenLine(at.x + dx * kRing, at.y + dy * kRing, ex, ey);
+        for (const double side : {-1.0, 1.0}) {
+          // Barbs at 30 degrees either side of the shaft, pointing back.
+          const double c = std::cos(LX_PI / 6.0), s = std::sin(LX_PI / 6.0) * side;
+          const double bx = -(dx * c - dy * s), by = -(dx * s + dy * c);
+          screenLine(ex, ey, ex + bx * kBarb, ey + by * kBarb);
+        }
+      }
+    }
+  }
+  m_display.SetDrawnFlag(1);
+  return true;
 }
 
 bool CQuarnDisplayPipeline::FillTransparentRect(int left, int top, int width, int height, const LX_Color& color,
@@ -421,13 +583,25 @@ bool CQuarnDisplayPipeline::FillTransparentRect(int left, int top, int width, in
 bool CQuarnDisplayPipeline::DrawObjects() {
   CQuarnDoc* doc = Document();
   Projection proj;
-  if (doc == nullptr || m_display.Pixels() == nullptr || !proj.Set(Viewport().VP())) return false;
+  if (doc == nullptr || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
   CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     if (!object->IsVisible()) continue;
+    const LX_Color color = ObjectDisplayColor(*doc, *object);
+    // Points and curves look the same in both modes; in a shaded frame the
+    // surfaces in front of them hide them.
+    const DepthTest onTop = m_shaded ? DepthTest::less_equal : DepthTest::none;
+    if (const auto* point = dynamic_cast<const LX_Point*>(object->Geometry())) {
+      DrawWorldPoint(m_display, proj, point->m_point, Pack(color), onTop, 3);
+      continue;
+    }
+    if (const auto* curve = dynamic_cast<const LX_LineCurve*>(object->Geometry())) {
+      DrawCameraSegment(m_display, proj, proj.toCamera * curve->m_from, proj.toCamera * curve->m_to, Pack(color),
+                        onTop);
+      continue;
+    }
     LX_SimpleArray<const LX_Mesh*> meshes;
     object->GetMeshes(LX::render_mesh, meshes);
-    const LX_Color color = ObjectDisplayColor(*doc, *object);
     for (const LX_Mesh* mesh : meshes) {
       if (mesh == nullptr) continue;
       if (m_shaded) DrawShaded(m_display, proj, *mesh, color, nullptr, DepthTest::less);
@@ -494,7 +668,9 @@ void CQuarnDisplayPipeline::RunChannel(UINT channel) {
     if (!conduit->IsEnabled()) continue;
     bool terminate = false;
     conduit->m_display = &m_display;
+    m_channel = channel;
     conduit->ExecuteChannel(*this, channel, terminate);
+    m_channel = 0;
     conduit->m_display = nullptr;
     if (terminate) break;
   }

@@ -69,7 +69,7 @@ bool CQuarnDocProperties::SetRenderMeshParameters(const LX_MeshParameters& param
 // ---- CQuarnDoc ----
 
 CQuarnDoc::CQuarnDoc()
-    : m_layers(*this), m_materials(*this), m_lights(*this), m_idefs(*this), m_properties(*this) {
+    : m_layers(*this), m_materials(*this), m_lights(*this), m_groups(*this), m_idefs(*this), m_properties(*this) {
   Reset(false);
 }
 
@@ -84,6 +84,7 @@ void CQuarnDoc::Reset(bool withDefaultViews) {
   m_views.clear();
   m_active_view = -1;
   m_lights.Reset();
+  m_groups.Reset();
   m_objects.clear();
   m_idefs.Reset();
   m_idef_objects.clear();
@@ -157,14 +158,39 @@ bool CQuarnDoc::AddObject(CQuarnObject* object, bool reference) {
   return true;
 }
 
-CQuarnMeshObject* CQuarnDoc::AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes) {
-  auto* object = new CQuarnMeshObject(mesh);
+template <class T>
+T* CQuarnDoc::AddNewObject(T* object, const CQuarnObjectAttributes* attributes) {
   if (attributes != nullptr) object->SetAttributes(*attributes);
   if (!AddObject(object)) {
     delete object;
     return nullptr;
   }
   return object;
+}
+
+CQuarnMeshObject* CQuarnDoc::AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes) {
+  return AddNewObject(new CQuarnMeshObject(mesh), attributes);
+}
+
+CQuarnPointObject* CQuarnDoc::AddPointObject(const LX_3dPoint& point, const CQuarnObjectAttributes* attributes) {
+  if (!point.IsValid()) return nullptr;
+  return AddNewObject(new CQuarnPointObject(point), attributes);
+}
+
+CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_LineCurve& curve, const CQuarnObjectAttributes* attributes) {
+  if (!curve.IsValid()) return nullptr;
+  return AddNewObject(new CQuarnCurveObject(curve), attributes);
+}
+
+LX_BoundingBox CQuarnDoc::ZoomExtentsBoundingBox() const {
+  LX_BoundingBox box;
+  CQuarnObjectIterator it(*this, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
+  it.IncludeLights();
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (!object->IsVisible() || object->Geometry() == nullptr) continue;
+    box.Union(object->Geometry()->BoundingBox());
+  }
+  return box;
 }
 
 namespace {

@@ -12,11 +12,15 @@
 
 namespace {
 
-// Keeps the document's "in get" pointer while a getter waits for input.
+// Keeps the document's "in get" pointer while a getter waits for input; a
+// getter of a command run while another waits hands the pointer back.
 class InGetScope {
  public:
-  explicit InGetScope(CQuarnGet* get) { QuarnApp().SetActiveGet(get); }
-  ~InGetScope() { QuarnApp().SetActiveGet(nullptr); }
+  explicit InGetScope(CQuarnGet* get) : m_outer(QuarnHostState().active_get) { QuarnApp().SetActiveGet(get); }
+  ~InGetScope() { QuarnApp().SetActiveGet(m_outer); }
+
+ private:
+  CQuarnGet* m_outer;
 };
 
 bool MatchesValue(const std::wstring& text, const CQuarnCommandOptionValue& value) {
@@ -301,7 +305,16 @@ CQuarnGet::result CQuarnGet::GetInput() {
   if (!m_custom_messages.empty()) return m_result = WaitForCustomWindowMessage();
   std::wstring token;
   bool quoted = false, cancelled = false;
-  if (!app.NextScriptInput(token, quoted, cancelled)) return m_result = cancel;
+  for (;;) {
+    if (!app.NextScriptInput(token, quoted, cancelled)) return m_result = cancel;
+    // A transparent command (SaveViewImage, Redraw ...) runs while the
+    // getter waits; the getter then reads on. A getter that takes any text
+    // takes the command's name as its text.
+    if (quoted || m_accept_string || TakesAnyText() || FindOption(token, false) != nullptr ||
+        !QuarnRunTransparentCommand(token))
+      break;
+    if (app.ExitRequested()) return m_result = exit_quarn;
+  }
   if (!quoted) {
     if (QuarnIsEnterToken(token)) return m_result = m_accept_nothing ? nothing : cancel;
     std::wstring name = token;
@@ -334,6 +347,8 @@ CQuarnGet::result CQuarnGet::GetInput() {
 }
 
 CQuarnGet::result CQuarnGet::ParseInput(const std::wstring&, bool) { return no_result; }
+
+bool CQuarnGet::TakesAnyText() const { return false; }
 
 // ---- Derived getters ----
 

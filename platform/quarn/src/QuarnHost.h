@@ -117,6 +117,11 @@ class CQuarnHost {
   bool run_failed = false;
 };
 
+// Runs the command a script token names when it is a transparent one, in
+// the current script frame (its input follows the token); false, with
+// nothing run, for any other token. A failure marks the run failed.
+bool QuarnRunTransparentCommand(const std::wstring& token);
+
 // The host state of the process's CQuarnApp.
 CQuarnHost& QuarnHostState();
 

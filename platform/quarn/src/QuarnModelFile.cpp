@@ -85,6 +85,7 @@ struct QuarnModelContents {
   std::vector<LX_ModelView> views;
   LX_ClassArray<LX_Layer> layers;
   LX_ClassArray<LX_Material> materials;
+  LX_ClassArray<LX_Group> groups;
   std::vector<std::unique_ptr<QuarnDefinitionBlock>> definitions;
   std::vector<std::unique_ptr<CQuarnObject>> objects;
   std::vector<QuarnPlugInBlock> plugins;
@@ -136,6 +137,16 @@ CQuarnObject* CQuarnModelFile::MakeObject(LX_Geometry* geometry) {
     o->SetGeometry(ref);
     return o;
   }
+  if (auto* point = dynamic_cast<LX_Point*>(geometry)) {
+    auto* o = new CQuarnPointObject();
+    o->SetGeometry(point);
+    return o;
+  }
+  if (auto* curve = dynamic_cast<LX_LineCurve*>(geometry)) {
+    auto* o = new CQuarnCurveObject();
+    o->SetGeometry(curve);
+    return o;
+  }
   return nullptr;
 }
 
@@ -182,6 +193,18 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
   auto map_layer = [&](int index) {
     const int mapped = (index >= 0 && index < static_cast<int>(layer_map.size())) ? layer_map[static_cast<size_t>(index)] : -1;
     return mapped < 0 ? 0 : mapped;
+  };
+  std::vector<int> group_map(static_cast<size_t>(doc.GroupTable().GroupCount()), -1);
+  n = 0;
+  for (int i = 0; i < doc.GroupTable().GroupCount(); ++i)
+    if (!doc.GroupTable()[i].IsDeleted()) group_map[static_cast<size_t>(i)] = n++;
+  // Deleted groups are left out of the objects' lists too.
+  auto map_groups = [&](CQuarnObjectAttributes& attributes) {
+    LX_SimpleArray<int> groups;
+    for (int g : attributes.m_group_list)
+      if (g >= 0 && g < static_cast<int>(group_map.size()) && group_map[static_cast<size_t>(g)] >= 0)
+        groups.Append(group_map[static_cast<size_t>(g)]);
+    attributes.m_group_list = groups;
   };
   {
     WriteChunk settings(a, QMD_SETTINGS);
@@ -233,9 +256,24 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
     }
     if (!ok || !table.End()) return false;
   }
+  if (n > 0) {
+    WriteChunk table(a, QMD_GROUP_TABLE);
+    bool ok = table.Open() && a.WriteInt(n);
+    for (int i = 0; ok && i < doc.GroupTable().GroupCount(); ++i) {
+      const CQuarnGroup& source = doc.GroupTable()[i];
+      if (source.IsDeleted()) continue;
+      LX_Group group = source;
+      group.m_group_index = group_map[static_cast<size_t>(i)];
+      WriteChunk record(a, QMD_RECORD);
+      ok = record.Open() && group.Write(a) &&
+           a.WriteObjectUserData(writeUserData ? static_cast<const LX_Object&>(source) : none) && record.End();
+    }
+    if (!ok || !table.End()) return false;
+  }
   const auto map_attributes = [&](CQuarnObjectAttributes& attributes) {
     attributes.m_layer_index = map_layer(attributes.m_layer_index);
     attributes.m_material_index = map_material(attributes.m_material_index);
+    map_groups(attributes);
   };
   if (writeGeometry && !WriteDefinitions(doc, a, selectedOnly, writeUserData, map_attributes)) return false;
   {
@@ -251,8 +289,7 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
     bool ok = table.Open() && a.WriteInt(static_cast<int>(objects.size()));
     for (size_t i = 0; ok && i < objects.size(); ++i) {
       CQuarnObjectAttributes attributes = objects[i]->Attributes();
-      attributes.m_layer_index = map_layer(attributes.m_layer_index);
-      attributes.m_material_index = map_material(attributes.m_material_index);
+      map_attributes(attributes);
       // The copy has the renumbered indices; the records written are the
       // original attributes' (a copy leaves out records not copied with it).
       ok = WriteObject(a, *objects[i], attributes, writeUserData, xform);
@@ -341,6 +378,12 @@ bool CQuarnModelFile::ReadObjectRecord(LX_BinaryArchive& a, const QuarnModelCont
     reason = L"an object names a layer or material the file does not have";
     return false;
   }
+  for (int g : attributes.m_group_list) {
+    if (g >= m.groups.Count()) {
+      reason = L"an object names a group the file does not have";
+      return false;
+    }
+  }
   out = std::move(object);
   return true;
 }
@@ -408,6 +451,22 @@ bool CQuarnModelFile::Read(LX_BinaryArchive& a, QuarnModelContents& m, std::wstr
   }
   for (const LX_Layer& layer : m.layers)
     if (layer.m_material_index >= m.materials.Count() || layer.LayerName().IsEmpty()) return false;
+  {
+    // The group table is there only when the model has groups.
+    unsigned int typecode = 0;
+    if (a.PeekAtChunkTypecode(&typecode) && typecode == QMD_GROUP_TABLE) {
+      ReadChunk table(a, QMD_GROUP_TABLE);
+      int count = 0;
+      if (!table.Ok() || !a.ReadInt(&count) || !CountFits(a, count)) return false;
+      for (int i = 0; i < count; ++i) {
+        ReadChunk record(a, QMD_RECORD);
+        LX_Group& group = m.groups.AppendNew();
+        if (!record.Ok() || !group.Read(a) || !a.ReadObjectUserData(group) || !record.End()) return false;
+        group.m_group_index = i;
+      }
+      if (!table.End()) return false;
+    }
+  }
   {
     // The block table is there only when the model has blocks.
     unsigned int typecode = 0;
@@ -506,6 +565,7 @@ void CQuarnModelFile::Open(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
     static_cast<LX_Material&>(*added) = material;
     doc.m_materials.m_materials.push_back(std::move(added));
   }
+  for (const LX_Group& group : m.groups) doc.m_groups.Load(group);
   if (m.views.empty()) {
     doc.CreateDefaultViews();
   } else {
@@ -546,11 +606,23 @@ int CQuarnModelFile::Merge(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
     }
     layer_map.push_back(index < 0 ? doc.LayerTable().CurrentLayerIndex() : index);
   }
+  // Groups of a name the model has already are shared.
+  std::vector<int> group_map;
+  for (const LX_Group& group : m.groups) {
+    int index = doc.GroupTable().FindGroup(group.GroupName());
+    if (index < 0) index = doc.GroupTable().AddGroup(group, 0, nullptr, true);
+    group_map.push_back(index);
+  }
   const auto map_attributes = [&](CQuarnObjectAttributes& a) {
     a.m_layer_index = (a.m_layer_index >= 0 && a.m_layer_index < static_cast<int>(layer_map.size()))
                           ? layer_map[static_cast<size_t>(a.m_layer_index)]
                           : doc.LayerTable().CurrentLayerIndex();
     a.m_material_index = map_material(a.m_material_index);
+    LX_SimpleArray<int> groups;
+    for (int g : a.m_group_list)
+      if (g >= 0 && g < static_cast<int>(group_map.size()) && group_map[static_cast<size_t>(g)] >= 0)
+        groups.Append(group_map[static_cast<size_t>(g)]);
+    a.m_group_list = groups;
   };
   for (auto& block : m.definitions)
     for (auto& object : block->objects) map_attributes(object->m_attributes);

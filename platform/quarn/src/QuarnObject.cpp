@@ -127,6 +127,36 @@ CQuarnObject* CQuarnMeshObject::DuplicateObject() const {
   return copy;
 }
 
+// ---- CQuarnPointObject ----
+
+CQuarnPointObject::CQuarnPointObject() { SetGeometry(new LX_Point()); }
+CQuarnPointObject::CQuarnPointObject(const LX_3dPoint& point) { SetGeometry(new LX_Point(point)); }
+
+const LX_Point& CQuarnPointObject::Point() const { return *static_cast<const LX_Point*>(Geometry()); }
+void CQuarnPointObject::SetPoint(const LX_3dPoint& point) { static_cast<LX_Point*>(Geometry())->m_point = point; }
+
+CQuarnObject* CQuarnPointObject::DuplicateObject() const {
+  auto* copy = new CQuarnPointObject();
+  copy->CopyFrom(*this);
+  if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_Point(Point()));
+  return copy;
+}
+
+// ---- CQuarnCurveObject ----
+
+CQuarnCurveObject::CQuarnCurveObject() { SetGeometry(new LX_LineCurve()); }
+CQuarnCurveObject::CQuarnCurveObject(const LX_LineCurve& curve) { SetGeometry(new LX_LineCurve(curve)); }
+
+const LX_LineCurve& CQuarnCurveObject::Curve() const { return *static_cast<const LX_LineCurve*>(Geometry()); }
+void CQuarnCurveObject::SetCurve(const LX_LineCurve& curve) { *static_cast<LX_LineCurve*>(Geometry()) = curve; }
+
+CQuarnObject* CQuarnCurveObject::DuplicateObject() const {
+  auto* copy = new CQuarnCurveObject();
+  copy->CopyFrom(*this);
+  if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_LineCurve(Curve()));
+  return copy;
+}
+
 // ---- CQuarnLight ----
 
 CQuarnLight::CQuarnLight() { SetGeometry(new LX_Light()); }

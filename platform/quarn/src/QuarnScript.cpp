@@ -218,6 +218,24 @@ const CQuarnHost::UserAction* FindUserAction(const CQuarnHost& host, const std::
 
 }  // namespace
 
+bool QuarnRunTransparentCommand(const std::wstring& token) {
+  CQuarnApp& app = QuarnApp();
+  CQuarnHost& host = QuarnHostState();
+  bool dash = false;
+  CQuarnCommand* command = ResolveCommand(app, token, &dash);
+  if (command == nullptr || !command->IsTransparent()) return false;
+  const std::wstring name = command->EnglishCommandName();
+  // The waiting command keeps what it knew of the script's input.
+  const bool exhausted = host.input_exhausted;
+  const CQuarnCommand::result result = RunOneCommand(app, host, command, dash);
+  host.input_exhausted = exhausted;
+  if (result == CQuarnCommand::failure || result == CQuarnCommand::cancel) {
+    app.Print(result == CQuarnCommand::failure ? L"%s failed.\n" : L"%s was cancelled.\n", name.c_str());
+    host.run_failed = true;
+  }
+  return true;
+}
+
 bool CQuarnApp::RunFailed() const { return m_host->run_failed; }
 
 void CQuarnApp::NoteRunFailure() { m_host->run_failed = true; }
@@ -318,6 +336,9 @@ CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) 
   }
   CQuarnHost& host = *m_host;
   host.frames.emplace_back();
+  // Run from what a user action did (a dialog's button), the command reads
+  // on in the script that did it once its own input is used up.
+  host.frames.back().reads_outer = host.action_depth > 0;
   for (size_t i = 1; i < tokens.size(); ++i) host.frames.back().tokens.push_back(std::move(tokens[i]));
   const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
   host.frames.pop_back();

@@ -277,3 +277,79 @@ bool CQuarnLightTable::UndeleteLight(int index, bool quiet) {
 }
 
 void CQuarnLightTable::Reset() { m_lights.clear(); }
+
+// ---- Groups ----
+
+const CQuarnGroup* CQuarnGroupTable::Group(int index) const {
+  if (index < 0 || index >= GroupCount()) return nullptr;
+  return m_groups[static_cast<size_t>(index)].get();
+}
+
+int CQuarnGroupTable::FindGroup(const wchar_t* name, bool ignoreDeletedGroups) const {
+  if (name == nullptr || *name == 0) return -1;
+  for (int i = 0; i < GroupCount(); ++i) {
+    const CQuarnGroup& g = *m_groups[static_cast<size_t>(i)];
+    if (ignoreDeletedGroups && g.IsDeleted()) continue;
+    if (g.GroupName().CompareNoCase(name) == 0) return i;
+  }
+  return -1;
+}
+
+int CQuarnGroupTable::Load(const LX_Group& group) {
+  auto added = std::make_unique<CQuarnGroup>();
+  static_cast<LX_Group&>(*added) = group;
+  const int index = GroupCount();
+  added->m_group_index = index;
+  if (LX_UuidIsNil(added->m_group_id)) added->m_group_id = LX_CreateUuid();
+  m_groups.push_back(std::move(added));
+  return index;
+}
+
+int CQuarnGroupTable::AddGroup(const LX_Group& group, int objectCount, const CQuarnObjRef* objects, bool quiet) {
+  if (group.GroupName().IsEmpty() || FindGroup(group.GroupName()) >= 0) {
+    if (!quiet) QuarnApp().Print(L"A group needs a name that no other group has.\n");
+    return -1;
+  }
+  LX_Group record = group;
+  for (const auto& g : m_groups)
+    if (LX_UuidCompare(g->m_group_id, record.m_group_id) == 0) record.m_group_id = LX_CreateUuid();
+  const int index = Load(record);
+  m_doc.Changed();
+  Notify([&](CQuarnEventWatcher& w) { w.GroupTableEvent(CQuarnEventWatcher::added_event, *this, index, nullptr); });
+  if (objectCount > 0 && objects != nullptr) AddToGroup(index, objectCount, objects);
+  return index;
+}
+
+bool CQuarnGroupTable::AddToGroup(int groupIndex, int objectCount, const CQuarnObjRef* objects) {
+  const CQuarnGroup* group = Group(groupIndex);
+  if (group == nullptr || group->IsDeleted() || objectCount < 0 || (objectCount > 0 && objects == nullptr))
+    return false;
+  for (int i = 0; i < objectCount; ++i) {
+    const CQuarnObject* object = objects[i].Object();
+    if (object == nullptr || object->Document() != &m_doc || object->IsDeleted()) return false;
+    if (object->Attributes().IsInGroup(groupIndex)) continue;
+    CQuarnObjectAttributes attributes = object->Attributes();
+    attributes.AddToGroup(groupIndex);
+    if (!m_doc.ModifyObjectAttributes(objects[i], attributes, true)) return false;
+  }
+  return true;
+}
+
+bool CQuarnGroupTable::DeleteGroup(int index, bool) {
+  const CQuarnGroup* group = Group(index);
+  if (group == nullptr || group->IsDeleted()) return false;
+  m_groups[static_cast<size_t>(index)]->m_deleted = true;
+  m_doc.Changed();
+  Notify([&](CQuarnEventWatcher& w) { w.GroupTableEvent(CQuarnEventWatcher::deleted_event, *this, index, nullptr); });
+  return true;
+}
+
+int CQuarnGroupTable::GroupMembers(int index, LX_SimpleArray<const CQuarnObject*>& members) const {
+  members.Empty();
+  if (Group(index) == nullptr) return 0;
+  for (int i = 0; i < m_doc.ObjectArrayCount(); ++i) {
+    const CQuarnObject* o = m_doc.ObjectAt(i);
+    if (!o->IsDeleted() && o->Attributes().IsInGroup(index)) members.Append(o);
+  }
+  return members.Count();
+}

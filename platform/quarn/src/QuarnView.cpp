@@ -145,10 +145,12 @@ void CQuarnView::DrawFrame() {
     for (int pass = 0; pass < 2; ++pass) {
       CQuarnDisplayPipeline pipeline(*this, *m_display);
       pipeline.m_shaded = shaded;
+      if (m_doc != nullptr) pipeline.m_scene_box = m_doc->ZoomExtentsBoundingBox();
       m_display->m_drawn = 0;
       ++m_display->m_frames;
       for (UINT bit = 1; bit <= CQuarnDisplayConduit::channel_all; bit <<= 1) {
         pipeline.RunChannel(bit);
+        if (bit == CQuarnDisplayConduit::channel_bounding_box) pipeline.FitFrameViewport();
         if (bit == CQuarnDisplayConduit::channel_frame_setup) {
           // The frame starts after its set-up: background, then the objects.
           const LX_Color background = QuarnApp().AppSettings().AppearanceSettings().m_viewport_background_color;

@@ -36,6 +36,11 @@ class LX_BoundingBox {
   LX_3dPoint Center() const;
   LX_3dVector Diagonal() const;   // max - min; zero for an empty box
   double Volume() const;
+  // How many of the box's directions are degenerate: 0 a solid box, 1 a
+  // flat rectangle, 2 a line, 3 a point, 4 an empty box. A side counts as
+  // degenerate when it is not longer than the tolerance (a negative one
+  // takes a small share of the box's size).
+  int IsDegenerate(double tolerance = -1.0) const;
   bool IsPointIn(const LX_3dPoint& p, bool strictly_in = false) const;
   bool GetCorners(LX_3dPoint corners[8]) const;       // false for an empty box
   bool GetCorners(LX_3dPointArray& corners) const;

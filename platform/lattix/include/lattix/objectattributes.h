@@ -4,9 +4,12 @@
 //
 // Archive form (Write/Read, the fields only; the user data is written by
 // the archive's WriteObjectUserData): one anonymous chunk, version 1.0,
-// fields in declaration order.
+// fields in declaration order up to m_bVisible; attributes that name groups
+// are written as version 1.1 with the group list after them (int count,
+// then the indices), so models without groups keep their bytes.
 #pragma once
 
+#include "lattix/arrays.h"
 #include "lattix/color.h"
 #include "lattix/object.h"
 #include "lattix/uuid.h"
@@ -51,6 +54,15 @@ class LX_ModelObjectAttributes : public LX_Object {
   bool IsVisible() const { return m_bVisible && m_mode != LX::hidden_object; }
   void SetVisible(bool visible) { m_bVisible = visible; }
 
+  // The groups (indices in the model's group table) the object belongs to.
+  int GroupCount() const { return m_group_list.Count(); }
+  const LX_SimpleArray<int>& GroupList() const { return m_group_list; }
+  bool IsInGroup(int group_index) const { return m_group_list.Search(group_index) >= 0; }
+  // False for a negative index; adding a group twice keeps one entry.
+  bool AddToGroup(int group_index);
+  void RemoveFromGroup(int group_index);
+  void RemoveFromAllGroups() { m_group_list.Empty(); }
+
   LX_UUID m_uuid{};
   LX_wString m_name;
   int m_layer_index = 0;
@@ -60,4 +72,5 @@ class LX_ModelObjectAttributes : public LX_Object {
   LX::object_color_source m_color_source = LX::color_from_layer;
   LX::object_mode m_mode = LX::normal_object;
   bool m_bVisible = true;
+  LX_SimpleArray<int> m_group_list;
 };

@@ -8,6 +8,11 @@
 // (0 for the caption); under language 1033 the texts stay as they are.
 // EnableSaveDialogPositionAndSize is recorded for the host.
 //
+// A modal dialog can hand the host the input for a while (a button that
+// picks in the views runs a getter inside the dialog's modal loop):
+// PushPickButton(true) hides the dialog and enables its owner, false
+// disables the owner again and shows the dialog.
+//
 // A dialog whose resizing is switched on (EnableResizing) can be sized by
 // the user: its resizer (Resizer) keeps the registered controls in place
 // and the window no smaller than the resizer's minimum size.
@@ -46,6 +51,11 @@ class CQuarnDialog : public CDialog {
   void EnableSaveDialogPositionAndSize(bool enable = true) { m_save_position = enable; }
   bool SavesDialogPositionAndSize() const { return m_save_position; }
 
+  // See the top of this file. A second push (or release) in a row changes
+  // nothing; without a window nothing happens.
+  void PushPickButton(bool push);
+  bool IsPickButtonPushed() const { return m_pick_pushed; }
+
   void EnableResizing(bool enable = true) { m_resizable = enable; }
   bool IsResizable() const { return m_resizable; }
   CQuarnUiDialogItemResizer& Resizer() { return m_resizer; }
@@ -57,6 +67,7 @@ class CQuarnDialog : public CDialog {
   CQuarnUiLocalizeDialog m_localizer;
   bool m_save_position = false;
   bool m_resizable = false;
+  bool m_pick_pushed = false;
   CQuarnUiDialogItemResizer m_resizer;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

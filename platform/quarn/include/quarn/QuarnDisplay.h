@@ -8,6 +8,11 @@
 // see CQuarnView::Invalidate): reading the display's size, pixels, depth,
 // bitmap or drawn flag on the view's thread draws such a frame first. A
 // frame
+//   0. starts its scene box from the document's visible objects and runs
+//      channel 8 (bounding box: the conduits add what they will draw to
+//      it); the frame's far plane then widens to take in the whole scene
+//      box, and a perspective frame's near plane comes forward to the box
+//      when the camera is outside it, so that nothing in it is cut off;
 //   1. runs channel 0x100 (frame set-up: the conduits may change the display
 //      attributes; nothing is drawn yet);
 //   2. clears the frame buffer to the viewport background colour of the
@@ -16,7 +21,9 @@
 //      wireframe (mesh edges in each object's display colour) or shaded
 //      (depth-tested triangles in the display colour, lit by a headlight);
 //   4. runs channel 0x200 (drawing in the scene after the objects; what a
-//      conduit draws through the pipeline is depth-tested against them);
+//      conduit draws through the pipeline is depth-tested against them),
+//      then channel 0x400 (the overlay: drawn over the scene, not
+//      depth-tested);
 //   5. runs channel 0x1000 (the finished frame buffer: a conduit may draw
 //      with GDI on the frame buffer's DC);
 //   6. copies the frame buffer into the view window's surface, which
@@ -158,6 +165,32 @@ class CQuarnDisplayPipeline {
   LX_Color GridThinLineColor() const;
   LX_Color GridThickLineColor() const;
 
+  // The frame's scene box: the document's visible objects and what the
+  // conduits added in channel 8. Adding is for channel 8: the frame's
+  // planes are fitted to the box once that channel has run.
+  const LX_BoundingBox& SceneBoundingBox() const { return m_scene_box; }
+  void AddToSceneBoundingBox(const LX_BoundingBox& box) { m_scene_box.Union(box); }
+  // The camera the frame is drawn with: the view's, with the near and far
+  // planes widened to hold the scene box.
+  const LX_Viewport& FrameViewport() const { return m_frame_vp; }
+  // The channel being run (0 outside the channels).
+  UINT CurrentChannel() const { return m_channel; }
+
+  // Lines, points and light glyphs in a colour (COLORREF: red in the low
+  // byte), in world coordinates. In the scene channel they are depth-tested
+  // against the objects (less-or-equal); in every other channel they are
+  // drawn over what is there. False when nothing can be drawn (no frame, a
+  // point that is not valid).
+  // A line thickness pixels wide (1 or more).
+  bool DrawLine(const LX_3dPoint& from, const LX_3dPoint& to, COLORREF color, int thickness = 1);
+  // A filled square of size pixels (1 or more) centred on the point.
+  bool DrawPoint(const LX_3dPoint& point, COLORREF color, int size = 5);
+  // A light's glyph, sized in pixels: a ring around the light's location
+  // (its centre for linear and rectangular lights), an arrow along the
+  // direction for directional and spot lights, and the outline of linear
+  // and rectangular lights. Camera lights are placed for the frame's view.
+  bool DrawLight(const LX_Light& light, COLORREF color);
+
   // Blends the colour over the frame buffer in the rectangle (clipped to
   // the frame): transparency is a percent, 0 opaque, 100 leaves the frame
   // as it was; values outside 0..100 are clamped. An empty rectangle draws
@@ -170,9 +203,14 @@ class CQuarnDisplayPipeline {
   bool DrawObjects();
   // Runs one channel's conduits (see the top of this file).
   void RunChannel(UINT channel);
+  // The frame's camera from the view's and the scene box.
+  void FitFrameViewport();
   CQuarnView& m_view;
   CQuarnDisplay& m_display;
   CQuarnDisplayAttributes m_attributes;
+  LX_BoundingBox m_scene_box;
+  LX_Viewport m_frame_vp;
+  UINT m_channel = 0;
   LX_Color m_draw_color{0, 0, 0};
   bool m_shaded = false;
   bool m_require_shading = false;
@@ -185,8 +223,10 @@ class CQuarnDisplayPipeline {
 class CQuarnDisplayConduit {
  public:
   enum channel : UINT {
+    channel_bounding_box = 0x8,     // the scene box: AddToSceneBoundingBox
     channel_frame_setup = 0x100,    // display attributes, before anything is drawn
     channel_scene = 0x200,          // in the scene after the objects, depth-tested
+    channel_overlay = 0x400,        // over the scene, not depth-tested
     channel_frame_buffer = 0x1000,  // the finished frame buffer, GDI on its DC
     channel_all = 0x1FFFF,
   };

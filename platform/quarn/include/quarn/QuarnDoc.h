@@ -71,6 +71,9 @@ class CQuarnDoc {
   // table. There are no reference objects here: reference is ignored.
   bool AddObject(CQuarnObject* object, bool reference = false);
   CQuarnMeshObject* AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes = nullptr);
+  // Null when the point or line is not valid (a line needs two distinct ends).
+  CQuarnPointObject* AddPointObject(const LX_3dPoint& point, const CQuarnObjectAttributes* attributes = nullptr);
+  CQuarnCurveObject* AddCurveObject(const LX_LineCurve& curve, const CQuarnObjectAttributes* attributes = nullptr);
   bool DeleteObject(const CQuarnObjRef& ref, bool quiet = true, bool ignoreModes = false);
   bool UndeleteObject(const CQuarnObject* object);
   // The new object takes the old one's place and id; the old one is deleted.
@@ -101,6 +104,8 @@ class CQuarnDoc {
   const CQuarnMaterialTable& MaterialTable() const { return m_materials; }
   CQuarnLightTable& LightTable() { return m_lights; }
   const CQuarnLightTable& LightTable() const { return m_lights; }
+  CQuarnGroupTable& GroupTable() { return m_groups; }
+  const CQuarnGroupTable& GroupTable() const { return m_groups; }
   // Block definitions (see QuarnInstance.h).
   CQuarnInstanceDefinitionTable& InstanceDefinitionTable() { return m_idefs; }
   const CQuarnInstanceDefinitionTable& InstanceDefinitionTable() const { return m_idefs; }
@@ -123,6 +128,9 @@ class CQuarnDoc {
   // changing the document.
   void InvalidateViews();
   void Regen();
+  // The box a zoom to the extents shows: the visible objects that are not
+  // deleted (lights included). Empty (IsDegenerate() 4) without any.
+  LX_BoundingBox ZoomExtentsBoundingBox() const;
   int RedrawCount() const { return m_redraws; }
   int RegenCount() const { return m_regens; }
   // The getter that waits for input in this document, or null.
@@ -160,6 +168,7 @@ class CQuarnDoc {
   friend class CQuarnLayerTable;
   friend class CQuarnMaterialTable;
   friend class CQuarnLightTable;
+  friend class CQuarnGroupTable;
   friend class CQuarnDocProperties;
   friend class CQuarnObject;
   friend class CQuarnModelFile;
@@ -167,6 +176,10 @@ class CQuarnDoc {
   friend class CQuarnInstanceObject;
 
   CQuarnDoc();
+  // Adds an object just made with the attributes given; deletes it and
+  // answers null when it cannot be added.
+  template <class T>
+  T* AddNewObject(T* object, const CQuarnObjectAttributes* attributes);
   // Empties everything and starts a fresh untitled document.
   void Reset(bool withDefaultViews);
   void Changed() { m_modified = true; }
@@ -200,6 +213,7 @@ class CQuarnDoc {
   CQuarnLayerTable m_layers;
   CQuarnMaterialTable m_materials;
   CQuarnLightTable m_lights;
+  CQuarnGroupTable m_groups;
   CQuarnInstanceDefinitionTable m_idefs;
   // The objects of block definitions (also those of replaced geometry,
   // kept so that pointers handed out stay valid until the document is

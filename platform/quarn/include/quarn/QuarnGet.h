@@ -10,6 +10,10 @@
 //                     reads its value from the next token
 //   Name=Value        picks an option and gives its value at once (for a
 //                     plain option the value becomes the next input)
+//   a transparent command (one made with bTransparent, such as the host's
+//                     SaveViewImage) runs with its own input while the
+//                     getter waits; the getter then reads on. Getters that
+//                     take any text (strings) take the name as text.
 //   anything else     the getter's own kind of input: a number, a point
 //                     "x,y,z" (or "x,y" with z 0), a string, an object (its
 //                     name or id)
@@ -155,6 +159,9 @@ class CQuarnGet {
   virtual result ParseInput(const std::wstring& token, bool quoted);
   // What the getter expects, for messages ("a number").
   virtual const wchar_t* Expected() const { return L"an option"; }
+  // Whether every token is input of the getter's own kind (then no
+  // transparent command runs from it). The base answers false.
+  virtual bool TakesAnyText() const;
 
   result m_result = no_result;
   bool m_accept_nothing = false;
@@ -197,6 +204,7 @@ class CQuarnGetString : public CQuarnGet {
  protected:
   result ParseInput(const std::wstring& token, bool quoted) override;
   const wchar_t* Expected() const override { return L"a text"; }
+  bool TakesAnyText() const override { return true; }
 
  private:
   LX_wString m_default;

@@ -11,6 +11,11 @@
 //                          holding the LX_Layer and its user data
 //   QMD_MATERIAL_TABLE 1.0 int count; per material a QMD_RECORD chunk (1.0)
 //                          holding the LX_Material and its user data
+//   QMD_GROUP_TABLE   1.0  (only in models with groups) int count; per
+//                          group a QMD_RECORD chunk (1.0) holding the
+//                          LX_Group and its user data; deleted groups are
+//                          left out and the rest renumbered, objects' group
+//                          lists with them
 //   QMD_INSTANCE_DEFINITION_TABLE 1.0 (only in models with blocks)
 //                          int count; per block definition a QMD_RECORD
 //                          chunk (1.0): the LX_InstanceDefinition, its
@@ -48,6 +53,7 @@ constexpr unsigned int QMD_MATERIAL_TABLE = 0x10000004u;
 constexpr unsigned int QMD_OBJECT_TABLE = 0x10000005u;
 constexpr unsigned int QMD_PLUGIN_TABLE = 0x10000006u;
 constexpr unsigned int QMD_INSTANCE_DEFINITION_TABLE = 0x10000008u;
+constexpr unsigned int QMD_GROUP_TABLE = 0x10000009u;
 constexpr unsigned int QMD_END_OF_FILE = 0x1000007Fu;
 constexpr unsigned int QMD_RECORD = 0x10000010u;
 constexpr unsigned int QMD_PLUGIN_RECORD = 0x10000011u;

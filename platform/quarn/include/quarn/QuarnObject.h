@@ -130,6 +130,30 @@ class CQuarnLight : public CQuarnObject {
   CQuarnObject* DuplicateObject() const override;
 };
 
+// A point object: one point in space, drawn as a small square.
+class CQuarnPointObject : public CQuarnObject {
+ public:
+  CQuarnPointObject();
+  explicit CQuarnPointObject(const LX_3dPoint& point);
+
+  const LX_Point& Point() const;
+  void SetPoint(const LX_3dPoint& point);
+
+  CQuarnObject* DuplicateObject() const override;
+};
+
+// A curve object; its geometry is a line curve.
+class CQuarnCurveObject : public CQuarnObject {
+ public:
+  CQuarnCurveObject();
+  explicit CQuarnCurveObject(const LX_LineCurve& curve);
+
+  const LX_LineCurve& Curve() const;
+  void SetCurve(const LX_LineCurve& curve);
+
+  CQuarnObject* DuplicateObject() const override;
+};
+
 // One nested level of an instance path: a reference inside a block
 // definition and its transform (from the referenced definition's space into
 // the space of the definition that holds the reference).

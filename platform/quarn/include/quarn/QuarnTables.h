@@ -1,4 +1,4 @@
-// The tables of a document: layers, materials and lights.
+// The tables of a document: layers, materials, lights and groups.
 //
 // Records keep their index for the life of the document; deleting marks a
 // record deleted (it can be undeleted). Every change reaches the event
@@ -129,4 +129,52 @@ class CQuarnLightTable {
 
   CQuarnDoc& m_doc;
   std::vector<CQuarnLight*> m_lights;   // owned by the document's object list
+};
+
+class CQuarnGroup : public LX_Group {
+ public:
+  bool IsDeleted() const { return m_deleted; }
+
+ private:
+  friend class CQuarnGroupTable;
+  bool m_deleted = false;
+};
+
+// Groups of objects. An object's attributes list the groups it belongs to
+// (LX_ModelObjectAttributes::m_group_list); the table keeps the names.
+class CQuarnGroupTable {
+ public:
+  explicit CQuarnGroupTable(CQuarnDoc& doc) : m_doc(doc) {}
+
+  CQuarnDoc& Document() const { return m_doc; }
+  int GroupCount() const { return static_cast<int>(m_groups.size()); }
+  // index must be valid.
+  const CQuarnGroup& operator[](int index) const { return *m_groups[static_cast<size_t>(index)]; }
+  const CQuarnGroup* Group(int index) const;
+
+  // A new group holding the objects given (objects that are not in the
+  // document are skipped); answers its index, or -1 for an empty name or a
+  // name already used by a group that is not deleted.
+  int AddGroup(const LX_Group& group, int objectCount = 0, const CQuarnObjRef* objects = nullptr, bool quiet = false);
+  // Puts objects into a group that is not deleted; false when the group is
+  // not there or an object is not in the document (the objects before it
+  // are in the group then).
+  bool AddToGroup(int groupIndex, int objectCount, const CQuarnObjRef* objects);
+  // Index of the group with that name (without regard to case), or -1.
+  int FindGroup(const wchar_t* name, bool ignoreDeletedGroups = true) const;
+  // Marks the group deleted; its objects keep their other groups.
+  bool DeleteGroup(int index, bool quiet = false);
+  // The objects that are not deleted and belong to the group; answers how
+  // many.
+  int GroupMembers(int index, LX_SimpleArray<const CQuarnObject*>& members) const;
+
+ private:
+  friend class CQuarnDoc;
+  friend class CQuarnModelFile;
+  void Reset() { m_groups.clear(); }
+  // Appends a group as a model file gave it (no events).
+  int Load(const LX_Group& group);
+
+  CQuarnDoc& m_doc;
+  std::vector<std::unique_ptr<CQuarnGroup>> m_groups;
 };
