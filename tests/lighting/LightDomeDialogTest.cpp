@@ -3,10 +3,9 @@
 // environment's Yes/No/Cancel question, what OK changes in the table and
 // the environment, and the engine document's change sequence.
 #include <QuarnSdk.h>
+#include <gtest/gtest.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
@@ -105,9 +104,9 @@ class LightDomeDialogTest : public VantorTest {
 TEST_F(LightDomeDialogTest, ModesAndNameText) {
   struct Case {
     const char* what;
-    int tableIndex;          // -1: environment mode
-    const wchar_t* domeName; // the table dome's name
-    const wchar_t* ownName;  // the environment's own dome, null for none
+    int tableIndex;           // -1: environment mode
+    const wchar_t* domeName;  // the table dome's name
+    const wchar_t* ownName;   // the environment's own dome, null for none
     const wchar_t* shown;
   };
   const Case cases[] = {
@@ -149,23 +148,23 @@ TEST_F(LightDomeDialogTest, ControlsShowTheDomeAndOkStoresThem) {
   std::wstring jitter, upJitter, shadow, count;
   int slider = -1;
   bool upReflectionsChecked = false;
-  const INT_PTR result = Run(sky, Script()
-                                      .Call([&](HWND dialog) {
-                                        jitter = Text(dialog, IDC_LD_DOWN_JITTER);
-                                        upJitter = Text(dialog, IDC_LD_UP_JITTER);
-                                        shadow = Text(dialog, IDC_LD_DOWN_SHADOW);
-                                        slider = static_cast<int>(::SendMessageW(
-                                            ::GetDlgItem(dialog, IDC_LD_DOWN_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
-                                        upReflectionsChecked =
-                                            ::IsDlgButtonChecked(dialog, IDC_LD_UP_REFLECTIONS) == BST_CHECKED;
-                                      })
-                                      .SetText(IDC_LD_DOWN_COUNT, L"7")
-                                      .SetText(IDC_LD_UP_COUNT, L"3")
-                                      .SetText(IDC_LD_UP_OUTPUT, L"12")  // refused: above 10
-                                      .Click(IDOK)
-                                      .SetText(IDC_LD_UP_OUTPUT, L"1.5")
-                                      .Check(IDC_LD_DOWN_REFLECTIONS, 1)
-                                      .Click(IDOK));
+  const INT_PTR result =
+      Run(sky, Script()
+                   .Call([&](HWND dialog) {
+                     jitter = Text(dialog, IDC_LD_DOWN_JITTER);
+                     upJitter = Text(dialog, IDC_LD_UP_JITTER);
+                     shadow = Text(dialog, IDC_LD_DOWN_SHADOW);
+                     slider = static_cast<int>(
+                         ::SendMessageW(::GetDlgItem(dialog, IDC_LD_DOWN_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
+                     upReflectionsChecked = ::IsDlgButtonChecked(dialog, IDC_LD_UP_REFLECTIONS) == BST_CHECKED;
+                   })
+                   .SetText(IDC_LD_DOWN_COUNT, L"7")
+                   .SetText(IDC_LD_UP_COUNT, L"3")
+                   .SetText(IDC_LD_UP_OUTPUT, L"12")  // refused: above 10
+                   .Click(IDOK)
+                   .SetText(IDC_LD_UP_OUTPUT, L"1.5")
+                   .Check(IDC_LD_DOWN_REFLECTIONS, 1)
+                   .Click(IDOK));
   EXPECT_EQ(jitter, L"60");
   EXPECT_EQ(upJitter, L"100");
   EXPECT_EQ(shadow, L"46");
@@ -211,13 +210,12 @@ TEST_F(LightDomeDialogTest, TableModeNameRefusals) {
     Dome(sky).SetName(L"Sky");
     ScriptedUser::ClearLog();
     bool nameFocused = false;
-    const INT_PTR result = Run(sky, Script()
-                                        .SetText(IDC_LD_NAME_EDIT, c.name)
-                                        .Click(IDOK)
-                                        .Call([&](HWND dialog) {
-                                          nameFocused = ::GetFocus() == ::GetDlgItem(dialog, IDC_LD_NAME_EDIT);
-                                        })
-                                        .Click(IDCANCEL));
+    const INT_PTR result =
+        Run(sky, Script()
+                     .SetText(IDC_LD_NAME_EDIT, c.name)
+                     .Click(IDOK)
+                     .Call([&](HWND dialog) { nameFocused = ::GetFocus() == ::GetDlgItem(dialog, IDC_LD_NAME_EDIT); })
+                     .Click(IDCANCEL));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(BoxTexts(), c.boxes);
     if (!c.boxes.empty() && c.boxes.size() == 1) EXPECT_TRUE(nameFocused);
@@ -285,7 +283,9 @@ TEST_F(LightDomeDialogTest, EnvironmentModeAsksWhereTheChangeGoes) {
     EXPECT_EQ(result, c.result);
     const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"Light dome properties have changed.\nName: Sky\n\nDo you want to update the named light dome?");
+    EXPECT_EQ(boxes[0].text,
+              L"Light dome properties have changed.\nName: Sky\n\nDo you want "
+              L"to update the named light dome?");
     EXPECT_EQ(boxes[0].flags & (MB_TYPEMASK | MB_ICONMASK), static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(Dome(sky).Horz(), c.tableHorz);
     ASSERT_EQ(env->m_pLightDome != nullptr, c.own);
@@ -401,7 +401,8 @@ TEST_F(LightDomeDialogTest, SlidersAndShadowEditsFollowEachOther) {
                          .SetPosition(IDC_LD_DOWN_SHADOW_SLIDER, 30)
                          .Call([&](HWND dialog) { downShadow = Text(dialog, IDC_LD_DOWN_SHADOW); })
                          .SetText(IDC_LD_UP_SHADOW, L"70")
-                         .SetText(IDC_LD_DOWN_COUNT, L"4")  // the focus leaves the edit
+                         .SetText(IDC_LD_DOWN_COUNT,
+                                  L"4")  // the focus leaves the edit
                          .Call([&](HWND dialog) {
                            upSlider = static_cast<int>(
                                ::SendMessageW(::GetDlgItem(dialog, IDC_LD_UP_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
@@ -434,9 +435,7 @@ TEST_F(LightDomeDialogTest, BrowsingChoosesTheBitmap) {
 }
 
 TEST_F(LightDomeDialogTest, AClosedDialogIsNoLongerWaitingForThePlacement) {
-  Run(sky, Script()
-               .Call([&](HWND dialog) { LightDomeDialogWaiting = CWnd::FromHandle(dialog); })
-               .Click(IDCANCEL));
+  Run(sky, Script().Call([&](HWND dialog) { LightDomeDialogWaiting = CWnd::FromHandle(dialog); }).Click(IDCANCEL));
   EXPECT_EQ(LightDomeDialogWaiting, nullptr);
   // Help goes to the light dome topic.
   Run(sky, Script().Click(IDC_LD_HELP).Click(IDCANCEL));

@@ -2,9 +2,8 @@
 // data, New, Rename, Delete, Duplicate, Edit... and Set Current, the
 // buttons that need a selection, and Close against Esc.
 #include <QuarnSdk.h>
-#include <win32/scripted_user.h>
-
 #include <gtest/gtest.h>
+#include <win32/scripted_user.h>
 
 #include <string>
 #include <vector>
@@ -131,8 +130,7 @@ TEST_F(LightDomeManagerTest, NewProposesAFreeName) {
   AddDome(L"Unnamed");
   std::wstring proposed;
   ListState s;
-  ScriptedUser::QueueDialog(
-      NameDialog().Call([&](HWND dialog) { proposed = Text(dialog, IDC_LD_NAME); }).Click(IDOK));
+  ScriptedUser::QueueDialog(NameDialog().Call([&](HWND dialog) { proposed = Text(dialog, IDC_LD_NAME); }).Click(IDOK));
   Run(Manager().Click(IDC_LDM_NEW).Call([&](HWND dialog) { s = Read(dialog); }).Click(IDCANCEL));
   EXPECT_EQ(proposed, L"Unnamed 01");
   EXPECT_EQ(Domes().FindByName(L"Unnamed 01"), 2);
@@ -153,9 +151,11 @@ TEST_F(LightDomeManagerTest, DuplicateTakesEverySettingUnderAFreeName) {
   source.m_BitmapFile = L"C:\\Maps\\Sky.png";
   source.m_bIncludeTopRow = true;
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_DUPLICATE).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_DUPLICATE)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   const int copy = Domes().FindByName(L"Copy of Sky 01");
   ASSERT_EQ(copy, 3);
   EXPECT_EQ(s.items[static_cast<size_t>(s.selected)], L"Copy of Sky 01=3");
@@ -185,7 +185,10 @@ TEST_F(LightDomeManagerTest, RenameAndTheNameDialogsRefusals) {
   const Case cases[] = {
       {"the same name in other letters changes nothing", {L"SKY"}, {}, L"Sky", L"Sky=1"},
       {"blanks only are refused", {L"  ", L"Dawn"}, {L"Light dome name can not be empty"}, L"Dawn", L"Dawn=1"},
-      {"a used name is refused", {L"default", L"Dusk"}, {L"Name is already in use, choose another"}, L"Dusk",
+      {"a used name is refused",
+       {L"default", L"Dusk"},
+       {L"Name is already in use, choose another"},
+       L"Dusk",
        L"Dusk=1"},
   };
   for (const Case& c : cases) {
@@ -196,9 +199,11 @@ TEST_F(LightDomeManagerTest, RenameAndTheNameDialogsRefusals) {
     for (const wchar_t* typed : c.typed) name.SetText(IDC_LD_NAME, typed).Click(IDOK);
     ScriptedUser::QueueDialog(name);
     ListState s;
-    Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_RENAME).Call([&](HWND dialog) {
-      s = Read(dialog);
-    }).Click(IDCANCEL));
+    Run(Manager()
+            .SelectString(IDC_LDM_LIST, L"Sky")
+            .Click(IDC_LDM_RENAME)
+            .Call([&](HWND dialog) { s = Read(dialog); })
+            .Click(IDCANCEL));
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_EQ(NameOf(Dome(sky)), c.stored);
     EXPECT_EQ(s.items[static_cast<size_t>(s.selected)], c.listed);
@@ -244,9 +249,11 @@ TEST_F(LightDomeManagerTest, DeleteSelectsTheNeighbourAndRespectsReferences) {
   // The only item deleted: nothing is selected, the buttons are off.
   env->m_nLightDomeIndex = 0;
   ListState last;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"B").Click(IDC_LDM_DELETE).Call([&](HWND dialog) {
-    last = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"B")
+          .Click(IDC_LDM_DELETE)
+          .Call([&](HWND dialog) { last = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_TRUE(last.items.empty());
   EXPECT_EQ(last.selected, LB_ERR);
   EXPECT_EQ(last.buttons, std::vector<bool>(5, false));
@@ -256,9 +263,11 @@ TEST_F(LightDomeManagerTest, SetCurrentChoosesTheEnvironmentsDome) {
   const int sky = AddDome(L"Sky");
   env->m_pLightDome = new CVantorLightDome(Dome(0));
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_SET_CURRENT).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_SET_CURRENT)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_EQ(env->m_nLightDomeIndex, sky);
   EXPECT_EQ(env->m_pLightDome, nullptr);
   EXPECT_EQ(s.currentDome, L"Sky");
@@ -267,7 +276,8 @@ TEST_F(LightDomeManagerTest, SetCurrentChoosesTheEnvironmentsDome) {
   Run(Manager().SelectString(IDC_LDM_LIST, L"Default").Click(IDC_LDM_SET_CURRENT).Click(IDC_LDM_EDIT).Click(IDCANCEL),
       nullptr);
   EXPECT_EQ(env->m_nLightDomeIndex, sky);
-  EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(), 2u);  // the two managers only
+  EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(),
+            2u);  // the two managers only
 }
 
 TEST_F(LightDomeManagerTest, EditRenamesTheListItem) {
@@ -278,9 +288,11 @@ TEST_F(LightDomeManagerTest, EditRenamesTheListItem) {
                                 .SetText(IDC_LD_DOWN_COUNT, L"6")
                                 .Click(IDOK));
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_EDIT).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_EDIT)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_EQ(NameOf(Dome(sky)), L"Evening");
   EXPECT_EQ(Dome(sky).Horz(), 6);
   EXPECT_EQ(s.items, (std::vector<std::wstring>{L"Default=0", L"Evening=1"}));

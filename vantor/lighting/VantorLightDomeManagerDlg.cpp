@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr int kDomeButtons[] = {IDC_LDM_RENAME, IDC_LDM_DELETE, IDC_LDM_DUPLICATE, IDC_LDM_EDIT,
-                                IDC_LDM_SET_CURRENT};
+constexpr int kDomeButtons[] = {IDC_LDM_RENAME, IDC_LDM_DELETE, IDC_LDM_DUPLICATE, IDC_LDM_EDIT, IDC_LDM_SET_CURRENT};
 
 CString NameOf(const CVantorLightDome& dome) {
   LX_wString name;
@@ -146,7 +145,8 @@ void CVantorLightDomeManagerDlg::OnRename() {
 void CVantorLightDomeManagerDlg::OnDelete() {
   const int position = m_List.GetCurSel();
   CVantorLightDomeTable* table = VantorApp().GetLightDomeTable();
-  if (table != nullptr && GetDomeAt(position) != nullptr && table->Delete(static_cast<int>(m_List.GetItemData(position)))) {
+  if (table != nullptr && GetDomeAt(position) != nullptr &&
+      table->Delete(static_cast<int>(m_List.GetItemData(position)))) {
     m_List.DeleteString(position);
     const int count = m_List.GetCount();
     if (count > 0) m_List.SetCurSel(position < count ? position : count - 1);
