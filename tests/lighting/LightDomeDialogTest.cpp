@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "VantorTest.h"
+#include "LightDomeDialogFixture.h"
 #include "core/VantorCommandBodies.h"
-#include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeDialog.h"
-#include "lighting/VantorLightDomeTable.h"
-#include "lighting/VantorNamedEnvironment.h"
-#include "lighting/VantorNamedEnvironmentTable.h"
-#include "render/VantorOxDoc.h"
 
 using headless::DialogScript;
 using headless::ScriptedUser;
@@ -27,54 +22,17 @@ using headless::ShownKind;
 
 namespace {
 
-std::wstring NameOf(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return static_cast<const wchar_t*>(name);
-}
-
-std::wstring Text(HWND dialog, int id) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(::GetDlgItem(dialog, id), text, 512);
-  return text;
-}
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
 
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const headless::Shown& box : ScriptedUser::Log(ShownKind::MessageBox)) texts.push_back(box.text);
-  return texts;
-}
-
-class LightDomeDialogTest : public VantorTest {
+class LightDomeDialogTest : public LightDomeDialogFixture {
  protected:
   void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_NE(Host().NewDocument(), nullptr);
-    App().SetCurrentIndex(0);
-    doc = Raytrace()->OxDoc();
-    ASSERT_NE(doc, nullptr);
-    env = App().NamedEnvironmentTable()->GetCurrent();
-    ASSERT_NE(env, nullptr);
+    LightDomeDialogFixture::SetUp();
     sky = AddDome(L"Sky");
     sea = AddDome(L"Sea");
     env->m_nLightDomeIndex = sky;
     SetSoftShadows(true);
-    Raytrace()->EventWatcher().SetLightingDirty(false);
-    ScriptedUser::ClearLog();
-  }
-  CVantorLightDomeTable& Domes() { return *App().GetLightDomeTable(); }
-  CVantorLightDome& Dome(int index) { return *Domes().GetAt(index); }
-  // A dome of the name with 4 x 2 down and 3 x 1 up lights.
-  int AddDome(const wchar_t* name) {
-    auto* dome = new CVantorLightDome(doc);
-    dome->SetName(name);
-    dome->SetHorz(4);
-    dome->SetVert(2);
-    dome->SetUpHorz(3);
-    dome->SetUpVert(1);
-    return Domes().Append(dome);
   }
   void SetSoftShadows(bool on) {
     int& flags = doc->ViewSettings().m_renderFlags;
@@ -96,8 +54,6 @@ class LightDomeDialogTest : public VantorTest {
   }
   static DialogScript Script() { return DialogScript::ForTemplate(IDD_LIGHT_DOME); }
 
-  CVantorOxDoc* doc = nullptr;
-  CVantorNamedEnvironment* env = nullptr;
   int sky = -1, sea = -1;
 };
 

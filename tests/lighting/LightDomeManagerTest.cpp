@@ -8,33 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "VantorTest.h"
+#include "LightDomeDialogFixture.h"
 #include "lighting/LightDomeGetNameDlg.h"
-#include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeDialog.h"
 #include "lighting/VantorLightDomeManagerDlg.h"
-#include "lighting/VantorLightDomeTable.h"
-#include "lighting/VantorNamedEnvironment.h"
-#include "lighting/VantorNamedEnvironmentTable.h"
-#include "render/VantorOxDoc.h"
 
 using headless::DialogScript;
 using headless::ScriptedUser;
 using headless::ShownKind;
 
 namespace {
-
-std::wstring NameOf(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return static_cast<const wchar_t*>(name);
-}
-
-std::wstring Text(HWND dialog, int id) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(::GetDlgItem(dialog, id), text, 512);
-  return text;
-}
 
 // The list as "name=data" items, and the selected position.
 struct ListState {
@@ -61,37 +44,8 @@ ListState Read(HWND dialog) {
   return s;
 }
 
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const headless::Shown& box : ScriptedUser::Log(ShownKind::MessageBox)) texts.push_back(box.text);
-  return texts;
-}
-
-class LightDomeManagerTest : public VantorTest {
+class LightDomeManagerTest : public LightDomeDialogFixture {
  protected:
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_NE(Host().NewDocument(), nullptr);
-    App().SetCurrentIndex(0);
-    doc = Raytrace()->OxDoc();
-    ASSERT_NE(doc, nullptr);
-    env = App().NamedEnvironmentTable()->GetCurrent();
-    ASSERT_NE(env, nullptr);
-    Raytrace()->EventWatcher().SetLightingDirty(false);
-    ScriptedUser::ClearLog();
-  }
-  CVantorLightDomeTable& Domes() { return *App().GetLightDomeTable(); }
-  CVantorLightDome& Dome(int index) { return *Domes().GetAt(index); }
-  // A dome of the name with 4 x 2 down and 3 x 1 up lights.
-  int AddDome(const wchar_t* name) {
-    auto* dome = new CVantorLightDome(doc);
-    dome->SetName(name);
-    dome->SetHorz(4);
-    dome->SetVert(2);
-    dome->SetUpHorz(3);
-    dome->SetUpVert(1);
-    return Domes().Append(dome);
-  }
   // Runs the manager with the script and answers its result.
   INT_PTR Run(DialogScript script, CVantorNamedEnvironment* environment) {
     ScriptedUser::QueueDialog(std::move(script));
@@ -101,9 +55,6 @@ class LightDomeManagerTest : public VantorTest {
   INT_PTR Run(DialogScript script) { return Run(std::move(script), env); }
   static DialogScript Manager() { return DialogScript::ForTemplate(IDD_LIGHT_DOME_MANAGER); }
   static DialogScript NameDialog() { return DialogScript::ForTemplate(IDD_LIGHT_DOME_NAME); }
-
-  CVantorOxDoc* doc = nullptr;
-  CVantorNamedEnvironment* env = nullptr;
 };
 
 TEST_F(LightDomeManagerTest, ListsLiveDomesSortedWithTheirIndexes) {
@@ -207,6 +158,8 @@ TEST_F(LightDomeManagerTest, RenameAndTheNameDialogsRefusals) {
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_EQ(NameOf(Dome(sky)), c.stored);
     EXPECT_EQ(s.items[static_cast<size_t>(s.selected)], c.listed);
+    // The label names the dome the environment uses, not the one renamed.
+    EXPECT_EQ(s.currentDome, L"Default");
   }
   const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);

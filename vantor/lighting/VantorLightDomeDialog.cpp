@@ -49,11 +49,6 @@ void Enable(CWnd* dialog, int id, bool enable) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable ? TRUE : FALSE);
 }
 
-CString DomeName(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return CString(static_cast<const wchar_t*>(name));
-}
 
 // An edit's number as typed; not a number when the text is none.
 double NumberIn(const CQuarnUiEdit& edit) {
@@ -138,10 +133,10 @@ BOOL CVantorLightDomeDialog::OnInitDialog() {
   if (CWnd* label = GetDlgItem(IDC_LD_NAME_LABEL)) label->ShowWindow(tableMode ? SW_HIDE : SW_SHOW);
   if (CWnd* edit = GetDlgItem(IDC_LD_NAME_EDIT)) edit->ShowWindow(tableMode ? SW_SHOW : SW_HIDE);
 
-  m_DomeName = m_pCopy != nullptr ? DomeName(*m_pCopy) : CString();
+  m_DomeName = m_pCopy != nullptr ? LightDomeName(*m_pCopy) : CString();
   const CVantorLightDome* own = m_pEnvironment != nullptr ? m_pEnvironment->m_pLightDome : nullptr;
   if (!tableMode && own != nullptr) {
-    const CString ownName = DomeName(*own);
+    const CString ownName = LightDomeName(*own);
     m_NameText = LocalizeString(L"(*modified*) ", 641);
     m_NameText += ownName.IsEmpty() ? CString(LocalizeString(L"unnamed", 642)) : ownName;
   } else {
@@ -471,6 +466,12 @@ bool CVantorLightDomeDialog::SaveEnvironmentDome() {
 }
 
 // ---- Entry points
+
+CString LightDomeName(const CVantorLightDome& dome) {
+  LX_wString name;
+  dome.GetName(name);
+  return CString(static_cast<const wchar_t*>(name));
+}
 
 void LightDomeChangedInDocument(CVantorOxDoc* doc) {
   if (doc == nullptr) return;

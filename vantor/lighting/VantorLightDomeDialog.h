@@ -171,6 +171,9 @@ class CVantorLightDomeDialog : public CVantorDialog {
 // settings are written back. Returns 1.
 int ShowLightDomeDialog(CVantorOxDoc* doc, CVantorNamedEnvironment* environment);
 
+// The dome's name (empty when the engine has none).
+CString LightDomeName(const CVantorLightDome& dome);
+
 // After a light dome changed: the document's plug-in rebuilds its lights
 // at the next render, and the document's settings go to the host, to the
 // current named environment and to the other plug-in.
