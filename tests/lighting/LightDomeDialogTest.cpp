@@ -3,24 +3,18 @@
 // environment's Yes/No/Cancel question, what OK changes in the table and
 // the environment, and the engine document's change sequence.
 #include <QuarnSdk.h>
+#include <gtest/gtest.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "VantorTest.h"
+#include "LightDomeDialogFixture.h"
 #include "core/VantorCommandBodies.h"
-#include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeDialog.h"
-#include "lighting/VantorLightDomeTable.h"
-#include "lighting/VantorNamedEnvironment.h"
-#include "lighting/VantorNamedEnvironmentTable.h"
-#include "render/VantorOxDoc.h"
 
 using headless::DialogScript;
 using headless::ScriptedUser;
@@ -28,54 +22,17 @@ using headless::ShownKind;
 
 namespace {
 
-std::wstring NameOf(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return static_cast<const wchar_t*>(name);
-}
-
-std::wstring Text(HWND dialog, int id) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(::GetDlgItem(dialog, id), text, 512);
-  return text;
-}
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 bool Visible(HWND dialog, int id) { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
 
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const headless::Shown& box : ScriptedUser::Log(ShownKind::MessageBox)) texts.push_back(box.text);
-  return texts;
-}
-
-class LightDomeDialogTest : public VantorTest {
+class LightDomeDialogTest : public LightDomeDialogFixture {
  protected:
   void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_NE(Host().NewDocument(), nullptr);
-    App().SetCurrentIndex(0);
-    doc = Raytrace()->OxDoc();
-    ASSERT_NE(doc, nullptr);
-    env = App().NamedEnvironmentTable()->GetCurrent();
-    ASSERT_NE(env, nullptr);
+    LightDomeDialogFixture::SetUp();
     sky = AddDome(L"Sky");
     sea = AddDome(L"Sea");
     env->m_nLightDomeIndex = sky;
     SetSoftShadows(true);
-    Raytrace()->EventWatcher().SetLightingDirty(false);
-    ScriptedUser::ClearLog();
-  }
-  CVantorLightDomeTable& Domes() { return *App().GetLightDomeTable(); }
-  CVantorLightDome& Dome(int index) { return *Domes().GetAt(index); }
-  // A dome of the name with 4 x 2 down and 3 x 1 up lights.
-  int AddDome(const wchar_t* name) {
-    auto* dome = new CVantorLightDome(doc);
-    dome->SetName(name);
-    dome->SetHorz(4);
-    dome->SetVert(2);
-    dome->SetUpHorz(3);
-    dome->SetUpVert(1);
-    return Domes().Append(dome);
   }
   void SetSoftShadows(bool on) {
     int& flags = doc->ViewSettings().m_renderFlags;
@@ -97,17 +54,15 @@ class LightDomeDialogTest : public VantorTest {
   }
   static DialogScript Script() { return DialogScript::ForTemplate(IDD_LIGHT_DOME); }
 
-  CVantorOxDoc* doc = nullptr;
-  CVantorNamedEnvironment* env = nullptr;
   int sky = -1, sea = -1;
 };
 
 TEST_F(LightDomeDialogTest, ModesAndNameText) {
   struct Case {
     const char* what;
-    int tableIndex;          // -1: environment mode
-    const wchar_t* domeName; // the table dome's name
-    const wchar_t* ownName;  // the environment's own dome, null for none
+    int tableIndex;           // -1: environment mode
+    const wchar_t* domeName;  // the table dome's name
+    const wchar_t* ownName;   // the environment's own dome, null for none
     const wchar_t* shown;
   };
   const Case cases[] = {
@@ -149,23 +104,23 @@ TEST_F(LightDomeDialogTest, ControlsShowTheDomeAndOkStoresThem) {
   std::wstring jitter, upJitter, shadow, count;
   int slider = -1;
   bool upReflectionsChecked = false;
-  const INT_PTR result = Run(sky, Script()
-                                      .Call([&](HWND dialog) {
-                                        jitter = Text(dialog, IDC_LD_DOWN_JITTER);
-                                        upJitter = Text(dialog, IDC_LD_UP_JITTER);
-                                        shadow = Text(dialog, IDC_LD_DOWN_SHADOW);
-                                        slider = static_cast<int>(::SendMessageW(
-                                            ::GetDlgItem(dialog, IDC_LD_DOWN_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
-                                        upReflectionsChecked =
-                                            ::IsDlgButtonChecked(dialog, IDC_LD_UP_REFLECTIONS) == BST_CHECKED;
-                                      })
-                                      .SetText(IDC_LD_DOWN_COUNT, L"7")
-                                      .SetText(IDC_LD_UP_COUNT, L"3")
-                                      .SetText(IDC_LD_UP_OUTPUT, L"12")  // refused: above 10
-                                      .Click(IDOK)
-                                      .SetText(IDC_LD_UP_OUTPUT, L"1.5")
-                                      .Check(IDC_LD_DOWN_REFLECTIONS, 1)
-                                      .Click(IDOK));
+  const INT_PTR result =
+      Run(sky, Script()
+                   .Call([&](HWND dialog) {
+                     jitter = Text(dialog, IDC_LD_DOWN_JITTER);
+                     upJitter = Text(dialog, IDC_LD_UP_JITTER);
+                     shadow = Text(dialog, IDC_LD_DOWN_SHADOW);
+                     slider = static_cast<int>(
+                         ::SendMessageW(::GetDlgItem(dialog, IDC_LD_DOWN_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
+                     upReflectionsChecked = ::IsDlgButtonChecked(dialog, IDC_LD_UP_REFLECTIONS) == BST_CHECKED;
+                   })
+                   .SetText(IDC_LD_DOWN_COUNT, L"7")
+                   .SetText(IDC_LD_UP_COUNT, L"3")
+                   .SetText(IDC_LD_UP_OUTPUT, L"12")  // refused: above 10
+                   .Click(IDOK)
+                   .SetText(IDC_LD_UP_OUTPUT, L"1.5")
+                   .Check(IDC_LD_DOWN_REFLECTIONS, 1)
+                   .Click(IDOK));
   EXPECT_EQ(jitter, L"60");
   EXPECT_EQ(upJitter, L"100");
   EXPECT_EQ(shadow, L"46");
@@ -211,13 +166,12 @@ TEST_F(LightDomeDialogTest, TableModeNameRefusals) {
     Dome(sky).SetName(L"Sky");
     ScriptedUser::ClearLog();
     bool nameFocused = false;
-    const INT_PTR result = Run(sky, Script()
-                                        .SetText(IDC_LD_NAME_EDIT, c.name)
-                                        .Click(IDOK)
-                                        .Call([&](HWND dialog) {
-                                          nameFocused = ::GetFocus() == ::GetDlgItem(dialog, IDC_LD_NAME_EDIT);
-                                        })
-                                        .Click(IDCANCEL));
+    const INT_PTR result =
+        Run(sky, Script()
+                     .SetText(IDC_LD_NAME_EDIT, c.name)
+                     .Click(IDOK)
+                     .Call([&](HWND dialog) { nameFocused = ::GetFocus() == ::GetDlgItem(dialog, IDC_LD_NAME_EDIT); })
+                     .Click(IDCANCEL));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(BoxTexts(), c.boxes);
     if (!c.boxes.empty() && c.boxes.size() == 1) EXPECT_TRUE(nameFocused);
@@ -285,7 +239,9 @@ TEST_F(LightDomeDialogTest, EnvironmentModeAsksWhereTheChangeGoes) {
     EXPECT_EQ(result, c.result);
     const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"Light dome properties have changed.\nName: Sky\n\nDo you want to update the named light dome?");
+    EXPECT_EQ(boxes[0].text,
+              L"Light dome properties have changed.\nName: Sky\n\nDo you want "
+              L"to update the named light dome?");
     EXPECT_EQ(boxes[0].flags & (MB_TYPEMASK | MB_ICONMASK), static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(Dome(sky).Horz(), c.tableHorz);
     ASSERT_EQ(env->m_pLightDome != nullptr, c.own);
@@ -401,7 +357,8 @@ TEST_F(LightDomeDialogTest, SlidersAndShadowEditsFollowEachOther) {
                          .SetPosition(IDC_LD_DOWN_SHADOW_SLIDER, 30)
                          .Call([&](HWND dialog) { downShadow = Text(dialog, IDC_LD_DOWN_SHADOW); })
                          .SetText(IDC_LD_UP_SHADOW, L"70")
-                         .SetText(IDC_LD_DOWN_COUNT, L"4")  // the focus leaves the edit
+                         .SetText(IDC_LD_DOWN_COUNT,
+                                  L"4")  // the focus leaves the edit
                          .Call([&](HWND dialog) {
                            upSlider = static_cast<int>(
                                ::SendMessageW(::GetDlgItem(dialog, IDC_LD_UP_SHADOW_SLIDER), TBM_GETPOS, 0, 0));
@@ -434,9 +391,7 @@ TEST_F(LightDomeDialogTest, BrowsingChoosesTheBitmap) {
 }
 
 TEST_F(LightDomeDialogTest, AClosedDialogIsNoLongerWaitingForThePlacement) {
-  Run(sky, Script()
-               .Call([&](HWND dialog) { LightDomeDialogWaiting = CWnd::FromHandle(dialog); })
-               .Click(IDCANCEL));
+  Run(sky, Script().Call([&](HWND dialog) { LightDomeDialogWaiting = CWnd::FromHandle(dialog); }).Click(IDCANCEL));
   EXPECT_EQ(LightDomeDialogWaiting, nullptr);
   // Help goes to the light dome topic.
   Run(sky, Script().Click(IDC_LD_HELP).Click(IDCANCEL));

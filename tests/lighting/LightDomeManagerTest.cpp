@@ -2,40 +2,22 @@
 // data, New, Rename, Delete, Duplicate, Edit... and Set Current, the
 // buttons that need a selection, and Close against Esc.
 #include <QuarnSdk.h>
-#include <win32/scripted_user.h>
-
 #include <gtest/gtest.h>
+#include <win32/scripted_user.h>
 
 #include <string>
 #include <vector>
 
-#include "VantorTest.h"
+#include "LightDomeDialogFixture.h"
 #include "lighting/LightDomeGetNameDlg.h"
-#include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeDialog.h"
 #include "lighting/VantorLightDomeManagerDlg.h"
-#include "lighting/VantorLightDomeTable.h"
-#include "lighting/VantorNamedEnvironment.h"
-#include "lighting/VantorNamedEnvironmentTable.h"
-#include "render/VantorOxDoc.h"
 
 using headless::DialogScript;
 using headless::ScriptedUser;
 using headless::ShownKind;
 
 namespace {
-
-std::wstring NameOf(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return static_cast<const wchar_t*>(name);
-}
-
-std::wstring Text(HWND dialog, int id) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(::GetDlgItem(dialog, id), text, 512);
-  return text;
-}
 
 // The list as "name=data" items, and the selected position.
 struct ListState {
@@ -62,37 +44,8 @@ ListState Read(HWND dialog) {
   return s;
 }
 
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const headless::Shown& box : ScriptedUser::Log(ShownKind::MessageBox)) texts.push_back(box.text);
-  return texts;
-}
-
-class LightDomeManagerTest : public VantorTest {
+class LightDomeManagerTest : public LightDomeDialogFixture {
  protected:
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_NE(Host().NewDocument(), nullptr);
-    App().SetCurrentIndex(0);
-    doc = Raytrace()->OxDoc();
-    ASSERT_NE(doc, nullptr);
-    env = App().NamedEnvironmentTable()->GetCurrent();
-    ASSERT_NE(env, nullptr);
-    Raytrace()->EventWatcher().SetLightingDirty(false);
-    ScriptedUser::ClearLog();
-  }
-  CVantorLightDomeTable& Domes() { return *App().GetLightDomeTable(); }
-  CVantorLightDome& Dome(int index) { return *Domes().GetAt(index); }
-  // A dome of the name with 4 x 2 down and 3 x 1 up lights.
-  int AddDome(const wchar_t* name) {
-    auto* dome = new CVantorLightDome(doc);
-    dome->SetName(name);
-    dome->SetHorz(4);
-    dome->SetVert(2);
-    dome->SetUpHorz(3);
-    dome->SetUpVert(1);
-    return Domes().Append(dome);
-  }
   // Runs the manager with the script and answers its result.
   INT_PTR Run(DialogScript script, CVantorNamedEnvironment* environment) {
     ScriptedUser::QueueDialog(std::move(script));
@@ -102,9 +55,6 @@ class LightDomeManagerTest : public VantorTest {
   INT_PTR Run(DialogScript script) { return Run(std::move(script), env); }
   static DialogScript Manager() { return DialogScript::ForTemplate(IDD_LIGHT_DOME_MANAGER); }
   static DialogScript NameDialog() { return DialogScript::ForTemplate(IDD_LIGHT_DOME_NAME); }
-
-  CVantorOxDoc* doc = nullptr;
-  CVantorNamedEnvironment* env = nullptr;
 };
 
 TEST_F(LightDomeManagerTest, ListsLiveDomesSortedWithTheirIndexes) {
@@ -131,8 +81,7 @@ TEST_F(LightDomeManagerTest, NewProposesAFreeName) {
   AddDome(L"Unnamed");
   std::wstring proposed;
   ListState s;
-  ScriptedUser::QueueDialog(
-      NameDialog().Call([&](HWND dialog) { proposed = Text(dialog, IDC_LD_NAME); }).Click(IDOK));
+  ScriptedUser::QueueDialog(NameDialog().Call([&](HWND dialog) { proposed = Text(dialog, IDC_LD_NAME); }).Click(IDOK));
   Run(Manager().Click(IDC_LDM_NEW).Call([&](HWND dialog) { s = Read(dialog); }).Click(IDCANCEL));
   EXPECT_EQ(proposed, L"Unnamed 01");
   EXPECT_EQ(Domes().FindByName(L"Unnamed 01"), 2);
@@ -153,9 +102,11 @@ TEST_F(LightDomeManagerTest, DuplicateTakesEverySettingUnderAFreeName) {
   source.m_BitmapFile = L"C:\\Maps\\Sky.png";
   source.m_bIncludeTopRow = true;
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_DUPLICATE).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_DUPLICATE)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   const int copy = Domes().FindByName(L"Copy of Sky 01");
   ASSERT_EQ(copy, 3);
   EXPECT_EQ(s.items[static_cast<size_t>(s.selected)], L"Copy of Sky 01=3");
@@ -185,7 +136,10 @@ TEST_F(LightDomeManagerTest, RenameAndTheNameDialogsRefusals) {
   const Case cases[] = {
       {"the same name in other letters changes nothing", {L"SKY"}, {}, L"Sky", L"Sky=1"},
       {"blanks only are refused", {L"  ", L"Dawn"}, {L"Light dome name can not be empty"}, L"Dawn", L"Dawn=1"},
-      {"a used name is refused", {L"default", L"Dusk"}, {L"Name is already in use, choose another"}, L"Dusk",
+      {"a used name is refused",
+       {L"default", L"Dusk"},
+       {L"Name is already in use, choose another"},
+       L"Dusk",
        L"Dusk=1"},
   };
   for (const Case& c : cases) {
@@ -196,12 +150,16 @@ TEST_F(LightDomeManagerTest, RenameAndTheNameDialogsRefusals) {
     for (const wchar_t* typed : c.typed) name.SetText(IDC_LD_NAME, typed).Click(IDOK);
     ScriptedUser::QueueDialog(name);
     ListState s;
-    Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_RENAME).Call([&](HWND dialog) {
-      s = Read(dialog);
-    }).Click(IDCANCEL));
+    Run(Manager()
+            .SelectString(IDC_LDM_LIST, L"Sky")
+            .Click(IDC_LDM_RENAME)
+            .Call([&](HWND dialog) { s = Read(dialog); })
+            .Click(IDCANCEL));
     EXPECT_EQ(BoxTexts(), c.boxes);
     EXPECT_EQ(NameOf(Dome(sky)), c.stored);
     EXPECT_EQ(s.items[static_cast<size_t>(s.selected)], c.listed);
+    // The label names the dome the environment uses, not the one renamed.
+    EXPECT_EQ(s.currentDome, L"Default");
   }
   const auto boxes = ScriptedUser::Log(ShownKind::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
@@ -244,9 +202,11 @@ TEST_F(LightDomeManagerTest, DeleteSelectsTheNeighbourAndRespectsReferences) {
   // The only item deleted: nothing is selected, the buttons are off.
   env->m_nLightDomeIndex = 0;
   ListState last;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"B").Click(IDC_LDM_DELETE).Call([&](HWND dialog) {
-    last = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"B")
+          .Click(IDC_LDM_DELETE)
+          .Call([&](HWND dialog) { last = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_TRUE(last.items.empty());
   EXPECT_EQ(last.selected, LB_ERR);
   EXPECT_EQ(last.buttons, std::vector<bool>(5, false));
@@ -256,9 +216,11 @@ TEST_F(LightDomeManagerTest, SetCurrentChoosesTheEnvironmentsDome) {
   const int sky = AddDome(L"Sky");
   env->m_pLightDome = new CVantorLightDome(Dome(0));
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_SET_CURRENT).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_SET_CURRENT)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_EQ(env->m_nLightDomeIndex, sky);
   EXPECT_EQ(env->m_pLightDome, nullptr);
   EXPECT_EQ(s.currentDome, L"Sky");
@@ -267,7 +229,8 @@ TEST_F(LightDomeManagerTest, SetCurrentChoosesTheEnvironmentsDome) {
   Run(Manager().SelectString(IDC_LDM_LIST, L"Default").Click(IDC_LDM_SET_CURRENT).Click(IDC_LDM_EDIT).Click(IDCANCEL),
       nullptr);
   EXPECT_EQ(env->m_nLightDomeIndex, sky);
-  EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(), 2u);  // the two managers only
+  EXPECT_EQ(ScriptedUser::Log(ShownKind::Dialog).size(),
+            2u);  // the two managers only
 }
 
 TEST_F(LightDomeManagerTest, EditRenamesTheListItem) {
@@ -278,9 +241,11 @@ TEST_F(LightDomeManagerTest, EditRenamesTheListItem) {
                                 .SetText(IDC_LD_DOWN_COUNT, L"6")
                                 .Click(IDOK));
   ListState s;
-  Run(Manager().SelectString(IDC_LDM_LIST, L"Sky").Click(IDC_LDM_EDIT).Call([&](HWND dialog) {
-    s = Read(dialog);
-  }).Click(IDCANCEL));
+  Run(Manager()
+          .SelectString(IDC_LDM_LIST, L"Sky")
+          .Click(IDC_LDM_EDIT)
+          .Call([&](HWND dialog) { s = Read(dialog); })
+          .Click(IDCANCEL));
   EXPECT_EQ(NameOf(Dome(sky)), L"Evening");
   EXPECT_EQ(Dome(sky).Horz(), 6);
   EXPECT_EQ(s.items, (std::vector<std::wstring>{L"Default=0", L"Evening=1"}));

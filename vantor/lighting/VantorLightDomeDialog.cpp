@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "core/VantorApp.h"
 #include "core/VantorCommandBodies.h"
@@ -50,11 +49,6 @@ void Enable(CWnd* dialog, int id, bool enable) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable ? TRUE : FALSE);
 }
 
-CString DomeName(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return CString(static_cast<const wchar_t*>(name));
-}
 
 // An edit's number as typed; not a number when the text is none.
 double NumberIn(const CQuarnUiEdit& edit) {
@@ -83,8 +77,7 @@ CVantorLightDomeDialog::CVantorLightDomeDialog(CVantorNamedEnvironment* environm
     : CVantorDialog(IDD_LIGHT_DOME, parent), m_pEnvironment(environment) {
   CVantorApp& app = VantorApp();
   m_pPlugIn = app.GetCurrentPlugIn(true);
-  if (const CVantorLightDome* current = app.GetCurrentLightDome())
-    m_pCopy = new CVantorLightDome(*current);
+  if (const CVantorLightDome* current = app.GetCurrentLightDome()) m_pCopy = new CVantorLightDome(*current);
 }
 
 CVantorLightDomeDialog::~CVantorLightDomeDialog() {
@@ -119,9 +112,9 @@ BOOL CVantorLightDomeDialog::OnInitDialog() {
     CQuarnUiEdit& edit;
     double min, max;  // max below min: none
   } ranges[] = {
-      {m_DownCount, 1, kMaxLights}, {m_UpCount, 1, kMaxLights},  {m_DownOutput, 0, 10}, {m_UpOutput, 0, 10},
-      {m_DownShadow, 0, 100},       {m_UpShadow, 0, 100},         {m_DownSoftness, 0, -1}, {m_UpSoftness, 0, -1},
-      {m_DownSamples, 0, -1},       {m_UpSamples, 0, -1},         {m_DownJitter, 0, -1},  {m_UpJitter, 0, -1},
+      {m_DownCount, 1, kMaxLights}, {m_UpCount, 1, kMaxLights}, {m_DownOutput, 0, 10},   {m_UpOutput, 0, 10},
+      {m_DownShadow, 0, 100},       {m_UpShadow, 0, 100},       {m_DownSoftness, 0, -1}, {m_UpSoftness, 0, -1},
+      {m_DownSamples, 0, -1},       {m_UpSamples, 0, -1},       {m_DownJitter, 0, -1},   {m_UpJitter, 0, -1},
       {m_SampleSize, 0, 1},
   };
   for (const auto& r : ranges) {
@@ -140,10 +133,10 @@ BOOL CVantorLightDomeDialog::OnInitDialog() {
   if (CWnd* label = GetDlgItem(IDC_LD_NAME_LABEL)) label->ShowWindow(tableMode ? SW_HIDE : SW_SHOW);
   if (CWnd* edit = GetDlgItem(IDC_LD_NAME_EDIT)) edit->ShowWindow(tableMode ? SW_SHOW : SW_HIDE);
 
-  m_DomeName = m_pCopy != nullptr ? DomeName(*m_pCopy) : CString();
+  m_DomeName = m_pCopy != nullptr ? LightDomeName(*m_pCopy) : CString();
   const CVantorLightDome* own = m_pEnvironment != nullptr ? m_pEnvironment->m_pLightDome : nullptr;
   if (!tableMode && own != nullptr) {
-    const CString ownName = DomeName(*own);
+    const CString ownName = LightDomeName(*own);
     m_NameText = LocalizeString(L"(*modified*) ", 641);
     m_NameText += ownName.IsEmpty() ? CString(LocalizeString(L"unnamed", 642)) : ownName;
   } else {
@@ -162,13 +155,13 @@ void CVantorLightDomeDialog::SubclassControls() {
     int id;
     CWnd& control;
   } controls[] = {
-      {IDC_LD_DOWN_COUNT, m_DownCount},     {IDC_LD_UP_COUNT, m_UpCount},
-      {IDC_LD_DOWN_OUTPUT, m_DownOutput},   {IDC_LD_UP_OUTPUT, m_UpOutput},
-      {IDC_LD_DOWN_SHADOW, m_DownShadow},   {IDC_LD_UP_SHADOW, m_UpShadow},
+      {IDC_LD_DOWN_COUNT, m_DownCount},       {IDC_LD_UP_COUNT, m_UpCount},
+      {IDC_LD_DOWN_OUTPUT, m_DownOutput},     {IDC_LD_UP_OUTPUT, m_UpOutput},
+      {IDC_LD_DOWN_SHADOW, m_DownShadow},     {IDC_LD_UP_SHADOW, m_UpShadow},
       {IDC_LD_DOWN_SOFTNESS, m_DownSoftness}, {IDC_LD_UP_SOFTNESS, m_UpSoftness},
-      {IDC_LD_DOWN_SAMPLES, m_DownSamples}, {IDC_LD_UP_SAMPLES, m_UpSamples},
-      {IDC_LD_DOWN_JITTER, m_DownJitter},   {IDC_LD_UP_JITTER, m_UpJitter},
-      {IDC_LD_SAMPLE_SIZE, m_SampleSize},   {IDC_LD_DOWN_SHADOW_SLIDER, m_DownSlider},
+      {IDC_LD_DOWN_SAMPLES, m_DownSamples},   {IDC_LD_UP_SAMPLES, m_UpSamples},
+      {IDC_LD_DOWN_JITTER, m_DownJitter},     {IDC_LD_UP_JITTER, m_UpJitter},
+      {IDC_LD_SAMPLE_SIZE, m_SampleSize},     {IDC_LD_DOWN_SHADOW_SLIDER, m_DownSlider},
       {IDC_LD_UP_SHADOW_SLIDER, m_UpSlider},
   };
   for (const auto& c : controls) c.control.SubclassDlgItem(c.id, this);
@@ -457,7 +450,8 @@ bool CVantorLightDomeDialog::SaveTableDome() {
 bool CVantorLightDomeDialog::SaveEnvironmentDome() {
   if (!IsModified()) return true;
   CString text;
-  text.Format(LocalizeString(L"Light dome properties have changed.\nName: %s\n\nDo you want to update the named "
+  text.Format(LocalizeString(L"Light dome properties have changed.\nName: "
+                             L"%s\n\nDo you want to update the named "
                              L"light dome?",
                              646),
               static_cast<const wchar_t*>(m_DomeName));
@@ -472,6 +466,12 @@ bool CVantorLightDomeDialog::SaveEnvironmentDome() {
 }
 
 // ---- Entry points
+
+CString LightDomeName(const CVantorLightDome& dome) {
+  LX_wString name;
+  dome.GetName(name);
+  return CString(static_cast<const wchar_t*>(name));
+}
 
 void LightDomeChangedInDocument(CVantorOxDoc* doc) {
   if (doc == nullptr) return;
@@ -507,7 +507,6 @@ win32::DialogControl Edit(int id, int x, int y, int cx, DWORD extra = 0) {
 
 // One half of the dome: a group at the given left edge.
 void AddHalf(std::vector<win32::DialogControl>& c, int x, bool down) {
-  const int g = down ? 0 : 1;
   auto id = [&](int downId, int upId) { return down ? downId : upId; };
   c.push_back(Control(-1, L"Button", down ? L"Down lights" : L"Up lights", BS_GROUPBOX, x, 24, 150, 196));
   c.push_back(Check(id(IDC_LD_USE_DOWN, IDC_LD_USE_UP), down ? L"Use down lights" : L"Use up lights", x + 6, 36, 130));
@@ -529,7 +528,6 @@ void AddHalf(std::vector<win32::DialogControl>& c, int x, bool down) {
   c.push_back(Label(id(IDC_LD_DOWN_JITTER_LABEL, IDC_LD_UP_JITTER_LABEL), L"Jitter (%):", x + 16, 176, 70));
   c.push_back(Edit(id(IDC_LD_DOWN_JITTER, IDC_LD_UP_JITTER), x + 90, 176, 50));
   c.push_back(Check(id(IDC_LD_DOWN_REFLECTIONS, IDC_LD_UP_REFLECTIONS), L"Reflections", x + 6, 196, 100));
-  (void)g;
 }
 
 }  // namespace
@@ -546,8 +544,8 @@ void AddLightDomeDialogResources(win32::ResourceTable& table) {
   std::vector<win32::DialogControl>& c = t.controls;
   c.push_back(Label(-1, L"Name:", 8, 6, 30));
   c.push_back(Edit(IDC_LD_NAME_EDIT, 40, 6, 200));
-  c.push_back(Control(IDC_LD_NAME_LABEL, L"Static", L"enter light dome name here", SS_LEFT | SS_NOPREFIX, 40, 8, 200,
-                      8));
+  c.push_back(
+      Control(IDC_LD_NAME_LABEL, L"Static", L"enter light dome name here", SS_LEFT | SS_NOPREFIX, 40, 8, 200, 8));
   AddHalf(c, 8, true);
   AddHalf(c, 170, false);
   c.push_back(Check(IDC_LD_USE_BITMAP, L"Use bitmap as source", 8, 226, 120));
@@ -555,8 +553,8 @@ void AddLightDomeDialogResources(win32::ResourceTable& table) {
   c.push_back(Control(IDC_LD_BROWSE_BITMAP, L"Button", L"...", BS_PUSHBUTTON | WS_TABSTOP, 282, 240, 20, 12));
   c.push_back(Label(IDC_LD_SAMPLE_SIZE_LABEL, L"Bitmap sample size", 8, 256, 80));
   c.push_back(Edit(IDC_LD_SAMPLE_SIZE, 98, 256, 50));
-  c.push_back(Control(IDC_LD_SHOW_PLACEMENT, L"Button", L"Show Light Placement ->>", BS_PUSHBUTTON | WS_TABSTOP, 8,
-                      278, 110, 14));
+  c.push_back(Control(IDC_LD_SHOW_PLACEMENT, L"Button", L"Show Light Placement ->>", BS_PUSHBUTTON | WS_TABSTOP, 8, 278,
+                      110, 14));
   c.push_back(Control(IDOK, L"Button", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 158, 278, 50, 14));
   c.push_back(Control(IDCANCEL, L"Button", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 214, 278, 50, 14));
   c.push_back(Control(IDC_LD_HELP, L"Button", L"Help", BS_PUSHBUTTON | WS_TABSTOP, 270, 278, 50, 14));

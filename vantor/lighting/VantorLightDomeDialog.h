@@ -15,6 +15,7 @@
 
 #include <QuarnSdk.h>
 #include <lattix.h>
+#include <quarn/QuarnUiGradientSliderCtrl.h>
 
 #include "core/VantorDialog.h"
 
@@ -154,10 +155,10 @@ class CVantorLightDomeDialog : public CVantorDialog {
   CVantorPlugIn* m_pPlugIn = nullptr;                 // not owned
   CVantorLightDome* m_pCopy = nullptr;                // owned
   int m_nTableIndex = -1;
-  CString m_NameText;     // as shown
-  CString m_DomeName;     // the dome's own name
-  Values m_Values;        // data exchange
-  Shown m_Snapshot;       // as loaded
+  CString m_NameText;  // as shown
+  CString m_DomeName;  // the dome's own name
+  Values m_Values;     // data exchange
+  Shown m_Snapshot;    // as loaded
 
   CQuarnUiEditInt m_DownCount, m_UpCount, m_DownShadow, m_UpShadow;
   CQuarnUiEditInt m_DownSamples, m_UpSamples, m_DownJitter, m_UpJitter;
@@ -169,6 +170,9 @@ class CVantorLightDomeDialog : public CVantorDialog {
 // dome; after OK the engine document's lighting is marked dirty and its
 // settings are written back. Returns 1.
 int ShowLightDomeDialog(CVantorOxDoc* doc, CVantorNamedEnvironment* environment);
+
+// The dome's name (empty when the engine has none).
+CString LightDomeName(const CVantorLightDome& dome);
 
 // After a light dome changed: the document's plug-in rebuilds its lights
 // at the next render, and the document's settings go to the host, to the

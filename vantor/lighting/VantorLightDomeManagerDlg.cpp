@@ -11,14 +11,8 @@
 
 namespace {
 
-constexpr int kDomeButtons[] = {IDC_LDM_RENAME, IDC_LDM_DELETE, IDC_LDM_DUPLICATE, IDC_LDM_EDIT,
-                                IDC_LDM_SET_CURRENT};
+constexpr int kDomeButtons[] = {IDC_LDM_RENAME, IDC_LDM_DELETE, IDC_LDM_DUPLICATE, IDC_LDM_EDIT, IDC_LDM_SET_CURRENT};
 
-CString NameOf(const CVantorLightDome& dome) {
-  LX_wString name;
-  dome.GetName(name);
-  return CString(static_cast<const wchar_t*>(name));
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ BOOL CVantorLightDomeManagerDlg::OnInitDialog() {
     for (int i = 0; i < table->Count(); ++i) {
       const CVantorLightDome* dome = table->GetAt(i);
       if (dome != nullptr && !dome->m_bDeleted && dome->m_nTableIndex >= 0)
-        AddListItem(NameOf(*dome), dome->m_nTableIndex);
+        AddListItem(LightDomeName(*dome), dome->m_nTableIndex);
     }
   }
 
@@ -81,7 +75,7 @@ int CVantorLightDomeManagerDlg::AddListItem(const wchar_t* name, int tableIndex)
 
 void CVantorLightDomeManagerDlg::ShowCurrentDome(const CVantorLightDome* dome) {
   SetDlgItemText(IDC_LDM_CURRENT_DOME, L"");
-  if (dome != nullptr && dome->m_nTableIndex >= 0) SetDlgItemText(IDC_LDM_CURRENT_DOME, NameOf(*dome));
+  if (dome != nullptr && dome->m_nTableIndex >= 0) SetDlgItemText(IDC_LDM_CURRENT_DOME, LightDomeName(*dome));
   if (CWnd* label = GetDlgItem(IDC_LDM_CURRENT_DOME)) label->Invalidate();
 }
 
@@ -131,7 +125,7 @@ void CVantorLightDomeManagerDlg::OnRename() {
   CVantorLightDome* dome = GetDomeAt(position);
   CVantorLightDomeTable* table = VantorApp().GetLightDomeTable();
   if (dome != nullptr && table != nullptr && !dome->m_bDeleted) {
-    const CString old = NameOf(*dome);
+    const CString old = LightDomeName(*dome);
     const int index = dome->m_nTableIndex;
     CLightDomeGetNameDlg dialog(CLightDomeGetNameDlg::mode_rename, old, index, this);
     if (dialog.DoModal() == IDOK && dialog.Result().CompareNoCase(old) != 0) {
@@ -146,7 +140,8 @@ void CVantorLightDomeManagerDlg::OnRename() {
 void CVantorLightDomeManagerDlg::OnDelete() {
   const int position = m_List.GetCurSel();
   CVantorLightDomeTable* table = VantorApp().GetLightDomeTable();
-  if (table != nullptr && GetDomeAt(position) != nullptr && table->Delete(static_cast<int>(m_List.GetItemData(position)))) {
+  if (table != nullptr && GetDomeAt(position) != nullptr &&
+      table->Delete(static_cast<int>(m_List.GetItemData(position)))) {
     m_List.DeleteString(position);
     const int count = m_List.GetCount();
     if (count > 0) m_List.SetCurSel(position < count ? position : count - 1);
@@ -159,7 +154,7 @@ void CVantorLightDomeManagerDlg::OnDuplicate() {
   CVantorLightDomeTable* table = VantorApp().GetLightDomeTable();
   if (dome != nullptr && table != nullptr) {
     CString base;
-    base.Format(LocalizeString(L"Copy of %s", 655), static_cast<const wchar_t*>(NameOf(*dome)));
+    base.Format(LocalizeString(L"Copy of %s", 655), static_cast<const wchar_t*>(LightDomeName(*dome)));
     const LX_wString name = table->UniqueName(base);
     const int index = table->AddNamed(name);
     if (index >= 0) {
@@ -179,14 +174,14 @@ void CVantorLightDomeManagerDlg::OnEdit() {
   const int position = m_List.GetCurSel();
   const CVantorLightDome* dome = GetDomeAt(position);
   if (m_pEnvironment != nullptr && dome != nullptr) {
-    const CString before = NameOf(*dome);
+    const CString before = LightDomeName(*dome);
     const int index = dome->m_nTableIndex;
     CVantorLightDomeDialog dialog(m_pEnvironment, this);
     dialog.SetLightDome(dome);
     if (dialog.DoModal() == IDOK) {
       const CVantorLightDome* edited = GetDomeAt(position);
       if (edited != nullptr) {
-        const CString after = NameOf(*edited);
+        const CString after = LightDomeName(*edited);
         if (after.Compare(before) != 0) ReplaceListItem(position, after, index);
       }
     }

@@ -29,14 +29,6 @@ CString CQuarnUiRichEditCtrl::GetText() const {
   return text;
 }
 
-// ---- CQuarnUiGradientSliderCtrl
-
-CString CQuarnUiGradientSliderCtrl::Text() const {
-  CString text;
-  if (m_hWnd != nullptr) GetWindowText(text);
-  return text;
-}
-
 // ---- CQuarnUiDialogItemResizer
 
 namespace {
