@@ -179,14 +179,18 @@ TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
   dome.m_fUpOutput = 0.25f;
   CVantorLightDome before(dome);
 
-  // Cancel changes nothing, whatever was typed.
+  // Cancel changes nothing, whatever was typed. Help shows topic 10.
   EXPECT_EQ(Edit(Dialog()
                      .SetText(IDC_HDRI_ROTATION, L"45")
                      .Check(IDC_HDRI_ON, 1)
+                     .Click(IDHELP)
                      .Click(IDCANCEL)),
             -2);
   EXPECT_EQ(record->m_dRotation, 0.0);
   EXPECT_FALSE(record->m_bEnabled);
+  const std::vector<headless::Shown> help = Shown(ShownKind::Help);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].result, 10);
 
   // OK without a change: nothing applied, not even the down half's values
   // to the up half (the jitter shown as 60 % would store 0.605).
