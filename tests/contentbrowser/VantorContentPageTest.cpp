@@ -285,12 +285,18 @@ TEST_F(VantorContentPageTest, ToolbarsPerKindAndTheirEnabling) {
   materials->DestroyWindow();
 }
 
-// The Environment page makes no toolbar, no tooltips and no library
-// controls, and keeps nothing in the profile.
-TEST_F(VantorContentPageTest, EnvironmentPageHasNoToolbarAndWritesNoValues) {
+// The Environment page holds only its environment tree (id 100, over the
+// whole page): no toolbar, no tooltips, no library controls, and nothing
+// in the profile.
+TEST_F(VantorContentPageTest, EnvironmentPageHasOnlyItsTreeAndWritesNoValues) {
   CVantorContentPage* page = MakePage(8);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetWindow(GW_CHILD), nullptr);
+  CWnd* child = page->GetWindow(GW_CHILD);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->m_hWnd, page->EnvironmentTree().m_hWnd);
+  EXPECT_EQ(child->GetDlgCtrlID(), CVantorContentPage::IDC_ENVIRONMENT_TREE);
+  EXPECT_EQ(child->GetWindow(GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(ChildRect(*page, *child), CRect(0, 0, 400, 300));
   EXPECT_EQ(page->ToolTip().m_hWnd, nullptr);
   page->Refresh(0, 0);
   page->UpdateEnvironmentTree();

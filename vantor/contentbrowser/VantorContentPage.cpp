@@ -113,9 +113,9 @@ int CVantorContentPage::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const CRect rect(lpCreateStruct->x, lpCreateStruct->y, lpCreateStruct->x + lpCreateStruct->cx,
                    lpCreateStruct->y + lpCreateStruct->cy);
   if (Kind() == 8) {
-    // The environment tree comes with the environment subsystem; until then
-    // the page keeps its place (kEnvironmentTreeStyle, id 100) empty.
-    static_cast<void>(kEnvironmentTreeStyle);
+    if (!m_EnvironmentTree.Create(kEnvironmentTreeStyle, CRect(0, 0, rect.Width(), rect.Height()), this,
+                                  IDC_ENVIRONMENT_TREE))
+      return -1;
     RecordControlBar();
     return 0;
   }
@@ -280,18 +280,19 @@ void CVantorContentPage::CreateToolTips() {
 // ---------------------------------------------------------------- refresh
 
 void CVantorContentPage::Refresh(int a, int b) {
-  // The environment tree (none yet) would be rebuilt here.
+  if (m_EnvironmentTree.m_hWnd != nullptr) m_EnvironmentTree.Rebuild();
   if (a != 0 || b != 0) return;
   if (m_List.m_hWnd != nullptr) m_List.Refresh();
   if (m_Tree.m_hWnd != nullptr) m_Tree.RefreshContents();
 }
 
 void CVantorContentPage::UpdateEnvironmentTree() {
-  // The environment tree's icons would follow the environment data here;
-  // the page holds no environment tree yet.
+  if (m_EnvironmentTree.m_hWnd != nullptr && m_EnvironmentTree.RootItem() != nullptr)
+    m_EnvironmentTree.UpdateEnvironmentIcons(true);
 }
 
 void CVantorContentPage::ClearEnvironmentTree() {
+  if (m_EnvironmentTree.m_hWnd != nullptr && m_EnvironmentTree.RootItem() != nullptr) m_EnvironmentTree.RemoveAll();
   if (m_Tree.m_hWnd != nullptr) m_Tree.RefreshContents();
 }
 
@@ -385,6 +386,8 @@ void CVantorContentPage::OnSize(UINT nType, int cx, int cy) {
   if (cx <= 0 || cy <= 0) return;
   if (m_Tree.m_hWnd != nullptr)
     LayoutBrowser();
+  else if (m_EnvironmentTree.m_hWnd != nullptr)
+    m_EnvironmentTree.MoveWindow(0, 0, cx, cy);
   else if (m_List.m_hWnd != nullptr)
     LayoutContentList();
 }

@@ -7,7 +7,8 @@
 // selected folder's definitions, and the preview pane under the list (or
 // under the tree while the list is hidden). Two splitters size the panes;
 // the sizes and the list's visibility are kept in the profile per library
-// type. The environment page keeps the place of the environment tree.
+// type. The Environment page holds the environment tree over its whole
+// client area.
 //
 // The page is a heap object made by its owner (button tab control or tab
 // strip) with `new` and created with CWnd::Create(nullptr, caption,
@@ -29,6 +30,7 @@
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryTreeCtrl.h"
 #include "libraries/StaticPreviewWnd.h"
+#include "lighting/VantorEnvironmentTreeCtrl.h"
 
 class CVantorContentPage : public CWnd {
   DECLARE_DYNAMIC(CVantorContentPage)
@@ -64,6 +66,8 @@ class CVantorContentPage : public CWnd {
   CLibraryTreeCtrl& Tree() { return m_Tree; }
   CLibraryListCtrl& LibList() { return m_LibList; }
   CStaticPreviewWnd& Preview() { return m_Preview; }
+  // The Environment page's tree of named environments.
+  CVantorEnvironmentTreeCtrl& EnvironmentTree() { return m_EnvironmentTree; }
   CToolTipCtrl& ToolTip() { return m_ToolTip; }
   CButton& ToolbarButton(UINT id);
 
@@ -161,8 +165,7 @@ class CVantorContentPage : public CWnd {
   CLibraryTreeCtrl m_Tree;
   CLibraryListCtrl m_LibList;
   CStaticPreviewWnd m_Preview;
-  // The environment tree comes with the environment subsystem; until then
-  // the Environment page keeps its place empty.
+  CVantorEnvironmentTreeCtrl m_EnvironmentTree;
   CTrueColorImageListButton m_Back;
   CTrueColorImageListButton m_Home;
   CTrueColorImageListButton m_Add;

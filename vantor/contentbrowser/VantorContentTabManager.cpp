@@ -116,13 +116,10 @@ bool CVantorContentTabManager::UpdateAlphaChannelItem(int index, bool state) {
   return UpdateEnvironmentItem(index, 12, state);
 }
 
-// The Environment page keeps the place of its environment tree, which
-// comes with the environment tree control; until then there is no item to
-// update.
-bool CVantorContentTabManager::UpdateEnvironmentItem(int, int, bool) {
+bool CVantorContentTabManager::UpdateEnvironmentItem(int environmentIndex, int nodeKind, bool state) {
   CVantorContentPage* page = FindPage(8, false);
   if (page == nullptr) return false;
-  return false;
+  return page->EnvironmentTree().UpdateChildItem(environmentIndex, nodeKind, state);
 }
 
 // ---- The VantorControlBar command

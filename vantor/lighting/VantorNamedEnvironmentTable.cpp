@@ -272,15 +272,19 @@ bool CVantorNamedEnvironmentTable::Export(int index) {
   return ok;
 }
 
-int CVantorNamedEnvironmentTable::Import(int& replacedIndex) {
+int CVantorNamedEnvironmentTable::Import(int& replacedIndex, bool* unreadable) {
   replacedIndex = -1;
+  if (unreadable != nullptr) *unreadable = false;
   if (QuarnApp().ActiveDoc() == nullptr) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CFileDialog dialog(TRUE, L"vtenv", L"*.vtenv", OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
                      Filter(463), CWnd::FromHandle(QuarnApp().MainWnd()));
   if (dialog.DoModal() != IDOK) return -1;
   CFile file;
-  if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::typeBinary)) return -1;
+  if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::typeBinary)) {
+    if (unreadable != nullptr) *unreadable = true;
+    return -1;
+  }
   std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment(CurrentDoc()));
   bool ok = false;
   if (environment != nullptr) {
@@ -296,7 +300,10 @@ int CVantorNamedEnvironmentTable::Import(int& replacedIndex) {
     }
   }
   file.Close();
-  if (!ok) return -1;
+  if (!ok) {
+    if (unreadable != nullptr) *unreadable = environment != nullptr;
+    return -1;
+  }
 
   const int existing = FindByName(environment->m_Name);
   if (existing < 0) return Append(environment.release());

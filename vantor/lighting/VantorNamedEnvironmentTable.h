@@ -85,7 +85,9 @@ class CVantorNamedEnvironmentTable {
   // Reads a record from a ".vtenv" file the user chooses: a new name is
   // appended (its index answered); a name the table has is, when the user
   // agrees, put in that record's place (replacedIndex; -1 answered).
-  int Import(int& replacedIndex);
+  // unreadable, when given, tells a file that could not be opened or read
+  // apart from a dialog cancelled or a replacement declined.
+  int Import(int& replacedIndex, bool* unreadable = nullptr);
 
   int m_nCurrent = 0;
   LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned
@@ -105,6 +107,9 @@ class CVantorTempCurrentEnvironment {
   bool IsValid() const;
   // The requested environment, or null when it could not be made current.
   CVantorNamedEnvironment* Environment() const { return m_pRecord; }
+  CVantorPlugIn* PlugIn() const { return m_pPlugIn; }
+  CVantorOxDoc* OxDoc() const { return m_pOxDoc; }
+  CVantorNamedEnvironmentTable* Table() const { return m_pTable; }
 
  private:
   CVantorPlugIn* m_pPlugIn = nullptr;

@@ -460,6 +460,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = 0;
+  if (m_bToolTips) RelayToolTipMessage(message, wParam, lParam);
   if (message == WM_COMMAND) {
     if (!OnCommand(wParam, lParam)) return FALSE;
     if (pResult != nullptr) *pResult = 1;
@@ -715,3 +716,82 @@ void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
+
+// ---- CWnd: tool tips
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+  const BOOL old = m_bToolTips ? TRUE : FALSE;
+  m_bToolTips = bEnable != FALSE;
+  if (!m_bToolTips && m_hToolTip != nullptr) ::SendMessageW(m_hToolTip, TTM_POP, 0, 0);
+  return old;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+  HWND child = ::ChildWindowFromPoint(m_hWnd, point);
+  if (child == nullptr || child == m_hWnd || !::IsWindowVisible(child)) return -1;
+  const int id = ::GetDlgCtrlID(child);
+  if (pTI != nullptr) {
+    pTI->hwnd = m_hWnd;
+    pTI->uId = reinterpret_cast<UINT_PTR>(child);
+    pTI->uFlags |= TTF_IDISHWND;
+    pTI->lpszText = LPSTR_TEXTCALLBACKW;
+  }
+  return id;
+}
+
+void CWnd::RelayToolTipMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      if (m_hToolTip != nullptr && ::IsWindow(m_hToolTip)) ::DestroyWindow(m_hToolTip);
+      m_hToolTip = nullptr;
+      m_bHaveTool = false;
+      return;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: break;
+    default: return;
+  }
+  if (m_hToolTip == nullptr || !::IsWindow(m_hToolTip)) {
+    m_hToolTip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, m_hWnd,
+                                   nullptr, nullptr, nullptr);
+    m_bHaveTool = false;
+    if (m_hToolTip == nullptr) return;
+  }
+  const auto forget = [this] {
+    if (!m_bHaveTool) return;
+    TOOLINFOW old{};
+    old.cbSize = sizeof(old);
+    old.hwnd = m_hToolWnd;
+    old.uId = m_nToolId;
+    ::SendMessageW(m_hToolTip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&old));
+    m_bHaveTool = false;
+  };
+  if (message == WM_MOUSEMOVE) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (OnToolHitTest(CPoint(point), &info) == -1) {
+      forget();
+      ::SendMessageW(m_hToolTip, TTM_POP, 0, 0);
+      return;
+    }
+    if (info.hwnd == nullptr) info.hwnd = m_hWnd;
+    if (!m_bHaveTool || info.hwnd != m_hToolWnd || info.uId != m_nToolId) {
+      forget();
+      ::SendMessageW(m_hToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+      m_bHaveTool = true;
+      m_hToolWnd = info.hwnd;
+      m_nToolId = info.uId;
+    }
+  }
+  MSG msg{};
+  msg.hwnd = m_hWnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  ::SendMessageW(m_hToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}

@@ -14,6 +14,7 @@ struct Tool {
   RECT rect{};
   std::wstring text;
   LPARAM param = 0;
+  bool callback = false;  // the text is asked for as the tip shows
 };
 
 struct TipState : ControlState {
@@ -85,13 +86,38 @@ void Hide(HWND tip, TipState& s) {
   if (HWND owner = GetWindow(tip, GW_OWNER)) SendMessageW(owner, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
+// The text of a callback tool, from its window (TTN_NEEDTEXTW).
+std::wstring AskText(HWND tip, const Tool& tool) {
+  NMTTDISPINFOW info{};
+  info.hdr.hwndFrom = tip;
+  info.hdr.idFrom = tool.id;
+  info.hdr.code = TTN_NEEDTEXTW;
+  info.uFlags = tool.flags;
+  info.lParam = tool.param;
+  HWND target = tool.window != nullptr ? tool.window : GetWindow(tip, GW_OWNER);
+  if (target == nullptr) return {};
+  SendMessageW(target, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&info));
+  if (info.lpszText != nullptr && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText))
+    return info.lpszText;
+  info.szText[79] = L'\0';
+  return info.szText;
+}
+
 void Show(HWND tip, TipState& s, const Tool& tool) {
   if (s.shown == &tool && IsWindowVisible(tip)) return;
+  std::wstring text = tool.text;
+  if (tool.callback) {
+    text = AskText(tip, tool);
+    if (text.empty()) {
+      Hide(tip, s);
+      return;
+    }
+  }
   s.shown = &tool;
-  SetWindowTextW(tip, tool.text.c_str());
+  SetWindowTextW(tip, text.c_str());
   POINT cursor{};
   GetCursorPos(&cursor);
-  const int width = static_cast<int>(tool.text.size()) * 7 + 8;
+  const int width = static_cast<int>(text.size()) * 7 + 8;
   SetWindowPos(tip, HWND_TOPMOST, cursor.x, cursor.y + 20, s.maxWidth > 0 ? std::min(width, s.maxWidth) : width, 20,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
   NMHDR header{};
@@ -124,7 +150,7 @@ void ShowPending(HWND tip, TipState& s) {
   CancelPending(tip, s);
   if (!s.active) return;
   for (const Tool& tool : s.tools)
-    if (tool.window == s.pendingWindow && tool.id == s.pendingId && !tool.text.empty()) {
+    if (tool.window == s.pendingWindow && tool.id == s.pendingId && (tool.callback || !tool.text.empty())) {
       Show(tip, s, tool);
       return;
     }
@@ -136,7 +162,7 @@ void Relay(HWND tip, TipState& s, const MSG* msg) {
     case WM_MOUSEMOVE: {
       const Tool* tool = s.active ? ToolAt(s, msg->hwnd, POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)})
                                   : nullptr;
-      if (tool != nullptr && !tool->text.empty()) Hover(tip, s, *tool);
+      if (tool != nullptr && (tool->callback || !tool->text.empty())) Hover(tip, s, *tool);
       else Hide(tip, s);
       return;
     }
@@ -164,6 +190,7 @@ LRESULT Handle(HWND tip, TipState& s, UINT message, WPARAM wParam, LPARAM lParam
       tool.id = info->uId;
       tool.rect = info->rect;
       tool.text = TextFrom(*info);
+      tool.callback = info->lpszText == LPSTR_TEXTCALLBACKW;
       tool.param = info->lParam;
       // Tools of windows not yet created cannot be told apart: each is kept.
       Tool* existing = WithoutWindow(tool) ? nullptr : FindTool(s, info);
@@ -188,6 +215,7 @@ LRESULT Handle(HWND tip, TipState& s, UINT message, WPARAM wParam, LPARAM lParam
       Tool* tool = FindTool(s, info);
       if (tool == nullptr) return 0;
       tool->text = TextFrom(*info);
+      tool->callback = info->lpszText == LPSTR_TEXTCALLBACKW;
       if (s.shown == tool) SetWindowTextW(tip, tool->text.c_str());
       return 0;
     }

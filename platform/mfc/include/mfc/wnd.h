@@ -97,6 +97,20 @@ class CWnd : public CCmdTarget {
   LRESULT Default();
   static const MSG* PASCAL GetCurrentMessage();
 
+  // ---- Tool tips
+  // With tool tips enabled, the mouse moving over the window asks
+  // OnToolHitTest for the tool under it and relays the move to the
+  // window's own tooltip control, made on first use: the tip shows that
+  // tool's text, asked for with TTN_NEEDTEXTW when the tool gives
+  // LPSTR_TEXTCALLBACK.
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
+  // The tool at a client point: fills the TOOLINFO (hwnd, uId, rect,
+  // lpszText) and answers the tool's id, or -1 for none. CWnd's: the child
+  // window under the point, its text asked for.
+  virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+  // The tooltip control of EnableToolTips, or null before the first tool.
+  HWND GetToolTipWindow() const { return m_hToolTip; }
+
   // ---- Dialog data
   // Runs DoDataExchange; FALSE when a DDX/DDV check failed (the user was
   // told).
@@ -290,6 +304,15 @@ class CWnd : public CCmdTarget {
 
   friend LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
   friend class CDialog;
+
+ private:
+  // Mouse messages of a window with tool tips go by its tooltip control.
+  void RelayToolTipMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool m_bToolTips = false;
+  HWND m_hToolTip = nullptr;
+  bool m_bHaveTool = false;
+  HWND m_hToolWnd = nullptr;
+  UINT_PTR m_nToolId = 0;
 };
 
 // The procedure of every attached window.

@@ -1077,6 +1077,34 @@ typedef LPTTTOOLINFOW LPTOOLINFO;
 #define TTN_FIRST (0U - 520U)
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
+// A tool whose text is LPSTR_TEXTCALLBACK: when its tip is about to show,
+// the tool's window (TOOLINFO hwnd) is asked for the text with WM_NOTIFY
+// TTN_NEEDTEXTW (idFrom: the tool's id). The window points lpszText at its
+// text (kept alive while the tip shows) or fills szText.
+#define TTN_NEEDTEXTA (TTN_FIRST - 0)
+#define TTN_NEEDTEXTW (TTN_FIRST - 10)
+#define TTN_GETDISPINFOA TTN_NEEDTEXTA
+#define TTN_GETDISPINFOW TTN_NEEDTEXTW
+#define TTN_NEEDTEXT TTN_NEEDTEXTW
+typedef struct tagNMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;  // TTF_IDISHWND: idFrom is a window
+  LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+typedef struct tagNMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} NMTTDISPINFOW, *LPNMTTDISPINFOW;
+typedef NMTTDISPINFOW NMTTDISPINFO;
+typedef NMTTDISPINFOW TOOLTIPTEXTW;
+typedef NMTTDISPINFOA TOOLTIPTEXTA;
 
 namespace win32 {
 
