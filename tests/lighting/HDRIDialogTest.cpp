@@ -3,9 +3,8 @@
 // of its dome, the file choice with its refusals, and the preview button's
 // pixels.
 #include <QuarnSdk.h>
-#include <ox3objects.h>
-
 #include <gtest/gtest.h>
+#include <ox3objects.h>
 
 #include <algorithm>
 #include <array>
@@ -36,9 +35,9 @@ constexpr Rgb kBlue{0, 0, 1};
 
 // A flat (not run-length coded) Radiance picture, colour(x, y) with y from
 // the top.
-std::string Radiance(int w, int h, const std::function<Rgb(int, int)> &colour) {
-  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " +
-                      std::to_string(h) + " +X " + std::to_string(w) + "\n";
+std::string Radiance(int w, int h, const std::function<Rgb(int, int)>& colour) {
+  std::string bytes =
+      "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n";
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const Rgb c = colour(x, y);
@@ -49,8 +48,7 @@ std::string Radiance(int w, int h, const std::function<Rgb(int, int)> &colour) {
       }
       int exponent = 0;
       const float scale = std::frexp(top, &exponent) * 256.0f / top;
-      for (const float v : c)
-        bytes += static_cast<char>(static_cast<unsigned char>(v * scale));
+      for (const float v : c) bytes += static_cast<char>(static_cast<unsigned char>(v * scale));
       bytes += static_cast<char>(exponent + 128);
     }
   return bytes;
@@ -62,7 +60,7 @@ std::string Halves(int w, int h) {
 }
 
 class HDRIDialogTest : public VantorTest {
-protected:
+ protected:
   void SetUp() override {
     VantorTest::SetUp();
     ASSERT_NE(Host().NewDocument(), nullptr);
@@ -77,15 +75,13 @@ protected:
   }
 
   // Writes a file into the home folder and answers its Windows path.
-  std::wstring File(const std::string &name, const std::string &bytes) const {
+  std::wstring File(const std::string& name, const std::string& bytes) const {
     std::ofstream(Home() + "/" + name, std::ios::binary) << bytes;
     return win32::ToWindowsPath(Home() + "/" + name);
   }
-  std::wstring Picture(const std::string &name, int w, int h) const {
-    return File(name, Halves(w, h));
-  }
+  std::wstring Picture(const std::string& name, int w, int h) const { return File(name, Halves(w, h)); }
   // An engine image file of a 16 x 8 picture.
-  std::wstring EngineImage(const std::string &name) const {
+  std::wstring EngineImage(const std::string& name) const {
     const std::wstring from = Picture(name + ".hdr", 16, 8);
     const std::wstring to = win32::ToWindowsPath(Home() + "/" + name);
     COx3View view(doc, L"maker");
@@ -95,56 +91,45 @@ protected:
   }
 
   // Gives the record a file without the notifications of SetFileName.
-  void Store(const std::wstring &file, int projection = 7) {
+  void Store(const std::wstring& file, int projection = 7) {
     record->m_FileName = file.c_str();
     record->m_nProjection = projection;
   }
 
-  int Edit(const DialogScript &script) {
+  int Edit(const DialogScript& script) {
     QueueDialog(script);
     return table->EditEntry(nullptr, index);
   }
-  static DialogScript Dialog() {
-    return DialogScript::ForTemplate(IDD_HDRI_SIMPLIFIED);
-  }
+  static DialogScript Dialog() { return DialogScript::ForTemplate(IDD_HDRI_SIMPLIFIED); }
 
-  static CHDRISimplifiedDialog &DialogOf(HWND window) {
-    return *dynamic_cast<CHDRISimplifiedDialog *>(
-        CWnd::FromHandlePermanent(window));
+  static CHDRISimplifiedDialog& DialogOf(HWND window) {
+    return *dynamic_cast<CHDRISimplifiedDialog*>(CWnd::FromHandlePermanent(window));
   }
-  static std::wstring Text(HWND dialog, int id) {
-    return TextOf(::GetDlgItem(dialog, id));
-  }
+  static std::wstring Text(HWND dialog, int id) { return TextOf(::GetDlgItem(dialog, id)); }
   static int Selection(HWND dialog) {
-    return static_cast<int>(
-        ::SendDlgItemMessageW(dialog, IDC_HDRI_PROJECTION, CB_GETCURSEL, 0, 0));
+    return static_cast<int>(::SendDlgItemMessageW(dialog, IDC_HDRI_PROJECTION, CB_GETCURSEL, 0, 0));
   }
-  static bool Enabled(HWND dialog, int id) {
-    return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
-  }
+  static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 
-  CVantorOxDoc *doc = nullptr;
-  CVantorHDRITable *table = nullptr;
+  CVantorOxDoc* doc = nullptr;
+  CVantorHDRITable* table = nullptr;
   int index = -1;
-  CVantorHDRI *record = nullptr;
+  CVantorHDRI* record = nullptr;
 };
 
 TEST_F(HDRIDialogTest, TheProjectionIsTheRecordsOrTheImagesShape) {
-  const std::wstring square = Picture("square.hdr", 8, 8),
-                     wide = Picture("wide.hdr", 16, 8);
+  const std::wstring square = Picture("square.hdr", 8, 8), wide = Picture("wide.hdr", 16, 8);
   const std::string cut = Halves(16, 8);
   const std::wstring broken = File("cut.hdr", cut.substr(0, cut.size() - 40));
   struct Case {
     std::wstring file;
     int projection;
-    int item; // -1: none
+    int item;  // -1: none
     bool shown;
   };
-  for (const Case &c :
-       {Case{square, 7, 0, true}, Case{wide, 7, 1, true},
-        Case{broken, 7, -1, false},
-        Case{L"C:\\nowhere\\gone.hdr", 7, -1, false}, Case{wide, 6, 0, true},
-        Case{square, 5, 1, true}, Case{L"", 7, -1, false}}) {
+  for (const Case& c : {Case{square, 7, 0, true}, Case{wide, 7, 1, true}, Case{broken, 7, -1, false},
+                        Case{L"C:\\nowhere\\gone.hdr", 7, -1, false}, Case{wide, 6, 0, true}, Case{square, 5, 1, true},
+                        Case{L"", 7, -1, false}}) {
     SCOPED_TRACE(std::wstring(c.file) + L" " + std::to_wstring(c.projection));
     Store(c.file, c.projection);
     int item = -2;
@@ -152,8 +137,7 @@ TEST_F(HDRIDialogTest, TheProjectionIsTheRecordsOrTheImagesShape) {
     EXPECT_EQ(Edit(Dialog()
                        .Call([&](HWND dialog) {
                          item = Selection(dialog);
-                         shown =
-                             DialogOf(dialog).Preview().Picture().HasBitmap();
+                         shown = DialogOf(dialog).Preview().Picture().HasBitmap();
                        })
                        .Click(IDCANCEL)),
               -2);
@@ -172,20 +156,13 @@ TEST_F(HDRIDialogTest, TheProjectionIsTheRecordsOrTheImagesShape) {
 }
 
 TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
-  CVantorLightDome &dome = *record->m_pLightDome;
-  dome.m_fUpShadowIntensity = 0.1f, dome.m_bUpSoftShadows = false,
-  dome.m_fUpSoftness = 9, dome.m_nUpSamples = 7;
-  dome.m_fUpJitter = 0.9f, dome.m_bUpReflections = false,
-  dome.m_fUpOutput = 0.25f;
+  CVantorLightDome& dome = *record->m_pLightDome;
+  dome.m_fUpShadowIntensity = 0.1f, dome.m_bUpSoftShadows = false, dome.m_fUpSoftness = 9, dome.m_nUpSamples = 7;
+  dome.m_fUpJitter = 0.9f, dome.m_bUpReflections = false, dome.m_fUpOutput = 0.25f;
   CVantorLightDome before(dome);
 
   // Cancel changes nothing, whatever was typed. Help shows topic 10.
-  EXPECT_EQ(Edit(Dialog()
-                     .SetText(IDC_HDRI_ROTATION, L"45")
-                     .Check(IDC_HDRI_ON, 1)
-                     .Click(IDHELP)
-                     .Click(IDCANCEL)),
-            -2);
+  EXPECT_EQ(Edit(Dialog().SetText(IDC_HDRI_ROTATION, L"45").Check(IDC_HDRI_ON, 1).Click(IDHELP).Click(IDCANCEL)), -2);
   EXPECT_EQ(record->m_dRotation, 0.0);
   EXPECT_FALSE(record->m_bEnabled);
   const std::vector<headless::Shown> help = Shown(ShownKind::Help);
@@ -196,16 +173,15 @@ TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
   // to the up half (the jitter shown as 60 % would store 0.605).
   record->m_bModified = false;
   std::wstring shown[4];
-  EXPECT_EQ(Edit(Dialog()
-                     .Call([&](HWND dialog) {
-                       int i = 0;
-                       for (int id :
-                            {IDC_HDRI_MULTIPLIER, IDC_HDRI_JITTER,
-                             IDC_HDRI_LIGHT_INTENSITY, IDC_HDRI_BLUR_AMOUNT})
-                         shown[i++] = Text(dialog, id);
-                     })
-                     .Click(IDOK)),
-            0);
+  EXPECT_EQ(
+      Edit(Dialog()
+               .Call([&](HWND dialog) {
+                 int i = 0;
+                 for (int id : {IDC_HDRI_MULTIPLIER, IDC_HDRI_JITTER, IDC_HDRI_LIGHT_INTENSITY, IDC_HDRI_BLUR_AMOUNT})
+                   shown[i++] = Text(dialog, id);
+               })
+               .Click(IDOK)),
+      0);
   EXPECT_EQ(shown[0], L"683");
   EXPECT_EQ(shown[1], L"60");
   EXPECT_EQ(shown[2], L"5");
@@ -242,8 +218,7 @@ TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
     EXPECT_EQ(dome.ShadowSoftness(down), 2.5f);
     EXPECT_EQ(dome.ShadowSamples(down), 6);
     EXPECT_EQ(dome.ShadowJitter(down), 0.305f);
-    EXPECT_FALSE(
-        dome.Reflections(down)); // "Reflections" shows the flag's opposite
+    EXPECT_FALSE(dome.Reflections(down));  // "Reflections" shows the flag's opposite
   }
   EXPECT_EQ(dome.m_fDownOutput, 3.5f);
   EXPECT_EQ(dome.m_fUpOutput, 3.5f);
@@ -257,8 +232,8 @@ TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
   EXPECT_EQ(Edit(Dialog()
                      .Call([&](HWND dialog) {
                        rotation = Text(dialog, IDC_HDRI_ROTATION);
-                       transparency = static_cast<int>(::SendDlgItemMessageW(
-                           dialog, IDC_HDRI_TRANSPARENCY, TBM_GETPOS, 0, 0));
+                       transparency =
+                           static_cast<int>(::SendDlgItemMessageW(dialog, IDC_HDRI_TRANSPARENCY, TBM_GETPOS, 0, 0));
                      })
                      .Click(IDCANCEL)),
             -2);
@@ -267,43 +242,34 @@ TEST_F(HDRIDialogTest, OKStoresEveryValueIntoTheRecordAndBothHalvesOfTheDome) {
 }
 
 TEST_F(HDRIDialogTest, TheMultiplierIsKeptWithinOneTo700AndGoesToBoth) {
-  for (const auto &[typed, stored] :
-       std::vector<std::pair<std::wstring, double>>{
-           {L"0.5", 1.0}, {L"900", 700.0}, {L"350", 350.0}, {L"-3", 1.0}}) {
+  for (const auto& [typed, stored] :
+       std::vector<std::pair<std::wstring, double>>{{L"0.5", 1.0}, {L"900", 700.0}, {L"350", 350.0}, {L"-3", 1.0}}) {
     SCOPED_TRACE(typed);
     record->m_dMultiplierA = record->m_dMultiplierB = 683;
-    EXPECT_EQ(Edit(Dialog().SetText(IDC_HDRI_MULTIPLIER, typed).Click(IDOK)),
-              1);
+    EXPECT_EQ(Edit(Dialog().SetText(IDC_HDRI_MULTIPLIER, typed).Click(IDOK)), 1);
     EXPECT_EQ(record->m_dMultiplierA, stored);
     EXPECT_EQ(record->m_dMultiplierB, stored);
   }
   // A value typed that is no number is refused in the dialog; the dialog
   // stays open and the record keeps its multipliers.
   record->m_dMultiplierA = record->m_dMultiplierB = 683;
-  EXPECT_EQ(Edit(Dialog()
-                     .SetText(IDC_HDRI_MULTIPLIER, L"lots")
-                     .Click(IDOK)
-                     .Click(IDCANCEL)),
-            -2);
+  EXPECT_EQ(Edit(Dialog().SetText(IDC_HDRI_MULTIPLIER, L"lots").Click(IDOK).Click(IDCANCEL)), -2);
   EXPECT_EQ(record->m_dMultiplierA, 683.0);
   EXPECT_EQ(Shown(ShownKind::MessageBox).size(), 1u);
 }
 
 TEST_F(HDRIDialogTest, SoftShadowSettingsFollowTheCheckAndTheRenderSettings) {
-  const int softItems[] = {IDC_HDRI_SOFTNESS_LABEL, IDC_HDRI_SOFTNESS,
-                           IDC_HDRI_SAMPLES_LABEL,  IDC_HDRI_SAMPLES,
-                           IDC_HDRI_JITTER_LABEL,   IDC_HDRI_JITTER};
+  const int softItems[] = {IDC_HDRI_SOFTNESS_LABEL, IDC_HDRI_SOFTNESS,     IDC_HDRI_SAMPLES_LABEL,
+                           IDC_HDRI_SAMPLES,        IDC_HDRI_JITTER_LABEL, IDC_HDRI_JITTER};
   doc->ViewSettings().m_renderFlags |= 16;
   std::vector<bool> checked, cleared;
   EXPECT_EQ(Edit(Dialog()
                      .Call([&](HWND dialog) {
-                       for (int id : softItems)
-                         checked.push_back(Enabled(dialog, id));
+                       for (int id : softItems) checked.push_back(Enabled(dialog, id));
                      })
                      .Check(IDC_HDRI_SOFT_SHADOWS, 0)
                      .Call([&](HWND dialog) {
-                       for (int id : softItems)
-                         cleared.push_back(Enabled(dialog, id));
+                       for (int id : softItems) cleared.push_back(Enabled(dialog, id));
                        EXPECT_TRUE(Enabled(dialog, IDC_HDRI_SOFT_SHADOWS));
                        EXPECT_EQ(Text(dialog, IDC_HDRI_SOFT_SEPARATOR), L"");
                      })
@@ -319,47 +285,39 @@ TEST_F(HDRIDialogTest, SoftShadowSettingsFollowTheCheckAndTheRenderSettings) {
   doc->ViewSettings().m_renderFlags &= ~16;
   AllowScriptErrors();
   std::vector<bool> enabled;
-  EXPECT_EQ(
-      Edit(Dialog()
-               .Check(IDC_HDRI_SOFT_SHADOWS, 1)
-               .Call([&](HWND dialog) {
-                 for (int id : softItems)
-                   enabled.push_back(Enabled(dialog, id));
-                 for (int id : {IDC_HDRI_SOFT_SHADOWS, IDC_HDRI_SOFT_SEPARATOR})
-                   enabled.push_back(Enabled(dialog, id));
-                 EXPECT_FALSE(DialogOf(dialog).SoftShadowsAllowed());
-               })
-               .Click(IDOK)),
-      0);
+  EXPECT_EQ(Edit(Dialog()
+                     .Check(IDC_HDRI_SOFT_SHADOWS, 1)
+                     .Call([&](HWND dialog) {
+                       for (int id : softItems) enabled.push_back(Enabled(dialog, id));
+                       for (int id : {IDC_HDRI_SOFT_SHADOWS, IDC_HDRI_SOFT_SEPARATOR})
+                         enabled.push_back(Enabled(dialog, id));
+                       EXPECT_FALSE(DialogOf(dialog).SoftShadowsAllowed());
+                     })
+                     .Click(IDOK)),
+            0);
   EXPECT_EQ(enabled, std::vector<bool>(8, false));
   EXPECT_EQ(ScriptErrors().size(), 1u);
   EXPECT_FALSE(record->m_pLightDome->SoftShadows(true));
 }
 
-TEST_F(
-    HDRIDialogTest,
-    ChoosingAnImageSuggestsItsProjectionAndResetsTheMultiplierOnAKindChange) {
-  const std::wstring first = Picture("first.hdr", 8, 8),
-                     second = Picture("second.hdr", 16, 8);
+TEST_F(HDRIDialogTest, ChoosingAnImageSuggestsItsProjectionAndResetsTheMultiplierOnAKindChange) {
+  const std::wstring first = Picture("first.hdr", 8, 8), second = Picture("second.hdr", 16, 8);
   const std::wstring engine = EngineImage("render.oxi");
   Store(first);
   record->m_dMultiplierA = record->m_dMultiplierB = 500;
   struct Step {
     std::wstring chosen;
     int item;
-    std::wstring multiplier; // as the edit shows it after the choice
+    std::wstring multiplier;  // as the edit shows it after the choice
     bool message;
   };
   // From an HDR image to another: no message; to an engine image: the
   // multiplier becomes 1; back to an HDR image: 683.
   std::vector<std::wstring> multipliers;
   std::vector<int> items;
-  for (const Step &s :
-       {Step{second, 1, L"500", false}, Step{engine, 1, L"1", true},
-        Step{first, 0, L"683", true}}) {
+  for (const Step& s : {Step{second, 1, L"500", false}, Step{engine, 1, L"1", true}, Step{first, 0, L"683", true}}) {
     ScriptedUser::QueueFileAnswer(s.chosen);
-    if (s.message)
-      AnswerMessageBox(IDOK, L"Multiplier Changed");
+    if (s.message) AnswerMessageBox(IDOK, L"Multiplier Changed");
   }
   EXPECT_EQ(Edit(Dialog()
                      .Click(IDC_HDRI_BROWSE)
@@ -371,8 +329,7 @@ TEST_F(
                      .Call([&](HWND dialog) {
                        multipliers.push_back(Text(dialog, IDC_HDRI_MULTIPLIER));
                        items.push_back(Selection(dialog));
-                       EXPECT_EQ(::GetFocus(),
-                                 ::GetDlgItem(dialog, IDC_HDRI_MULTIPLIER));
+                       EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_HDRI_MULTIPLIER));
                      })
                      .Click(IDC_HDRI_BROWSE)
                      .Call([&](HWND dialog) {
@@ -406,11 +363,9 @@ TEST_F(
 }
 
 TEST_F(HDRIDialogTest, WithoutAFileTheFileDialogStartsInTheHDRImageFolder) {
-  SetPathsValue(HKEY_LOCAL_MACHINE, L"HDRImages",
-                ProductPath("Support") + L"\\");
+  SetPathsValue(HKEY_LOCAL_MACHINE, L"HDRImages", ProductPath("Support") + L"\\");
   ASSERT_TRUE(Photometric()->ReadToolkitPaths(PathsKey()));
-  for (const std::wstring &current :
-       {std::wstring(), std::wstring(L"plain.hdr")}) {
+  for (const std::wstring& current : {std::wstring(), std::wstring(L"plain.hdr")}) {
     SCOPED_TRACE(current);
     ScriptedUser::ClearLog();
     ScriptedUser::QueueFileCancel();
@@ -429,16 +384,13 @@ TEST_F(HDRIDialogTest, AnUnreadableImageIsRefusedWhenChosen) {
   const std::wstring good = Picture("good.hdr", 16, 8);
   const std::string whole = Halves(16, 8);
   struct Case {
-    const char *name;
+    const char* name;
     std::string bytes;
   };
-  for (const Case &c :
+  for (const Case& c :
        {Case{"cut.hdr", whole.substr(0, whole.size() - 20)},
-        Case{"claim.hdr",
-             "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 11585 +X 11585\n" +
-                 whole.substr(60)},
-        Case{"header.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n"},
-        Case{"text.oxi", "not an engine image"}}) {
+        Case{"claim.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 11585 +X 11585\n" + whole.substr(60)},
+        Case{"header.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n"}, Case{"text.oxi", "not an engine image"}}) {
     SCOPED_TRACE(c.name);
     Store(good);
     record->m_dMultiplierA = record->m_dMultiplierB = 683;
@@ -455,24 +407,19 @@ TEST_F(HDRIDialogTest, AnUnreadableImageIsRefusedWhenChosen) {
                          file = Text(dialog, IDC_HDRI_FILE);
                          multiplier = Text(dialog, IDC_HDRI_MULTIPLIER);
                          item = Selection(dialog);
-                         shown =
-                             DialogOf(dialog).Preview().Picture().HasBitmap();
+                         shown = DialogOf(dialog).Preview().Picture().HasBitmap();
                        })
                        .Click(IDOK)),
               0);
     // The header's claim (1.6 GB of pixels) is never taken.
-    if (LargestAllocation::Watching())
-      EXPECT_LT(watch.Bytes(), size_t{64} << 20);
+    if (LargestAllocation::Watching()) EXPECT_LT(watch.Bytes(), size_t{64} << 20);
     EXPECT_EQ(file, good);
     EXPECT_EQ(multiplier, L"683");
     EXPECT_EQ(item, 1);
     EXPECT_TRUE(shown);
     const std::vector<headless::Shown> boxes = Shown(ShownKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(
-        boxes[0].text.find(L"cannot be used as a high dynamic range image"),
-        std::wstring::npos)
-        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(L"cannot be used as a high dynamic range image"), std::wstring::npos) << boxes[0].text;
     EXPECT_EQ(std::wstring(record->m_FileName), good);
     EXPECT_EQ(record->m_nProjection, 7);
   }
@@ -489,25 +436,21 @@ TEST_F(HDRIDialogTest, ThePreviewButtonDrawsTheImageOrTheHatch) {
     COLORREF corner = 0, left = 0, right = 0;
     int hatched = 0;
     LONG style = 0;
-    EXPECT_EQ(
-        Edit(Dialog()
-                 .Call([&](HWND dialog) {
-                   HWND button = ::GetDlgItem(dialog, IDC_HDRI_PREVIEW);
-                   style = ::GetWindowLongW(button, GWL_STYLE);
-                   ::GetClientRect(button, &client);
-                   ::RedrawWindow(button, nullptr, nullptr,
-                                  RDW_INVALIDATE | RDW_UPDATENOW);
-                   HDC dc = ::GetDC(button);
-                   corner = ::GetPixel(dc, 0, 0);
-                   left = ::GetPixel(dc, client.right / 4, client.bottom / 2);
-                   right =
-                       ::GetPixel(dc, client.right * 3 / 4, client.bottom / 2);
-                   for (int i = 1; i < 16; ++i)
-                     hatched += ::GetPixel(dc, 8 + i, 8 + i) == hatch;
-                   ::ReleaseDC(button, dc);
-                 })
-                 .Click(IDCANCEL)),
-        -2);
+    EXPECT_EQ(Edit(Dialog()
+                       .Call([&](HWND dialog) {
+                         HWND button = ::GetDlgItem(dialog, IDC_HDRI_PREVIEW);
+                         style = ::GetWindowLongW(button, GWL_STYLE);
+                         ::GetClientRect(button, &client);
+                         ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                         HDC dc = ::GetDC(button);
+                         corner = ::GetPixel(dc, 0, 0);
+                         left = ::GetPixel(dc, client.right / 4, client.bottom / 2);
+                         right = ::GetPixel(dc, client.right * 3 / 4, client.bottom / 2);
+                         for (int i = 1; i < 16; ++i) hatched += ::GetPixel(dc, 8 + i, 8 + i) == hatch;
+                         ::ReleaseDC(button, dc);
+                       })
+                       .Click(IDCANCEL)),
+              -2);
     EXPECT_EQ(style & BS_TYPEMASK, BS_OWNERDRAW);
     ASSERT_GT(client.right, 40);
     EXPECT_EQ(corner, ::GetSysColor(COLOR_WINDOWFRAME));
@@ -524,4 +467,41 @@ TEST_F(HDRIDialogTest, ThePreviewButtonDrawsTheImageOrTheHatch) {
   }
 }
 
-} // namespace
+// Sized by the person, the preview grows with the dialog and the buttons
+// keep the lower right corner; the dialog is no smaller than it opened.
+TEST_F(HDRIDialogTest, ThePreviewGrowsWithTheDialog) {
+  std::vector<RECT> preview, ok, window;
+  const auto measure = [&](HWND dialog) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_HDRI_PREVIEW), &r);
+    preview.push_back(r);
+    ::GetWindowRect(::GetDlgItem(dialog, IDOK), &r);
+    ok.push_back(r);
+    ::GetWindowRect(dialog, &r);
+    window.push_back(r);
+  };
+  const auto resize = [](int dx, int dy) {
+    return [dx, dy](HWND dialog) {
+      RECT r{};
+      ::GetWindowRect(dialog, &r);
+      ::SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left + dx, r.bottom - r.top + dy, SWP_NOMOVE | SWP_NOZORDER);
+    };
+  };
+  EXPECT_EQ(Edit(Dialog()
+                     .Call(measure)
+                     .Call(resize(100, 60))
+                     .Call(measure)
+                     .Call(resize(-300, -300))
+                     .Call(measure)
+                     .Click(IDCANCEL)),
+            -2);
+  ASSERT_EQ(preview.size(), 3u);
+  EXPECT_EQ(preview[1].right - preview[1].left, preview[0].right - preview[0].left + 100);
+  EXPECT_EQ(preview[1].bottom - preview[1].top, preview[0].bottom - preview[0].top + 60);
+  EXPECT_EQ(ok[1].left, ok[0].left + 100);
+  EXPECT_EQ(ok[1].top, ok[0].top + 60);
+  EXPECT_EQ(window[2].right - window[2].left, window[0].right - window[0].left);
+  EXPECT_EQ(window[2].bottom - window[2].top, window[0].bottom - window[0].top);
+}
+
+}  // namespace

@@ -11,9 +11,8 @@
 // be found or read only leaves the preview empty.
 #pragma once
 
-#include <windows.h>
-
 #include <afxcmn.h>
+#include <windows.h>
 
 #include "core/VantorDialog.h"
 #include "lighting/HdriPreviewBtn.h"
@@ -55,60 +54,59 @@ constexpr double kHdriDegreesPerRadian = 57.29577951308232;
 struct CHDRIDialogValues {
   CString file;
   int on = 0;
-  int projection = 7;  // 5 equirectangular, 6 light probe, 7 none chosen
-  double rotation = 0; // degrees
+  int projection = 7;   // 5 equirectangular, 6 light probe, 7 none chosen
+  double rotation = 0;  // degrees
   double lightIntensity = 0;
   double shadowIntensity = 0;
   double multiplier = 1;
   int reflections = 0;
-  int transparency = 0; // percent
+  int transparency = 0;  // percent
   int softShadows = 0;
   double softness = 0;
   int samples = 0;
-  int jitter = 0; // percent
+  int jitter = 0;  // percent
   double blurAmount = 0;
   int blurSamples = 0;
 
-  bool operator==(const CHDRIDialogValues &other) const;
+  bool operator==(const CHDRIDialogValues& other) const;
 };
 
 class CHDRISimplifiedDialog : public CVantorDialog {
-public:
-  CHDRISimplifiedDialog(CVantorHDRI &record, CVantorLightDome &dome,
-                        CWnd *parent);
+ public:
+  CHDRISimplifiedDialog(CVantorHDRI& record, CVantorLightDome& dome, CWnd* parent);
   ~CHDRISimplifiedDialog() override;
 
   // Whether the values OK took differ from those the dialog opened with
   // (false before OK and after Cancel).
   bool IsModified() const { return !(m_Values == m_Snapshot); }
   bool SoftShadowsAllowed() const { return m_bSoftShadowsAllowed; }
-  const CHdriPreviewBtn &Preview() const { return m_Preview; }
+  const CHdriPreviewBtn& Preview() const { return m_Preview; }
 
-protected:
+ protected:
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange *pDX) override;
+  void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
 
   afx_msg void OnBrowse();
   afx_msg void OnSoftShadows();
   afx_msg void OnHelp();
-  afx_msg BOOL OnHelpInfo(HELPINFO *pHelpInfo);
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   // The record's and the dome's values as the controls show them.
   void LoadValues();
   // The edits' values as they stand, read without messages (a text that is
   // no number keeps the value given).
-  void ReadEdits(CHDRIDialogValues &values);
+  void ReadEdits(CHDRIDialogValues& values);
   // Selects the projection item for a projection (none for another value).
   void SelectProjection(int projection);
   int SelectedProjection() const;
   // Applies the values to the record and both halves of the dome copy.
   void Apply();
 
-  CVantorHDRI &m_Record;
-  CVantorLightDome &m_Dome; // not owned
+  CVantorHDRI& m_Record;
+  CVantorLightDome& m_Dome;  // not owned
   CHDRIDialogValues m_Values;
   CHDRIDialogValues m_Snapshot;
   bool m_bSoftShadowsAllowed = true;
@@ -133,6 +131,6 @@ private:
 // folder (else the current render plug-in's HDR image folder), over the
 // parent (the host's main window when null). True with the full path of
 // the file chosen.
-bool ChooseHDRIFile(CString &path, const wchar_t *currentFile, CWnd *parent);
+bool ChooseHDRIFile(CString& path, const wchar_t* currentFile, CWnd* parent);
 
-void AddHDRISimplifiedDialogResources(win32::ResourceTable &table);
+void AddHDRISimplifiedDialogResources(win32::ResourceTable& table);

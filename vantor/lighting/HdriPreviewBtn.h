@@ -12,11 +12,11 @@
 #include <afxwin.h>
 
 class CHdriPreviewBtn : public CButton {
-public:
+ public:
   CHdriPreviewBtn();
   ~CHdriPreviewBtn() override;
-  CHdriPreviewBtn(const CHdriPreviewBtn &) = delete;
-  CHdriPreviewBtn &operator=(const CHdriPreviewBtn &) = delete;
+  CHdriPreviewBtn(const CHdriPreviewBtn&) = delete;
+  CHdriPreviewBtn& operator=(const CHdriPreviewBtn&) = delete;
 
   // Shows the image of the file in place of the button's picture. An empty
   // name empties the preview and answers true. A name that is no file is
@@ -24,29 +24,28 @@ public:
   // becomes 6 (light probe) for a square image and 5 (equirectangular)
   // otherwise; it is left alone when nothing was loaded. True when the image
   // is shown.
-  bool SetImage(const wchar_t *fileName, int &projection);
+  bool SetImage(const wchar_t* fileName, int& projection);
   // Why the last SetImage could not read a file it found, in the picture
   // loader's words; empty when the last call read its file, found none or
   // had no engine document to read it with.
-  const CString &LoadError() const { return m_LoadError; }
-  const CQuarnUiDib &Picture() const { return m_Picture; }
+  const CString& LoadError() const { return m_LoadError; }
+  const CQuarnUiDib& Picture() const { return m_Picture; }
 
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
-protected:
+ protected:
   // Both make the button owner-drawn.
   void PreSubclassWindow() override;
-  BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The parent's WM_DRAWITEM comes back to the button as DrawItem.
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
-                     LRESULT *pResult) override;
-  afx_msg BOOL OnEraseBkgnd(CDC *pDC);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   void MakeOwnerDrawn();
 
   CQuarnUiDib m_Picture;
-  HBRUSH m_hHatch = nullptr; // owned
+  HBRUSH m_hHatch = nullptr;  // owned
   CString m_LoadError;
 };
