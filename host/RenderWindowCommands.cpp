@@ -350,10 +350,14 @@ HWND FindDescendant(HWND window, int id, bool visibleOnly) {
   return nullptr;
 }
 
+// The innermost visible control of the id, as the scripted user takes it
+// (a bar's container around a page's control is not what a person reads).
 HWND VisibleControl(HWND dialog, int id) {
-  if (HWND control = ::GetDlgItem(dialog, id); control != nullptr && ::IsWindowVisible(control)) return control;
-  if (HWND control = FindDescendant(dialog, id, true)) return control;
-  return ::GetDlgItem(dialog, id);
+  HWND control = ::GetDlgItem(dialog, id);
+  if (control == nullptr || !::IsWindowVisible(control)) control = FindDescendant(dialog, id, true);
+  if (control == nullptr) return ::GetDlgItem(dialog, id);
+  while (HWND inner = FindDescendant(control, id, true)) control = inner;
+  return control;
 }
 
 // The text shown in a window: a list's items one per line, else its text.

@@ -74,8 +74,8 @@ void PutOnClipboard(CLIPFORMAT format, const Bytes& bytes) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-  GlobalUnlock(block);
+  ASSERT_NE(block, nullptr);
+  if (!bytes.empty()) std::memcpy(GlobalLock(block), bytes.data(), bytes.size()), GlobalUnlock(block);
   SetClipboardData(format, block);
   CloseClipboard();
 }
@@ -157,12 +157,19 @@ TEST_F(ClipboardMemFileTest, PastesWithoutUsableDataFailWithoutLosingAnything) {
   BytesClip copy;
   copy.bytes = Bytes(300, 0xAB);
   ASSERT_TRUE(copy.CopyToClipboard(format));
-  const Bytes whole = ClipboardBytes(format);
-  ASSERT_GT(whole.size(), 300u);
+  // The chunk (typecode, value, length), the count and the bytes; the block
+  // the clipboard holds may be larger, zero past the data.
+  const size_t written = 4 + 8 + 8 + 4 + 300;
+  Bytes whole = ClipboardBytes(format);
+  ASSERT_GE(whole.size(), written);
+  EXPECT_EQ(Bytes(whole.begin() + written, whole.end()), Bytes(whole.size() - written, 0));
+  whole.resize(written);
 
   // Cut-short and damaged data: the reader fails and keeps what it had.
   Bytes hostileLength = whole;
-  std::memset(hostileLength.data() + hostileLength.size() / 2, 0xFF, 8);
+  std::memset(hostileLength.data() + 12, 0xFF, 8);  // the chunk's length
+  Bytes hostileCount = whole;
+  std::memset(hostileCount.data() + 20, 0x7F, 4);  // the count of bytes
   struct Case {
     const char* name;
     Bytes bytes;
@@ -170,8 +177,10 @@ TEST_F(ClipboardMemFileTest, PastesWithoutUsableDataFailWithoutLosingAnything) {
   const Case cases[] = {
       {"empty", {}},
       {"header only", Bytes(whole.begin(), whole.begin() + 6)},
-      {"cut in the data", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+      {"cut in the data", Bytes(whole.begin(), whole.begin() + written / 2)},
       {"last byte missing", Bytes(whole.begin(), whole.end() - 1)},
+      {"hostile chunk length", hostileLength},
+      {"hostile count", hostileCount},
       {"garbage", Bytes(64, 0xFF)},
   };
   for (const Case& c : cases) {

@@ -24,15 +24,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using chunkbytes::ReadFile;
+using chunkbytes::WriteFile;
 
 Bytes BackgroundBytes(float red) {
   COx3Environment environment;

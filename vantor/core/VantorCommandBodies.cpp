@@ -25,7 +25,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 // ---- Bodies named by their features
 
 
-bool ShowAmbientDialog(HWND, CVantorOxDoc*) { return ReportNotAvailable(L"VantorAmbient"); }
 int ShowLightDomeDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
   ReportNotAvailable(L"The light dome dialog");
   return 0;
@@ -33,14 +32,6 @@ int ShowLightDomeDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
 int ShowLightDomeManagerDialog(CVantorOxDoc*, CVantorNamedEnvironment*) {
   ReportNotAvailable(L"The light dome manager");
   return 0;
-}
-
-CDaylightSourceDialog::CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent)
-    : m_pSource(source), m_pParent(parent) {}
-CDaylightSourceDialog::~CDaylightSourceDialog() = default;
-INT_PTR CDaylightSourceDialog::DoModal() {
-  ReportNotAvailable(L"VantorDayLight");
-  return IDCANCEL;
 }
 
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }

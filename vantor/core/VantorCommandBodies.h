@@ -15,7 +15,6 @@
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
-class COx3DaylightSource;
 class CVantorLightFixtureCommandSettings;
 class CVantorOxDoc;
 class CVantorPlugIn;
@@ -24,18 +23,6 @@ class CVantorPlugIn;
 // ShowAmbientDialog, ShowLightDomeDialog and ShowLightDomeManagerDialog are
 // declared in lighting/AmbientDialog.h, VantorLightDomeDialog.h and
 // VantorLightDomeManagerDlg.h; their placeholders are here.
-// The daylight source dialog over an engine daylight source.
-class CDaylightSourceDialog {
- public:
-  CDaylightSourceDialog(COx3DaylightSource* source, CWnd* parent);
-  virtual ~CDaylightSourceDialog();
-  // IDOK or IDCANCEL.
-  virtual INT_PTR DoModal();
-
- private:
-  COx3DaylightSource* m_pSource = nullptr;
-  CWnd* m_pParent = nullptr;
-};
 // The light-fixture command's lasting settings, made on first use.
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings();
 bool InsertLightFixture(CVantorLightFixtureCommandSettings* settings, const CQuarnCommandContext& context);

@@ -14,6 +14,7 @@
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/AmbientDialog.h"
+#include "lighting/DaylightSourceDialog.h"
 #include "lighting/VantorDaylightUserData.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"

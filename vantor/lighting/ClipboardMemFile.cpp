@@ -83,28 +83,29 @@ bool CClipboardMemFile::PasteFromClipboard(CLIPFORMAT format) {
   return read;
 }
 
+namespace {
+
+struct PresetMode {
+  int mode;
+  bool on;
+};
+
+// The modes the transfer sets; the others keep the host's defaults.
+constexpr PresetMode kWriteModes[] = {{0, true},   {1, false}, {2, true},  {3, false}, {4, true},
+                                      {6, false},  {8, false}, {9, false}, {10, false}};
+constexpr PresetMode kReadModes[] = {{0, true},  {1, false}, {2, false}, {4, false},
+                                     {5, false}, {6, false}, {7, false}};
+
+}  // namespace
+
 void PresetFileWriteOptions(CQuarnFileWriteOptions& options) {
   options = CQuarnFileWriteOptions();
-  options.SetMode(0, true);
-  options.SetMode(1, false);
-  options.SetMode(2, true);
-  options.SetMode(3, false);
-  options.SetMode(4, true);
-  options.SetMode(6, false);
-  options.SetMode(8, false);
-  options.SetMode(9, false);
-  options.SetMode(10, false);
+  for (const PresetMode& m : kWriteModes) options.SetMode(m.mode, m.on);
 }
 
 void PresetFileReadOptions(CQuarnFileReadOptions& options) {
   options = CQuarnFileReadOptions();
-  options.SetMode(0, true);
-  options.SetMode(1, false);
-  options.SetMode(2, false);
-  options.SetMode(4, false);
-  options.SetMode(5, false);
-  options.SetMode(6, false);
-  options.SetMode(7, false);
+  for (const PresetMode& m : kReadModes) options.SetMode(m.mode, m.on);
 }
 
 CLIPFORMAT GetEnvironmentTreeClipFormat() {

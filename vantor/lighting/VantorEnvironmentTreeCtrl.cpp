@@ -41,12 +41,6 @@ using Tree = CVantorEnvironmentTreeCtrl;
 
 CVantorNamedEnvironmentTable* Table() { return VantorApp().NamedEnvironmentTable(); }
 
-// The plug-in at the application's current index clamped to 0.
-CVantorPlugIn* ClampedCurrentPlugIn() {
-  const int index = VantorApp().CurrentIndex();
-  return VantorApp().PlugInAt(index < 0 ? 0 : index);
-}
-
 // The settings under a named environment, in the order they are shown.
 constexpr int kChildKinds[] = {Tree::kSunAndSky,      Tree::kBackgroundColors, Tree::kBackgroundImage,
                                Tree::kClouds,         Tree::kHaze,             Tree::kGroundPlane,

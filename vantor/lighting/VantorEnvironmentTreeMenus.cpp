@@ -26,11 +26,6 @@ using Tree = CVantorEnvironmentTreeCtrl;
 
 CVantorNamedEnvironmentTable* Table() { return VantorApp().NamedEnvironmentTable(); }
 
-CVantorPlugIn* ClampedCurrentPlugIn() {
-  const int index = VantorApp().CurrentIndex();
-  return VantorApp().PlugInAt(index < 0 ? 0 : index);
-}
-
 // The copy side: one record written as a chunk.
 class CMyCopyPasteMemFile : public CClipboardMemFile {
  public:

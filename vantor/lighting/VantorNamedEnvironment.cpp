@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "contentbrowser/VantorContentPage.h"
+#include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorApp.h"
 #include "core/VantorArchiveChunks.h"
 #include "core/VantorPlugIn.h"
@@ -178,6 +180,10 @@ int CVantorNamedEnvironment::SetLightDomeIndex(int index) {
   const int previous = m_nLightDomeIndex;
   m_nLightDomeIndex = index;
   if (index != previous) {
+    // The tree's light dome items show the new dome.
+    CVantorContentTabManager* manager = theApp.IsConstructed() ? theApp->ContentTabManager() : nullptr;
+    if (CVantorContentPage* page = manager != nullptr ? manager->FindPage(8, true) : nullptr)
+      page->UpdateEnvironmentTree();
     delete m_pLightDome;
     m_pLightDome = nullptr;
   }

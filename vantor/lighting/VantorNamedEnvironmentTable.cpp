@@ -20,14 +20,6 @@ namespace {
 
 using EnvironmentList = std::vector<std::unique_ptr<CVantorNamedEnvironment>>;
 
-// The plug-in at the application's current index clamped to 0.
-CVantorPlugIn* ClampedCurrentPlugIn() {
-  if (!theApp.IsConstructed()) return nullptr;
-  int index = theApp->CurrentIndex();
-  if (index < 0) index = 0;
-  return theApp->PlugInAt(index);
-}
-
 CVantorOxDoc* CurrentDoc() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
 
 // Loads a record into the plug-in's document, makes it current and passes
@@ -46,6 +38,12 @@ const wchar_t* Filter(int textId) {
 }
 
 }  // namespace
+
+CVantorPlugIn* ClampedCurrentPlugIn() {
+  if (!theApp.IsConstructed()) return nullptr;
+  const int index = theApp->CurrentIndex();
+  return theApp->PlugInAt(index < 0 ? 0 : index);
+}
 
 CVantorNamedEnvironmentTable::CVantorNamedEnvironmentTable() : m_Environments(10) {}
 

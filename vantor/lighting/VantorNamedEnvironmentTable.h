@@ -95,6 +95,10 @@ class CVantorNamedEnvironmentTable {
   std::vector<CVantorKeptTableEntry> m_Kept;
 };
 
+// The render plug-in whose engine document holds the current environment:
+// the plug-in at the application's current index clamped to 0, or null.
+CVantorPlugIn* ClampedCurrentPlugIn();
+
 // Makes the environment of a tree item current for the object's life and
 // the previous one current again afterwards.
 class CVantorTempCurrentEnvironment {

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "contentbrowser/VantorContentPage.h"
+#include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorApp.h"
 #include "core/VantorHelpers.h"
 #include "core/VantorPlugIn.h"
@@ -109,6 +111,9 @@ int CVantorOxDoc::SyncChange(int result, bool updateOthers) {
     WriteSettingsToHost();
     if (HostDoc() != nullptr) HostDoc()->SetModifiedFlag(true);
     if (updateOthers) VantorApp().UpdateFromOxDoc(m_pVantorPlugIn);
+    // The environment tree's icons show the settings as they are now.
+    if (CVantorContentTabManager* manager = VantorApp().ContentTabManager())
+      if (CVantorContentPage* page = manager->FindPage(8, true)) page->UpdateEnvironmentTree();
   }
   return result;
 }

@@ -9,6 +9,8 @@
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
+#include "lighting/AmbientDialog.h"
+#include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
@@ -149,6 +151,8 @@ win32::ResourceTable MakeTable() {
   AddPostProcessDialogResources(table);
   AddShowRenderRectDlgResources(table);
   AddLightFixturePropDlgResources(table);
+  AddAmbientDialogResources(table);
+  AddDaylightSourceDialogResources(table);
   AddAboutDlgResources(table);
   AddImageStripResources(table);
   AddOptionsRenderPageResources(table);

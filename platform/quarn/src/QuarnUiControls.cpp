@@ -96,12 +96,41 @@ UINT QuarnUiButtonColorChangedMessage() {
 
 BEGIN_MESSAGE_MAP(CQuarnUiButton, CButton)
   ON_CONTROL_REFLECT_EX(BN_CLICKED, &CQuarnUiButton::OnClicked)
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 void CQuarnUiButton::SetColor(COLORREF color, BOOL redraw) {
   m_color = color;
   if (redraw && ::IsWindow(GetSafeHwnd())) Invalidate(TRUE);
 }
+
+void CQuarnUiButton::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+  dc.Draw3dRect(&client, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+  CRect swatch = client;
+  swatch.DeflateRect(4, 4);
+  if (swatch.IsRectEmpty()) return;
+  dc.Draw3dRect(&swatch, ::GetSysColor(COLOR_BTNTEXT), ::GetSysColor(COLOR_BTNTEXT));
+  swatch.DeflateRect(1, 1);
+  if (!swatch.IsRectEmpty()) dc.FillSolidRect(&swatch, m_color & 0xFFFFFFu);
+  CString text;
+  GetWindowText(text);
+  if (text.IsEmpty()) return;
+  const int luma = (GetRValue(m_color) * 299 + GetGValue(m_color) * 587 + GetBValue(m_color) * 114) / 1000;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+  ::SetBkMode(dc.m_hDC, TRANSPARENT);
+  ::SetTextColor(dc.m_hDC, luma < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  RECT r = swatch;
+  ::DrawTextW(dc.m_hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SelectObject(dc.m_hDC, old);
+}
+
+BOOL CQuarnUiButton::OnEraseBkgnd(CDC*) { return TRUE; }
 
 BOOL CQuarnUiButton::OnClicked() {
   if (m_choose) {

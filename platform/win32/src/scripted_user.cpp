@@ -103,8 +103,14 @@ HWND FindControlIn(HWND window, int id, bool visibleOnly) {
 
 // Where ids repeat (the pages of a dialog of pages), the person takes the
 // control they can see; a hidden one only when no visible one has the id.
+// A visible window that holds another visible one of its id (a bar's
+// container around a page's control) is not what the person sees: the
+// innermost one is.
 HWND FindControl(HWND window, int id) {
-  if (HWND visible = FindControlIn(window, id, true)) return visible;
+  if (HWND visible = FindControlIn(window, id, true)) {
+    while (HWND inner = FindControlIn(visible, id, true)) visible = inner;
+    return visible;
+  }
   return FindControlIn(window, id, false);
 }
 

@@ -15,7 +15,10 @@
 // CQuarnDialog owns one and uses it when its resizing is switched on
 // (CQuarnDialog::EnableResizing).
 //
-// CQuarnUiButton: a colour button. It shows its colour; a click opens the
+// CQuarnUiButton: a colour button. It paints itself: a raised button face
+// with a swatch of its colour inside a dark frame, and its text (if any)
+// centred over the swatch in black or white, whichever reads on the colour.
+// A click opens the
 // host's colour dialog, and when a colour is chosen the button takes it
 // and tells its parent twice: WM_COMMAND with BN_CLICKED (the click
 // itself, as any button) and the registered message
@@ -162,6 +165,8 @@ class CQuarnUiButton : public CButton {
 
  protected:
   afx_msg BOOL OnClicked();
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   DECLARE_MESSAGE_MAP()
 
  private:
