@@ -56,7 +56,7 @@ class HostProgramHDRITest : public QuarnProgramTest<HeadlessTest> {
 };
 
 constexpr int kWidth = 120, kHeight = 90;
-constexpr char kItem[] = "DoubleClickItem=100,\"Render Environments\\Default\\High Dynamic Range Image\"";
+constexpr char kItem[] = "DoubleClickItem=100,\"Render Environments\\Unnamed\\High Dynamic Range Image\"";
 
 // Pixels of a block clearly darker than a lit reference pixel.
 int Dark(const std::vector<int>& sums, int x0, int x1, int y0, int y1, int litX, int litY) {
@@ -68,29 +68,20 @@ int Dark(const std::vector<int>& sums, int x0, int x1, int y0, int y1, int litX,
 }
 
 TEST_F(HostProgramHDRITest, TheDialogFromTheTreeLightsTheSceneFromTheImagesBrightSide) {
-  const std::string scene =
+  const std::string open = std::string("_Bar Vantor ") + kItem + " _Enter ";
+  const QuarnRun run = Run(
       "_Plane Name=Ground -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
       "_SetView Camera=0,-6,6 Target=0,0,0 Size=120,90 _Enter "
-      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorControlBar _Environment=_Visible _Enter ";
-  const QuarnRun run =
-      Run(scene +
-          // Under the raytrace plug-in the item only says what it needs.
-          "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
-          "_Bar Vantor " +
-          kItem +
-          " _Enter "
-          "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" "
-          "-_ScriptedUser _File \"east.hdr\" "
-          "-_ScriptedUser _Dialog 13065 Click=13046 Select=13182,1 SetText=13196,0 Check=13041 Click=9 Click=1 _Enter "
-          "_Bar Vantor " +
-          kItem +
-          " _Enter "
-          "-_VantorRenderTo _File \"lit.png\" 120 90 "
-          "-_ScriptedUser _Dialog 13065 Read=13045 Read=13196 SetText=13196,180 Click=1 _Enter "
-          "_Bar Vantor " +
-          kItem +
-          " _Enter "
-          "-_VantorRenderTo _File \"turned.png\" 120 90");
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorControlBar _Environment=_Visible _Enter "
+      // Under the raytrace plug-in the item only says what it needs.
+      + open +
+      "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" "
+      "-_ScriptedUser _File \"east.hdr\" "
+      "-_ScriptedUser _Dialog 13065 Click=13046 Select=13182,1 SetText=13196,0 Check=13041 Click=9 Click=1 _Enter " +
+      open +
+      "-_VantorRenderTo _File \"lit.png\" 120 90 "
+      "-_ScriptedUser _Dialog 13065 Read=13045 Read=13196 SetText=13196,180 Click=1 _Enter " +
+      open + "-_VantorRenderTo _File \"turned.png\" 120 90");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("High Dynamic Range Images are only supported\nin photometric mode")) << run.output;
   EXPECT_TRUE(run.Has("topic 10")) << run.output;
@@ -103,14 +94,19 @@ TEST_F(HostProgramHDRITest, TheDialogFromTheTreeLightsTheSceneFromTheImagesBrigh
   const std::vector<int> lit = Sums("lit.png"), turned = Sums("turned.png");
   ASSERT_EQ(lit.size(), size_t(kWidth * kHeight)) << run.output;
   ASSERT_EQ(turned.size(), lit.size());
-  // The ground in front of the ball is lit by the image; the ball's shadow
-  // falls away from the bright side: toward -X (left in the view) as drawn,
-  // toward +X once the image is turned.
-  EXPECT_GT(lit[size_t(84 * kWidth + 60)], 300) << lit[size_t(84 * kWidth + 60)];
-  const int litLeft = Dark(lit, 20, 44, 30, 60, 60, 84), litRight = Dark(lit, 76, 100, 30, 60, 60, 84);
-  const int turnedLeft = Dark(turned, 20, 44, 30, 60, 60, 84), turnedRight = Dark(turned, 76, 100, 30, 60, 60, 84);
-  EXPECT_GT(litLeft, litRight + 20) << litLeft << " " << litRight;
-  EXPECT_GT(turnedRight, turnedLeft + 20) << turnedLeft << " " << turnedRight;
+  // The ground in front of the ball is lit by the image; the ball is bright
+  // on the image's bright side, and its shadow falls on the ground away from
+  // it: toward -X (left in the view) as drawn, toward +X once the image is
+  // turned.
+  const auto at = [](const std::vector<int>& sums, int x, int y) { return sums[size_t(y * kWidth + x)]; };
+  EXPECT_GT(at(lit, 60, 84), 300) << at(lit, 60, 84);
+  EXPECT_GT(at(lit, 75, 20), at(lit, 45, 20) + 100) << at(lit, 75, 20) << " " << at(lit, 45, 20);
+  EXPECT_GT(at(turned, 45, 20), at(turned, 75, 20) + 100) << at(turned, 45, 20) << " " << at(turned, 75, 20);
+  // Ground beside the ball (which spans about x 36 to 84), on either side.
+  const int litLeft = Dark(lit, 4, 30, 34, 60, 60, 84), litRight = Dark(lit, 90, 116, 34, 60, 60, 84);
+  const int turnedLeft = Dark(turned, 4, 30, 34, 60, 60, 84), turnedRight = Dark(turned, 90, 116, 34, 60, 60, 84);
+  EXPECT_GT(litLeft, litRight + 100) << litLeft << " " << litRight;
+  EXPECT_GT(turnedRight, turnedLeft + 100) << turnedLeft << " " << turnedRight;
 }
 
 }  // namespace
