@@ -325,7 +325,11 @@ void PictureSeeds() {
   const std::string rle = FileText(folder + "/rle.hdr");
   Put("picture", "hdr_cut_short_in_runs", rle.substr(0, rle.size() - 5), 0);
   Put("image_file", "hdr_cut_short_in_runs", rle.substr(0, rle.size() - 5), 1);
-  Put("picture", "hdr_53_bytes_claiming_11585", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 11585 +X 11585\n", 0);
+  const std::string claim = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 11585 +X 11585\n";
+  Put("picture", "hdr_53_bytes_claiming_11585", claim, 0);
+  // The same header read as an environment image: refused before any
+  // memory for the pixels is taken.
+  Put("image_file", "hdr_53_bytes_claiming_11585", claim, 1);
   // A BMP header (54 bytes) and 7 bytes of pixels claiming 16000 x 16000.
   std::string bmp = "BM" + std::string(59, '\0');
   const uint32_t fields[][2] = {{2, 61}, {10, 54}, {14, 40}, {18, 16000}, {22, 16000}};

@@ -108,7 +108,7 @@ int CVantorHDRITable::EditEntry(CWnd* parent, int index) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CHDRISimplifiedDialog dialog(*hdri, copy, parent);
     if (dialog.DoModal() != IDOK) return -2;
-    changed = dialog.Changed();
+    changed = dialog.IsModified();
   }
   if (!changed || hdri->m_pLightDome == nullptr) return 0;
   *hdri->m_pLightDome = copy;
