@@ -65,14 +65,18 @@ TEST_F(HostProgramLightDomeTest, TheTreeOpensTheDialogWhoseDomeLightsTheBallFrom
   // then turns the dome on.
   const std::string script = Scene() + "_VantorEnv " +
                              "-_ScriptedUser _MessageBox Yes Caption=\"Save Light Dome\" "
-                             "-_ScriptedUser _Dialog 13009 SetText=13135,\"36\" SetText=13136,\"12\" Click=1 _Enter "
+                             "-_ScriptedUser _Dialog 13009 SetText=13135,\"36\" SetText=13136,\"12\" Click=13125 Click=1 _Enter "
                              "_Bar Vantor DoubleClickItem=100,\"" + kManager + "\\Default\" _Enter "
+                             // The placement waits: the view shows the red down lines; Enter
+                             // brings the dialog back for OK.
+                             "SaveViewImage \"placement.png\" _Enter "
                              "-_ScriptedUser _Menu \"Enable\" "
                              "_Bar Vantor RightClick=100,\"" + kManager + "\" _Enter "
                              "-_VantorRenderTo _File \"dome.png\" 160 120 "
                              "_SaveAs \"dome.qmd\"";
   const QuarnRun first = Run(script);
   ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_GT(DominantChannelPixels(Project("placement.png"), 0, 200), 20) << first.output;
 
   Pixels dome;
   ASSERT_TRUE(dome.Read(Project("dome.png"))) << first.output;

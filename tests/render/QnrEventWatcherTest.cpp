@@ -336,7 +336,7 @@ TEST_F(QnrEventWatcherTest, ClippingPlanesAreListedWhileInTheDocument) {
 
 TEST_F(QnrEventWatcherTest, ClosingDeletesTheEngineDocumentsAndTheDomeTables) {
   NewScene();
-  App().m_pLightDomeTable = new CVantorLightDomeTable();
+  ASSERT_NE(App().GetLightDomeTable(), nullptr);
   App().TarskConduit().Enable();
   Host().CloseDocument();
   EXPECT_EQ(Raytrace()->OxDoc(), nullptr);
