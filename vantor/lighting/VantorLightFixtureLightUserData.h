@@ -1,8 +1,10 @@
-// One light of a light fixture.
+// One light of a light fixture, on the point object that stands for it in
+// the fixture's model: a copy of the light and the id of the light object
+// it was made from.
 //
-// The record's fields and its reading and transforming come with its
-// feature; here the class exists so that the toolkit can create, copy and
-// save it by its class id, keeping the bytes of a stored record.
+// Record: chunk 0x40008000 version 1.0 holding a chunk version 1.1 with the
+// light and the light id (version 1.0 of the inner chunk: the light only).
+// Moving the point moves the light.
 #pragma once
 
 #include <lattix.h>
@@ -18,10 +20,13 @@ class CVantorLightFixtureLightUserData : public LX_UserData {
   CVantorLightFixtureLightUserData& operator=(const CVantorLightFixtureLightUserData&) = default;
   ~CVantorLightFixtureLightUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override;
+  bool GetDescription(LX_wString& description) override;
+  bool Transform(const LX_Xform& xform) override;
+
+  LX_Light m_Light;
+  LX_UUID m_LightId = LX_nil_uuid;
   CVantorKeptRecordBytes m_KeptBytes;
 };

@@ -1,8 +1,7 @@
-// The glow and no-shadow lights of a light fixture's object.
+// The lights an object of a fixture shows glowing and does not shadow
+// (ids of host light objects; nil: none).
 //
-// The record's fields and its reading and transforming come with its
-// feature; here the class exists so that the toolkit can create, copy and
-// save it by its class id, keeping the bytes of a stored record.
+// Record: chunk 0x40008000 version 1.0: glow light id, no-shadow light id.
 #pragma once
 
 #include <lattix.h>
@@ -18,10 +17,13 @@ class CVantorLightFixtureObjectUserData : public LX_UserData {
   CVantorLightFixtureObjectUserData& operator=(const CVantorLightFixtureObjectUserData&) = default;
   ~CVantorLightFixtureObjectUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override;
+  bool GetDescription(LX_wString& description) override;
+  bool Transform(const LX_Xform&) override { return true; }
+
+  LX_UUID m_GlowLightId = LX_nil_uuid;
+  LX_UUID m_NoShadowLightId = LX_nil_uuid;
   CVantorKeptRecordBytes m_KeptBytes;
 };

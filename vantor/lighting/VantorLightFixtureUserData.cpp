@@ -23,3 +23,10 @@ CVantorLightFixtureUserData* GetLightFixtureUserData(const LX_Object* object) {
 CVantorLightFixtureUserData* GetLightFixtureUserData(const CQuarnObject* object) {
   return object != nullptr ? GetLightFixtureUserData(object->Geometry()) : nullptr;
 }
+
+// Until the fields are read, a stored record is kept as it was read and
+// written back unchanged; a record made here is not saved.
+bool CVantorLightFixtureUserData::Write(LX_BinaryArchive& archive) const { return m_KeptBytes.Write(archive); }
+bool CVantorLightFixtureUserData::Read(LX_BinaryArchive& archive) { return m_KeptBytes.Read(archive); }
+bool CVantorLightFixtureUserData::Archive() const { return m_KeptBytes.IsHeld(); }
+bool CVantorLightFixtureUserData::GetDescription(LX_wString& description) { return LX_UserData::GetDescription(description); }

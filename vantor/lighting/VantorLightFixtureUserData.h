@@ -1,8 +1,11 @@
-// The light fixture a host object stands for.
+// The light fixture a block stands for: which definition of which light
+// library, whether its lights are on and how far they are dimmed.
 //
-// The record's fields and its reading and transforming come with its
-// feature; here the class exists so that the toolkit can create, copy and
-// save it by its class id, keeping the bytes of a stored record.
+// It sits on the geometry of each placed fixture and on the fixture's block
+// definition. Record (chunk 0x40008000, version 1.1): string fixture name,
+// string library, bool on, float dimmer; version 1.0 has the two strings
+// only (on, not dimmed). A record of another major version is kept as it
+// was read and written back unchanged.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -10,6 +13,8 @@
 
 #include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
+
+class COx3LuminaireDef;
 
 class CVantorLightFixtureUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CVantorLightFixtureUserData)
@@ -19,13 +24,33 @@ class CVantorLightFixtureUserData : public LX_UserData {
   CVantorLightFixtureUserData& operator=(const CVantorLightFixtureUserData&) = default;
   ~CVantorLightFixtureUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override;
+  bool GetDescription(LX_wString& description) override;
+  bool Transform(const LX_Xform&) override { return true; }
+
+  // Library and fixture name from the definition.
+  void SetFromLuminaireDef(const COx3LuminaireDef& def);
+  // Loads the definition the record names; false when a name is empty or
+  // the library does not have it.
+  bool LoadLuminaireDef(COx3LuminaireDef& def) const;
+
+  LX_wString m_FixtureName;
+  LX_wString m_Library;
+  bool m_bOn = true;
+  float m_fDimmer = 1.0f;
   CVantorKeptRecordBytes m_KeptBytes;
 };
+
+// The fixture's material (library and name) as its definition names it;
+// false when the definition does not load or either is empty.
+bool GetLightFixtureMaterial(LX_wString& materialLibrary, LX_wString& materialName,
+                             const CVantorLightFixtureUserData& record);
+
+// Attaches a record to the host object's geometry; false when the object
+// has none or does not take it (the caller still owns the record then).
+bool AttachUserDataToGeometry(const CQuarnObject* object, LX_UserData* userdata);
 
 // Attaches the record to a toolkit object (a block definition, an instance's
 // geometry). True when both are given and the object takes the record; on
