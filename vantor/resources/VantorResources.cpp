@@ -13,6 +13,7 @@
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
 #include "lighting/VantorLightDomeDialog.h"
+#include "lighting/VantorLightPage.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
@@ -159,6 +160,7 @@ win32::ResourceTable MakeTable() {
   AddImageStripResources(table);
   AddOptionsRenderPageResources(table);
   AddObjectPropPageResources(table);
+  AddLightPageResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
   AddRenderPage2Resources(table);

@@ -1,5 +1,8 @@
 #include "quarn/QuarnDialogPage.h"
 
+#include <algorithm>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CQuarnStackedDialogPage, CQuarnDialog)
 IMPLEMENT_DYNAMIC(CQuarnOptionsDialogPage, CQuarnStackedDialogPage)
 IMPLEMENT_DYNAMIC(CQuarnObjectPropertiesDialogPage, CQuarnStackedDialogPage)
@@ -47,6 +50,31 @@ CQuarnOptionsDialogPage::CQuarnOptionsDialogPage(UINT nIDTemplate, CWnd* pParent
     : CQuarnStackedDialogPage(nIDTemplate, pParentWnd) {}
 CQuarnOptionsDialogPage::~CQuarnOptionsDialogPage() = default;
 
+namespace {
+
+// The object-properties pages that exist, in the order made.
+std::vector<CQuarnObjectPropertiesDialogPage*>& ExistingObjectPages() {
+  static std::vector<CQuarnObjectPropertiesDialogPage*> pages;
+  return pages;
+}
+
+}  // namespace
+
 CQuarnObjectPropertiesDialogPage::CQuarnObjectPropertiesDialogPage(UINT nIDTemplate, CWnd* pParentWnd)
-    : CQuarnStackedDialogPage(nIDTemplate, pParentWnd) {}
-CQuarnObjectPropertiesDialogPage::~CQuarnObjectPropertiesDialogPage() = default;
+    : CQuarnStackedDialogPage(nIDTemplate, pParentWnd) {
+  ExistingObjectPages().push_back(this);
+}
+
+CQuarnObjectPropertiesDialogPage::~CQuarnObjectPropertiesDialogPage() { std::erase(ExistingObjectPages(), this); }
+
+void CQuarnObjectPropertiesDialogPage::NotifyLightTableEvent(CQuarnEventWatcher::table_event event,
+                                                             const CQuarnLightTable& table, int index,
+                                                             const LX_Light* old) {
+  // A page may go while another one handles the change: each is looked
+  // for again before it is told.
+  const std::vector<CQuarnObjectPropertiesDialogPage*> pages = ExistingObjectPages();
+  for (CQuarnObjectPropertiesDialogPage* page : pages) {
+    const std::vector<CQuarnObjectPropertiesDialogPage*>& now = ExistingObjectPages();
+    if (std::find(now.begin(), now.end(), page) != now.end()) page->LightTableEvent(event, table, index, old);
+  }
+}

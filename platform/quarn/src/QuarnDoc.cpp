@@ -144,9 +144,7 @@ bool CQuarnDoc::AddObject(CQuarnObject* object, bool reference) {
     if (!Attach(light)) return false;
     const int index = m_lights.Adopt(light);
     Changed();
-    Notify([&](CQuarnEventWatcher& w) {
-      w.LightTableEvent(CQuarnEventWatcher::added_event, m_lights, index, nullptr);
-    });
+    m_lights.Announce(CQuarnEventWatcher::added_event, index, nullptr);
     return true;
   }
   if (auto* ref = dynamic_cast<CQuarnInstanceObject*>(object);
@@ -215,9 +213,7 @@ bool CQuarnDoc::DeleteObject(const CQuarnObjRef& ref, bool quiet, bool ignoreMod
   Changed();
   if (auto* light = dynamic_cast<CQuarnLight*>(object)) {
     const int index = m_lights.FindLight(light->ModelObjectId());
-    Notify([&](CQuarnEventWatcher& w) {
-      w.LightTableEvent(CQuarnEventWatcher::deleted_event, m_lights, index, nullptr);
-    });
+    m_lights.Announce(CQuarnEventWatcher::deleted_event, index, nullptr);
   } else {
     Notify([&](CQuarnEventWatcher& w) { w.OnDeleteObject(*this, *object); });
   }
@@ -233,9 +229,7 @@ bool CQuarnDoc::UndeleteObject(const CQuarnObject* ref) {
   Changed();
   if (auto* light = dynamic_cast<CQuarnLight*>(object)) {
     const int index = m_lights.FindLight(light->ModelObjectId());
-    Notify([&](CQuarnEventWatcher& w) {
-      w.LightTableEvent(CQuarnEventWatcher::undeleted_event, m_lights, index, nullptr);
-    });
+    m_lights.Announce(CQuarnEventWatcher::undeleted_event, index, nullptr);
   } else {
     Notify([&](CQuarnEventWatcher& w) { w.OnUnDeleteObject(*this, *object); });
   }
@@ -296,6 +290,15 @@ CQuarnObject* CQuarnDoc::LookupObject(const LX_UUID& id) const {
     if (!o->IsDeleted() && LX_UuidCompare(o->ModelObjectId(), id) == 0) return o.get();
   for (const auto& o : m_idef_objects)
     if (!o->IsDeleted() && LX_UuidCompare(o->ModelObjectId(), id) == 0) return o.get();
+  return nullptr;
+}
+
+CQuarnObject* CQuarnDoc::LookupObjectByRuntimeSerialNumber(unsigned int serialNumber) const {
+  if (serialNumber == 0) return nullptr;
+  for (const auto& o : m_objects)
+    if (o->RuntimeSerialNumber() == serialNumber) return o.get();
+  for (const auto& o : m_idef_objects)
+    if (o->RuntimeSerialNumber() == serialNumber) return o.get();
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "quarn/QuarnApp.h"
+#include "quarn/QuarnDialogPage.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnEventWatcher.h"
 
@@ -244,7 +245,7 @@ int CQuarnLightTable::AddLight(const LX_Light& light, const CQuarnObjectAttribut
   }
   const int index = Adopt(object);
   m_doc.Changed();
-  Notify([&](CQuarnEventWatcher& w) { w.LightTableEvent(CQuarnEventWatcher::added_event, *this, index, nullptr); });
+  Announce(CQuarnEventWatcher::added_event, index, nullptr);
   return index;
 }
 
@@ -260,7 +261,7 @@ bool CQuarnLightTable::ModifyLight(const LX_Light& light, int index, bool quiet)
   object->Light().m_light_index = index;
   object->Light().m_light_id = object->ModelObjectId();
   m_doc.Changed();
-  Notify([&](CQuarnEventWatcher& w) { w.LightTableEvent(CQuarnEventWatcher::modified_event, *this, index, &old); });
+  Announce(CQuarnEventWatcher::modified_event, index, &old);
   return true;
 }
 
@@ -277,6 +278,11 @@ bool CQuarnLightTable::UndeleteLight(int index, bool quiet) {
 }
 
 void CQuarnLightTable::Reset() { m_lights.clear(); }
+
+void CQuarnLightTable::Announce(CQuarnEventWatcher::table_event event, int index, const LX_Light* old) const {
+  Notify([&](CQuarnEventWatcher& w) { w.LightTableEvent(event, *this, index, old); });
+  CQuarnObjectPropertiesDialogPage::NotifyLightTableEvent(event, *this, index, old);
+}
 
 // ---- Groups ----
 

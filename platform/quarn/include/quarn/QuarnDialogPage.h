@@ -14,6 +14,11 @@
 // initialisation (CQuarnStackedDialogPage::OnInitDialog) pushes the page's
 // values into its controls (UpdateData(FALSE)); pages localise themselves.
 //
+// Object-properties pages hear of the light table: while a page exists the
+// host calls its LightTableEvent for every change of a document's light
+// table (a light added, changed, deleted or undeleted), during the call
+// that makes the change and after the document's event watchers.
+//
 // F1 on a page sends WM_HELP to the page; a page whose message map does not
 // take it leaves it to the host dialog, which shows the host's own help.
 //
@@ -28,8 +33,10 @@
 
 #include "quarn/QuarnCommand.h"
 #include "quarn/QuarnDialog.h"
+#include "quarn/QuarnEventWatcher.h"
 
 class CQuarnObject;
+class CQuarnLightTable;
 
 class CQuarnStackedDialogPage : public CQuarnDialog {
   DECLARE_DYNAMIC(CQuarnStackedDialogPage)
@@ -101,4 +108,12 @@ class CQuarnObjectPropertiesDialogPage : public CQuarnStackedDialogPage {
   }
   // The kind of page, for the host's page list; 0 by default.
   virtual int PageType() const { return 0; }
+  // A change of a light table (see above); old is the light before a
+  // change, else null. The host's default does nothing.
+  virtual void LightTableEvent(CQuarnEventWatcher::table_event event, const CQuarnLightTable& table, int index,
+                               const LX_Light* old) {}
+
+  // The host's side: tells every existing page of the change.
+  static void NotifyLightTableEvent(CQuarnEventWatcher::table_event event, const CQuarnLightTable& table, int index,
+                                    const LX_Light* old);
 };

@@ -88,6 +88,10 @@ class CQuarnDoc {
   // By id (deleted objects excluded; block definition objects included);
   // null when none.
   CQuarnObject* LookupObject(const LX_UUID& id) const;
+  // By the serial number the object got when it was added (unique in the
+  // process, never reused); deleted objects included, so that a caller that
+  // kept the number can tell; null when the document has no such object.
+  CQuarnObject* LookupObjectByRuntimeSerialNumber(unsigned int serialNumber) const;
   // The first object that is not deleted whose name matches (without regard to case).
   CQuarnObject* FindObjectByName(const wchar_t* name) const;
   // Objects that are not deleted, lights included.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "quarn/QuarnEventWatcher.h"
 #include "quarn/QuarnObject.h"
 
 class CQuarnDoc;
@@ -103,7 +104,10 @@ class CQuarnMaterialTable {
   std::vector<std::unique_ptr<CQuarnMaterial>> m_materials;
 };
 
-// The light table lists the document's light objects.
+// The light table lists the document's light objects. Each change is told
+// to the event watchers and then to the object-properties pages
+// (CQuarnObjectPropertiesDialogPage::LightTableEvent), inside the call that
+// makes it.
 class CQuarnLightTable {
  public:
   explicit CQuarnLightTable(CQuarnDoc& doc) : m_doc(doc) {}
@@ -126,6 +130,8 @@ class CQuarnLightTable {
   friend class CQuarnModelFile;
   void Reset();
   int Adopt(CQuarnLight* light);
+  // Tells the watchers, then the object-properties pages.
+  void Announce(CQuarnEventWatcher::table_event event, int index, const LX_Light* old) const;
 
   CQuarnDoc& m_doc;
   std::vector<CQuarnLight*> m_lights;   // owned by the document's object list
