@@ -6,6 +6,7 @@
 #include <win32/scripted_user.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,68 @@ TEST_F(QuarnPagesDialogTest, FieldStates) {
   EXPECT_EQ(fields.Get(99), CQnDialogFields::same);
   fields.SetAll(CQnDialogFields::same);
   EXPECT_FALSE(fields.Varies(6));
+}
+
+// ---- The light table tells object pages of its changes
+
+class LightWatchingPage : public CQuarnObjectPropertiesDialogPage {
+ public:
+  LightWatchingPage() : CQuarnObjectPropertiesDialogPage(kPageTemplate) {}
+  const wchar_t* EnglishPageTitle() override { return L"Lights"; }
+  void LightTableEvent(CQuarnEventWatcher::table_event event, const CQuarnLightTable& table, int index,
+                       const LX_Light* old) override {
+    g_events.push_back(L"page " + std::to_wstring(event) + L" " + std::to_wstring(index) + L" " +
+                       (old != nullptr ? std::to_wstring(old->IsEnabled()) : L"-") + L" now " +
+                       std::to_wstring(table[index].Light().IsEnabled()));
+  }
+};
+
+class LightWatcher : public CQuarnEventWatcher {
+ public:
+  void LightTableEvent(table_event event, const CQuarnLightTable&, int index, const LX_Light*) override {
+    g_events.push_back(L"watcher " + std::to_wstring(event) + L" " + std::to_wstring(index));
+  }
+};
+
+TEST_F(QuarnPagesDialogTest, EveryLightTableChangeReachesTheObjectPagesAfterTheWatchers) {
+  CQuarnDoc* doc = App().NewDocument();
+  ASSERT_NE(doc, nullptr);
+  LightWatcher watcher;
+  ASSERT_TRUE(watcher.Register());
+  watcher.Enable(true);
+  auto page = std::make_unique<LightWatchingPage>();
+  LX_Light light;
+  light.SetStyle(LX::world_point_light);
+  const int index = doc->LightTable().AddLight(light);
+  ASSERT_EQ(index, 0);
+  light.Enable(false);
+  ASSERT_TRUE(doc->LightTable().ModifyLight(light, index));
+  ASSERT_TRUE(doc->LightTable().DeleteLight(index));
+  ASSERT_TRUE(doc->LightTable().UndeleteLight(index));
+  // A page that is gone hears nothing more.
+  page.reset();
+  ASSERT_TRUE(doc->LightTable().ModifyLight(light, index));
+  watcher.UnRegister();
+  const std::vector<std::wstring> expected = {
+      L"watcher 0 0", L"page 0 0 - now 1", L"watcher 3 0", L"page 3 0 1 now 0", L"watcher 1 0",
+      L"page 1 0 - now 0", L"watcher 2 0",  L"page 2 0 - now 0", L"watcher 3 0"};
+  EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(QuarnPagesDialogTest, ObjectsAreFoundByTheirRuntimeSerialNumber) {
+  CQuarnDoc* doc = App().NewDocument();
+  ASSERT_NE(doc, nullptr);
+  CQuarnPointObject* a = doc->AddPointObject({0, 0, 0});
+  CQuarnPointObject* b = doc->AddPointObject({1, 0, 0});
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a->RuntimeSerialNumber(), b->RuntimeSerialNumber());
+  EXPECT_EQ(doc->LookupObjectByRuntimeSerialNumber(b->RuntimeSerialNumber()), b);
+  // A deleted object is still found: the caller that kept its number tells.
+  ASSERT_TRUE(doc->DeleteObject(CQuarnObjRef(a)));
+  EXPECT_EQ(doc->LookupObjectByRuntimeSerialNumber(a->RuntimeSerialNumber()), a);
+  EXPECT_EQ(doc->LookupObjectByRuntimeSerialNumber(0), nullptr);
+  EXPECT_EQ(doc->LookupObjectByRuntimeSerialNumber(b->RuntimeSerialNumber() + 1000), nullptr);
 }
 
 }  // namespace
