@@ -4,6 +4,8 @@
 // fixtures alone, refused input and the command-line form.
 #include <QuarnSdk.h>
 #include <ox3objects.h>
+#include <win32/htmlhelp.h>
+#include <win32/paths.h>
 #include <win32/scripted_user.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 #include "../settings/PageFormCommand.h"
 #include "VantorTest.h"
+#include "core/VantorHelp.h"
 #include "lighting/VantorGoneometricLightUserData.h"
 #include "lighting/VantorLight.h"
 #include "lighting/VantorLightFixtureUserData.h"
@@ -404,6 +407,20 @@ TEST_F(LightPageTest, ALockedLightIsLeftAlone) {
   Type(p, P::idc_shadow_intensity, L"10");
   EXPECT_DOUBLE_EQ(a->Light().ShadowIntensity(), 0.1);
   EXPECT_DOUBLE_EQ(b->Light().ShadowIntensity(), 0.5);
+}
+
+TEST_F(LightPageTest, F1ShowsTheLightTopicWhileARenderPlugInIsCurrent) {
+  AddSpot(0.5);
+  ResetHelpFilePath();
+  win32::ResetHtmlHelpLog();
+  CVantorLightPage& p = Page();
+  p.SendMessage(WM_HELP, 0, 0);
+  App().SetCurrentIndex(-1);
+  p.SendMessage(WM_HELP, 0, 0);
+  const auto log = win32::HtmlHelpLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].data, 81u);
+  EXPECT_EQ(log[0].caller, p.GetSafeHwnd());
 }
 
 // ---- The command-line form

@@ -27,27 +27,27 @@ constexpr double kDirectionalScale = 33.333332;
 
 const UINT kColorChangedMessage = QuarnUiButtonColorChangedMessage();
 
-using Page = CVantorLightPage;
+using LP = CVantorLightPage;
 
 // The controls a light selection uses; a selection of fixtures only
 // disables them.
 const std::vector<int> kLightControls = {
-    Page::idc_color,           Page::idc_color_label,      Page::idc_shadow_label,       Page::idc_shadow_intensity,
-    Page::idc_shadow_slider,   Page::idc_hardness_label,   Page::idc_hardness,           Page::idc_hardness_slider,
-    Page::idc_intensity_label, Page::idc_light_intensity,  Page::idc_intensity_slider,   Page::idc_directional_label,
-    Page::idc_directional_intensity, Page::idc_directional_slider, Page::idc_obstruction_label, Page::idc_obstruction,
-    Page::idc_obstruction_slider, Page::idc_watts_label,   Page::idc_watts,              Page::idc_soft_shadow_label,
-    Page::idc_soft_shadows,    Page::idc_softness_label,   Page::idc_shadow_softness,    Page::idc_radius_label,
-    Page::idc_source_radius,   Page::idc_samples_label,    Page::idc_samples,            Page::idc_jitter_label,
-    Page::idc_jitter,          Page::idc_jitter_percent,   Page::idc_use_ies,            Page::idc_ies_browse,
-    Page::idc_ies_file};
-const std::vector<int> kDimmerControls = {Page::idc_dimmer_slider, Page::idc_dimmer, Page::idc_dimmer_label};
+    LP::idc_color,           LP::idc_color_label,      LP::idc_shadow_label,       LP::idc_shadow_intensity,
+    LP::idc_shadow_slider,   LP::idc_hardness_label,   LP::idc_hardness,           LP::idc_hardness_slider,
+    LP::idc_intensity_label, LP::idc_light_intensity,  LP::idc_intensity_slider,   LP::idc_directional_label,
+    LP::idc_directional_intensity, LP::idc_directional_slider, LP::idc_obstruction_label, LP::idc_obstruction,
+    LP::idc_obstruction_slider, LP::idc_watts_label,   LP::idc_watts,              LP::idc_soft_shadow_label,
+    LP::idc_soft_shadows,    LP::idc_softness_label,   LP::idc_shadow_softness,    LP::idc_radius_label,
+    LP::idc_source_radius,   LP::idc_samples_label,    LP::idc_samples,            LP::idc_jitter_label,
+    LP::idc_jitter,          LP::idc_jitter_percent,   LP::idc_use_ies,            LP::idc_ies_browse,
+    LP::idc_ies_file};
+const std::vector<int> kDimmerControls = {LP::idc_dimmer_slider, LP::idc_dimmer, LP::idc_dimmer_label};
 // What an IES distribution decides for itself.
 const std::vector<int> kIesOverriddenControls = {
-    Page::idc_intensity_slider, Page::idc_light_intensity, Page::idc_intensity_label, Page::idc_hardness_slider,
-    Page::idc_hardness,         Page::idc_hardness_label,  Page::idc_shadow_slider,   Page::idc_shadow_intensity,
-    Page::idc_shadow_label,     Page::idc_color,           Page::idc_color_label,     Page::idc_on,
-    Page::idc_light_group};
+    LP::idc_intensity_slider, LP::idc_light_intensity, LP::idc_intensity_label, LP::idc_hardness_slider,
+    LP::idc_hardness,         LP::idc_hardness_label,  LP::idc_shadow_slider,   LP::idc_shadow_intensity,
+    LP::idc_shadow_label,     LP::idc_color,           LP::idc_color_label,     LP::idc_on,
+    LP::idc_light_group};
 
 const wchar_t* VariesText() { return LocalizeString(L"(varies)", 691); }
 
@@ -455,7 +455,8 @@ void CVantorLightPage::UpdateControls() {
   CheckDlgButton(idc_use_ies, ies);
   const bool iesChecked = ies == BST_CHECKED;
   Enable(idc_ies_browse, ies != BST_UNCHECKED);
-  if (iesChecked) Enable(kIesOverriddenControls, false);
+  // The steps below enable what the kinds of lights allow.
+  Enable(kIesOverriddenControls, !iesChecked);
   // 2. Kinds of lights.
   Enable({idc_hardness_slider, idc_hardness, idc_hardness_label}, m_nSpots > 0);
   Enable({idc_soft_shadow_label, idc_soft_shadows}, softEffect);
@@ -635,7 +636,7 @@ void CVantorLightPage::OnUseIesClicked() {
 
 bool CVantorLightPage::IesFileReadable(const wchar_t* path) const {
   CVantorOxDoc* oxdoc = m_pPlugIn != nullptr ? m_pPlugIn->OxDoc() : nullptr;
-  std::unique_ptr<COx3GoniometricLight> probe(new (std::nothrow) COx3GoniometricLight(oxdoc, 0));
+  std::unique_ptr<COx3GoniometricLight> probe(new COx3GoniometricLight(oxdoc, 0));
   return probe != nullptr && probe->SetDistributionFile(path, 1) != 0;
 }
 

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <QuarnSdk.h>
+#include <quarn/QuarnUiGradientSliderCtrl.h>
 
 #include <vector>
 

@@ -1,0 +1,89 @@
+// The light page driven through quarn as a person would, over spot lights
+// above a floor: the dialog shows what two lights do not share as varying,
+// its command-line form switches the lights off (the render goes dark, and
+// the saved model keeps them off), and an IES file chosen through the
+// page's check box and "..." button narrows a spot light's pool.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
+
+// A floor seen from above at an angle.
+const std::string kFloor =
+    "_Plane -200,-200,0 200,200,0 _SetView Camera 0,-120,260 Target 0,0,0 _Enter ";
+
+// All light straight down, none beyond 10 degrees.
+const char* const kNarrowBeam =
+    "IESNA:LM-63-2002\n[TEST] narrow beam\nTILT=NONE\n"
+    "1 1000 1 4 1 1 1 0 0 0 1 1 100\n0 5 10 90\n0\n8000 8000 0 0\n";
+
+class HostProgramLightPageTest : public QuarnProgramTest<HeadlessTest> {
+ protected:
+  QuarnRun Run(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  static std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 160 120 "; }
+};
+
+TEST_F(HostProgramLightPageTest, TwoLightsShowTheirDifferenceAndTheCommandLineSwitchesThemOff) {
+  const std::string lights =
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + kFloor +
+      "_SpotLight Name=A Angle=40 -60,0,120 -60,0,0 _SpotLight Name=B Angle=40 60,0,120 60,0,0 "
+      "_Select A _Enter -_PropertiesPage _Light ShadowIntensity=30 _Enter _SelNone ";
+  const QuarnRun run = Run(
+      lights + RenderTo("lit.png") +
+      "_Select A B _Enter "
+      "-_ScriptedUser _Dialog \"Object Properties\" Read=1048 Read=1039 Read=1045 Click=1 _Enter _PropertiesPage _Light "
+      "-_PropertiesPage _Light On=No _Enter " + RenderTo("dark.png") + "_SelNone _SaveAs \"off.qmd\" ");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 1048:\n\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 1039:\n(varies)\n")) << run.output;
+  // Both share their hardness.
+  EXPECT_TRUE(run.Has("Read 1045:\n50\n")) << run.output;
+
+  const Bitmap lit = ReadBitmap(Path("lit.png")), dark = ReadBitmap(Path("dark.png"));
+  ASSERT_EQ(lit.width, 160);
+  ASSERT_EQ(dark.width, 160);
+  const double on = Luma(lit.Mean(0, 0, 160, 120)), off = Luma(dark.Mean(0, 0, 160, 120));
+  EXPECT_GT(on, off + 20) << on << " " << off;
+
+  // The model keeps them off: its render is as dark.
+  const QuarnRun reopened = Quarn(VANTOR_PLUGIN_FOLDER, {Path("off.qmd"), "-c",
+                                                         "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                                                             RenderTo("reopened.png")});
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_EQ(Differing("dark.png", "reopened.png"), "0");
+}
+
+TEST_F(HostProgramLightPageTest, AnIesFileChosenOnThePageNarrowsTheSpotLightsPool) {
+  std::ofstream(Path("narrow.ies"), std::ios::binary) << kNarrowBeam;
+  const std::string scene = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + kFloor +
+                            "_SpotLight Name=Lamp Angle=60 Watts=200 0,0,100 0,0,0 ";
+  const QuarnRun run = Run(scene + RenderTo("wide.png") +
+                           "_Select Lamp _Enter -_ScriptedUser _File \"narrow.ies\" "
+                           "-_ScriptedUser _Dialog \"Object Properties\" Check=1214,1 Click=1207 Read=1208 Click=1 "
+                           "_Enter _PropertiesPage _Light _SelNone " +
+                           RenderTo("narrow.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("narrow.ies\n")) << run.output;
+  const Bitmap wide = ReadBitmap(Path("wide.png")), narrow = ReadBitmap(Path("narrow.png"));
+  ASSERT_EQ(wide.width, 160);
+  ASSERT_EQ(narrow.width, 160);
+  // The floor straight below the lamp and a ring well outside 10 degrees:
+  // the exposure may scale the picture, so the two are compared with each
+  // other in each picture.
+  const auto spread = [](const Bitmap& b) {
+    const double centre = Luma(b.Mean(74, 54, 12, 12));
+    const double ring = (Luma(b.Mean(30, 54, 12, 12)) + Luma(b.Mean(118, 54, 12, 12))) / 2;
+    return ring / std::max(centre, 1.0);
+  };
+  const double before = spread(wide), after = spread(narrow);
+  EXPECT_GT(before, 0.3) << before;
+  EXPECT_LT(after, before / 3) << before << " " << after;
+}
+
+}  // namespace
