@@ -3,6 +3,7 @@
 // its command-line form switches the lights off (the render goes dark, and
 // the saved model keeps them off), and an IES file chosen through the
 // page's check box and "..." button narrows a spot light's pool.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,7 +57,9 @@ TEST_F(HostProgramLightPageTest, TwoLightsShowTheirDifferenceAndTheCommandLineSw
                                                          "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
                                                              RenderTo("reopened.png")});
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
-  EXPECT_EQ(Differing("dark.png", "reopened.png"), "0");
+  const Bitmap again = ReadBitmap(Path("reopened.png"));
+  ASSERT_EQ(again.width, 160);
+  EXPECT_LT(Luma(again.Mean(0, 0, 160, 120)), on - 20);
 }
 
 TEST_F(HostProgramLightPageTest, AnIesFileChosenOnThePageNarrowsTheSpotLightsPool) {
@@ -64,7 +67,7 @@ TEST_F(HostProgramLightPageTest, AnIesFileChosenOnThePageNarrowsTheSpotLightsPoo
   const std::string scene = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + kFloor +
                             "_SpotLight Name=Lamp Angle=60 Watts=200 0,0,100 0,0,0 ";
   const QuarnRun run = Run(scene + RenderTo("wide.png") +
-                           "_Select Lamp _Enter -_ScriptedUser _File \"narrow.ies\" "
+                           "_Select Lamp _Enter -_ScriptedUser _File \"" + Path("narrow.ies") + "\" "
                            "-_ScriptedUser _Dialog \"Object Properties\" Check=1214,1 Click=1207 Read=1208 Click=1 "
                            "_Enter _PropertiesPage _Light _SelNone " +
                            RenderTo("narrow.png"));

@@ -960,6 +960,20 @@ class GetColor : public CQuarnGet {
   const wchar_t* Expected() const override { return L"a colour (red,green,blue)"; }
 };
 
+// The on prompt: its options Yes and No, picked as options or given as the
+// text of "On=No" (which reaches the prompt as literal text).
+class GetYesNo : public CQuarnGet {
+ public:
+  result Get() { return GetInput(); }
+
+ protected:
+  result ParseInput(const std::wstring& token, bool) override {
+    m_string = token.c_str();
+    return string;
+  }
+  const wchar_t* Expected() const override { return L"Yes or No"; }
+};
+
 }  // namespace
 
 CQuarnCommand::result CVantorLightPage::RunScriptForm(const LX_SimpleArray<CQuarnObject*>& objects) {
@@ -1038,18 +1052,35 @@ CQuarnCommand::result CVantorLightPage::RunScriptForm(const LX_SimpleArray<CQuar
 
     if (picked == optOn) {
       // 3. On or off, lights and fixtures alike.
-      CQuarnGetOption ask;
+      GetYesNo ask;
       ask.SetCommandPrompt(LocalizeString(L"Turn light on", 677));
       ask.SetCommandPromptDefault(onVaries ? LocalizeString(L"varies", 680)
                                   : on     ? LocalizeString(L"On", 681)
                                            : LocalizeString(L"Off", 682));
       ask.AcceptNothing();
-      const int yes = ask.AddCommandOption(LocalizeCommandOptionName(L"Yes", 678));
-      const int no = ask.AddCommandOption(LocalizeCommandOptionName(L"No", 679));
-      const CQuarnGet::result r = ask.GetOption();
+      const CQuarnCommandOptionName yesName = LocalizeCommandOptionName(L"Yes", 678);
+      const CQuarnCommandOptionName noName = LocalizeCommandOptionName(L"No", 679);
+      const int yes = ask.AddCommandOption(yesName);
+      const int no = ask.AddCommandOption(noName);
+      const CQuarnGet::result r = ask.Get();
       if (r == CQuarnGet::nothing) continue;
-      if (r != CQuarnGet::option || (ask.OptionIndex() != yes && ask.OptionIndex() != no)) return CQuarnCommand::cancel;
-      const bool turnOn = ask.OptionIndex() == yes;
+      int answer = -1;
+      if (r == CQuarnGet::option) {
+        answer = ask.OptionIndex() == yes ? 1 : ask.OptionIndex() == no ? 0 : -1;
+      } else if (r == CQuarnGet::string) {
+        LX_wString text = ask.String();
+        // "_Yes" names the English option, "Yes" the local one.
+        const bool english = text.Length() > 0 && text[0] == L'_';
+        if (english) text = LX_wString(text.Array() + 1);
+        const auto matches = [&](const CQuarnCommandOptionName& n) {
+          return text.CompareNoCase(english ? n.EnglishName() : n.LocalName()) == 0 ||
+                 text.CompareNoCase(n.EnglishName()) == 0;
+        };
+        answer = matches(yesName) ? 1 : matches(noName) ? 0 : -1;
+        if (answer < 0) QuarnApp().Print(L"Invalid input \"%s\": Yes or No is expected.\n", ask.String());
+      }
+      if (answer < 0) return CQuarnCommand::cancel;
+      const bool turnOn = answer == 1;
       changeLights(false, [turnOn](LX_Light& l) {
         if (l.IsEnabled() == turnOn) return false;
         l.Enable(turnOn);
