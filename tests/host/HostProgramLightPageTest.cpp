@@ -36,28 +36,27 @@ TEST_F(HostProgramLightPageTest, TwoLightsShowTheirDifferenceAndTheCommandLineSw
       "_SpotLight Name=A Angle=40 -60,0,120 -60,0,0 _SpotLight Name=B Angle=40 60,0,120 60,0,0 "
       "_Select A _Enter -_PropertiesPage _Light ShadowIntensity=30 _Enter _SelNone ";
   const QuarnRun run = Run(
-      lights + RenderTo("lit.png") +
+      lights + RenderTo("lit.bmp") +
       "_Select A B _Enter "
       "-_ScriptedUser _Dialog \"Object Properties\" Read=1048 Read=1039 Read=1045 Click=1 _Enter _PropertiesPage _Light "
-      "-_PropertiesPage _Light On=No _Enter " + RenderTo("dark.png") + "_SelNone _SaveAs \"off.qmd\" ");
+      "-_PropertiesPage _Light On=No _Enter " + RenderTo("dark.bmp") + "_SelNone _SaveAs \"off.qmd\" ");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Read 1048:\n\n")) << run.output;
   EXPECT_TRUE(run.Has("Read 1039:\n(varies)\n")) << run.output;
   // Both share their hardness.
   EXPECT_TRUE(run.Has("Read 1045:\n50\n")) << run.output;
 
-  const Bitmap lit = ReadBitmap(Path("lit.png")), dark = ReadBitmap(Path("dark.png"));
+  const Bitmap lit = ReadBitmap(Path("lit.bmp")), dark = ReadBitmap(Path("dark.bmp"));
   ASSERT_EQ(lit.width, 160);
   ASSERT_EQ(dark.width, 160);
   const double on = Luma(lit.Mean(0, 0, 160, 120)), off = Luma(dark.Mean(0, 0, 160, 120));
   EXPECT_GT(on, off + 20) << on << " " << off;
 
   // The model keeps them off: its render is as dark.
-  const QuarnRun reopened = Quarn(VANTOR_PLUGIN_FOLDER, {Path("off.qmd"), "-c",
-                                                         "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
-                                                             RenderTo("reopened.png")});
+  const QuarnRun reopened = Run("_Open \"" + Path("off.qmd") + "\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                                RenderTo("reopened.bmp"));
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
-  const Bitmap again = ReadBitmap(Path("reopened.png"));
+  const Bitmap again = ReadBitmap(Path("reopened.bmp"));
   ASSERT_EQ(again.width, 160);
   EXPECT_LT(Luma(again.Mean(0, 0, 160, 120)), on - 20);
 }
@@ -66,27 +65,25 @@ TEST_F(HostProgramLightPageTest, AnIesFileChosenOnThePageNarrowsTheSpotLightsPoo
   std::ofstream(Path("narrow.ies"), std::ios::binary) << kNarrowBeam;
   const std::string scene = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + kFloor +
                             "_SpotLight Name=Lamp Angle=60 Watts=200 0,0,100 0,0,0 ";
-  const QuarnRun run = Run(scene + RenderTo("wide.png") +
+  const QuarnRun run = Run(scene + RenderTo("wide.bmp") +
                            "_Select Lamp _Enter -_ScriptedUser _File \"" + Path("narrow.ies") + "\" "
                            "-_ScriptedUser _Dialog \"Object Properties\" Check=1214,1 Click=1207 Read=1208 Click=1 "
                            "_Enter _PropertiesPage _Light _SelNone " +
-                           RenderTo("narrow.png"));
+                           RenderTo("narrow.bmp"));
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("narrow.ies\n")) << run.output;
-  const Bitmap wide = ReadBitmap(Path("wide.png")), narrow = ReadBitmap(Path("narrow.png"));
+  const Bitmap wide = ReadBitmap(Path("wide.bmp")), narrow = ReadBitmap(Path("narrow.bmp"));
   ASSERT_EQ(wide.width, 160);
   ASSERT_EQ(narrow.width, 160);
-  // The floor straight below the lamp and a ring well outside 10 degrees:
-  // the exposure may scale the picture, so the two are compared with each
-  // other in each picture.
-  const auto spread = [](const Bitmap& b) {
-    const double centre = Luma(b.Mean(74, 54, 12, 12));
-    const double ring = (Luma(b.Mean(30, 54, 12, 12)) + Luma(b.Mean(118, 54, 12, 12))) / 2;
-    return ring / std::max(centre, 1.0);
-  };
-  const double before = spread(wide), after = spread(narrow);
-  EXPECT_GT(before, 0.3) << before;
-  EXPECT_LT(after, before / 3) << before << " " << after;
+  // The floor straight below the lamp against the floor well outside 10
+  // degrees, in each picture: the wide cone fades slowly, the narrow beam
+  // leaves a bright disc on a floor that only the ambient light reaches.
+  const auto centre = [](const Bitmap& b) { return Luma(b.Mean(74, 54, 12, 12)); };
+  const auto ring = [](const Bitmap& b) { return (Luma(b.Mean(30, 54, 12, 12)) + Luma(b.Mean(118, 54, 12, 12))) / 2; };
+  const double before = centre(wide) / std::max(ring(wide), 1.0), after = centre(narrow) / std::max(ring(narrow), 1.0);
+  EXPECT_LT(before, 2.0) << before;
+  EXPECT_GT(after, 3.0) << after;
+  EXPECT_LT(ring(narrow), ring(wide) - 20) << ring(narrow) << " " << ring(wide);
 }
 
 }  // namespace
