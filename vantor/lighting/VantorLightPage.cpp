@@ -179,7 +179,8 @@ bool CVantorLightPage::ShowPageForSelection(const CQuarnObject* object) {
 }
 
 void CVantorLightPage::LightTableEvent(CQuarnEventWatcher::table_event, const CQuarnLightTable&, int, const LX_Light*) {
-  if (m_bBusy) return;
+  // A page without its window is filled when the host shows it.
+  if (m_bBusy || GetSafeHwnd() == nullptr) return;
   UpdatePageFromSelection(nullptr);
 }
 
@@ -317,6 +318,8 @@ void CVantorLightPage::UpdatePageFromSelection(const CQuarnObject*) {
   m_fObstruction = 0.0f;
   m_bHasIes = false;
   m_WorkingIes = CVantorGoneometricLightUserData();
+  m_WorkingLight = LX_Light();
+  m_WorkingRecord = CVantorLightUserData();
   HWND focus = ::GetFocus();
 
   // 2. The first light and the first fixture of the selection.
