@@ -40,7 +40,6 @@ BEGIN_MESSAGE_MAP(CVtLightFixturePropDlg, CVantorDialog)
   ON_WM_HELPINFO()
   ON_WM_DRAWITEM()
   ON_WM_PAINT()
-  ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
 CVtLightFixturePropDlg::CVtLightFixturePropDlg() : CVtLightFixturePropDlg(nullptr, nullptr) {}
@@ -190,13 +189,6 @@ void CVtLightFixturePropDlg::OnPaint() {
   CPaintDC dc(this);
   CRect grip = GripRect();
   ::DrawFrameControl(dc.GetSafeHdc(), &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-}
-
-LRESULT CVtLightFixturePropDlg::OnNcHitTest(CPoint point) {
-  CPoint client = point;
-  ScreenToClient(&client);
-  if (GripRect().PtInRect(client)) return HTBOTTOMRIGHT;
-  return CVantorDialog::OnNcHitTest(point);
 }
 
 bool CVtLightFixturePropDlg::IsChanged() const {

@@ -70,7 +70,6 @@ class CVtLightFixturePropDlg : public CVantorDialog {
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   afx_msg void OnPaint();
-  afx_msg LRESULT OnNcHitTest(CPoint point);
 
   DECLARE_MESSAGE_MAP()
 

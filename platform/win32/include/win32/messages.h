@@ -222,7 +222,6 @@
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
-#define HTBOTTOMRIGHT 17
 // WM_NOTIFYFORMAT answers
 #define NFR_ANSI 1
 #define NFR_UNICODE 2
