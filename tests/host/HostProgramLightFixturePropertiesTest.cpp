@@ -45,7 +45,7 @@ class HostProgramLightFixturePropertiesTest : public QuarnProgramTest<HeadlessTe
 
   // Shows the Lights page, queues the answers and double-clicks the fixture.
   QuarnRun EditPendant(const std::string& answers) const {
-    return Run("-_VantorControlBar _Light=_Visible _Enter " + answers +
+    return Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorControlBar _Light=_Visible _Enter " + answers +
                " _Bar Vantor SelectItem=13129,\"Fixtures\" DoubleClickItem=13011,\"Pendant\" _Enter");
   }
 
@@ -69,9 +69,12 @@ TEST_F(HostProgramLightFixturePropertiesTest, AFixtureEditedInTheLightsPageIsSav
   EXPECT_EQ(ToolOutput("sqlite3 -readonly '" + Library() + "' 'PRAGMA integrity_check'"), "ok\n");
 
   // A second run shows what was saved, and Cancel keeps it.
-  const QuarnRun again = EditPendant("-_ScriptedUser _Dialog 13067 Read=13232 Read=13240 Click=2 _Enter");
+  const QuarnRun again = EditPendant("-_ScriptedUser _Dialog 13067 Read=13232 Click=2 _Enter");
+  EXPECT_EQ(again.exit_code, 0) << again.output;
   EXPECT_TRUE(again.Has("Read 13232:\n" + Win("project/Lamp.qmd") + "\n")) << again.output;
-  EXPECT_TRUE(again.Has("Read 13240:\n1\n") || again.Has("Read 13240:\nchecked")) << again.output;
+  // The record ends with the aimed flag, which the check box switched on.
+  EXPECT_EQ(ToolOutput("sqlite3 -readonly '" + Library() + "' 'SELECT hex(substr(data, -1)) FROM definitions'"),
+            "01\n");
   EXPECT_FALSE(again.Has("13041")) << again.output;
 }
 
@@ -81,8 +84,10 @@ TEST_F(HostProgramLightFixturePropertiesTest, AnUnchangedOkSavesNothing) {
   const std::string before = Data();
   ASSERT_FALSE(before.empty());
   const QuarnRun run = EditPendant(
-      "-_ScriptedUser _Dialog 13067 Click=13240 Click=13240 Click=1 _Enter "
+      "-_ScriptedUser _Dialog 13067 Read=13232 Click=13240 Click=13240 Click=1 _Enter "
       "-_ScriptedUser _Dialog 13041 Read=13132 Click=6 _Enter");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13232:\npendant\n")) << run.output;
   EXPECT_FALSE(run.Has("Read 13132")) << run.output;
   EXPECT_EQ(Data(), before) << run.output;
 }
