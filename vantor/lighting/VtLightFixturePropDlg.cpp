@@ -28,6 +28,18 @@ LX_wString ReadText(const COx3LuminaireDef& definition, int (COx3LuminaireDef::*
 
 bool SameText(const LX_wString& a, const LX_wString& b) { return a.EqualNoCase(b); }
 
+// The host's file dialog of the kind over the window, run in the host's
+// module state and starting from the file; true with the chosen file in it.
+bool ChooseFile(int kind, LX_wString& file, HWND parent) {
+  CQuarnGetFileDialog dialog;
+  {
+    AFX_MANAGE_STATE(AfxGetAppModuleState());
+    if (!dialog.DisplayFileDialog(kind, file, parent)) return false;
+  }
+  file = dialog.FileName();
+  return true;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CVtLightFixturePropDlg, CVantorDialog)
@@ -114,26 +126,12 @@ void CVtLightFixturePropDlg::LoadPicture() {
 }
 
 void CVtLightFixturePropDlg::OnModel() {
-  CQuarnGetFileDialog dialog;
-  bool chosen = false;
-  {
-    AFX_MANAGE_STATE(AfxGetAppModuleState());
-    chosen = dialog.DisplayFileDialog(kLightFixtureModelDialogKind, m_ModelPath, m_hWnd);
-  }
-  if (!chosen) return;
-  m_ModelPath = dialog.FileName();
+  if (!ChooseFile(kLightFixtureModelDialogKind, m_ModelPath, m_hWnd)) return;
   SetDlgItemText(IDC_LIGHT_FIXTURE_MODEL, m_ModelPath);
 }
 
 void CVtLightFixturePropDlg::OnPicture() {
-  CQuarnGetFileDialog dialog;
-  bool chosen = false;
-  {
-    AFX_MANAGE_STATE(AfxGetAppModuleState());
-    chosen = dialog.DisplayFileDialog(kLightFixturePictureDialogKind, m_PicturePath, m_hWnd);
-  }
-  if (!chosen) return;
-  m_PicturePath = dialog.FileName();
+  if (!ChooseFile(kLightFixturePictureDialogKind, m_PicturePath, m_hWnd)) return;
   SetDlgItemText(IDC_LIGHT_FIXTURE_PICTURE, m_PicturePath);
   LoadPicture();
   if (CWnd* preview = GetDlgItem(IDC_LIGHT_FIXTURE_PREVIEW)) preview->Invalidate();
