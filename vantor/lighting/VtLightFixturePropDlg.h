@@ -53,11 +53,6 @@ class CVtLightFixturePropDlg : public CVantorDialog {
   // library is empty or already ends in one), then the name.
   static LX_wString MaterialPath(const LX_wString& library, const LX_wString& name);
 
-  // What the dialog shows (for its callers' tests and the preview).
-  const LX_wString& ModelPath() const { return m_ModelPath; }
-  const LX_wString& PicturePath() const { return m_PicturePath; }
-  const CQuarnDib& Picture() const { return m_Picture; }
-
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
