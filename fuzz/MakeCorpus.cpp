@@ -219,6 +219,11 @@ void EngineSeeds() {
   put("plant", 13, [&](COx3WriteBuffer* w) { return plant.Write(w); });
   COx3LuminaireDef fixture;
   put("light_fixture", 14, [&](COx3WriteBuffer* w) { return fixture.Write(w); });
+  // The same fixture whose first text claims more bytes than there are.
+  std::string hostile = Text(b);
+  const uint32_t claimed = 0xFFFFFFF0u;
+  hostile.replace(10, 4, reinterpret_cast<const char*>(&claimed), 4);
+  Put("engine_records", "light_fixture_hostile_length", hostile, 14);
   const char uni[] = "\xFF\xFEO\0X\0003\0U\0N\0I\0 \0001\0\n\0005\0000\0000\0003\0\t\0L\0o\0n\0d\0o\0n\0\n\0";
   Put("engine_records", "strings.uni", std::string(uni, sizeof uni - 1), 15);
 
@@ -474,9 +479,14 @@ int main(int argc, char** argv) {
   ModelSeeds(argv[2]);
   ClipSeeds();
   EnvironmentSeeds();
-  Put("ies", "fixture.ies",
+  const std::string ies =
       "IESNA:LM-63-2002\n[TEST] seed\nTILT=NONE\n1 1000 1 5 1 1 2 0 0 0\n1 1 100\n0 10 20 30 90\n0\n"
-      "1000 1000 1000 500 0\n");
+      "1000 1000 1000 500 0\n";
+  Put("ies", "fixture.ies", ies);
+  Put("ies", "cut_short.ies", ies.substr(0, ies.size() - 8));
+  std::string infinite = ies;
+  infinite.replace(infinite.find("1000 1000 1000"), 9, "1000 inf");
+  Put("ies", "infinite.ies", infinite);
   std::fflush(stdout);
   std::_Exit(0);   // the host and its plug-ins stay up until the process ends
 }

@@ -358,12 +358,18 @@ TEST_F(LibraryFilesTest, ALightFixtureWithoutAPictureLoadsAndEdits) {
   EXPECT_STREQ(text, L"Pendant");
   EXPECT_EQ(definition.m_luminaire.LuminaireAimedOnInsertion(), 1);
 
-  QueueDialog(headless::DialogScript::ForTemplate(IDD_LIGHT_FIXTURE_PROPERTIES).Click(IDOK));
+  // An edit counts when OK changed something: here the prompt for target.
+  QueueDialog(headless::DialogScript::ForTemplate(IDD_LIGHT_FIXTURE_PROPERTIES)
+                  .Click(IDC_LIGHT_FIXTURE_PROMPT_FOR_TARGET)
+                  .Click(IDOK));
   EXPECT_TRUE(definition.Edit(nullptr));
+  EXPECT_EQ(definition.m_luminaire.LuminaireAimedOnInsertion(), 0);
+  QueueDialog(headless::DialogScript::ForTemplate(IDD_LIGHT_FIXTURE_PROPERTIES).Click(IDOK));
+  EXPECT_FALSE(definition.Edit(nullptr));
   QueueDialog(headless::DialogScript::ForTemplate(IDD_LIGHT_FIXTURE_PROPERTIES).Click(IDCANCEL));
   EXPECT_FALSE(definition.Edit(nullptr));
   const std::vector<headless::Shown> dialogs = Shown(headless::ShownKind::Dialog);
-  ASSERT_EQ(dialogs.size(), 2u);
+  ASSERT_EQ(dialogs.size(), 3u);
   EXPECT_EQ(dialogs[0].caption, L"Light Fixture Properties");
 }
 

@@ -314,6 +314,11 @@ TEST(Ox3Lights, MalformedIesFilesAreRefused) {
       {"infinite value", replace("1 1000 1 5", "1 1e999 1 5")},
       {"multiplier times ballast overflows", replace("1 1000 1 5 1 1 2 0 0 0\n1 1 100", "1 1000 1e10 5 1 1 2 0 0 0\n1e300 1 100")},
       {"multiplier overflows with the candela", replace("1 1000 1 5", "1 1000 1e307 5")},
+      {"candela written as infinity", replace("1000 1000 1000 0 0", "1000 inf 1000 0 0")},
+      {"candela not a number", replace("1000 1000 1000 0 0", "1000 1000 NaN 0 0")},
+      {"angle not a number", replace("0 10 20 30 90", "0 10 nan 30 90")},
+      {"lumens infinite", replace("1 1000 1 5", "1 -inf 1 5")},
+      {"cut short in the header", good.substr(0, good.find("1 1 2 0 0 0"))},
   };
   COx3Doc doc;
   COx3GoniometricLight light(&doc, 0);
@@ -326,6 +331,14 @@ TEST(Ox3Lights, MalformedIesFilesAreRefused) {
     WriteText(folder.Linux("bad.ies"), text);
     EXPECT_EQ(light.SetDistributionFile(folder.Windows("bad.ies").c_str(), 1), 0);
     EXPECT_EQ(light.Distribution(), table);  // the previous table stays
+  }
+  // Cut short anywhere before its last value, the file is refused.
+  const std::size_t lastValue = good.find_last_not_of(" \r\n") + 1;
+  for (std::size_t size = 0; size < lastValue; ++size) {
+    SCOPED_TRACE(size);
+    WriteText(folder.Linux("short.ies"), good.substr(0, size));
+    ASSERT_EQ(light.SetDistributionFile(folder.Windows("short.ies").c_str(), 1), 0);
+    ASSERT_EQ(light.Distribution(), table);
   }
   EXPECT_EQ(light.SetDistributionFile(folder.Windows("missing.ies").c_str(), 1), 0);
   wchar_t name[260];

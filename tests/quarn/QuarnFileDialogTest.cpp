@@ -32,6 +32,26 @@ TEST_F(QuarnFileDialogTest, BitmapDialogOffersTheTypesSetAndAnswersTheChoice) {
   EXPECT_EQ(Shown(headless::ShownKind::OpenFile).size(), 2u);
 }
 
+// The model kind offers the host's models and answers the choice.
+TEST_F(QuarnFileDialogTest, ModelDialogOffersModelsAndAnswersTheChoice) {
+  ASSERT_NE(App().CreateMainWindow(), nullptr);
+  const std::string file = Home() + "/models/lamp.qmd";
+  std::filesystem::create_directories(Home() + "/models");
+  std::ofstream(file) << "model";
+  headless::ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(file));
+  CQuarnGetFileDialog dialog;
+  ASSERT_TRUE(dialog.DisplayFileDialog(CQuarnGetFileDialog::open_model_dialog, L"C:\\old\\lamp.qmd", nullptr));
+  EXPECT_EQ(std::wstring(dialog.FileName()), win32::ToWindowsPath(file));
+  const std::vector<headless::Shown> shown = Shown(headless::ShownKind::OpenFile);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, L"Open Model");
+  EXPECT_EQ(shown[0].text, L"Quarn Models (*.qmd)|*.qmd|All files (*.*)|*.*");
+
+  headless::ScriptedUser::QueueFileCancel();
+  EXPECT_FALSE(dialog.DisplayFileDialog(CQuarnGetFileDialog::open_model_dialog, dialog.FileName(), nullptr));
+  EXPECT_EQ(Shown(headless::ShownKind::OpenFile).size(), 2u);
+}
+
 TEST_F(QuarnFileDialogTest, ToolBarLayoutFilesAreReadWhenReadable) {
   CQuarnUiToolBarManager& manager = App().QuarnUiToolBarManager();
   const std::string layout = Home() + "/Default.qtb";

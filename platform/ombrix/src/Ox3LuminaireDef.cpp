@@ -68,9 +68,12 @@ int COx3LuminaireDef::Read(const void* bytes, int size) {
     return 0;
   ox3::Reader r(payload, payloadSize);
   COx3LuminaireDef d;
+  // The texts are paths and names handed on as C strings: one with a zero
+  // inside would name something other than what it holds, so it is refused
+  // as the setters could never have written it.
   for (std::wstring* text : {&d.m_name, &d.m_library, &d.m_model, &d.m_image, &d.m_material, &d.m_materialLibrary}) {
     *text = r.WStr();
-    if (text->size() > kMaxText) return 0;
+    if (text->size() > kMaxText || text->find(L'\0') != std::wstring::npos) return 0;
   }
   d.m_aimed = r.Bool() ? 1 : 0;
   if (!r.Ok()) return 0;

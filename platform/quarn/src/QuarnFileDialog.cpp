@@ -45,11 +45,16 @@ std::wstring BitmapFilter(int mask) {
   return filter;
 }
 
+std::wstring ModelFilter() {
+  return std::wstring(L"Quarn Models (*.qmd)") + L'\0' + L"*.qmd" + L'\0' + L"All files (*.*)" + L'\0' + L"*.*" +
+         L'\0';
+}
+
 }  // namespace
 
-bool CQuarnGetFileDialog::AskOnCommandLine() {
+bool CQuarnGetFileDialog::AskOnCommandLine(int kind) {
   CQuarnGetString get;
-  get.SetCommandPrompt(L"Name of bitmap file to open");
+  get.SetCommandPrompt(kind == open_model_dialog ? L"Name of model file to open" : L"Name of bitmap file to open");
   if (get.GetString() != CQuarnGet::string) return false;
   std::wstring typed = static_cast<const wchar_t*>(get.String());
   if (typed.empty()) return false;
@@ -65,16 +70,16 @@ bool CQuarnGetFileDialog::AskOnCommandLine() {
 }
 
 bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, HWND parent) {
-  if (kind != open_bitmap_dialog) return false;
+  if (kind != open_bitmap_dialog && kind != open_model_dialog) return false;
   if (m_scriptMode) {
-    if (!AskOnCommandLine()) return false;
+    if (!AskOnCommandLine(kind)) return false;
     const size_t end = m_fileName.find_last_of(L"\\/");
     if (end != std::wstring::npos)
       QuarnApp().DirectoryManager().SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs,
                                                         m_fileName.substr(0, end).c_str());
     return true;
   }
-  const std::wstring filter = BitmapFilter(m_bitmapTypes);
+  const std::wstring filter = kind == open_model_dialog ? ModelFilter() : BitmapFilter(m_bitmapTypes);
   std::wstring start = startName != nullptr ? startName : L"";
   std::wstring folder;
   const size_t slash = start.find_last_of(L"\\/");
@@ -98,7 +103,7 @@ bool CQuarnGetFileDialog::DisplayFileDialog(int kind, const wchar_t* startName, 
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.lpstrTitle = L"Open Bitmap";
+  ofn.lpstrTitle = kind == open_model_dialog ? L"Open Model" : L"Open Bitmap";
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetOpenFileNameW(&ofn)) return false;
   m_fileName = file.data();

@@ -25,7 +25,8 @@ class COx3LuminaireDef : public COx3Base {
 
   // Versioned, self-contained bytes: Write answers the bytes written (> 0)
   // or -2 when memory runs out; Read answers 1, or 0 for truncated or
-  // malformed bytes (the definition then unchanged).
+  // malformed bytes (the definition then unchanged). A text longer than 511
+  // characters or holding a zero character is malformed.
   virtual int Write(COx3WriteBuffer* buffer);
   virtual int Read(const void* bytes, int size);
 

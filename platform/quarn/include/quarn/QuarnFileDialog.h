@@ -5,10 +5,13 @@
 //   2  open a bitmap: the filter offers the bitmap types set with
 //      SetBitmapTypes (bits: 1 BMP, 2 JPEG, 4 TIFF, 8 PCX, 16 PNG, 32 TGA,
 //      64 Radiance HDR; all of them until set), then every file.
+//   3  open a model: the filter offers the host's models (".qmd"), then
+//      every file.
 // Other kinds are not offered by this host and answer false.
 //
 // In script mode no dialog is shown: the file name is asked on the command
-// line as a string (prompt "Name of bitmap file to open"), as commands run
+// line as a string (prompt "Name of bitmap file to open", or "Name of model
+// file to open"), as commands run
 // from scripts ask. A name without a drive is a path of this system (or
 // relative to the current folder); the file must exist, else the host says
 // so and the answer is false, as it is for Enter or a cancel.
@@ -22,7 +25,7 @@ class CQuarnGetFileDialog {
  public:
   enum { bitmap_bmp = 1, bitmap_jpeg = 2, bitmap_tiff = 4, bitmap_pcx = 8, bitmap_png = 16, bitmap_tga = 32,
          bitmap_hdr = 64, bitmap_all = 127 };
-  enum { open_bitmap_dialog = 2 };
+  enum { open_bitmap_dialog = 2, open_model_dialog = 3 };
 
   void SetBitmapTypes(int mask) { m_bitmapTypes = mask & bitmap_all; }
   int BitmapTypes() const { return m_bitmapTypes; }
@@ -38,7 +41,7 @@ class CQuarnGetFileDialog {
   bool ScriptMode() const { return m_scriptMode; }
 
  private:
-  bool AskOnCommandLine();
+  bool AskOnCommandLine(int kind);
 
   bool m_scriptMode = false;
   int m_bitmapTypes = bitmap_all;
