@@ -21,7 +21,8 @@ class HostProgramSurfacesTest : public QuarnProgramTest<HeadlessTest> {
     for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
       const int x = static_cast<int>((i / 3) % static_cast<size_t>(width));
       if ((x < width / 2) != left) continue;
-      const int v = rgb[i + size_t(channel)], a = rgb[i + size_t((channel + 1) % 3)], b = rgb[i + size_t((channel + 2) % 3)];
+      const int v = rgb[i + size_t(channel)];
+      const int a = rgb[i + size_t((channel + 1) % 3)], b = rgb[i + size_t((channel + 2) % 3)];
       if (v > 40 && v > 2 * a && v > 2 * b) ++count;
     }
     return count;
