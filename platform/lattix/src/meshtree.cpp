@@ -202,7 +202,7 @@ class FaceHits {
     std::vector<std::pair<double, double>> overlaps;
     const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int k = 0; k < m_corners - 2; ++k) Triangle(triangles[k], events, overlaps);
-    // A quad's two halves give pieces of one overlap that meet at the diagonal.
+    // A quad's two halves each give a stretch of one overlap; they meet at the diagonal.
     std::sort(overlaps.begin(), overlaps.end());
     const double len = m_d.Length();
     for (size_t i = 0; i < overlaps.size();) {
