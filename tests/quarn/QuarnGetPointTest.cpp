@@ -320,6 +320,10 @@ TEST_F(QuarnGetPointTest, MovesReachTheGetterAndItsDrawingLandsInTheViewUntilItE
   ASSERT_TRUE(get.CurrentPoint(current));
   EXPECT_TRUE(Near(current, {3, 4, 0}));
 
+  // The click made its view the active one and the getter's view.
+  EXPECT_EQ(get.View(), &View(L"Top"));
+  EXPECT_EQ(doc_->ActiveView(), &View(L"Top"));
+
   // Once the getter has answered, its mark leaves the views.
   EXPECT_EQ(CQuarnGetPoint::WaitingGetPoint(), nullptr);
   EXPECT_EQ(View(L"Top").Display().Pixel(80, 10), kBackground);
@@ -330,9 +334,17 @@ TEST_F(QuarnGetPointTest, APointerWithoutAStreamEndingInAClickLeavesTheGetterWai
   TrackingGetPoint get;
   g_steps = {{L"Top", 20, 30}};
   // The moves end; the getter reads on and takes the typed point.
+  ASSERT_TRUE(doc_->SetActiveView(&View(L"Perspective")));
   ASSERT_EQ(Ask(get, L"_Pointer 1,2,3"), CQuarnGet::point);
   EXPECT_EQ(get.moves.size(), 1u);
   EXPECT_TRUE(Near(get.Point(), {1, 2, 3}));
+  // A move alone makes no view active; the getter's view is the moved-in one.
+  EXPECT_EQ(doc_->ActiveView(), &View(L"Perspective"));
+  EXPECT_EQ(get.View(), &View(L"Top"));
+  // Typed input only: the active view.
+  g_steps.clear();
+  ASSERT_EQ(Ask(get, L"_Pointer 1,2,3"), CQuarnGet::point);
+  EXPECT_EQ(get.View(), &View(L"Perspective"));
 
   // A cancelled wait answers cancel once the pointer's command returns.
   TrackingGetPoint cancelled;

@@ -410,7 +410,10 @@ CQuarnGetPoint::~CQuarnGetPoint() = default;
 CQuarnGet::result CQuarnGetPoint::GetPoint() {
   m_drew = false;
   m_last_view = nullptr;
+  // The distance shown in the prompt goes with the get.
+  const LX_wString prompt = QuarnApp().CommandPrompt();
   const result r = GetInput();
+  if (m_show_distance) QuarnApp().SetCommandPrompt(prompt);
   if (r == point) {
     m_current = m_point;
     m_has_current = true;
@@ -540,11 +543,24 @@ bool CQuarnGetPoint::MousePick(CQuarnView& view, POINT viewPoint, UINT flags) {
   // A pointer that is not yet there moves there first.
   const bool there = m_last_view == &view && m_last_pixel.x == viewPoint.x && m_last_pixel.y == viewPoint.y;
   if (!there && !MouseMove(view, viewPoint, flags)) return false;
+  if (CQuarnDoc* doc = view.Document()) doc->SetActiveView(&view);
   m_point = p;
   m_current = p;
   m_has_current = true;
   m_answer = point;
   return true;
+}
+
+CQuarnView* CQuarnGetPoint::View() const {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (m_last_view != nullptr && doc != nullptr) {
+    // Only while the view is still one of the open document's.
+    LX_SimpleArray<CQuarnView*> views;
+    doc->GetViewList(views, true, true);
+    for (int i = 0; i < views.Count(); ++i)
+      if (views[i] == m_last_view) return m_last_view;
+  }
+  return CQuarnGet::View();
 }
 
 void CQuarnGetPoint::CancelWait() {

@@ -309,6 +309,9 @@ class CQuarnGetPoint : public CQuarnGet {
   // The current point (last mouse move or typed point) and whether there
   // is one. It stays with the getter across GetPoint calls.
   bool CurrentPoint(LX_3dPoint& point) const;
+  // The view of the last mouse input of the last GetPoint; the active
+  // view when that took typed input only.
+  CQuarnView* View() const;
 
   // What the host shows while a point is asked. The headless host records
   // them; they change nothing a script gives.
@@ -333,7 +336,8 @@ class CQuarnGetPoint : public CQuarnGet {
   // False (nothing happens) when the getter does not wait, the view is of
   // another document or the pixel maps to no point.
   bool MouseMove(CQuarnView& view, POINT viewPoint, UINT flags = 0);
-  // A click there: the move, then GetPoint answers point with it.
+  // A click there: the move (unless the pointer is already there), the
+  // view becomes the active one, then GetPoint answers point with it.
   bool MousePick(CQuarnView& view, POINT viewPoint, UINT flags = MK_LBUTTON);
   // Ends the wait as a cancel: GetPoint answers cancel once the input that
   // runs while it waits (a transparent command) returns.
@@ -368,7 +372,7 @@ class CQuarnGetPoint : public CQuarnGet {
   // Views drew this getter's feedback during the current GetPoint.
   bool m_drew = false;
   // Where the pointer last moved during the current GetPoint.
-  const CQuarnView* m_last_view = nullptr;
+  CQuarnView* m_last_view = nullptr;
   POINT m_last_pixel{};
 };
 
