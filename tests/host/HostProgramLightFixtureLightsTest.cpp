@@ -5,6 +5,7 @@
 #include <ox3objects.h>
 #include <win32/paths.h>
 
+#include <cstdio>
 #include <string>
 
 #include "HeadlessTest.h"
@@ -72,4 +73,32 @@ TEST_F(HostProgramLightFixtureLightsTest, TheLampModelKeepsItsLightsAsPointsAndI
   EXPECT_EQ(fixture.LuminaireAimedOnInsertion(), 1);
   ASSERT_EQ(fixture.Material(text, 512), 1);
   EXPECT_EQ(std::wstring(text), L"Brass");
+}
+
+// The lamp lights a floor 2.5 m below; its bar shadows a band across the
+// pools. Once the bar no longer shadows "Lamp 1", that light fills the
+// band, and the floor outside it stays as it was.
+TEST_F(HostProgramLightFixtureLightsTest, TheBarStopsShadowingTheLightItIsTiedTo) {
+  ASSERT_TRUE(MakeLampModel(Home(), "lamp.qmd"));
+  const std::string scene = "_Open \"" + Path("lamp.qmd") +
+                            "\" _Plane Name=Floor -4,-4,-2.5 4,4,-2.5 "
+                            "_SetObjectMaterial Diffuse=200,200,200 Floor \"Floor\" "
+                            "_SetView View=Perspective Camera=0,-0.01,-0.3 Target=0,0,-2.5 Lens=20 Size=160,120 "
+                            "Projection=Perspective _Enter ";
+  const QuarnRun plain = Run(scene + "-_VantorRenderTo _File \"" + Path("plain.png") + "\" 160 120");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  const QuarnRun tied = Run(scene + "_VantorTestDontShadowLightSource Crossbar _Enter \"Lamp 1\" "
+                                    "-_VantorRenderTo _File \"" + Path("tied.png") + "\" 160 120");
+  ASSERT_EQ(tied.exit_code, 0) << tied.output;
+
+  auto brightness = [&](const std::string& file, int x, int y) {
+    int r = 0, g = 0, b = 0;
+    EXPECT_EQ(std::sscanf(PictureRgbAt(Path(file), x, y).c_str(), "%d,%d,%d", &r, &g, &b), 3) << file;
+    return r + g + b;
+  };
+  const int bandPlain = brightness("plain.png", 80, 60), bandTied = brightness("tied.png", 80, 60);
+  const int outsidePlain = brightness("plain.png", 80, 8), outsideTied = brightness("tied.png", 80, 8);
+  EXPECT_GT(outsidePlain, bandPlain + 60) << "the bar's shadow";
+  EXPECT_GT(bandTied, bandPlain + 60) << "Lamp 1 fills the band";
+  EXPECT_NEAR(outsideTied, outsidePlain, 15);
 }
