@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordBytes.h"
 #include "VantorTest.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
@@ -20,37 +21,7 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// Little-endian fields, as the archive writes them.
-struct Writer {
-  Bytes bytes;
-  template <class T>
-  Writer& Put(T value) {
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(&bytes[at], &value, sizeof(T));
-    return *this;
-  }
-  Writer& Raw(const Bytes& raw) {
-    bytes.insert(bytes.end(), raw.begin(), raw.end());
-    return *this;
-  }
-  // A wide string: the UTF-16 units with the closing zero, counted first.
-  Writer& Text(const std::u16string& text) {
-    if (text.empty()) return Put<uint32_t>(0);
-    Put<uint32_t>(uint32_t(text.size() + 1));
-    for (char16_t c : text) Put<uint16_t>(c);
-    return Put<uint16_t>(0);
-  }
-  Writer& Id(const LX_UUID& id) {
-    bytes.resize(bytes.size() + 16);
-    LX_MemoryArchive archive;
-    archive.WriteUuid(id);
-    std::memcpy(&bytes[bytes.size() - 16], archive.Buffer(), 16);
-    return *this;
-  }
-};
+using namespace recordbytes;
 
 // A chunk 0x40008000 of a version around the content.
 Bytes Chunk(int major, int minor, const Bytes& content) {
@@ -58,27 +29,6 @@ Bytes Chunk(int major, int minor, const Bytes& content) {
   w.Put<uint32_t>(0x40008000u).Put<int64_t>(int64_t((uint64_t(uint32_t(major)) << 32) | uint32_t(minor)));
   w.Put<uint64_t>(content.size()).Raw(content);
   return w.bytes;
-}
-
-Bytes Content(const LX_UserData& record) {
-  LX_MemoryArchive archive;
-  EXPECT_TRUE(record.Write(archive));
-  return archive.TakeBuffer();
-}
-
-// Reads a record from inside the data chunk the toolkit reads it from.
-bool ReadRecord(LX_UserData& record, const Bytes& content) {
-  LX_MemoryArchive out;
-  out.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
-  if (!content.empty()) out.WriteByte(content.size(), content.data());
-  out.EndWriteChunk();
-  const Bytes chunk = out.TakeBuffer();
-  LX_MemoryArchive archive(chunk.data(), chunk.size());
-  unsigned int type = 0;
-  int64_t value = 0;
-  if (!archive.BeginReadChunk(&type, &value)) return false;
-  const bool ok = record.Read(archive);
-  return archive.EndReadChunk() && ok;
 }
 
 LX_UUID Id(const char* text) {
