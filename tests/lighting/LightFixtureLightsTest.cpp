@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
@@ -22,29 +23,6 @@
 #include "render/VantorOxRender.h"
 
 namespace {
-
-LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
-  LX_Mesh mesh;
-  for (int i = 0; i < 8; ++i)
-    mesh.AppendVertex(LX_3dPoint(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-  mesh.AppendQuad(0, 2, 3, 1);
-  mesh.AppendQuad(4, 5, 7, 6);
-  mesh.AppendQuad(0, 1, 5, 4);
-  mesh.AppendQuad(1, 3, 7, 5);
-  mesh.AppendQuad(3, 2, 6, 7);
-  mesh.AppendQuad(2, 0, 4, 6);
-  return mesh;
-}
-
-LX_Mesh PlaneMesh(double half) {
-  LX_Mesh mesh;
-  mesh.AppendVertex(LX_3dPoint(-half, -half, 0));
-  mesh.AppendVertex(LX_3dPoint(half, -half, 0));
-  mesh.AppendVertex(LX_3dPoint(half, half, 0));
-  mesh.AppendVertex(LX_3dPoint(-half, half, 0));
-  mesh.AppendQuad(0, 1, 2, 3);
-  return mesh;
-}
 
 LX_Xform Move(double x, double y, double z) {
   LX_Xform xform;
