@@ -16,9 +16,9 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // Every class that keeps its stored bytes (not those that read their own:
-// the object render properties, the light and the decal records).
+// the object render properties, the light, light fixture and decal
+// records).
 const char* const kKeepingClasses[] = {
-    "CVantorLightFixtureUserData",  "CVantorLightFixtureLightUserData", "CVantorLightFixtureObjectUserData",
     "CVantorPlantUserData",         "CVantorPlantTempUserData",
     "CVantorRenderTextureUserData", "CVantorRpcUserData",            "CTarskUserData",
 };

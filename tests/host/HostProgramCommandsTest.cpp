@@ -42,7 +42,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorAddDecal", nullptr},
       {"VantorEditDecalPlacement", nullptr},
       {"VantorLightFixture", nullptr},
-      {"VantorCreateLightFixture", nullptr},
       {"VantorCreateRenderTexture", nullptr},
       {"VantorTransport", nullptr},
       {"VantorPlant", nullptr},

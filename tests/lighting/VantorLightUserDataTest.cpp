@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "RecordBytes.h"
 #include "VantorTest.h"
 #include "lighting/VantorDaylightUserData.h"
 #include "lighting/VantorGoneometricLightUserData.h"
@@ -19,48 +20,7 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// Little-endian fields, as the archive writes them.
-struct Writer {
-  Bytes bytes;
-  template <class T>
-  Writer& Put(T value) {
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(&bytes[at], &value, sizeof(T));
-    return *this;
-  }
-  Writer& Raw(const Bytes& raw) {
-    bytes.insert(bytes.end(), raw.begin(), raw.end());
-    return *this;
-  }
-};
-
-// A record inside the data chunk the toolkit reads it from.
-Bytes InChunk(const Bytes& content) {
-  LX_MemoryArchive archive;
-  archive.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
-  archive.WriteByte(content.size(), content.data());
-  archive.EndWriteChunk();
-  return archive.TakeBuffer();
-}
-
-Bytes Content(const LX_UserData& record) {
-  LX_MemoryArchive archive;
-  EXPECT_TRUE(record.Write(archive));
-  return archive.TakeBuffer();
-}
-
-bool ReadRecord(LX_UserData& record, const Bytes& content) {
-  const Bytes chunk = InChunk(content);
-  LX_MemoryArchive archive(chunk.data(), chunk.size());
-  unsigned int type = 0;
-  int64_t value = 0;
-  if (!archive.BeginReadChunk(&type, &value)) return false;
-  const bool ok = record.Read(archive);
-  return archive.EndReadChunk() && ok;
-}
+using namespace recordbytes;
 
 // The fields of a 2.x record after the settings.
 Writer& Tail(Writer& w, bool flags) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "core/VantorApp.h"
 #include "libraries/VantorMaterial.h"
@@ -25,29 +26,6 @@
 #include "settings/VantorObjectUserData.h"
 
 namespace {
-
-LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
-  LX_Mesh mesh;
-  for (int i = 0; i < 8; ++i)
-    mesh.AppendVertex(LX_3dPoint(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
-  mesh.AppendQuad(0, 2, 3, 1);   // bottom
-  mesh.AppendQuad(4, 5, 7, 6);   // top
-  mesh.AppendQuad(0, 1, 5, 4);
-  mesh.AppendQuad(1, 3, 7, 5);
-  mesh.AppendQuad(3, 2, 6, 7);
-  mesh.AppendQuad(2, 0, 4, 6);
-  return mesh;
-}
-
-LX_Mesh PlaneMesh(double half) {
-  LX_Mesh mesh;
-  mesh.AppendVertex(LX_3dPoint(-half, -half, 0));
-  mesh.AppendVertex(LX_3dPoint(half, -half, 0));
-  mesh.AppendVertex(LX_3dPoint(half, half, 0));
-  mesh.AppendVertex(LX_3dPoint(-half, half, 0));
-  mesh.AppendQuad(0, 1, 2, 3);
-  return mesh;
-}
 
 // A render job whose frame is the host's own (it starts nothing) and that
 // counts what the framework hands it.

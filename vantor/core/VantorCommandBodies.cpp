@@ -28,7 +28,6 @@ CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nu
 bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
   return ReportNotAvailable(L"VantorLightFixture");
 }
-bool CreateLightFixtureLights(const CQuarnCommandContext&) { return ReportNotAvailable(L"VantorCreateLightFixture"); }
 
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 

@@ -23,10 +23,11 @@ class CVantorPlugIn;
 // ShowAmbientDialog, ShowLightDomeDialog and ShowLightDomeManagerDialog are
 // declared in lighting/AmbientDialog.h, VantorLightDomeDialog.h and
 // VantorLightDomeManagerDlg.h; their placeholders are here.
+// CreateLightFixtureLights and GlowOrDontShadowCommand are in
+// lighting/LightFixtureLights.h.
 // The light-fixture command's lasting settings, made on first use.
 CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings();
 bool InsertLightFixture(CVantorLightFixtureCommandSettings* settings, const CQuarnCommandContext& context);
-bool CreateLightFixtureLights(const CQuarnCommandContext& context);
 
 // ---- Materials and transport
 bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);

@@ -15,6 +15,7 @@
 #include "core/VantorPlugIn.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
+#include "lighting/LightFixtureLights.h"
 #include "lighting/VantorDaylightUserData.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"

@@ -4,7 +4,8 @@
 //
 // Record: chunk 0x40008000 version 1.0 holding a chunk version 1.1 with the
 // light and the light id (version 1.0 of the inner chunk: the light only).
-// Moving the point moves the light.
+// Moving the point moves the light. A record of another version of either
+// chunk is kept as it was read and written back unchanged.
 #pragma once
 
 #include <lattix.h>

@@ -2,6 +2,8 @@
 // (ids of host light objects; nil: none).
 //
 // Record: chunk 0x40008000 version 1.0: glow light id, no-shadow light id.
+// A record of a later major version is kept as it was read and written
+// back unchanged.
 #pragma once
 
 #include <lattix.h>

@@ -1,0 +1,28 @@
+// Small meshes for render tests: an axis-aligned box between two corners
+// and a square in the x-y plane around the origin, faces facing out and up.
+#pragma once
+
+#include <lattix.h>
+
+inline LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
+  LX_Mesh mesh;
+  for (int i = 0; i < 8; ++i)
+    mesh.AppendVertex(LX_3dPoint(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z));
+  mesh.AppendQuad(0, 2, 3, 1);   // bottom
+  mesh.AppendQuad(4, 5, 7, 6);   // top
+  mesh.AppendQuad(0, 1, 5, 4);
+  mesh.AppendQuad(1, 3, 7, 5);
+  mesh.AppendQuad(3, 2, 6, 7);
+  mesh.AppendQuad(2, 0, 4, 6);
+  return mesh;
+}
+
+inline LX_Mesh PlaneMesh(double half) {
+  LX_Mesh mesh;
+  mesh.AppendVertex(LX_3dPoint(-half, -half, 0));
+  mesh.AppendVertex(LX_3dPoint(half, -half, 0));
+  mesh.AppendVertex(LX_3dPoint(half, half, 0));
+  mesh.AppendVertex(LX_3dPoint(-half, half, 0));
+  mesh.AppendQuad(0, 1, 2, 3);
+  return mesh;
+}
