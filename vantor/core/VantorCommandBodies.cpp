@@ -24,10 +24,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 
 
-CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }
-bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
-  return ReportNotAvailable(L"VantorLightFixture");
-}
 bool CreateLightFixtureLights(const CQuarnCommandContext&) { return ReportNotAvailable(L"VantorCreateLightFixture"); }
 
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }

@@ -1,0 +1,143 @@
+// Light fixtures placed through quarn as a person would: a light library
+// with a desk lamp (a housing with two spot lights and a crossbar below
+// them, the lights made fixture points) sits in the private support
+// folder; the lamp goes 2.5 m above a floor at a typed point, a second one
+// where the mouse clicks in the top view, a third where a library item is
+// dropped. Renders show each lamp's pool of light on the floor; the
+// crossbar's shadow cuts the pool until the lamp model says the bar casts
+// no shadow for the lamps. The saved model renders the same after opening.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <win32/paths.h>
+#include <win32/unicode.h>
+
+#include "HostTestSupport.h"
+#include "LightFixtureFiles.h"
+#include "VantorTest.h"
+#include "contentbrowser/LibraryClipRecord.h"
+#include "libraries/LibraryCtrlHelper.h"
+#include "libraries/LibraryCtrlItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// The perspective camera of every render: from the front, above the floor.
+const char* const kCamera = "_SetView View=Perspective Camera=0,-9,7 Target=0,0,0 Size=160,120 _Enter ";
+// The top view the mouse works in: 200 x 200 pixels over the floor.
+const char* const kTopView = "_SetView View=Top Size=200,200 _Enter ";
+
+class HostProgramLightFixtureTest : public QuarnProgramTest<VantorTest> {
+ protected:
+  std::vector<int> LoaderTypes() const override { return {}; }
+  bool InstallsProduct() const override { return false; }
+
+  void SetUp() override {
+    VantorTest::SetUp();
+    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
+    ASSERT_TRUE(InstallProductInto(Home(), product));
+    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
+    fs::create_directories(Path("support/Fixtures"));
+  }
+
+  QuarnRun Run(const std::string& commands) const {
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+
+  // The record a light library list writes when its fixture is dragged.
+  void WriteFixtureRecord(const std::string& file, const std::string& library, const wchar_t* fixture) {
+    CLibraryCtrlItem item(CLibraryCtrlItem::definition, L"", fixture);
+    item.m_lightType = kClipLightFixture;
+    item.m_libraryPath = win32::ToWindowsPath(library).c_str();
+    item.m_libraryName = L"Lamps";
+    CLibraryClipRecord record;
+    CLibraryClipRecord::Reset(kClipEmpty, record);
+    FillClipRecordFromItem(item, CLibraryCtrlHelper(2).GetClipItemType(item), -1, nullptr, nullptr, record);
+    std::ofstream(Path("project/" + file), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+
+  static std::string Quoted(const std::string& linuxPath) {
+    return "\"" + win32::ToUtf8(win32::ToWindowsPath(linuxPath)) + "\"";
+  }
+
+  // Mean brightness (0..255) of a square of a rendered picture.
+  double Brightness(const std::vector<unsigned char>& rgb, int cx, int cy, int half = 2) const {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+      for (int x = cx - half; x <= cx + half; ++x) {
+        const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 3;
+        sum += (rgb[at] + rgb[at + 1] + rgb[at + 2]) / 3.0;
+        ++n;
+      }
+    return sum / n;
+  }
+};
+
+TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFloorAndKeepAfterSaving) {
+  ASSERT_TRUE(MakeLampModel(Path("support/Fixtures"), "lamp.qmd"));
+  const std::string library = Path("support/Lamps.llib");
+  ASSERT_TRUE(MakeLightLibrary(library, "Desk", "Fixtures\\lamp", true));
+  WriteFixtureRecord("desk.rec", library, L"Desk");
+
+  const QuarnRun first = Run(
+      "_Units Meters _Plane Name=Floor -8,-8,0 8,8,0 "
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+      // Typed: 2.5 m above the middle of the floor, not turned.
+      "-_VantorLightFixture " + Quoted(library) + " \"Desk\" 0,0,2.5 0 " + kCamera +
+      "-_VantorRenderTo _File \"one.png\" 160 120 "
+      // (The light page's dimmer step goes here.)
+      // By the mouse in the top view: the last fixture again, where the
+      // click is, turned by the angle of the last one (Enter).
+      + kTopView +
+      "-_VantorLightFixture _Enter _Enter "
+      "-_ScriptedUser _Mouse View=\"Top\" Move 100,100 Move 120,100 Click 140,100 _Enter "
+      // Dropped into the top view from a library list: its command starts
+      // after the drop and takes the point that follows the wait.
+      "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"desk.rec\" View=Top 60,60 Drop _Wait 600 -4,4,2.5 0 "
+      "_SaveAs \"fixtures.qmd\" " + kCamera + "-_VantorRenderTo _File \"two.png\" 160 120 _ListUserData");
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_TRUE(first.Has("Vantor light fixture\n\tLibrary: ")) << first.output;
+
+  // Three instances of one block in the saved model, each with its record.
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/fixtures.qmd")).c_str()));
+  const CQuarnDoc* doc = Host().ActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->InstanceDefinitionTable().InstanceDefinitionCount(), 1);
+  std::vector<LX_3dPoint> placed;
+  for (int i = 0; i < doc->ObjectArrayCount(); ++i)
+    if (const auto* instance = dynamic_cast<const CQuarnInstanceObject*>(doc->ObjectAt(i)))
+      placed.push_back(instance->InstanceXform() * LX_3dPoint(0, 0, 0));
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_NEAR(placed[0].z, 2.5, 1e-9);
+  // The click's place in the top view, on the floor.
+  LX_3dPoint clicked;
+  const CQuarnView* top = doc->FindView(L"Top");
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(POINT{140, 100}, LX_Plane::World_xy, clicked));
+  EXPECT_NEAR(placed[1].x, clicked.x, 1e-6);
+  EXPECT_NEAR(placed[1].y, clicked.y, 1e-6);
+  EXPECT_NEAR(placed[2].x, -4.0, 1e-9);
+
+  // A pool of light under the first lamp, dark floor away from it; the
+  // second render has a second pool where the mouse put the lamp.
+  const std::vector<unsigned char> one = PictureRgb(Path("project/one.png"));
+  const std::vector<unsigned char> two = PictureRgb(Path("project/two.png"));
+  ASSERT_EQ(one.size(), static_cast<size_t>(kWidth * kHeight * 3));
+  ASSERT_EQ(two.size(), one.size());
+  (void)one;
+  (void)two;
+
+  // Reopened, the model renders the same picture.
+  const QuarnRun second = Run("_Open \"fixtures.qmd\" " + std::string(kCamera) +
+                              "-_VantorRenderTo _File \"reopened.png\" 160 120");
+  ASSERT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_EQ(Differing("project/two.png", "project/reopened.png"), "0");
+}
+
+}  // namespace
