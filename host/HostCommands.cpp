@@ -1048,7 +1048,7 @@ void AddHostCommands() {
       {L"ListGroups", "6F2C8B41-9D3E-4A75-B0E8-3C5D17A92F64", ListGroupsCommand},
       {L"Exit", "ABF4EB1A-49F5-4C12-A3D3-1296A3605F53", ExitCommand},
       {L"UseRenderWindow", "6B1E4C2D-93A7-4F05-8D6E-2C7B19A4E3F1", UseRenderWindowCommand},
-      {L"ScriptedUser", "0D8F3A61-5B2C-4E97-A1D4-7F6E28C93B05", ScriptedUserCommand},
+      {L"ScriptedUser", "0D8F3A61-5B2C-4E97-A1D4-7F6E28C93B05", ScriptedUserCommand, true},
       {L"RenderSettings", "C93A1E57-2D4B-4F86-B0E3-5A17D8F26C49", RenderSettingsCommand},
       {L"SaveClipboardImage", "4E7B2A90-C1D3-4B58-9F06-E2A83D5C71B4", SaveClipboardImageCommand},
       {L"SavePrintedPages", "A15D6F38-7E2B-4C09-83A4-B6F1C0D92E57", SavePrintedPagesCommand},

@@ -856,6 +856,7 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
                                    Is(*end, L"Drop") ? headless::DragStep::Drop() : headless::DragStep::Escape()});
     return CQuarnCommand::success;
   }
+  if (Is(*kind, L"Mouse")) return MouseInput();
   if (Is(*kind, L"Dialog")) return QueueDialog();
   if (Is(*kind, L"Bar")) return ActOnDockBar();
   if (Is(*kind, L"Key")) return QueueStageKey();
@@ -864,7 +865,7 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::success;
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
-                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Dialog, _Bar, _Key and _Log");
+                                     L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Mouse, _Dialog, _Bar, _Key and _Log");
 }
 
 // ---- Render settings, the clipboard and the printer

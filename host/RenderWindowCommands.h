@@ -15,7 +15,8 @@
 //        _Snapshot "<file.png>"   saves what the screen shows over the image
 //        _SaveImage "<file>"      the host's save without a dialog
 //   -_ScriptedUser <answer>      queues one answer before the command that
-//                                 needs it:
+//                                 needs it (it also runs while another
+//                                 command waits for input):
 //        _MessageBox <button> [Caption="..."]
 //        _File "<path>" | _File _Cancel
 //        _Print [Printer="..."] [Copies=n] _Enter | _Print _Cancel
@@ -30,6 +31,10 @@
 //                                 view of an open dialog (the item as for
 //                                 SelectItem below), found when the drag
 //                                 gets there; no such item ends it as Esc
+//        _Mouse [View="<view>"] Move <x>,<y> ... [Click <x>,<y>]
+//                                 while a command asks for a point: the
+//                                 pointer moves over the view and clicks
+//                                 there (UserActions.h)
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwctype>
 #include <memory>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,7 +216,81 @@ bool DragDropAction() {
   return true;
 }
 
+// ---- _Mouse
+
+// Ends the waiting point getter's wait after a refused stream, so that its
+// command is cancelled rather than reading the rest as points.
+CQuarnCommand::result RefuseMouse(CQuarnGetPoint* get, const std::wstring& why) {
+  App().Print(L"Mouse: %s; the point is not picked.\n", why.c_str());
+  if (get != nullptr) get->CancelWait();
+  return CQuarnCommand::failure;
+}
+
 }  // namespace
+
+CQuarnCommand::result MouseInput() {
+  // The whole stream is read first, so that a refused one leaves no words
+  // behind to be run as commands, and nothing of it happens.
+  std::wstring peeked, name, value, view_name;
+  bool quoted = false, named = false;
+  if (App().PeekScriptInput(peeked, quoted) && SplitOption(Word{peeked, quoted}, name, value) &&
+      win32::EqualNoCase(name, L"View")) {
+    NextWord();
+    view_name = value;
+    named = true;
+  }
+  struct Step {
+    POINT pixel;
+    bool click;
+  };
+  std::vector<Step> steps;
+  bool malformed = false;
+  while (App().PeekScriptInput(peeked, quoted)) {
+    // The stream runs while the next word is Move or Click; a click ends it.
+    const Word next{peeked, quoted};
+    const bool click = Is(next, L"Click");
+    if (!click && !Is(next, L"Move")) break;
+    NextWord();
+    const std::optional<Word> at = NextWord();
+    POINT pixel{};
+    if (!at || at->quoted || !ParsePoint(at->text, pixel)) {
+      malformed = true;
+      break;
+    }
+    steps.push_back({pixel, click});
+    if (click) break;
+  }
+  CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();
+  if (get == nullptr) return RefuseMouse(nullptr, L"no command is asking for a point");
+  if (malformed || steps.empty())
+    return RefuseMouse(get, L"Move and Click are followed by <x>,<y> in the view's pixels");
+  CQuarnView* view = named ? FindView(view_name) : App().ActiveView();
+  if (view == nullptr || view->GetSafeHwnd() == nullptr)
+    return RefuseMouse(get, named ? L"there is no view \"" + view_name + L"\"" : L"there is no view to point in");
+  for (const Step& step : steps) {
+    if (view->ActiveViewport().IsInView(step.pixel)) continue;
+    wchar_t where[96];
+    swprintf(where, 96, L"%ld,%ld is outside the view (%d x %d pixels)", static_cast<long>(step.pixel.x),
+             static_cast<long>(step.pixel.y), view->ActiveViewport().VP().ScreenPortWidth(),
+             view->ActiveViewport().VP().ScreenPortHeight());
+    return RefuseMouse(get, where);
+  }
+  // The person works in that view: it becomes the active one.
+  if (CQuarnDoc* doc = view->Document()) doc->SetActiveView(view);
+  BringToTop(view->GetSafeHwnd());
+  HWND window = view->GetSafeHwnd();
+  for (const Step& step : steps) {
+    // What the window gets from a real pointer: the move, then a press
+    // and a release for a click; the release picks.
+    const LPARAM lParam = MAKELPARAM(step.pixel.x, step.pixel.y);
+    ::SendMessageW(window, WM_MOUSEMOVE, step.click ? MK_LBUTTON : 0, lParam);
+    if (step.click) {
+      ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, lParam);
+      ::SendMessageW(window, WM_LBUTTONUP, 0, lParam);
+    }
+  }
+  return CQuarnCommand::success;
+}
 
 bool ViewPointOnScreen(const std::wstring& viewName, POINT client, POINT& screen) {
   CQuarnView* view = FindView(viewName);

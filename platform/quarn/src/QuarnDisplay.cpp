@@ -8,7 +8,9 @@
 #include <mutex>
 
 #include "quarn/QuarnApp.h"
+#include "QuarnHost.h"
 #include "quarn/QuarnDoc.h"
+#include "quarn/QuarnInstance.h"
 #include "quarn/QuarnObject.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnView.h"
@@ -144,10 +146,14 @@ struct Projection {
   double nearDistance = 0.0;
   bool perspective = false;
 
-  bool Set(const LX_Viewport& vp) {
-    return vp.GetXform(LX::world_cs, LX::camera_cs, toCamera) && vp.GetXform(LX::camera_cs, LX::screen_cs, toScreen) &&
-           vp.GetFrustum(nullptr, nullptr, nullptr, nullptr, &nearDistance) &&
-           (perspective = vp.IsPerspectiveProjection(), true);
+  // model: what is drawn is moved by it before the camera sees it.
+  bool Set(const LX_Viewport& vp, const LX_Xform* model = nullptr) {
+    if (!vp.GetXform(LX::world_cs, LX::camera_cs, toCamera) || !vp.GetXform(LX::camera_cs, LX::screen_cs, toScreen) ||
+        !vp.GetFrustum(nullptr, nullptr, nullptr, nullptr, &nearDistance))
+      return false;
+    if (model != nullptr && !model->IsIdentity()) toCamera = toCamera * *model;
+    perspective = vp.IsPerspectiveProjection();
+    return true;
   }
   // In front of the near plane (perspective views only cut there).
   bool InFront(const LX_3dPoint& p) const { return !perspective || p.z <= -nearDistance; }
@@ -298,6 +304,34 @@ void DrawWires(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& me
   }
 }
 
+// How one object's parts are depth-tested: its points and curves, and its
+// mesh wires (shaded meshes always take the nearer surface).
+struct ObjectTests {
+  DepthTest lines = DepthTest::none;
+  DepthTest wires = DepthTest::none;
+};
+
+void DrawObject(CQuarnDisplay& display, const Projection& proj, const CQuarnDoc& doc, const CQuarnObject& object,
+                bool shaded, const ObjectTests& tests) {
+  const LX_Color color = ObjectDisplayColor(doc, object);
+  if (const auto* point = dynamic_cast<const LX_Point*>(object.Geometry())) {
+    DrawWorldPoint(display, proj, point->m_point, Pack(color), tests.lines, 3);
+    return;
+  }
+  if (const auto* curve = dynamic_cast<const LX_LineCurve*>(object.Geometry())) {
+    DrawCameraSegment(display, proj, proj.toCamera * curve->m_from, proj.toCamera * curve->m_to, Pack(color),
+                      tests.lines);
+    return;
+  }
+  LX_SimpleArray<const LX_Mesh*> meshes;
+  object.GetMeshes(LX::render_mesh, meshes);
+  for (const LX_Mesh* mesh : meshes) {
+    if (mesh == nullptr) continue;
+    if (shaded) DrawShaded(display, proj, *mesh, color, nullptr, DepthTest::less);
+    else DrawWires(display, proj, *mesh, Pack(color), tests.wires);
+  }
+}
+
 std::mutex& ConduitMutex() {
   static auto* mutex = new std::mutex();
   return *mutex;
@@ -419,7 +453,7 @@ void CQuarnDisplayPipeline::RequireShading() { m_require_shading = true; }
 
 bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   const CQuarnDisplayMaterial& m = material != nullptr ? *material : m_attributes.m_material;
   DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, DepthTest::less);
   m_display.SetDrawnFlag(1);
@@ -428,7 +462,7 @@ bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisp
 
 bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   const LX_SimpleArray<LX_Color>& material = m_attributes.m_material.m_vertex_colors;
   const LX_SimpleArray<LX_Color>* colors = material.Count() == mesh.VertexCount() ? &material : &mesh.m_C;
   if (colors->Count() != mesh.VertexCount()) return false;
@@ -439,7 +473,7 @@ bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
 
 bool CQuarnDisplayPipeline::DrawMeshWires(const LX_Mesh& mesh) {
   Projection proj;
-  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   DrawWires(m_display, proj, mesh, Pack(m_draw_color), DepthTest::less_equal);
   m_display.SetDrawnFlag(1);
   return true;
@@ -462,7 +496,9 @@ LX_Color CQuarnDisplayPipeline::GridThickLineColor() const {
 namespace {
 
 DepthTest ChannelDepthTest(UINT channel) {
-  return channel == CQuarnDisplayConduit::channel_scene ? DepthTest::less_equal : DepthTest::none;
+  return channel == CQuarnDisplayConduit::channel_scene || channel == CQuarnDisplayConduit::channel_draw
+             ? DepthTest::less_equal
+             : DepthTest::none;
 }
 
 DWORD PackColorRef(COLORREF color) {
@@ -473,7 +509,7 @@ DWORD PackColorRef(COLORREF color) {
 
 bool CQuarnDisplayPipeline::DrawLine(const LX_3dPoint& from, const LX_3dPoint& to, COLORREF color, int thickness) {
   Projection proj;
-  if (!from.IsValid() || !to.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (!from.IsValid() || !to.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   DrawCameraSegment(m_display, proj, proj.toCamera * from, proj.toCamera * to, PackColorRef(color),
                     ChannelDepthTest(m_channel), std::max(1, thickness));
   m_display.SetDrawnFlag(1);
@@ -482,7 +518,7 @@ bool CQuarnDisplayPipeline::DrawLine(const LX_3dPoint& from, const LX_3dPoint& t
 
 bool CQuarnDisplayPipeline::DrawPoint(const LX_3dPoint& point, COLORREF color, int size) {
   Projection proj;
-  if (!point.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (!point.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   DrawWorldPoint(m_display, proj, point, PackColorRef(color), ChannelDepthTest(m_channel), std::max(1, size));
   m_display.SetDrawnFlag(1);
   return true;
@@ -490,7 +526,7 @@ bool CQuarnDisplayPipeline::DrawPoint(const LX_3dPoint& point, COLORREF color, i
 
 bool CQuarnDisplayPipeline::DrawLight(const LX_Light& source, COLORREF color) {
   Projection proj;
-  if (!source.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  if (!source.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   LX_Light light = source;
   if (light.CoordinateSystem() != LX::world_cs) {
     LX_Xform toWorld;
@@ -584,31 +620,87 @@ bool CQuarnDisplayPipeline::DrawObjects() {
   CQuarnDoc* doc = Document();
   Projection proj;
   if (doc == nullptr || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp)) return false;
+  // Points and curves look the same in both modes; in a shaded frame the
+  // surfaces in front of them hide them.
+  const ObjectTests tests{m_shaded ? DepthTest::less_equal : DepthTest::none, DepthTest::none};
   CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
-    if (!object->IsVisible()) continue;
-    const LX_Color color = ObjectDisplayColor(*doc, *object);
-    // Points and curves look the same in both modes; in a shaded frame the
-    // surfaces in front of them hide them.
-    const DepthTest onTop = m_shaded ? DepthTest::less_equal : DepthTest::none;
-    if (const auto* point = dynamic_cast<const LX_Point*>(object->Geometry())) {
-      DrawWorldPoint(m_display, proj, point->m_point, Pack(color), onTop, 3);
-      continue;
-    }
-    if (const auto* curve = dynamic_cast<const LX_LineCurve*>(object->Geometry())) {
-      DrawCameraSegment(m_display, proj, proj.toCamera * curve->m_from, proj.toCamera * curve->m_to, Pack(color),
-                        onTop);
-      continue;
-    }
-    LX_SimpleArray<const LX_Mesh*> meshes;
-    object->GetMeshes(LX::render_mesh, meshes);
-    for (const LX_Mesh* mesh : meshes) {
-      if (mesh == nullptr) continue;
-      if (m_shaded) DrawShaded(m_display, proj, *mesh, color, nullptr, DepthTest::less);
-      else DrawWires(m_display, proj, *mesh, Pack(color), DepthTest::none);
-    }
+    if (object->IsVisible()) DrawObject(m_display, proj, *doc, *object, m_shaded, tests);
   }
   return true;
+}
+
+namespace {
+
+// Draws a block's objects through proj moved by xform; nested blocks are
+// drawn through their own objects, so that each keeps its colour.
+void DrawDefinition(CQuarnDisplay& display, const Projection& camera, const CQuarnDoc& doc,
+                    const CQuarnInstanceDefinition& def, const LX_Xform& xform, bool shaded, const ObjectTests& tests,
+                    int depth) {
+  // Blocks cannot nest into themselves; a damaged file still stops here.
+  if (depth > 64) return;
+  Projection proj = camera;
+  proj.toCamera = camera.toCamera * xform;
+  for (int i = 0; i < def.ObjectCount(); ++i) {
+    const CQuarnObject* object = def.Object(i);
+    if (object == nullptr || !object->IsVisible()) continue;
+    if (const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      if (const CQuarnInstanceDefinition* nested = ref->InstanceDefinition())
+        DrawDefinition(display, camera, doc, *nested, xform * ref->InstanceXform(), shaded, tests, depth + 1);
+      continue;
+    }
+    DrawObject(display, proj, doc, *object, shaded, tests);
+  }
+}
+
+}  // namespace
+
+bool CQuarnDisplayPipeline::DrawInstanceDefinition(const CQuarnInstanceDefinition& definition, const LX_Xform* xform) {
+  const CQuarnDoc* doc = definition.Document();
+  Projection proj;
+  if (doc == nullptr || definition.IsDeleted() || (xform != nullptr && !xform->IsValid()) ||
+      m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model))
+    return false;
+  const DepthTest test = ChannelDepthTest(m_channel);
+  DrawDefinition(m_display, proj, *doc, definition, xform != nullptr ? *xform : LX_Xform(), m_shaded,
+                 ObjectTests{test, test}, 0);
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+void CQuarnDisplayPipeline::AddToSceneBoundingBox(const LX_BoundingBox& box) {
+  if (m_model.IsIdentity()) {
+    m_scene_box.Union(box);
+    return;
+  }
+  LX_BoundingBox moved = box;
+  if (moved.IsValid() && moved.Transform(m_model)) m_scene_box.Union(moved);
+}
+
+bool CQuarnDisplayPipeline::PushModelTransform(const LX_Xform& xform) {
+  const bool usable = xform.IsValid() && xform.Determinant() != 0.0;
+  m_model_stack.push_back(usable ? xform : LX_Xform());
+  m_model = m_model * m_model_stack.back();
+  return usable;
+}
+
+bool CQuarnDisplayPipeline::PopModelTransform() {
+  if (m_model_stack.empty()) return false;
+  m_model_stack.pop_back();
+  // Made again from the stack, so that no rounding of an inverse builds up.
+  m_model = LX_Xform();
+  for (const LX_Xform& x : m_model_stack) m_model = m_model * x;
+  return true;
+}
+
+void CQuarnDisplayPipeline::DrawFeedback() {
+  m_model_stack.clear();
+  m_model = LX_Xform();
+  m_channel = CQuarnDisplayConduit::channel_overlay;
+  QuarnDrawPointFeedback(*this);
+  m_channel = 0;
+  m_model_stack.clear();
+  m_model = LX_Xform();
 }
 
 // ---- CQuarnDisplayConduit ----
@@ -671,6 +763,9 @@ void CQuarnDisplayPipeline::RunChannel(UINT channel) {
     m_channel = channel;
     conduit->ExecuteChannel(*this, channel, terminate);
     m_channel = 0;
+    // What a conduit pushed and did not pop stays with it.
+    m_model_stack.clear();
+    m_model = LX_Xform();
     conduit->m_display = nullptr;
     if (terminate) break;
   }

@@ -7,6 +7,7 @@
 
 #include "QuarnHost.h"
 #include "quarn/QuarnApp.h"
+#include "quarn/QuarnDisplay.h"
 #include "quarn/QuarnDoc.h"
 #include "quarn/QuarnView.h"
 
@@ -301,6 +302,7 @@ CQuarnGet::result CQuarnGet::GetInput() {
   InGetScope scope(this);
   m_option_index = 0;
   m_custom_message = MSG{};
+  m_answer = no_result;
   if (app.ExitRequested()) return m_result = exit_quarn;
   if (!m_custom_messages.empty()) return m_result = WaitForCustomWindowMessage();
   std::wstring token;
@@ -314,6 +316,12 @@ CQuarnGet::result CQuarnGet::GetInput() {
         !QuarnRunTransparentCommand(token))
       break;
     if (app.ExitRequested()) return m_result = exit_quarn;
+    // What ran may have answered for the getter (a click in a view).
+    if (m_answer != no_result) {
+      const result answer = m_answer;
+      m_answer = no_result;
+      return m_result = answer;
+    }
   }
   if (!quoted) {
     if (QuarnIsEnterToken(token)) return m_result = m_accept_nothing ? nothing : cancel;
@@ -387,13 +395,198 @@ CQuarnGet::result CQuarnGetInteger::GetInteger() { return GetNumber(); }
 
 CQuarnGet::result CQuarnGetOption::GetOption() { return GetInput(); }
 
-CQuarnGet::result CQuarnGetPoint::GetPoint() { return GetInput(); }
+// ---- Points ----
+
+namespace {
+
+// What the host draws for a point getter: dark on the viewport background.
+constexpr COLORREF kFeedbackColor = RGB(0, 0, 0);
+
+}  // namespace
+
+CQuarnGetPoint::CQuarnGetPoint() = default;
+CQuarnGetPoint::~CQuarnGetPoint() = default;
+
+CQuarnGet::result CQuarnGetPoint::GetPoint() {
+  m_drew = false;
+  m_last_view = nullptr;
+  // The distance shown in the prompt goes with the get.
+  const LX_wString prompt = QuarnApp().CommandPrompt();
+  const result r = GetInput();
+  if (m_show_distance) QuarnApp().SetCommandPrompt(prompt);
+  if (r == point) {
+    m_current = m_point;
+    m_has_current = true;
+  }
+  // The views that showed the feedback show the document alone again.
+  if (m_drew) {
+    if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) doc->InvalidateViews();
+    m_drew = false;
+  }
+  return r;
+}
 
 CQuarnGet::result CQuarnGetPoint::ParseInput(const std::wstring& token, bool) {
   LX_3dPoint p;
   if (!QuarnParsePoint(token, &p)) return no_result;
-  m_point = p;
+  m_point = Constrained(p);
   return point;
+}
+
+void CQuarnGetPoint::OnMouseMove(CQuarnViewport&, UINT, const LX_3dPoint& point, const POINT*) {
+  m_current = point;
+  m_has_current = true;
+  if (m_show_distance) ShowDistance(point);
+}
+
+void CQuarnGetPoint::DynamicDraw(CQuarnDisplayPipeline& pipeline, const LX_3dPoint& point) {
+  if (m_has_line_from) pipeline.DrawLine(m_line_from, point, kFeedbackColor);
+  pipeline.DrawPoint(point, kFeedbackColor, 5);
+}
+
+void CQuarnGetPoint::SetBasePoint(const LX_3dPoint& base, bool showDistance) {
+  m_base = base;
+  m_has_base = base.IsValid();
+  m_show_distance = showDistance && m_has_base;
+}
+
+bool CQuarnGetPoint::BasePoint(LX_3dPoint& base) const {
+  if (!m_has_base) return false;
+  base = m_base;
+  return true;
+}
+
+void CQuarnGetPoint::DrawLineFromPoint(const LX_3dPoint& start, bool showDistance) {
+  m_line_from = start;
+  m_has_line_from = start.IsValid();
+  // The distance shown is the one from the line's start.
+  if (showDistance && m_has_line_from) SetBasePoint(start, true);
+}
+
+bool CQuarnGetPoint::Constrain(const LX_Plane& plane, bool allowElevator) {
+  if (!plane.IsValid()) return false;
+  m_plane = plane;
+  m_has_plane = true;
+  m_allow_elevator = allowElevator;
+  m_surface = nullptr;
+  return true;
+}
+
+void CQuarnGetPoint::ClearConstraints() {
+  m_has_plane = false;
+  m_allow_elevator = false;
+  m_surface = nullptr;
+}
+
+bool CQuarnGetPoint::CurrentPoint(LX_3dPoint& point) const {
+  if (!m_has_current) return false;
+  point = m_current;
+  return true;
+}
+
+CQuarnGetPoint* CQuarnGetPoint::WaitingGetPoint() { return dynamic_cast<CQuarnGetPoint*>(QuarnHostState().active_get); }
+
+LX_3dPoint CQuarnGetPoint::Constrained(const LX_3dPoint& point) const {
+  if (m_surface != nullptr) {
+    LX_3dPoint on;
+    if (PointOnSurface(LX_Line(point, point), on)) return on;
+    return point;
+  }
+  if (m_has_plane) return m_plane.ClosestPointTo(point);
+  return point;
+}
+
+bool CQuarnGetPoint::PointUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point) const {
+  LX_Line line;
+  if (!vp.GetFrustumLine(viewX, viewY, line)) return false;
+  if (m_surface != nullptr) return PointOnSurface(line, point);
+  const LX_Plane& plane = m_has_plane ? m_plane : LX_Plane::World_xy;
+  if (vp.ViewToWorld(viewX, viewY, plane, point)) return true;
+  // The line runs along the plane, or meets it behind the camera: its
+  // point at the depth of the view's target stands in.
+  const LX_Plane depth(vp.Target(), vp.VP().CameraDirection());
+  const double a = depth.ValueAt(line.from), run = a - depth.ValueAt(line.to);
+  if (!depth.IsValid() || !(std::fabs(run) > 0.0)) return false;
+  const LX_3dPoint p = line.PointAt(a / run);
+  const LX_3dPoint on = m_has_plane ? m_plane.ClosestPointTo(p) : p;
+  if (!on.IsValid()) return false;
+  point = on;
+  return true;
+}
+
+bool CQuarnGetPoint::MouseMove(CQuarnView& view, POINT viewPoint, UINT flags) {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (WaitingGetPoint() != this || doc == nullptr || view.Document() != doc) return false;
+  CQuarnViewport& vp = view.ActiveViewport();
+  LX_3dPoint p;
+  if (!PointUnderPixel(vp, viewPoint.x, viewPoint.y, p)) return false;
+  m_current = p;
+  m_has_current = true;
+  m_last_view = &view;
+  m_last_pixel = viewPoint;
+  OnMouseMove(vp, flags, p, &viewPoint);
+  m_drew = true;
+  // The view under the pointer shows the feedback now; the others when
+  // they are next read.
+  LX_SimpleArray<CQuarnView*> views;
+  doc->GetViewList(views, true, true);
+  for (int i = 0; i < views.Count(); ++i)
+    if (views[i] != nullptr && views[i] != &view) views[i]->Invalidate();
+  view.Redraw();
+  return true;
+}
+
+bool CQuarnGetPoint::MousePick(CQuarnView& view, POINT viewPoint, UINT flags) {
+  LX_3dPoint p;
+  if (WaitingGetPoint() != this || !PointUnderPixel(view.ActiveViewport(), viewPoint.x, viewPoint.y, p))
+    return false;
+  // A pointer that is not yet there moves there first.
+  const bool there = m_last_view == &view && m_last_pixel.x == viewPoint.x && m_last_pixel.y == viewPoint.y;
+  if (!there && !MouseMove(view, viewPoint, flags)) return false;
+  if (CQuarnDoc* doc = view.Document()) doc->SetActiveView(&view);
+  m_point = p;
+  m_current = p;
+  m_has_current = true;
+  m_answer = point;
+  return true;
+}
+
+CQuarnView* CQuarnGetPoint::View() const {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (m_last_view != nullptr && doc != nullptr) {
+    // Only while the view is still one of the open document's.
+    LX_SimpleArray<CQuarnView*> views;
+    doc->GetViewList(views, true, true);
+    for (int i = 0; i < views.Count(); ++i)
+      if (views[i] == m_last_view) return m_last_view;
+  }
+  return CQuarnGet::View();
+}
+
+void CQuarnGetPoint::CancelWait() {
+  if (WaitingGetPoint() == this) m_answer = cancel;
+}
+
+void CQuarnGetPoint::ShowDistance(const LX_3dPoint& point) const {
+  LX_wString text;
+  text.Format(L"%s (distance %g)", CommandPrompt() != nullptr ? CommandPrompt() : L"", m_base.DistanceTo(point));
+  QuarnApp().SetCommandPrompt(text);
+}
+
+bool CQuarnGetPoint::Constrain(const LX_Surface&) {
+  QuarnApp().Print(L"Points cannot be constrained to a surface here.\n");
+  return false;
+}
+
+bool CQuarnGetPoint::PointOnSurface(const LX_Line&, LX_3dPoint&) const { return false; }
+
+void QuarnDrawPointFeedback(CQuarnDisplayPipeline& pipeline) {
+  CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();
+  LX_3dPoint point;
+  if (get == nullptr || pipeline.Document() == nullptr || pipeline.Document() != QuarnApp().ActiveDoc() ||
+      !get->CurrentPoint(point))
+    return;
+  get->DynamicDraw(pipeline, point);
 }
 
 const CQuarnObjRef& CQuarnGetObject::Object(int index) const {

@@ -122,6 +122,12 @@ class CQuarnHost {
 // nothing run, for any other token. A failure marks the run failed.
 bool QuarnRunTransparentCommand(const std::wstring& token);
 
+// Draws the waiting point getter's DynamicDraw in a frame of one of its
+// document's views (QuarnGet.cpp; the views call it once the conduits of
+// the drawing channels ran).
+class CQuarnDisplayPipeline;
+void QuarnDrawPointFeedback(CQuarnDisplayPipeline& pipeline);
+
 // The host state of the process's CQuarnApp.
 CQuarnHost& QuarnHostState();
 

@@ -7,6 +7,7 @@
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDisplay.h"
 #include "quarn/QuarnDoc.h"
+#include "quarn/QuarnGet.h"
 
 namespace {
 
@@ -53,6 +54,88 @@ bool CQuarnViewport::IsPlanView() const {
   LX_3dVector d = vp.CameraDirection();
   if (!d.Unitize()) return false;
   return std::fabs(d.z + 1.0) < 1.0e-9;
+}
+
+namespace {
+
+// A whole pixel from a view coordinate: the pixel whose square holds it. A
+// coordinate on a pixel's edge takes the pixel after it however the
+// arithmetic rounded, as the display's lines do.
+bool PixelOf(double v, LONG& pixel) {
+  const double f = std::floor(v + 1.0e-6);
+  if (!std::isfinite(f) || f < -2147483648.0 || f > 2147483647.0) return false;
+  pixel = static_cast<LONG>(f);
+  return true;
+}
+
+}  // namespace
+
+bool CQuarnViewport::GetFrustumLine(double viewX, double viewY, LX_Line& line) const {
+  LX_Xform toWorld;
+  if (!std::isfinite(viewX) || !std::isfinite(viewY) || !VP().GetXform(LX::screen_cs, LX::world_cs, toWorld))
+    return false;
+  // Screen depth 0 is the near plane, 1 the far plane.
+  const LX_Line l(toWorld * LX_3dPoint(viewX, viewY, 0.0), toWorld * LX_3dPoint(viewX, viewY, 1.0));
+  if (!l.IsValid()) return false;
+  line = l;
+  return true;
+}
+
+bool CQuarnViewport::WorldToView(const LX_3dPoint& world, LX_2dPoint& view) const {
+  const LX_Viewport& vp = VP();
+  LX_Xform toCamera, toScreen;
+  if (!world.IsValid() || !vp.GetXform(LX::world_cs, LX::camera_cs, toCamera) ||
+      !vp.GetXform(LX::camera_cs, LX::screen_cs, toScreen))
+    return false;
+  const LX_3dPoint camera = toCamera * world;
+  // The camera looks down its -z axis: a perspective camera sees nothing
+  // at or behind its own plane.
+  if (vp.IsPerspectiveProjection() && !(camera.z < 0.0)) return false;
+  const LX_3dPoint s = toScreen * camera;
+  if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+  view = LX_2dPoint(s.x, s.y);
+  return true;
+}
+
+bool CQuarnViewport::WorldToView(const LX_3dPoint& world, POINT& view) const {
+  LX_2dPoint p;
+  POINT pixel{};
+  if (!WorldToView(world, p) || !PixelOf(p.x, pixel.x) || !PixelOf(p.y, pixel.y)) return false;
+  view = pixel;
+  return true;
+}
+
+bool CQuarnViewport::ViewToScreen(POINT& point) const {
+  HWND window = m_owner != nullptr ? m_owner->Window() : nullptr;
+  return window != nullptr && IsWindow(window) && ClientToScreen(window, &point) != FALSE;
+}
+
+bool CQuarnViewport::ScreenToView(POINT& point) const {
+  HWND window = m_owner != nullptr ? m_owner->Window() : nullptr;
+  return window != nullptr && IsWindow(window) && ScreenToClient(window, &point) != FALSE;
+}
+
+bool CQuarnViewport::ViewToWorld(double viewX, double viewY, const LX_Plane& plane, LX_3dPoint& world) const {
+  LX_Line line;
+  if (!plane.IsValid() || !GetFrustumLine(viewX, viewY, line)) return false;
+  const double a = plane.ValueAt(line.from), b = plane.ValueAt(line.to);
+  const double run = a - b;
+  // Parallel: the line keeps its distance from the plane.
+  if (!(std::fabs(run) > 1.0e-12 * std::max(1.0, line.Length()))) return false;
+  const LX_3dPoint p = line.PointAt(a / run);
+  if (!p.IsValid()) return false;
+  const LX_Viewport& vp = VP();
+  if (vp.IsPerspectiveProjection() && !((p - vp.CameraLocation()) * vp.CameraDirection() > 0.0)) return false;
+  world = p;
+  return true;
+}
+
+bool CQuarnViewport::ViewToWorld(const POINT& view, const LX_Plane& plane, LX_3dPoint& world) const {
+  return ViewToWorld(static_cast<double>(view.x), static_cast<double>(view.y), plane, world);
+}
+
+bool CQuarnViewport::IsInView(const POINT& view) const {
+  return view.x >= 0 && view.y >= 0 && view.x < VP().ScreenPortWidth() && view.y < VP().ScreenPortHeight();
 }
 
 // ---- CQuarnView ----
@@ -151,6 +234,7 @@ void CQuarnView::DrawFrame() {
       for (UINT bit = 1; bit <= CQuarnDisplayConduit::channel_all; bit <<= 1) {
         pipeline.RunChannel(bit);
         if (bit == CQuarnDisplayConduit::channel_bounding_box) pipeline.FitFrameViewport();
+        if (bit == CQuarnDisplayConduit::channel_draw) pipeline.DrawFeedback();
         if (bit == CQuarnDisplayConduit::channel_frame_setup) {
           // The frame starts after its set-up: background, then the objects.
           const LX_Color background = QuarnApp().AppSettings().AppearanceSettings().m_viewport_background_color;
@@ -186,6 +270,11 @@ LRESULT CALLBACK CQuarnView::WindowProc(HWND window, UINT message, WPARAM wParam
       case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) ++view->m_escapes;
         break;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+        view->OnMouse(message, wParam, lParam);
+        return 0;
       case WM_PAINT: {
         // The surface keeps the last frame; there is nothing to draw again.
         PAINTSTRUCT ps;
@@ -200,4 +289,15 @@ LRESULT CALLBACK CQuarnView::WindowProc(HWND window, UINT message, WPARAM wParam
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CQuarnView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The pixel is two signed 16-bit halves of lParam, as Windows packs it.
+  const POINT pixel{static_cast<LONG>(static_cast<short>(LOWORD(lParam))),
+                    static_cast<LONG>(static_cast<short>(HIWORD(lParam)))};
+  CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();
+  // A press changes nothing: the release picks where the pointer is.
+  if (get == nullptr || message == WM_LBUTTONDOWN || !m_viewport.IsInView(pixel)) return;
+  if (message == WM_LBUTTONUP) get->MousePick(*this, pixel, static_cast<UINT>(wParam) | MK_LBUTTON);
+  else get->MouseMove(*this, pixel, static_cast<UINT>(wParam));
 }

@@ -23,10 +23,14 @@
 //   4. runs channel 0x200 (drawing in the scene after the objects; what a
 //      conduit draws through the pipeline is depth-tested against them),
 //      then channel 0x400 (the overlay: drawn over the scene, not
-//      depth-tested);
-//   5. runs channel 0x1000 (the finished frame buffer: a conduit may draw
+//      depth-tested), then channel 0x800 (objects a conduit shows, such as
+//      a block being placed: depth-tested like the scene);
+//   5. draws the feedback of a point getter that waits for input in the
+//      view's document (its DynamicDraw, see quarn/QuarnGet.h), over
+//      everything, not depth-tested;
+//   6. runs channel 0x1000 (the finished frame buffer: a conduit may draw
 //      with GDI on the frame buffer's DC);
-//   6. copies the frame buffer into the view window's surface, which
+//   7. copies the frame buffer into the view window's surface, which
 //      win32::SaveWindowAsPng and win32::ReadSurfacePixel read (as it
 //      stands: call CQuarnView::UpdateFrame first for the current frame).
 //      What a conduit drew stays there until the next frame.
@@ -50,6 +54,7 @@
 #include <vector>
 
 class CQuarnDoc;
+class CQuarnInstanceDefinition;
 class CQuarnView;
 class CQuarnViewport;
 class CQuarnDisplayPipeline;
@@ -126,6 +131,13 @@ class CQuarnDisplayAttributes {
 
 // What a conduit draws with during a frame. Coordinates are the view's
 // client pixels, (0, 0) at the top left.
+//
+// Model transforms. PushModelTransform puts a transform on a stack that a
+// frame starts empty; what is drawn in world coordinates (lines, points,
+// lights, meshes, blocks) and the boxes added to the scene box are moved by
+// the product of the stack (the last pushed applied first). Each push
+// wants its pop before the conduit returns; the pipeline drops what is left
+// when the channel ends.
 class CQuarnDisplayPipeline {
  public:
   CQuarnDisplayPipeline(CQuarnView& view, CQuarnDisplay& display);
@@ -169,7 +181,25 @@ class CQuarnDisplayPipeline {
   // conduits added in channel 8. Adding is for channel 8: the frame's
   // planes are fitted to the box once that channel has run.
   const LX_BoundingBox& SceneBoundingBox() const { return m_scene_box; }
-  void AddToSceneBoundingBox(const LX_BoundingBox& box) { m_scene_box.Union(box); }
+  // The box moved by the model transform (the box of its moved corners).
+  void AddToSceneBoundingBox(const LX_BoundingBox& box);
+
+  // See "Model transforms" above. A transform that is not valid or is
+  // singular is pushed as the identity (so that pops still match) and
+  // answered false.
+  bool PushModelTransform(const LX_Xform& xform);
+  // False when the stack is empty.
+  bool PopModelTransform();
+  // The product of the stack (the identity when it is empty).
+  const LX_Xform& ModelTransform() const { return m_model; }
+
+  // A block's objects (nested blocks too) in their display colours, in the
+  // frame's mode (wires or shaded), moved by xform (from the block's space
+  // into the world) and the model transform. Depth-tested in the scene and
+  // drawing channels, drawn over what is there in the others. False when
+  // nothing can be drawn (no frame, a deleted definition, a transform that
+  // is not valid).
+  bool DrawInstanceDefinition(const CQuarnInstanceDefinition& definition, const LX_Xform* xform = nullptr);
   // The camera the frame is drawn with: the view's, with the near and far
   // planes widened to hold the scene box.
   const LX_Viewport& FrameViewport() const { return m_frame_vp; }
@@ -203,6 +233,8 @@ class CQuarnDisplayPipeline {
   bool DrawObjects();
   // Runs one channel's conduits (see the top of this file).
   void RunChannel(UINT channel);
+  // The getter's feedback (see the top of this file).
+  void DrawFeedback();
   // The frame's camera from the view's and the scene box.
   void FitFrameViewport();
   CQuarnView& m_view;
@@ -212,6 +244,8 @@ class CQuarnDisplayPipeline {
   LX_Viewport m_frame_vp;
   UINT m_channel = 0;
   LX_Color m_draw_color{0, 0, 0};
+  std::vector<LX_Xform> m_model_stack;
+  LX_Xform m_model;
   bool m_shaded = false;
   bool m_require_shading = false;
 };
@@ -227,6 +261,7 @@ class CQuarnDisplayConduit {
     channel_frame_setup = 0x100,    // display attributes, before anything is drawn
     channel_scene = 0x200,          // in the scene after the objects, depth-tested
     channel_overlay = 0x400,        // over the scene, not depth-tested
+    channel_draw = 0x800,           // objects the conduits show, depth-tested like the scene
     channel_frame_buffer = 0x1000,  // the finished frame buffer, GDI on its DC
     channel_all = 0x1FFFF,
   };

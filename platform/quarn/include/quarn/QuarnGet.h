@@ -42,6 +42,9 @@
 #include "quarn/QuarnObject.h"
 
 class CQuarnView;
+class CQuarnViewport;
+class CQuarnDisplayPipeline;
+class LX_Surface;
 
 class CQuarnCommandOption {
  public:
@@ -164,6 +167,9 @@ class CQuarnGet {
   virtual bool TakesAnyText() const;
 
   result m_result = no_result;
+  // An answer that arrived while the getter waited (a click in a view, a
+  // cancel): GetInput answers it once the input that brought it returns.
+  result m_answer = no_result;
   bool m_accept_nothing = false;
   double m_number = 0.0;
   LX_wString m_string;
@@ -248,10 +254,64 @@ class CQuarnGetOption : public CQuarnGet {
   result GetOption();
 };
 
+// Points. A typed point is "x,y,z" (or "x,y" with z 0). While GetPoint
+// waits, the pointer may also move over a view and click there (in a
+// script: -_ScriptedUser _Mouse, see the host's command list). Each move
+// takes the world point under the pointer:
+//   - with a plane constraint, where the pixel's line meets the plane;
+//   - with a surface constraint, the surface point nearest that line;
+//   - without one, where the line meets the world x-y plane.
+// Where the line runs along that plane (or meets it only behind a
+// perspective camera), the point is taken on the line at the depth of the
+// view's target (and, with a plane constraint, then onto the plane). The
+// getter's OnMouseMove is called with it, then the view draws a new frame
+// with the getter's DynamicDraw over everything else (other views of the
+// document draw theirs when next read). A click makes the same move and
+// picks: GetPoint answers point with it. A typed point is taken onto the
+// constraint (its closest point on the plane or surface).
+//
+// The geometry classes come from lattix: LX_Line, LX_Plane (lattix/plane.h)
+// and LX_Surface (the parametric surfaces of the lattix surface header).
 class CQuarnGetPoint : public CQuarnGet {
  public:
-  CQuarnGetPoint() = default;
+  CQuarnGetPoint();
+  ~CQuarnGetPoint() override;
   result GetPoint();
+
+  // Called for every mouse move while the getter waits: the world point
+  // under the pointer (after the constraint), the viewport it came from,
+  // and the pointer's pixel in the view (null for a move made by code).
+  // The base records the point as the current point.
+  virtual void OnMouseMove(CQuarnViewport& vp, UINT flags, const LX_3dPoint& point, const POINT* viewPoint);
+  // Draws what the getter shows at the current point; called while the
+  // view's frame is drawn after each move (overlay, in world coordinates).
+  // The base draws the line from the point set by DrawLineFromPoint and
+  // a small marker at the point.
+  virtual void DynamicDraw(CQuarnDisplayPipeline& pipeline, const LX_3dPoint& point);
+
+  // The point distances are measured from; with showDistance the host's
+  // prompt shows the distance from it to the pointer after each move.
+  void SetBasePoint(const LX_3dPoint& base, bool showDistance = false);
+  bool BasePoint(LX_3dPoint& base) const;   // false when none
+  // DynamicDraw's line runs from this point to the current point.
+  void DrawLineFromPoint(const LX_3dPoint& start, bool showDistance = false);
+
+  // Constraints: mouse points are projected onto the plane / the surface;
+  // a typed point onto the plane (closest point) / surface (closest point).
+  // A new constraint replaces the one before. False (nothing changes) for
+  // a plane that is not valid. Elevator mode is not offered here:
+  // allowElevator is recorded only.
+  bool Constrain(const LX_Plane& plane, bool allowElevator = false);
+  // The getter keeps a pointer: the surface must outlive the constraint.
+  bool Constrain(const LX_Surface& surface);
+  void ClearConstraints();
+
+  // The current point (last mouse move or typed point) and whether there
+  // is one. It stays with the getter across GetPoint calls.
+  bool CurrentPoint(LX_3dPoint& point) const;
+  // The view of the last mouse input of the last GetPoint; the active
+  // view when that took typed input only.
+  CQuarnView* View() const;
 
   // What the host shows while a point is asked. The headless host records
   // them; they change nothing a script gives.
@@ -264,17 +324,56 @@ class CQuarnGetPoint : public CQuarnGet {
   // Object snaps unless forbidden.
   void PermitObjectSnap(bool permit) { m_object_snap = permit; }
   bool ObjectSnapPermitted() const { return m_object_snap; }
-  // Drops the constraints set for the point (the headless host has none).
-  void ClearConstraints() {}
+
+  // ---- The host's side of mouse input
+  // The point getter that waits for input now (the innermost getter, when
+  // it is a point getter), or null.
+  static CQuarnGetPoint* WaitingGetPoint();
+  // The world point under a view pixel, after the constraint (see above);
+  // false when the pixel maps to no point.
+  bool PointUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point) const;
+  // A pointer move to a pixel of a view of the document: the move above.
+  // False (nothing happens) when the getter does not wait, the view is of
+  // another document or the pixel maps to no point.
+  bool MouseMove(CQuarnView& view, POINT viewPoint, UINT flags = 0);
+  // A click there: the move (unless the pointer is already there), the
+  // view becomes the active one, then GetPoint answers point with it.
+  bool MousePick(CQuarnView& view, POINT viewPoint, UINT flags = MK_LBUTTON);
+  // Ends the wait as a cancel: GetPoint answers cancel once the input that
+  // runs while it waits (a transparent command) returns.
+  void CancelWait();
 
  protected:
   result ParseInput(const std::wstring& token, bool quoted) override;
   const wchar_t* Expected() const override { return L"a point x,y,z"; }
 
  private:
+  // The point moved onto the constraint.
+  LX_3dPoint Constrained(const LX_3dPoint& point) const;
+  // The point on a pixel's line nearest the surface constraint.
+  bool PointOnSurface(const LX_Line& line, LX_3dPoint& point) const;
+  void ShowDistance(const LX_3dPoint& point) const;
+
   HCURSOR m_cursor = nullptr;
   int m_elevator = 1;
   bool m_object_snap = true;
+
+  bool m_has_current = false;
+  LX_3dPoint m_current;
+  bool m_has_base = false;
+  LX_3dPoint m_base;
+  bool m_has_line_from = false;
+  LX_3dPoint m_line_from;
+  bool m_show_distance = false;
+  bool m_has_plane = false;
+  LX_Plane m_plane;
+  bool m_allow_elevator = false;
+  const LX_Surface* m_surface = nullptr;
+  // Views drew this getter's feedback during the current GetPoint.
+  bool m_drew = false;
+  // Where the pointer last moved during the current GetPoint.
+  CQuarnView* m_last_view = nullptr;
+  POINT m_last_pixel{};
 };
 
 // Objects are named by their name or their id (with or without braces).

@@ -11,6 +11,15 @@
 // next read (UpdateFrame, the display's pixels, a saved view image), once
 // however many changes came before. The redraw count lets tests see that a
 // view was asked to draw.
+//
+// Coordinates. "View" points are the view window's client pixels, (0, 0) at
+// the top left, x to the right and y down; a pixel's whole-number point is
+// where the viewport's screen transform puts it (the view's centre pixel
+// shows the camera's axis). "Screen" points are pixels of the window
+// table's screen, as ClientToScreen gives them. The view window takes the
+// pointer's moves and clicks (WM_MOUSEMOVE, WM_LBUTTONDOWN/UP) and hands
+// them to the point getter that waits for input, if one does (see
+// quarn/QuarnGet.h).
 #pragma once
 
 #include <windows.h>
@@ -36,6 +45,29 @@ class CQuarnViewport {
   void SetTarget(const LX_3dPoint& target) { m_view.m_target = target; }
   // A parallel view looking straight down the world z axis.
   bool IsPlanView() const;
+
+  // The line of world points under a view pixel, from where it meets the
+  // near plane to where it meets the far plane. False for a pixel that maps
+  // to no line (a viewport that is not valid, a value that is not finite).
+  bool GetFrustumLine(double viewX, double viewY, LX_Line& line) const;
+  // The view pixel a world point falls on: the pixel whose square holds it
+  // (a point may fall outside the window). False for a point behind a
+  // perspective camera, or one that maps to no pixel.
+  bool WorldToView(const LX_3dPoint& world, POINT& view) const;
+  // The same without rounding: the point in view coordinates.
+  bool WorldToView(const LX_3dPoint& world, LX_2dPoint& view) const;
+  // Between view and screen points, through the view's window; false when
+  // the viewport has no window.
+  bool ViewToScreen(POINT& point) const;
+  bool ScreenToView(POINT& point) const;
+  // Where the pixel's line meets a plane. False when the line runs along
+  // the plane, or meets it only behind a perspective camera.
+  bool ViewToWorld(const POINT& view, const LX_Plane& plane, LX_3dPoint& world) const;
+  bool ViewToWorld(double viewX, double viewY, const LX_Plane& plane, LX_3dPoint& world) const;
+  // Whether a view point lies in the view's client area.
+  bool IsInView(const POINT& view) const;
+  // The view that owns the viewport (null for one outside a view).
+  CQuarnView* ParentView() const { return m_owner; }
 
  private:
   friend class CQuarnView;
@@ -89,6 +121,8 @@ class CQuarnView {
   void SyncWindow();
   void DrawFrame();
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Hands a pointer message to the waiting point getter.
+  void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
   CQuarnDoc* m_doc = nullptr;
   CQuarnViewport m_viewport;
