@@ -226,6 +226,33 @@ CQuarnCommand::result PlaneCommand(const CQuarnCommandContext& context) {
   return AddMesh(*doc, MakePlaneMesh(c0, c1), p, L"Plane");
 }
 
+// A one-face brep through four corners: flat when they lie in one plane,
+// a twisted bilinear patch when they do not.
+CQuarnCommand::result SrfPtCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  Placement p;
+  auto add = [&](CQuarnGet& g) { p.AddOptions(g); };
+  auto handle = [&](const CQuarnCommandOption& o) { return p.Handle(o); };
+  static const wchar_t* const kPrompts[4] = {L"First corner of the surface", L"Second corner of the surface",
+                                             L"Third corner of the surface", L"Fourth corner of the surface"};
+  LX_3dPoint corners[4];
+  for (int i = 0; i < 4; ++i)
+    if (AskPoint(kPrompts[i], corners[i], add, handle) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  std::unique_ptr<LX_Brep> brep(QuarnCreate1FaceBrepFromPoints(corners, 4, 0.0));
+  if (!brep) {
+    App().Print(L"SrfPt: the corners do not span a surface; nothing was added.\n");
+    return CQuarnCommand::failure;
+  }
+  CQuarnObjectAttributes attributes;
+  if (!p.Apply(*doc, attributes)) return CQuarnCommand::failure;
+  auto object = std::make_unique<CQuarnBrepObject>(brep.release(), attributes);
+  if (!doc->AddObject(object.get())) return CQuarnCommand::failure;
+  object.release();
+  doc->InvalidateViews();
+  return CQuarnCommand::success;
+}
+
 // ---- Lights ----
 
 struct LightSettings {
@@ -1030,6 +1057,7 @@ void AddHostCommands() {
       {L"Box", "90A87519-EF00-4460-B485-9418E57EAFF6", BoxCommand},
       {L"Sphere", "87F17F52-A090-4AF2-9C2C-6D7CCE681759", SphereCommand},
       {L"Plane", "D725B780-97DB-4E5D-AA82-B28F44AD3341", PlaneCommand},
+      {L"SrfPt", "4D5554FB-C7DC-495B-B02A-ED5C7BD9FE21", SrfPtCommand},
       {L"PointLight", "542D1152-1F9F-420B-9235-91E37A1C9987", PointLightCommand},
       {L"LinearLight", "6B0E4F27-93D1-4A8C-B5E2-1C7A0D38F964", LinearLightCommand},
       {L"SpotLight", "EB87DB53-AD32-4A53-9051-CF63DED79F90", SpotLightCommand},

@@ -21,6 +21,7 @@
 #include "quarn/QuarnFileDialog.h"
 #include "quarn/QuarnFileOptions.h"
 #include "quarn/QuarnFileUtilities.h"
+#include "quarn/QuarnGeometryUtilities.h"
 #include "quarn/QuarnGet.h"
 #include "quarn/QuarnInstance.h"
 #include "quarn/QuarnLayerListCtrl.h"

@@ -597,13 +597,27 @@ const CQuarnObjRef& CQuarnGetObject::Object(int index) const {
 
 bool CQuarnGetObject::CustomGeometryFilter(const CQuarnObject*, const LX_Geometry*) const { return true; }
 
-bool CQuarnGetObject::Accepts(const CQuarnObject* object) const {
+bool CQuarnGetObject::Accepts(const CQuarnObject* object, int faceIndex) const {
   if (object == nullptr || object->IsDeleted()) return false;
   // The objects inside blocks are picked through their block's reference.
   if (object->IsInstanceDefinitionObject()) return false;
   if (object->IsReference() && !m_reference) return false;
-  if (m_filter != 0 && (m_filter & static_cast<unsigned int>(object->ObjectType())) == 0) return false;
+  unsigned int kinds = static_cast<unsigned int>(object->ObjectType());
+  // A picked face is a surface.
+  if (faceIndex >= 0) kinds |= LX::surface_object;
+  if (m_filter != 0 && (m_filter & kinds) == 0) return false;
   return CustomGeometryFilter(object, object->Geometry());
+}
+
+CQuarnObjRef CQuarnGetObject::MakeRef(const CQuarnObject* object, int faceIndex, const LX_3dPoint* point) const {
+  if (!m_subobjects) {
+    faceIndex = -1;
+  } else if (faceIndex < 0) {
+    // A brep of one face is that face.
+    const auto* brep = dynamic_cast<const LX_Brep*>(object->Geometry());
+    if (brep != nullptr && brep->FaceCount() == 1) faceIndex = 0;
+  }
+  return CQuarnObjRef(object, faceIndex, point);
 }
 
 CQuarnGet::result CQuarnGetObject::GetObjects(int minimum, int maximum) {
@@ -613,7 +627,9 @@ CQuarnGet::result CQuarnGetObject::GetObjects(int minimum, int maximum) {
   if (m_preselect && doc != nullptr) {
     for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
       const CQuarnObject* o = doc->ObjectAt(i);
-      if (o->IsSelected() && Accepts(o)) m_objects.Append(CQuarnObjRef(o));
+      if (!o->IsSelected()) continue;
+      const CQuarnObjRef ref = MakeRef(o, -1, nullptr);
+      if (Accepts(o, ref.Face() != nullptr ? 0 : -1)) m_objects.Append(ref);
     }
     const int n = m_objects.Count();
     if (n > 0 && n >= minimum && (maximum <= 0 || n <= maximum)) return m_result = object;
@@ -638,20 +654,46 @@ CQuarnGet::result CQuarnGetObject::GetObjects(int minimum, int maximum) {
   }
 }
 
+namespace {
+
+const CQuarnObject* ObjectNamed(const CQuarnDoc& doc, const std::wstring& text) {
+  if (text.empty()) return nullptr;
+  LX_UUID id{};
+  const CQuarnObject* o = nullptr;
+  if (LX_UuidFromString(text.c_str(), id)) o = doc.LookupObject(id);
+  if (o == nullptr) o = doc.FindObjectByName(text.c_str());
+  return o;
+}
+
+// A face index: digits only.
+bool ParseFaceIndex(const std::wstring& text, int* index) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    v = v * 10 + (c - L'0');
+  }
+  *index = v;
+  return true;
+}
+
+}  // namespace
+
 CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool quoted) {
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   if (doc == nullptr) return no_result;
-  auto add = [this](const CQuarnObject* o) {
+  auto add = [this](const CQuarnObjRef& ref) {
     for (const CQuarnObjRef& r : m_objects)
-      if (r.Object() == o) return;
-    m_objects.Append(CQuarnObjRef(o));
+      if (r.Object() == ref.Object() && r.Face() == ref.Face()) return;
+    m_objects.Append(ref);
   };
   if (!quoted && (win32::EqualNoCase(token, L"_SelAll") || win32::EqualNoCase(token, L"SelAll"))) {
     int added = 0;
     for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
       const CQuarnObject* o = doc->ObjectAt(i);
-      if (Accepts(o)) {
-        add(o);
+      const CQuarnObjRef ref = o != nullptr ? MakeRef(o, -1, nullptr) : CQuarnObjRef();
+      if (Accepts(o, ref.Face() != nullptr ? 0 : -1)) {
+        add(ref);
         ++added;
       }
     }
@@ -661,19 +703,53 @@ CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool qu
     }
     return object;
   }
-  const CQuarnObject* o = nullptr;
-  LX_UUID id{};
-  if (LX_UuidFromString(token.c_str(), id)) o = doc->LookupObject(id);
-  if (o == nullptr) o = doc->FindObjectByName(token.c_str());
+  // The whole token names the object, or a name followed by a face index
+  // and a pick point: name[:face][@x,y,z].
+  const CQuarnObject* o = ObjectNamed(*doc, token);
+  std::wstring name = token;
+  int face = -1;
+  bool has_point = false;
+  LX_3dPoint point;
+  if (o == nullptr) {
+    const size_t at = name.rfind(L'@');
+    if (at != std::wstring::npos && QuarnParsePoint(name.substr(at + 1), &point)) {
+      has_point = true;
+      name.erase(at);
+      o = ObjectNamed(*doc, name);
+    }
+  }
+  if (o == nullptr && m_subobjects) {
+    const size_t colon = name.rfind(L':');
+    int index = -1;
+    if (colon != std::wstring::npos && ParseFaceIndex(name.substr(colon + 1), &index)) {
+      o = ObjectNamed(*doc, name.substr(0, colon));
+      if (o != nullptr) {
+        face = index;
+        name.erase(colon);
+      }
+    }
+  }
   if (o == nullptr) {
     QuarnApp().Print(L"No object is named \"%s\".\n", token.c_str());
     return cancel;
   }
-  if (!Accepts(o)) {
+  if (face >= 0) {
+    const auto* brep = dynamic_cast<const LX_Brep*>(o->Geometry());
+    if (brep == nullptr) {
+      QuarnApp().Print(L"The object \"%s\" has no faces to pick.\n", name.c_str());
+      return cancel;
+    }
+    if (face >= brep->FaceCount()) {
+      QuarnApp().Print(L"The object \"%s\" has no face %d.\n", name.c_str(), face);
+      return cancel;
+    }
+  }
+  const CQuarnObjRef ref = MakeRef(o, face, has_point ? &point : nullptr);
+  if (!Accepts(o, ref.Face() != nullptr ? 0 : -1)) {
     QuarnApp().Print(L"The object \"%s\" cannot be picked here.\n", token.c_str());
     return cancel;
   }
-  add(o);
+  add(ref);
   return object;
 }
 

@@ -137,6 +137,11 @@ CQuarnObject* CQuarnModelFile::MakeObject(LX_Geometry* geometry) {
     o->SetGeometry(ref);
     return o;
   }
+  if (auto* brep = dynamic_cast<LX_Brep*>(geometry)) {
+    auto* o = new CQuarnBrepObject();
+    o->SetBrep(brep);
+    return o;
+  }
   if (auto* point = dynamic_cast<LX_Point*>(geometry)) {
     auto* o = new CQuarnPointObject();
     o->SetGeometry(point);

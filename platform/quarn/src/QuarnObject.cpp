@@ -127,6 +127,35 @@ CQuarnObject* CQuarnMeshObject::DuplicateObject() const {
   return copy;
 }
 
+// ---- CQuarnBrepObject ----
+
+CQuarnBrepObject::CQuarnBrepObject() { SetGeometry(new LX_Brep()); }
+CQuarnBrepObject::CQuarnBrepObject(const LX_Brep& brep) { SetGeometry(new LX_Brep(brep)); }
+CQuarnBrepObject::CQuarnBrepObject(LX_Brep* brep, const CQuarnObjectAttributes& attributes) {
+  SetGeometry(brep);
+  SetAttributes(attributes);
+}
+
+const LX_Brep* CQuarnBrepObject::Brep() const { return dynamic_cast<const LX_Brep*>(Geometry()); }
+void CQuarnBrepObject::SetBrep(LX_Brep* brep) { SetGeometry(brep); }
+
+bool CQuarnBrepObject::IsMeshable(LX::mesh_type type) const {
+  LX_SimpleArray<const LX_Mesh*> meshes;
+  return GetMeshes(type, meshes) > 0;
+}
+
+int CQuarnBrepObject::GetMeshes(LX::mesh_type type, LX_SimpleArray<const LX_Mesh*>& meshes) const {
+  const LX_Brep* brep = Brep();
+  return brep != nullptr ? brep->GetMeshes(type, meshes) : 0;
+}
+
+CQuarnObject* CQuarnBrepObject::DuplicateObject() const {
+  auto* copy = new CQuarnBrepObject();
+  copy->CopyFrom(*this);
+  if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_Brep());
+  return copy;
+}
+
 // ---- CQuarnPointObject ----
 
 CQuarnPointObject::CQuarnPointObject() { SetGeometry(new LX_Point()); }
@@ -177,6 +206,23 @@ CQuarnObject* CQuarnLight::DuplicateObject() const {
 
 const LX_Mesh* CQuarnObjRef::Mesh() const { return dynamic_cast<const LX_Mesh*>(Geometry()); }
 const LX_Light* CQuarnObjRef::Light() const { return dynamic_cast<const LX_Light*>(Geometry()); }
+const LX_Brep* CQuarnObjRef::Brep() const { return dynamic_cast<const LX_Brep*>(Geometry()); }
+
+const LX_BrepFace* CQuarnObjRef::Face() const {
+  const LX_Brep* brep = Brep();
+  return brep != nullptr ? brep->FaceAt(m_face_index) : nullptr;
+}
+
+const LX_Surface* CQuarnObjRef::Surface() const {
+  if (const LX_BrepFace* face = Face()) return face->SurfaceOf();
+  return dynamic_cast<const LX_Surface*>(Geometry());
+}
+
+bool CQuarnObjRef::SelectionPoint(LX_3dPoint& point) const {
+  if (!m_has_selection_point) return false;
+  point = m_selection_point;
+  return true;
+}
 
 const LX_Material& CQuarnObjRef::ObjectMaterial() const {
   static const LX_Material fallback;

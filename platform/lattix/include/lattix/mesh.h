@@ -12,13 +12,39 @@
 // normals (3 floats), texture coordinates (2 floats), colours (packed
 // 32-bit values) and faces (4 ints each). Counts other than 0 or the vertex
 // count, and faces that name vertices outside the mesh, are refused.
+//
+// Topology and MeshTree (meshtree.h) are made on first use and kept while
+// the mesh's vertices and faces stay as they were: any change to them
+// (through the members or the arrays) makes the next call build them anew,
+// and references taken before stay valid only until then. A copied mesh
+// starts without them.
 #pragma once
+
+#include <memory>
 
 #include "lattix/color.h"
 #include "lattix/geometrybase.h"
 #include "lattix/geometry.h"
 
 class LX_BinaryArchive;
+class LX_MeshTopology;
+class LX_MeshTreeNode;
+
+// What a mesh makes from its vertices and faces on first use. Copies start
+// empty: they belong to another mesh.
+class LX_MeshCache {
+ public:
+  LX_MeshCache();
+  LX_MeshCache(const LX_MeshCache&);
+  LX_MeshCache& operator=(const LX_MeshCache&);
+  ~LX_MeshCache();
+
+  struct Data;
+
+ private:
+  friend class LX_Mesh;
+  std::unique_ptr<Data> m_data;
+};
 
 struct LX_3fPoint {
   float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -130,10 +156,18 @@ class LX_Mesh : public LX_Geometry {
   // Empties every array.
   void Destroy();
 
+  // See the top of this file. Safe to call from several threads at once.
+  const LX_MeshTopology& Topology() const;
+  // Null for a mesh without faces.
+  const LX_MeshTreeNode* MeshTree() const;
+
   LX_SimpleArray<LX_3fPoint> m_V;
   LX_SimpleArray<LX_3fVector> m_N;
   LX_SimpleArray<LX_2fPoint> m_T;
   LX_SimpleArray<LX_Color> m_C;
   LX_SimpleArray<LX_SurfaceCurvature> m_K;
   LX_SimpleArray<LX_MeshFace> m_F;
+
+ private:
+  mutable LX_MeshCache m_cache;
 };

@@ -16,7 +16,14 @@
 //                     take any text (strings) take the name as text.
 //   anything else     the getter's own kind of input: a number, a point
 //                     "x,y,z" (or "x,y" with z 0), a string, an object (its
-//                     name or id)
+//                     name or id; see below for faces and pick points)
+//
+// Objects. A name or id picks the object. A pick point may follow it,
+// "@x,y,z" (Ceiling@1,2,3), and becomes the reference's SelectionPoint.
+// With sub-object selection on (EnableSubObjectSelect), a brep's face is
+// picked by "<name>:<face index>" ("Ceiling":0, or Ceiling:0@1,2,3 with a
+// pick point); the plain name of a brep with one face picks that face. A
+// name that holds ':' or '@' itself is taken whole first.
 // A script that has no more input cancels the getter. Input the getter
 // cannot use prints a message and cancels. "quoted strings" are always
 // taken literally (never as options, Enter or cancel).
@@ -391,6 +398,9 @@ class CQuarnGetObject : public CQuarnGet {
   void SetGeometryFilter(unsigned int filter) { m_filter = filter; }
   void EnablePreSelect(bool enable = true) { m_preselect = enable; }
   void EnableReferenceObjectSelect(bool enable = true) { m_reference = enable; }
+  // Brep faces can be picked (see the top of this file); a face passes the
+  // surface filter (LX::surface_object).
+  void EnableSubObjectSelect(bool enable = true) { m_subobjects = enable; }
   // The default accepts every object that passes the type filter.
   virtual bool CustomGeometryFilter(const CQuarnObject* object, const LX_Geometry* geometry) const;
 
@@ -399,11 +409,14 @@ class CQuarnGetObject : public CQuarnGet {
   const wchar_t* Expected() const override { return L"an object"; }
 
  private:
-  bool Accepts(const CQuarnObject* object) const;
+  bool Accepts(const CQuarnObject* object, int faceIndex = -1) const;
+  // The reference for an object picked by name, with the face and pick point given.
+  CQuarnObjRef MakeRef(const CQuarnObject* object, int faceIndex, const LX_3dPoint* point) const;
 
   unsigned int m_filter = 0;
   bool m_preselect = true;
   bool m_reference = false;
+  bool m_subobjects = false;
   LX_ClassArray<CQuarnObjRef> m_objects;
 };
 

@@ -130,6 +130,24 @@ class CQuarnLight : public CQuarnObject {
   CQuarnObject* DuplicateObject() const override;
 };
 
+// A brep object: faces of surfaces. Views draw and renderers take its
+// faces' meshes.
+class CQuarnBrepObject : public CQuarnObject {
+ public:
+  CQuarnBrepObject();
+  explicit CQuarnBrepObject(const LX_Brep& brep);
+  // Takes ownership of a brep allocated with new.
+  CQuarnBrepObject(LX_Brep* brep, const CQuarnObjectAttributes& attributes);
+
+  const LX_Brep* Brep() const;
+  // Takes ownership of a brep allocated with new.
+  void SetBrep(LX_Brep* brep);
+
+  bool IsMeshable(LX::mesh_type type) const override;
+  int GetMeshes(LX::mesh_type type, LX_SimpleArray<const LX_Mesh*>& meshes) const override;
+  CQuarnObject* DuplicateObject() const override;
+};
+
 // A point object: one point in space, drawn as a small square.
 class CQuarnPointObject : public CQuarnObject {
  public:
@@ -167,10 +185,23 @@ struct CQuarnNestedReference {
 // An object handed over from inside blocks (the render framework does so)
 // also knows its instance path: the top-level reference in the model, then
 // each nested reference down to the definition that holds the object.
+//
+// An object getter with sub-object selection (QuarnGet.h) hands over the
+// face of a brep that was picked, and the point it was picked at when the
+// pick gave one.
 class CQuarnObjRef {
  public:
   CQuarnObjRef() = default;
   explicit CQuarnObjRef(const CQuarnObject* object) : m_object(object) {}
+  // A picked object: faceIndex is the brep face picked (-1: the whole
+  // object); selectionPoint, when given, where it was picked.
+  CQuarnObjRef(const CQuarnObject* object, int faceIndex, const LX_3dPoint* selectionPoint)
+      : m_object(object), m_face_index(faceIndex) {
+    if (selectionPoint != nullptr) {
+      m_selection_point = *selectionPoint;
+      m_has_selection_point = true;
+    }
+  }
   // path: outermost first (the model's reference), innermost last.
   CQuarnObjRef(const CQuarnObject* object, std::vector<const CQuarnInstanceObject*> path)
       : m_object(object), m_instance_path(std::move(path)) {}
@@ -178,8 +209,17 @@ class CQuarnObjRef {
   const CQuarnObject* Object() const { return m_object; }
   const LX_Geometry* Geometry() const { return m_object ? m_object->Geometry() : nullptr; }
   LX_UUID ObjectUuid() const { return m_object ? m_object->ModelObjectId() : LX_nil_uuid; }
+  // A mesh object's mesh, or null.
   const LX_Mesh* Mesh() const;
   const LX_Light* Light() const;
+  // A brep object's brep, or null.
+  const LX_Brep* Brep() const;
+  // The face picked as a sub-object, or null.
+  const LX_BrepFace* Face() const;
+  // The picked face's surface, or a surface object's surface; null otherwise.
+  const LX_Surface* Surface() const;
+  // The point the object was picked at, when known.
+  bool SelectionPoint(LX_3dPoint& point) const;
   // The object's render material; "from parent" takes the material of the
   // reference that holds it, up the instance path (the model's reference
   // takes its layer's when it too says "from parent").
@@ -208,6 +248,9 @@ class CQuarnObjRef {
  private:
   const CQuarnObject* m_object = nullptr;
   std::vector<const CQuarnInstanceObject*> m_instance_path;
+  int m_face_index = -1;
+  LX_3dPoint m_selection_point;
+  bool m_has_selection_point = false;
 };
 
 // Walks the objects of a document in the order they were added.
