@@ -16,6 +16,7 @@
 #include <string>
 
 #include "VantorTest.h"
+#include "win32/scripted_user.h"
 #include "lighting/LightFixtureInsertPoint.h"
 #include "lighting/LightFixtureInsertion.h"
 #include "lighting/VantorLightFixtureUserData.h"
@@ -277,6 +278,106 @@ TEST_F(LightFixtureInsertionTest, TheDirectoryGuardWorksInTheFilesFolderAndResto
   EXPECT_EQ(std::wstring(after), std::wstring(before));
   CCurrentDirectoryGuard nothing(L"");
   EXPECT_FALSE(nothing.InFolder());
+}
+
+// The instance's frame: where its origin and its z axis went.
+struct Frame {
+  LX_3dPoint origin;
+  LX_3dVector z;
+};
+Frame FrameOf(const CQuarnInstanceObject& instance) {
+  const LX_Xform& xform = instance.InstanceXform();
+  const LX_3dPoint origin = xform * LX_3dPoint(0, 0, 0);
+  return {origin, (xform * LX_3dPoint(0, 0, 1)) - origin};
+}
+
+TEST_F(LightFixtureInsertionTest, PlanarTargetsCarryTheFixtureAndCurvedOnesAreRefused) {
+  const std::wstring library = MakeLibrary(Win("lamps/lamp"));
+  ASSERT_TRUE(Host().RunScript(L"_Plane Name=Ceiling -2,-2,3 2,2,3 "
+                               L"_SrfPt Name=Wall 2,-1,0 2,1,0 2,1,3 2,-1,3 "
+                               L"_SrfPt Name=Twisted -6,-1,0 -4,-1,0 -4,1,1 -6,1,0",
+                               0))
+      << History();
+  struct Case {
+    const char* name;
+    const wchar_t* input;
+    LX_3dPoint origin;
+    LX_3dVector z;   // up to its sign when sign is 0
+    int sign;
+  };
+  const Case cases[] = {
+      // A typed point on a mesh target is snapped along the view onto it.
+      {"a ceiling mesh", L"Surface Ceiling 1,1,3", {1, 1, 3}, {0, 0, 1}, 0},
+      // Flip turns the fixture upside down.
+      {"a flipped ceiling mesh", L"Surface Ceiling Flip 1,1,3", {1, 1, 3}, {0, 0, 1}, 0},
+      // A wall picked by name: the point goes onto it, the fixture stands
+      // out of it.
+      {"a wall face", L"Surface Wall 2.5,0,1.5", {2, 0, 1.5}, {1, 0, 0}, 0},
+      // A curved face is refused with a message and the getter asks on.
+      {"a twisted face", L"Surface Twisted 0,0,2.5", {0, 0, 2.5}, {0, 0, 1}, 1},
+  };
+  std::vector<LX_3dVector> upright;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Shown(headless::ShownKind::MessageBox).size();
+    ASSERT_TRUE(Insert(library, L"Desk", c.input)) << History();
+    const Frame frame = FrameOf(*Instances().back());
+    ExpectNear(frame.origin, c.origin);
+    const LX_3dVector z = frame.z;
+    EXPECT_NEAR(std::fabs(z * c.z), 1.0, 1e-9);
+    if (c.sign != 0) EXPECT_NEAR(z * c.z, c.sign, 1e-9);
+    upright.push_back(z);
+    const auto boxes = Shown(headless::ShownKind::MessageBox);
+    if (std::string(c.name) == "a twisted face") {
+      ASSERT_EQ(boxes.size(), before + 1);
+      EXPECT_EQ(boxes.back().text, L"Selected surface is not planar");
+      EXPECT_EQ(boxes.back().caption, L"Vantor Light Fixture");
+      EXPECT_EQ(boxes.back().flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    } else {
+      EXPECT_EQ(boxes.size(), before);
+    }
+  }
+  // Flipped: the other way up from the plain ceiling fixture.
+  EXPECT_NEAR(upright[0] * upright[1], -1.0, 1e-9);
+}
+
+TEST_F(LightFixtureInsertionTest, SnappingTakesTheNearestMeshHitAndAVertexAtOnce) {
+  const std::wstring library = MakeLibrary(Win("lamps/lamp"));
+  ASSERT_TRUE(Insert(library, L"Desk", L"0,0,0")) << History();
+  CQuarnMeshObject* ceiling = Doc()->AddMeshObject(SquareMesh(2.0, 3.0));
+  ASSERT_NE(ceiling, nullptr);
+  const CQuarnInstanceDefinition& block = Doc()->InstanceDefinitionTable()[0];
+  CGetLightFixtureInsertPoint getter(block);
+  ASSERT_TRUE(getter.SetTarget(CQuarnObjRef(ceiling)));
+  EXPECT_TRUE(getter.HasTarget());
+  CQuarnView* top = Doc()->FindView(L"Top");
+  ASSERT_NE(top, nullptr);
+  struct Case {
+    const char* name;
+    LX_3dPoint pointer;
+    LX_3dPoint snapped;
+    int kind;
+  };
+  const Case cases[] = {
+      {"inside a face", {0.5, -0.25, 0}, {0.5, -0.25, 3}, LX_COMPONENT_INDEX::mesh_face},
+      {"on a corner", {2, 2, 7}, {2, 2, 3}, LX_COMPONENT_INDEX::meshtop_vertex},
+      // Off the mesh: the last snapped point stays.
+      {"beside the mesh", {5, 5, 0}, {2, 2, 3}, LX_COMPONENT_INDEX::meshtop_vertex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    getter.SnapToTarget(top->ActiveViewport(), c.pointer);
+    ASSERT_TRUE(getter.HasSnappedPoint());
+    ExpectNear(getter.LastSnappedPoint().m_P, c.snapped);
+    EXPECT_EQ(getter.LastSnappedPoint().m_ci.m_type, c.kind);
+  }
+  // A mesh that is not flat is refused with its message.
+  CQuarnMeshObject* box = Doc()->AddMeshObject(BoxMesh(LX_3dPoint(4, 4, 0), LX_3dPoint(5, 5, 1)));
+  CGetLightFixtureInsertPoint other(block);
+  EXPECT_FALSE(other.SetTarget(CQuarnObjRef(box)));
+  const auto boxes = Shown(headless::ShownKind::MessageBox);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, L"Selected mesh is not planar");
 }
 
 }  // namespace
