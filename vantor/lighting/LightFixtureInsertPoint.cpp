@@ -49,7 +49,7 @@ bool CVtInsertLightFixtureConduit::ExecuteChannel(CQuarnDisplayPipeline& pipelin
 // ---- CGetLightFixtureInsertPoint
 
 CGetLightFixtureInsertPoint::CGetLightFixtureInsertPoint(const CQuarnInstanceDefinition& definition)
-    : m_Conduit(definition), m_Definition(definition) {}
+    : m_Conduit(definition) {}
 
 void CGetLightFixtureInsertPoint::SetPlacement(const LX_3dPoint& point) {
   LX_Xform move;
@@ -76,21 +76,24 @@ CQuarnGet::result CGetLightFixtureInsertPoint::GetInsertPoint() {
     got = GetPoint();
     if (got != option) break;
     m_Conduit.Disable();
-    const CQuarnCommandOption* picked = Option();
-    if (IsOption(picked, L"Surface")) {
+    const CQuarnCommandOption* chosen = Option();
+    if (IsOption(chosen, L"Surface")) {
       if (CQuarnView* view = View(); view != nullptr && view->Document() != nullptr) view->Document()->Redraw();
       CQuarnGetObject getObject;
       getObject.SetCommandPrompt(LocalizeString(L"Select surface to insert light fixture on", 1302));
       getObject.SetGeometryFilter(LX::surface_object | LX::mesh_object);
       getObject.EnableSubObjectSelect(true);
       getObject.EnablePreSelect(false);
-      const result object = getObject.GetObjects(1, 1);
-      if (object != CQuarnGet::object) return object;
+      const result picked = getObject.GetObjects(1, 1);
+      if (picked != CQuarnGet::object) {
+        m_Conduit.Disable();
+        return picked;
+      }
       if (SetTarget(getObject.Object(0))) {
         ClearCommandOptions();
         AddCommandOption(LocalizeCommandOptionName(L"Flip", 1303));
       }
-    } else if (IsOption(picked, L"Flip")) {
+    } else if (IsOption(chosen, L"Flip")) {
       LX_Xform turn;
       turn.Rotation(LX_PI, m_Plane.xaxis, m_Plane.origin);
       m_Plane.Transform(turn);
@@ -252,8 +255,8 @@ void CGetLightFixtureInsertPoint::DynamicDraw(CQuarnDisplayPipeline& pipeline, c
 // ---- CGetLightFixtureRotation
 
 CGetLightFixtureRotation::CGetLightFixtureRotation(const CQuarnInstanceDefinition& definition,
-                                                   const LX_Xform& insertion, const LX_Plane& plane, bool target)
-    : m_Conduit(definition), m_Insertion(insertion), m_Plane(plane), m_Displayed(insertion), m_bTarget(target) {}
+                                                   const LX_Xform& insertion, const LX_Plane& plane, bool)
+    : m_Conduit(definition), m_Insertion(insertion), m_Plane(plane), m_Displayed(insertion) {}
 
 void CGetLightFixtureRotation::RotateTowards(const LX_3dPoint& point) {
   if (!m_Rotation.Rotation(m_Plane.xaxis, point - m_Base, m_Base)) m_Rotation.Identity();

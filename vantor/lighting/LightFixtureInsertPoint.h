@@ -72,7 +72,6 @@ class CGetLightFixtureInsertPoint : public CQuarnGetPoint {
   void SetPlacement(const LX_3dPoint& point);
 
   CVtInsertLightFixtureConduit m_Conduit;
-  const CQuarnInstanceDefinition& m_Definition;
   LX_Xform m_Placement;
   LX_Xform m_Orientation;
   LX_Plane m_Plane;
@@ -87,7 +86,8 @@ class CGetLightFixtureInsertPoint : public CQuarnGetPoint {
 class CGetLightFixtureRotation : public CQuarnGetPoint {
  public:
   // insertion places the block; plane is the insertion plane; target
-  // whether the block stands on a target.
+  // whether the block stands on a target (a typed angle turns about the
+  // world z axis either way).
   CGetLightFixtureRotation(const CQuarnInstanceDefinition& definition, const LX_Xform& insertion,
                            const LX_Plane& plane, bool target);
 
@@ -111,7 +111,6 @@ class CGetLightFixtureRotation : public CQuarnGetPoint {
   LX_Plane m_Plane;
   LX_Xform m_Displayed;
   LX_3dPoint m_Base;
-  bool m_bTarget = false;
   LX_Xform m_Rotation;
 };
 
