@@ -24,7 +24,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 
 
-bool CreateLightFixtureLights(const CQuarnCommandContext&) { return ReportNotAvailable(L"VantorCreateLightFixture"); }
 
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 

@@ -23,8 +23,8 @@ class CVantorPlugIn;
 // declared in lighting/AmbientDialog.h, VantorLightDomeDialog.h and
 // VantorLightDomeManagerDlg.h; their placeholders are here.
 // GetLightFixtureCommandSettings and InsertLightFixture are declared in
-// lighting/LightFixtureInsertion.h.
-bool CreateLightFixtureLights(const CQuarnCommandContext& context);
+// lighting/LightFixtureInsertion.h; CreateLightFixtureLights and
+// GlowOrDontShadowCommand in lighting/LightFixtureLights.h.
 
 // ---- Materials and transport
 bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);

@@ -6,6 +6,7 @@
 #include "core/VantorCommandDispatcher.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/LightFixtureInsertion.h"
+#include "lighting/LightFixtureLights.h"
 #include "renderwindow/VantorRenderToCommand.h"
 
 namespace {

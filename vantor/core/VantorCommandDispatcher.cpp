@@ -16,6 +16,7 @@
 #include "lighting/LightFixtureInsertion.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
+#include "lighting/LightFixtureLights.h"
 #include "lighting/VantorDaylightUserData.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"

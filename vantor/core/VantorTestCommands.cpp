@@ -12,6 +12,7 @@
 #include "libraries/LibraryFiles.h"
 #include "libraries/VantorMaterialEditor.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
+#include "lighting/LightFixtureLights.h"
 #include "lighting/VantorDefaultLightProps.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorToolkit.h"
@@ -200,15 +201,16 @@ LX_UUID CCommandVantorTestSetBackgroundReflection::CommandId() const {
   return Uuid("4F302E45-F991-4180-BBFF-3EB7A8638303");
 }
 
+CQuarnCommand::result CCommandVantorSetLightSourceGlow::RunCommand(const CQuarnCommandContext& context) {
+  return GlowOrDontShadowCommand(context, true);
+}
+CQuarnCommand::result CCommandVantorDontShadowLightSource::RunCommand(const CQuarnCommandContext& context) {
+  return GlowOrDontShadowCommand(context, false);
+}
+
 // ---- Commands whose work belongs to features not built yet
 
 CQuarnCommand::result CCommandVantorDisplayDecals::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorSetLightSourceGlow::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorDontShadowLightSource::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }
 CQuarnCommand::result CCommandVantorTestDecalSettings::RunCommand(const CQuarnCommandContext&) {

@@ -1,25 +1,14 @@
 #include "VantorLightFixtureLightUserData.h"
 
-#include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
-#include "core/VantorPlugIn.h"
+#include "lighting/VantorLightFixtureUserData.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorLightFixtureLightUserData, "6F3E308C-C5E2-4b0a-BA40-BEF40418C034")
-
-namespace {
-
-LX_UUID CurrentPlugInId() {
-  if (!theApp.IsConstructed()) return LX_nil_uuid;
-  const CVantorPlugIn* plugin = theApp->GetCurrentPlugIn(true);
-  return plugin != nullptr ? plugin->PlugInID() : LX_nil_uuid;
-}
-
-}  // namespace
 
 // The point goes with copies of the model, and so does its light.
 CVantorLightFixtureLightUserData::CVantorLightFixtureLightUserData() {
   m_userdata_uuid = ClassUuid();
-  m_application_uuid = CurrentPlugInId();
+  m_application_uuid = LightFixtureRecordApplicationId();
   m_userdata_copycount = 1;
 }
 

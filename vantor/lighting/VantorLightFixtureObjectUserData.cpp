@@ -1,24 +1,13 @@
 #include "VantorLightFixtureObjectUserData.h"
 
-#include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
-#include "core/VantorPlugIn.h"
+#include "lighting/VantorLightFixtureUserData.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorLightFixtureObjectUserData, "2DDDB827-EFD5-4dcb-BB67-E8522AF849CE")
 
-namespace {
-
-LX_UUID CurrentPlugInId() {
-  if (!theApp.IsConstructed()) return LX_nil_uuid;
-  const CVantorPlugIn* plugin = theApp->GetCurrentPlugIn(true);
-  return plugin != nullptr ? plugin->PlugInID() : LX_nil_uuid;
-}
-
-}  // namespace
-
 CVantorLightFixtureObjectUserData::CVantorLightFixtureObjectUserData() {
   m_userdata_uuid = ClassUuid();
-  m_application_uuid = CurrentPlugInId();
+  m_application_uuid = LightFixtureRecordApplicationId();
   m_userdata_copycount = 1;
 }
 

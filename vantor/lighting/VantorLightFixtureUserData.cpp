@@ -17,12 +17,6 @@ constexpr int kMinorVersion = 1;
 constexpr int kLibraryBufferSize = 262;
 constexpr int kNameBufferSize = 514;
 
-LX_UUID CurrentPlugInId() {
-  if (!theApp.IsConstructed()) return LX_nil_uuid;
-  const CVantorPlugIn* plugin = theApp->GetCurrentPlugIn(true);
-  return plugin != nullptr ? plugin->PlugInID() : LX_nil_uuid;
-}
-
 // One of the definition's texts through a getter that fills a buffer.
 template <class Getter>
 LX_wString DefinitionText(int size, Getter get) {
@@ -37,11 +31,17 @@ LX_wString DefinitionText(int size, Getter get) {
 
 }  // namespace
 
+LX_UUID LightFixtureRecordApplicationId() {
+  if (!theApp.IsConstructed()) return LX_nil_uuid;
+  const CVantorPlugIn* plugin = theApp->GetCurrentPlugIn(true);
+  return plugin != nullptr ? plugin->PlugInID() : LX_nil_uuid;
+}
+
 // Copies of a block or an instance are the same fixture: the record goes
 // with them (and with the block as it was, which a redefinition reports).
 CVantorLightFixtureUserData::CVantorLightFixtureUserData() {
   m_userdata_uuid = ClassUuid();
-  m_application_uuid = CurrentPlugInId();
+  m_application_uuid = LightFixtureRecordApplicationId();
   m_userdata_copycount = 1;
 }
 

@@ -43,6 +43,11 @@ class CVantorLightFixtureUserData : public LX_UserData {
   CVantorKeptRecordBytes m_KeptBytes;
 };
 
+// The application id of a new fixture record (of any of the three
+// classes): the current render plug-in's, the first one's when none is
+// current; nil before the application exists.
+LX_UUID LightFixtureRecordApplicationId();
+
 // The fixture's material (library and name) as its definition names it;
 // false when the definition does not load or either is empty.
 bool GetLightFixtureMaterial(LX_wString& materialLibrary, LX_wString& materialName,

@@ -113,6 +113,9 @@ bool CQnOxRender::IncludeObjectMeshes(const CQuarnObjRef&) { return true; }
 bool CQnOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
   const CQuarnObject* host = object.Object();
   if (host == nullptr) return false;
+  // An object that has no render mesh at all (a point in a block) comes
+  // with an empty one: there is nothing to translate, and nothing wrong.
+  if (mesh.VertexCount() == 0 && !host->IsMeshable(LX::render_mesh)) return false;
   if (mesh.VertexCount() == 0 || mesh.FaceCount() == 0) {
     QuarnApp().Print(
         LocalizeString(L"*Quarn mesh error* Vantor encountered a mesh with %d faces and %d vertices\n", 1533),

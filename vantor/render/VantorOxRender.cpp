@@ -45,9 +45,16 @@ int CVantorOxRender::RadiosityDecision() {
 
 bool CVantorOxRender::NeedsGeometryRebuild() {
   if (IsPhotometric() && RadiositySolutionCurrent) return false;
-  const bool rebuild = CQnOxRender::NeedsGeometryRebuild();
+  bool rebuild = CQnOxRender::NeedsGeometryRebuild();
   m_nRadiosityDecision = RadiosityDecision();
   if (m_nRadiosityDecision == 0) return false;
+  // The lights are about to be made again: fixture lights and the glow and
+  // no-shadow ties come from the object hand-over, so it must run too, or
+  // they would be lost with the old lights.
+  if (!rebuild && m_nRadiosityDecision == -1 && m_pVantorPlugIn != nullptr &&
+      m_pVantorPlugIn->EventWatcher().IsLightingDirty() && Document() != nullptr && OxDoc() != nullptr &&
+      OxDoc()->RenderMethod() != kRadiosityMethod && DocumentHoldsFixtureLightsOrTies(*Document()))
+    rebuild = true;
   if (m_nRadiosityDecision == 1 || rebuild) {
     if (CQnOxDoc* doc = OxDoc()) {
       doc->DeleteGeometry();

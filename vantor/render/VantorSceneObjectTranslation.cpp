@@ -7,6 +7,7 @@
 
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
+#include "lighting/VantorLightFixtureUserData.h"
 #include "objects/VantorPlantUserData.h"
 #include "objects/VantorRpcUserData.h"
 #include "render/QnOxDoc.h"
@@ -54,14 +55,21 @@ bool FindBlockInstance(const CQuarnObjRef& object, const CQuarnObject*& instance
 
 const COx3Plant* EmbeddedPlant(const CVantorPlantUserData&) { return nullptr; }
 
-void FixtureObjectLightIds(const CVantorLightFixtureObjectUserData&, LX_UUID& noShadowLightId, LX_UUID& glowLightId) {
-  noShadowLightId = LX_nil_uuid;
-  glowLightId = LX_nil_uuid;
+void FixtureObjectLightIds(const CVantorLightFixtureObjectUserData& record, LX_UUID& noShadowLightId,
+                           LX_UUID& glowLightId) {
+  noShadowLightId = record.m_NoShadowLightId;
+  glowLightId = record.m_GlowLightId;
 }
 
-bool FixtureLight(const CVantorLightFixtureLightUserData&, LX_Light&, LX_UUID& lightId) {
-  lightId = LX_nil_uuid;
-  return false;
+bool FixtureLight(const CVantorLightFixtureLightUserData& record, LX_Light& light, LX_UUID& lightId) {
+  // A record kept as stored by a newer version has no light to give.
+  if (record.m_KeptBytes.IsHeld()) {
+    lightId = LX_nil_uuid;
+    return false;
+  }
+  light = record.m_Light;
+  lightId = record.m_LightId;
+  return true;
 }
 
 namespace {
@@ -88,6 +96,30 @@ bool DefinitionHoldsPlantOrRpc(const CQuarnInstanceObject& reference, int depth)
 bool BlockHoldsPlantOrRpc(const CQuarnObject* object) {
   const auto* reference = dynamic_cast<const CQuarnInstanceObject*>(object);
   return reference != nullptr && DefinitionHoldsPlantOrRpc(*reference, 0);
+}
+
+namespace {
+
+bool HoldsFixtureLightOrTie(const CQuarnObject& object, bool inBlock, int depth) {
+  if (GetLightFixtureObjectUserData(&object) != nullptr) return true;
+  if (inBlock && GetLightFixtureLightUserData(&object) != nullptr) return true;
+  const auto* reference = dynamic_cast<const CQuarnInstanceObject*>(&object);
+  const CQuarnInstanceDefinition* definition = reference != nullptr ? reference->InstanceDefinition() : nullptr;
+  if (definition == nullptr || depth > kMaxBlockNesting) return false;
+  for (int i = 0; i < definition->ObjectCount(); ++i) {
+    const CQuarnObject* inner = definition->Object(i);
+    if (inner != nullptr && HoldsFixtureLightOrTie(*inner, true, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc) {
+  CQuarnObjectIterator it(doc);
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next())
+    if (HoldsFixtureLightOrTie(*object, false, 0)) return true;
+  return false;
 }
 
 // ---- Translation
@@ -131,10 +163,11 @@ bool AddFixtureLight(CQnOxRender& job, const CQuarnObjRef& object, bool& handled
   LX_Xform xform;
   if (record == nullptr || !FindBlockInstance(object, instance, xform)) return false;
   handled = true;
-  // A fixture record on the instance says whether the fixture is on and how
-  // far it is dimmed; the record carries neither yet, so a fixture with one
-  // is on and not dimmed, as is a fixture without one.
-  const float dimmer = 1.0f;
+  // The instance's fixture record says whether the fixture is on and how
+  // far it is dimmed; an instance without one is on and not dimmed.
+  const CVantorLightFixtureUserData* fixture = GetLightFixtureUserData(instance);
+  if (fixture != nullptr && !fixture->m_bOn) return true;
+  const float dimmer = fixture != nullptr ? fixture->m_fDimmer : 1.0f;
   LX_Light light;
   LX_UUID lightId;
   if (!FixtureLight(*record, light, lightId)) return false;

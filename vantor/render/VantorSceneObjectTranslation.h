@@ -6,11 +6,12 @@
 // What the records hold decides what can be translated. The user-data
 // classes exist and are found on objects, also inside blocks, so the render
 // job recognises these objects and keeps their meshes out of the scene. The
-// records carry no fields yet (no engine plant, no RPC file, no fixture
-// light, dimmer, switch or glow and no-shadow light ids), and the engine has
-// no RPC object and no ground-cover plant settings. The lookups below answer
-// "none" where a record has nothing, so the operations add nothing yet; each
-// is written to the order it will keep.
+// fixture records carry their lights, switch, dimmer and glow and no-shadow
+// light ids. The plant and RPC records carry no fields yet (no engine plant,
+// no RPC file), and the engine has no RPC object and no ground-cover plant
+// settings; the lookups below answer "none" where a record has nothing, so
+// those operations add nothing yet; each is written to the order it will
+// keep.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -54,6 +55,11 @@ bool FixtureLight(const CVantorLightFixtureLightUserData& record, LX_Light& ligh
 // True for a block reference whose definition holds, directly or in nested
 // blocks, an object with plant or RPC data.
 bool BlockHoldsPlantOrRpc(const CQuarnObject* object);
+// True when the document places a fixture light (a fixture-light point in
+// a block) or has an object tied to a light for glow or no shadow: both
+// are made while the geometry is handed over, so a new set of lights
+// needs the geometry handed over again.
+bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc);
 
 // ---- Translation
 // A plant record into engine plants of the document. A plant inside a block
@@ -70,6 +76,8 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
 // document or the object cannot be made, configured or added.
 bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const LX_Geometry* geometry);
 // The light of a fixture placed as a block instance, moved by the
-// instance's transformation, as a fixture light of the job. handled is set
-// when the object is such a light; the answer is then the render job's.
+// instance's transformation, as a fixture light of the job, dimmed by the
+// instance's fixture record (none: not dimmed). handled is set when the
+// object is such a light; the answer is then the render job's, or true
+// with no light when the instance's fixture is off.
 bool AddFixtureLight(CQnOxRender& job, const CQuarnObjRef& object, bool& handled);

@@ -208,6 +208,12 @@ int CQuarnSdkRender::HandOverInstance(const CQuarnInstanceObject& reference,
     IncludeObjectMeshes(ref);
     LX_SimpleArray<const LX_Mesh*> meshes;
     object->GetMeshes(LX::render_mesh, meshes);
+    // An object of a block that has no render mesh (a point) is still
+    // handed over, with an empty mesh: a job may render it its own way.
+    if (meshes.Count() == 0 && !object->IsMeshable(LX::render_mesh)) {
+      AddObjectMeshes(ref, ref.ObjectMaterial(), LX_Mesh());
+      continue;
+    }
     for (const LX_Mesh* mesh : meshes) {
       if (mesh == nullptr) continue;
       LX_Mesh placed(*mesh);

@@ -39,8 +39,9 @@
 // (IncludeObjectMeshes with the reference itself); then every visible
 // object of its definition is handed over in its place: nested references
 // recursively, each other object asked with IncludeObjectMeshes and handed
-// with AddObjectMeshes, its meshes moved
-// into the world, its object reference carrying the instance path (see
+// with AddObjectMeshes, its meshes moved into the world (an object
+// that cannot have a render mesh, such as a point, once with an empty
+// mesh, so that a job can render it its own way), its object reference carrying the instance path (see
 // CQuarnObjRef::GetInstanceTransformation) and its material resolved along
 // that path (CQuarnObjRef::ObjectMaterial).
 //
