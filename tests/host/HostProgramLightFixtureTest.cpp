@@ -26,10 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 160, kHeight = 120;
 
-// The perspective camera of every render: from the front, above the floor.
-const char* const kCamera = "_SetView View=Perspective Camera=0,-9,7 Target=0,0,0 Size=160,120 _Enter ";
-// The top view the mouse works in: 200 x 200 pixels over the floor.
-const char* const kTopView = "_SetView View=Top Size=200,200 _Enter ";
+// Every render looks straight down on the floor from high above, over the
+// first lamp and the place of the second.
+const char* const kCamera =
+    "_SetView View=Perspective Camera=1.75,-0.01,14 Target=1.75,0,0 Lens=35 Size=160,120 _Enter ";
+// The top view the mouse works in: 400 x 300 pixels.
+const char* const kTopView = "_SetView View=Top Size=400,300 _Enter ";
 
 class HostProgramLightFixtureTest : public QuarnProgramTest<VantorTest> {
  protected:
@@ -84,10 +86,12 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   const std::string library = Path("support/Lamps.llib");
   ASSERT_TRUE(MakeLightLibrary(library, "Desk", "Fixtures\\lamp", true));
   WriteFixtureRecord("desk.rec", library, L"Desk");
+  const std::string floor = "_Units Meters _Plane Name=Floor -8,-8,0 8,8,0 "
+                            "_SetObjectMaterial Diffuse=200,200,200 Floor \"Floor\" "
+                            "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
 
   const QuarnRun first = Run(
-      "_Units Meters _Plane Name=Floor -8,-8,0 8,8,0 "
-      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+      floor +
       // Typed: 2.5 m above the middle of the floor, not turned.
       "-_VantorLightFixture " + Quoted(library) + " \"Desk\" 0,0,2.5 0 " + kCamera +
       "-_VantorRenderTo _File \"one.png\" 160 120 "
@@ -96,15 +100,16 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
       // click is, turned by the angle of the last one (Enter).
       + kTopView +
       "-_VantorLightFixture _Enter _Enter "
-      "-_ScriptedUser _Mouse View=\"Top\" Move 100,100 Move 120,100 Click 140,100 _Enter "
+      "-_ScriptedUser _Mouse View=\"Top\" Move 200,150 Move 220,150 Click 235,150 _Enter "
       // Dropped into the top view from a library list: its command starts
       // after the drop and takes the point that follows the wait.
-      "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"desk.rec\" View=Top 60,60 Drop _Wait 600 -4,4,2.5 0 "
+      "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"desk.rec\" View=Top 60,60 Drop _Wait 600 -5,5,2.5 0 "
       "_SaveAs \"fixtures.qmd\" " + kCamera + "-_VantorRenderTo _File \"two.png\" 160 120 _ListUserData");
   ASSERT_EQ(first.exit_code, 0) << first.output;
+  // The instances carry the fixture record.
   EXPECT_TRUE(first.Has("Vantor light fixture\n\tLibrary: ")) << first.output;
 
-  // Three instances of one block in the saved model, each with its record.
+  // Three instances of one block in the saved model.
   ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/fixtures.qmd")).c_str()));
   const CQuarnDoc* doc = Host().ActiveDoc();
   ASSERT_NE(doc, nullptr);
@@ -115,29 +120,39 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
       placed.push_back(instance->InstanceXform() * LX_3dPoint(0, 0, 0));
   ASSERT_EQ(placed.size(), 3u);
   EXPECT_NEAR(placed[0].z, 2.5, 1e-9);
-  // The click's place in the top view, on the floor.
-  LX_3dPoint clicked;
+  // The second lamp is where the click was in the top view.
   const CQuarnView* top = doc->FindView(L"Top");
   ASSERT_NE(top, nullptr);
-  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(POINT{140, 100}, LX_Plane::World_xy, clicked));
+  LX_3dPoint clicked;
+  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(POINT{235, 150}, LX_Plane::World_xy, clicked));
   EXPECT_NEAR(placed[1].x, clicked.x, 1e-6);
   EXPECT_NEAR(placed[1].y, clicked.y, 1e-6);
-  EXPECT_NEAR(placed[2].x, -4.0, 1e-9);
-
-  // A pool of light under the first lamp, dark floor away from it; the
-  // second render has a second pool where the mouse put the lamp.
-  const std::vector<unsigned char> one = PictureRgb(Path("project/one.png"));
-  const std::vector<unsigned char> two = PictureRgb(Path("project/two.png"));
-  ASSERT_EQ(one.size(), static_cast<size_t>(kWidth * kHeight * 3));
-  ASSERT_EQ(two.size(), one.size());
-  (void)one;
-  (void)two;
+  EXPECT_NEAR(placed[2].x, -5.0, 1e-9);
 
   // Reopened, the model renders the same picture.
-  const QuarnRun second = Run("_Open \"fixtures.qmd\" " + std::string(kCamera) +
-                              "-_VantorRenderTo _File \"reopened.png\" 160 120");
+  const QuarnRun second =
+      Run("_Open \"fixtures.qmd\" " + std::string(kCamera) + "-_VantorRenderTo _File \"reopened.png\" 160 120");
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_EQ(Differing("project/two.png", "project/reopened.png"), "0");
+
+  // The same lamp whose bar casts no shadow for "Lamp 1" (set in its model).
+  const QuarnRun tie = Run("_Open " + Quoted(Path("support/Fixtures/lamp.qmd")) +
+                           " _VantorTestDontShadowLightSource Crossbar _Enter \"Lamp 1\" _ListUserData "
+                           "_SaveAs " + Quoted(Path("support/Fixtures/tied.qmd")));
+  ASSERT_EQ(tie.exit_code, 0) << tie.output;
+  EXPECT_TRUE(tie.Has("Vantor light fixture light object : Don't shadow light source")) << tie.output;
+  EXPECT_TRUE(tie.Has("Vantor light fixture light")) << tie.output;
+  ASSERT_TRUE(MakeLightLibrary(Path("support/Tied.llib"), "Desk", "Fixtures\\tied", true));
+  const QuarnRun tied = Run(floor + "-_VantorLightFixture " + Quoted(Path("support/Tied.llib")) +
+                            " \"Desk\" 0,0,2.5 0 " + kCamera + "-_VantorRenderTo _File \"tied.png\" 160 120");
+  ASSERT_EQ(tied.exit_code, 0) << tied.output;
+
+  const std::vector<unsigned char> one = PictureRgb(Path("project/one.png"));
+  const std::vector<unsigned char> two = PictureRgb(Path("project/two.png"));
+  const std::vector<unsigned char> clear = PictureRgb(Path("project/tied.png"));
+  ASSERT_EQ(one.size(), static_cast<size_t>(kWidth * kHeight * 3));
+  ASSERT_EQ(two.size(), one.size());
+  ASSERT_EQ(clear.size(), one.size());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "Primitives.h"
 #include "VantorTest.h"
 #include "win32/scripted_user.h"
 #include "lighting/LightFixtureInsertPoint.h"
@@ -25,29 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A closed box of a mesh between two corners.
-LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
-  LX_Mesh mesh;
-  for (int i = 0; i < 8; ++i)
-    mesh.AppendVertex(LX_3dPoint((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z));
-  mesh.AppendQuad(0, 2, 3, 1);
-  mesh.AppendQuad(4, 5, 7, 6);
-  mesh.AppendQuad(0, 1, 5, 4);
-  mesh.AppendQuad(2, 6, 7, 3);
-  mesh.AppendQuad(0, 4, 6, 2);
-  mesh.AppendQuad(1, 3, 7, 5);
-  return mesh;
-}
+using quarnhost::MakeBoxMesh;
 
 // A flat square mesh at height z.
 LX_Mesh SquareMesh(double half, double z) {
-  LX_Mesh mesh;
-  mesh.AppendVertex(LX_3dPoint(-half, -half, z));
-  mesh.AppendVertex(LX_3dPoint(half, -half, z));
-  mesh.AppendVertex(LX_3dPoint(half, half, z));
-  mesh.AppendVertex(LX_3dPoint(-half, half, z));
-  mesh.AppendQuad(0, 1, 2, 3);
-  return mesh;
+  return quarnhost::MakePlaneMesh(LX_3dPoint(-half, -half, z), LX_3dPoint(half, half, z));
 }
 
 class LightFixtureInsertionTest : public VantorTest {
@@ -71,7 +54,7 @@ class LightFixtureInsertionTest : public VantorTest {
   // a host light in it (a block cannot hold the light).
   void MakeLampModel(const std::string& path) {
     CQuarnDoc* doc = Host().NewDocument();
-    ASSERT_NE(doc->AddMeshObject(BoxMesh(LX_3dPoint(-0.3, -0.3, 0.0), LX_3dPoint(0.3, 0.3, 0.3))), nullptr);
+    ASSERT_NE(doc->AddMeshObject(MakeBoxMesh(LX_3dPoint(-0.3, -0.3, 0.0), LX_3dPoint(0.3, 0.3, 0.3))), nullptr);
     LX_Light light;
     light.SetStyle(LX::world_point_light);
     light.SetLocation(LX_3dPoint(0.0, 0.0, 0.1));
@@ -372,7 +355,7 @@ TEST_F(LightFixtureInsertionTest, SnappingTakesTheNearestMeshHitAndAVertexAtOnce
     EXPECT_EQ(getter.LastSnappedPoint().m_ci.m_type, c.kind);
   }
   // A mesh that is not flat is refused with its message.
-  CQuarnMeshObject* box = Doc()->AddMeshObject(BoxMesh(LX_3dPoint(4, 4, 0), LX_3dPoint(5, 5, 1)));
+  CQuarnMeshObject* box = Doc()->AddMeshObject(MakeBoxMesh(LX_3dPoint(4, 4, 0), LX_3dPoint(5, 5, 1)));
   CGetLightFixtureInsertPoint other(block);
   EXPECT_FALSE(other.SetTarget(CQuarnObjRef(box)));
   const auto boxes = Shown(headless::ShownKind::MessageBox);
