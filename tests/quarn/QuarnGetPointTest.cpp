@@ -425,6 +425,62 @@ TEST_F(QuarnGetPointTest, ConstraintsTakeTypedAndPointedPoints) {
   EXPECT_TRUE(Near(get.Point(), {1, 1, 1}));
 }
 
+TEST_F(QuarnGetPointTest, SurfaceConstraintsTakeTypedAndPointedPoints) {
+  // A 4 x 4 rectangle at z = 1 from the origin's corner, and a twisted
+  // patch whose far corner is lifted to z = 2.
+  const LX_PlaneSurface flat(LX_Plane(LX_3dPoint(0, 0, 1), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0)), 4, 4);
+  const LX_BilinearSurface twisted({0, 0, 0}, {4, 0, 0}, {4, 4, 2}, {0, 4, 0});
+  ASSERT_FALSE(twisted.IsPlanar());
+  struct Case {
+    const char* what;
+    const LX_Surface* surface;
+    std::vector<Step> steps;
+    const wchar_t* typed;
+    LX_3dPoint expected;
+  };
+  const Case cases[] = {
+      {"typed onto the rectangle", &flat, {}, L"1,1,5", {1, 1, 1}},
+      {"typed beyond its edge", &flat, {}, L"-3,1,5", {0, 1, 1}},
+      {"clicked from above", &flat, {{L"Top", 70, 30, true}}, L"", {2, 2, 1}},
+      {"clicked in perspective", &flat, {{L"Perspective", 60, 40, true}}, L"", {1.8, 1.8, 1}},
+      {"clicked beside the rectangle", &flat, {{L"Top", 20, 50, true}}, L"", {0, 0, 1}},
+      {"clicked from above on the twisted patch", &twisted, {{L"Top", 70, 30, true}}, L"", {2, 2, 0.5}},
+      {"typed onto the twisted patch", &twisted, {}, L"0,0,-3", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQuarnGetPoint get;
+    ASSERT_TRUE(get.Constrain(*c.surface));
+    g_steps = c.steps;
+    ASSERT_EQ(Ask(get, std::wstring(L"_Pointer ") + c.typed), CQuarnGet::point);
+    EXPECT_TRUE(Near(get.Point(), c.expected, 1e-6)) << Text(get.Point());
+  }
+
+  // In perspective the twisted patch is met where the pixel's line meets
+  // it: the point lies on the patch and under the pixel.
+  CQuarnGetPoint get;
+  ASSERT_TRUE(get.Constrain(twisted));
+  g_steps = {{L"Perspective", 62, 35, true}};
+  ASSERT_EQ(Ask(get), CQuarnGet::point);
+  const LX_3dPoint p = get.Point();
+  double s = 0, t = 0;
+  ASSERT_TRUE(twisted.GetClosestPoint(p, &s, &t));
+  EXPECT_LT(twisted.PointAt(s, t).DistanceTo(p), 1e-6) << Text(p);
+  LX_2dPoint pixel;
+  ASSERT_TRUE(Viewport(L"Perspective").WorldToView(p, pixel));
+  EXPECT_NEAR(pixel.x, 62, 1e-6);
+  EXPECT_NEAR(pixel.y, 35, 1e-6);
+
+  // A surface that is not valid changes nothing; a plane replaces the
+  // surface.
+  const LX_BilinearSurface flatline({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
+  EXPECT_FALSE(get.Constrain(flatline));
+  ASSERT_TRUE(get.Constrain(LX_Plane(LX_3dPoint(0, 0, 7), LX_3dVector(0, 0, 1))));
+  g_steps.clear();
+  ASSERT_EQ(Ask(get, L"_Pointer 1,1,1"), CQuarnGet::point);
+  EXPECT_TRUE(Near(get.Point(), {1, 1, 7}));
+}
+
 TEST_F(QuarnGetPointTest, TheBaseDrawsALineFromItsPointAndAMarkerAndShowsTheDistance) {
   CQuarnGetPoint get;
   get.SetCommandPrompt(L"Next point");

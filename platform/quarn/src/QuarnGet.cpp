@@ -573,12 +573,47 @@ void CQuarnGetPoint::ShowDistance(const LX_3dPoint& point) const {
   QuarnApp().SetCommandPrompt(text);
 }
 
-bool CQuarnGetPoint::Constrain(const LX_Surface&) {
-  QuarnApp().Print(L"Points cannot be constrained to a surface here.\n");
-  return false;
+bool CQuarnGetPoint::Constrain(const LX_Surface& surface) {
+  if (!surface.IsValid()) return false;
+  m_surface = &surface;
+  m_has_plane = false;
+  m_allow_elevator = false;
+  return true;
 }
 
-bool CQuarnGetPoint::PointOnSurface(const LX_Line&, LX_3dPoint&) const { return false; }
+bool CQuarnGetPoint::PointOnSurface(const LX_Line& line, LX_3dPoint& point) const {
+  const LX_Surface& surface = *m_surface;
+  double s = 0.0, t = 0.0;
+  if (line.from == line.to) {
+    // A typed point: the surface point nearest to it.
+    if (!surface.GetClosestPoint(line.from, &s, &t)) return false;
+    point = surface.PointAt(s, t);
+    return point.IsValid();
+  }
+  // From the middle of the surface: where the line meets the tangent plane
+  // there, taken back onto the surface, until it stays put. A flat surface
+  // is done in one step; a curved one (a twisted patch) in a few.
+  double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+  if (!surface.GetDomain(0, &s0, &s1) || !surface.GetDomain(1, &t0, &t1)) return false;
+  s = 0.5 * (s0 + s1);
+  t = 0.5 * (t0 + t1);
+  LX_3dPoint at = surface.PointAt(s, t);
+  for (int step = 0; step < 32; ++step) {
+    const LX_Plane tangent(at, surface.NormalAt(s, t));
+    if (!tangent.IsValid()) break;
+    const double a = tangent.ValueAt(line.from), run = a - tangent.ValueAt(line.to);
+    // The line runs along the surface here: the nearest point so far.
+    if (!(std::fabs(run) > 1.0e-12 * std::max(1.0, line.Length()))) break;
+    if (!surface.GetClosestPoint(line.PointAt(a / run), &s, &t)) return false;
+    const LX_3dPoint next = surface.PointAt(s, t);
+    const bool settled = next.DistanceTo(at) <= 1.0e-10 * std::max(1.0, at.DistanceTo(LX_3dPoint(0, 0, 0)));
+    at = next;
+    if (settled) break;
+  }
+  if (!at.IsValid()) return false;
+  point = at;
+  return true;
+}
 
 void QuarnDrawPointFeedback(CQuarnDisplayPipeline& pipeline) {
   CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();

@@ -306,8 +306,11 @@ class CQuarnGetPoint : public CQuarnGet {
   // Constraints: mouse points are projected onto the plane / the surface;
   // a typed point onto the plane (closest point) / surface (closest point).
   // A new constraint replaces the one before. False (nothing changes) for
-  // a plane that is not valid. Elevator mode is not offered here:
-  // allowElevator is recorded only.
+  // a plane or surface that is not valid. Elevator mode is not offered
+  // here: allowElevator is recorded only. A pointer's point on a surface is
+  // where the pixel's line meets it (found from the surface's middle, one
+  // tangent plane after another; where the line misses the surface, the
+  // surface point nearest to where it passes).
   bool Constrain(const LX_Plane& plane, bool allowElevator = false);
   // The getter keeps a pointer: the surface must outlive the constraint.
   bool Constrain(const LX_Surface& surface);
