@@ -3,22 +3,14 @@
 #include <new>
 #include <utility>
 
+#include "classfunctions.h"
 #include "lattix/archive.h"
 #include "lattix/error.h"
 #include "lattix/xform.h"
 
 namespace {
 
-LX_Object* CreateBrep() { return new (std::nothrow) LX_Brep(); }
-bool CopyBrep(const LX_Object* src, LX_Object* dst) {
-  auto* s = dynamic_cast<const LX_Brep*>(src);
-  auto* d = dynamic_cast<LX_Brep*>(dst);
-  if (s == nullptr || d == nullptr) return false;
-  if (s != d) *d = *s;
-  return true;
-}
-
-const LX_ClassId g_brep_class_id("LX_Brep", "LX_Geometry", CreateBrep, CopyBrep,
+const LX_ClassId g_brep_class_id("LX_Brep", "LX_Geometry", lattix_detail::Create<LX_Brep>, lattix_detail::Copy<LX_Brep>,
                                  "38EFD650-D71F-41F4-8254-82BA5DA50F3E");
 
 // The least a face takes on disk: its flag, its class UUID and the header

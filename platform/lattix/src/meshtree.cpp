@@ -143,7 +143,8 @@ LX_MeshTree::LX_MeshTree(const LX_Mesh& mesh, const LX_MeshTopology& topology) :
   for (int f = 0; f < mesh.FaceCount(); ++f) {
     const LX_MeshFace& face = mesh.m_F[f];
     if (!face.IsValid(mesh.VertexCount())) continue;
-    for (int i = 0; i < CornerCount(face); ++i) boxes[static_cast<size_t>(f)].Set(mesh.m_V[face.vi[i]].ToDouble(), true);
+    for (int i = 0; i < CornerCount(face); ++i)
+      boxes[static_cast<size_t>(f)].Set(mesh.m_V[face.vi[i]].ToDouble(), true);
     m_order.push_back(f);
   }
   if (!m_order.empty()) Build(0, static_cast<int>(m_order.size()), boxes);
@@ -224,7 +225,8 @@ class FaceHits {
   }
 
  private:
-  void Triangle(const int (&c)[3], std::vector<LX_CMX_EVENT>& events, std::vector<std::pair<double, double>>& overlaps) {
+  void Triangle(const int (&c)[3], std::vector<LX_CMX_EVENT>& events,
+                std::vector<std::pair<double, double>>& overlaps) {
     const LX_3dPoint &a = m_P[c[0]], &b = m_P[c[1]], &cc = m_P[c[2]];
     LX_3dVector n = LX_CrossProduct(b - a, cc - a);
     if (!n.Unitize()) return;
@@ -349,7 +351,8 @@ int LX_MeshTreeNode::IntersectLine(const LX_Line& line, LX_SimpleArray<LX_CMX_EV
   if (m_mesh == nullptr || m_topology == nullptr || !line.IsValid()) return 0;
   // Distances below what the numbers can resolve would lose hits that lie
   // exactly on a vertex or an edge to rounding.
-  const double scale = std::max({1.0, LargestCoordinate(m_bbox), LargestCoordinate(line.from), LargestCoordinate(line.to)});
+  const double scale =
+      std::max({1.0, LargestCoordinate(m_bbox), LargestCoordinate(line.from), LargestCoordinate(line.to)});
   const double rounding = 64.0 * DBL_EPSILON * scale;
   const double tol = std::max(tolerance, rounding);
   const double overlap_tol = std::max(overlapTolerance, rounding);
@@ -371,8 +374,9 @@ int LX_MeshTreeNode::IntersectLine(const LX_Line& line, LX_SimpleArray<LX_CMX_EV
       for (const LX_CMX_EVENT& k : kept) {
         if (k.m_type != LX_CMX_EVENT::cmx_point) continue;
         const LX_COMPONENT_INDEX &a = e.m_M[0].m_ci, &b = k.m_M[0].m_ci;
-        const bool shared = a.m_type == b.m_type && a.m_index == b.m_index &&
-                            (a.m_type == LX_COMPONENT_INDEX::meshtop_vertex || a.m_type == LX_COMPONENT_INDEX::meshtop_edge);
+        const bool on_shared_part =
+            a.m_type == LX_COMPONENT_INDEX::meshtop_vertex || a.m_type == LX_COMPONENT_INDEX::meshtop_edge;
+        const bool shared = a.m_type == b.m_type && a.m_index == b.m_index && on_shared_part;
         const bool again = e.m_M[0].m_face_index == k.m_M[0].m_face_index && a.m_type == b.m_type &&
                            std::fabs(e.m_C[0] - k.m_C[0]) * len <= tol;
         if (shared || again) {

@@ -2,25 +2,15 @@
 
 #include <new>
 
+#include "classfunctions.h"
 #include "lattix/archive.h"
 #include "lattix/boundingbox.h"
 #include "lattix/xform.h"
 
 namespace {
 
-template <class T>
-LX_Object* Create() {
-  return new (std::nothrow) T();
-}
-
-template <class T>
-bool Copy(const LX_Object* src, LX_Object* dst) {
-  auto* s = dynamic_cast<const T*>(src);
-  auto* d = dynamic_cast<T*>(dst);
-  if (s == nullptr || d == nullptr) return false;
-  if (s != d) *d = *s;
-  return true;
-}
+using lattix_detail::Copy;
+using lattix_detail::Create;
 
 const LX_ClassId g_point_class_id("LX_Point", "LX_Geometry", Create<LX_Point>, Copy<LX_Point>,
                                   "5B3E91C4-2F7A-4D08-B6E5-0C9A48D17F23");

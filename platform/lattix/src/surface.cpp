@@ -4,25 +4,15 @@
 #include <cmath>
 #include <new>
 
+#include "classfunctions.h"
 #include "lattix/archive.h"
 #include "lattix/mesh.h"
 #include "lattix/xform.h"
 
 namespace {
 
-template <class T>
-LX_Object* Create() {
-  return new (std::nothrow) T();
-}
-
-template <class T>
-bool Copy(const LX_Object* src, LX_Object* dst) {
-  auto* s = dynamic_cast<const T*>(src);
-  auto* d = dynamic_cast<T*>(dst);
-  if (s == nullptr || d == nullptr) return false;
-  if (s != d) *d = *s;
-  return true;
-}
+using lattix_detail::Copy;
+using lattix_detail::Create;
 
 // The surface base has no instances of its own.
 const LX_ClassId g_surface_class_id("LX_Surface", "LX_Geometry", nullptr, nullptr,
