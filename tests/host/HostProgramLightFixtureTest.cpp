@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <win32/paths.h>
 #include <win32/unicode.h>
@@ -25,6 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 160, kHeight = 120;
+// The render's scale on the floor 14 m below the camera (measured).
+constexpr double kPixelsPerMeter = 12.5;
+
+// How _ListUserData names the three fixture records.
+constexpr char kFixtureClass[] = "class 9A83C7AD-0F54-49F8-82FB-21D315D6EF1F";
+constexpr char kFixtureLightClass[] = "class 6F3E308C-C5E2-4B0A-BA40-BEF40418C034";
+constexpr char kFixtureObjectClass[] = "class 2DDDB827-EFD5-4DCB-BB67-E8522AF849CE";
 
 // Every render looks straight down on the floor from high above, over the
 // first lamp and the place of the second.
@@ -86,6 +94,9 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   const std::string library = Path("support/Lamps.llib");
   ASSERT_TRUE(MakeLightLibrary(library, "Desk", "Fixtures\\lamp", true));
   WriteFixtureRecord("desk.rec", library, L"Desk");
+  // Where the mouse clicks in the top view (400 x 300 pixels).
+  const POINT click{212, 150};
+  const std::string clickAt = std::to_string(click.x) + "," + std::to_string(click.y);
   const std::string floor = "_Units Meters _Plane Name=Floor -8,-8,0 8,8,0 "
                             "_SetObjectMaterial Diffuse=200,200,200 Floor \"Floor\" "
                             "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
@@ -100,14 +111,14 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
       // click is, turned by the angle of the last one (Enter).
       + kTopView +
       "-_VantorLightFixture _Enter _Enter "
-      "-_ScriptedUser _Mouse View=\"Top\" Move 200,150 Move 220,150 Click 235,150 _Enter "
+      "-_ScriptedUser _Mouse View=\"Top\" Move 200,150 Move 220,150 Click " + clickAt + " _Enter "
       // Dropped into the top view from a library list: its command starts
       // after the drop and takes the point that follows the wait.
       "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"desk.rec\" View=Top 60,60 Drop _Wait 600 -5,5,2.5 0 "
       "_SaveAs \"fixtures.qmd\" " + kCamera + "-_VantorRenderTo _File \"two.png\" 160 120 _ListUserData");
   ASSERT_EQ(first.exit_code, 0) << first.output;
   // The instances carry the fixture record.
-  EXPECT_TRUE(first.Has("Vantor light fixture\n\tLibrary: ")) << first.output;
+  EXPECT_TRUE(first.Has(std::string("  geometry  ") + kFixtureClass)) << first.output;
 
   // Three instances of one block in the saved model.
   ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/fixtures.qmd")).c_str()));
@@ -124,7 +135,7 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   const CQuarnView* top = doc->FindView(L"Top");
   ASSERT_NE(top, nullptr);
   LX_3dPoint clicked;
-  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(POINT{235, 150}, LX_Plane::World_xy, clicked));
+  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(click, LX_Plane::World_xy, clicked));
   EXPECT_NEAR(placed[1].x, clicked.x, 1e-6);
   EXPECT_NEAR(placed[1].y, clicked.y, 1e-6);
   EXPECT_NEAR(placed[2].x, -5.0, 1e-9);
@@ -140,8 +151,8 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
                            " _VantorTestDontShadowLightSource Crossbar _Enter \"Lamp 1\" _ListUserData "
                            "_SaveAs " + Quoted(Path("support/Fixtures/tied.qmd")));
   ASSERT_EQ(tie.exit_code, 0) << tie.output;
-  EXPECT_TRUE(tie.Has("Vantor light fixture light object : Don't shadow light source")) << tie.output;
-  EXPECT_TRUE(tie.Has("Vantor light fixture light")) << tie.output;
+  EXPECT_TRUE(tie.Has(kFixtureObjectClass)) << tie.output;
+  EXPECT_TRUE(tie.Has(kFixtureLightClass)) << tie.output;
   ASSERT_TRUE(MakeLightLibrary(Path("support/Tied.llib"), "Desk", "Fixtures\\tied", true));
   const QuarnRun tied = Run(floor + "-_VantorLightFixture " + Quoted(Path("support/Tied.llib")) +
                             " \"Desk\" 0,0,2.5 0 " + kCamera + "-_VantorRenderTo _File \"tied.png\" 160 120");
@@ -153,6 +164,30 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   ASSERT_EQ(one.size(), static_cast<size_t>(kWidth * kHeight * 3));
   ASSERT_EQ(two.size(), one.size());
   ASSERT_EQ(clear.size(), one.size());
+  // World x, y on the floor to the rendered pixel (the camera looks
+  // straight down, image up along +y).
+  const auto pixel = [](double x, double y) {
+    return std::pair<int, int>{static_cast<int>(80 + (x - 1.75) * kPixelsPerMeter + 0.5),
+                               static_cast<int>(60 - y * kPixelsPerMeter + 0.5)};
+  };
+  const auto at = [&](const std::vector<unsigned char>& rgb, double x, double y) {
+    const auto [px, py] = pixel(x, y);
+    return Brightness(rgb, px, py);
+  };
+  // A pool under the first lamp, dark floor far from it.
+  EXPECT_GT(at(one, -0.6, 1.4), at(one, 5.0, -4.5) + 60);
+  // The second render adds the pools of the other two lamps and keeps
+  // the first.
+  const auto lit = [](const std::vector<unsigned char>& rgb) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] + rgb[i + 1] + rgb[i + 2] > 600;
+    return n;
+  };
+  EXPECT_GT(lit(two), lit(one) + 50);
+  EXPECT_NEAR(at(two, -0.6, 1.4), at(one, -0.6, 1.4), 20);
+  // The bar's shadow crosses the pool; the tied lamp fills it with light.
+  EXPECT_GT(at(one, -0.6, 1.4), at(one, -0.6, -0.6) + 60);
+  EXPECT_GT(at(clear, -0.6, -0.6), at(one, -0.6, -0.6) + 40);
 }
 
 }  // namespace
