@@ -41,7 +41,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorRenderTexture", nullptr},
       {"VantorAddDecal", nullptr},
       {"VantorEditDecalPlacement", nullptr},
-      {"VantorLightFixture", nullptr},
       {"VantorCreateRenderTexture", nullptr},
       {"VantorTransport", nullptr},
       {"VantorPlant", nullptr},

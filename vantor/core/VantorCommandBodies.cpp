@@ -24,10 +24,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 
 
-CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings() { return nullptr; }
-bool InsertLightFixture(CVantorLightFixtureCommandSettings*, const CQuarnCommandContext&) {
-  return ReportNotAvailable(L"VantorLightFixture");
-}
 
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 

@@ -15,7 +15,6 @@
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
-class CVantorLightFixtureCommandSettings;
 class CVantorOxDoc;
 class CVantorPlugIn;
 
@@ -23,11 +22,9 @@ class CVantorPlugIn;
 // ShowAmbientDialog, ShowLightDomeDialog and ShowLightDomeManagerDialog are
 // declared in lighting/AmbientDialog.h, VantorLightDomeDialog.h and
 // VantorLightDomeManagerDlg.h; their placeholders are here.
-// CreateLightFixtureLights and GlowOrDontShadowCommand are in
-// lighting/LightFixtureLights.h.
-// The light-fixture command's lasting settings, made on first use.
-CVantorLightFixtureCommandSettings* GetLightFixtureCommandSettings();
-bool InsertLightFixture(CVantorLightFixtureCommandSettings* settings, const CQuarnCommandContext& context);
+// GetLightFixtureCommandSettings and InsertLightFixture are declared in
+// lighting/LightFixtureInsertion.h; CreateLightFixtureLights and
+// GlowOrDontShadowCommand in lighting/LightFixtureLights.h.
 
 // ---- Materials and transport
 bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);

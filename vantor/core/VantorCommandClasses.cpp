@@ -5,6 +5,7 @@
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommandDispatcher.h"
 #include "core/VantorPlugIn.h"
+#include "lighting/LightFixtureInsertion.h"
 #include "lighting/LightFixtureLights.h"
 #include "renderwindow/VantorRenderToCommand.h"
 

@@ -13,6 +13,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorPlugIn.h"
+#include "lighting/LightFixtureInsertion.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/LightFixtureLights.h"

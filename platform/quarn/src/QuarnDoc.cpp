@@ -321,6 +321,15 @@ CQuarnObject* CQuarnDoc::ObjectAt(int index) const {
   return m_objects[static_cast<size_t>(index)].get();
 }
 
+void CQuarnDoc::PushReadingRecord(CQuarnReadingRecord& record) {
+  record.m_nesting_level = static_cast<int>(m_reading.size()) + 1;
+  m_reading.push_back(&record);
+}
+
+void CQuarnDoc::PopReadingRecord() {
+  if (!m_reading.empty()) m_reading.pop_back();
+}
+
 void CQuarnDoc::UnselectAll() {
   int count = 0;
   for (const auto& o : m_objects) {

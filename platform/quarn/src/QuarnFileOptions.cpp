@@ -37,3 +37,9 @@ CQuarnFileReadOptions CQuarnFileReadOptions::ForImport() {
   o.SetMode(0, true);
   return o;
 }
+
+CQuarnFileReadOptions CQuarnFileReadOptions::FromModes(unsigned int modes) {
+  CQuarnFileReadOptions o;
+  o.m_modes = modes & ((1u << ModeCount) - 1u);
+  return o;
+}

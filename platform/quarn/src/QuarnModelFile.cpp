@@ -635,10 +635,18 @@ int CQuarnModelFile::Merge(CQuarnDoc& doc, QuarnModelContents& m, const wchar_t*
   // (with new ids where theirs are taken), and every reference follows.
   InstallDefinitions(doc, m, true);
   int added = 0;
+  CQuarnReadingRecord* reading = doc.ReadingRecord();
   for (auto& object : m.objects) {
+    // A read into a block leaves out what a block cannot hold.
+    if (reading != nullptr && dynamic_cast<const CQuarnLight*>(object.get()) != nullptr) continue;
     map_attributes(object->m_attributes);
     CQuarnObject* o = object.release();
-    if (doc.AddObject(o)) ++added; else delete o;
+    if (doc.AddObject(o)) {
+      ++added;
+      if (reading != nullptr) reading->m_object_ids.Append(o->ModelObjectId());
+    } else {
+      delete o;
+    }
   }
   m.objects.clear();
   doc.RefreshInstanceBoxes();

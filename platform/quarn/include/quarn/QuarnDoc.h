@@ -47,6 +47,23 @@ class CQuarnDocProperties {
   LX_MeshParameters m_mesh_parameters;
 };
 
+// What a model read into a block definition collects. While a record is
+// pushed on the document, a merging Read3DM adds the file's objects to the
+// model as usual and the innermost record collects their ids, so that the
+// reader's caller can make them the definition's geometry
+// (ModifyInstanceDefinitionGeometry). Lights cannot be part of a block, so
+// such a read leaves them out of the model. A refused file adds nothing.
+class CQuarnReadingRecord {
+ public:
+  CQuarnReadingRecord(int definitionIndex, const wchar_t* path)
+      : m_definition_index(definitionIndex), m_path(path) {}
+
+  int m_definition_index = -1;              // the block being read
+  LX_wString m_path;                        // the file being read
+  int m_nesting_level = 0;                  // set when pushed: 1 for the outermost read
+  LX_SimpleArray<LX_UUID> m_object_ids;     // the objects the read added
+};
+
 class CQuarnDoc {
  public:
   ~CQuarnDoc();
@@ -162,6 +179,12 @@ class CQuarnDoc {
   bool Read3DM(LX_BinaryArchive& archive, const wchar_t* path, bool merge, bool reference,
                const CQuarnFileReadOptions& options, int layerStyle = 1, LX_TextLog* errorLog = nullptr);
 
+  // Reading records (see CQuarnReadingRecord): push before the read, pop
+  // after it. The record stays the caller's. The innermost, or null.
+  void PushReadingRecord(CQuarnReadingRecord& record);
+  void PopReadingRecord();
+  CQuarnReadingRecord* ReadingRecord() const { return m_reading.empty() ? nullptr : m_reading.back(); }
+
   // Plug-in document data kept for plug-ins that are not loaded; written
   // back byte for byte.
   int KeptPlugInDataCount() const { return static_cast<int>(m_kept_plugin_data.size()); }
@@ -232,4 +255,5 @@ class CQuarnDoc {
   int m_regens = 0;
   CQuarnGet* m_in_get = nullptr;
   std::vector<KeptPlugInData> m_kept_plugin_data;
+  std::vector<CQuarnReadingRecord*> m_reading;
 };

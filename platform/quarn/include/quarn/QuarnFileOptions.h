@@ -51,6 +51,9 @@ class CQuarnFileReadOptions {
 
   static CQuarnFileReadOptions ForOpen();     // mode 1
   static CQuarnFileReadOptions ForImport();   // mode 0
+  // The modes given as bits (bit n is mode n; bits past the last mode are
+  // dropped): how plug-ins hand a stored read option to the reader.
+  static CQuarnFileReadOptions FromModes(unsigned int modes);
 
  private:
   unsigned int m_modes = 0;
