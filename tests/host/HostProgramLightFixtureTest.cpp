@@ -2,10 +2,12 @@
 // with a desk lamp (a housing with two spot lights and a crossbar below
 // them, the lights made fixture points) sits in the private support
 // folder; the lamp goes 2.5 m above a floor at a typed point, a second one
-// where the mouse clicks in the top view, a third where a library item is
+// hung from a small ceiling where the mouse clicks in the top view, a third
+// where a library item is
 // dropped. Renders show each lamp's pool of light on the floor; the
 // crossbar's shadow cuts the pool until the lamp model says the bar casts
-// no shadow for the lamps. The saved model renders the same after opening.
+// no shadow for the lamps. The saved model renders the same after opening;
+// dimmed to half on the light page, the first lamp's pool darkens.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,14 +105,15 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
 
   const QuarnRun first = Run(
       floor +
-      // Typed: 2.5 m above the middle of the floor, not turned.
-      "-_VantorLightFixture " + Quoted(library) + " \"Desk\" 0,0,2.5 0 " + kCamera +
+      // Typed: 2.5 m above the floor, not turned.
+      "-_VantorLightFixture " + Quoted(library) + " \"Desk\" 3.5,0,2.5 0 " + kCamera +
       "-_VantorRenderTo _File \"one.png\" 160 120 "
-      // (The light page's dimmer step goes here.)
-      // By the mouse in the top view: the last fixture again, where the
-      // click is, turned by the angle of the last one (Enter).
+      // By the mouse in the top view: the last fixture again, hung from a
+      // small ceiling where the click is, turned by the angle of the last
+      // one (Enter).
       + kTopView +
-      "-_VantorLightFixture _Enter _Enter "
+      "_SrfPt Name=Ceiling -0.4,-0.4,2.5 0.4,-0.4,2.5 0.4,0.4,2.5 -0.4,0.4,2.5 "
+      "-_VantorLightFixture _Enter _Enter _Surface Ceiling "
       "-_ScriptedUser _Mouse View=\"Top\" Move 200,150 Move 220,150 Click " + clickAt + " _Enter "
       // Dropped into the top view from a library list: its command starts
       // after the drop and takes the point that follows the wait.
@@ -126,18 +129,22 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->InstanceDefinitionTable().InstanceDefinitionCount(), 1);
   std::vector<LX_3dPoint> placed;
+  std::string firstLampId;
   for (int i = 0; i < doc->ObjectArrayCount(); ++i)
-    if (const auto* instance = dynamic_cast<const CQuarnInstanceObject*>(doc->ObjectAt(i)))
+    if (const auto* instance = dynamic_cast<const CQuarnInstanceObject*>(doc->ObjectAt(i))) {
+      if (placed.empty()) firstLampId = win32::ToUtf8(LX_UuidToString(instance->ModelObjectId()).Array());
       placed.push_back(instance->InstanceXform() * LX_3dPoint(0, 0, 0));
+    }
   ASSERT_EQ(placed.size(), 3u);
   EXPECT_NEAR(placed[0].z, 2.5, 1e-9);
   // The second lamp is where the click was in the top view.
   const CQuarnView* top = doc->FindView(L"Top");
   ASSERT_NE(top, nullptr);
   LX_3dPoint clicked;
-  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(click, LX_Plane::World_xy, clicked));
+  ASSERT_TRUE(top->ActiveViewport().ViewToWorld(click, LX_Plane(LX_3dPoint(0, 0, 2.5), LX_3dVector(0, 0, 1)), clicked));
   EXPECT_NEAR(placed[1].x, clicked.x, 1e-6);
   EXPECT_NEAR(placed[1].y, clicked.y, 1e-6);
+  EXPECT_NEAR(placed[1].z, 2.5, 1e-6);
   EXPECT_NEAR(placed[2].x, -5.0, 1e-9);
 
   // Reopened, the model renders the same picture.
@@ -145,6 +152,13 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
       Run("_Open \"fixtures.qmd\" " + std::string(kCamera) + "-_VantorRenderTo _File \"reopened.png\" 160 120");
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_EQ(Differing("project/two.png", "project/reopened.png"), "0");
+
+  // The light page dims the first lamp to half: its pool darkens.
+  const QuarnRun dimmed = Run("_Open \"fixtures.qmd\" _Select " + firstLampId +
+                              " _Enter -_ScriptedUser _Dialog \"Object Properties\" SetText=1148,\"50\" Click=1 _Enter "
+                              "_PropertiesPage _Light _SelNone " + std::string(kCamera) +
+                              "-_VantorRenderTo _File \"dimmed.png\" 160 120");
+  ASSERT_EQ(dimmed.exit_code, 0) << dimmed.output;
 
   // The same lamp whose bar casts no shadow for "Lamp 1" (set in its model).
   const QuarnRun tie = Run("_Open " + Quoted(Path("support/Fixtures/lamp.qmd")) +
@@ -155,7 +169,7 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   EXPECT_TRUE(tie.Has(kFixtureLightClass)) << tie.output;
   ASSERT_TRUE(MakeLightLibrary(Path("support/Tied.llib"), "Desk", "Fixtures\\tied", true));
   const QuarnRun tied = Run(floor + "-_VantorLightFixture " + Quoted(Path("support/Tied.llib")) +
-                            " \"Desk\" 0,0,2.5 0 " + kCamera + "-_VantorRenderTo _File \"tied.png\" 160 120");
+                            " \"Desk\" 3.5,0,2.5 0 " + kCamera + "-_VantorRenderTo _File \"tied.png\" 160 120");
   ASSERT_EQ(tied.exit_code, 0) << tied.output;
 
   const std::vector<unsigned char> one = PictureRgb(Path("project/one.png"));
@@ -175,7 +189,7 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
     return Brightness(rgb, px, py);
   };
   // A pool under the first lamp, dark floor far from it.
-  EXPECT_GT(at(one, -0.6, 1.4), at(one, 5.0, -4.5) + 60);
+  EXPECT_GT(at(one, 2.9, 1.4), at(one, -4.0, -4.5) + 60);
   // The second render adds the pools of the other two lamps and keeps
   // the first.
   const auto lit = [](const std::vector<unsigned char>& rgb) {
@@ -184,10 +198,16 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
     return n;
   };
   EXPECT_GT(lit(two), lit(one) + 50);
-  EXPECT_NEAR(at(two, -0.6, 1.4), at(one, -0.6, 1.4), 20);
+  EXPECT_NEAR(at(two, 2.9, 1.4), at(one, 2.9, 1.4), 20);
+  // The lamp hung by the mouse lights the floor around it.
+  EXPECT_GT(at(two, placed[1].x - 0.6, placed[1].y + 1.4), at(one, placed[1].x - 0.6, placed[1].y + 1.4) + 60);
+  const std::vector<unsigned char> dim = PictureRgb(Path("project/dimmed.png"));
+  ASSERT_EQ(dim.size(), one.size());
+  EXPECT_LT(at(dim, 2.9, 1.4), at(two, 2.9, 1.4) - 30);
+  EXPECT_GT(at(dim, 2.9, 1.4), at(dim, -4.0, -4.5) + 10);
   // The bar's shadow crosses the pool; the tied lamp fills it with light.
-  EXPECT_GT(at(one, -0.6, 1.4), at(one, -0.6, -0.6) + 60);
-  EXPECT_GT(at(clear, -0.6, -0.6), at(one, -0.6, -0.6) + 40);
+  EXPECT_GT(at(one, 2.9, 1.4), at(one, 2.9, -0.6) + 60);
+  EXPECT_GT(at(clear, 2.9, -0.6), at(one, 2.9, -0.6) + 40);
 }
 
 }  // namespace
