@@ -3,8 +3,7 @@
 // them, the lights made fixture points) sits in the private support
 // folder; the lamp goes 2.5 m above a floor at a typed point, a second one
 // hung from a small ceiling where the mouse clicks in the top view, a third
-// where a library item is
-// dropped. Renders show each lamp's pool of light on the floor; the
+// where a library item is dropped. Renders show each lamp's pool of light on the floor; the
 // crossbar's shadow cuts the pool until the lamp model says the bar casts
 // no shadow for the lamps. The saved model renders the same after opening;
 // dimmed to half on the light page, the first lamp's pool darkens.
