@@ -63,14 +63,7 @@ class LightFixtureLightsTest : public VantorTest {
   static bool Run(const std::wstring& script) { return Host().RunScript(script.c_str(), 0); }
 
   CQuarnMeshObject* AddMesh(const wchar_t* name, const LX_Mesh& mesh, LX_Color diffuse) {
-    LX_Material material;
-    material.SetMaterialName(name);
-    material.SetDiffuse(diffuse);
-    CQuarnObjectAttributes attributes;
-    attributes.m_name = name;
-    attributes.m_material_index = doc->MaterialTable().AddMaterial(material);
-    attributes.SetMaterialSource(LX::material_from_object);
-    return doc->AddMeshObject(mesh, &attributes);
+    return AddColoredMeshObject(*doc, name, mesh, diffuse);
   }
 
   const CQuarnLight& AddSpot(const wchar_t* name, const LX_3dPoint& at) {

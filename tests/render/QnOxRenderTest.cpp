@@ -102,14 +102,7 @@ class QnOxRenderTest : public VantorTest {
   }
 
   CQuarnMeshObject* AddObject(const wchar_t* name, const LX_Mesh& mesh, LX_Color diffuse) {
-    LX_Material material;
-    material.SetMaterialName(name);
-    material.SetDiffuse(diffuse);
-    CQuarnObjectAttributes attributes;
-    attributes.m_name = name;
-    attributes.m_material_index = doc->MaterialTable().AddMaterial(material);
-    attributes.SetMaterialSource(LX::material_from_object);
-    return doc->AddMeshObject(mesh, &attributes);
+    return AddColoredMeshObject(*doc, name, mesh, diffuse);
   }
 
   const CQuarnLight& AddSpot(const LX_3dPoint& at, const LX_3dVector& direction, bool visible = true) {

@@ -1,7 +1,9 @@
 // Small meshes for render tests: an axis-aligned box between two corners
-// and a square in the x-y plane around the origin, faces facing out and up.
+// and a square in the x-y plane around the origin, faces facing out and up;
+// and a mesh object added to a document with a material of its own.
 #pragma once
 
+#include <QuarnSdk.h>
 #include <lattix.h>
 
 inline LX_Mesh BoxMesh(const LX_3dPoint& a, const LX_3dPoint& b) {
@@ -25,4 +27,18 @@ inline LX_Mesh PlaneMesh(double half) {
   mesh.AppendVertex(LX_3dPoint(-half, half, 0));
   mesh.AppendQuad(0, 1, 2, 3);
   return mesh;
+}
+
+// A mesh object named name whose own material (also named name) has the
+// diffuse colour.
+inline CQuarnMeshObject* AddColoredMeshObject(CQuarnDoc& doc, const wchar_t* name, const LX_Mesh& mesh,
+                                              LX_Color diffuse) {
+  LX_Material material;
+  material.SetMaterialName(name);
+  material.SetDiffuse(diffuse);
+  CQuarnObjectAttributes attributes;
+  attributes.m_name = name;
+  attributes.m_material_index = doc.MaterialTable().AddMaterial(material);
+  attributes.SetMaterialSource(LX::material_from_object);
+  return doc.AddMeshObject(mesh, &attributes);
 }
