@@ -1,0 +1,4 @@
+#include "DecalDisplayConduit.h"
+
+bool SetDecalDisplayConduitEnabled(bool, CQuarnDoc*) { return false; }
+bool DecalDisplayConduitEnabled() { return false; }
