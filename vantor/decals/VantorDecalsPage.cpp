@@ -54,8 +54,6 @@ bool CVantorDecalsPage::ApplyRows(const LX_SimpleArray<CQuarnObject*>&) { return
 bool CVantorDecalsPage::ApplyToSelection() { return false; }
 void CVantorDecalsPage::UpdateButtons() {}
 void CVantorDecalsPage::CancelPlacement() {}
-bool CVantorDecalsPage::StartAddDecal(CDecalsListBox&) { return false; }
-bool CVantorDecalsPage::StartEditDecal(CDecalsListBox&, int) { return false; }
 int CVantorDecalsPage::RowCount() const { return m_List.GetSafeHwnd() != nullptr ? m_List.GetCount() : 0; }
 
 void CVantorDecalsPage::DeletePendingRows() {
