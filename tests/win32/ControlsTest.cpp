@@ -264,6 +264,37 @@ const ControlCase kCases[] = {
        EXPECT_EQ(change->iDelta, 5);
        return 1;
      }},
+    {"UpDownArrowClickAtTheEndStillAsksTheParentAndStays", UPDOWN_CLASSW, 0,
+     [](HWND, HWND c) {
+       SendMessageW(c, UDM_SETRANGE32, 0, 10);
+       SendMessageW(c, UDM_SETPOS32, 0, 10);
+     },
+     [](HWND c) { SendMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10)); },
+     {Notify(kId, UDN_DELTAPOS), Scroll(WM_VSCROLL, SB_THUMBPOSITION, 10), Scroll(WM_VSCROLL, SB_ENDSCROLL, 10)},
+     [](HWND, HWND c) { EXPECT_EQ(SendMessageW(c, UDM_GETPOS32, 0, 0), 10); },
+     [](UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+       if (m != WM_NOTIFY) return std::nullopt;
+       const auto* change = reinterpret_cast<const NMUPDOWN*>(lp);
+       EXPECT_EQ(change->iPos, 10);
+       EXPECT_EQ(change->iDelta, 1) << "the upper half is the up arrow";
+       return std::nullopt;
+     }},
+    {"UpDownLowerArrowWrapsWithWrapStyleAndTakesTheParentsStep", UPDOWN_CLASSW, UDS_WRAP,
+     [](HWND, HWND c) { SendMessageW(c, UDM_SETRANGE32, 0, 10); },
+     [](HWND c) {
+       SendMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 90));  // 0 - 1 wraps to 10
+       SendMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 90));  // the parent makes it -3
+     },
+     {Notify(kId, UDN_DELTAPOS), Scroll(WM_VSCROLL, SB_THUMBPOSITION, 10), Scroll(WM_VSCROLL, SB_ENDSCROLL, 10),
+      Notify(kId, UDN_DELTAPOS), Scroll(WM_VSCROLL, SB_THUMBPOSITION, 7), Scroll(WM_VSCROLL, SB_ENDSCROLL, 7)},
+     [](HWND, HWND c) { EXPECT_EQ(SendMessageW(c, UDM_GETPOS32, 0, 0), 7); },
+     [](UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+       if (m != WM_NOTIFY) return std::nullopt;
+       auto* change = reinterpret_cast<NMUPDOWN*>(lp);
+       EXPECT_EQ(change->iDelta, -1);
+       if (change->iPos == 10) change->iDelta = -3;
+       return std::nullopt;
+     }},
     {"ProgressStepsAndStartsOverPastTheEnd", PROGRESS_CLASSW, 0,
      [](HWND, HWND c) { SendMessageW(c, PBM_SETRANGE, 0, MAKELPARAM(0, 60)); },
      [](HWND c) {

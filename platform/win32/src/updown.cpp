@@ -1,5 +1,6 @@
 // "msctls_updown32": a spin control, usually with a buddy edit field that
-// shows its position (UDS_SETBUDDYINT).
+// shows its position (UDS_SETBUDDYINT). A left click presses the arrow
+// under the point (the upper or right half: up).
 #include "control.h"
 
 #include <algorithm>
@@ -78,6 +79,44 @@ LRESULT SetPos(HWND window, UpDownState& s, int value) {
   return old;
 }
 
+void SendScroll(HWND window, const UpDownState& s, WORD code) {
+  HWND parent = ParentOf(window);
+  if (parent == nullptr || !IsWindow(window)) return;
+  const UINT scroll = (StyleOf(window) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  SendMessageW(parent, scroll, MAKEWPARAM(code, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(window));
+}
+
+// A click on one of the arrows: the up (or right) arrow steps towards the
+// range's upper end, the other towards its lower end. The parent hears of
+// the step first, also at an end of the range, and may change or refuse
+// it; the position then moves by the step it leaves, kept in the range (or
+// wrapped round with UDS_WRAP).
+void ClickArrow(HWND window, UpDownState& s, POINT point) {
+  if (!IsWindowEnabled(window)) return;
+  RECT client{};
+  GetClientRect(window, &client);
+  const bool horizontal = (StyleOf(window) & UDS_HORZ) != 0;
+  const bool upArrow = horizontal ? point.x >= (client.right - client.left) / 2
+                                  : point.y < (client.bottom - client.top) / 2;
+  const int step = s.accels.empty() ? 1 : static_cast<int>(s.accels.front().nInc);
+  const int towardsUpper = s.upper >= s.lower ? step : -step;
+  ReadBuddy(window, s);
+  NMUPDOWN change{};
+  change.hdr.code = UDN_DELTAPOS;
+  change.iPos = s.pos;
+  change.iDelta = upArrow ? towardsUpper : -towardsUpper;
+  if (NotifyParent(window, change.hdr) != 0 || !IsWindow(window)) return;  // the program refused it
+  const int low = std::min(s.lower, s.upper), high = std::max(s.lower, s.upper);
+  long long target = static_cast<long long>(s.pos) + change.iDelta;
+  if (target < low || target > high) {
+    if (StyleOf(window) & UDS_WRAP) target = target < low ? high : low;
+    else target = std::clamp<long long>(target, low, high);
+  }
+  SetPos(window, s, static_cast<int>(target));
+  SendScroll(window, s, SB_THUMBPOSITION);
+  SendScroll(window, s, SB_ENDSCROLL);
+}
+
 LRESULT Handle(HWND window, UpDownState& s, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == win32::UserInputMessage()) {
     if (static_cast<win32::UserInput>(wParam) != win32::UserInput::MoveTo || !IsWindowEnabled(window)) return FALSE;
@@ -92,15 +131,8 @@ LRESULT Handle(HWND window, UpDownState& s, UINT message, WPARAM wParam, LPARAM 
     change.iDelta = delta;
     if (NotifyParent(window, change.hdr) != 0 || !IsWindow(window)) return TRUE;  // the program refused it
     SetPos(window, s, target);
-    HWND parent = ParentOf(window);
-    const UINT scroll = (StyleOf(window) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    if (parent != nullptr) {
-      SendMessageW(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)),
-                   reinterpret_cast<LPARAM>(window));
-      if (IsWindow(window))
-        SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s.pos)),
-                     reinterpret_cast<LPARAM>(window));
-    }
+    SendScroll(window, s, SB_THUMBPOSITION);
+    SendScroll(window, s, SB_ENDSCROLL);
     return TRUE;
   }
   switch (message) {
@@ -162,6 +194,9 @@ LRESULT Handle(HWND window, UpDownState& s, UINT message, WPARAM wParam, LPARAM 
       if (out != nullptr) std::copy_n(s.accels.begin(), n, out);
       return static_cast<LRESULT>(s.accels.size());
     }
+    case WM_LBUTTONDOWN:
+      ClickArrow(window, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
     case WM_NCDESTROY:
       return 0;
     default:

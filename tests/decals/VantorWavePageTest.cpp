@@ -1,0 +1,436 @@
+// The Waves page and the Edit Waves dialog over two planes and a curve:
+// when the page is offered, the rows it lists, what Add, Edit and Delete
+// store on the object and mark for the renders, and the dialog's fields,
+// spins and refusals.
+#include <QuarnSdk.h>
+#include <ox3objects.h>
+#include <win32/scripted_user.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestMeshes.h"
+#include "VantorTest.h"
+#include "decals/EditWavesDlg.h"
+#include "decals/VantorDecalUserData.h"
+#include "decals/VantorWavePage.h"
+#include "render/QnrEventWatcher.h"
+
+using headless::DialogScript;
+using headless::ScriptedUser;
+using headless::ShownKind;
+using D = CEditWavesDlg;
+using P = CVantorWavePage;
+
+namespace {
+
+// An object the host cannot mesh, as far as the page cares.
+class Curve : public CQuarnObject {
+ public:
+  Curve() {
+    SetGeometry(new LX_Mesh());
+    CQuarnObjectAttributes a;
+    a.m_name = L"Curve";
+    SetAttributes(a);
+  }
+  bool IsMeshable(LX::mesh_type) const override { return false; }
+  CQuarnObject* DuplicateObject() const override { return nullptr; }
+};
+
+COx3Wave* MakeWave(const wchar_t* name, float wavelength = 1.0f, float amplitude = 0.1f, float damping = 0.2f,
+                   float phase = 0.3f) {
+  auto* w = new COx3Wave();
+  w->SetName(name);
+  const double at[3] = {1, 2, 3};
+  w->SetLocation(at);
+  w->SetWavelength(wavelength);
+  w->SetAmplitude(amplitude);
+  w->SetDamping(damping);
+  w->SetPhase(phase);
+  return w;
+}
+
+std::wstring NameOf(const COx3Wave& wave) {
+  wchar_t name[260] = {};
+  wave.Name(name, 256);
+  return name;
+}
+
+std::wstring Text(HWND dialog, int id) {
+  wchar_t buffer[260] = {};
+  ::GetWindowTextW(::GetDlgItem(dialog, id), buffer, 260);
+  return buffer;
+}
+
+// A click on the lower (down) arrow of a spin; Click presses the upper one.
+void PressDown(HWND dialog, int spin) {
+  HWND control = ::GetDlgItem(dialog, spin);
+  RECT r{};
+  ::GetClientRect(control, &r);
+  ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, r.bottom - 1));
+}
+
+// Runs the page's Add button inside a command, so that its point getter
+// reads the point that follows in the script: "_WavePageAdd 1,2,3".
+class AddCommand : public CQuarnCommand {
+ public:
+  explicit AddCommand(CVantorWavePage*& page) : m_page(page) {}
+  LX_UUID CommandId() const override { return LX_UUID{0x5A1C3E77, 0x91B2, 0x4D0E, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+  const wchar_t* EnglishName() const override { return L"WavePageAdd"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    m_page->SendMessage(WM_COMMAND, MAKEWPARAM(P::idc_add, BN_CLICKED),
+                        LPARAM(::GetDlgItem(m_page->GetSafeHwnd(), P::idc_add)));
+    return success;
+  }
+
+ private:
+  CVantorWavePage*& m_page;
+};
+
+class WavePageTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    curve = new Curve();
+    ASSERT_TRUE(doc->AddObject(curve));
+    planeA = doc->AddMeshObject(PlaneMesh(2));
+    planeB = doc->AddMeshObject(PlaneMesh(3));
+    ASSERT_NE(planeA, nullptr);
+    ASSERT_NE(planeB, nullptr);
+    ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+    add = std::make_unique<AddCommand>(pagePointer);
+  }
+  void TearDown() override {
+    page.reset();
+    add.reset();
+    VantorTest::TearDown();
+  }
+
+  void SelectOnly(std::initializer_list<CQuarnObject*> objects) {
+    for (CQuarnObject* o : {curve, planeA, planeB}) o->Select(false);
+    for (CQuarnObject* o : objects) o->Select(true);
+  }
+  static CVantorDecalUserData& Record(CQuarnObject* object) {
+    if (CVantorDecalUserData* r = CVantorDecalUserData::FindOnObject(object)) return *r;
+    auto* r = new CVantorDecalUserData();
+    EXPECT_TRUE(object->AttachAttributeUserData(r));
+    return *r;
+  }
+  CVantorWavePage& Page() {
+    page = std::make_unique<CVantorWavePage>(Raytrace());
+    pagePointer = page.get();
+    EXPECT_TRUE(page->Create(IDD_VANTOR_WAVE_PAGE, CWnd::FromHandle(Host().MainWnd())));
+    page->UpdatePageFromSelection();
+    return *page;
+  }
+  static void Press(CWnd& page, int id) { ::SendMessageW(::GetDlgItem(page.GetSafeHwnd(), id), BM_CLICK, 0, 0); }
+  static void SelectRow(CVantorWavePage& page, int row) {
+    page.List().SetCurSel(row);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(P::idc_list, LBN_SELCHANGE), LPARAM(page.List().GetSafeHwnd()));
+  }
+  static std::vector<std::wstring> Rows(CVantorWavePage& page) {
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < page.RowCount(); ++i) {
+      CString text;
+      page.List().GetText(i, text);
+      rows.emplace_back(text.GetString());
+    }
+    return rows;
+  }
+  static std::vector<std::wstring> StoredNames(CQuarnObject* object) {
+    std::vector<std::wstring> names;
+    if (const CVantorDecalUserData* r = CVantorDecalUserData::FindOnObject(object))
+      for (const COx3Wave* w = r->FirstWave(); w != nullptr; w = w->Next()) names.push_back(NameOf(*w));
+    return names;
+  }
+  void ClearMarks() {
+    doc->SetModifiedFlag(false);
+    for (CVantorPlugIn* p : {Raytrace(), Photometric()}) p->EventWatcher().ClearDirtyFlags();
+  }
+  bool Marked() const {
+    return doc->IsModified() && Raytrace()->EventWatcher().IsGeometryDirty() &&
+           Photometric()->EventWatcher().IsGeometryDirty();
+  }
+  bool Unmarked() const {
+    return !doc->IsModified() && !Raytrace()->EventWatcher().IsGeometryDirty() &&
+           !Photometric()->EventWatcher().IsGeometryDirty();
+  }
+  static bool Enabled(CWnd& page, int id) { return ::IsWindowEnabled(::GetDlgItem(page.GetSafeHwnd(), id)) != 0; }
+
+  CQuarnDoc* doc = nullptr;
+  CQuarnObject* curve = nullptr;
+  CQuarnObject* planeA = nullptr;
+  CQuarnObject* planeB = nullptr;
+  std::unique_ptr<CVantorWavePage> page;
+  CVantorWavePage* pagePointer = nullptr;
+  std::unique_ptr<AddCommand> add;
+};
+
+TEST_F(WavePageTest, OfferedForExactlyOneMeshableObjectOfTheDefaultRenderer) {
+  struct Case {
+    const char* what;
+    std::vector<CQuarnObject*> selected;
+    CQuarnObject* given;
+    bool photometricPage;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"nothing selected, a plane given", {}, planeA, false, true},
+      {"nothing selected, a curve given", {}, curve, false, false},
+      {"nothing selected, nothing given", {}, nullptr, false, false},
+      {"one plane", {planeA}, nullptr, false, true},
+      {"two planes", {planeA, planeB}, nullptr, false, false},
+      {"a curve and a plane", {curve, planeB}, nullptr, false, true},
+      {"the curve alone", {curve}, planeA, false, false},
+      {"one plane, the other renderer's page", {planeA}, nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CQuarnObject* o : {curve, planeA, planeB}) o->Select(false);
+    for (CQuarnObject* o : c.selected) o->Select(true);
+    CVantorWavePage shown(c.photometricPage ? Photometric() : Raytrace());
+    EXPECT_EQ(shown.ShowsForSelection(c.given), c.shown);
+  }
+
+  // With the curve selected first, the page works on the plane.
+  SelectOnly({curve, planeB});
+  Record(planeB).AppendWave(MakeWave(L"On B"));
+  CVantorWavePage& p = Page();
+  EXPECT_EQ(p.FirstMeshableSelection(), planeB);
+  EXPECT_EQ(Rows(p), std::vector<std::wstring>{L"On B"});
+}
+
+TEST_F(WavePageTest, AWaveWithoutNameIsListedUnnamedAndStoredSoAtTheNextApply) {
+  SelectOnly({planeA});
+  CVantorDecalUserData& record = Record(planeA);
+  record.AppendWave(MakeWave(L""));
+  record.AppendWave(MakeWave(L"Ripple"));
+  CVantorWavePage& p = Page();
+  EXPECT_EQ(Rows(p), (std::vector<std::wstring>{L"Unnamed", L"Ripple"}));
+  EXPECT_EQ(StoredNames(planeA), (std::vector<std::wstring>{L"", L"Ripple"})) << "nothing applied yet";
+  EXPECT_FALSE(Enabled(p, P::idc_edit));
+  EXPECT_FALSE(Enabled(p, P::idc_delete));
+
+  ClearMarks();
+  ASSERT_TRUE(p.ApplyWaves());
+  EXPECT_EQ(StoredNames(planeA), (std::vector<std::wstring>{L"Unnamed", L"Ripple"}));
+  EXPECT_TRUE(Marked()) << "the stored name changed";
+}
+
+TEST_F(WavePageTest, EditingOnlyTheWavelengthUpdatesTheObjectsWaveAndMarksTheRenders) {
+  SelectOnly({planeA});
+  Record(planeA).AppendWave(MakeWave(L"Ripple", 1.0f));
+  CVantorWavePage& p = Page();
+  SelectRow(p, 0);
+  EXPECT_TRUE(Enabled(p, P::idc_edit));
+
+  // OK without a change: the record has a wave like it, nothing is marked.
+  ClearMarks();
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDOK));
+  Press(p, P::idc_edit);
+  EXPECT_TRUE(Unmarked());
+
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).SetText(D::idc_wavelength, L"3.5").Click(IDOK));
+  Press(p, P::idc_edit);
+  const CVantorDecalUserData* record = CVantorDecalUserData::FindOnObject(planeA);
+  ASSERT_EQ(record->WaveCount(), 1);
+  EXPECT_DOUBLE_EQ(record->FirstWave()->Wavelength(), 3.5);
+  EXPECT_FLOAT_EQ(record->FirstWave()->Amplitude(), 0.1f);
+  EXPECT_EQ(NameOf(*record->FirstWave()), L"Ripple");
+  EXPECT_EQ(Rows(p), std::vector<std::wstring>{L"Ripple"});
+  EXPECT_EQ(p.List().GetCurSel(), 0);
+  EXPECT_TRUE(Marked()) << "the record had waves before; the change still reaches the renders";
+
+  // A new name replaces the row's text; a cancelled edit changes nothing.
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).SetText(D::idc_name, L"Swell").Click(IDOK));
+  Press(p, P::idc_edit);
+  EXPECT_EQ(Rows(p), std::vector<std::wstring>{L"Swell"});
+  EXPECT_EQ(StoredNames(planeA), std::vector<std::wstring>{L"Swell"});
+  ClearMarks();
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).SetText(D::idc_name, L"Gone").Click(IDCANCEL));
+  Press(p, P::idc_edit);
+  EXPECT_EQ(StoredNames(planeA), std::vector<std::wstring>{L"Swell"});
+  EXPECT_EQ(p.List().GetCurSel(), 0);
+  EXPECT_TRUE(Unmarked());
+}
+
+TEST_F(WavePageTest, DeletingARowSelectsTheSameIndexOrTheNewLastRow) {
+  SelectOnly({planeA});
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) Record(planeA).AppendWave(MakeWave(name));
+  CVantorWavePage& p = Page();
+  SelectRow(p, 3);
+  Press(p, P::idc_delete);
+  EXPECT_EQ(p.List().GetCurSel(), 2);
+  EXPECT_EQ(StoredNames(planeA), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  SelectRow(p, 0);
+  Press(p, P::idc_delete);
+  EXPECT_EQ(p.List().GetCurSel(), 0);
+  EXPECT_EQ(Rows(p), (std::vector<std::wstring>{L"b", L"c"}));
+  EXPECT_EQ(StoredNames(planeA), (std::vector<std::wstring>{L"b", L"c"}));
+  Press(p, P::idc_delete);
+  Press(p, P::idc_delete);
+  EXPECT_EQ(p.RowCount(), 0);
+  EXPECT_EQ(p.List().GetCurSel(), -1);
+  EXPECT_FALSE(Enabled(p, P::idc_delete));
+  EXPECT_TRUE(StoredNames(planeA).empty());
+}
+
+TEST_F(WavePageTest, AddPicksTheLocationEditsTheWaveAndStoresIt) {
+  SelectOnly({planeA});
+  CVantorWavePage& p = Page();
+  ClearMarks();
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).SetText(D::idc_amplitude, L"0.5").Click(IDOK));
+  EXPECT_TRUE(Host().RunScript(L"_WavePageAdd 4,5,6", 0)) << win32::ToUtf8(History());
+  const CVantorDecalUserData* record = CVantorDecalUserData::FindOnObject(planeA);
+  ASSERT_NE(record, nullptr) << "made and attached on the first apply";
+  ASSERT_EQ(record->WaveCount(), 1);
+  const COx3Wave& wave = *record->FirstWave();
+  EXPECT_EQ(NameOf(wave), L"Unnamed");
+  double at[3] = {};
+  wave.Location(at);
+  EXPECT_EQ(at[0], 4.0);
+  EXPECT_EQ(at[1], 5.0);
+  EXPECT_EQ(at[2], 6.0);
+  EXPECT_FLOAT_EQ(wave.Amplitude(), 0.5f);
+  EXPECT_EQ(p.List().GetCurSel(), 0);
+  EXPECT_TRUE(Enabled(p, P::idc_edit));
+  EXPECT_TRUE(Marked());
+
+  // A cancelled dialog adds nothing.
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDCANCEL));
+  Host().RunScript(L"_WavePageAdd 0,0,0", 0);
+  EXPECT_EQ(p.RowCount(), 1);
+  EXPECT_EQ(record->WaveCount(), 1);
+}
+
+TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
+  SelectOnly({planeA});
+  auto* kept = new CVantorDecalUserData();
+  {
+    // Major version 2: held as its bytes.
+    LX_MemoryArchive out;
+    out.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
+    out.WriteInt(2);
+    out.WriteInt(0);
+    out.WriteInt(7);
+    out.EndWriteChunk();
+    const std::vector<unsigned char> bytes = out.TakeBuffer();
+    LX_MemoryArchive in(bytes.data(), bytes.size());
+    unsigned int type = 0;
+    int64_t value = 0;
+    ASSERT_TRUE(in.BeginReadChunk(&type, &value));
+    ASSERT_TRUE(kept->Read(in));
+    in.EndReadChunk();
+  }
+  ASSERT_TRUE(kept->IsKept());
+  ASSERT_TRUE(planeA->AttachAttributeUserData(kept));
+  CVantorWavePage& p = Page();
+  ClearMarks();
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDOK));
+  Host().RunScript(L"_WavePageAdd 1,1,1", 0);
+  EXPECT_TRUE(HistoryHas(L"are of a newer version; they were kept and not changed.")) << win32::ToUtf8(History());
+  EXPECT_EQ(p.RowCount(), 0);
+  EXPECT_EQ(kept->WaveCount(), 0);
+  EXPECT_TRUE(kept->IsKept());
+  EXPECT_TRUE(Unmarked());
+}
+
+TEST_F(WavePageTest, TheScriptedFormSaysItIsNotScriptable) {
+  CVantorWavePage p(Raytrace());
+  LX_SimpleArray<CQuarnObject*> objects;
+  EXPECT_EQ(p.RunScriptForm(objects), CQuarnCommand::success);
+  EXPECT_TRUE(HistoryHas(L"This option is not scriptable"));
+}
+
+// ---- The dialog
+
+class EditWavesDialogTest : public VantorTest {};
+
+TEST_F(EditWavesDialogTest, FieldsSpinsAndLimits) {
+  struct Case {
+    const char* what;
+    float damping, amplitude, phase;  // stored before
+    std::function<void(DialogScript&)> script;
+    const wchar_t* name;
+    float wavelength, wantAmplitude, wantDamping, wantPhase;
+  };
+  const Case cases[] = {
+      {"damping spin up from 1.00 starts again at 0", 1.0f, 0.1f, 0.3f,
+       [](DialogScript& s) { s.Click(D::idc_damping_spin); }, L"W", 1.0f, 0.1f, 0.0f, 0.3f},
+      {"damping spin up from 0.5 steps by 0.01", 0.5f, 0.1f, 0.3f,
+       [](DialogScript& s) { s.Click(D::idc_damping_spin).Click(D::idc_damping_spin); }, L"W", 1.0f, 0.1f, 0.52f,
+       0.3f},
+      {"amplitude spin down from 0.00 keeps 0", 0.2f, 0.0f, 0.3f,
+       [](DialogScript& s) { s.Call([](HWND d) { PressDown(d, D::idc_amplitude_spin); }); }, L"W", 1.0f, 0.0f, 0.2f,
+       0.3f},
+      {"phase spin down steps below and stops at 0", 0.2f, 0.1f, 0.015f,
+       [](DialogScript& s) {
+         s.Call([](HWND d) { PressDown(d, D::idc_phase_spin); });
+         s.Call([](HWND d) { PressDown(d, D::idc_phase_spin); });
+       },
+       L"W", 1.0f, 0.1f, 0.2f, 0.0f},
+      {"a spin moved by several steps at once", 0.2f, 0.1f, 0.3f,
+       [](DialogScript& s) { s.SetPosition(D::idc_amplitude_spin, 5); }, L"W", 1.0f, 0.15f, 0.2f, 0.3f},
+      {"amplitude has no upper end", 0.2f, 7.0f, 0.3f, [](DialogScript& s) { s.Click(D::idc_amplitude_spin); }, L"W",
+       1.0f, 7.01f, 0.2f, 0.3f},
+      {"a stored damping of 1.5 shows as 1 and is saved as 1", 1.5f, 0.1f, 0.3f,
+       [](DialogScript& s) { s.Call([](HWND d) { EXPECT_EQ(Text(d, D::idc_damping), L"1"); }); }, L"W", 1.0f, 0.1f,
+       1.0f, 0.3f},
+      {"every field typed, the name trimmed", 0.2f, 0.1f, 0.3f,
+       [](DialogScript& s) {
+         s.SetText(D::idc_name, L"  Big swell \t")
+             .SetText(D::idc_wavelength, L"2.5")
+             .SetText(D::idc_amplitude, L"0.75")
+             .SetText(D::idc_damping, L"0.4")
+             .SetText(D::idc_phase, L"1.25");
+       },
+       L"Big swell", 2.5f, 0.75f, 0.4f, 1.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<COx3Wave> wave(MakeWave(L"W", 1.0f, c.amplitude, c.damping, c.phase));
+    DialogScript script = DialogScript::ForTemplate(IDD_EDIT_WAVES);
+    c.script(script);
+    script.Click(IDOK);
+    ScriptedUser::QueueDialog(script);
+    ASSERT_TRUE(EditWaveModal(*wave));
+    EXPECT_EQ(NameOf(*wave), c.name);
+    EXPECT_FLOAT_EQ(static_cast<float>(wave->Wavelength()), c.wavelength);
+    EXPECT_NEAR(wave->Amplitude(), c.wantAmplitude, 1e-6);
+    EXPECT_NEAR(wave->Damping(), c.wantDamping, 1e-6);
+    EXPECT_NEAR(wave->Phase(), c.wantPhase, 1e-6);
+    double at[3] = {};
+    wave->Location(at);
+    EXPECT_EQ(at[2], 3.0) << "the location kept";
+    EXPECT_TRUE(ScriptedUser::Log(ShownKind::ScriptError).empty());
+  }
+}
+
+TEST_F(EditWavesDialogTest, ValuesTheEditsRefuseKeepTheDialogOpenAndTheWaveUntouched) {
+  for (const wchar_t* damping : {L"1.5", L"-0.1", L"lots"}) {
+    SCOPED_TRACE(win32::ToUtf8(damping));
+    ScriptedUser::ClearLog();
+    std::unique_ptr<COx3Wave> wave(MakeWave(L"W", 1.0f, 0.1f, 0.2f, 0.3f));
+    bool openAfterOk = false;
+    ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES)
+                                  .SetText(D::idc_name, L"Changed")
+                                  .SetText(D::idc_damping, damping)
+                                  .Click(IDOK)
+                                  .Call([&](HWND d) { openAfterOk = ::IsWindow(d) && ::IsWindowVisible(d); })
+                                  .Click(IDCANCEL));
+    EXPECT_FALSE(EditWaveModal(*wave));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(ScriptedUser::Log(ShownKind::MessageBox).size(), 1u) << "the edit says why";
+    EXPECT_EQ(NameOf(*wave), L"W");
+    EXPECT_FLOAT_EQ(wave->Damping(), 0.2f);
+  }
+}
+
+}  // namespace
