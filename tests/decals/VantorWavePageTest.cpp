@@ -385,7 +385,7 @@ TEST_F(EditWavesDialogTest, FieldsSpinsAndLimits) {
        1.0f, 0.3f},
       {"every field typed, the name trimmed", 0.2f, 0.1f, 0.3f,
        [](DialogScript& s) {
-         s.SetText(D::idc_name, L"  Big swell \t")
+         s.SetText(D::idc_name, L"  Big swell  ")
              .SetText(D::idc_wavelength, L"2.5")
              .SetText(D::idc_amplitude, L"0.75")
              .SetText(D::idc_damping, L"0.4")

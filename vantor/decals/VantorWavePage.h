@@ -41,7 +41,7 @@ class CVantorWavePage : public CQuarnObjectPropertiesDialogPage {
 
   // The host's include-page query and page-update call.
   bool ShowPageForSelection(const CQuarnObject* object) override { return ShowsForSelection(object); }
-  void UpdatePageFromSelection(const CQuarnObject*) override { FillFromSelection(); }
+  void UpdatePageFromSelection(const CQuarnObject* = nullptr) override { FillFromSelection(); }
   // Prints that the page is not scriptable; success.
   CQuarnCommand::result RunScriptForm(const LX_SimpleArray<CQuarnObject*>& objects) override;
 
