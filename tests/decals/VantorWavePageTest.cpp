@@ -1,4 +1,4 @@
-// The Waves page and the Edit Waves dialog over two planes and a curve:
+// The Waves page and the Edit Waves dialog over two planes and a light:
 // when the page is offered, the rows it lists, what Add, Edit and Delete
 // store on the object and mark for the renders, and the dialog's fields,
 // spins and refusals.
@@ -28,19 +28,6 @@ using D = CEditWavesDlg;
 using P = CVantorWavePage;
 
 namespace {
-
-// An object the host cannot mesh, as far as the page cares.
-class Curve : public CQuarnObject {
- public:
-  Curve() {
-    SetGeometry(new LX_Mesh());
-    CQuarnObjectAttributes a;
-    a.m_name = L"Curve";
-    SetAttributes(a);
-  }
-  bool IsMeshable(LX::mesh_type) const override { return false; }
-  CQuarnObject* DuplicateObject() const override { return nullptr; }
-};
 
 COx3Wave* MakeWave(const wchar_t* name, float wavelength = 1.0f, float amplitude = 0.1f, float damping = 0.2f,
                    float phase = 0.3f) {
@@ -98,8 +85,11 @@ class WavePageTest : public VantorTest {
     VantorTest::SetUp();
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
-    curve = new Curve();
-    ASSERT_TRUE(doc->AddObject(curve));
+    // A light: selectable, never meshed.
+    LX_Light light;
+    light.SetStyle(LX::world_point_light);
+    lamp = const_cast<CQuarnLight*>(doc->LightTable().Light(doc->LightTable().AddLight(light)));
+    ASSERT_NE(lamp, nullptr);
     planeA = doc->AddMeshObject(PlaneMesh(2));
     planeB = doc->AddMeshObject(PlaneMesh(3));
     ASSERT_NE(planeA, nullptr);
@@ -114,7 +104,7 @@ class WavePageTest : public VantorTest {
   }
 
   void SelectOnly(std::initializer_list<CQuarnObject*> objects) {
-    for (CQuarnObject* o : {curve, planeA, planeB}) o->Select(false);
+    for (CQuarnObject* o : {lamp, planeA, planeB}) o->Select(false);
     for (CQuarnObject* o : objects) o->Select(true);
   }
   static CVantorDecalUserData& Record(CQuarnObject* object) {
@@ -165,7 +155,7 @@ class WavePageTest : public VantorTest {
   static bool Enabled(CWnd& page, int id) { return ::IsWindowEnabled(::GetDlgItem(page.GetSafeHwnd(), id)) != 0; }
 
   CQuarnDoc* doc = nullptr;
-  CQuarnObject* curve = nullptr;
+  CQuarnObject* lamp = nullptr;
   CQuarnObject* planeA = nullptr;
   CQuarnObject* planeB = nullptr;
   std::unique_ptr<CVantorWavePage> page;
@@ -183,24 +173,24 @@ TEST_F(WavePageTest, OfferedForExactlyOneMeshableObjectOfTheDefaultRenderer) {
   };
   const Case cases[] = {
       {"nothing selected, a plane given", {}, planeA, false, true},
-      {"nothing selected, a curve given", {}, curve, false, false},
+      {"nothing selected, a lamp given", {}, lamp, false, false},
       {"nothing selected, nothing given", {}, nullptr, false, false},
       {"one plane", {planeA}, nullptr, false, true},
       {"two planes", {planeA, planeB}, nullptr, false, false},
-      {"a curve and a plane", {curve, planeB}, nullptr, false, true},
-      {"the curve alone", {curve}, planeA, false, false},
+      {"a lamp and a plane", {lamp, planeB}, nullptr, false, true},
+      {"the lamp alone", {lamp}, planeA, false, false},
       {"one plane, the other renderer's page", {planeA}, nullptr, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (CQuarnObject* o : {curve, planeA, planeB}) o->Select(false);
+    for (CQuarnObject* o : {lamp, planeA, planeB}) o->Select(false);
     for (CQuarnObject* o : c.selected) o->Select(true);
     CVantorWavePage shown(c.photometricPage ? Photometric() : Raytrace());
     EXPECT_EQ(shown.ShowsForSelection(c.given), c.shown);
   }
 
-  // With the curve selected first, the page works on the plane.
-  SelectOnly({curve, planeB});
+  // With the light selected too, the page works on the plane.
+  SelectOnly({lamp, planeB});
   Record(planeB).AppendWave(MakeWave(L"On B"));
   CVantorWavePage& p = Page();
   EXPECT_EQ(p.FirstMeshableSelection(), planeB);
@@ -308,6 +298,21 @@ TEST_F(WavePageTest, AddPicksTheLocationEditsTheWaveAndStoresIt) {
   Host().RunScript(L"_WavePageAdd 0,0,0", 0);
   EXPECT_EQ(p.RowCount(), 1);
   EXPECT_EQ(record->WaveCount(), 1);
+
+  // Location in the dialog picks another point; the dialog is shown again
+  // after the pick.
+  bool shownAgain = false;
+  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES)
+                                .Click(D::idc_location)
+                                .Call([&](HWND d) { shownAgain = ::IsWindowVisible(d) != 0; })
+                                .Click(IDOK));
+  EXPECT_TRUE(Host().RunScript(L"_WavePageAdd 0,0,0 7,8,9", 0)) << win32::ToUtf8(History());
+  ASSERT_EQ(record->WaveCount(), 2);
+  record->FirstWave()->Next()->Location(at);
+  EXPECT_EQ(at[0], 7.0);
+  EXPECT_EQ(at[2], 9.0);
+  EXPECT_TRUE(shownAgain);
+  EXPECT_EQ(p.List().GetCurSel(), 1);
 }
 
 TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
