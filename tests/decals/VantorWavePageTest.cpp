@@ -419,14 +419,21 @@ TEST_F(EditWavesDialogTest, FieldsSpinsAndLimits) {
 }
 
 TEST_F(EditWavesDialogTest, ValuesTheEditsRefuseKeepTheDialogOpenAndTheWaveUntouched) {
-  for (const wchar_t* damping : {L"1.5", L"-0.1", L"lots"}) {
-    SCOPED_TRACE(win32::ToUtf8(damping));
+  const struct {
+    int field;
+    const wchar_t* text;
+  } cases[] = {
+      {D::idc_damping, L"1.5"}, {D::idc_damping, L"-0.1"}, {D::idc_damping, L"lots"},
+      {D::idc_wavelength, L"0"}, {D::idc_amplitude, L"-1"}, {D::idc_phase, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + win32::ToUtf8(c.text));
     ScriptedUser::ClearLog();
     std::unique_ptr<COx3Wave> wave(MakeWave(L"W", 1.0f, 0.1f, 0.2f, 0.3f));
     bool openAfterOk = false;
     ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES)
                                   .SetText(D::idc_name, L"Changed")
-                                  .SetText(D::idc_damping, damping)
+                                  .SetText(c.field, c.text)
                                   .Click(IDOK)
                                   .Call([&](HWND d) { openAfterOk = ::IsWindow(d) && ::IsWindowVisible(d); })
                                   .Click(IDCANCEL));
@@ -435,6 +442,7 @@ TEST_F(EditWavesDialogTest, ValuesTheEditsRefuseKeepTheDialogOpenAndTheWaveUntou
     EXPECT_EQ(ScriptedUser::Log(ShownKind::MessageBox).size(), 1u) << "the edit says why";
     EXPECT_EQ(NameOf(*wave), L"W");
     EXPECT_FLOAT_EQ(wave->Damping(), 0.2f);
+    EXPECT_DOUBLE_EQ(wave->Wavelength(), 1.0);
   }
 }
 

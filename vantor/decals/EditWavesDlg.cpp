@@ -38,6 +38,9 @@ BOOL CEditWavesDlg::OnInitDialog() {
   m_dPhase = m_Wave.Phase();
   for (CQuarnUiEditReal* edit : {&m_WavelengthEdit, &m_PhaseEdit, &m_DampingEdit, &m_AmplitudeEdit}) edit->SetMin(0.0);
   m_DampingEdit.SetMax(kMaxDamping);
+  // The engine takes no wavelength of 0: the edit refuses it rather than
+  // let OK keep the old one without a word.
+  m_WavelengthEdit.SetNonZero(true);
   // A stored damping the edit would refuse shows as its largest value.
   m_dDamping = std::min(m_dDamping, kMaxDamping);
   CVantorDialog::OnInitDialog();

@@ -3,7 +3,8 @@
 //
 // The dialog works on its own copy of the wave; the caller's wave is
 // touched only by EditWaveModal, after OK. The numbers are host real edits
-// that refuse negatives (damping also refuses more than 1); the spins beside
+// that refuse negatives (damping also refuses more than 1, the wavelength
+// 0); the spins beside
 // amplitude, damping and phase step their value by 0.01 a click, never
 // below 0, and a damping stepped past 1 starts again at 0. Location hides
 // the dialog while a point is picked in the views.
