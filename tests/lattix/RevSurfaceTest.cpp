@@ -189,6 +189,24 @@ TEST(LattixRevSurface, RefusesWhatSweepsNothing) {
   }
 }
 
+TEST(LattixRevSurface, AFullTurnGivenInFloatsIsAFullTurn) {
+  // Placement angles are kept as floats; the float 2pi is a little more
+  // than the double.
+  const float turn = static_cast<float>(2 * kPi);
+  ASSERT_GT(static_cast<double>(turn), 2 * kPi);
+  LX_RevSurface* side = CylinderSide().release();
+  ASSERT_TRUE(side->SetAngleRadians(0.0f, turn));
+  EXPECT_EQ(side->m_angle[1], 2 * kPi);
+  ASSERT_TRUE(side->IsFullTurn());
+  std::unique_ptr<LX_Brep> capped(LX_BrepRevSurface(side, true, true));
+  ASSERT_TRUE(capped);
+  EXPECT_EQ(capped->FaceCount(), 3);
+  EXPECT_EQ(capped->Face(0).Mesh()->FaceCount(), 48);
+  LX_ArcCurve arc;
+  ASSERT_TRUE(arc.Create(LX_Circle(LX_Plane::World_xy, 1.0), 0.0f, turn));
+  EXPECT_TRUE(arc.IsCircle());
+}
+
 TEST(LattixRevSurface, CopiesOwnTheirCurveAndTransformsKeepEveryPoint) {
   const auto patch = SpherePatch();
   LX_RevSurface copy(*patch);
