@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "ErrorCapture.h"
+#include "GeometryExpect.h"
 
 namespace {
 
 constexpr double kPi = LX_PI;
-
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-void ExpectNear(const LX_3dVector& a, const LX_3dVector& b, double tol = 1e-9) {
-  ExpectNear(LX_3dPoint(a), LX_3dPoint(b), tol);
-}
 
 std::unique_ptr<LX_RevSurface> Revolved(LX_Curve* profile, const LX_Line& axis, double a0 = 0.0,
                                         double a1 = 2 * kPi) {
@@ -139,12 +130,14 @@ TEST(LattixRevSurface, MeridianArcMakesASpherePatch) {
 
 TEST(LattixRevSurface, ClosestPointFindsTheAngleAndTheProfileParameter) {
   const auto patch = SpherePatch();
+  const LX_Sphere outer(LX_3dPoint(1, 1, 1), 3.0), inner(LX_3dPoint(1, 1, 1), 0.5);
   const struct {
     LX_3dPoint test;
     double s, t;
   } table[] = {
-      {LX_3dPoint(1, 1, 1) + 3.0 * LX_3dVector(std::cos(0.4) * std::cos(0.7), std::sin(0.4) * std::cos(0.7), std::sin(0.7)), 0.4, 0.7},
-      {LX_3dPoint(1, 1, 1) + 0.5 * LX_3dVector(std::cos(1.2) * std::cos(0.2), std::sin(1.2) * std::cos(0.2), std::sin(0.2)), 1.2, 0.2},
+      // Outside and inside the sphere, the nearest point is straight along the radius.
+      {outer.PointAt(0.4, 0.7), 0.4, 0.7},
+      {inner.PointAt(1.2, 0.2), 1.2, 0.2},
       // Beyond the patch's edges the nearest point lies on them.
       {LX_3dPoint(1, 1, 1) + LX_3dVector(2, -1, 0.5), 0.0, std::atan2(1.0, 4.0)},
       {LX_3dPoint(1, 1, 1) + LX_3dVector(1, 0, 5), 0.0, kPi / 3},
@@ -285,12 +278,14 @@ TEST(LattixRevBrep, CappedCylindersAndConesAreClosedAndFaceOut) {
 }
 
 TEST(LattixRevBrep, TakesTheSurfaceAndFillsAGivenBrepOnlyOnSuccess) {
-  LX_Brep given = *std::unique_ptr<LX_Brep>(LX_BrepCylinder(LX_Cylinder(LX_Circle(LX_Plane::World_xy, 1.0), 1.0), true, true));
+  const LX_Cylinder cylinder(LX_Circle(LX_Plane::World_xy, 1.0), 1.0);
+  LX_Brep given = *std::unique_ptr<LX_Brep>(LX_BrepCylinder(cylinder, true, true));
   LX_RevSurface* surface = SpherePatch().release();
   EXPECT_EQ(LX_BrepRevSurface(surface, true, true, &given), &given);
   EXPECT_EQ(surface, nullptr);
   EXPECT_EQ(given.FaceCount(), 1);   // a part turn has no caps
-  EXPECT_GT(given.Face(0).NormalAt(0.5, 0.5) * LX_3dVector(given.Face(0).SurfaceOf()->PointAt(0.5, 0.5) - LX_3dPoint(1, 1, 1)), 0.9);
+  const LX_3dVector out = given.Face(0).SurfaceOf()->PointAt(0.5, 0.5) - LX_3dPoint(1, 1, 1);
+  EXPECT_GT(given.Face(0).NormalAt(0.5, 0.5) * out, 0.9);
 
   LX_RevSurface* broken = new LX_RevSurface();   // no curve
   EXPECT_EQ(LX_BrepRevSurface(broken, false, false, &given), nullptr);
@@ -298,12 +293,6 @@ TEST(LattixRevBrep, TakesTheSurfaceAndFillsAGivenBrepOnlyOnSuccess) {
   EXPECT_EQ(given.FaceCount(), 1);
   LX_RevSurface* none = nullptr;
   EXPECT_EQ(LX_BrepRevSurface(none), nullptr);
-}
-
-std::vector<unsigned char> Saved(const LX_Brep& brep) {
-  LX_MemoryArchive out;
-  EXPECT_TRUE(brep.Write(out));
-  return out.TakeBuffer();
 }
 
 TEST(LattixRevBrep, ArchiveRoundTripThroughTheClassTable) {
@@ -356,8 +345,8 @@ TEST(LattixRevBrep, DamagedRevolvedFacesAreRefusedAndLeaveTheBrepAlone) {
     std::vector<unsigned char> bytes;
   };
   const Case cases[] = {
-      {"cut short in the profile", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(plane_at + 10))},
-      {"cut short in the angles", std::vector<unsigned char>(good.begin(), good.end() - 12)},
+      {"cut short in the profile", {good.begin(), good.begin() + 10 + static_cast<long>(plane_at)}},
+      {"cut short in the angles", {good.begin(), good.end() - 12}},
       {"a profile of a class that is no curve", with(curve_uuid_at, &brep_uuid, 16)},
       {"a profile of a negative radius", with(radius_at, &negative, 8)},
       {"a profile centre that is not a number", with(plane_at, &nan, 8)},

@@ -5,19 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "GeometryExpect.h"
+
 namespace {
 
 constexpr double kPi = LX_PI;
-
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-void ExpectNear(const LX_3dVector& a, const LX_3dVector& b, double tol = 1e-9) {
-  ExpectNear(LX_3dPoint(a), LX_3dPoint(b), tol);
-}
 
 // A frame at (1, 2, 3) whose x axis is world y, y axis world z and normal world x.
 LX_Plane TurnedPlane() { return LX_Plane(LX_3dPoint(1, 2, 3), LX_3dVector(0, 1, 0), LX_3dVector(0, 0, 1)); }
@@ -122,12 +114,7 @@ TEST(LattixArcCurve, DomainIsTheAngleIntervalAndTheRecordRoundTrips) {
   EXPECT_TRUE(LX_ArcCurve::StaticClassId()->IsDerivedFrom(LX_Curve::StaticClassId()));
   EXPECT_TRUE(LX_LineCurve::StaticClassId()->IsDerivedFrom(LX_Curve::StaticClassId()));
 
-  LX_MemoryArchive out;
-  ASSERT_TRUE(arc.Write(out));
-  const std::vector<unsigned char> bytes = out.TakeBuffer();
-  LX_MemoryArchive in(bytes.data(), bytes.size());
-  LX_ArcCurve read;
-  ASSERT_TRUE(read.Read(in));
+  const LX_ArcCurve read = ReadBack<LX_ArcCurve>(Saved(arc));
   for (double t : {t0, 2.0, t1}) ExpectNear(read.PointAt(t), arc.PointAt(t), 0.0);
 
   for (const auto& angles : {std::pair{1.0, 1.0}, std::pair{1.0, 0.5}, std::pair{0.0, 7.0}}) {

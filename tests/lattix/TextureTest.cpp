@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ErrorCapture.h"
+#include "GeometryExpect.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ TEST(LattixTexture, ReversingACoordinateMirrorsItAndTwiceIsTheIdentity) {
 
 TEST(LattixTexture, MappingChannelRoundTripsAndOlderTexturesStillRead) {
   const LX_Texture texture = DecalTexture();
-  LX_MemoryArchive out;
-  ASSERT_TRUE(texture.Write(out));
-  const std::vector<unsigned char> bytes = out.TakeBuffer();
-  LX_MemoryArchive in(bytes.data(), bytes.size());
-  LX_Texture read;
-  ASSERT_TRUE(read.Read(in));
-  EXPECT_EQ(read, texture);
+  EXPECT_EQ(ReadBack<LX_Texture>(Saved(texture)), texture);
 
   // A texture as models saved before the mapping channel hold it.
   LX_MemoryArchive old;
@@ -73,31 +68,20 @@ TEST(LattixTexture, MappingChannelRoundTripsAndOlderTexturesStillRead) {
               old.WriteInt(1) && old.WriteInt(2) && old.WriteInt(1) && old.WriteDouble(0.5) &&
               old.WriteXform(texture.m_uvw));
   ASSERT_TRUE(old.EndWriteChunk());
-  const std::vector<unsigned char> old_bytes = old.TakeBuffer();
-  LX_MemoryArchive old_in(old_bytes.data(), old_bytes.size());
-  LX_Texture old_read = DecalTexture();
-  ASSERT_TRUE(old_read.Read(old_in));
   LX_Texture expected = texture;
   expected.m_mapping_channel_id = 0;
-  EXPECT_EQ(old_read, expected);
+  EXPECT_EQ(ReadBack(old.TakeBuffer(), DecalTexture()), expected);
 
   // A material holding it reads whole.
   LX_Material material;
   material.AddTexture(texture);
-  LX_MemoryArchive saved;
-  ASSERT_TRUE(material.Write(saved));
-  const std::vector<unsigned char> material_bytes = saved.TakeBuffer();
-  LX_MemoryArchive material_in(material_bytes.data(), material_bytes.size());
-  LX_Material material_read;
-  ASSERT_TRUE(material_read.Read(material_in));
+  const LX_Material material_read = ReadBack<LX_Material>(Saved(material));
   ASSERT_EQ(material_read.m_textures.Count(), 1);
   EXPECT_EQ(material_read.m_textures[0].m_mapping_channel_id, 4);
 }
 
 TEST(LattixTexture, DamagedMappingChannelIsRefused) {
-  LX_MemoryArchive out;
-  ASSERT_TRUE(DecalTexture().Write(out));
-  const std::vector<unsigned char> good = out.TakeBuffer();
+  const std::vector<unsigned char> good = Saved(DecalTexture());
   std::vector<unsigned char> negative = good;
   const int minus = -3;
   std::memcpy(negative.data() + negative.size() - 4, &minus, 4);

@@ -46,7 +46,9 @@ LX_3dVector Turn(const LX_3dVector& v, const LX_3dVector& a, double c, double s)
 
 // The profile's parameters at which a profile property is checked: a
 // line's two ends settle it, other curves are sampled.
-int ProfileSampleCount(const LX_Curve& curve) { return dynamic_cast<const LX_LineCurve*>(&curve) ? 1 : kProfileSamples; }
+int ProfileSampleCount(const LX_Curve& curve) {
+  return dynamic_cast<const LX_LineCurve*>(&curve) ? 1 : kProfileSamples;
+}
 
 }  // namespace
 
@@ -270,7 +272,8 @@ LX_BoundingBox LX_RevSurface::BoundingBox() const {
     const LX_3dPoint foot = a0 + a * (v * a);
     LX_Circle sweep;
     LX_Plane frame;
-    if (!frame.CreateFromFrame(foot, q - foot, LX_CrossProduct(a, q - foot)) || !sweep.Create(frame, q.DistanceTo(foot))) {
+    if (!frame.CreateFromFrame(foot, q - foot, LX_CrossProduct(a, q - foot)) ||
+        !sweep.Create(frame, q.DistanceTo(foot))) {
       box.Set(q, true);
       continue;
     }
