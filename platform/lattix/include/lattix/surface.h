@@ -1,10 +1,11 @@
 // Parametric surfaces.
 //
-// An LX_Surface maps a rectangle of parameters (s, t) to space. Two kinds
-// exist: LX_PlaneSurface, a rectangle of a plane, and LX_BilinearSurface,
-// the surface through four corners that blends them linearly in s and in t
+// An LX_Surface maps a rectangle of parameters (s, t) to space. Three kinds
+// exist: LX_PlaneSurface, a rectangle of a plane, LX_BilinearSurface, the
+// surface through four corners that blends them linearly in s and in t
 // (flat when the corners lie in one plane, a twisted patch when they do
-// not). Surfaces stand in a model as a brep's faces (brep.h).
+// not), and LX_RevSurface, a curve turned about an axis (revsurface.h).
+// Surfaces stand in a model as a brep's faces (brep.h).
 //
 // Normals follow the parameters: NormalAt is the unit vector along
 // dP/ds x dP/dt. CreateMesh makes the mesh that views draw and renderers
@@ -59,8 +60,9 @@ class LX_Surface : public LX_Geometry {
   LX_BoundingBox BoundingBox() const override;
 
  protected:
-  // Grid lines in each direction that CreateMesh uses (1 for flat surfaces).
-  virtual int MeshDensity() const;
+  // Grid cells along direction 0 (s) or 1 (t) that CreateMesh uses (1 for
+  // flat surfaces).
+  virtual int MeshDensity(int dir) const;
 };
 
 // A rectangle of a plane: PointAt(s, t) is the plane's PointAt(s, t) for s
@@ -128,5 +130,5 @@ class LX_BilinearSurface : public LX_Surface {
   LX_3dPoint m_P[4];
 
  protected:
-  int MeshDensity() const override;
+  int MeshDensity(int dir) const override;
 };
