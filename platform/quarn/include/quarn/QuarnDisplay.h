@@ -46,8 +46,9 @@
 //      What a conduit drew stays there until the next frame.
 // Channel bits are run in ascending order (0x80 and 0x10000 where step 3
 // says); the bits without a meaning above are still run, so a conduit
-// whose mask holds them is called for them. In each channel every enabled conduit whose mask holds the channel
-// is called, in the order the conduits were enabled, until one of them sets
+// whose mask holds them is called for them. In each channel every enabled
+// conduit whose mask holds the channel is called, in the order the
+// conduits were enabled, until one of them sets
 // terminate. A frame asked for shading in a wireframe view
 // (CQuarnDisplayPipeline::RequireShading) is drawn again shaded, once.
 //
@@ -227,9 +228,11 @@ class CQuarnDisplayPipeline {
   void RequireShading();
   bool ShadingRequired() const { return m_require_shading; }
 
-  // A mesh's triangles (quads as two), depth-tested (less), lit by the
-  // headlight, in the material's diffuse colour (the attributes' material
-  // without one). False when nothing can be drawn.
+  // A mesh's triangles (quads as two), depth-tested (less-or-equal, so
+  // that what a conduit draws on a surface covers it), lit by the
+  // headlight, in the material's diffuse colour or bitmap (without one: the
+  // object colour while one is pushed, else the attributes' material).
+  // False when nothing can be drawn.
   bool DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material = nullptr);
   // A mesh in its vertex colours, unlit: the attributes' material's vertex
   // colours when it has one per vertex, else the mesh's own. Depth test
@@ -243,9 +246,8 @@ class CQuarnDisplayPipeline {
   // nothing can be drawn (no frame, a brep without faces).
   bool DrawShadedBrep(const LX_Brep& brep, const CDisplayPipelineMaterial* material = nullptr);
   // A brep's face outlines (the boundary edges of each face's mesh) in the
-  // colour (COLORREF), depth-tested (less-or-equal). A wire density above 1
-  // also draws that many iso lines across each face mesh, at the mesh
-  // rows and columns nearest to even spacing; 0 or less draws outlines only.
+  // colour (COLORREF), depth-tested (less-or-equal). This host draws no
+  // iso curves inside the faces, so the wire density changes nothing.
   bool DrawBrepWires(const LX_Brep& brep, COLORREF color, int wireDensity = 1);
 
   // The object colour: while one is pushed, shaded draws without a
