@@ -745,3 +745,86 @@ TEST_F(QuarnDisplayTest, TheObjectChannelRunsOncePerDrawnObjectWithBlockTransfor
     EXPECT_TRUE(conduit.objects[5].hasXform);
   }
 }
+
+TEST_F(QuarnDisplayTest, TheViewportDrawsShapesPointsAndLinesIntoTheFrameBeingDrawn) {
+  CQuarnViewport& vp = view_->ActiveViewport();
+  // Outside a frame there is nothing to draw into.
+  EXPECT_FALSE(vp.DrawLine({0, 0, 0}, {1, 1, 0}));
+  EXPECT_FALSE(vp.DrawActivePoint({0, 0, 0}));
+
+  const COLORREF drawColor = RGB(255, 128, 0), objectColor = RGB(0, 255, 128);
+  // A cone with its apex at (-4, 4) and its base, radius 0.5, at z 3 (seen
+  // from above: a circle around the apex); a cylinder of radius 1 standing
+  // on (3, -3); an active point at (3, 3).
+  const LX_Cone cone(LX_Plane(LX_3dPoint(-4, 4, 5), LX_3dVector(0, 0, -1)), 2.0, 0.5);
+  const LX_Cylinder cylinder(LX_Circle(LX_Plane(LX_3dPoint(3, -3, 2), LX_3dVector::ZAxis), 1.0), 1.0);
+  LambdaConduit conduit(CQuarnDisplayConduit::channel_overlay, [&](CQuarnDisplayPipeline& p) {
+    const LX_Color previous = vp.SetDrawColor(LX_Color::FromCOLORREF(drawColor));
+    EXPECT_EQ(vp.DrawColor(), LX_Color::FromCOLORREF(drawColor));
+    EXPECT_TRUE(vp.DrawCone(cone));
+    EXPECT_FALSE(vp.DrawCone(LX_Cone()));
+    EXPECT_FALSE(vp.DrawCylinder(LX_Cylinder()));
+    EXPECT_TRUE(vp.DrawActivePoint({3, 3, 0}));
+    // The object colour, while pushed, stands in for the draw colour.
+    p.PushObjectColor(LX_Color::FromCOLORREF(objectColor));
+    EXPECT_TRUE(vp.DrawCylinder(cylinder));
+    p.PopObjectColor();
+    vp.SetDrawColor(previous);
+  });
+  conduit.Enable();
+  view_->Redraw();
+  // The cone: lines meeting at the apex, and a circle five pixels round.
+  EXPECT_EQ(Shown(10, 10), drawColor);
+  int rim = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const double d = std::hypot(x - 10.0, y - 10.0);
+      if (d >= 4.0 && d <= 5.5 && Shown(x, y) == drawColor) ++rim;
+    }
+  EXPECT_GE(rim, 20);
+  EXPECT_EQ(Shown(80, 70), objectColor);  // the cylinder's rim at (3, -2)
+  EXPECT_EQ(Shown(77, 75), kBackground);  // inside it
+  EXPECT_EQ(Shown(80, 20), drawColor);    // the active point
+  EXPECT_EQ(Shown(85, 25), drawColor);    // its ring
+  EXPECT_EQ(Shown(84, 22), kBackground);  // between point and ring
+}
+
+TEST_F(QuarnDisplayTest, TheHostsDrawingColoursHaveDefaultsAndFollowTheSettings) {
+  CQuarnAppSettings& settings = App().AppSettings();
+  const struct {
+    const char* name;
+    LX_Color (CQuarnAppSettings::*get)() const;
+    LX_Color CQuarnAppearanceSettings::*field;
+    LX_Color fresh;
+  } cases[] = {
+      {"feedback", &CQuarnAppSettings::FeedbackColor, &CQuarnAppearanceSettings::m_feedback_color, {0, 0, 0}},
+      {"tracking", &CQuarnAppSettings::TrackingColor, &CQuarnAppearanceSettings::m_tracking_color, {255, 255, 255}},
+      {"grid x", &CQuarnAppSettings::GridXAxisColor, &CQuarnAppearanceSettings::m_grid_x_axis_color, {150, 75, 75}},
+      {"grid y", &CQuarnAppSettings::GridYAxisColor, &CQuarnAppearanceSettings::m_grid_y_axis_color, {75, 150, 75}},
+      {"grid z", &CQuarnAppSettings::GridZAxisColor, &CQuarnAppearanceSettings::m_grid_z_axis_color, {0, 0, 150}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ((settings.*c.get)(), c.fresh) << c.name;
+    CQuarnAppearanceSettings changed = settings.AppearanceSettings();
+    changed.*c.field = LX_Color(1, 2, 3, 200);
+    settings.SetAppearanceSettings(changed);
+    // Drawn colours carry no alpha.
+    EXPECT_EQ((settings.*c.get)(), LX_Color(1, 2, 3)) << c.name;
+  }
+  EXPECT_EQ(settings.LockedObjectColor(false), LX_Color(105, 105, 105));
+  EXPECT_EQ(settings.LockedObjectColor(true), LX_Color(120, 120, 120));
+  EXPECT_EQ(settings.SelectedObjectColor(false), LX_Color(255, 255, 0));
+  EXPECT_EQ(settings.SelectedObjectColor(true), LX_Color(255, 200, 0));
+
+  // The active layer's colour while a document is open.
+  CQuarnLayerTable& layers = doc_->LayerTable();
+  LX_Layer layer;
+  layer.SetLayerName(L"Decals");
+  layer.SetColor(LX_Color(10, 200, 30));
+  const int index = layers.AddLayer(layer);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(layers.SetCurrentLayerIndex(index));
+  EXPECT_EQ(settings.ActiveLayerColor(), LX_Color(10, 200, 30));
+  App().CloseDocument();
+  EXPECT_EQ(settings.ActiveLayerColor(), LX_Color(0, 0, 0));
+}

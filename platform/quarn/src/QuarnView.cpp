@@ -173,6 +173,46 @@ bool CQuarnViewport::DrawActivePoint(const LX_3dPoint& point) {
   return pipeline->DrawPoint(point, color, kActivePointSize) && pipeline->DrawPointRing(point, color, kActivePointRing);
 }
 
+namespace {
+
+constexpr int kCircleSegments = 48;
+
+bool DrawCircle(CQuarnDisplayPipeline& pipeline, const LX_Circle& circle, COLORREF color) {
+  bool drawn = true;
+  LX_3dPoint from = circle.PointAt(0.0);
+  for (int i = 1; i <= kCircleSegments; ++i) {
+    const LX_3dPoint to = circle.PointAt(2.0 * LX_PI * i / kCircleSegments);
+    drawn = pipeline.DrawLine(from, to, color) && drawn;
+    from = to;
+  }
+  return drawn;
+}
+
+}  // namespace
+
+bool CQuarnViewport::DrawCone(const LX_Cone& cone) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !cone.IsValid()) return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  const LX_Circle base = cone.BaseCircle();
+  bool drawn = DrawCircle(*pipeline, base, color);
+  for (int i = 0; i < 4; ++i) drawn = pipeline->DrawLine(cone.ApexPoint(), base.PointAt(LX_PI / 2.0 * i), color) && drawn;
+  return drawn;
+}
+
+bool CQuarnViewport::DrawCylinder(const LX_Cylinder& cylinder) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !cylinder.IsValid() || !cylinder.IsFinite()) return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  const LX_Circle bottom = cylinder.CircleAt(cylinder.height[0]), top = cylinder.CircleAt(cylinder.height[1]);
+  bool drawn = DrawCircle(*pipeline, bottom, color) && DrawCircle(*pipeline, top, color);
+  for (int i = 0; i < 4; ++i) {
+    const double angle = LX_PI / 2.0 * i;
+    drawn = pipeline->DrawLine(bottom.PointAt(angle), top.PointAt(angle), color) && drawn;
+  }
+  return drawn;
+}
+
 // ---- CQuarnView ----
 
 CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)

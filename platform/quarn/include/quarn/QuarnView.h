@@ -83,6 +83,11 @@ class CQuarnViewport {
   bool DrawPoint(const LX_3dPoint& point);
   // The point a getter is at: a larger square ringed by an outline.
   bool DrawActivePoint(const LX_3dPoint& point);
+  // Wires of a cone (its base circle and four lines from the apex to it)
+  // and of a cylinder (its end circles and four lines joining them); false
+  // for a shape that is not valid.
+  bool DrawCone(const LX_Cone& cone);
+  bool DrawCylinder(const LX_Cylinder& cylinder);
 
  private:
   friend class CQuarnView;
