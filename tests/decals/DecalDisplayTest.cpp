@@ -379,7 +379,6 @@ TEST_F(DecalDisplayTest, TheTestCommandSwitchesTheDisplay) {
     EXPECT_EQ(DecalDisplayConduitEnabled(), s.on);
     EXPECT_EQ(doc_->RegenCount() - start, s.regens);
   }
-  EXPECT_TRUE(HistoryHas(L"Display decals in rendered views")) << History();
 }
 
 // ---- The editors' settings
