@@ -9,6 +9,7 @@
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
+#include "decals/DecalMappingModeDlg.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -175,6 +176,7 @@ win32::ResourceTable MakeTable() {
   AddVantorMaterialEditorResources(table);
   AddContentTabDropTargetResources(table);
   AddVantorContentListCtrlResources(table);
+  AddDecalMappingModeDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;
