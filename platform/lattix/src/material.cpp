@@ -51,15 +51,32 @@ bool ValidEnum(int value, std::initializer_list<int> allowed) {
 bool operator==(const LX_Texture& a, const LX_Texture& b) {
   return LX_UuidCompare(a.m_texture_id, b.m_texture_id) == 0 && a.m_filename == b.m_filename &&
          a.m_bOn == b.m_bOn && a.m_type == b.m_type && a.m_mode == b.m_mode && a.m_filter == b.m_filter &&
-         a.m_blend_constant_A == b.m_blend_constant_A && a.m_uvw == b.m_uvw;
+         a.m_blend_constant_A == b.m_blend_constant_A && a.m_uvw == b.m_uvw &&
+         a.m_mapping_channel_id == b.m_mapping_channel_id;
+}
+
+bool LX_Texture::ReverseTextureCoordinate(int dir) {
+  if (dir != 0 && dir != 1) return false;
+  // x -> 1 - x applied after the texture's own map.
+  LX_Xform flip = LX_Xform::IdentityTransformation;
+  flip[dir][dir] = -1.0;
+  flip[dir][3] = 1.0;
+  m_uvw = flip * m_uvw;
+  return true;
+}
+
+void LX_Texture::Apply(double& u, double& v) const {
+  const LX_3dPoint p = m_uvw * LX_3dPoint(u, v, 0.0);
+  u = p.x;
+  v = p.y;
 }
 
 bool LX_Texture::Write(LX_BinaryArchive& archive) const {
-  if (!archive.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0)) return false;
+  if (!archive.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 1)) return false;
   bool ok = archive.WriteUuid(m_texture_id) && archive.WriteString(m_filename) && archive.WriteBool(m_bOn) &&
             archive.WriteInt(static_cast<int>(m_type)) && archive.WriteInt(static_cast<int>(m_mode)) &&
             archive.WriteInt(static_cast<int>(m_filter)) && archive.WriteDouble(m_blend_constant_A) &&
-            archive.WriteXform(m_uvw);
+            archive.WriteXform(m_uvw) && archive.WriteInt(m_mapping_channel_id);
   if (!archive.EndWriteChunk()) ok = false;
   return ok;
 }
@@ -72,6 +89,8 @@ bool LX_Texture::Read(LX_BinaryArchive& archive) {
   bool ok = major == 1 && archive.ReadUuid(t.m_texture_id) && archive.ReadString(t.m_filename) &&
             archive.ReadBool(&t.m_bOn) && archive.ReadInt(&type) && archive.ReadInt(&mode) &&
             archive.ReadInt(&filter) && archive.ReadDouble(&t.m_blend_constant_A) && archive.ReadXform(t.m_uvw);
+  // The mapping channel came with minor version 1; older textures take the mesh's own.
+  if (ok && minor >= 1) ok = archive.ReadInt(&t.m_mapping_channel_id) && t.m_mapping_channel_id >= 0;
   ok = ok && ValidEnum(type, {0, 1, 2, 3, 86}) && ValidEnum(mode, {0, 1, 2, 3}) && ValidEnum(filter, {0, 1});
   if (!archive.EndReadChunk()) ok = false;
   if (!ok) return false;

@@ -14,7 +14,7 @@ using lattix_detail::Create;
 
 const LX_ClassId g_point_class_id("LX_Point", "LX_Geometry", Create<LX_Point>, Copy<LX_Point>,
                                   "5B3E91C4-2F7A-4D08-B6E5-0C9A48D17F23");
-const LX_ClassId g_line_class_id("LX_LineCurve", "LX_Geometry", Create<LX_LineCurve>, Copy<LX_LineCurve>,
+const LX_ClassId g_line_class_id("LX_LineCurve", "LX_Curve", Create<LX_LineCurve>, Copy<LX_LineCurve>,
                                  "E28D4A70-91C3-4B5F-8E06-7A1F3C9D2B64");
 
 }  // namespace
@@ -68,6 +68,16 @@ LX_BoundingBox LX_LineCurve::BoundingBox() const {
 }
 
 bool LX_LineCurve::IsValid(LX_TextLog*) const { return m_from.IsValid() && m_to.IsValid() && m_from != m_to; }
+
+bool LX_LineCurve::GetDomain(double* t0, double* t1) const {
+  if (t0) *t0 = 0.0;
+  if (t1) *t1 = 1.0;
+  return true;
+}
+
+LX_3dPoint LX_LineCurve::PointAt(double t) const { return m_from + (m_to - m_from) * t; }
+
+LX_3dVector LX_LineCurve::DerivativeAt(double) const { return m_to - m_from; }
 
 bool LX_LineCurve::Transform(const LX_Xform& xform) {
   m_from = xform * m_from;

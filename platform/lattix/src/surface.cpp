@@ -36,7 +36,7 @@ constexpr int kCurvedMeshDensity = 16;
 const LX_ClassId* LX_Surface::StaticClassId() { return &g_surface_class_id; }
 const LX_ClassId* LX_Surface::ClassId() const { return &g_surface_class_id; }
 
-int LX_Surface::MeshDensity() const { return 1; }
+int LX_Surface::MeshDensity(int) const { return 1; }
 
 LX_BoundingBox LX_Surface::BoundingBox() const {
   // Exact for both kinds: a bilinear patch lies in the hull of its corners.
@@ -52,12 +52,12 @@ bool LX_Surface::CreateMesh(LX_Mesh& mesh) const {
   mesh.Destroy();
   double s0, s1, t0, t1;
   if (!IsValid() || !GetDomain(0, &s0, &s1) || !GetDomain(1, &t0, &t1)) return false;
-  const int n = std::max(1, MeshDensity());
-  for (int j = 0; j <= n; ++j) {
+  const int n = std::max(1, MeshDensity(0)), m = std::max(1, MeshDensity(1));
+  for (int j = 0; j <= m; ++j) {
     for (int i = 0; i <= n; ++i) {
-      const double u = static_cast<double>(i) / n, v = static_cast<double>(j) / n;
+      const double u = static_cast<double>(i) / n, v = static_cast<double>(j) / m;
       const double s = i == n ? s1 : s0 + (s1 - s0) * u;
-      const double t = j == n ? t1 : t0 + (t1 - t0) * v;
+      const double t = j == m ? t1 : t0 + (t1 - t0) * v;
       LX_3dVector normal = NormalAt(s, t);
       if (normal.IsZero()) normal = NormalAt(0.5 * (s0 + s1), 0.5 * (t0 + t1));
       const LX_2dPoint tc(u, v);
@@ -65,7 +65,7 @@ bool LX_Surface::CreateMesh(LX_Mesh& mesh) const {
     }
   }
   const int row = n + 1;
-  for (int j = 0; j < n; ++j)
+  for (int j = 0; j < m; ++j)
     for (int i = 0; i < n; ++i) mesh.AppendQuad(j * row + i, j * row + i + 1, (j + 1) * row + i + 1, (j + 1) * row + i);
   return mesh.FaceCount() > 0;
 }
@@ -295,6 +295,6 @@ bool LX_BilinearSurface::IsPlanar(LX_Plane* plane, double tolerance) const {
   return true;
 }
 
-int LX_BilinearSurface::MeshDensity() const {
+int LX_BilinearSurface::MeshDensity(int) const {
   return IsPlanar(nullptr, LX_ZERO_TOLERANCE) ? 1 : kCurvedMeshDensity;
 }

@@ -14,6 +14,15 @@
 // the surface's own archive form. A face count the chunk cannot hold, a
 // class that is not a registered surface and a surface that fails to read
 // are refused; the brep is left as it was.
+//
+// Breps of revolved shapes (LX_BrepRevSurface, LX_BrepCylinder,
+// LX_BrepCone): the side is one face of the surface of revolution, facing
+// away from the axis; caps are discs (planar surfaces of revolution of a
+// line from the axis to the rim) facing out of the solid. A cap is made
+// only where the revolution is a full turn and the profile's end lies off
+// the axis (a cone's apex needs none). Given a brep, they empty it and
+// fill it, and return it; on failure it is left as it was and the result
+// is null.
 #pragma once
 
 #include <memory>
@@ -24,6 +33,9 @@
 #include "lattix/surface.h"
 
 class LX_Brep;
+class LX_Cone;
+class LX_Cylinder;
+class LX_RevSurface;
 
 class LX_BrepFace {
  public:
@@ -95,3 +107,12 @@ class LX_Brep : public LX_Geometry {
   std::vector<LX_BrepFace> m_faces;
   std::vector<FaceData> m_data;
 };
+
+// Takes ownership of the surface (the pointer is nulled, also on failure).
+// capStart and capEnd close the ends made by the profile's start and end.
+LX_Brep* LX_BrepRevSurface(LX_RevSurface*& surface, bool capStart = false, bool capEnd = false,
+                           LX_Brep* brep = nullptr);
+// The cone's side, from the apex to the base circle, and its base.
+LX_Brep* LX_BrepCone(const LX_Cone& cone, bool capBottom, LX_Brep* brep = nullptr);
+// The cylinder's side, from height[0] (bottom) to height[1] (top), and its ends.
+LX_Brep* LX_BrepCylinder(const LX_Cylinder& cylinder, bool capBottom, bool capTop, LX_Brep* brep = nullptr);

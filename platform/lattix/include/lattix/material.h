@@ -9,8 +9,12 @@
 // Archive form: one anonymous chunk, version 1.0: index, id, name,
 // library, plug-in id, the six colours, IOR, reflectivity, shine,
 // transparency, then the texture count and each texture in its own
-// anonymous chunk (id, file name, on, type, mode, filter, blend constant,
-// uvw transform).
+// anonymous chunk, version 1.1 (id, file name, on, type, mode, filter,
+// blend constant, uvw transform, then from minor 1 on the mapping channel
+// id; a texture of version 1.0 reads with channel 0).
+//
+// A texture's m_uvw maps the texture coordinates of a mesh (u, v, 0) to
+// the coordinates at which the image is sampled; Apply does that.
 #pragma once
 
 #include "lattix/arrays.h"
@@ -50,6 +54,15 @@ class LX_Texture {
   FILTER m_filter = linear_filter;
   double m_blend_constant_A = 1.0;
   LX_Xform m_uvw;
+  // The mapping channel whose texture coordinates the texture takes (0:
+  // the mesh's own).
+  int m_mapping_channel_id = 0;
+
+  // Makes texture coordinate dir (0: u, 1: v) run the other way, x -> 1 -
+  // x, on top of m_uvw; false for another dir. Twice is the identity.
+  bool ReverseTextureCoordinate(int dir);
+  // Maps a mesh's texture coordinates through m_uvw.
+  void Apply(double& u, double& v) const;
 
   bool Write(LX_BinaryArchive& archive) const;
   bool Read(LX_BinaryArchive& archive);

@@ -59,8 +59,9 @@ class LX_Surface : public LX_Geometry {
   LX_BoundingBox BoundingBox() const override;
 
  protected:
-  // Grid lines in each direction that CreateMesh uses (1 for flat surfaces).
-  virtual int MeshDensity() const;
+  // Grid cells along direction 0 (s) or 1 (t) that CreateMesh uses (1 for
+  // flat surfaces).
+  virtual int MeshDensity(int dir) const;
 };
 
 // A rectangle of a plane: PointAt(s, t) is the plane's PointAt(s, t) for s
@@ -128,5 +129,5 @@ class LX_BilinearSurface : public LX_Surface {
   LX_3dPoint m_P[4];
 
  protected:
-  int MeshDensity() const override;
+  int MeshDensity(int dir) const override;
 };
