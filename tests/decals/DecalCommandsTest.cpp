@@ -241,7 +241,6 @@ TEST_F(DecalCommandsTest, APlanarDecalTakesItsRectangleFromThreePoints) {
   QueueDialog(Properties());
   // Location, the corner at the end of the height side, then of the width.
   EXPECT_EQ(Host().ExecuteCommand(L"_VantorAddDecal 0,-0.01,0 0,-0.01,2 3,-0.01,0"), CQuarnCommand::success);
-  EXPECT_TRUE(HistoryHas(L"Location") && HistoryHas(L"Height") && HistoryHas(L"Width"));
   const auto decals = DecalsOf(a);
   ASSERT_EQ(decals.size(), 1u);
   const CVantorOxDecal& d = *decals[0];

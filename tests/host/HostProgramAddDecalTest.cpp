@@ -75,7 +75,9 @@ void WriteCheckerPng(const std::string& path, int size) {
 
 class HostProgramAddDecalTest : public QuarnProgramTest<VantorTest> {
  protected:
-  QuarnRun Run(const std::string& commands) { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  QuarnRun Run(const std::string& commands) {
+    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands});
+  }
   // The front face of the box fills the middle of the picture.
   static std::string Render(const std::string& file) {
     return "_SetView Camera=0.5,-3,0.5 Target=0.5,0,0.5 Size=120,120 _Enter "
