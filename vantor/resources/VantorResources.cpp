@@ -9,6 +9,8 @@
 #include "contentbrowser/VantorContentListCtrl.h"
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
+#include "decals/PlanarDecalProjectionDlg.h"
+#include "decals/VantorDecalsPage.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -161,6 +163,8 @@ win32::ResourceTable MakeTable() {
   AddOptionsRenderPageResources(table);
   AddObjectPropPageResources(table);
   AddLightPageResources(table);
+  AddDecalsPageResources(table);
+  AddPlanarDecalProjectionDlgResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
   AddRenderPage2Resources(table);
