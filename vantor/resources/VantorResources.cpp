@@ -10,6 +10,8 @@
 #include "core/AboutDlg.h"
 #include "core/VantorVersion.h"
 #include "decals/DecalMappingModeDlg.h"
+#include "decals/PlanarDecalProjectionDlg.h"
+#include "decals/VantorDecalsPage.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -162,6 +164,8 @@ win32::ResourceTable MakeTable() {
   AddOptionsRenderPageResources(table);
   AddObjectPropPageResources(table);
   AddLightPageResources(table);
+  AddDecalsPageResources(table);
+  AddPlanarDecalProjectionDlgResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
   AddRenderPage2Resources(table);
