@@ -366,6 +366,57 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
   SetDecalDisplayConduitEnabled(false);
 }
 
+// The page's Add and Properties hand its state to the commands and run
+// them: the rows it lists, its selected objects and its current row.
+TEST_F(DecalCommandsTest, ThePageHandsItsRowsTargetsAndCurrentRowToTheCommands) {
+  App().SetCurrentIndex(0);
+  ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+  CWnd window;  // the object-properties window
+  ASSERT_TRUE(window.CreateEx(0, nullptr, L"Object Properties", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                              nullptr));
+  GiveDecal(a, 1);
+  GiveDecal(a, 4);
+  a->Select(true);
+  ASSERT_TRUE(page->Create(IDD_VANTOR_DECALS_PAGE, &window));
+  page->FillFromSelection();
+  ASSERT_EQ(page->RowCount(), 2);
+
+  // Without a current row, or without a selected object, nothing starts.
+  page->ListBox().SetCurSel(-1);
+  EXPECT_FALSE(page->StartEditDecal(page->ListBox(), 1));
+  page->ListBox().SetCurSel(1);
+  a->Select(false);
+  EXPECT_FALSE(page->StartEditDecal(page->ListBox(), 1));
+  EXPECT_TRUE(page->PendingRows.empty());
+  EXPECT_FALSE(HistoryHas(L"VantorEditDecalPlacement"));
+
+  a->Select(true);
+  QueueDialog(Properties(L"0.25"));
+  EXPECT_TRUE(page->StartEditDecal(page->ListBox(), 1));
+  EXPECT_TRUE(HistoryHas(L"Command: _VantorEditDecalPlacement"));
+  auto decals = DecalsOf(a);
+  ASSERT_EQ(decals.size(), 2u);
+  EXPECT_EQ(decals[0]->Strength(), 1.0f);
+  EXPECT_EQ(decals[1]->Strength(), 0.25f);
+
+  // A second selected object gets the new decal alone; the first keeps its
+  // rows before it.
+  b->Select(true);
+  page->FillFromSelection();
+  ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(picture));
+  QueueDialog(Style(CDecalMappingModeDlg::idc_uv));
+  QueueDialog(Properties());
+  EXPECT_TRUE(page->StartAddDecal(page->ListBox()));
+  decals = DecalsOf(a);
+  ASSERT_EQ(decals.size(), 3u);
+  EXPECT_EQ(decals[1]->Strength(), 0.25f);
+  EXPECT_EQ(FileOf(*decals[2]), win32::ToWindowsPath(picture));
+  ASSERT_EQ(DecalsOf(b).size(), 1u);
+  ExpectStateCleared();
+  page->DestroyWindow();
+  window.DestroyWindow();
+}
+
 // ---- The mapping-style dialog
 
 struct DialogState {
