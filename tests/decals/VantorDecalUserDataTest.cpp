@@ -120,6 +120,12 @@ Bytes Ints(std::initializer_list<int> values) {
   return out;
 }
 
+// The decal count of a written record changed.
+Bytes WithCount(Bytes record, int count) {
+  std::memcpy(&record[8], &count, 4);
+  return record;
+}
+
 // The minor-version field of a written record changed (the layout kept).
 Bytes WithVersion(Bytes record, int major, int minor) {
   std::memcpy(&record[0], &major, 4);
@@ -220,12 +226,16 @@ TEST_F(DecalUserDataTest, EachVersionReadsWhatItHas) {
        [](const CVantorDecalUserData& r) { EXPECT_EQ(r.FirstDecal()->ProjectionDirection(), 2); }},
       {"direction -1 reads as 0", withDirection(-1), true, 1, false, false,
        [](const CVantorDecalUserData& r) { EXPECT_EQ(r.FirstDecal()->ProjectionDirection(), 0); }},
-      {"projection 0 fails, the decal before stays", withProjection(0), false, 1, false, false, nullptr},
-      {"projection 6 fails, the decal before stays", withProjection(6), false, 1, false, false, nullptr},
-      {"a missing count fails", Ints({1, 6}), false, 0, false, false, nullptr},
-      {"a negative count fails", Ints({1, 6, -1}), false, 0, false, false, nullptr},
-      {"a count beyond the decals fails", Ints({1, 6, 0x7fffffff}), false, 0, false, false, nullptr},
-      {"a wave count beyond the waves fails", Ints({1, 6, 0, 0x7fffffff}), false, 0, false, false, nullptr},
+      // A record that cannot be read whole is kept whole: none of its
+      // decals are taken, its bytes are written back.
+      {"projection 0 fails", withProjection(0), false, 0, true, false, nullptr},
+      {"projection 6 fails", withProjection(6), false, 0, true, false, nullptr},
+      {"a missing count fails", Ints({1, 6}), false, 0, true, false, nullptr},
+      {"a negative count fails", Ints({1, 6, -1}), false, 0, true, false, nullptr},
+      {"a count beyond the decals fails", Ints({1, 6, 0x7fffffff}), false, 0, true, false, nullptr},
+      {"a count one more than the bytes hold fails", WithCount(full, 2), false, 0, true, false, nullptr},
+      {"a wave count beyond the waves fails", Ints({1, 6, 0, 0x7fffffff}), false, 0, true, false, nullptr},
+      {"a negative wave count fails", Ints({1, 6, 0, -3}), false, 0, true, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,6 +248,13 @@ TEST_F(DecalUserDataTest, EachVersionReadsWhatItHas) {
     if (c.kept) EXPECT_EQ(Content(record), c.content);
     if (c.check) c.check(record);
   }
+
+  // A record that already holds decals keeps them when a damaged record
+  // is read into it.
+  CVantorDecalUserData holding;
+  holding.AppendDecal(MakeDecal(2, L"kept.png", 0));
+  EXPECT_FALSE(ReadRecord(holding, withProjection(0)));
+  EXPECT_EQ(holding.DecalCount(), 1);
 
   // Cut short anywhere, a record does not read.
   CVantorDecalUserData whole;
@@ -513,6 +530,57 @@ TEST_F(DecalUserDataTest, ADamagedRecordInAModelKeepsItsBytes) {
   int still = 0;
   std::memcpy(&still, &again[size_t(found - again.begin()) + 14 + 5 * 4], 4);
   EXPECT_EQ(still, damaged);
+}
+
+// Records whose counts do not fit their bytes, or that end inside a decal,
+// carried in a model: the model opens, the object shows no decals, and
+// saving writes the record back byte for byte.
+TEST_F(DecalUserDataTest, HostileRecordsInAModelAreKeptWhole) {
+  CVantorDecalUserData one;
+  one.AppendDecal(MakeDecal(1, L"a.png", 0));
+  const Bytes full = Content(one);
+  const std::wstring longName(120, L'x');
+  CVantorDecalUserData two;
+  two.AppendDecal(MakeDecal(1, longName.c_str(), 0));
+  two.AppendDecal(MakeDecal(2, longName.c_str(), 1));
+  const Bytes pair = Content(two);
+  Bytes manyWaves = full;
+  const int hostile = 0x40000000;
+  std::memcpy(&manyWaves[manyWaves.size() - 4], &hostile, 4);
+  struct Case {
+    const char* what;
+    Bytes content;
+  };
+  const Case cases[] = {
+      {"count 0x7fffffff", WithCount(full, 0x7fffffff)},
+      {"a negative count", WithCount(full, -5)},
+      {"a count larger than the bytes left", WithCount(full, 2)},
+      {"cut short in the middle of a decal", Bytes(pair.begin(), pair.end() - 150)},
+      {"a hostile wave count", manyWaves},
+  };
+  const std::string model = Home() + "/hostile.qmd", resaved = Home() + "/resaved.qmd";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQuarnDoc* doc = Host().NewDocument();
+    ASSERT_TRUE(Host().RunScript(L"_Plane Name=P 0,0,0 2,1,0"));
+    auto* carried = new LX_UnknownUserData();
+    carried->m_unknownclass_uuid = carried->m_userdata_uuid = CVantorDecalUserData::ClassUuid();
+    carried->m_bytes = c.content;
+    ASSERT_TRUE(doc->FindObjectByName(L"P")->AttachAttributeUserData(carried));
+    ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(model).c_str()));
+
+    ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(model).c_str())) << History();
+    const CQuarnObject* plane = Host().ActiveDoc()->FindObjectByName(L"P");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(CVantorDecalUserData::FindOnObject(plane), nullptr);
+    const auto* kept =
+        dynamic_cast<const LX_UnknownUserData*>(plane->GetAttributeUserData(CVantorDecalUserData::ClassUuid()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_bytes, c.content);
+    ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(resaved).c_str()));
+    const Bytes again = ReadAll(resaved);
+    EXPECT_NE(std::search(again.begin(), again.end(), c.content.begin(), c.content.end()), again.end());
+  }
 }
 
 }  // namespace

@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "ErrorCapture.h"
+#include "GeometryExpect.h"
 
 namespace {
-
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-void ExpectNear(const LX_3dVector& a, const LX_3dVector& b, double tol = 1e-9) {
-  ExpectNear(LX_3dPoint(a), LX_3dPoint(b), tol);
-}
 
 // A 4 x 2 rectangle of a plane tilted about the x axis, corner at (1, 2, 3).
 LX_PlaneSurface TiltedRectangle() {
@@ -200,12 +191,6 @@ TEST(LattixBrep, TransformMovesSurfacesAndMeshes) {
   ExpectNear(level.Face(0).NormalAt(1, 1), LX_3dVector::ZAxis);
   EXPECT_GT(level.Face(0).Mesh()->m_N[0].z, 0.9f);
   ExpectNear(level.BoundingBox().m_min, LX_3dPoint(-2, 0, 0));
-}
-
-std::vector<unsigned char> Saved(const LX_Brep& brep) {
-  LX_MemoryArchive out;
-  EXPECT_TRUE(brep.Write(out));
-  return out.TakeBuffer();
 }
 
 TEST(LattixBrep, ArchiveRoundTrip) {

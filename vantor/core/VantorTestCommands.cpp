@@ -9,6 +9,8 @@
 #include "core/VantorCommandClasses.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "decals/DecalDisplayConduit.h"
+#include "decals/DecalDisplaySettings.h"
 #include "libraries/LibraryFiles.h"
 #include "libraries/VantorMaterialEditor.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
@@ -208,14 +210,34 @@ CQuarnCommand::result CCommandVantorDontShadowLightSource::RunCommand(const CQua
   return GlowOrDontShadowCommand(context, false);
 }
 
+// Yes, No or Toggle; Enter keeps the display as it is. Always succeeds.
+CQuarnCommand::result CCommandVantorDisplayDecals::RunCommand(const CQuarnCommandContext& context) {
+  const bool on = DecalDisplayConduitEnabled();
+  CQuarnGetOption get;
+  get.SetCommandPrompt(LocalizeString(L"Display decals in rendered views", 402));
+  get.SetCommandPromptDefault(on ? LocalizeString(L"Yes", 403) : LocalizeString(L"No", 404));
+  get.AcceptNothing(true);
+  const int yes = get.AddCommandOption(LocalizeCommandOptionName(L"Yes", 405));
+  const int no = get.AddCommandOption(LocalizeCommandOptionName(L"No", 406));
+  const int toggle = get.AddCommandOption(LocalizeCommandOptionName(L"Toggle", 407));
+  if (get.GetOption() == CQuarnGet::nothing || get.Option() == nullptr) return success;
+  bool wanted = on;
+  if (get.OptionIndex() == yes)
+    wanted = true;
+  else if (get.OptionIndex() == no)
+    wanted = false;
+  else if (get.OptionIndex() == toggle)
+    wanted = !on;
+  SetDecalDisplayConduitEnabled(wanted, context.Document());
+  return success;
+}
+
+CQuarnCommand::result CCommandVantorTestDecalSettings::RunCommand(const CQuarnCommandContext&) {
+  return EditDecalDisplaySettings();
+}
+
 // ---- Commands whose work belongs to features not built yet
 
-CQuarnCommand::result CCommandVantorDisplayDecals::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorTestDecalSettings::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 CQuarnCommand::result CCommandVantorTestMatImport::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }

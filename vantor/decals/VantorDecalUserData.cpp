@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
+#include "decals/DecalDisplayBoundingBox.h"
+#include "decals/VantorDecalDisplayConduitObject.h"
 #include "decals/VantorOxDecal.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorDecalUserData, "6442C9F2-AD02-4748-B128-4D75B0BBB52B")
@@ -148,6 +152,91 @@ void Apply(const StoredDecal& s, int minor, CVantorOxDecal& d) {
   }
 }
 
+// The fewest bytes one stored decal or wave takes (empty names), so that a
+// count is checked against the bytes that are left before anything is read.
+int StoredDecalSize(int minor) {
+  // name, 2 ints, colour, 2 floats, 2 ints, point and 2 vectors, 3 doubles,
+  // 4 angles, 8 floats
+  int size = 4 + 8 + 4 + 8 + 8 + 72 + 24 + 16 + 32;
+  if (minor >= 3) size += 16 + 4;
+  if (minor >= 5) size += 4;
+  return size;
+}
+constexpr int kStoredWaveSize = 4 + 24 + 16;
+
+// The bytes left to read in the record's chunk (or stream); false when the
+// archive cannot tell.
+bool BytesLeft(const LX_BinaryArchive& archive, uint64_t* left) {
+  if (archive.ChunkDepth() > 0) {
+    *left = archive.CurrentChunkRemaining();
+    return true;
+  }
+  uint64_t end = 0;
+  if (!archive.GetEndPosition(&end)) return false;
+  const uint64_t at = archive.CurrentPosition();
+  *left = end > at ? end - at : 0;
+  return true;
+}
+
+// Whether count items of at least itemSize bytes, and then trailing bytes,
+// can be in what is left.
+bool CountFits(const LX_BinaryArchive& archive, int count, int itemSize, int trailing) {
+  if (count < 0) return false;
+  uint64_t left = 0;
+  if (!BytesLeft(archive, &left)) return true;
+  return uint64_t(count) * uint64_t(itemSize) + uint64_t(trailing) <= left;
+}
+
+// Decals and waves read but not yet handed to the record.
+struct StagedLists {
+  std::vector<CVantorOxDecal*> decals;
+  std::vector<COx3Wave*> waves;
+  StagedLists() = default;
+  StagedLists(const StagedLists&) = delete;
+  StagedLists& operator=(const StagedLists&) = delete;
+  ~StagedLists() {
+    for (CVantorOxDecal* d : decals) delete d;
+    for (COx3Wave* w : waves) delete w;
+  }
+};
+
+bool ReadLists(LX_BinaryArchive& archive, int minor, StagedLists& staged) {
+  int count = 0;
+  if (!archive.ReadInt(&count) || !CountFits(archive, count, StoredDecalSize(minor), minor >= 2 ? 4 : 0))
+    return false;
+  for (int i = 0; i < count; ++i) {
+    StoredDecal stored;
+    if (!ReadDecal(archive, minor, stored)) return false;
+    CVantorOxDecal* decal = CreateVantorOxDecal(stored.projection);
+    if (decal == nullptr) return false;
+    staged.decals.push_back(decal);
+    Apply(stored, minor, *decal);
+  }
+  if (minor < 2) return true;
+  int waves = 0;
+  if (!archive.ReadInt(&waves) || !CountFits(archive, waves, kStoredWaveSize, 0)) return false;
+  for (int i = 0; i < waves; ++i) {
+    LX_wString name;
+    LX_3dPoint location;
+    float wavelength = 0, amplitude = 0, damping = 0, phase = 0;
+    if (!archive.ReadString(name) || !archive.ReadPoint(location) || !archive.ReadFloat(&wavelength) ||
+        !archive.ReadFloat(&amplitude) || !archive.ReadFloat(&damping) || !archive.ReadFloat(&phase))
+      return false;
+    auto* wave = new COx3Wave();   // the engine allocator answers null without memory
+    if (wave == nullptr) return false;
+    staged.waves.push_back(wave);
+    double p[3];
+    Put(location, p);
+    wave->SetName(name);
+    wave->SetLocation(p);
+    wave->SetWavelength(wavelength);
+    wave->SetAmplitude(amplitude);
+    wave->SetDamping(damping);
+    wave->SetPhase(phase);
+  }
+  return true;
+}
+
 }  // namespace
 
 CVantorDecalUserData::CVantorDecalUserData() {
@@ -247,9 +336,27 @@ void CVantorDecalUserData::DeleteWaves() {
   }
 }
 
-void CVantorDecalUserData::DestroyDisplayObjects() { m_DecalBox.Destroy(); }
+void CVantorDecalUserData::DestroyDisplayObjects() {
+  m_DecalBox.Destroy();
+  m_DisplayObjects.clear();
+}
 
-void CVantorDecalUserData::RebuildDisplayObjects() { DestroyDisplayObjects(); }
+void CVantorDecalUserData::RebuildDisplayObjects() {
+  DestroyDisplayObjects();
+  for (const CVantorOxDecal* d = m_pFirstDecal; d != nullptr; d = d->NextDecal()) {
+    std::unique_ptr<CVantorDecalDisplayConduitObject> object = CVantorDecalDisplayConduitObject::Build(*d);
+    if (object == nullptr) continue;
+    m_DecalBox.Union(object->BoundingBox());
+    m_DisplayObjects.push_back(std::move(object));
+  }
+  if (!m_DecalBox.IsValid() || !DecalDisplayBoundingBox.IsConstructed()) return;
+  DecalDisplayBoundingBox->Union(m_DecalBox);
+}
+
+const CVantorDecalDisplayConduitObject* CVantorDecalUserData::DisplayObject(int index) const {
+  if (index < 0 || index >= DisplayObjectCount()) return nullptr;
+  return m_DisplayObjects[size_t(index)].get();
+}
 
 bool CVantorDecalUserData::GetDescription(LX_wString& description) {
   description = L"Vantor decal list";
@@ -273,45 +380,26 @@ bool CVantorDecalUserData::Read(LX_BinaryArchive& archive) {
   int major = 0, minor = 0;
   if (!archive.ReadInt(&major) || !archive.ReadInt(&minor)) return false;
   if (major != 1 || minor < 0 || minor > kMinor) return m_KeptBytes.ReadFrom(archive, start);
+
+  // Everything is read into these lists first: a record that cannot be
+  // read whole changes nothing here and is kept as its bytes, so that
+  // saving writes it back as it was.
+  StagedLists staged;
+  if (!ReadLists(archive, minor, staged)) {
+    m_KeptBytes.ReadFrom(archive, start);
+    return false;
+  }
   m_KeptBytes.Clear();
   if (minor < kMinor) OlderDecalRecordRead = true;
-  // A record without its count is cut short: it fails rather than read as
-  // a record without decals.
-  int count = 0;
-  if (!archive.ReadInt(&count) || count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    StoredDecal stored;
-    if (!ReadDecal(archive, minor, stored)) return false;
-    CVantorOxDecal* decal = CreateVantorOxDecal(stored.projection);
-    if (decal == nullptr) return false;
-    Apply(stored, minor, *decal);
-    AppendDecal(decal);
-  }
-  RebuildDisplayObjects();
-  if (minor >= 2) {
-    int waves = 0;
-    if (!archive.ReadInt(&waves) || waves < 0) return false;
-    for (int i = 0; i < waves; ++i) {
-      LX_wString name;
-      LX_3dPoint location;
-      float wavelength = 0, amplitude = 0, damping = 0, phase = 0;
-      if (!archive.ReadString(name) || !archive.ReadPoint(location) || !archive.ReadFloat(&wavelength) ||
-          !archive.ReadFloat(&amplitude) || !archive.ReadFloat(&damping) || !archive.ReadFloat(&phase))
-        return false;
-      auto* wave = new COx3Wave();
-      if (wave == nullptr) return false;
-      double p[3];
-      Put(location, p);
-      wave->SetName(name);
-      wave->SetLocation(p);
-      wave->SetWavelength(wavelength);
-      wave->SetAmplitude(amplitude);
-      wave->SetDamping(damping);
-      wave->SetPhase(phase);
-      AppendWave(wave);
-    }
-  }
-  if (!m_userdata_xform.IsIdentity()) Transform(m_userdata_xform);
+  for (CVantorOxDecal* d : staged.decals) AppendDecal(d);
+  for (COx3Wave* w : staged.waves) AppendWave(w);
+  staged.decals.clear();
+  staged.waves.clear();
+  // Transform rebuilds the display objects itself.
+  if (!m_userdata_xform.IsIdentity())
+    Transform(m_userdata_xform);
+  else
+    RebuildDisplayObjects();
   m_userdata_xform.Identity();
   return true;
 }

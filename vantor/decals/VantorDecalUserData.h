@@ -16,14 +16,23 @@
 //
 // A record of another major version or a minor above 6 is kept as it was
 // read and written back unchanged until its lists are replaced; its lists
-// are empty meanwhile. Reading a record of major 1 with a minor below 6
-// sets OlderDecalRecordRead.
+// are empty meanwhile. So is a record that cannot be read whole (cut short,
+// a projection out of range, a decal or wave count that is negative or
+// more than the rest of the record can hold): Read then answers false and
+// leaves the lists as they were. Reading a record of major 1 with a minor
+// below 6 sets OlderDecalRecordRead.
 //
-// The display objects of shaded views are not built in this build: the
-// record's decal box stays invalid.
+// The record also keeps what the views draw for its planar, cylindrical
+// and spherical decals (CVantorDecalDisplayConduitObject): a cache, never
+// saved, rebuilt whenever the decal list changes through this class and by
+// the callers that replace the list. Its box, the union of the displays'
+// boxes, also grows the process-wide DecalDisplayBoundingBox.
 #pragma once
 
 #include <lattix.h>
+
+#include <memory>
+#include <vector>
 
 #include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
@@ -31,6 +40,7 @@
 class COx3Wave;
 class CQuarnObject;
 class CVantorOxDecal;
+class CVantorDecalDisplayConduitObject;
 
 // Set when a decal record older than the current version was read; the
 // product's engine document and the document data reader clear it.
@@ -74,10 +84,14 @@ class CVantorDecalUserData : public LX_UserData {
   void DeleteDecals();
   void DeleteWaves();
 
-  // The display cache; until shaded views draw decals, rebuilding only
-  // destroys it.
+  // The display cache: rebuilding makes one display object for each
+  // planar, cylindrical or spherical decal that can be shown, in list
+  // order, and grows DecalDisplayBoundingBox by the record's box.
   void RebuildDisplayObjects();
   void DestroyDisplayObjects();
+  int DisplayObjectCount() const { return static_cast<int>(m_DisplayObjects.size()); }
+  const CVantorDecalDisplayConduitObject* DisplayObject(int index) const;
+  // The union of the display objects' boxes; invalid without any.
   const LX_BoundingBox& DecalBox() const { return m_DecalBox; }
   // A record of a version this build does not read, held as its bytes.
   bool IsKept() const { return m_KeptBytes.IsHeld(); }
@@ -85,6 +99,7 @@ class CVantorDecalUserData : public LX_UserData {
  private:
   CVantorOxDecal* m_pFirstDecal = nullptr;
   COx3Wave* m_pFirstWave = nullptr;
+  std::vector<std::unique_ptr<CVantorDecalDisplayConduitObject>> m_DisplayObjects;
   LX_BoundingBox m_DecalBox;
   CVantorKeptRecordBytes m_KeptBytes;
 };

@@ -46,6 +46,27 @@ int CVantorOxDecal::SetProjection(int projection) {
 
 int CVantorOxDecal::Projection() const { return m_nKind + 1; }
 
+bool CVantorOxDecal::BuildDisplayMaterial(LX_Material& material, CDisplayPipelineMaterial& displayMaterial) const {
+  const int index = material.AddTexture(nullptr, LX_Texture::bitmap_texture);
+  if (index < 0) return false;
+  LX_Texture& texture = material.m_textures[index];
+  texture.m_mapping_channel_id = 0;
+  texture.m_mode = LX_Texture::decal_texture;
+  texture.m_blend_constant_A = 1.0;
+  wchar_t file[261] = {};
+  FileName(file, 261);
+  texture.m_filename = file;
+  if (m_nKind == 1) {
+    texture.ReverseTextureCoordinate(1);
+    texture.ReverseTextureCoordinate(0);
+  } else if (m_nKind == 2) {
+    texture.ReverseTextureCoordinate(0);
+  }
+  displayMaterial.SetFromMaterial(material);
+  displayMaterial.m_bUseTexture = true;
+  return true;
+}
+
 CVantorPlanarOxDecal::CVantorPlanarOxDecal() : CVantorOxDecal(0) {}
 
 CVantorPlanarOxDecal::CVantorPlanarOxDecal(const CVantorPlanarOxDecal& src)

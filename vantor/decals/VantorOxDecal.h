@@ -8,6 +8,7 @@
 // user data, page rows and engine documents each hold their own clones.
 #pragma once
 
+#include <QuarnSdk.h>
 #include <lattix.h>
 #include <ox3objects.h>
 
@@ -32,6 +33,13 @@ class CVantorOxDecal : public COx3Decal {
   void SetOwner(COx3Entity* owner) { m_pOwner = owner; }
   // The next decal of the list, as a product decal.
   CVantorOxDecal* NextDecal() const { return dynamic_cast<CVantorOxDecal*>(Next()); }
+
+  // The material the decal's view display draws with: the image as the
+  // toolkit material's decal texture (mapping channel 0, blend 1; turned
+  // round for cylindrical and spherical decals to run with their revolved
+  // display surfaces), and the host's display material made from it with
+  // the texture switched on. False when the texture cannot be added.
+  bool BuildDisplayMaterial(LX_Material& material, CDisplayPipelineMaterial& displayMaterial) const;
 
  protected:
   explicit CVantorOxDecal(int kind);

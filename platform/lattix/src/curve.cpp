@@ -17,9 +17,7 @@ const LX_ClassId g_curve_class_id("LX_Curve", "LX_Geometry", nullptr, nullptr, "
 const LX_ClassId g_arc_class_id("LX_ArcCurve", "LX_Curve", Create<LX_ArcCurve>, Copy<LX_ArcCurve>,
                                 "F06A2D91-7C4B-4E3F-A815-6B9E20D4C7A8");
 
-bool GoodAngles(double a0, double a1) {
-  return std::isfinite(a0) && std::isfinite(a1) && a1 - a0 > 0.0 && a1 - a0 <= 2.0 * LX_PI;
-}
+using lattix_detail::GoodAngles;
 
 }  // namespace
 
@@ -50,7 +48,7 @@ const LX_ClassId* LX_ArcCurve::StaticClassId() { return &g_arc_class_id; }
 const LX_ClassId* LX_ArcCurve::ClassId() const { return &g_arc_class_id; }
 
 bool LX_ArcCurve::Create(const LX_Circle& circle, double a0, double a1) {
-  if (!circle.IsValid() || !GoodAngles(a0, a1)) return false;
+  if (!circle.IsValid() || !lattix_detail::SnapAngles(a0, a1)) return false;
   m_circle = circle;
   m_angle[0] = a0;
   m_angle[1] = a1;
@@ -59,7 +57,7 @@ bool LX_ArcCurve::Create(const LX_Circle& circle, double a0, double a1) {
 
 bool LX_ArcCurve::IsValid(LX_TextLog*) const { return m_circle.IsValid() && GoodAngles(m_angle[0], m_angle[1]); }
 
-bool LX_ArcCurve::IsCircle() const { return IsValid() && std::fabs(AngleRadians() - 2.0 * LX_PI) <= 1e-12; }
+bool LX_ArcCurve::IsCircle() const { return IsValid() && lattix_detail::IsFullTurn(m_angle[0], m_angle[1]); }
 
 LX_BoundingBox LX_ArcCurve::BoundingBox() const {
   LX_BoundingBox box;

@@ -19,9 +19,7 @@ using lattix_detail::Create;
 const LX_ClassId g_rev_surface_class_id("LX_RevSurface", "LX_Surface", Create<LX_RevSurface>, Copy<LX_RevSurface>,
                                         "2A7E5C13-94B8-4F06-BD21-5E83C0A9F46D");
 
-bool GoodAngles(double a0, double a1) {
-  return std::isfinite(a0) && std::isfinite(a1) && a1 - a0 > 0.0 && a1 - a0 <= 2.0 * LX_PI;
-}
+using lattix_detail::GoodAngles;
 
 // Grid cells of a full turn and of a half circle of profile.
 constexpr int kCellsPerTurn = 48;
@@ -48,7 +46,9 @@ LX_3dVector Turn(const LX_3dVector& v, const LX_3dVector& a, double c, double s)
 
 // The profile's parameters at which a profile property is checked: a
 // line's two ends settle it, other curves are sampled.
-int ProfileSampleCount(const LX_Curve& curve) { return dynamic_cast<const LX_LineCurve*>(&curve) ? 1 : kProfileSamples; }
+int ProfileSampleCount(const LX_Curve& curve) {
+  return dynamic_cast<const LX_LineCurve*>(&curve) ? 1 : kProfileSamples;
+}
 
 }  // namespace
 
@@ -85,13 +85,13 @@ const LX_ClassId* LX_RevSurface::StaticClassId() { return &g_rev_surface_class_i
 const LX_ClassId* LX_RevSurface::ClassId() const { return &g_rev_surface_class_id; }
 
 bool LX_RevSurface::SetAngleRadians(double a0, double a1) {
-  if (!GoodAngles(a0, a1)) return false;
+  if (!lattix_detail::SnapAngles(a0, a1)) return false;
   m_angle[0] = a0;
   m_angle[1] = a1;
   return true;
 }
 
-bool LX_RevSurface::IsFullTurn() const { return std::fabs(AngleRadians() - 2.0 * LX_PI) <= 1e-12; }
+bool LX_RevSurface::IsFullTurn() const { return lattix_detail::IsFullTurn(m_angle[0], m_angle[1]); }
 
 void LX_RevSurface::SetCurve(LX_Curve* owned) {
   if (owned == m_curve) return;
@@ -272,7 +272,8 @@ LX_BoundingBox LX_RevSurface::BoundingBox() const {
     const LX_3dPoint foot = a0 + a * (v * a);
     LX_Circle sweep;
     LX_Plane frame;
-    if (!frame.CreateFromFrame(foot, q - foot, LX_CrossProduct(a, q - foot)) || !sweep.Create(frame, q.DistanceTo(foot))) {
+    if (!frame.CreateFromFrame(foot, q - foot, LX_CrossProduct(a, q - foot)) ||
+        !sweep.Create(frame, q.DistanceTo(foot))) {
       box.Set(q, true);
       continue;
     }
@@ -332,7 +333,10 @@ bool LX_RevSurface::Read(LX_BinaryArchive& archive) {
 }
 
 int LX_RevSurface::MeshDensity(int dir) const {
-  if (dir == 0) return std::max(2, static_cast<int>(std::ceil(kCellsPerTurn * AngleRadians() / (2.0 * LX_PI) - 1e-9)));
+  if (dir == 0) {
+    const double turns = std::min(1.0, AngleRadians() / (2.0 * LX_PI));
+    return std::max(2, static_cast<int>(std::ceil(kCellsPerTurn * turns - 1e-9)));
+  }
   if (dynamic_cast<const LX_LineCurve*>(m_curve)) return 1;
   if (const auto* arc = dynamic_cast<const LX_ArcCurve*>(m_curve))
     return std::max(2, static_cast<int>(std::ceil(kCellsPerHalfArc * arc->AngleRadians() / LX_PI - 1e-9)));

@@ -20,6 +20,25 @@ inline bool SimilarityScale(const LX_Xform& xform, double* scale) {
   return true;
 }
 
+// How far past a full turn an angle interval may reach and still count as
+// one: angles often come as floats, and a float 2pi is a little more than
+// the double.
+constexpr double kTurnTolerance = 1e-6;
+
+// An angle interval that is finite, increasing and at most a full turn.
+inline bool GoodAngles(double a0, double a1) {
+  return std::isfinite(a0) && std::isfinite(a1) && a1 - a0 > 0.0 && a1 - a0 <= 2.0 * LX_PI + kTurnTolerance;
+}
+
+// GoodAngles, with an interval just past a full turn made exactly one.
+inline bool SnapAngles(double& a0, double& a1) {
+  if (!GoodAngles(a0, a1)) return false;
+  if (a1 - a0 > 2.0 * LX_PI) a1 = a0 + 2.0 * LX_PI;
+  return true;
+}
+
+inline bool IsFullTurn(double a0, double a1) { return std::fabs(a1 - a0 - 2.0 * LX_PI) <= kTurnTolerance; }
+
 // The angle a + 2pi k that lies in [lo, lo + 2pi).
 inline double AngleFrom(double a, double lo) {
   double d = std::fmod(a - lo, 2.0 * LX_PI);

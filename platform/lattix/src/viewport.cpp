@@ -238,7 +238,10 @@ bool LX_Viewport::GetWorldToScreenScale(const LX_3dPoint& point, double* scale) 
   LX_Xform w2s;
   LX_3dPoint o;
   LX_3dVector x, y, z;
-  if (!GetXform(LX::world_cs, LX::screen_cs, w2s) || !GetCameraFrame(o, x, y, z)) return false;
+  if (!point.IsValid() || !GetXform(LX::world_cs, LX::screen_cs, w2s) || !GetCameraFrame(o, x, y, z)) return false;
+  // A perspective view shows nothing at or behind the camera's plane, where
+  // the projection has no scale (it would divide by zero or turn over).
+  if (IsPerspectiveProjection() && !((o - point) * z > 0.0)) return false;
   const LX_3dPoint a = w2s * point, b = w2s * (point + x);
   const double d = std::hypot(b.x - a.x, b.y - a.y);
   if (!Finite(d)) return false;

@@ -9,6 +9,8 @@
 #include <typeinfo>
 
 #include "QuarnHost.h"
+#include "quarn/QuarnDoc.h"
+#include "quarn/QuarnTables.h"
 #include "quarn/QuarnDockBar.h"
 #include "quarn/QuarnEventWatcher.h"
 #include "quarn/QuarnLocalize.h"
@@ -41,8 +43,56 @@ void CQuarnAppSettings::SetAppearanceSettings(const CQuarnAppearanceSettings& se
   update(m_appearance.m_language_identifier, settings.m_language_identifier);
   update(m_appearance.m_viewport_background_color, settings.m_viewport_background_color);
   update(m_appearance.m_show_cursor_coordinates, settings.m_show_cursor_coordinates);
+  update(m_appearance.m_grid_thin_line_color, settings.m_grid_thin_line_color);
+  update(m_appearance.m_grid_thick_line_color, settings.m_grid_thick_line_color);
+  update(m_appearance.m_locked_object_color, settings.m_locked_object_color);
+  update(m_appearance.m_locked_reference_color, settings.m_locked_reference_color);
+  update(m_appearance.m_selected_object_color, settings.m_selected_object_color);
+  update(m_appearance.m_selected_reference_color, settings.m_selected_reference_color);
+  update(m_appearance.m_feedback_color, settings.m_feedback_color);
+  update(m_appearance.m_tracking_color, settings.m_tracking_color);
+  update(m_appearance.m_grid_x_axis_color, settings.m_grid_x_axis_color);
+  update(m_appearance.m_grid_y_axis_color, settings.m_grid_y_axis_color);
+  update(m_appearance.m_grid_z_axis_color, settings.m_grid_z_axis_color);
+  update(m_appearance.m_default_layer_color, settings.m_default_layer_color);
   QuarnApp().NotifyWatchers([this](CQuarnEventWatcher& w) { w.OnAppSettingsChanged(*this); });
 }
+
+namespace {
+
+// Colours handed to drawing are COLORREF values: no alpha.
+LX_Color Opaque(LX_Color color) {
+  color.SetAlpha(0);
+  return color;
+}
+
+}  // namespace
+
+LX_Color CQuarnAppSettings::LockedObjectColor(bool referenceObjects) const {
+  return Opaque(referenceObjects ? m_appearance.m_locked_reference_color : m_appearance.m_locked_object_color);
+}
+
+LX_Color CQuarnAppSettings::SelectedObjectColor(bool referenceObjects) const {
+  return Opaque(referenceObjects ? m_appearance.m_selected_reference_color : m_appearance.m_selected_object_color);
+}
+
+LX_Color CQuarnAppSettings::FeedbackColor() const { return Opaque(m_appearance.m_feedback_color); }
+
+LX_Color CQuarnAppSettings::TrackingColor() const { return Opaque(m_appearance.m_tracking_color); }
+
+LX_Color CQuarnAppSettings::ActiveLayerColor() const {
+  if (const CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
+    const CQuarnLayerTable& layers = doc->LayerTable();
+    if (const CQuarnLayer* layer = layers.Layer(layers.CurrentLayerIndex())) return Opaque(layer->Color());
+  }
+  return Opaque(m_appearance.m_default_layer_color);
+}
+
+LX_Color CQuarnAppSettings::GridXAxisColor() const { return Opaque(m_appearance.m_grid_x_axis_color); }
+
+LX_Color CQuarnAppSettings::GridYAxisColor() const { return Opaque(m_appearance.m_grid_y_axis_color); }
+
+LX_Color CQuarnAppSettings::GridZAxisColor() const { return Opaque(m_appearance.m_grid_z_axis_color); }
 
 // ---- CQuarnHost ----
 

@@ -2,10 +2,16 @@
 // buffer and depth buffer, and the conduit registry.
 #include "quarn/QuarnDisplay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "quarn/QuarnApp.h"
 #include "QuarnHost.h"
@@ -14,14 +20,108 @@
 #include "quarn/QuarnObject.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnView.h"
+#include "win32/paths.h"
+#include "win32/pictures.h"
 
 namespace {
 
 // A corner on the screen: x, y in pixels, z the depth (0 near, 1 far),
-// with a colour in 0..1.
+// with a colour in 0..1, and a texture coordinate kept divided by the
+// camera distance (q is its inverse; 1 in parallel views) so that it
+// interpolates correctly across a perspective triangle.
 struct Corner {
   double x = 0.0, y = 0.0, z = 0.0;
   double r = 0.0, g = 0.0, b = 0.0;
+  double uq = 0.0, vq = 0.0, q = 1.0;
+};
+
+// A decoded bitmap: RGBA bytes, row 0 at the top.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+
+  // Bilinear, clamped to the edge; u runs left to right, v bottom to top.
+  void Sample(double u, double v, double (&out)[4]) const {
+    if (!std::isfinite(u)) u = 0.0;
+    if (!std::isfinite(v)) v = 0.0;
+    const double x = std::clamp(u, 0.0, 1.0) * width - 0.5;
+    const double y = (1.0 - std::clamp(v, 0.0, 1.0)) * height - 0.5;
+    const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, width - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, height - 1);
+    const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+    const double fx = std::clamp(x - x0, 0.0, 1.0), fy = std::clamp(y - y0, 0.0, 1.0);
+    auto at = [this](int px, int py, int c) {
+      return rgba[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4 + std::size_t(c)] / 255.0;
+    };
+    for (int c = 0; c < 4; ++c) {
+      const double top = at(x0, y0, c) * (1.0 - fx) + at(x1, y0, c) * fx;
+      const double bottom = at(x0, y1, c) * (1.0 - fx) + at(x1, y1, c) * fx;
+      out[c] = top * (1.0 - fy) + bottom * fy;
+    }
+  }
+};
+
+// Bitmaps by Linux path, read once and read again when the file changes.
+// A file that is not a picture is remembered as such until it changes.
+class BitmapCache {
+ public:
+  std::shared_ptr<const Bitmap> Find(const LX_wString& windowsPath) {
+    if (windowsPath.IsEmpty()) return nullptr;
+    const std::string path = win32::ToLinuxPath(static_cast<const wchar_t*>(windowsPath));
+    struct stat info {};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      m_entries.erase(path);
+      return nullptr;
+    }
+    Entry& entry = m_entries[path];
+    if (entry.read && entry.size == info.st_size && entry.seconds == info.st_mtim.tv_sec &&
+        entry.nanoseconds == info.st_mtim.tv_nsec)
+      return entry.bitmap;
+    entry = Entry{true, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, Read(path)};
+    return entry.bitmap;
+  }
+
+ private:
+  static std::shared_ptr<const Bitmap> Read(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    win32::PicturePixels pixels;
+    if (!win32::ReadPictureFile(path, bytes) ||
+        !win32::DecodePicture(bytes.data(), bytes.size(), 4, win32::PixelType::bytes, pixels) || pixels.width <= 0 ||
+        pixels.height <= 0)
+      return nullptr;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = pixels.width;
+    bitmap->height = pixels.height;
+    bitmap->rgba = std::move(pixels.bytes);
+    if (bitmap->rgba.size() != std::size_t(bitmap->width) * std::size_t(bitmap->height) * 4) return nullptr;
+    return bitmap;
+  }
+
+  struct Entry {
+    bool read = false;
+    off_t size = 0;
+    time_t seconds = 0;
+    long nanoseconds = 0;
+    std::shared_ptr<const Bitmap> bitmap;
+  };
+  std::mutex m_mutex;
+  std::map<std::string, Entry> m_entries;
+};
+
+BitmapCache& Bitmaps() {
+  static BitmapCache cache;
+  return cache;
+}
+
+// How a shaded triangle colours its pixels beyond the plain interpolated
+// colour: from a bitmap, and blended over the frame.
+struct SurfaceLook {
+  const Bitmap* bitmap = nullptr;
+  bool decal = true;
+  double diffuse[3] = {0.0, 0.0, 0.0};
+  double light = 1.0;    // the triangle's headlight
+  double opacity = 1.0;  // 1 - transparency
 };
 
 enum class DepthTest { none, less, less_equal };
@@ -52,7 +152,7 @@ bool Passes(DepthTest test, double z, float stored) {
 // Fills a triangle over the pixel centres it covers; colours and depth are
 // interpolated across it.
 void FillTriangle(CQuarnDisplay& display, const Corner& a, const Corner& b, const Corner& c, DepthTest test,
-                  bool writeDepth) {
+                  bool writeDepth, const SurfaceLook* look = nullptr) {
   const int w = display.Width(), h = display.Height();
   DWORD* pixels = display.Pixels();
   float* depth = display.DepthBuffer();
@@ -74,9 +174,28 @@ void FillTriangle(CQuarnDisplay& display, const Corner& a, const Corner& b, cons
       const double z = wa * a.z + wb * b.z + wc * c.z;
       float& stored = depth[std::size_t(y) * w + x];
       if (!Passes(test, z, stored)) continue;
+      DWORD& pixel = pixels[std::size_t(y) * w + x];
+      if (look == nullptr) {
+        if (writeDepth) stored = static_cast<float>(z);
+        pixel = Pack(wa * a.r + wb * b.r + wc * c.r, wa * a.g + wb * b.g + wc * c.g, wa * a.b + wb * b.b + wc * c.b);
+        continue;
+      }
+      if (look->opacity <= 0.0) continue;
+      double rgb[3] = {look->diffuse[0], look->diffuse[1], look->diffuse[2]};
+      if (look->bitmap != nullptr) {
+        const double q = wa * a.q + wb * b.q + wc * c.q;
+        double texel[4];
+        look->bitmap->Sample((wa * a.uq + wb * b.uq + wc * c.uq) / q, (wa * a.vq + wb * b.vq + wc * c.vq) / q, texel);
+        const double alpha = look->decal ? texel[3] : 1.0;
+        for (int k = 0; k < 3; ++k) rgb[k] = texel[k] * alpha + rgb[k] * (1.0 - alpha);
+      }
+      for (double& v : rgb) v *= look->light;
+      if (look->opacity < 1.0) {
+        const double under[3] = {((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0};
+        for (int k = 0; k < 3; ++k) rgb[k] = rgb[k] * look->opacity + under[k] * (1.0 - look->opacity);
+      }
       if (writeDepth) stored = static_cast<float>(z);
-      pixels[std::size_t(y) * w + x] =
-          Pack(wa * a.r + wb * b.r + wc * c.r, wa * a.g + wb * b.g + wc * c.g, wa * a.b + wb * b.b + wc * c.b);
+      pixel = Pack(rgb[0], rgb[1], rgb[2]);
     }
   }
 }
@@ -168,17 +287,20 @@ struct Projection {
 struct CameraCorner {
   LX_3dPoint p;
   double r = 0.0, g = 0.0, b = 0.0;
+  double u = 0.0, v = 0.0;
 };
 
 CameraCorner Lerp(const CameraCorner& a, const CameraCorner& b, double t) {
   CameraCorner c;
   c.p = a.p + (b.p - a.p) * t;
   c.r = a.r + (b.r - a.r) * t, c.g = a.g + (b.g - a.g) * t, c.b = a.b + (b.b - a.b) * t;
+  c.u = a.u + (b.u - a.u) * t, c.v = a.v + (b.v - a.v) * t;
   return c;
 }
 
 // Cuts a camera-space triangle at the near plane and fills what is left.
-void FillCameraTriangle(CQuarnDisplay& display, const Projection& proj, const CameraCorner (&tri)[3], DepthTest test) {
+void FillCameraTriangle(CQuarnDisplay& display, const Projection& proj, const CameraCorner (&tri)[3], DepthTest test,
+                        const SurfaceLook* look = nullptr) {
   std::vector<CameraCorner> poly;
   for (int i = 0; i < 3; ++i) {
     const CameraCorner& a = tri[i];
@@ -194,10 +316,16 @@ void FillCameraTriangle(CQuarnDisplay& display, const Projection& proj, const Ca
   auto screen = [&](const CameraCorner& c) {
     Corner s = proj.Screen(c.p);
     s.r = c.r, s.g = c.g, s.b = c.b;
+    // The near plane keeps the distance above 0 in perspective views.
+    s.q = proj.perspective && c.p.z < 0.0 ? 1.0 / -c.p.z : 1.0;
+    s.uq = c.u * s.q, s.vq = c.v * s.q;
     return s;
   };
+  // A fully transparent surface leaves the depth as it was.
+  const bool writeDepth = look == nullptr || look->opacity > 0.0;
   const Corner first = screen(poly[0]);
-  for (std::size_t i = 1; i + 1 < poly.size(); ++i) FillTriangle(display, first, screen(poly[i]), screen(poly[i + 1]), test, true);
+  for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+    FillTriangle(display, first, screen(poly[i]), screen(poly[i + 1]), test, writeDepth, look);
 }
 
 void DrawCameraSegment(CQuarnDisplay& display, const Projection& proj, LX_3dPoint a, LX_3dPoint b, DWORD color,
@@ -257,13 +385,31 @@ double Headlight(const LX_3dPoint& a, const LX_3dPoint& b, const LX_3dPoint& c, 
   return 0.25 + 0.75 * std::fabs(n * toEye);
 }
 
+// A shaded mesh; look (optional) adds a bitmap and transparency, with the
+// texture coordinates moved by uvXform.
 void DrawShaded(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, const LX_Color& color,
-                const LX_SimpleArray<LX_Color>* vertexColors, DepthTest test) {
+                const LX_SimpleArray<LX_Color>* vertexColors, DepthTest test, const SurfaceLook* look = nullptr,
+                const LX_Xform* uvXform = nullptr) {
   const int vertexCount = mesh.VertexCount();
   std::vector<LX_3dPoint> cam(static_cast<std::size_t>(vertexCount));
   for (int i = 0; i < vertexCount; ++i) {
     const LX_3fPoint& v = mesh.m_V[i];
     cam[std::size_t(i)] = proj.toCamera * LX_3dPoint(v.x, v.y, v.z);
+  }
+  SurfaceLook triangleLook;
+  const bool textured = look != nullptr && look->bitmap != nullptr && mesh.HasTextureCoordinates();
+  std::vector<LX_2dPoint> uv;
+  if (textured) {
+    uv.resize(std::size_t(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+      const LX_3dPoint t(mesh.m_T[i].x, mesh.m_T[i].y, 0.0);
+      const LX_3dPoint moved = uvXform != nullptr ? *uvXform * t : t;
+      uv[std::size_t(i)] = LX_2dPoint(moved.x, moved.y);
+    }
+  }
+  if (look != nullptr) {
+    triangleLook = *look;
+    if (!textured) triangleLook.bitmap = nullptr;
   }
   for (int f = 0; f < mesh.FaceCount(); ++f) {
     int tris[2][3];
@@ -279,8 +425,10 @@ void DrawShaded(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& m
         tri[k].p = cam[std::size_t(vi)];
         const LX_Color& c = vertexColors != nullptr ? (*vertexColors)[vi] : color;
         tri[k].r = c.FractionRed() * light, tri[k].g = c.FractionGreen() * light, tri[k].b = c.FractionBlue() * light;
+        if (textured) tri[k].u = uv[std::size_t(vi)].x, tri[k].v = uv[std::size_t(vi)].y;
       }
-      FillCameraTriangle(display, proj, tri, test);
+      triangleLook.light = light;
+      FillCameraTriangle(display, proj, tri, test, look != nullptr ? &triangleLook : nullptr);
     }
   }
 }
@@ -301,6 +449,28 @@ void DrawWires(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& me
       if (i < 0 || j < 0 || i >= vertexCount || j >= vertexCount) continue;
       DrawCameraSegment(display, proj, camera[std::size_t(i)], camera[std::size_t(j)], color, test);
     }
+  }
+}
+
+// The edges of a mesh that only one face uses: its outline.
+void DrawMeshOutline(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, DWORD color, DepthTest test) {
+  const int vertexCount = mesh.VertexCount();
+  std::map<std::pair<int, int>, int> uses;
+  for (int f = 0; f < mesh.FaceCount(); ++f) {
+    const LX_MeshFace& face = mesh.m_F[f];
+    const int corners = face.IsTriangle() ? 3 : 4;
+    for (int c = 0; c < corners; ++c) {
+      const int i = face.vi[c], j = face.vi[(c + 1) % corners];
+      if (i < 0 || j < 0 || i >= vertexCount || j >= vertexCount || i == j) continue;
+      ++uses[std::minmax(i, j)];
+    }
+  }
+  for (const auto& [edge, count] : uses) {
+    if (count != 1) continue;
+    const LX_3fPoint& a = mesh.m_V[edge.first];
+    const LX_3fPoint& b = mesh.m_V[edge.second];
+    DrawCameraSegment(display, proj, proj.toCamera * LX_3dPoint(a.x, a.y, a.z), proj.toCamera * LX_3dPoint(b.x, b.y, b.z),
+                      color, test);
   }
 }
 
@@ -454,9 +624,77 @@ void CQuarnDisplayPipeline::RequireShading() { m_require_shading = true; }
 bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisplayMaterial* material) {
   Projection proj;
   if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
+  if (material == nullptr && !m_object_colors.empty()) {
+    // The object colour stands in for the attributes' material.
+    CQuarnDisplayMaterial colored = m_attributes.m_material;
+    colored.m_diffuse = LX_Color::FromCOLORREF(m_attributes.m_object_color);
+    return DrawShadedMesh(mesh, &colored);
+  }
   const CQuarnDisplayMaterial& m = material != nullptr ? *material : m_attributes.m_material;
-  DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, DepthTest::less);
+  // What a conduit draws on a surface (a decal on the object just drawn)
+  // covers it.
+  const DepthTest test = DepthTest::less_equal;
+  std::shared_ptr<const Bitmap> bitmap;
+  if (m.m_bUseTexture) bitmap = Bitmaps().Find(m.m_bitmap_file);
+  const double transparency = std::isfinite(m.m_transparency) ? std::clamp(m.m_transparency, 0.0, 1.0) : 0.0;
+  if (bitmap == nullptr && transparency <= 0.0) {
+    DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, test);
+  } else {
+    SurfaceLook look;
+    look.bitmap = bitmap.get();
+    look.decal = m.m_texture_mode == LX_Texture::decal_texture;
+    look.diffuse[0] = m.m_diffuse.FractionRed(), look.diffuse[1] = m.m_diffuse.FractionGreen();
+    look.diffuse[2] = m.m_diffuse.FractionBlue();
+    look.opacity = 1.0 - transparency;
+    DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, test, &look, &m.m_texture_xform);
+  }
   m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawShadedBrep(const LX_Brep& brep, const CDisplayPipelineMaterial* material) {
+  LX_SimpleArray<const LX_Mesh*> meshes;
+  if (brep.GetMeshes(LX::render_mesh, meshes) <= 0) return false;
+  bool drawn = false;
+  for (const LX_Mesh* mesh : meshes) {
+    if (mesh != nullptr && DrawShadedMesh(*mesh, material)) drawn = true;
+  }
+  return drawn;
+}
+
+bool CQuarnDisplayPipeline::DrawBrepWires(const LX_Brep& brep, COLORREF color, int) {
+  Projection proj;
+  LX_SimpleArray<const LX_Mesh*> meshes;
+  if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model) || brep.GetMeshes(LX::render_mesh, meshes) <= 0)
+    return false;
+  const DWORD packed = Pack(LX_Color::FromCOLORREF(color));
+  for (const LX_Mesh* mesh : meshes) {
+    if (mesh != nullptr) DrawMeshOutline(m_display, proj, *mesh, packed, DepthTest::less_equal);
+  }
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+void CQuarnDisplayPipeline::PushObjectColor(const LX_Color& color) {
+  m_object_colors.push_back(PushedColor{color, m_attributes.m_object_color});
+  m_attributes.m_object_color = color.ToCOLORREF();
+}
+
+void CQuarnDisplayPipeline::PopObjectColor() {
+  if (m_object_colors.empty()) return;
+  m_attributes.m_object_color = m_object_colors.back().replaced;
+  m_object_colors.pop_back();
+}
+
+LX_Color CQuarnDisplayPipeline::WireColor() const {
+  return m_object_colors.empty() ? m_draw_color : LX_Color::FromCOLORREF(m_attributes.m_object_color);
+}
+
+bool CQuarnDisplayPipeline::GetObjectTransform(int objectIndex, LX_Xform& xform) const {
+  if (m_channel != CQuarnDisplayConduit::channel_draw_object || m_channel_attributes.m_pObject == nullptr ||
+      objectIndex != m_channel_attributes.m_nObjectIndex || !m_object_has_xform)
+    return false;
+  xform = m_object_xform;
   return true;
 }
 
@@ -474,7 +712,7 @@ bool CQuarnDisplayPipeline::DrawFalseColorMesh(const LX_Mesh& mesh) {
 bool CQuarnDisplayPipeline::DrawMeshWires(const LX_Mesh& mesh) {
   Projection proj;
   if (m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
-  DrawWires(m_display, proj, mesh, Pack(m_draw_color), DepthTest::less_equal);
+  DrawWires(m_display, proj, mesh, Pack(WireColor()), DepthTest::less_equal);
   m_display.SetDrawnFlag(1);
   return true;
 }
@@ -496,7 +734,8 @@ LX_Color CQuarnDisplayPipeline::GridThickLineColor() const {
 namespace {
 
 DepthTest ChannelDepthTest(UINT channel) {
-  return channel == CQuarnDisplayConduit::channel_scene || channel == CQuarnDisplayConduit::channel_draw
+  return channel == CQuarnDisplayConduit::channel_scene || channel == CQuarnDisplayConduit::channel_draw ||
+                 channel == CQuarnDisplayConduit::channel_draw_object
              ? DepthTest::less_equal
              : DepthTest::none;
 }
@@ -520,6 +759,27 @@ bool CQuarnDisplayPipeline::DrawPoint(const LX_3dPoint& point, COLORREF color, i
   Projection proj;
   if (!point.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
   DrawWorldPoint(m_display, proj, point, PackColorRef(color), ChannelDepthTest(m_channel), std::max(1, size));
+  m_display.SetDrawnFlag(1);
+  return true;
+}
+
+bool CQuarnDisplayPipeline::DrawPointRing(const LX_3dPoint& point, COLORREF color, int size) {
+  Projection proj;
+  if (!point.IsValid() || m_display.Pixels() == nullptr || !proj.Set(m_frame_vp, &m_model)) return false;
+  const LX_3dPoint cam = proj.toCamera * point;
+  if (!proj.InFront(cam)) return true;
+  const Corner c = proj.Screen(cam);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::fabs(c.x) > 1.0e9 || std::fabs(c.y) > 1.0e9) return true;
+  // Whole pixels, centred as DrawPoint centres its square.
+  const double x = std::floor(c.x), y = std::floor(c.y);
+  const double lo = -((size - 1) / 2), hi = size / 2;
+  const double corners[5][2] = {{x + lo, y + lo}, {x + hi, y + lo}, {x + hi, y + hi}, {x + lo, y + hi}, {x + lo, y + lo}};
+  const DWORD packed = PackColorRef(color);
+  for (int i = 0; i < 4; ++i) {
+    Corner a = c, b = c;
+    a.x = corners[i][0] + 0.5, a.y = corners[i][1] + 0.5, b.x = corners[i + 1][0] + 0.5, b.y = corners[i + 1][1] + 0.5;
+    DrawScreenLine(m_display, a, b, packed, ChannelDepthTest(m_channel));
+  }
   m_display.SetDrawnFlag(1);
   return true;
 }
@@ -623,11 +883,48 @@ bool CQuarnDisplayPipeline::DrawObjects() {
   // Points and curves look the same in both modes; in a shaded frame the
   // surfaces in front of them hide them.
   const ObjectTests tests{m_shaded ? DepthTest::less_equal : DepthTest::none, DepthTest::none};
+  m_object_count = 0;
+  bool perObject = false;
+  for (const CQuarnDisplayConduit* conduit : CQuarnDisplayConduit::EnabledConduits())
+    perObject = perObject || (conduit->ChannelMask() & CQuarnDisplayConduit::channel_draw_object) != 0;
   CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
-    if (object->IsVisible()) DrawObject(m_display, proj, *doc, *object, m_shaded, tests);
+    if (!object->IsVisible()) continue;
+    DrawObject(m_display, proj, *doc, *object, m_shaded, tests);
+    if (!perObject) continue;
+    RunObjectChannel(*object, nullptr);
+    if (const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      if (const CQuarnInstanceDefinition* def = ref->InstanceDefinition())
+        RunMemberChannels(*def, ref->InstanceXform(), 0);
+    }
   }
   return true;
+}
+
+void CQuarnDisplayPipeline::RunMemberChannels(const CQuarnInstanceDefinition& def, const LX_Xform& xform, int depth) {
+  // As DrawDefinition: a damaged file's nesting still ends.
+  if (depth > 64) return;
+  for (int i = 0; i < def.ObjectCount(); ++i) {
+    const CQuarnObject* object = def.Object(i);
+    if (object == nullptr || !object->IsVisible()) continue;
+    RunObjectChannel(*object, &xform);
+    if (const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      if (const CQuarnInstanceDefinition* nested = ref->InstanceDefinition())
+        RunMemberChannels(*nested, xform * ref->InstanceXform(), depth + 1);
+    }
+  }
+}
+
+void CQuarnDisplayPipeline::RunObjectChannel(const CQuarnObject& object, const LX_Xform* xform) {
+  m_channel_attributes.m_pObject = &object;
+  m_channel_attributes.m_nObjectIndex = m_object_count++;
+  m_object_has_xform = xform != nullptr;
+  m_object_xform = xform != nullptr ? *xform : LX_Xform();
+  if (const CQuarnDoc* doc = Document()) m_attributes.m_object_color = ObjectDisplayColor(*doc, object).ToCOLORREF();
+  RunChannel(CQuarnDisplayConduit::channel_draw_object);
+  m_channel_attributes = CQuarnChannelAttributes();
+  m_object_has_xform = false;
+  m_attributes.m_object_color = RGB(0, 0, 0);
 }
 
 namespace {
@@ -763,10 +1060,38 @@ void CQuarnDisplayPipeline::RunChannel(UINT channel) {
     m_channel = channel;
     conduit->ExecuteChannel(*this, channel, terminate);
     m_channel = 0;
-    // What a conduit pushed and did not pop stays with it.
-    m_model_stack.clear();
-    m_model = LX_Xform();
+    EndConduitChannel();
     conduit->m_display = nullptr;
     if (terminate) break;
   }
+}
+
+void CQuarnDisplayPipeline::EndConduitChannel() {
+  // What a conduit pushed and did not pop stays with it.
+  m_model_stack.clear();
+  m_model = LX_Xform();
+  if (!m_object_colors.empty()) {
+    m_attributes.m_object_color = m_object_colors.front().replaced;
+    m_object_colors.clear();
+  }
+}
+
+// ---- CQuarnDisplayMaterial ----
+
+bool CQuarnDisplayMaterial::SetFromMaterial(const LX_Material& material) {
+  m_diffuse = material.Diffuse();
+  m_diffuse.SetAlpha(0);
+  m_transparency = material.Transparency();
+  m_bitmap_file = LX_wString();
+  m_texture_xform = LX_Xform();
+  m_texture_mode = LX_Texture::decal_texture;
+  for (int i = 0; i < material.m_textures.Count(); ++i) {
+    const LX_Texture& texture = material.m_textures[i];
+    if (!texture.m_bOn || texture.m_type != LX_Texture::bitmap_texture) continue;
+    m_bitmap_file = texture.m_filename;
+    m_texture_xform = texture.m_uvw;
+    m_texture_mode = texture.m_mode;
+    return true;
+  }
+  return false;
 }

@@ -138,6 +138,81 @@ bool CQuarnViewport::IsInView(const POINT& view) const {
   return view.x >= 0 && view.y >= 0 && view.x < VP().ScreenPortWidth() && view.y < VP().ScreenPortHeight();
 }
 
+CQuarnDisplayPipeline* CQuarnViewport::Pipeline() const { return m_owner != nullptr ? m_owner->m_pipeline : nullptr; }
+
+LX_Color CQuarnViewport::DrawColor() const {
+  const CQuarnDisplayPipeline* pipeline = Pipeline();
+  return pipeline != nullptr ? pipeline->DrawColor() : LX_Color();
+}
+
+LX_Color CQuarnViewport::SetDrawColor(const LX_Color& color) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  return pipeline != nullptr ? pipeline->SetDrawColor(color) : LX_Color();
+}
+
+namespace {
+
+constexpr int kPointSize = 5, kActivePointSize = 7, kActivePointRing = 11;
+
+}  // namespace
+
+bool CQuarnViewport::DrawLine(const LX_3dPoint& from, const LX_3dPoint& to) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  return pipeline != nullptr && pipeline->DrawLine(from, to, pipeline->WireColor().ToCOLORREF());
+}
+
+bool CQuarnViewport::DrawPoint(const LX_3dPoint& point) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  return pipeline != nullptr && pipeline->DrawPoint(point, pipeline->WireColor().ToCOLORREF(), kPointSize);
+}
+
+bool CQuarnViewport::DrawActivePoint(const LX_3dPoint& point) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr) return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  return pipeline->DrawPoint(point, color, kActivePointSize) && pipeline->DrawPointRing(point, color, kActivePointRing);
+}
+
+namespace {
+
+constexpr int kCircleSegments = 48;
+
+bool DrawCircle(CQuarnDisplayPipeline& pipeline, const LX_Circle& circle, COLORREF color) {
+  bool drawn = true;
+  LX_3dPoint from = circle.PointAt(0.0);
+  for (int i = 1; i <= kCircleSegments; ++i) {
+    const LX_3dPoint to = circle.PointAt(2.0 * LX_PI * i / kCircleSegments);
+    drawn = pipeline.DrawLine(from, to, color) && drawn;
+    from = to;
+  }
+  return drawn;
+}
+
+}  // namespace
+
+bool CQuarnViewport::DrawCone(const LX_Cone& cone) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !cone.IsValid()) return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  const LX_Circle base = cone.BaseCircle();
+  bool drawn = DrawCircle(*pipeline, base, color);
+  for (int i = 0; i < 4; ++i) drawn = pipeline->DrawLine(cone.ApexPoint(), base.PointAt(LX_PI / 2.0 * i), color) && drawn;
+  return drawn;
+}
+
+bool CQuarnViewport::DrawCylinder(const LX_Cylinder& cylinder) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !cylinder.IsValid() || !cylinder.IsFinite()) return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  const LX_Circle bottom = cylinder.CircleAt(cylinder.height[0]), top = cylinder.CircleAt(cylinder.height[1]);
+  bool drawn = DrawCircle(*pipeline, bottom, color) && DrawCircle(*pipeline, top, color);
+  for (int i = 0; i < 4; ++i) {
+    const double angle = LX_PI / 2.0 * i;
+    drawn = pipeline->DrawLine(bottom.PointAt(angle), top.PointAt(angle), color) && drawn;
+  }
+  return drawn;
+}
+
 // ---- CQuarnView ----
 
 CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)
@@ -231,7 +306,11 @@ void CQuarnView::DrawFrame() {
       if (m_doc != nullptr) pipeline.m_scene_box = m_doc->ZoomExtentsBoundingBox();
       m_display->m_drawn = 0;
       ++m_display->m_frames;
+      m_pipeline = &pipeline;
       for (UINT bit = 1; bit <= CQuarnDisplayConduit::channel_all; bit <<= 1) {
+        // These two run with the objects (see quarn/QuarnDisplay.h).
+        if (bit == CQuarnDisplayConduit::channel_pre_draw_objects || bit == CQuarnDisplayConduit::channel_draw_object)
+          continue;
         pipeline.RunChannel(bit);
         if (bit == CQuarnDisplayConduit::channel_bounding_box) pipeline.FitFrameViewport();
         if (bit == CQuarnDisplayConduit::channel_draw) pipeline.DrawFeedback();
@@ -242,9 +321,11 @@ void CQuarnView::DrawFrame() {
                               DWORD(background.Blue());
           std::fill_n(m_display->m_bits, std::size_t(width) * std::size_t(height), clear);
           std::fill(m_display->m_depth.begin(), m_display->m_depth.end(), FLT_MAX);
+          pipeline.RunChannel(CQuarnDisplayConduit::channel_pre_draw_objects);
           pipeline.DrawObjects();
         }
       }
+      m_pipeline = nullptr;
       if (shaded || !pipeline.ShadingRequired()) break;
       shaded = true;
     }

@@ -53,7 +53,8 @@ class LX_ArcCurve : public LX_Curve {
   static const LX_ClassId* StaticClassId();
   const LX_ClassId* ClassId() const override;
 
-  // False (arc unchanged) unless the circle is valid and 0 < end - start <= 2pi.
+  // False (arc unchanged) unless the circle is valid and 0 < end - start <=
+  // 2pi. An interval a hair past a full turn (a float 2pi) becomes exactly one.
   bool Create(const LX_Circle& circle, double start_angle_radians, double end_angle_radians);
 
   // A valid circle and finite angles with 0 < end - start <= 2pi.

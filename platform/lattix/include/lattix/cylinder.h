@@ -5,8 +5,9 @@
 // to the circle moved by height[1]. Constructing from a circle and one
 // height means the interval [0, height]. A default cylinder is not valid.
 //
-// Transform takes similarities; every point keeps its angle and height
-// (under a mirror the circle's normal turns over and the heights with it).
+// Transform takes similarities; every point keeps its angle, and its
+// height scales with the map. A mirror turns the circle's normal over, so
+// the heights change sign: the point at (angle, t) moves to (angle, -t).
 #pragma once
 
 #include "lattix/boundingbox.h"

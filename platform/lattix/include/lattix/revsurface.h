@@ -40,7 +40,8 @@ class LX_RevSurface : public LX_Surface {
   static const LX_ClassId* StaticClassId();
   const LX_ClassId* ClassId() const override;
 
-  // False (angles unchanged) unless both are finite and 0 < end - start <= 2pi.
+  // False (angles unchanged) unless both are finite and 0 < end - start <=
+  // 2pi. An interval a hair past a full turn (a float 2pi) becomes exactly one.
   bool SetAngleRadians(double start_angle_radians, double end_angle_radians);
   double AngleRadians() const { return m_angle[1] - m_angle[0]; }
   bool IsFullTurn() const;

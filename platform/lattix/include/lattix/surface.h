@@ -1,10 +1,11 @@
 // Parametric surfaces.
 //
-// An LX_Surface maps a rectangle of parameters (s, t) to space. Two kinds
-// exist: LX_PlaneSurface, a rectangle of a plane, and LX_BilinearSurface,
-// the surface through four corners that blends them linearly in s and in t
+// An LX_Surface maps a rectangle of parameters (s, t) to space. Three kinds
+// exist: LX_PlaneSurface, a rectangle of a plane, LX_BilinearSurface, the
+// surface through four corners that blends them linearly in s and in t
 // (flat when the corners lie in one plane, a twisted patch when they do
-// not). Surfaces stand in a model as a brep's faces (brep.h).
+// not), and LX_RevSurface, a curve turned about an axis (revsurface.h).
+// Surfaces stand in a model as a brep's faces (brep.h).
 //
 // Normals follow the parameters: NormalAt is the unit vector along
 // dP/ds x dP/dt. CreateMesh makes the mesh that views draw and renderers

@@ -88,7 +88,9 @@ class LX_Viewport : public LX_Object {
 
   // Transforms between world, camera, clip (-1..1 cube) and screen (pixels) coordinates.
   bool GetXform(LX::coordinate_system from, LX::coordinate_system to, LX_Xform& xform) const;
-  // Pixels per world unit at a point.
+  // Pixels on the screen per world unit at a point (for a perspective view,
+  // the point's distance from the camera counts); false for a point that is
+  // not valid or, in a perspective view, lies at or behind the camera.
   bool GetWorldToScreenScale(const LX_3dPoint& point, double* scale) const;
 
   const LX_UUID& ViewportId() const { return m_viewport_id; }

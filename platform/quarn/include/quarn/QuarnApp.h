@@ -58,6 +58,20 @@ class CQuarnAppearanceSettings {
   // The cursor shows the coordinates of the point under it while a point
   // is asked for.
   int m_show_cursor_coordinates = 1;
+  // Drawing colours. Objects on locked layers (and reference objects);
+  // selected objects (and selected reference objects); what a getter draws
+  // as feedback and as tracking lines; the construction grid's axes; the
+  // colour of a layer-less drawing when no document is open.
+  LX_Color m_locked_object_color{105, 105, 105};
+  LX_Color m_locked_reference_color{120, 120, 120};
+  LX_Color m_selected_object_color{255, 255, 0};
+  LX_Color m_selected_reference_color{255, 200, 0};
+  LX_Color m_feedback_color{0, 0, 0};
+  LX_Color m_tracking_color{255, 255, 255};
+  LX_Color m_grid_x_axis_color{150, 75, 75};
+  LX_Color m_grid_y_axis_color{75, 150, 75};
+  LX_Color m_grid_z_axis_color{0, 0, 150};
+  LX_Color m_default_layer_color{0, 0, 0};
 };
 
 class CQuarnAppSettings {
@@ -65,6 +79,19 @@ class CQuarnAppSettings {
   // The current settings (defaults: the settings of a fresh installation).
   const CQuarnAppearanceSettings& AppearanceSettings(bool defaults = false) const;
   void SetAppearanceSettings(const CQuarnAppearanceSettings& settings);
+
+  // Drawing colours of the appearance settings (COLORREF-valued: alpha 0).
+  // referenceObjects: the colour for reference objects instead.
+  LX_Color LockedObjectColor(bool referenceObjects = false) const;
+  LX_Color SelectedObjectColor(bool referenceObjects = false) const;
+  LX_Color FeedbackColor() const;
+  LX_Color TrackingColor() const;
+  // The active document's current layer's colour; the default layer colour
+  // without a document or layer.
+  LX_Color ActiveLayerColor() const;
+  LX_Color GridXAxisColor() const;
+  LX_Color GridYAxisColor() const;
+  LX_Color GridZAxisColor() const;
 
  private:
   CQuarnAppearanceSettings m_appearance;

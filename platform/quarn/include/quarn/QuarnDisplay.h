@@ -17,9 +17,19 @@
 //      attributes; nothing is drawn yet);
 //   2. clears the frame buffer to the viewport background colour of the
 //      appearance settings and the depth buffer to "far";
-//   3. draws the document's visible objects in the view's display mode:
-//      wireframe (mesh edges in each object's display colour) or shaded
-//      (depth-tested triangles in the display colour, lit by a headlight);
+//   3. runs channel 0x80 (before the objects: once per frame, after the
+//      frame was cleared), then draws the document's visible objects in
+//      the view's display mode: wireframe (mesh edges in each object's
+//      display colour) or shaded (depth-tested triangles in the display
+//      colour, lit by a headlight). After each object the host drew it runs
+//      channel 0x10000 (one object drawn) with the channel attributes
+//      naming the object and its index in the frame (ChannelAttrs): every
+//      top-level visible object, and for a block instance also each visible
+//      object of its block, nested blocks too, each after the instance;
+//      GetObjectTransform gives such a member's transform into the world.
+//      The host does not push that transform: a conduit that draws in the
+//      object's space pushes it itself. This channel runs in both modes;
+//      what a conduit draws in it is depth-tested like the scene;
 //   4. runs channel 0x200 (drawing in the scene after the objects; what a
 //      conduit draws through the pipeline is depth-tested against them),
 //      then channel 0x400 (the overlay: drawn over the scene, not
@@ -34,9 +44,9 @@
 //      win32::SaveWindowAsPng and win32::ReadSurfacePixel read (as it
 //      stands: call CQuarnView::UpdateFrame first for the current frame).
 //      What a conduit drew stays there until the next frame.
-// Channel bits are run in ascending order; the bits without a meaning
-// above are still run, so a conduit whose mask holds them is called for
-// them. In each channel every enabled conduit whose mask holds the channel
+// Channel bits are run in ascending order (0x80 and 0x10000 where step 3
+// says); the bits without a meaning above are still run, so a conduit
+// whose mask holds them is called for them. In each channel every enabled conduit whose mask holds the channel
 // is called, in the order the conduits were enabled, until one of them sets
 // terminate. A frame asked for shading in a wireframe view
 // (CQuarnDisplayPipeline::RequireShading) is drawn again shaded, once.
@@ -55,6 +65,7 @@
 
 class CQuarnDoc;
 class CQuarnInstanceDefinition;
+class CQuarnObject;
 class CQuarnView;
 class CQuarnViewport;
 class CQuarnDisplayPipeline;
@@ -113,13 +124,50 @@ class CQuarnDisplay {
 };
 
 // The material a pipeline draws shaded and false-colour meshes with.
+//
+// Bitmap. With m_bUseTexture set and m_bitmap_file naming a picture the
+// host's picture loader reads, a shaded draw colours each pixel from the
+// bitmap at the mesh's texture coordinate there (moved by m_texture_xform,
+// then by the bitmap's place: u 0..1 left to right, v 0..1 bottom to top,
+// clamped to the edge, sampled bilinearly), lit by the headlight like a
+// plain colour. In decal mode (2) the bitmap's colour lies over the
+// diffuse colour by its alpha; in the other modes it replaces it. A mesh
+// without texture coordinates, a missing file or one that is not a picture
+// draws the diffuse colour. Bitmaps are read once per file and read again
+// when the file changes on disk.
+//
+// Transparency. Above 0 the drawn colour is blended over the frame
+// (0 opaque, 1 leaves the frame as it was; values outside are clamped); a
+// fully transparent draw writes no depth.
 class CQuarnDisplayMaterial {
  public:
+  CQuarnDisplayMaterial() = default;
+  explicit CQuarnDisplayMaterial(const LX_Material& material) { SetFromMaterial(material); }
+
   LX_Color m_diffuse{128, 128, 128};
   // One colour per mesh vertex: a false-colour mesh is drawn in them.
   LX_SimpleArray<LX_Color> m_vertex_colors;
   void SetVertexColors(const LX_SimpleArray<LX_Color>& colors) { m_vertex_colors = colors; }
+
+  double m_transparency = 0.0;
+  // Windows path of the bitmap (empty: none).
+  LX_wString m_bitmap_file;
+  // Applied to a mesh's texture coordinates (u, v, 0) before sampling.
+  LX_Xform m_texture_xform;
+  // LX_Texture::MODE of the bitmap.
+  int m_texture_mode = LX_Texture::decal_texture;
+  // The shaded draw uses the bitmap only when this is set.
+  bool m_bUseTexture = false;
+
+  // Takes the material's diffuse colour and transparency, and from its
+  // first bitmap texture that is on the file, the texture's uvw transform
+  // and its mode (none: no bitmap). m_bUseTexture is left as it is.
+  // Answers whether a bitmap texture was taken.
+  bool SetFromMaterial(const LX_Material& material);
 };
+
+// The host's display material under the name the display pipeline knows it by.
+using CDisplayPipelineMaterial = CQuarnDisplayMaterial;
 
 class CQuarnDisplayAttributes {
  public:
@@ -127,6 +175,19 @@ class CQuarnDisplayAttributes {
   // Meshes drawn through DrawFalseColorMesh take their colours unlit from
   // the material's vertex colours.
   bool m_false_colors = false;
+  // The object colour (COLORREF): the display colour of the object being
+  // drawn in channel 0x10000, and what PushObjectColor set; black when a
+  // frame starts.
+  COLORREF m_object_color = RGB(0, 0, 0);
+};
+
+// What the host tells the conduits about the channel being run.
+class CQuarnChannelAttributes {
+ public:
+  // Channel 0x10000: the object just drawn and its index in the frame
+  // (null and -1 in the other channels).
+  const CQuarnObject* m_pObject = nullptr;
+  int m_nObjectIndex = -1;
 };
 
 // What a conduit draws with during a frame. Coordinates are the view's
@@ -151,6 +212,14 @@ class CQuarnDisplayPipeline {
 
   // The frame's display attributes; a frame starts from fresh ones.
   CQuarnDisplayAttributes* DisplayAttrs() { return &m_attributes; }
+  // The channel being run's attributes.
+  CQuarnChannelAttributes* ChannelAttrs() { return &m_channel_attributes; }
+  // For the object being drawn in channel 0x10000 (objectIndex as the
+  // channel attributes give it): true with the transform from its space
+  // into the world when it is drawn inside a block instance (the product
+  // of the instances it lies in), false for a top-level object and any
+  // other index.
+  bool GetObjectTransform(int objectIndex, LX_Xform& xform) const;
 
   // Whether the frame is drawn shaded.
   bool SupportsShading() const;
@@ -166,8 +235,26 @@ class CQuarnDisplayPipeline {
   // colours when it has one per vertex, else the mesh's own. Depth test
   // less-or-equal, so it covers the surfaces it lies on.
   bool DrawFalseColorMesh(const LX_Mesh& mesh);
-  // The mesh's edges in the draw colour, depth-tested (less-or-equal).
+  // The mesh's edges in the draw colour (the object colour while one is
+  // pushed), depth-tested (less-or-equal).
   bool DrawMeshWires(const LX_Mesh& mesh);
+
+  // A brep's face meshes drawn as DrawShadedMesh draws a mesh. False when
+  // nothing can be drawn (no frame, a brep without faces).
+  bool DrawShadedBrep(const LX_Brep& brep, const CDisplayPipelineMaterial* material = nullptr);
+  // A brep's face outlines (the boundary edges of each face's mesh) in the
+  // colour (COLORREF), depth-tested (less-or-equal). A wire density above 1
+  // also draws that many iso lines across each face mesh, at the mesh
+  // rows and columns nearest to even spacing; 0 or less draws outlines only.
+  bool DrawBrepWires(const LX_Brep& brep, COLORREF color, int wireDensity = 1);
+
+  // The object colour: while one is pushed, shaded draws without a
+  // material and wire draws without a colour (DrawMeshWires, the
+  // viewport's draws) use it, and DisplayAttrs()->m_object_color holds
+  // it. Pops match pushes; the pipeline drops what is left when the
+  // channel ends.
+  void PushObjectColor(const LX_Color& color);
+  void PopObjectColor();
 
   LX_Color DrawColor() const { return m_draw_color; }
   // Answers the previous draw colour.
@@ -239,7 +326,30 @@ class CQuarnDisplayPipeline {
   void FitFrameViewport();
   CQuarnView& m_view;
   CQuarnDisplay& m_display;
+  // Runs channel 0x10000 for one object just drawn (xform: into the world,
+  // inside a block instance), and for a block's objects.
+  void RunObjectChannel(const CQuarnObject& object, const LX_Xform* xform);
+  void RunMemberChannels(const CQuarnInstanceDefinition& definition, const LX_Xform& xform, int depth);
+  friend class CQuarnViewport;
+  // What wires without a colour of their own are drawn in.
+  LX_Color WireColor() const;
+  // A square outline of size pixels around a point.
+  bool DrawPointRing(const LX_3dPoint& point, COLORREF color, int size);
+  // Clears what one conduit's channel may have left behind.
+  void EndConduitChannel();
   CQuarnDisplayAttributes m_attributes;
+  CQuarnChannelAttributes m_channel_attributes;
+  // The object being drawn in channel 0x10000: its index and, inside a
+  // block instance, its transform into the world.
+  int m_object_count = 0;
+  bool m_object_has_xform = false;
+  LX_Xform m_object_xform;
+  // Object colours pushed, with what each replaced.
+  struct PushedColor {
+    LX_Color color;
+    COLORREF replaced = 0;
+  };
+  std::vector<PushedColor> m_object_colors;
   LX_BoundingBox m_scene_box;
   LX_Viewport m_frame_vp;
   UINT m_channel = 0;
@@ -258,11 +368,13 @@ class CQuarnDisplayConduit {
  public:
   enum channel : UINT {
     channel_bounding_box = 0x8,     // the scene box: AddToSceneBoundingBox
+    channel_pre_draw_objects = 0x80,  // once per frame, before the objects are drawn
     channel_frame_setup = 0x100,    // display attributes, before anything is drawn
     channel_scene = 0x200,          // in the scene after the objects, depth-tested
     channel_overlay = 0x400,        // over the scene, not depth-tested
     channel_draw = 0x800,           // objects the conduits show, depth-tested like the scene
     channel_frame_buffer = 0x1000,  // the finished frame buffer, GDI on its DC
+    channel_draw_object = 0x10000,  // after each object drawn: ChannelAttrs names it
     channel_all = 0x1FFFF,
   };
   enum notification : UINT {

@@ -31,6 +31,8 @@
 
 class CQuarnDoc;
 class CQuarnDisplay;
+class CQuarnDisplayPipeline;
+class CQuarnView;
 
 class CQuarnViewport {
  public:
@@ -69,8 +71,28 @@ class CQuarnViewport {
   // The view that owns the viewport (null for one outside a view).
   CQuarnView* ParentView() const { return m_owner; }
 
+  // Drawing into the frame the owning view is drawing (a conduit's channel
+  // or a getter's feedback), through that frame's pipeline: its draw colour
+  // (the object colour while one is pushed), model transform and the
+  // channel's depth test. Outside a frame nothing is drawn (false; the
+  // colour calls answer black).
+  LX_Color DrawColor() const;
+  // Answers the previous draw colour.
+  LX_Color SetDrawColor(const LX_Color& color);
+  bool DrawLine(const LX_3dPoint& from, const LX_3dPoint& to);
+  bool DrawPoint(const LX_3dPoint& point);
+  // The point a getter is at: a larger square ringed by an outline.
+  bool DrawActivePoint(const LX_3dPoint& point);
+  // Wires of a cone (its base circle and four lines from the apex to it)
+  // and of a cylinder (its end circles and four lines joining them); false
+  // for a shape that is not valid.
+  bool DrawCone(const LX_Cone& cone);
+  bool DrawCylinder(const LX_Cylinder& cylinder);
+
  private:
   friend class CQuarnView;
+  // The pipeline of the frame being drawn, or null.
+  CQuarnDisplayPipeline* Pipeline() const;
   LX_ModelView m_view;
   class CQuarnView* m_owner = nullptr;
 };
@@ -130,6 +152,8 @@ class CQuarnView {
   int m_redraws = 0;
   display_mode m_display_mode = wireframe_display;
   std::unique_ptr<CQuarnDisplay> m_display;
+  // The pipeline of the frame being drawn (null between frames).
+  CQuarnDisplayPipeline* m_pipeline = nullptr;
   bool m_drawing = false;
   bool m_draw_again = false;
   std::atomic<bool> m_frame_posted{false};
