@@ -74,8 +74,7 @@ TEST_F(VantorTestCommandsTest, TheTestCommandsAreRegisteredInTheirOrderAsHostTes
 }
 
 TEST_F(VantorTestCommandsTest, CommandsWaitingForTheirFeaturesSaySoAndFail) {
-  for (const wchar_t* script :
-       {L"_VantorTestDisplayDecals", L"_VantorTestDecalSettings", L"_VantorTestMatImport", L"_VantorTestMatExport"}) {
+  for (const wchar_t* script : {L"_VantorTestMatImport", L"_VantorTestMatExport"}) {
     Host().ClearCommandHistory();
     EXPECT_FALSE(Run(script)) << script;
     EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << script;

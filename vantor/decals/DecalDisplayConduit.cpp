@@ -1,6 +1,7 @@
 #include "DecalDisplayConduit.h"
 
 #include <memory>
+#include <new>
 
 #include "decals/DecalDisplayBoundingBox.h"
 #include "decals/VantorDecalDisplayConduitObject.h"

@@ -1,6 +1,7 @@
 #include "DecalEditDisplayConduit.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/VantorMaterialHelpers.h"
 #include "decals/DecalDisplaySettings.h"
@@ -131,10 +132,7 @@ LX_Cone DrawSpriteCone(CQuarnDisplayPipeline& pipeline, const LX_Cone& cone, dou
   const double height = std::min(axisLength, TheDecalDisplaySettings.AxisSpriteSize / pixelsPerUnit);
   LX_Cone sprite;
   sprite.Create(cone.plane, height, height / 4);
-  if (LX_Brep* brep = LX_BrepCone(sprite, true)) {
-    pipeline.DrawShadedBrep(*brep, nullptr);
-    delete brep;
-  }
+  if (const std::unique_ptr<LX_Brep> brep{LX_BrepCone(sprite, true)}) pipeline.DrawShadedBrep(*brep, nullptr);
   pipeline.Viewport().DrawCone(sprite);
   return sprite;
 }
@@ -150,11 +148,9 @@ void DrawAxisSprite(CQuarnDisplayPipeline& pipeline, const LX_Cone& cone, const 
   LX_Plane shaftPlane = sprite.plane;
   shaftPlane.SetOrigin(sprite.plane.origin + sprite.plane.Normal() * sprite.height);
   const LX_Cylinder shaft(LX_Circle(shaftPlane, sprite.radius / 2), length - sprite.height);
-  if (LX_Brep* brep = LX_BrepCylinder(shaft, true, true)) {
+  if (const std::unique_ptr<LX_Brep> brep{LX_BrepCylinder(shaft, true, true)})
     pipeline.DrawShadedBrep(*brep, nullptr);
-    delete brep;
-  } else {
+  else
     pipeline.Viewport().DrawCylinder(shaft);
-  }
   pipeline.PopObjectColor();
 }
