@@ -3,6 +3,7 @@
 
 #include <ombrix/Ox3View.h>
 #include <win32/gdi_print.h>
+#include <win32/gdi_text.h>
 #include <win32/scripted_user.h>
 
 #include <afxres.h>
@@ -360,6 +361,39 @@ HWND VisibleControl(HWND dialog, int id) {
   return control;
 }
 
+// What an owner-drawn list without texts shows of an item: the texts its
+// owner draws for it, drawn off screen.
+std::wstring DrawnListItemText(HWND list, int index) {
+  RECT rect{};
+  if (::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
+    return {};
+  const int width = std::max(1, static_cast<int>(rect.right - rect.left));
+  const int height = std::max(1, static_cast<int>(rect.bottom - rect.top));
+  HDC screen = ::GetDC(list);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const size_t before = win32::DrawnTextLog().size();
+  const int id = ::GetDlgCtrlID(list);
+  const bool selected = ::SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, static_cast<UINT>(id), static_cast<UINT>(index), ODA_DRAWENTIRE,
+                      selected ? static_cast<UINT>(ODS_SELECTED) : 0u, list, dc, RECT{0, 0, width, height},
+                      static_cast<ULONG_PTR>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0))};
+  ::SendMessageW(::GetParent(list), WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&draw));
+  std::wstring text;
+  const std::vector<win32::DrawnText> log = win32::DrawnTextLog();
+  for (size_t i = std::min(before, log.size()); i < log.size(); ++i) {
+    if (log[i].dc != dc) continue;
+    if (!text.empty()) text += L' ';
+    text += log[i].text;
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(list, screen);
+  return text;
+}
+
 // The text shown in a window: a list's items one per line, else its text.
 // A control named by its label is shown under that label.
 void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
@@ -377,11 +411,19 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
   if (list || combo) {
     const int count = static_cast<int>(::SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
     App().Print(L"Read %s: %d items\n", name.c_str(), std::max(0, count));
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    const bool drawnOnly =
+        list && (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0 && (style & LBS_HASSTRINGS) == 0;
     for (int i = 0; i < count; ++i) {
-      const int length = static_cast<int>(::SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
-      std::wstring text(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
-      ::SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-      text.resize(std::wcslen(text.c_str()));
+      std::wstring text;
+      if (drawnOnly) {
+        text = DrawnListItemText(control, i);
+      } else {
+        const int length = static_cast<int>(::SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
+        text.assign(static_cast<size_t>(std::max(0, length)) + 1, L'\0');
+        ::SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::wcslen(text.c_str()));
+      }
       // A list with check marks shows each item's mark before its text.
       const LRESULT mark = list ? ::SendMessageW(control, win32::UserInputMessage(),
                                                  static_cast<WPARAM>(win32::UserInput::GetCheck), i)

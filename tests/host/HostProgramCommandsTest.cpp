@@ -39,8 +39,9 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorRPC", nullptr},
       {"VantorReport", nullptr},
       {"VantorRenderTexture", nullptr},
-      {"VantorAddDecal", nullptr},
-      {"VantorEditDecalPlacement", nullptr},
+      // Built, but they work only with the Decals page's state.
+      {"VantorAddDecal", "VantorAddDecal runs from the Decals page of the object properties.\n"},
+      {"VantorEditDecalPlacement", "VantorEditDecalPlacement runs from the Decals page of the object properties.\n"},
       {"VantorCreateRenderTexture", nullptr},
       {"VantorTransport", nullptr},
       {"VantorPlant", nullptr},

@@ -2,7 +2,8 @@
 // texts the control asks for (LPSTR_TEXTCALLBACK, LVN_GETDISPINFO reflected
 // to the CListCtrl), its extended styles and Arrange, and an owner-drawn
 // combo box whose selection field the parent has the CComboBox draw, with
-// its selection change reflected.
+// its selection change reflected; and an owner-drawn list box without texts
+// whose items are their data, drawn and measured by the CListBox.
 #include <afxcmn.h>
 #include <afxwin.h>
 #include <win32/gdi_text.h>
@@ -58,6 +59,24 @@ class CDrawnCombo : public CComboBox {
 BEGIN_MESSAGE_MAP(CDrawnCombo, CComboBox)
   ON_CONTROL_REFLECT(CBN_SELCHANGE, &CDrawnCombo::OnSelChange)
 END_MESSAGE_MAP()
+
+// Items are their data; each is drawn as a filled row.
+class CDataList : public CListBox {
+ public:
+  std::vector<DRAWITEMSTRUCT> drawn;
+  int measured = 0;
+
+  void DrawItem(LPDRAWITEMSTRUCT draw) override {
+    drawn.push_back(*draw);
+    const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    ::FillRect(draw->hDC, &draw->rcItem,
+               reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((selected ? COLOR_HIGHLIGHT : COLOR_WINDOW) + 1)));
+  }
+  void MeasureItem(LPMEASUREITEMSTRUCT measure) override {
+    ++measured;
+    measure->itemHeight = 20;
+  }
+};
 
 class MfcOwnerDrawnLists : public HeadlessTest {
  protected:
@@ -159,6 +178,49 @@ TEST_F(MfcOwnerDrawnLists, AnOwnerDrawnComboDrawsItsSelectionFieldThroughItsObje
   EXPECT_EQ(combo.GetCurSel(), 0);
   EXPECT_EQ(combo.changes, 1);
   combo.DestroyWindow();
+}
+
+TEST_F(MfcOwnerDrawnLists, AnOwnerDrawnListWithoutTextsDrawsItsItemsThroughItsObject) {
+  CDataList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          CRect(0, 0, 200, 100), &parent_, 3));
+  // The fixed height is asked once, of the list's own object.
+  EXPECT_EQ(list.measured, 1);
+  EXPECT_EQ(list.GetItemHeight(0), 20);
+  int first = 1, second = 2;
+  EXPECT_EQ(list.AddString(reinterpret_cast<LPCTSTR>(&first)), 0);
+  EXPECT_EQ(list.InsertString(1, reinterpret_cast<LPCTSTR>(&second)), 1);
+  EXPECT_EQ(list.GetItemDataPtr(0), &first);
+  EXPECT_EQ(list.GetItemDataPtr(1), &second);
+  // Found by data, not by text.
+  EXPECT_EQ(list.FindStringExact(-1, reinterpret_cast<LPCTSTR>(&second)), 1);
+
+  list.SetFocus();
+  list.SetCurSel(1);
+  list.drawn.clear();
+  list.Invalidate();
+  list.UpdateWindow();
+  ASSERT_EQ(list.drawn.size(), 2u);
+  EXPECT_EQ(list.drawn[0].itemData, reinterpret_cast<ULONG_PTR>(&first));
+  EXPECT_EQ(list.drawn[0].itemState & (ODS_SELECTED | ODS_FOCUS), 0u);
+  EXPECT_EQ(list.drawn[1].itemData, reinterpret_cast<ULONG_PTR>(&second));
+  EXPECT_EQ(list.drawn[1].itemState & (ODS_SELECTED | ODS_FOCUS), static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+  EXPECT_EQ(list.drawn[1].CtlType, static_cast<UINT>(ODT_LISTBOX));
+  EXPECT_EQ(list.drawn[1].rcItem.top, 20);
+  EXPECT_EQ(list.drawn[1].rcItem.bottom, 40);
+  // What DrawItem drew is in the list's window.
+  HDC dc = ::GetDC(list.m_hWnd);
+  EXPECT_EQ(::GetPixel(dc, 100, 30), ::GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(::GetPixel(dc, 100, 10), ::GetSysColor(COLOR_WINDOW));
+  ::ReleaseDC(list.m_hWnd, dc);
+
+  // Without the focus no item shows it.
+  parent_.SetFocus();
+  list.drawn.clear();
+  list.UpdateWindow();
+  ASSERT_EQ(list.drawn.size(), 2u);
+  EXPECT_EQ(list.drawn[1].itemState & ODS_FOCUS, 0u);
+  list.DestroyWindow();
 }
 
 }  // namespace

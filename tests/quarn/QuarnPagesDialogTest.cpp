@@ -474,4 +474,66 @@ TEST_F(QuarnPagesDialogTest, ObjectsAreFoundByTheirRuntimeSerialNumber) {
   EXPECT_EQ(doc->LookupObjectByRuntimeSerialNumber(b->RuntimeSerialNumber() + 1000), nullptr);
 }
 
+// A command a page's button starts (as the Decals page's Add runs a
+// command that asks for points) takes its input from the script that showed
+// the dialog once its own is used up, and the shown page is filled again
+// when it ends; a script started outside a dialog does not read on.
+TEST_F(QuarnPagesDialogTest, AScriptAPageStartsReadsOnInTheScriptThatShowedTheDialog) {
+  struct AskCommand : CQuarnCommand {
+    LX_UUID CommandId() const override { return LX_nil_uuid; }
+    const wchar_t* EnglishName() const override { return L"AskTwice"; }
+    result RunCommand(const CQuarnCommandContext&) override {
+      for (int i = 0; i < 2; ++i) {
+        CQuarnGetString get;
+        if (get.GetString() != CQuarnGet::string) {
+          g_events.push_back(L"ask:cancel");
+          return cancel;
+        }
+        g_events.push_back(std::wstring(L"ask:") + get.String());
+      }
+      return success;
+    }
+  } ask;
+  struct ShowPages : CQuarnCommand {
+    LX_UUID CommandId() const override { return LX_nil_uuid; }
+    const wchar_t* EnglishName() const override { return L"ShowPages"; }
+    result RunCommand(const CQuarnCommandContext&) override {
+      RecordingObjectPage page;
+      CQuarnPagesDialog dialog(CQuarnPagesDialog::object_properties_dialog);
+      dialog.AddPage(&page);
+      return dialog.DoModal() == IDOK ? success : cancel;
+    }
+  } show;
+  App().RegisterCommand(&ask);
+  App().RegisterCommand(&show);
+  auto pressButton = [](const wchar_t* script) {
+    return headless::UserAction::Call([script](HWND) { QuarnApp().RunScript(script, 0); });
+  };
+  auto dialog = headless::DialogScript::ForCaption(L"Object Properties");
+  dialog.actions.push_back(pressButton(L"! _AskTwice first"));
+  dialog.Click(IDOK);
+  QueueDialog(dialog);
+  EXPECT_TRUE(App().RunScript(L"_ShowPages second", 0));
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{L"fill Object", L"ask:first", L"ask:second", L"fill Object", L"apply Object"}));
+
+  // Once the dialog is gone, a script a command starts keeps to its own
+  // input: "third" is left to the outer script (an unknown command there).
+  struct RunInner : CQuarnCommand {
+    LX_UUID CommandId() const override { return LX_nil_uuid; }
+    const wchar_t* EnglishName() const override { return L"RunInner"; }
+    result RunCommand(const CQuarnCommandContext&) override {
+      QuarnApp().RunScript(L"_AskTwice first", 0);
+      return success;
+    }
+  } inner;
+  App().RegisterCommand(&inner);
+  g_events.clear();
+  EXPECT_FALSE(App().RunScript(L"_RunInner third", 0));
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{L"ask:first", L"ask:cancel"}));
+  EXPECT_TRUE(HistoryHas(L"Unknown command: third"));
+  App().UnregisterCommand(&inner);
+  App().UnregisterCommand(&ask);
+  App().UnregisterCommand(&show);
+}
+
 }  // namespace

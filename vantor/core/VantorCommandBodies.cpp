@@ -44,12 +44,6 @@ CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContex
 CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }
-CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
-CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 // Asks for an engine image or HDR file, starting from the one chosen last,
 // and shows it in a render window of the active plug-in (the current one,
 // else the first): a Vantor renderer need not be the current one.

@@ -13,6 +13,9 @@
 #include "core/VantorCommands.h"
 #include "core/VantorTimerCommands.h"
 
+class CDecalsListBox;
+class CVantorDecalsPage;
+
 // ---- Commands whose classes belong to their features (their run functions
 // are the features' own).
 
@@ -43,22 +46,39 @@ class CCommandVantorRenderTexture : public CVantorCommand {
   result RunCommand(const CQuarnCommandContext& context) override;
 };
 
-// Adds a decal to an object (made on the heap).
+// Adds a decal to the objects of the Decals page that started it (made on
+// the heap; the page reaches it through g_pAddDecalCommand and hands it its
+// state before it runs "! _VantorAddDecal"). Asks for the image, the
+// mapping style, the placement and the decal's properties. Without the
+// page's state it fails at once; every run clears that state.
 class CCommandVantorAddDecal : public CVantorCommand {
  public:
   CCommandVantorAddDecal() : CVantorCommand(0, 1, nullptr, 1) {}
   LX_UUID CommandId() const override;
   const wchar_t* EnglishName() const override { return L"VantorAddDecal"; }
   result RunCommand(const CQuarnCommandContext& context) override;
+
+  CVantorDecalsPage* Page = nullptr;     // not owned
+  CDecalsListBox* ListBox = nullptr;     // not owned
+  // The style of the new decal (1 planar, 2 cylindrical, 3 spherical,
+  // 4 UV); negative asks the user.
+  int MappingStyle = -1;
 };
 
-// Edits where a decal sits (made on the heap).
+// Edits the placement (mode 0) or the properties (mode 1) of the page's
+// pending row PendingRowIndex and applies the pending rows to the page's
+// targets (made on the heap, reached through g_pEditDecalPlacementCommand,
+// started with "! _VantorEditDecalPlacement"). Without the page's state it
+// fails at once; every run clears that state.
 class CCommandVantorEditDecalPlacement : public CVantorCommand {
  public:
   CCommandVantorEditDecalPlacement() : CVantorCommand(0, 1, nullptr, 1) {}
   LX_UUID CommandId() const override;
   const wchar_t* EnglishName() const override { return L"VantorEditDecalPlacement"; }
   result RunCommand(const CQuarnCommandContext& context) override;
+
+  int Mode = 1;
+  CVantorDecalsPage* Page = nullptr;  // not owned
 };
 
 // ---- The command table

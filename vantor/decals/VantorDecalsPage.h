@@ -9,6 +9,10 @@
 // starts with host scripts and hands its state (TargetObjects, PendingRows,
 // PendingRowIndex) through the command objects.
 //
+// The page watches the object-properties window it sits in: when that
+// window is hidden while a placement started from the page runs, the
+// placement is cancelled. The watch ends with the page's window.
+//
 // Host user-interface thread only.
 #pragma once
 
@@ -44,8 +48,10 @@ class CVantorDecalsPageListItemData {
 class CDecalsListBox : public CListBox {
  public:
   explicit CDecalsListBox(CVantorPlugIn* plugin = nullptr) : m_pPlugIn(plugin) {}
-  virtual void DrawItem(LPDRAWITEMSTRUCT item);
-  virtual void MeasureItem(LPMEASUREITEMSTRUCT item);
+  // A row's label on the window colours (the highlight colours when
+  // selected); a row not every selected object carries in grey text.
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
   // The row of an item, or null.
   CVantorDecalsPageListItemData* Row(int index) const;
 
@@ -113,14 +119,54 @@ class CVantorDecalsPage : public CQuarnObjectPropertiesDialogPage {
   int PendingRowIndex = -1;
   void DeletePendingRows();
 
+  // The object-properties window hidden: cancels a placement started from
+  // the page.
+  void OnPropertiesWindowHidden() { CancelPlacement(); }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+  afx_msg void OnAdd();
+  afx_msg void OnSelectionChange();
+  afx_msg void OnEditPlacement();
+  afx_msg void OnProperties();
+  afx_msg void OnDelete();
+  afx_msg void OnMoveUp();
+  afx_msg void OnMoveDown();
+  afx_msg void OnProjection();
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
 
  private:
+  // Deletes every row, last first, and empties the list.
+  void ClearList();
+  // Labels the row and adds it to the list; a row the list refuses is
+  // reported and deleted. False then.
+  bool AddRowToList(CVantorDecalsPageListItemData* row);
+  // Counts the object as a carrier of the first row of rows with an equal
+  // decal that the object does not carry yet; false when there is none.
+  static bool MergeIntoEqualRow(std::vector<CVantorDecalsPageListItemData*>& rows, CQuarnObject* object,
+                                const CVantorOxDecal* decal);
+  // Moves the current row one place up (-1) or down (+1) on every object.
+  void MoveRow(int step);
+  void Enable(int id, bool enable);
+  void WatchPropertiesWindow();
+  void StopWatchingPropertiesWindow();
+
   CDecalsListBox m_List;
   CVantorPlugIn* m_pPlugIn = nullptr;  // not owned
 };
+
+// The row label's file part: what follows the last folder separator of
+// the image file name, or the whole name.
+LX_wString DecalFileTitle(const wchar_t* fileName);
+
+// The window procedure the page puts on its object-properties window while
+// the page's window exists; it hands every message on to the window's own
+// procedure.
+LRESULT CALLBACK DecalsPropertiesWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void AddDecalsPageResources(win32::ResourceTable& table);

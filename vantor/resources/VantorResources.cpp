@@ -11,6 +11,9 @@
 #include "core/VantorVersion.h"
 #include "decals/EditWavesDlg.h"
 #include "decals/VantorWavePage.h"
+#include "decals/DecalMappingModeDlg.h"
+#include "decals/PlanarDecalProjectionDlg.h"
+#include "decals/VantorDecalsPage.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
 #include "lighting/HDRISimplifiedDialog.h"
@@ -165,6 +168,8 @@ win32::ResourceTable MakeTable() {
   AddLightPageResources(table);
   AddWavePageResources(table);
   AddEditWavesDlgResources(table);
+  AddDecalsPageResources(table);
+  AddPlanarDecalProjectionDlgResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
   AddRenderPage2Resources(table);
@@ -179,6 +184,7 @@ win32::ResourceTable MakeTable() {
   AddVantorMaterialEditorResources(table);
   AddContentTabDropTargetResources(table);
   AddVantorContentListCtrlResources(table);
+  AddDecalMappingModeDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -263,18 +263,8 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr) *pResult = TRUE;
-    return TRUE;
-  }
-  if (message == WM_MEASUREITEM) {
-    if (auto* measure = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)) measure->itemHeight = 16;
-    if (pResult != nullptr) *pResult = TRUE;
-    return TRUE;
-  }
-  return CListBox::OnChildNotify(message, wParam, lParam, pResult);
+void CCheckListBox::MeasureItem(LPMEASUREITEMSTRUCT measure) {
+  if (measure != nullptr) measure->itemHeight = 16;
 }
 
 void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
@@ -299,6 +289,23 @@ void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
 }
 
 // ---- CListBox
+
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+    if (pResult != nullptr) *pResult = TRUE;
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create(WC_LISTBOXW, nullptr, dwStyle, rect, pParentWnd, nID);

@@ -3,12 +3,15 @@
 #include "Files.h"
 #include "Image.h"
 #include "Math.h"
+#include "SettingsDialog.h"
 #include "ombrix/Ox3Toolkit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -306,7 +309,42 @@ int COx3Decal::SetNext(COx3Decal* next) {
   return 1;
 }
 COx3Decal* COx3Decal::Next() const { return m_next; }
-int COx3Decal::Edit(HWND, int) { return 0; }
+int COx3Decal::Edit(HWND parent, int mode) {
+  if (mode != 1) return 0;
+  using ox3::Field;
+  // Each apply runs only on OK and only for a text that reads as a value
+  // in the field's range.
+  auto number = [](int id, const wchar_t* label, double value, std::function<bool(double)> valid,
+                   std::function<void(float)> set) -> Field {
+    return {id, label, ox3::Number(value), [valid, set](const std::wstring& t) {
+              if (auto v = ox3::ParseNumber(t); v && valid(*v)) set(float(*v));
+            }};
+  };
+  auto any = [](double) { return true; };
+  auto positive = [](double v) { return v > 0; };
+  auto notNegative = [](double v) { return v >= 0; };
+  float maskColor[3];
+  MaskColor(maskColor);
+  std::vector<Field> fields = {
+      number(OX3_DECAL_EDIT_STRENGTH, L"Strength", m_strength, [](double v) { return v >= 0 && v <= 1; },
+             [this](float v) { SetStrength(v); }),
+      number(OX3_DECAL_EDIT_BUMP, L"Bump", m_bump, any, [this](float v) { SetBump(v); }),
+      number(OX3_DECAL_EDIT_TILE_X, L"Tiles across", m_tileX, positive, [this](float v) { SetTileX(v); }),
+      number(OX3_DECAL_EDIT_TILE_Y, L"Tiles up", m_tileY, positive, [this](float v) { SetTileY(v); }),
+      number(OX3_DECAL_EDIT_LUMINANCE, L"Luminance", m_luminance, notNegative, [this](float v) { SetLuminance(v); }),
+      ox3::IntField(OX3_DECAL_EDIT_MASK_TYPE, L"Mask (0 none, 1 colour, 2 alpha)", m_maskType,
+                    [this](int v) { return SetMaskType(v); }),
+      {OX3_DECAL_EDIT_MASK_COLOR, L"Mask colour", ox3::Color(maskColor),
+       [this](const std::wstring& t) {
+         float c[3];
+         if (ox3::ParseColor(t, c) && std::all_of(c, c + 3, [](float f) { return f >= 0 && f <= 1; }))
+           SetMaskColor(c);
+       }},
+      number(OX3_DECAL_EDIT_MASK_RANGE, L"Mask range", m_maskRange, notNegative, [this](float v) { SetMaskRange(v); }),
+      number(OX3_DECAL_EDIT_MASK_BLUR, L"Mask blur", m_maskBlur, notNegative, [this](float v) { SetMaskBlur(v); }),
+  };
+  return ox3::RunSettingsDialog(parent, L"Decal Properties", fields, nullptr, false) ? 1 : 0;
+}
 
 int COx3Decal::GetFaceNormal(const COx3HitRecord* hit, double normal[3]) const {
   if (!hit || !normal) return 0;

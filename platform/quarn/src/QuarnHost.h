@@ -53,8 +53,8 @@ class CQuarnHost {
   };
   struct ScriptFrame {
     std::deque<QuarnScriptToken> tokens;
-    // Started while a user action ran: once its own tokens are used up,
-    // input comes from the frame below.
+    // Started while a user action ran or a dialog of pages was shown: once
+    // its own tokens are used up, input comes from the frame below.
     bool reads_outer = false;
   };
   struct UserAction {
@@ -85,6 +85,12 @@ class CQuarnHost {
   std::vector<ScriptFrame> frames;
   std::vector<UserAction> user_actions;
   int action_depth = 0;
+  // The dialogs of pages shown now (modal), innermost last: each entry
+  // fills the dialog's shown object page again from the selection. A
+  // script started meanwhile (a page's button) reads on in the script that
+  // showed the dialog, and when it ends the page shows what its commands
+  // changed, as the host's properties window follows the model.
+  std::vector<std::function<void()>> pages_dialogs;
   int command_depth = 0;
   bool cancel_pending = false;
   size_t cancel_level = 0;   // frames below this index are cancelled

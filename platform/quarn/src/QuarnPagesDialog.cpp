@@ -1,5 +1,7 @@
 #include "quarn/QuarnPagesDialog.h"
 
+#include "QuarnHost.h"
+
 #include <windows.h>
 
 #include <win32/htmlhelp.h>
@@ -8,6 +10,7 @@
 #include <win32/unicode.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "quarn/QuarnApp.h"
@@ -203,6 +206,16 @@ INT_PTR CQuarnPagesDialog::DoModal() {
   m_applied = false;
   m_made.clear();
   m_shown = nullptr;
+  // A script a page starts meanwhile (a button that runs a command) reads
+  // on in the script that showed the dialog.
+  struct Shown {
+    CQuarnHost& host = QuarnHostState();
+    explicit Shown(std::function<void()> refresh) { host.pages_dialogs.push_back(std::move(refresh)); }
+    ~Shown() { host.pages_dialogs.pop_back(); }
+  } shown([this] {
+    auto* page = dynamic_cast<CQuarnObjectPropertiesDialogPage*>(m_shown);
+    if (page != nullptr && ::IsWindow(page->GetSafeHwnd())) page->UpdatePageFromSelection();
+  });
   return CQuarnDialog::DoModal();
 }
 

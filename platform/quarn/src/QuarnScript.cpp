@@ -209,6 +209,17 @@ CQuarnCommand::result RunOneCommand(CQuarnApp& app, CQuarnHost& host, CQuarnComm
   return result;
 }
 
+// Whether a script started now reads on in the script below it: started
+// by a user action, or by a page of a dialog of pages (which the script
+// below showed and whose answers it holds).
+bool ReadsOuter(const CQuarnHost& host) { return host.action_depth > 0 || !host.pages_dialogs.empty(); }
+
+// After a script a dialog of pages started: its shown page follows what
+// the script's commands changed.
+void RefreshPagesDialog(CQuarnHost& host, size_t dialogs) {
+  if (dialogs > 0 && host.pages_dialogs.size() == dialogs) host.pages_dialogs.back()();
+}
+
 const CQuarnHost::UserAction* FindUserAction(const CQuarnHost& host, const std::wstring& token) {
   const std::wstring name = !token.empty() && token[0] == L'_' ? token.substr(1) : token;
   for (const CQuarnHost::UserAction& a : host.user_actions)
@@ -249,8 +260,9 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
     return false;
   }
   CQuarnHost& host = *m_host;
+  const size_t dialogs = host.pages_dialogs.size();
   host.frames.emplace_back();
-  host.frames.back().reads_outer = host.action_depth > 0;
+  host.frames.back().reads_outer = ReadsOuter(host);
   for (QuarnScriptToken& t : tokens) host.frames.back().tokens.push_back(std::move(t));
   bool ok = true;
   while (!host.frames.back().tokens.empty() && !host.exit_requested) {
@@ -312,6 +324,7 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
   }
   host.frames.pop_back();
   if (host.frames.empty()) host.cancel_pending = false;
+  RefreshPagesDialog(host, dialogs);
   // A script started from a menu, a drop, a timer or a plug-in answers its
   // starter, which may not pass it on: the run keeps it.
   if (!ok) host.run_failed = true;
@@ -335,13 +348,15 @@ CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) 
     return CQuarnCommand::failure;
   }
   CQuarnHost& host = *m_host;
+  const size_t dialogs = host.pages_dialogs.size();
   host.frames.emplace_back();
   // Run from what a user action did (a dialog's button), the command reads
   // on in the script that did it once its own input is used up.
-  host.frames.back().reads_outer = host.action_depth > 0;
+  host.frames.back().reads_outer = ReadsOuter(host);
   for (size_t i = 1; i < tokens.size(); ++i) host.frames.back().tokens.push_back(std::move(tokens[i]));
   const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
   host.frames.pop_back();
   if (host.frames.empty()) host.cancel_pending = false;
+  RefreshPagesDialog(host, dialogs);
   return result;
 }

@@ -1,6 +1,9 @@
 // "ListBox": single-, multiple- (LBS_MULTIPLESEL) and extended-selection
 // (LBS_EXTENDEDSEL) lists. Notifications need LBS_NOTIFY, as on the home
-// platform.
+// platform. An owner-drawn list (LBS_OWNERDRAWFIXED or -VARIABLE) has its
+// parent draw every item it paints (WM_DRAWITEM, the caret item of a
+// focused list with ODS_FOCUS); without LBS_HASSTRINGS its items are only
+// their data.
 #include "control.h"
 
 #include <algorithm>
@@ -55,11 +58,14 @@ void Paint(HWND window, ListState& s) {
     RECT client{};
     GetClientRect(window, &client);
     const bool multiple = Multiple(window);
+    // The caret item of a focused list shows the focus.
+    const bool focused = GetFocus() == window;
     for (int i = s.top; i < s.list.Count(); ++i) {
       const int y = (i - s.top) * s.itemHeight;
       if (y >= client.bottom) break;
       UINT state = IsSelected(s, multiple, i) ? ODS_SELECTED : 0;
       if (!IsWindowEnabled(window)) state |= ODS_DISABLED;
+      if (focused && i == s.caret) state |= ODS_FOCUS;
       DRAWITEMSTRUCT draw{ODT_LISTBOX, static_cast<UINT>(ControlId(window)), static_cast<UINT>(i), ODA_DRAWENTIRE,
                           state, window, dc, RECT{0, y, client.right, y + s.itemHeight},
                           s.list.items[static_cast<size_t>(i)].data};
@@ -310,9 +316,11 @@ LRESULT Handle(HWND window, ListState& s, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_SETFOCUS:
+      if (OwnerDraw(window)) InvalidateRect(window, nullptr, FALSE);
       if (Notifies(window)) NotifyParent(window, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (OwnerDraw(window)) InvalidateRect(window, nullptr, FALSE);
       if (Notifies(window)) NotifyParent(window, LBN_KILLFOCUS);
       return 0;
     case WM_GETDLGCODE:

@@ -151,6 +151,18 @@ class CListBox : public CWnd {
   int GetItemHeight(int nIndex) const;
   void SetHorizontalExtent(int cxExtent);
   int GetHorizontalExtent() const;
+
+  // An owner-drawn list (LBS_OWNERDRAWFIXED or LBS_OWNERDRAWVARIABLE) draws
+  // and measures its items here, from the WM_DRAWITEM and WM_MEASUREITEM
+  // its parent reflects to it. Without LBS_HASSTRINGS an item is only its
+  // data: AddString and InsertString take the item data in place of a text,
+  // and GetText answers that data, not a text. Neither does anything unless
+  // overridden.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A list box whose items carry a check mark each (state 0 clear, 1 checked,
@@ -176,10 +188,12 @@ class CCheckListBox : public CListBox {
   void Enable(int nIndex, BOOL bEnabled = TRUE);
   BOOL IsEnabled(int nIndex) const;
 
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+  // Rows of 16 pixels.
+  void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
  private:
   UINT m_nStyle = BS_AUTOCHECKBOX;

@@ -87,6 +87,21 @@ class COx3ImageMap : public COx3Base {
   COx3ImageMap* m_nextMap = nullptr;
 };
 
+// Control ids of the "Decal Properties" dialog (COx3Decal::Edit), for
+// scripts. Numbers are plain decimals; the mask colour is three fractions
+// "r g b".
+enum {
+  OX3_DECAL_EDIT_STRENGTH = 1301,    // 0..1
+  OX3_DECAL_EDIT_BUMP = 1302,
+  OX3_DECAL_EDIT_TILE_X = 1303,      // above 0
+  OX3_DECAL_EDIT_TILE_Y = 1304,      // above 0
+  OX3_DECAL_EDIT_LUMINANCE = 1305,   // 0 or more
+  OX3_DECAL_EDIT_MASK_TYPE = 1306,   // 0 none, 1 colour, 2 alpha channel
+  OX3_DECAL_EDIT_MASK_COLOR = 1307,  // each fraction 0..1
+  OX3_DECAL_EDIT_MASK_RANGE = 1308,  // 0 or more
+  OX3_DECAL_EDIT_MASK_BLUR = 1309,   // 0 or more
+};
+
 // A decal: an image projected onto a mesh. Projections: 1 planar,
 // 2 cylindrical, 3 spherical, 4 and 5 the mesh's texture coordinates.
 // Flags: 2 no facing test, 4 map to the inside. Strength blends the image
@@ -152,6 +167,10 @@ class COx3Decal : public COx3ImageMap {
   virtual int ColorSh(float rgb[3]) const;
   virtual int SetNext(COx3Decal* next);
   virtual COx3Decal* Next() const;
+  // Mode 1: the modal "Decal Properties" dialog (ids above). OK takes each
+  // field that reads as a valid value and answers 1; a field that does not
+  // keeps its setting. Cancel answers 0 and changes nothing. Other modes
+  // have no dialog: 0, nothing changes.
   virtual int Edit(HWND parent, int mode);
   // Maps a surface point to image coordinates: writes uv (0..1 over one
   // tile) and the decal's axes (rows: across, up, normal) and answers 1, or

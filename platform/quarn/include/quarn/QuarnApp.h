@@ -150,6 +150,11 @@ class CQuarnApp {
   // True when every command of the script was found and none failed or was
   // cancelled.
   // With echoMode non-zero each command run is printed as "Command: <name>".
+  // A script started while a dialog of pages is shown (a page's button
+  // runs "! _Command") reads on in the script that showed the dialog once
+  // its own tokens are used up, as one started by a user action does:
+  // "_PropertiesPage _Decals 0,0,0" gives 0,0,0 to the command a page
+  // button starts (its answers queued before with -_ScriptedUser).
   bool RunScript(const wchar_t* script, int echoMode = 1);
   // True once anything of the run failed: a command of any script that
   // failed, was cancelled or was unknown, a script that could not be read

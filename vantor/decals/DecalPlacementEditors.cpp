@@ -1,0 +1,20 @@
+#include "DecalPlacementEditors.h"
+
+#include "core/VantorCommands.h"
+
+bool DecalPlacementEditingAvailable() { return false; }
+
+bool EditPlanarDecal(CVantorOxDecal*) { return ReportNotAvailable(L"Editing a planar decal's placement"); }
+
+bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal*, LX_Sphere&, float&, float&, float&, float&, double&,
+                                        bool newPlacement) {
+  return ReportNotAvailable(newPlacement ? L"Placing a spherical decal" : L"Editing a round decal's placement");
+}
+
+bool EditCylinderDecalPlacement(CVantorOxDecal*, LX_Cylinder&, float&, float&, bool newPlacement) {
+  return ReportNotAvailable(newPlacement ? L"Placing a cylindrical decal" : L"Editing a cylindrical decal's placement");
+}
+
+bool NewCylinderDecalPlacement(CVantorOxDecal*, LX_Cylinder&, float&, float&) {
+  return ReportNotAvailable(L"Placing a cylindrical decal");
+}
