@@ -6,6 +6,7 @@
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 #include <win32/gdi_text.h>
+#include <win32/htmlhelp.h>
 #include <win32/scripted_user.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "TestMeshes.h"
 #include "VantorTest.h"
+#include "core/VantorHelp.h"
 #include "decals/PlanarDecalProjectionDlg.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorDecalsPage.h"
@@ -564,7 +566,27 @@ TEST_F(DecalsPageTest, TheWatchEndsWithThePagesWindow) {
   EXPECT_FALSE(second->ListBox().PlacementCancelled);
   second.reset();
   window.ShowWindow(SW_SHOW);
-  window.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE);
+
+  // A procedure put on the window after the page's stays; the page's end
+  // leaves the chain whole and tells nobody.
+  Page();
+  static WNDPROC below = nullptr;
+  static int passed = 0;
+  below = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+      window.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        ++passed;
+        return ::CallWindowProcW(below, w, m, wp, lp);
+      })));
+  ASSERT_EQ(below, DecalsPropertiesWindowHook);
+  page->ListBox().PlacementRunning = true;
+  page.reset();
+  EXPECT_NE(procedure(), own);
+  passed = 0;
+  window.SetWindowTextW(L"Still answering");
+  EXPECT_GT(passed, 0);
+  EXPECT_EQ(TextOf(window.GetSafeHwnd()), L"Still answering");
+  window.ShowWindow(SW_HIDE);
+  window.DestroyWindow();
 }
 
 // ---- The host's side
@@ -589,6 +611,21 @@ TEST_F(DecalsPageTest, ThePageIsOfferedForMeshableObjectsUnderItsRenderer) {
   EXPECT_EQ(photometric.RunScriptForm(LX_SimpleArray<CQuarnObject*>()), CQuarnCommand::success);
   EXPECT_TRUE(HistoryHas(L"This option is not scriptable\n"));
   EXPECT_STREQ(photometric.EnglishPageTitle(), L"Decals");
+}
+
+TEST_F(DecalsPageTest, F1ShowsTheDecalsTopicAlsoWithoutACurrentRenderer) {
+  Page();
+  ResetHelpFilePath();
+  win32::ResetHtmlHelpLog();
+  page->SendMessage(WM_HELP, 0, 0);
+  App().SetCurrentIndex(-1);
+  page->SendMessage(WM_HELP, 0, 0);
+  const auto log = win32::HtmlHelpLog();
+  ASSERT_EQ(log.size(), 2u);
+  for (const auto& shown : log) {
+    EXPECT_EQ(shown.data, 48u);
+    EXPECT_EQ(shown.caller, page->GetSafeHwnd());
+  }
 }
 
 }  // namespace

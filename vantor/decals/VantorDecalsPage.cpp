@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "core/VantorApp.h"
 #include "core/VantorDialogLocalizer.h"
@@ -26,20 +27,42 @@ constexpr int kFileNameSize = 520;
 
 using PageRow = CVantorDecalsPageListItemData;
 
-// The object-properties window the page watches. One window at a time:
-// a second page on the same window only takes over the notification.
-struct PropertiesWindowWatch {
+// The object-properties windows pages watch, each with the procedure it
+// had before and the page to tell. A second page on the same window takes
+// the notification over. An entry whose page is gone only hands messages
+// on, until its window goes.
+struct WatchedWindow {
   HWND window = nullptr;
   WNDPROC previous = nullptr;
-  CVantorDecalsPage* page = nullptr;  // null once the page's window is gone
+  CVantorDecalsPage* page = nullptr;
 };
-PropertiesWindowWatch g_watch;
+std::vector<WatchedWindow> g_watched;
 
-void ForgetWatchedWindow() {
-  if (g_watch.window != nullptr && ::IsWindow(g_watch.window) &&
-      reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(g_watch.window, GWLP_WNDPROC)) == DecalsPropertiesWindowHook)
-    ::SetWindowLongPtrW(g_watch.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_watch.previous));
-  g_watch = PropertiesWindowWatch{};
+WatchedWindow* FindWatched(HWND window) {
+  for (WatchedWindow& w : g_watched)
+    if (w.window == window) return &w;
+  return nullptr;
+}
+
+bool HookOnTop(HWND window) {
+  return ::IsWindow(window) &&
+         reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC)) == DecalsPropertiesWindowHook;
+}
+
+// Gives the window its procedure back when nothing replaced the hook since
+// (a procedure put on top of the hook still calls it: the entry stays and
+// forwards), and ends the entry then.
+void EndWatch(HWND window) {
+  for (auto it = g_watched.begin(); it != g_watched.end(); ++it) {
+    if (it->window != window) continue;
+    if (HookOnTop(window) || !::IsWindow(window)) {
+      if (::IsWindow(window)) ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->previous));
+      g_watched.erase(it);
+    } else {
+      it->page = nullptr;
+    }
+    return;
+  }
 }
 
 bool Carries(const PageRow& row, const CQuarnObject* object) {
@@ -82,12 +105,17 @@ LX_wString DecalFileTitle(const wchar_t* fileName) {
 }
 
 LRESULT CALLBACK DecalsPropertiesWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const WNDPROC previous = g_watch.previous;
-  if (message == WM_WINDOWPOSCHANGING && window == g_watch.window && g_watch.page != nullptr) {
+  const WatchedWindow* watched = FindWatched(window);
+  const WNDPROC previous = watched != nullptr ? watched->previous : nullptr;
+  if (message == WM_WINDOWPOSCHANGING && watched != nullptr && watched->page != nullptr) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-    if (pos != nullptr && (pos->flags & SWP_HIDEWINDOW) != 0) g_watch.page->OnPropertiesWindowHidden();
+    if (pos != nullptr && (pos->flags & SWP_HIDEWINDOW) != 0) watched->page->OnPropertiesWindowHidden();
   }
-  if (message == WM_NCDESTROY && window == g_watch.window) ForgetWatchedWindow();
+  // The window's last message: its handle may name another window later.
+  if (message == WM_NCDESTROY && watched != nullptr) {
+    if (HookOnTop(window)) ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    g_watched.erase(g_watched.begin() + (watched - g_watched.data()));
+  }
   if (previous == nullptr) return 1;
   return ::CallWindowProcW(previous, window, message, wParam, lParam);
 }
@@ -209,30 +237,21 @@ void CVantorDecalsPage::OnDestroy() {
 void CVantorDecalsPage::WatchPropertiesWindow() {
   HWND window = ::GetAncestor(m_hWnd, GA_ROOT);
   if (window == nullptr || window == m_hWnd) return;
-  if (g_watch.window == window && ::IsWindow(window) &&
-      reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC)) == DecalsPropertiesWindowHook) {
-    g_watch.page = this;
+  if (WatchedWindow* watched = FindWatched(window)) {
+    watched->page = this;
     return;
   }
-  // Another window watched before (its page gone): that watch ends first.
-  ForgetWatchedWindow();
   const auto previous = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DecalsPropertiesWindowHook)));
-  g_watch = PropertiesWindowWatch{window, previous, this};
+  g_watched.push_back(WatchedWindow{window, previous, this});
 }
 
 void CVantorDecalsPage::StopWatchingPropertiesWindow() {
   // A window watched for another page keeps its watch.
-  if (g_watch.page != this) return;
-  // When the window's procedure was replaced again after the hook, the
-  // hook stays in that chain and only hands messages on.
-  const bool hookOnTop =
-      g_watch.window != nullptr && ::IsWindow(g_watch.window) &&
-      reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(g_watch.window, GWLP_WNDPROC)) == DecalsPropertiesWindowHook;
-  if (hookOnTop || g_watch.window == nullptr || !::IsWindow(g_watch.window))
-    ForgetWatchedWindow();
-  else
-    g_watch.page = nullptr;
+  std::vector<HWND> mine;
+  for (const WatchedWindow& w : g_watched)
+    if (w.page == this) mine.push_back(w.window);
+  for (HWND window : mine) EndWatch(window);
 }
 
 // ---- Which objects
