@@ -71,8 +71,7 @@ class HostProgramAddDecalTest : public QuarnProgramTest<VantorTest> {
 TEST_F(HostProgramAddDecalTest, ADecalAddedOnThePageShowsInTheRenderAndGoesWithDelete) {
   ASSERT_TRUE(WriteCheckerPng(Path("checker.png"), RGB(255, 255, 255), RGB(0, 0, 0)));
   const std::string model = Path("decal.qmd");
-  // The decal's plane lies a little in front of the box's front face (so
-  // that the view draws it over the face) and projects both ways.
+  // The decal lies on the box's front face and projects both ways.
   const QuarnRun add = Run(
       "_Box Name=Crate 0,0,0 1,1,1 " + Render("plain.png") +
       "_Select Crate _Enter "
@@ -80,7 +79,7 @@ TEST_F(HostProgramAddDecalTest, ADecalAddedOnThePageShowsInTheRenderAndGoesWithD
       "-_ScriptedUser _Dialog 139 Click=1041 Click=13037 Click=1 _Enter "
       "-_ScriptedUser _Dialog \"Decal Properties\" Click=1 _Enter "
       "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 _Enter "
-      "_PropertiesPage _Decals 0,-0.01,0 0,-0.01,1 1,-0.01,0 " + Render("decal.png") +
+      "_PropertiesPage _Decals 0,0,0 0,0,1 1,0,0 " + Render("decal.png") +
       "-_ScriptedUser _Dialog \"Object Properties\" Read=1031 Click=1 _Enter _PropertiesPage _Decals "
       // The decal display shows it in the shaded view; switched off, the
       // view shows the plain box and the render still has the decal.
