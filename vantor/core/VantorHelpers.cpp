@@ -161,3 +161,12 @@ bool SetPromptSaveRender(CQnRenderPlugIn* plugin, bool on) {
 }
 
 void ResetPromptSaveRender() { g_prompt_save_render = -1; }
+
+std::vector<CQuarnObject*> SelectedObjects() {
+  std::vector<CQuarnObject*> objects;
+  CQuarnObjectIterator it;
+  it.EnableSelectedFilter();
+  it.IncludeLights();
+  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) objects.push_back(object);
+  return objects;
+}

@@ -9,6 +9,7 @@
 #include <QuarnSdk.h>
 
 #include <cstddef>
+#include <vector>
 
 class CQnRenderPlugIn;
 
@@ -97,3 +98,7 @@ class FlagScope {
   bool& m_flag;
   bool m_old;
 };
+
+// The selected objects of the active document, lights included, in the
+// document's order (what the object-properties pages work on).
+std::vector<CQuarnObject*> SelectedObjects();

@@ -6,6 +6,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorDialogLocalizer.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "decals/DecalDisplayConduit.h"
@@ -258,14 +259,6 @@ void CVantorDecalsPage::StopWatchingPropertiesWindow() {
 
 namespace {
 
-LX_SimpleArray<CQuarnObject*> SelectedObjects() {
-  LX_SimpleArray<CQuarnObject*> objects;
-  CQuarnObjectIterator it;
-  it.EnableSelectedFilter();
-  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) objects.Append(object);
-  return objects;
-}
-
 bool Meshable(const CQuarnObject* object) { return object != nullptr && object->IsMeshable(LX::render_mesh); }
 
 }  // namespace
@@ -273,18 +266,15 @@ bool Meshable(const CQuarnObject* object) { return object != nullptr && object->
 bool CVantorDecalsPage::ShowsForSelection(const CQuarnObject* object) {
   if (m_pPlugIn == nullptr || LX_UuidCompare(QuarnApp().GetDefaultRenderApp(), m_pPlugIn->PlugInID()) != 0)
     return false;
-  const LX_SimpleArray<CQuarnObject*> selected = SelectedObjects();
-  if (selected.Count() == 0) return Meshable(object);
-  for (int i = 0; i < selected.Count(); ++i)
-    if (Meshable(selected[i])) return true;
-  return false;
+  const std::vector<CQuarnObject*> selected = SelectedObjects();
+  if (selected.empty()) return Meshable(object);
+  return std::any_of(selected.begin(), selected.end(), Meshable);
 }
 
 void CVantorDecalsPage::GatherMeshableSelection(LX_SimpleArray<CQuarnObject*>& objects) const {
   objects.Empty();
-  const LX_SimpleArray<CQuarnObject*> selected = SelectedObjects();
-  for (int i = 0; i < selected.Count(); ++i)
-    if (Meshable(selected[i])) objects.Append(selected[i]);
+  for (CQuarnObject* selected : SelectedObjects())
+    if (Meshable(selected)) objects.Append(selected);
 }
 
 // ---- Filling

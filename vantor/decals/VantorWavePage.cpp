@@ -7,6 +7,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorDialogLocalizer.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "decals/EditWavesDlg.h"
@@ -20,15 +21,6 @@ constexpr int kHelpTopic = 70;
 constexpr int kNameSize = 260;
 
 bool Meshable(const CQuarnObject* object) { return object != nullptr && object->IsMeshable(LX::render_mesh); }
-
-std::vector<CQuarnObject*> SelectedObjects() {
-  std::vector<CQuarnObject*> objects;
-  CQuarnObjectIterator it;
-  it.EnableSelectedFilter();
-  it.IncludeLights();
-  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) objects.push_back(object);
-  return objects;
-}
 
 // A copy made with the engine's allocator, unlinked; null without memory.
 COx3Wave* CopyWave(const COx3Wave& wave) {

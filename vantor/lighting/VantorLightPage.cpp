@@ -10,6 +10,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorDialogLocalizer.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorDaylightUserData.h"
@@ -154,15 +155,6 @@ namespace {
 bool Qualifies(const CQuarnObject* object) {
   if (object == nullptr) return false;
   return object->ObjectType() == LX::light_object || GetLightFixtureUserData(object) != nullptr;
-}
-
-std::vector<CQuarnObject*> SelectedObjects() {
-  std::vector<CQuarnObject*> objects;
-  CQuarnObjectIterator it;
-  it.EnableSelectedFilter();
-  it.IncludeLights();
-  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) objects.push_back(object);
-  return objects;
 }
 
 }  // namespace
