@@ -65,6 +65,16 @@ void CDecalDisplayConduit::EnsureGeometry() {
   m_GeometryBox = geometry->BoundingBox();
 }
 
+void CDecalDisplayConduit::GeometryMoved() {
+  if (m_pDecalGeometry != nullptr) m_GeometryBox = m_pDecalGeometry->BoundingBox();
+}
+
+void CDecalDisplayConduit::DiscardGeometry() {
+  m_pDecalGeometry.reset();
+  m_GeometryBox = LX_BoundingBox();
+  m_bRebuild = true;
+}
+
 void CDecalDisplayConduit::DrawBoundingBox(CQuarnDisplayPipeline& pipeline) {
   EnsureGeometry();
   if (m_pDecalGeometry != nullptr && m_GeometryBox.IsValid()) pipeline.AddToSceneBoundingBox(m_GeometryBox);

@@ -66,8 +66,12 @@ class CDecalDisplayConduit : public CQuarnDisplayConduit {
   void DrawDecal(CQuarnDisplayPipeline& pipeline);
 
   CQuarnDoc* Document() const { return m_pDoc; }
-  // Drag getters move the geometry in place as the placement changes.
+  // Drag getters move the geometry in place as the placement changes
+  // (then GeometryMoved), or discard it to have it built again at the
+  // next draw.
   LX_Geometry* DecalGeometry() const { return m_pDecalGeometry.get(); }
+  void GeometryMoved();
+  void DiscardGeometry();
   const LX_BoundingBox& GeometryBox() const { return m_GeometryBox; }
   const DecalMaterialHolder* MaterialHolder() const { return m_pMaterialHolder.get(); }
 

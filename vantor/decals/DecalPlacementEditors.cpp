@@ -4,8 +4,6 @@
 
 bool DecalPlacementEditingAvailable() { return false; }
 
-bool EditPlanarDecal(CVantorOxDecal*) { return ReportNotAvailable(L"Editing a planar decal's placement"); }
-
 bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal*, LX_Sphere&, float&, float&, float&, float&, double&,
                                         bool newPlacement) {
   return ReportNotAvailable(newPlacement ? L"Placing a spherical decal" : L"Editing a round decal's placement");

@@ -20,6 +20,7 @@
 #include "lattix/mesh.h"
 #include "lattix/meshtree.h"
 #include "lattix/circle.h"
+#include "lattix/arc.h"
 #include "lattix/curve.h"
 #include "lattix/sphere.h"
 #include "lattix/cylinder.h"

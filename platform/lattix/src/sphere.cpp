@@ -80,3 +80,7 @@ LX_BoundingBox LX_Sphere::BoundingBox() const {
   box.Set(plane.origin + r, true);
   return box;
 }
+
+// Not built yet.
+bool LX_Sphere::Rotate(double, const LX_3dVector&, const LX_3dPoint&) { return false; }
+bool LX_Sphere::ClosestPointTo(const LX_3dPoint&, double*, double*) const { return false; }

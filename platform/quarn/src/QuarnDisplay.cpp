@@ -1095,3 +1095,6 @@ bool CQuarnDisplayMaterial::SetFromMaterial(const LX_Material& material) {
   }
   return false;
 }
+
+// Not built yet.
+bool CQuarnDisplayPipeline::Draw2dLine(int, int, int, int, COLORREF) { return false; }

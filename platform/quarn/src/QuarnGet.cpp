@@ -426,6 +426,23 @@ CQuarnGet::result CQuarnGetPoint::GetPoint() {
   return r;
 }
 
+// Not built yet: the pick is taken at the press, the line, circle, sphere
+// and construction-plane constraints are refused and snap points are only
+// kept.
+CQuarnGet::result CQuarnGetPoint::GetPoint(CQuarnHistory*, bool) { return GetPoint(); }
+bool CQuarnGetPoint::Constrain(const LX_Line&, bool) { return false; }
+bool CQuarnGetPoint::Constrain(const LX_Circle&) { return false; }
+bool CQuarnGetPoint::Constrain(const LX_Sphere&) { return false; }
+bool CQuarnGetPoint::ConstrainToConstructionPlane(bool) { return false; }
+void CQuarnGetPoint::ClearSnapPoints() { m_snap_points.clear(); }
+void CQuarnGetPoint::AddSnapPoint(const LX_3dPoint& point) { m_snap_points.push_back(point); }
+int CQuarnGetPoint::SnapPointCount() const { return static_cast<int>(m_snap_points.size()); }
+void CQuarnGetPoint::SetPoint(const LX_3dPoint& point) {
+  m_point = point;
+  m_current = point;
+  m_has_current = true;
+}
+
 CQuarnGet::result CQuarnGetPoint::ParseInput(const std::wstring& token, bool) {
   LX_3dPoint p;
   if (!QuarnParsePoint(token, &p)) return no_result;

@@ -177,7 +177,7 @@ namespace {
 
 constexpr int kCircleSegments = 48;
 
-bool DrawCircle(CQuarnDisplayPipeline& pipeline, const LX_Circle& circle, COLORREF color) {
+bool DrawCircleWires(CQuarnDisplayPipeline& pipeline, const LX_Circle& circle, COLORREF color) {
   bool drawn = true;
   LX_3dPoint from = circle.PointAt(0.0);
   for (int i = 1; i <= kCircleSegments; ++i) {
@@ -195,7 +195,7 @@ bool CQuarnViewport::DrawCone(const LX_Cone& cone) {
   if (pipeline == nullptr || !cone.IsValid()) return false;
   const COLORREF color = pipeline->WireColor().ToCOLORREF();
   const LX_Circle base = cone.BaseCircle();
-  bool drawn = DrawCircle(*pipeline, base, color);
+  bool drawn = DrawCircleWires(*pipeline, base, color);
   for (int i = 0; i < 4; ++i) drawn = pipeline->DrawLine(cone.ApexPoint(), base.PointAt(LX_PI / 2.0 * i), color) && drawn;
   return drawn;
 }
@@ -205,7 +205,7 @@ bool CQuarnViewport::DrawCylinder(const LX_Cylinder& cylinder) {
   if (pipeline == nullptr || !cylinder.IsValid() || !cylinder.IsFinite()) return false;
   const COLORREF color = pipeline->WireColor().ToCOLORREF();
   const LX_Circle bottom = cylinder.CircleAt(cylinder.height[0]), top = cylinder.CircleAt(cylinder.height[1]);
-  bool drawn = DrawCircle(*pipeline, bottom, color) && DrawCircle(*pipeline, top, color);
+  bool drawn = DrawCircleWires(*pipeline, bottom, color) && DrawCircleWires(*pipeline, top, color);
   for (int i = 0; i < 4; ++i) {
     const double angle = LX_PI / 2.0 * i;
     drawn = pipeline->DrawLine(bottom.PointAt(angle), top.PointAt(angle), color) && drawn;
@@ -382,3 +382,9 @@ void CQuarnView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONUP) get->MousePick(*this, pixel, static_cast<UINT>(wParam) | MK_LBUTTON);
   else get->MouseMove(*this, pixel, static_cast<UINT>(wParam));
 }
+
+// Not built yet.
+bool CQuarnViewport::DrawCircle(const LX_Circle&) { return false; }
+bool CQuarnViewport::DrawArc(const LX_Arc&) { return false; }
+bool CQuarnViewport::DrawSurface(const LX_Surface&, int) { return false; }
+LX_Plane CQuarnViewport::ConstructionPlane() const { return LX_Plane::World_xy; }

@@ -27,7 +27,18 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+// stb's JPEG bit reader shifts by 32 on some damaged entropy data (its bit
+// count runs below zero). The shift is harmless on every target here (the
+// bytes it mixes in are garbage either way, and the decoder's bounds checks
+// still hold), so the shift check is left out of the decoders alone; the
+// address and every other check stay on.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("shift"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace win32 {

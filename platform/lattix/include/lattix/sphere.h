@@ -54,6 +54,12 @@ class LX_Sphere {
   // PointAt(0) on the equator, PointAt(pi/2) the north pole.
   LX_Circle LongitudeRadians(double longitude_radians) const;
 
+  // Turns the sphere's frame about the axis through centre; false (sphere
+  // unchanged) for a zero axis.
+  bool Rotate(double angle_radians, const LX_3dVector& axis, const LX_3dPoint& centre);
+  // The longitude (in [0, 2pi)) and latitude of the sphere point nearest to
+  // p; false when p is the centre or the sphere is not valid.
+  bool ClosestPointTo(const LX_3dPoint& p, double* longitude_radians, double* latitude_radians) const;
   // Similarities only; false leaves the sphere unchanged.
   bool Transform(const LX_Xform& xform);
   LX_BoundingBox BoundingBox() const;

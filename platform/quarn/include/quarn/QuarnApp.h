@@ -93,8 +93,13 @@ class CQuarnAppSettings {
   LX_Color GridYAxisColor() const;
   LX_Color GridZAxisColor() const;
 
+  // Grid snap: mouse points land on the construction grid's points.
+  bool GridSnap() const { return m_grid_snap; }
+  void EnableGridSnap(bool enable) { m_grid_snap = enable; }
+
  private:
   CQuarnAppearanceSettings m_appearance;
+  bool m_grid_snap = false;
 };
 
 class CQuarnApp {

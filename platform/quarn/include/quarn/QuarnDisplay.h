@@ -304,6 +304,9 @@ class CQuarnDisplayPipeline {
   bool DrawLine(const LX_3dPoint& from, const LX_3dPoint& to, COLORREF color, int thickness = 1);
   // A filled square of size pixels (1 or more) centred on the point.
   bool DrawPoint(const LX_3dPoint& point, COLORREF color, int size = 5);
+  // A line between two pixels of the frame (x right, y down from the top
+  // left), one pixel wide, in the colour, over what is there.
+  bool Draw2dLine(int x0, int y0, int x1, int y1, COLORREF color);
   // A light's glyph, sized in pixels: a ring around the light's location
   // (its centre for linear and rectangular lights), an arrow along the
   // direction for directional and spot lights, and the outline of linear

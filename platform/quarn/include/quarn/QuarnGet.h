@@ -51,6 +51,7 @@
 class CQuarnView;
 class CQuarnViewport;
 class CQuarnDisplayPipeline;
+class CQuarnHistory;
 class LX_Surface;
 
 class CQuarnCommandOption {
@@ -284,6 +285,11 @@ class CQuarnGetPoint : public CQuarnGet {
   CQuarnGetPoint();
   ~CQuarnGetPoint() override;
   result GetPoint();
+  // The same; history is not recorded here (callers pass null). With
+  // onMouseUp a pick by the pointer is taken when its button is released
+  // (a drag: the press, moves with the button held, the release), not when
+  // it is pressed.
+  result GetPoint(CQuarnHistory* history, bool onMouseUp = false);
 
   // Called for every mouse move while the getter waits: the world point
   // under the pointer (after the constraint), the viewport it came from,
@@ -314,7 +320,29 @@ class CQuarnGetPoint : public CQuarnGet {
   bool Constrain(const LX_Plane& plane, bool allowElevator = false);
   // The getter keeps a pointer: the surface must outlive the constraint.
   bool Constrain(const LX_Surface& surface);
+  // Onto the infinite line through the segment.
+  bool Constrain(const LX_Line& line, bool allowPickingPointOffObject = false);
+  // Onto the circle: a point goes to the circle point nearest to it.
+  bool Constrain(const LX_Circle& circle);
+  // Onto the sphere: a mouse point where the pixel's line first meets it
+  // (the sphere point nearest that line where it misses), a typed point to
+  // its nearest sphere point.
+  bool Constrain(const LX_Sphere& sphere);
+  // Onto the construction plane of the view the point comes from (typed
+  // points: of the active view), through the base point when there is one
+  // and throughBasePoint.
+  bool ConstrainToConstructionPlane(bool throughBasePoint = true);
   void ClearConstraints();
+
+  // Snap points: a mouse point within a few pixels of one becomes that
+  // snap point exactly (the nearest one wins).
+  void ClearSnapPoints();
+  void AddSnapPoint(const LX_3dPoint& point);
+  int SnapPointCount() const;
+  // Replaces the point the last get answered (Point()) and the current
+  // point by point, exactly: a caller that recognises what the user picked
+  // puts the pick onto it.
+  void SetPoint(const LX_3dPoint& point);
 
   // The current point (last mouse move or typed point) and whether there
   // is one. It stays with the getter across GetPoint calls.
@@ -334,6 +362,9 @@ class CQuarnGetPoint : public CQuarnGet {
   // Object snaps unless forbidden.
   void PermitObjectSnap(bool permit) { m_object_snap = permit; }
   bool ObjectSnapPermitted() const { return m_object_snap; }
+  // Ortho (points at right angles from the base point) unless forbidden.
+  void PermitOrthoSnap(bool permit) { m_ortho_snap = permit; }
+  bool OrthoSnapPermitted() const { return m_ortho_snap; }
 
   // ---- The host's side of mouse input
   // The point getter that waits for input now (the innermost getter, when
@@ -367,6 +398,8 @@ class CQuarnGetPoint : public CQuarnGet {
   HCURSOR m_cursor = nullptr;
   int m_elevator = 1;
   bool m_object_snap = true;
+  bool m_ortho_snap = true;
+  std::vector<LX_3dPoint> m_snap_points;
 
   bool m_has_current = false;
   LX_3dPoint m_current;

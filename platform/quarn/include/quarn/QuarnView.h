@@ -88,6 +88,19 @@ class CQuarnViewport {
   // for a shape that is not valid.
   bool DrawCone(const LX_Cone& cone);
   bool DrawCylinder(const LX_Cylinder& cylinder);
+  // A circle or an arc as a polyline fine enough to look round; false for
+  // one that is not valid.
+  bool DrawCircle(const LX_Circle& circle);
+  bool DrawArc(const LX_Arc& arc);
+  // A surface's wires: its outline and wireDensity iso curves each way
+  // between; false for a surface that cannot be drawn.
+  bool DrawSurface(const LX_Surface& surface, int wireDensity = 1);
+
+  // The plane points are picked on in this view when nothing else
+  // constrains them: the world x-y plane for plan and perspective views,
+  // the world plane facing the camera for the front, back, side and bottom
+  // views.
+  LX_Plane ConstructionPlane() const;
 
  private:
   friend class CQuarnView;
