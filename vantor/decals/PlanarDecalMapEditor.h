@@ -1,0 +1,69 @@
+// The planar placement editor: a rectangle (origin corner, X vector along
+// its width, Y vector along its height) with twelve control points (four
+// corners, four edge middles, the centre and three rotate handles) that
+// the user picks and drags in the views, again and again until Enter. It
+// edits a planar decal's placement (the image shown on the rectangle) and
+// a planar or box object mapping's frame (no image; every point moves).
+#pragma once
+
+#include <QuarnSdk.h>
+
+#include "decals/DecalEditDisplayConduit.h"
+
+class CVantorEditPlanarDecalMapData {
+ public:
+  static constexpr int kControlPointCount = 12;
+
+  CVantorEditPlanarDecalMapData();
+  CVantorEditPlanarDecalMapData(const CVantorEditPlanarDecalMapData& other);
+  // Copies everything but the colours.
+  CVantorEditPlanarDecalMapData& operator=(const CVantorEditPlanarDecalMapData& other);
+
+  void SetFrame(const LX_3dPoint& origin, const LX_3dVector& x, const LX_3dVector& y);
+  void SetImageAndFrame(const wchar_t* imageFile, const LX_3dPoint& origin, const LX_3dVector& x,
+                        const LX_3dVector& y);
+  bool SameFrame(const CVantorEditPlanarDecalMapData& other) const;
+  void ComputeControlPoints();
+
+  DecalEditColours m_Colours;
+  AxisSpriteSet m_Sprites;
+  LX_wString m_ImageFileName;
+  int m_ImageWidth = -1;
+  int m_ImageHeight = -1;
+  LX_Plane m_Plane;
+  LX_3dVector m_XVector{1.0, 0.0, 0.0};
+  LX_3dVector m_YVector{0.0, 1.0, 0.0};
+  double m_BoxDepth = 0.0;
+  LX_3dPointArray m_ControlPoints;
+  bool m_Enabled[kControlPointCount];
+  int m_HoveredIndex = -1;
+  bool m_bNames = false;
+};
+
+// The image's pixel size into the state; false (nothing changes) when the
+// file cannot be read.
+bool ReadDecalImageSize(CVantorEditPlanarDecalMapData& state);
+
+class CVantorEditPlanarDecalMap {
+ public:
+  CVantorEditPlanarDecalMap() = default;
+  virtual ~CVantorEditPlanarDecalMap();
+
+  CQuarnCommand::result EditDecal(const wchar_t* imageFile, const LX_3dPoint& origin, const LX_3dVector& x,
+                                  const LX_3dVector& y);
+  // The caller sets the box depth and image size in State() first and
+  // reads the plane, X and Y vectors from it afterwards.
+  CQuarnCommand::result EditMapping(const LX_3dPoint& origin, const LX_3dVector& x, const LX_3dVector& y);
+  bool AspectOptionAvailable() const;
+
+  CVantorEditPlanarDecalMapData& State() { return m_State; }
+
+  CVantorEditPlanarDecalMapData m_State;
+  bool m_bOfferMove = false;
+  bool m_bOfferAspect = false;
+};
+
+// Edits a planar decal's rectangle; true with the edited origin, X and Y
+// when the editor ended with success, false (nothing written) otherwise.
+bool EditPlanarDecalPlacement(const wchar_t* imageFile, LX_3dPoint& origin, LX_3dVector& x, LX_3dVector& y,
+                              int width, int height);
