@@ -55,6 +55,37 @@ struct Sample {
   Bytes bytes;
 };
 
+Bytes FromHex(const char* hex) {
+  Bytes bytes;
+  for (const char* p = hex; p[0] != 0 && p[1] != 0; p += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(p, 2), nullptr, 16)));
+  return bytes;
+}
+
+// A 16 x 12 colour picture coded progressively with chroma at half
+// resolution: DC and AC scans, each refined by successive approximation,
+// with Huffman tables defined between the scans.
+Bytes ProgressiveJpeg() {
+  return FromHex(
+    "ffd8ffe000104a46494600010100000100010000ffdb00430008060607060508070707090908"
+    "0a0c140d0c0b0b0c1912130f141d1a1f1e1d1a1c1c20242e2720222c231c1c2837292c303134"
+    "34341f27393d38323c2e333432ffdb0043010909090c0b0c180d0d1832211c21323232323232"
+    "3232323232323232323232323232323232323232323232323232323232323232323232323232"
+    "323232323232ffc2001108000c001003012200021101031101ffc40017000003010000000000"
+    "000000000000000001040506ffc4001501010100000000000000000000000000000203ffda00"
+    "0c0301000210031000000196de88a9ff00ffc4001b1000020105000000000000000000000000"
+    "0002030104121314ffda00080101000105025b539f1558d49d29abffc4001811000301010000"
+    "000000000000000000000203040001ffda0008010301013f0196d25aba7bffc4001811000203"
+    "000000000000000000000000000104000211ffda0008010201013f017ddb1393ffc400191000"
+    "020301000000000000000000000000000110113181ffda0008010100063f02c1bac8e9ffc400"
+    "1810010101010100000000000000000000000100113151ffda0008010100013f21a61de1b792"
+    "2903a06fffda000c0301000200030000001027ffc40019110001050000000000000000000000"
+    "0000010021314171ffda0008010301013f100a2406da5fffc400151101010000000000000000"
+    "0000000000000061ffda0008010201013f10af3fffc4001c1000020202030000000000000000"
+    "00000001110031216141b1c1ffda0008010100013f10afc45788884a6780f7531650806f0113"
+    "d813ffd9");
+}
+
 std::vector<Sample> GoodPictures() {
   std::vector<Sample> samples;
   auto add = [&](const char* name, auto write) {
@@ -67,6 +98,7 @@ std::vector<Sample> GoodPictures() {
   add("grey PNG", [&](Bytes* b) { return stbi_write_png_to_func(Append, b, 37, 23, 1, grey.data(), 37); });
   add("RGBA PNG", [&](Bytes* b) { return stbi_write_png_to_func(Append, b, 37, 23, 4, rgba.data(), 37 * 4); });
   add("JPEG", [&](Bytes* b) { return stbi_write_jpg_to_func(Append, b, 37, 23, 3, rgb.data(), 90); });
+  samples.push_back({"progressive JPEG", ProgressiveJpeg()});
   add("BMP", [&](Bytes* b) { return stbi_write_bmp_to_func(Append, b, 37, 23, 3, rgb.data()); });
   add("RGBA BMP", [&](Bytes* b) { return stbi_write_bmp_to_func(Append, b, 37, 23, 4, rgba.data()); });
   add("run-length TGA", [&](Bytes* b) { return stbi_write_tga_to_func(Append, b, 37, 23, 4, rgba.data()); });
@@ -163,6 +195,8 @@ void Put32(Bytes& b, size_t at, uint32_t v, bool big) {
   for (int i = 0; i < 4; ++i) b[at + size_t(big ? 3 - i : i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+unsigned Be16(const Bytes& b, size_t at) { return unsigned(b[at]) << 8 | b[at + 1]; }
+
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A Radiance file of width 8 and the given scan-line bytes.
@@ -210,6 +244,16 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
   for (size_t i = 0; i + 6 < undefinedTable.size(); ++i)
     if (undefinedTable[i] == 0xFF && undefinedTable[i + 1] == 0xDA) {
       undefinedTable[i + 6] = 0x22;  // the first component's tables: DC 2, AC 2
+      break;
+    }
+  // A sequential scan decodes every coefficient with its AC table, also
+  // when it claims to end at DC.
+  Bytes undefinedAcTable = Good("JPEG");
+  for (size_t i = 0; i + 12 < undefinedAcTable.size(); ++i)
+    if (undefinedAcTable[i] == 0xFF && undefinedAcTable[i + 1] == 0xDA) {
+      const size_t count = undefinedAcTable[i + 4];
+      undefinedAcTable[i + 6] = 0x02;           // the first component's tables: DC 0, AC 2
+      undefinedAcTable[i + 6 + 2 * count] = 0;  // the scan's last coefficient
       break;
     }
   Bytes bmp = Good("BMP");
@@ -260,6 +304,7 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
       {"JPEG claiming 30000 x 8000", jpeg, "more than its"},
       {"JPEG Huffman table of 4080 codes", huffman, "more than 256 codes"},
       {"JPEG scan naming undefined Huffman tables", undefinedTable, "does not define"},
+      {"sequential JPEG scan ending at DC naming an undefined AC table", undefinedAcTable, "does not define"},
       {"61-byte BMP claiming 16000 x 16000", bmp, "more than its 61 bytes can hold"},
       {"TGA claiming 30000 x 8000", tga, "more than its"},
       {"run-length TGA claiming 16000 x 16000", tgaRuns, "more than its"},
@@ -284,6 +329,107 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
   EXPECT_FALSE(win32::ReadPictureInfo(small.data(), small.size(), info, &error, {36, 1000}));
   EXPECT_NE(error.find("37 x 23"), std::string::npos) << error;
   EXPECT_TRUE(win32::ReadPictureInfo(small.data(), small.size(), info, &error, {37, 37 * 23}));
+}
+
+// The JPEG with one more Huffman table segment before its first scan, past
+// the frame header that an info read stops at: the table of the given class
+// and id, with the given count of codes for each length from 1 bit up.
+Bytes WithHuffmanTable(const Bytes& jpeg, int classAndId, const std::vector<int>& counts) {
+  Bytes table = {0xFF, 0xC4, 0, 0, static_cast<unsigned char>(classAndId)};
+  int codes = 0;
+  for (size_t length = 0; length < 16; ++length) {
+    const int count = length < counts.size() ? counts[length] : 0;
+    table.push_back(static_cast<unsigned char>(count));
+    codes += count;
+  }
+  for (int symbol = 0; symbol < codes; ++symbol) table.push_back(static_cast<unsigned char>(symbol));
+  Put16(table, 2, unsigned(table.size() - 2), true);
+  size_t scan = 2;
+  while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
+  Bytes file(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(scan));
+  file.insert(file.end(), table.begin(), table.end());
+  file.insert(file.end(), jpeg.begin() + std::ptrdiff_t(scan), jpeg.end());
+  return file;
+}
+
+// One code of each length below the given one, then the given count of
+// codes of that length: two of them fill the code space exactly.
+std::vector<int> FilledUpTo(int bits, int last) {
+  std::vector<int> counts(size_t(bits - 1), 1);
+  counts.push_back(last);
+  return counts;
+}
+
+// stb turns a code of a table that over-fills its code space into a symbol
+// index outside its tables; a table that fills its space exactly, or leaves
+// some free, is sound, and as no scan names the added table's id, the
+// pictures decode as before.
+TEST_F(Pictures, JpegHuffmanTablesThatOverFillTheirCodeSpaceAreRefused) {
+  const struct {
+    const char* what;
+    std::vector<int> counts;
+    bool sound;
+  } tables[] = {
+      {"1 bit, full", FilledUpTo(1, 2), true},
+      {"1 bit, over-full", FilledUpTo(1, 3), false},
+      {"3 bits, full", FilledUpTo(3, 2), true},
+      {"3 bits, over-full", FilledUpTo(3, 3), false},
+      {"10 bits (past the decoder's fast lookup), full", FilledUpTo(10, 2), true},
+      {"10 bits, over-full", FilledUpTo(10, 3), false},
+      {"16 bits, full", FilledUpTo(16, 2), true},
+      {"16 bits, over-full", FilledUpTo(16, 3), false},
+      {"codes after the space is full", {0, 4, 1}, false},
+      {"256 codes of 8 and 9 bits", {0, 0, 0, 0, 0, 0, 0, 255, 1}, true},
+      {"some space left free", {0, 1, 5, 1, 1, 1, 1, 1, 1}, true},
+  };
+  for (const char* base : {"JPEG", "progressive JPEG"}) {
+    const Bytes original = Good(base);
+    int w = 0, h = 0;
+    const std::vector<unsigned char> expected = Stb<unsigned char>(original, 3, false, &w, &h);
+    ASSERT_FALSE(expected.empty()) << base;
+    for (const auto& table : tables) {
+      for (int classAndId : {0x02, 0x13}) {  // DC table 2, AC table 3
+        SCOPED_TRACE(std::string(base) + ", " + table.what + ", table " + std::to_string(classAndId));
+        const Bytes file = WithHuffmanTable(original, classAndId, table.counts);
+        win32::PictureInfo info;
+        win32::PicturePixels pixels;
+        std::string error;
+        EXPECT_EQ(win32::ReadPictureInfo(file.data(), file.size(), info, &error), table.sound) << error;
+        const bool decoded = win32::DecodePicture(file.data(), file.size(), 3, win32::PixelType::bytes, pixels, &error);
+        ASSERT_EQ(decoded, table.sound) << error;
+        if (table.sound) {
+          EXPECT_EQ(pixels.bytes, expected);
+        } else {
+          EXPECT_EQ(error, "the picture's structure is damaged");
+          EXPECT_TRUE(pixels.bytes.empty() && pixels.width == 0);
+        }
+      }
+    }
+  }
+}
+
+// A run of 0xFF in the entropy-coded data is fill before whatever follows
+// it; before a stuffed zero the decoder reads the run as one data byte.
+TEST_F(Pictures, FillBytesInJpegScanDataAreReadAsTheDecoderReadsThem) {
+  for (const char* base : {"JPEG", "progressive JPEG"}) {
+    SCOPED_TRACE(base);
+    Bytes file = Good(base);
+    size_t scan = 0;
+    while (scan + 3 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) ++scan;
+    size_t stuffed = scan + 2 + Be16(file, scan + 2);
+    while (stuffed + 1 < file.size() && !(file[stuffed] == 0xFF && file[stuffed + 1] == 0x00)) ++stuffed;
+    ASSERT_LT(stuffed + 1, file.size());
+    const unsigned char fill[] = {0xFF, 0xFF};
+    file.insert(file.begin() + std::ptrdiff_t(stuffed), fill, fill + 2);
+    file.insert(file.end() - 2, 0xFF);  // and before the end of the image
+    int w = 0, h = 0;
+    const std::vector<unsigned char> expected = Stb<unsigned char>(file, 3, false, &w, &h);
+    ASSERT_EQ(expected, Stb<unsigned char>(Good(base), 3, false, &w, &h));
+    win32::PicturePixels pixels;
+    std::string error;
+    ASSERT_TRUE(win32::DecodePicture(file.data(), file.size(), 3, win32::PixelType::bytes, pixels, &error)) << error;
+    EXPECT_EQ(pixels.bytes, expected);
+  }
 }
 
 TEST_F(Pictures, FilesAreReadWholeOrNotAtAll) {

@@ -137,14 +137,29 @@ bool IsSof(int marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// A Huffman table's code lengths (the counts of codes of 1 to 16 bits) fit
+// the canonical code space: at no length do the codes up to it need more
+// values than that many bits hold. stb decodes a code of an over-full table
+// to a symbol index outside its tables.
+bool HuffmanCodesFit(const unsigned char* counts) {
+  uint32_t code = 0;
+  for (int bits = 1; bits <= 16; ++bits) {
+    code += counts[bits - 1];
+    if (code > (uint32_t{1} << bits)) return false;
+    code <<= 1;
+  }
+  return true;
+}
+
 // JPEG: segments within the file up to EOI, Huffman tables of at most 256
-// codes each and defined before a scan uses them, a frame stb decodes, a
-// first scan (DC or baseline) for every component; at most 512 pixels (one
-// 8 x 8 block of one bit) per byte of entropy-coded data.
+// codes each that fit their code space and are defined before a scan uses
+// them, a frame stb decodes, a first scan (DC or baseline) for every
+// component; at most 512 pixels (one 8 x 8 block of one bit) per byte of
+// entropy-coded data.
 bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* error) {
   size_t pos = 2;
   uint64_t entropy = 0;
-  bool frame = false;
+  bool frame = false, progressive = false;
   int components[4] = {}, componentCount = 0;
   bool scanned[4] = {};
   // The Huffman tables defined so far, DC and AC by id: stb decodes with a
@@ -176,6 +191,7 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
         return Fail(error, kDamaged);
       for (int i = 0; i < componentCount; ++i) components[i] = s[6 + 3 * i];
       frame = true;
+      progressive = marker == 0xC2;
     } else if (marker == 0xC4) {
       // Huffman tables: a class/id byte, 16 code counts, then the symbols.
       // More than 256 codes in one table overruns stb's table of code sizes.
@@ -187,7 +203,7 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
         size_t codes = 0;
         for (size_t i = 1; i <= 16; ++i) codes += s[t + i];
         if (codes > 256) return Fail(error, "a JPEG Huffman table holds more than 256 codes");
-        if (content - t - 17 < codes) return Fail(error, kDamaged);
+        if (content - t - 17 < codes || !HuffmanCodesFit(s + t + 1)) return Fail(error, kDamaged);
         t += 17 + codes;
       }
     } else if (marker == 0xDA) {
@@ -195,24 +211,31 @@ bool WalkJpeg(const unsigned char* d, size_t size, Walk& walk, std::string* erro
       const size_t count = s[0];
       if (count < 1 || count > 4 || content < 1 + 2 * count + 3) return Fail(error, kDamaged);
       const int start = s[1 + 2 * count], end = s[2 + 2 * count], approximation = s[3 + 2 * count] >> 4;
+      // A first DC scan decodes with its DC table, every scan with
+      // coefficients past DC with its AC table; stb decodes every scan of a
+      // sequential frame through the last coefficient, whatever it claims.
+      const bool usesDc = start == 0 && approximation == 0, usesAc = end > 0 || !progressive;
       for (size_t i = 0; i < count; ++i) {
         const int dc = s[2 + 2 * i] >> 4, ac = s[2 + 2 * i] & 15;
-        // A first DC scan decodes with its DC table, every scan with
-        // coefficients past DC with its AC table.
-        if ((start == 0 && approximation == 0 && (dc > 3 || !huffman[0][dc])) || (end > 0 && (ac > 3 || !huffman[1][ac])))
+        if ((usesDc && (dc > 3 || !huffman[0][dc])) || (usesAc && (ac > 3 || !huffman[1][ac])))
           return Fail(error, "a JPEG scan names a Huffman table the file does not define");
       }
       for (size_t i = 0; i < count && start == 0 && approximation == 0; ++i)
         for (int c = 0; c < componentCount; ++c)
           if (components[c] == s[1 + 2 * i]) scanned[c] = true;
-      // The entropy-coded data runs to the next marker other than a
-      // stuffed zero or a restart.
+      // The entropy-coded data runs to the next marker: 0xFF before a byte
+      // that is no stuffed zero, no restart and no further 0xFF (stb reads a
+      // run of 0xFF as fill before whatever follows it).
       const size_t begin = pos;
       for (;;) {
         const void* ff = pos < size ? std::memchr(d + pos, 0xFF, size - pos) : nullptr;
         if (ff == nullptr || static_cast<const unsigned char*>(ff) + 1 >= d + size) return Fail(error, kCutShort);
         pos = size_t(static_cast<const unsigned char*>(ff) - d);
         const int next = d[pos + 1];
+        if (next == 0xFF) {
+          ++pos;
+          continue;
+        }
         if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
           pos += 2;
           continue;
