@@ -224,6 +224,13 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
   Bytes png = Good("PNG");  // IHDR: width at 16, height at 20 (CRC is not checked)
   Put32(png, 16, 20000, true);
   Put32(png, 20, 10000, true);
+  Bytes emptyData = Good("PNG");
+  for (size_t i = 4; i + 4 < emptyData.size(); ++i)
+    if (std::memcmp(&emptyData[i], "IDAT", 4) == 0) {
+      const unsigned char chunk[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+      emptyData.insert(emptyData.begin() + std::ptrdiff_t(i - 4), chunk, chunk + 12);
+      break;
+    }
   Bytes wide = Good("PNG");
   Put32(wide, 16, 40000, true);
   Put32(wide, 20, 1, true);
@@ -301,6 +308,7 @@ TEST_F(Pictures, ClaimsBeyondTheLimitsOrTheFileAndRunsPastTheScanLineAreRefused)
        "resolution line"},
       {"PNG claiming 20000 x 10000", png, "more than its"},
       {"PNG beyond the side limit", wide, "more than the limit"},
+      {"PNG whose image data starts with an empty chunk", emptyData, "damaged"},
       {"JPEG claiming 30000 x 8000", jpeg, "more than its"},
       {"JPEG Huffman table of 4080 codes", huffman, "more than 256 codes"},
       {"JPEG scan naming undefined Huffman tables", undefinedTable, "does not define"},

@@ -119,6 +119,9 @@ bool WalkPng(const unsigned char* d, size_t size, Walk& walk, std::string* error
       interlaced = data[12] != 0;
       first = false;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      // stb copies an empty first data chunk into its buffer before it has
+      // one (a null pointer); no encoder writes such a chunk.
+      if (length == 0 && idat == 0) return Fail(error, kDamaged);
       idat += length;
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       break;
@@ -139,8 +142,9 @@ bool IsSof(int marker) {
 
 // A Huffman table's code lengths (the counts of codes of 1 to 16 bits) fit
 // the canonical code space: at no length do the codes up to it need more
-// values than that many bits hold. stb decodes a code of an over-full table
-// to a symbol index outside its tables.
+// values than that many bits hold. stb gives up on such a table only
+// halfway through building it, and a half-built table decodes codes to
+// symbol indices outside its arrays.
 bool HuffmanCodesFit(const unsigned char* counts) {
   uint32_t code = 0;
   for (int bits = 1; bits <= 16; ++bits) {
