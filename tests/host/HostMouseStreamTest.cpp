@@ -25,8 +25,9 @@ CQuarnGet::result g_result = CQuarnGet::no_result;
 LX_3dPoint g_point;
 
 class ProbeGetPoint : public CQuarnGetPoint {
- public:
-  void OnMouseMove(CQuarnViewport& vp, UINT flags, const LX_3dPoint& point, const POINT* viewPoint) override {
+public:
+  void OnMouseMove(CQuarnViewport &vp, UINT flags, const LX_3dPoint &point,
+                   const POINT *viewPoint) override {
     Seen s;
     s.flags = flags;
     s.shift = GetKeyState(VK_SHIFT) < 0;
@@ -39,10 +40,10 @@ class ProbeGetPoint : public CQuarnGetPoint {
 };
 
 class ProbeCommand : public CQuarnCommand {
- public:
+public:
   LX_UUID CommandId() const override { return LX_nil_uuid; }
-  const wchar_t* EnglishName() const override { return L"Probe"; }
-  result RunCommand(const CQuarnCommandContext&) override {
+  const wchar_t *EnglishName() const override { return L"Probe"; }
+  result RunCommand(const CQuarnCommandContext &) override {
     ProbeGetPoint get;
     g_result = get.GetPoint(nullptr, g_on_release);
     g_point = get.Point();
@@ -52,12 +53,14 @@ class ProbeCommand : public CQuarnCommand {
 
 ProbeCommand g_probe;
 
-bool Near(const LX_3dPoint& a, const LX_3dPoint& b) { return a.DistanceTo(b) < 1e-9; }
+bool Near(const LX_3dPoint &a, const LX_3dPoint &b) {
+  return a.DistanceTo(b) < 1e-9;
+}
 
 // The Top view is 240 x 240 pixels over x, y in -12..12: ten pixels a unit,
 // the world origin at pixel (120, 120).
 class HostMouseStreamTest : public QuarnTest {
- protected:
+protected:
   void SetUp() override {
     QuarnTest::SetUp();
     quarnhost::AddHostCommands();
@@ -67,9 +70,11 @@ class HostMouseStreamTest : public QuarnTest {
     g_seen.clear();
     g_result = CQuarnGet::no_result;
   }
-  bool Run(const std::wstring& script) { return App().RunScript(script.c_str(), 0); }
+  bool Run(const std::wstring &script) {
+    return App().RunScript(script.c_str(), 0);
+  }
   // Runs the probe with its stream(s).
-  bool Probe(bool onRelease, const std::wstring& tail) {
+  bool Probe(bool onRelease, const std::wstring &tail) {
     g_on_release = onRelease;
     g_seen.clear();
     g_result = CQuarnGet::no_result;
@@ -78,16 +83,18 @@ class HostMouseStreamTest : public QuarnTest {
   static bool Held() { return GetKeyState(VK_LBUTTON) < 0; }
 };
 
-TEST_F(HostMouseStreamTest, StepsCarryTheButtonAndTheKeysAndTheButtonStaysHeldAcrossStreams) {
+TEST_F(HostMouseStreamTest,
+       StepsCarryTheButtonAndTheKeysAndTheButtonStaysHeldAcrossStreams) {
   // The press picks: a move, a move with Shift, a press with Ctrl.
-  ASSERT_TRUE(Probe(false, L"-_ScriptedUser _Mouse View=Top Move 130,120 Shift+Move 140,120 Ctrl+Down 150,120"));
+  ASSERT_TRUE(Probe(false, L"-_ScriptedUser _Mouse View=Top Move 130,120 "
+                           L"Shift+Move 140,120 Ctrl+Down 150,120"));
   EXPECT_EQ(g_result, CQuarnGet::point);
   EXPECT_TRUE(Near(g_point, {3, 0, 0}));
   struct Expected {
     UINT flags;
     bool shift, control, button;
   };
-  auto check = [](const std::vector<Expected>& expected) {
+  auto check = [](const std::vector<Expected> &expected) {
     ASSERT_EQ(g_seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE(i);
@@ -97,7 +104,9 @@ TEST_F(HostMouseStreamTest, StepsCarryTheButtonAndTheKeysAndTheButtonStaysHeldAc
       EXPECT_EQ(g_seen[i].button, expected[i].button);
     }
   };
-  check({{0, false, false, false}, {MK_SHIFT, true, false, false}, {MK_CONTROL, false, true, false}});
+  check({{0, false, false, false},
+         {MK_SHIFT, true, false, false},
+         {MK_CONTROL, false, true, false}});
   // The keys went with their steps; the button stays held.
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
@@ -110,20 +119,24 @@ TEST_F(HostMouseStreamTest, StepsCarryTheButtonAndTheKeysAndTheButtonStaysHeldAc
 
   // The next getter, picking at the release, follows the held button in
   // a stream of its own and takes the release.
-  ASSERT_TRUE(Probe(true, L"-_ScriptedUser _Mouse Move 160,120 Shift+Ctrl+Up 170,110"));
+  ASSERT_TRUE(
+      Probe(true, L"-_ScriptedUser _Mouse Move 160,120 Shift+Ctrl+Up 170,110"));
   EXPECT_TRUE(Near(g_point, {5, 1, 0}));
-  check({{MK_LBUTTON, false, false, true}, {MK_LBUTTON | MK_SHIFT | MK_CONTROL, true, true, true}});
+  check({{MK_LBUTTON, false, false, true},
+         {MK_LBUTTON | MK_SHIFT | MK_CONTROL, true, true, true}});
   EXPECT_FALSE(Held());
 
   // Picking at the release, a press changes nothing: the getter reads on.
-  ASSERT_TRUE(Probe(true, L"-_ScriptedUser _Mouse Down 130,120 -_ScriptedUser _Mouse Move 140,120 Up 150,130"));
+  ASSERT_TRUE(Probe(true, L"-_ScriptedUser _Mouse Down 130,120 -_ScriptedUser "
+                          L"_Mouse Move 140,120 Up 150,130"));
   EXPECT_TRUE(Near(g_point, {3, -1, 0}));
   ASSERT_TRUE(Probe(true, L"-_ScriptedUser _Mouse Click 140,100"));
   EXPECT_TRUE(Near(g_point, {2, 2, 0}));
 
   // A drag ended by ! leaves the button held; the next press lets it go
   // first and picks as usual.
-  EXPECT_FALSE(Probe(true, L"-_ScriptedUser _Mouse Down 130,120 -_ScriptedUser _Mouse Move 140,120 !"));
+  EXPECT_FALSE(Probe(true, L"-_ScriptedUser _Mouse Down 130,120 -_ScriptedUser "
+                           L"_Mouse Move 140,120 !"));
   EXPECT_EQ(g_result, CQuarnGet::cancel);
   EXPECT_TRUE(Held());
   ASSERT_TRUE(Probe(false, L"-_ScriptedUser _Mouse Down 110,130"));
@@ -132,24 +145,28 @@ TEST_F(HostMouseStreamTest, StepsCarryTheButtonAndTheKeysAndTheButtonStaysHeldAc
   EXPECT_FALSE(Held());
 }
 
-TEST_F(HostMouseStreamTest, AStreamAPersonCouldNotGiveIsRefusedWholeAndCancelsTheGetter) {
+TEST_F(HostMouseStreamTest,
+       AStreamAPersonCouldNotGiveIsRefusedWholeAndCancelsTheGetter) {
   struct Case {
-    const wchar_t* script;
+    const wchar_t *script;
     bool getter;
-    const wchar_t* message;
+    const wchar_t *message;
   };
   const Case cases[] = {
       {L"-_ScriptedUser _Mouse View=Top Move 130,120 Down", true,
-       L"Mouse: Move, Click, Down and Up are followed by <x>,<y> in the view's pixels; the point is not picked."},
+       L"Mouse: Move, Click, Down and Up are followed by <x>,<y> in the view's "
+       L"pixels; the point is not picked."},
       {L"-_ScriptedUser _Mouse View=Top Move 130,120 Shift+Foo 1,2", true,
-       L"Mouse: \"Shift+Foo\" is no step: the steps are Move, Click, Down and Up, each with Shift+ or Ctrl+ before it "
+       L"Mouse: \"Shift+Foo\" is no step: the steps are Move, Click, Down and "
+       L"Up, each with Shift+ or Ctrl+ before it "
        L"if a key is held; the point is not picked."},
       {L"-_ScriptedUser _Mouse View=Top Move 130,120 Up 140,120", true,
-       L"Mouse: Up releases the button, but it is not held (a Down comes first); the point is not picked."},
+       L"Mouse: Up releases the button, but it is not held (a Down comes "
+       L"first); the point is not picked."},
       {L"-_ScriptedUser _Mouse View=Top Shift+Down 130,120", false,
        L"Mouse: no command is asking for a point; the point is not picked."},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << win32::ToUtf8(c.script));
     App().ClearCommandHistory();
     const bool ran = c.getter ? Probe(true, c.script) : Run(c.script);
@@ -159,8 +176,9 @@ TEST_F(HostMouseStreamTest, AStreamAPersonCouldNotGiveIsRefusedWholeAndCancelsTh
     EXPECT_TRUE(g_seen.empty());
     EXPECT_FALSE(Held());
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    if (c.getter) EXPECT_EQ(g_result, CQuarnGet::cancel);
+    if (c.getter)
+      EXPECT_EQ(g_result, CQuarnGet::cancel);
   }
 }
 
-}  // namespace
+} // namespace

@@ -660,7 +660,8 @@ TEST_F(QuarnGetPointTest, BlocksAreDrawnInTheirColoursWhereTheTransformPutsThem)
 
 TEST_F(QuarnGetPointTest, TheButtonPicksAtThePressOrWithOnMouseUpAtTheRelease) {
   // Press at (-3, 2), drag over (-1, 2), release at (2, 2).
-  const std::vector<Step> drag = {{L"Top", 20, 30, false, true}, {L"Top", 40, 30}, {L"Top", 70, 30, false, false, true}};
+  const std::vector<Step> drag = {
+      {L"Top", 20, 30, false, true}, {L"Top", 40, 30}, {L"Top", 70, 30, false, false, true}};
   struct Case {
     bool onMouseUp;
     LX_3dPoint picked;
@@ -706,6 +707,15 @@ TEST_F(QuarnGetPointTest, LinesCirclesSpheresAndTheConstructionPlaneTakePointedA
   const LX_Circle level(LX_Plane(LX_3dPoint(0, 0, 5), LX_3dVector(0, 0, 1)), 2);
   const LX_Sphere ball(LX_3dPoint(0, 0, 0), 2);
   const double r5 = 1 / std::sqrt(5.0);
+  // The constraint onto a shape of the test (which outlives the table).
+  auto held = [](const auto& shape) -> Constrain { return [&shape](CQuarnGetPoint& g) { return g.Constrain(shape); }; };
+  // The construction-plane constraint with a base point.
+  auto onPlane = [](LX_3dPoint base, bool throughBase) -> Constrain {
+    return [base, throughBase](CQuarnGetPoint& g) {
+      g.SetBasePoint(base);
+      return g.ConstrainToConstructionPlane(throughBase);
+    };
+  };
   struct Case {
     const char* what;
     Constrain constrain;
@@ -714,47 +724,28 @@ TEST_F(QuarnGetPointTest, LinesCirclesSpheresAndTheConstructionPlaneTakePointedA
     LX_3dPoint expected;
   };
   const Case cases[] = {
-      {"line, from above", [&](CQuarnGetPoint& g) { return g.Constrain(xAxis); }, {{L"Top", 70, 30, true}}, L"", {2, 0, 0}},
-      {"line, typed", [&](CQuarnGetPoint& g) { return g.Constrain(xAxis); }, {}, L"3,4,5", {3, 0, 0}},
+      {"line, from above", held(xAxis), {{L"Top", 70, 30, true}}, L"", {2, 0, 0}},
+      {"line, typed", held(xAxis), {}, L"3,4,5", {3, 0, 0}},
       // The pixel's line through (5, 0, 0) passes the raised line where it
       // crosses y = 0.
-      {"line, in perspective", [&](CQuarnGetPoint& g) { return g.Constrain(raisedY); }, {{L"Perspective", 75, 50, true}},
-       L"", {0, 0, 2}},
-      {"circle, from above", [&](CQuarnGetPoint& g) { return g.Constrain(ground); }, {{L"Top", 70, 30, true}}, L"",
-       {std::sqrt(2.0), std::sqrt(2.0), 0}},
-      {"circle, typed", [&](CQuarnGetPoint& g) { return g.Constrain(ground); }, {}, L"0,3,7", {0, 2, 0}},
+      {"line, in perspective", held(raisedY), {{L"Perspective", 75, 50, true}}, L"", {0, 0, 2}},
+      {"circle, from above", held(ground), {{L"Top", 70, 30, true}}, L"", {std::sqrt(2.0), std::sqrt(2.0), 0}},
+      {"circle, typed", held(ground), {}, L"0,3,7", {0, 2, 0}},
       // The camera's axis runs along the circle's plane and through the
       // circle: where it first crosses it.
-      {"circle, along its plane", [&](CQuarnGetPoint& g) { return g.Constrain(level); }, {{L"Front", 50, 50, true}},
-       L"", {0, -2, 5}},
+      {"circle, along its plane", held(level), {{L"Front", 50, 50, true}}, L"", {0, -2, 5}},
       // Along the plane, passing beside the circle: its nearest point.
-      {"circle, along its plane beside it", [&](CQuarnGetPoint& g) { return g.Constrain(level); },
-       {{L"Front", 75, 50, true}}, L"", {4 * r5, -2 * r5, 5}},
-      {"sphere, from above", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {{L"Top", 60, 50, true}}, L"",
-       {1, 0, std::sqrt(3.0)}},
-      {"sphere, missed from above", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {{L"Top", 80, 50, true}}, L"",
-       {2, 0, 0}},
-      {"sphere, missed in perspective", [&](CQuarnGetPoint& g) { return g.Constrain(ball); },
-       {{L"Perspective", 75, 50, true}}, L"", {4 * r5, 0, 2 * r5}},
-      {"sphere, typed", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {}, L"0,0,5", {0, 0, 2}},
+      {"circle, along its plane beside it", held(level), {{L"Front", 75, 50, true}}, L"", {4 * r5, -2 * r5, 5}},
+      {"sphere, from above", held(ball), {{L"Top", 60, 50, true}}, L"", {1, 0, std::sqrt(3.0)}},
+      {"sphere, missed from above", held(ball), {{L"Top", 80, 50, true}}, L"", {2, 0, 0}},
+      {"sphere, missed in perspective", held(ball), {{L"Perspective", 75, 50, true}}, L"", {4 * r5, 0, 2 * r5}},
+      {"sphere, typed", held(ball), {}, L"0,0,5", {0, 0, 2}},
       // Unconstrained, a side view picks on its own construction plane.
       {"nothing, from the right", nullptr, {{L"Right", 75, 20, true}}, L"", {0, 2.5, 3}},
-      {"construction plane through the base", [&](CQuarnGetPoint& g) {
-         g.SetBasePoint({0, 0, 2});
-         return g.ConstrainToConstructionPlane(true);
-       }, {{L"Top", 70, 30, true}}, L"", {2, 2, 2}},
-      {"construction plane, typed", [&](CQuarnGetPoint& g) {
-         g.SetBasePoint({0, 0, 2});
-         return g.ConstrainToConstructionPlane(true);
-       }, {}, L"1,1,7", {1, 1, 2}},
-      {"construction plane of its own", [&](CQuarnGetPoint& g) {
-         g.SetBasePoint({0, 0, 2});
-         return g.ConstrainToConstructionPlane(false);
-       }, {{L"Top", 70, 30, true}}, L"", {2, 2, 0}},
-      {"construction plane of the side view", [&](CQuarnGetPoint& g) {
-         g.SetBasePoint({4, 0, 0});
-         return g.ConstrainToConstructionPlane(true);
-       }, {{L"Right", 75, 20, true}}, L"", {4, 2.5, 3}},
+      {"construction plane through the base", onPlane({0, 0, 2}, true), {{L"Top", 70, 30, true}}, L"", {2, 2, 2}},
+      {"construction plane, typed", onPlane({0, 0, 2}, true), {}, L"1,1,7", {1, 1, 2}},
+      {"construction plane of its own", onPlane({0, 0, 2}, false), {{L"Top", 70, 30, true}}, L"", {2, 2, 0}},
+      {"construction plane of the side view", onPlane({4, 0, 0}, true), {{L"Right", 75, 20, true}}, L"", {4, 2.5, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
