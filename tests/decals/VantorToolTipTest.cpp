@@ -235,7 +235,7 @@ TEST_F(ToolTipTest, AViewThatMapsTheWorldOntoItsPixelsUnchangedFindsNothing) {
   vp.SetCameraLocation({0, 0, -1});
   vp.SetCameraDirection({0, 0, 1});
   vp.SetCameraUp({0, -1, 0});
-  vp.SetFrustum(0, 100, 0, 100, 1, 2);
+  vp.SetFrustum(0, 100, -100, 0, 1, 2);
   vp.SetScreenPort(0, 100, 100, 0);
   ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
   LX_Xform xform;
