@@ -13,44 +13,23 @@ constexpr double kPi = LX_PI;
 
 // A frame at (1, 2, 3) whose x axis is world y, y axis world z and normal world
 // x.
-LX_Plane TurnedPlane() {
-  return LX_Plane(LX_3dPoint(1, 2, 3), LX_3dVector(0, 1, 0),
-                  LX_3dVector(0, 0, 1));
-}
+LX_Plane TurnedPlane() { return LX_Plane(LX_3dPoint(1, 2, 3), LX_3dVector(0, 1, 0), LX_3dVector(0, 0, 1)); }
 
 TEST(LattixArc, ThreePointArcsRunFromStartThroughMidToEnd) {
   const LX_3dPoint c(1, 2, 3);
   const struct {
     const char *name;
     LX_3dPoint start, mid, end;
-    double angle; // expected arc angle
+    double angle;  // expected arc angle
     double radius;
     LX_3dVector normal;
   } table[] = {
       // A quarter of the unit circle about world z, counter-clockwise.
-      {"quarter",
-       {1, 0, 0},
-       {std::sqrt(0.5), std::sqrt(0.5), 0},
-       {0, 1, 0},
-       kPi / 2,
-       1.0,
-       {0, 0, 1}},
+      {"quarter", {1, 0, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {0, 1, 0}, kPi / 2, 1.0, {0, 0, 1}},
       // The same points the other way round turn the normal over.
-      {"quarter reversed",
-       {0, 1, 0},
-       {std::sqrt(0.5), std::sqrt(0.5), 0},
-       {1, 0, 0},
-       kPi / 2,
-       1.0,
-       {0, 0, -1}},
+      {"quarter reversed", {0, 1, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {1, 0, 0}, kPi / 2, 1.0, {0, 0, -1}},
       // Three quarters: the mid point lies on the far side.
-      {"three quarters",
-       {1, 0, 0},
-       {-1, 0, 0},
-       {0, -1, 0},
-       3 * kPi / 2,
-       1.0,
-       {0, 0, 1}},
+      {"three quarters", {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}, 3 * kPi / 2, 1.0, {0, 0, 1}},
       // A tilted half circle of radius 2 about c, in the plane x = 1.
       {"tilted half",
        c + LX_3dVector(0, 2, 0),
@@ -86,10 +65,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
     LX_3dPoint start, mid, end;
   } points[] = {
       {"collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}},
-      {"mid beyond the ends, still on the line",
-       {0, 0, 0},
-       {3, 0, 0},
-       {1, 0, 0}},
+      {"mid beyond the ends, still on the line", {0, 0, 0}, {3, 0, 0}, {1, 0, 0}},
       {"start is end", {1, 0, 0}, {0, 1, 0}, {1, 0, 0}},
       {"all the same", {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
       {"not a number", {nan, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
@@ -120,8 +96,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
   }
   // A float full turn counts as one.
   LX_Arc full;
-  ASSERT_TRUE(full.Create(LX_Circle(LX_Plane::World_xy, 1.0),
-                          static_cast<float>(2 * kPi)));
+  ASSERT_TRUE(full.Create(LX_Circle(LX_Plane::World_xy, 1.0), static_cast<float>(2 * kPi)));
   EXPECT_NEAR(full.AngleRadians(), 2 * kPi, 0.0);
   EXPECT_FALSE(LX_Arc().IsValid());
 }
@@ -135,19 +110,13 @@ TEST(LattixArc, ClosestPointInsideAndBeyondTheEnds) {
     const char *name;
     LX_3dPoint p, expected;
   } table[] = {
-      {"inside, off the plane",
-       circle.PointAt(3 * kPi / 4) + LX_3dVector(5, 0, 0),
-       circle.PointAt(3 * kPi / 4)},
-      {"inside, far out",
-       circle.Center() + (circle.PointAt(2.0) - circle.Center()) * 10,
-       circle.PointAt(2.0)},
+      {"inside, off the plane", circle.PointAt(3 * kPi / 4) + LX_3dVector(5, 0, 0), circle.PointAt(3 * kPi / 4)},
+      {"inside, far out", circle.Center() + (circle.PointAt(2.0) - circle.Center()) * 10, circle.PointAt(2.0)},
       {"just past the start", circle.PointAt(kPi / 2 - 0.3), arc.StartPoint()},
       {"just past the end", circle.PointAt(kPi + 0.3), arc.EndPoint()},
       // Across from the arc's middle (7pi/4) the nearer end wins.
-      {"opposite, nearer the end", circle.PointAt(7 * kPi / 4 - 0.3),
-       arc.EndPoint()},
-      {"opposite, nearer the start", circle.PointAt(7 * kPi / 4 + 0.3),
-       arc.StartPoint()},
+      {"opposite, nearer the end", circle.PointAt(7 * kPi / 4 - 0.3), arc.EndPoint()},
+      {"opposite, nearer the start", circle.PointAt(7 * kPi / 4 + 0.3), arc.StartPoint()},
   };
   for (const auto &row : table) {
     SCOPED_TRACE(row.name);
@@ -194,8 +163,7 @@ TEST(LattixArcCurve, ANegativeAngleRunsClockwiseFromAngleZero) {
   EXPECT_NEAR(t0, 0.0, 0.0);
   EXPECT_NEAR(t1, kPi / 2, 0.0);
   ExpectNear(down.PointAtStart(), LX_3dPoint(1, 0, 0));
-  ExpectNear(down.PointAt(kPi / 4),
-             LX_3dPoint(std::sqrt(0.5), 0, -std::sqrt(0.5)));
+  ExpectNear(down.PointAt(kPi / 4), LX_3dPoint(std::sqrt(0.5), 0, -std::sqrt(0.5)));
   ExpectNear(down.PointAtEnd(), sphere.SouthPole());
   const LX_ArcCurve up(sphere.LongitudeRadians(0.0), kPi / 2);
   ExpectNear(up.PointAtEnd(), sphere.NorthPole());
@@ -216,8 +184,7 @@ TEST(LattixSphere, RotateTurnsTheFrameAboutAnAxis) {
   ExpectNear(sphere.NorthPole(), LX_3dPoint(2, 1, 0));
   const LX_Sphere before = sphere;
   EXPECT_FALSE(sphere.Rotate(1.0, LX_3dVector::ZeroVector, LX_3dPoint::Origin));
-  EXPECT_FALSE(sphere.Rotate(std::numeric_limits<double>::infinity(),
-                             LX_3dVector::ZAxis, LX_3dPoint::Origin));
+  EXPECT_FALSE(sphere.Rotate(std::numeric_limits<double>::infinity(), LX_3dVector::ZAxis, LX_3dPoint::Origin));
   ExpectNear(sphere.plane.zaxis, before.plane.zaxis, 0.0);
 }
 
@@ -227,17 +194,14 @@ TEST(LattixSphere, ClosestLongitudeAndLatitude) {
   const struct {
     const char *name;
     double lon, lat;
-    double scale; // how far out from the centre, in radii
+    double scale;  // how far out from the centre, in radii
   } table[] = {
-      {"on the sphere", 1.0, 0.5, 1.0},  {"outside", 4.0, -1.2, 3.0},
-      {"inside", 5.5, 0.2, 0.25},        {"on the equator at 0", 0.0, 0.0, 1.0},
-      {"north pole", 0.0, kPi / 2, 1.0}, {"south pole", 0.0, -kPi / 2, 2.0},
+      {"on the sphere", 1.0, 0.5, 1.0},       {"outside", 4.0, -1.2, 3.0},       {"inside", 5.5, 0.2, 0.25},
+      {"on the equator at 0", 0.0, 0.0, 1.0}, {"north pole", 0.0, kPi / 2, 1.0}, {"south pole", 0.0, -kPi / 2, 2.0},
   };
   for (const auto &row : table) {
     SCOPED_TRACE(row.name);
-    const LX_3dPoint p =
-        sphere.Center() +
-        (sphere.PointAt(row.lon, row.lat) - sphere.Center()) * row.scale;
+    const LX_3dPoint p = sphere.Center() + (sphere.PointAt(row.lon, row.lat) - sphere.Center()) * row.scale;
     double lon = -1, lat = -1;
     ASSERT_TRUE(sphere.ClosestPointTo(p, &lon, &lat));
     EXPECT_NEAR(lon, row.lon, 1e-12);
@@ -250,4 +214,4 @@ TEST(LattixSphere, ClosestLongitudeAndLatitude) {
   EXPECT_FALSE(LX_Sphere().ClosestPointTo(LX_3dPoint(1, 0, 0), &lon, &lat));
 }
 
-} // namespace
+}  // namespace
