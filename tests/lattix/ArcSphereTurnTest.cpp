@@ -18,7 +18,7 @@ LX_Plane TurnedPlane() { return LX_Plane(LX_3dPoint(1, 2, 3), LX_3dVector(0, 1, 
 TEST(LattixArc, ThreePointArcsRunFromStartThroughMidToEnd) {
   const LX_3dPoint c(1, 2, 3);
   const struct {
-    const char *name;
+    const char* name;
     LX_3dPoint start, mid, end;
     double angle;  // expected arc angle
     double radius;
@@ -39,7 +39,7 @@ TEST(LattixArc, ThreePointArcsRunFromStartThroughMidToEnd) {
        2.0,
        {1, 0, 0}},
   };
-  for (const auto &row : table) {
+  for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     LX_Arc arc;
     ASSERT_TRUE(arc.Create(row.start, row.mid, row.end));
@@ -61,7 +61,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
   ASSERT_TRUE(quarter.IsValid());
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
-    const char *name;
+    const char* name;
     LX_3dPoint start, mid, end;
   } points[] = {
       {"collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}},
@@ -70,7 +70,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
       {"all the same", {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
       {"not a number", {nan, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
   };
-  for (const auto &row : points) {
+  for (const auto& row : points) {
     SCOPED_TRACE(row.name);
     LX_Arc arc = quarter;
     EXPECT_FALSE(arc.Create(row.start, row.mid, row.end));
@@ -78,7 +78,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
     ExpectNear(arc.EndPoint(), LX_3dPoint(0, 1, 0));
   }
   const struct {
-    const char *name;
+    const char* name;
     LX_Circle circle;
     double a0, a1;
   } intervals[] = {
@@ -87,7 +87,7 @@ TEST(LattixArc, RefusesWhatSpansNoArcAndKeepsItsValue) {
       {"more than a turn", LX_Circle(LX_Plane::World_xy, 1.0), 0.0, 7.0},
       {"no radius", LX_Circle(), 0.0, 1.0},
   };
-  for (const auto &row : intervals) {
+  for (const auto& row : intervals) {
     SCOPED_TRACE(row.name);
     LX_Arc arc = quarter;
     EXPECT_FALSE(arc.Create(row.circle, row.a0, row.a1));
@@ -105,9 +105,9 @@ TEST(LattixArc, ClosestPointInsideAndBeyondTheEnds) {
   // The quarter from angle pi/2 to pi of a radius-2 circle in the turned plane.
   const LX_Arc arc(LX_Circle(TurnedPlane(), 2.0), kPi / 2, kPi);
   ASSERT_TRUE(arc.IsValid());
-  const LX_Circle &circle = arc;
+  const LX_Circle& circle = arc;
   const struct {
-    const char *name;
+    const char* name;
     LX_3dPoint p, expected;
   } table[] = {
       {"inside, off the plane", circle.PointAt(3 * kPi / 4) + LX_3dVector(5, 0, 0), circle.PointAt(3 * kPi / 4)},
@@ -118,7 +118,7 @@ TEST(LattixArc, ClosestPointInsideAndBeyondTheEnds) {
       {"opposite, nearer the end", circle.PointAt(7 * kPi / 4 - 0.3), arc.EndPoint()},
       {"opposite, nearer the start", circle.PointAt(7 * kPi / 4 + 0.3), arc.StartPoint()},
   };
-  for (const auto &row : table) {
+  for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     LX_3dPoint closest;
     ASSERT_TRUE(arc.ClosestPointTo(row.p, closest));
@@ -192,14 +192,14 @@ TEST(LattixSphere, ClosestLongitudeAndLatitude) {
   // Centre (1, 2, 3), longitude 0 along world y, the pole along world x.
   const LX_Sphere sphere(TurnedPlane(), 2.0);
   const struct {
-    const char *name;
+    const char* name;
     double lon, lat;
     double scale;  // how far out from the centre, in radii
   } table[] = {
       {"on the sphere", 1.0, 0.5, 1.0},       {"outside", 4.0, -1.2, 3.0},       {"inside", 5.5, 0.2, 0.25},
       {"on the equator at 0", 0.0, 0.0, 1.0}, {"north pole", 0.0, kPi / 2, 1.0}, {"south pole", 0.0, -kPi / 2, 2.0},
   };
-  for (const auto &row : table) {
+  for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     const LX_3dPoint p = sphere.Center() + (sphere.PointAt(row.lon, row.lat) - sphere.Center()) * row.scale;
     double lon = -1, lat = -1;

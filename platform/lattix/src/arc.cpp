@@ -6,15 +6,15 @@
 #include "lattix/xform.h"
 #include "shapes.h"
 
-LX_Arc::LX_Arc(const LX_Circle &circle, double angle_radians) { Create(circle, angle_radians); }
+LX_Arc::LX_Arc(const LX_Circle& circle, double angle_radians) { Create(circle, angle_radians); }
 
-LX_Arc::LX_Arc(const LX_Circle &circle, double start_angle_radians, double end_angle_radians) {
+LX_Arc::LX_Arc(const LX_Circle& circle, double start_angle_radians, double end_angle_radians) {
   Create(circle, start_angle_radians, end_angle_radians);
 }
 
-bool LX_Arc::Create(const LX_Circle &circle, double angle_radians) { return Create(circle, 0.0, angle_radians); }
+bool LX_Arc::Create(const LX_Circle& circle, double angle_radians) { return Create(circle, 0.0, angle_radians); }
 
-bool LX_Arc::Create(const LX_Circle &circle, double a0, double a1) {
+bool LX_Arc::Create(const LX_Circle& circle, double a0, double a1) {
   if (!circle.IsValid() || !lattix_detail::SnapAngles(a0, a1)) return false;
   plane = circle.plane;
   radius = circle.radius;
@@ -23,7 +23,7 @@ bool LX_Arc::Create(const LX_Circle &circle, double a0, double a1) {
   return true;
 }
 
-bool LX_Arc::Create(const LX_3dPoint &start, const LX_3dPoint &mid, const LX_3dPoint &end) {
+bool LX_Arc::Create(const LX_3dPoint& start, const LX_3dPoint& mid, const LX_3dPoint& end) {
   if (!start.IsValid() || !mid.IsValid() || !end.IsValid()) return false;
   // The circumcentre of the triangle, from its two edges at start.
   const LX_3dVector u = mid - start, v = end - start;
@@ -53,7 +53,7 @@ LX_3dPoint LX_Arc::StartPoint() const { return PointAt(m_start); }
 LX_3dPoint LX_Arc::MidPoint() const { return PointAt(0.5 * (m_start + m_end)); }
 LX_3dPoint LX_Arc::EndPoint() const { return PointAt(m_end); }
 
-bool LX_Arc::ClosestPointTo(const LX_3dPoint &p, LX_3dPoint &closest) const {
+bool LX_Arc::ClosestPointTo(const LX_3dPoint& p, LX_3dPoint& closest) const {
   if (!IsValid() || !p.IsValid()) return false;
   double a = 0.0;
   // On the axis every arc point is as near: the start serves.
@@ -72,10 +72,10 @@ bool LX_Arc::ClosestPointTo(const LX_3dPoint &p, LX_3dPoint &closest) const {
 }
 
 // The angles stay: circles keep every point's angle when they move.
-bool LX_Arc::Rotate(double angle_radians, const LX_3dVector &axis, const LX_3dPoint &centre) {
+bool LX_Arc::Rotate(double angle_radians, const LX_3dVector& axis, const LX_3dPoint& centre) {
   return LX_Circle::Rotate(angle_radians, axis, centre);
 }
 
-bool LX_Arc::Translate(const LX_3dVector &delta) { return LX_Circle::Translate(delta); }
+bool LX_Arc::Translate(const LX_3dVector& delta) { return LX_Circle::Translate(delta); }
 
-bool LX_Arc::Transform(const LX_Xform &xform) { return LX_Circle::Transform(xform); }
+bool LX_Arc::Transform(const LX_Xform& xform) { return LX_Circle::Transform(xform); }

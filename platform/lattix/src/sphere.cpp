@@ -10,7 +10,7 @@ namespace {
 
 bool GoodRadius(double r) { return std::isfinite(r) && r > 0.0; }
 
-LX_Plane PlaneAt(const LX_3dPoint &centre) {
+LX_Plane PlaneAt(const LX_3dPoint& centre) {
   LX_Plane p;
   p.SetOrigin(centre);
   return p;
@@ -18,18 +18,18 @@ LX_Plane PlaneAt(const LX_3dPoint &centre) {
 
 }  // namespace
 
-LX_Sphere::LX_Sphere(const LX_Plane &p, double r) : plane(p), radius(r) {}
+LX_Sphere::LX_Sphere(const LX_Plane& p, double r) : plane(p), radius(r) {}
 
-LX_Sphere::LX_Sphere(const LX_3dPoint &centre, double r) : plane(PlaneAt(centre)), radius(r) {}
+LX_Sphere::LX_Sphere(const LX_3dPoint& centre, double r) : plane(PlaneAt(centre)), radius(r) {}
 
-bool LX_Sphere::Create(const LX_Plane &p, double r) {
+bool LX_Sphere::Create(const LX_Plane& p, double r) {
   if (!p.IsValid() || !GoodRadius(r)) return false;
   plane = p;
   radius = r;
   return true;
 }
 
-bool LX_Sphere::Create(const LX_3dPoint &centre, double r) {
+bool LX_Sphere::Create(const LX_3dPoint& centre, double r) {
   if (!centre.IsValid()) return false;
   return Create(PlaneAt(centre), r);
 }
@@ -63,7 +63,7 @@ LX_Circle LX_Sphere::LongitudeRadians(double lon) const {
   return c;
 }
 
-bool LX_Sphere::Transform(const LX_Xform &xform) {
+bool LX_Sphere::Transform(const LX_Xform& xform) {
   double k = 0.0;
   if (!lattix_detail::SimilarityScale(xform, &k)) return false;
   LX_Plane moved = plane;
@@ -82,14 +82,14 @@ LX_BoundingBox LX_Sphere::BoundingBox() const {
   return box;
 }
 
-bool LX_Sphere::Rotate(double angle, const LX_3dVector &axis, const LX_3dPoint &centre) {
+bool LX_Sphere::Rotate(double angle, const LX_3dVector& axis, const LX_3dPoint& centre) {
   if (axis.IsTiny() || !axis.IsValid() || !centre.IsValid() || !std::isfinite(angle)) return false;
   LX_Xform r;
   r.Rotation(angle, axis, centre);
   return Transform(r);
 }
 
-bool LX_Sphere::ClosestPointTo(const LX_3dPoint &p, double *lon, double *lat) const {
+bool LX_Sphere::ClosestPointTo(const LX_3dPoint& p, double* lon, double* lat) const {
   if (!IsValid() || !p.IsValid()) return false;
   const LX_3dVector d = p - plane.origin;
   const double x = d * plane.xaxis, y = d * plane.yaxis, z = d * plane.zaxis;
