@@ -19,6 +19,7 @@
 #include "decals/DecalDisplayConduit.h"
 #include "decals/DecalMappingModeDlg.h"
 #include "decals/DecalPlacement.h"
+#include "decals/DecalPlacementEditors.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorDecalsPage.h"
 #include "decals/VantorOxDecal.h"
@@ -334,9 +335,11 @@ TEST_F(DecalCommandsTest, PropertiesApplyOnOkAndChangeNothingOnCancel) {
   ExpectStateCleared();
 }
 
-// A placement edit: the editors are not built, so placed decals fail
-// plainly and change nothing; a UV row has no placement and is applied
-// again. The decal display is on afterwards exactly when it was before.
+// A placement edit: the round editors are not built, so those decals fail
+// plainly and change nothing; the planar editor runs, and ended without
+// input it changes nothing either; a UV row has no placement and is
+// applied again. The decal display is on afterwards exactly when it was
+// before.
 TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
   struct Case {
     int projection;
@@ -354,9 +357,12 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
     CVantorOxDecal* decal = GiveDecal(object, c.projection, 0.5f);
     decal->SetRadius(2);
     ArmEdit(0, {object}, {decal}, 0);
-    EXPECT_EQ(Host().ExecuteCommand(L"_VantorEditDecalPlacement"), c.result);
+    const bool planar = c.projection == 1;
+    const CQuarnCommand::result ended =
+        DecalPlacementEditingAvailable() ? CQuarnCommand::cancel : CQuarnCommand::failure;
+    EXPECT_EQ(Host().ExecuteCommand(L"_VantorEditDecalPlacement"), planar ? ended : c.result);
     EXPECT_EQ(DecalDisplayConduitEnabled(), c.displayOn);
-    EXPECT_EQ(HistoryHas(L"is not available in this build."), c.result == CQuarnCommand::failure);
+    EXPECT_EQ(HistoryHas(L"is not available in this build."), !planar && c.result == CQuarnCommand::failure);
     const auto decals = DecalsOf(object);
     ASSERT_EQ(decals.size(), 1u);
     EXPECT_EQ(decals[0]->Radius(), 2);
