@@ -49,6 +49,7 @@ struct Waiting {
   int hovered = -2;
   std::wstring hint;
   bool hintShown = false;
+  RECT hintWindow{};
   bool gridSnap = true;
   bool circle = false;  // the tracking colour where the rotate circle of point 11 passes
   bool arrow = false;   // the tracking colour where the radius arrow of point 4 reaches
@@ -74,7 +75,9 @@ class LookCommand : public CQuarnCommand {
     Waiting w;
     w.hovered = g_pick->State().m_PickedIndex;
     w.hint = static_cast<const wchar_t*>(g_pick->ToolTip().Text());
-    w.hintShown = g_pick->ToolTip().GetSafeHwnd() != nullptr && IsWindowVisible(g_pick->ToolTip().GetSafeHwnd());
+    const HWND hint = g_pick->ToolTip().GetSafeHwnd();
+    w.hintShown = hint != nullptr && IsWindowVisible(hint);
+    if (hint != nullptr) GetWindowRect(hint, &w.hintWindow);
     w.gridSnap = QuarnApp().AppSettings().GridSnap();
     CQuarnView* top = context.Document()->FindView(L"Top");
     top->Redraw();
@@ -143,7 +146,13 @@ TEST_F(SphereCylinderPickTest, HoveringAPointNamesItShowsItsDragAndAClickThereTa
     EXPECT_FALSE(g_waiting[i].gridSnap);
     if (expected[i].hovered >= 0) EXPECT_EQ(g_waiting[i].hint, expected[i].hint);
   }
-  // Off every point the hint is hidden.
+  // Resting on one point the hint stays where it first showed; off every
+  // point it is hidden.
+  EXPECT_TRUE(g_waiting[0].hintShown);
+  EXPECT_TRUE(g_waiting[1].hintShown);
+  EXPECT_EQ(g_waiting[1].hintWindow.left, g_waiting[0].hintWindow.left);
+  EXPECT_EQ(g_waiting[1].hintWindow.top, g_waiting[0].hintWindow.top);
+  EXPECT_NE(g_waiting[2].hintWindow.left, g_waiting[1].hintWindow.left);
   EXPECT_FALSE(g_waiting[3].hintShown);
   // The click a pixel off lands on the point itself.
   EXPECT_EQ(g_run.result, CQuarnGet::point);
