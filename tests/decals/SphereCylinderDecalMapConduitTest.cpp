@@ -81,12 +81,24 @@ class SphereCylinderConduitTest : public VantorTest {
     view_->Redraw();
     return view_->Display().Pixel(x, y);
   }
-  int Count(COLORREF colour) {
+  // How many pixels of the frame show the checker's red, its blue, and a
+  // colour.
+  struct Tally {
+    int red = 0, blue = 0, colour = 0;
+  };
+  Tally TallyFrame(COLORREF colour) {
     view_->Redraw();
-    int n = 0;
-    for (int y = 0; y < 240; ++y)
-      for (int x = 0; x < 240; ++x) n += view_->Display().Pixel(x, y) == colour;
-    return n;
+    Tally tally;
+    const CQuarnDisplay& display = view_->Display();
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 240; ++x) {
+        const COLORREF c = display.Pixel(x, y);
+        tally.colour += c == colour;
+        tally.red += ShadeOf(c) == Shade::red;
+        tally.blue += ShadeOf(c) == Shade::blue;
+      }
+    }
+    return tally;
   }
 
   CQuarnDoc* doc_ = nullptr;
@@ -158,8 +170,7 @@ TEST_F(SphereCylinderConduitTest, TheImageSurfaceCoversTheOutlinedRange) {
 }
 
 // A cap of a radius-4 sphere about +z seen from the top: an annulus from
-// radius 0.28 to 3.92 around the origin. The probes at radius 3.4 lie
-// inside the checker's cells, away from their borders.
+// radius 0.28 to 3.92 around the origin.
 TEST_F(SphereCylinderConduitTest, TheImageReplacesTheOutline) {
   view_->SetDisplayMode(CQuarnView::shaded_display);
   const LX_Color outline(10, 200, 30);
@@ -171,15 +182,15 @@ TEST_F(SphereCylinderConduitTest, TheImageReplacesTheOutline) {
     conduit.m_Colours.m_ActiveLayerColor = outline;
     conduit.m_bDrawControlPoints = false;
     conduit.m_bDrawAxisSprites = false;
-    std::vector<Shade> seen;
-    for (POINT p : {POINT{144, 96}, POINT{96, 96}, POINT{96, 144}, POINT{144, 144}})
-      seen.push_back(ShadeOf(Shown(p.x, p.y)));
+    const Tally tally = TallyFrame(outline.ToCOLORREF());
     if (image) {
-      EXPECT_EQ(std::count(seen.begin(), seen.end(), Shade::other), 0);
-      EXPECT_EQ(Count(outline.ToCOLORREF()), 0);
+      // The image's four cells cover the cap; no outline shows.
+      EXPECT_GT(tally.red, 1000);
+      EXPECT_GT(tally.blue, 1000);
+      EXPECT_EQ(tally.colour, 0);
     } else {
-      EXPECT_EQ(seen, std::vector<Shade>(4, Shade::other));
-      EXPECT_GT(Count(outline.ToCOLORREF()), 100);
+      EXPECT_EQ(tally.red + tally.blue, 0);
+      EXPECT_GT(tally.colour, 100);
     }
   }
 }
