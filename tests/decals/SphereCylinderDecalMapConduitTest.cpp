@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CheckerPicture.h"
+#include "DecalShades.h"
 #include "VantorTest.h"
 #include "decals/DecalDisplaySettings.h"
 #include "decals/SphereCylinderDecalMapConduit.h"
@@ -47,14 +48,6 @@ TEST(SphereCylinderToolTip, EachPointNamesWhatDraggingItDoes) {
     SCOPED_TRACE(row.index);
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(ControlPointToolTipText(row.index))), row.text);
   }
-}
-
-enum class Shade { red, blue, other };
-Shade ShadeOf(COLORREF c) {
-  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-  if (r > 80 && r > 2 * g && r > 2 * b) return Shade::red;
-  if (b > 80 && b > 2 * r && b > 2 * g) return Shade::blue;
-  return Shade::other;
 }
 
 // A document whose Top view is 240 x 240 pixels over x, y in -12..12: ten
