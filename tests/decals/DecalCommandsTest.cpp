@@ -334,7 +334,7 @@ TEST_F(DecalCommandsTest, PropertiesApplyOnOkAndChangeNothingOnCancel) {
   ExpectStateCleared();
 }
 
-// A placement edit: the editors are not built, so placed decals fail
+// A placement edit: the planar editor is not built, so planar decals fail
 // plainly and change nothing; a UV row has no placement and is applied
 // again. The decal display is on afterwards exactly when it was before.
 TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
@@ -343,8 +343,8 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
     bool displayOn;
     CQuarnCommand::result result;
   } const cases[] = {
-      {1, false, CQuarnCommand::failure}, {1, true, CQuarnCommand::failure}, {2, true, CQuarnCommand::failure},
-      {3, false, CQuarnCommand::failure}, {4, true, CQuarnCommand::success}, {4, false, CQuarnCommand::success},
+      {1, false, CQuarnCommand::failure}, {1, true, CQuarnCommand::failure},
+      {4, true, CQuarnCommand::success},  {4, false, CQuarnCommand::success},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.projection) + (c.displayOn ? " on" : " off"));

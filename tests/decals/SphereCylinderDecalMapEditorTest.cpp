@@ -13,9 +13,11 @@
 #include "CheckerPicture.h"
 #include "RoundDecalTestSupport.h"
 #include "VantorTest.h"
+#include "decals/DecalPlacement.h"
 #include "decals/DecalPlacementEditors.h"
 #include "decals/MapSphere.h"
 #include "decals/SphereCylinderDecalMapEditor.h"
+#include "decals/VantorDecalsPage.h"
 #include "decals/VantorOxDecal.h"
 #include "win32/paths.h"
 
@@ -309,6 +311,54 @@ TEST_F(DecalPlacementEditorsTest, ANewCylinderNotPlacedLeavesItsStartValues) {
   EXPECT_EQ(cylinder.circle.radius, 5);
   EXPECT_EQ(cylinder.Height(), 5);
   EXPECT_TRUE(HistoryHas(L"Center of cylinder"));
+}
+
+// Editing a round decal's placement from its record: Enter writes the
+// placement back with its azimuth range starting at 0 and the decal where
+// it was; escape changes nothing.
+TEST_F(DecalPlacementEditorsTest, ARoundDecalsRecordIsEditedInPlace) {
+  CVantorDecalsPage page(Raytrace());
+  for (int projection : {2, 3}) {
+    for (const wchar_t* input : {L"!", L"_Enter"}) {
+      const bool enter = input[0] != L'!';
+      SCOPED_TRACE(std::to_string(projection) + (enter ? " enter" : " cancel"));
+      std::unique_ptr<CVantorOxDecal> round(CreateVantorOxDecal(projection));
+      round->SetFileName(checker.c_str());
+      const double origin[3] = {1, 2, 3}, up[3] = {0, 0, 2}, across[3] = {3, 0, 0};
+      round->SetOrigin(origin);
+      round->SetUpVector(up);
+      round->SetAcrossVector(across);
+      round->SetRadius(2);
+      round->SetHeight(3);
+      round->SetAzimuthStart(0.5f);
+      round->SetAzimuthStop(2.0f);
+      round->SetAltitudeStart(-0.25f);
+      round->SetAltitudeStop(0.25f);
+      const std::unique_ptr<CVantorOxDecal> before(CloneVantorOxDecal(round.get(), nullptr));
+      bool edited = !enter;
+      Run(input, [&] {
+        edited = EditRoundDecalPlacement(round.get(), &page, projection == 2);
+        return CQuarnCommand::success;
+      });
+      EXPECT_EQ(edited, enter);
+      if (!enter) {
+        EXPECT_TRUE(EqualVantorOxDecals(round.get(), before.get()));
+        continue;
+      }
+      double o[3], a[3], u[3];
+      round->Origin(o);
+      round->AcrossVector(a);
+      round->UpVector(u);
+      ExpectNear(LX_3dPoint(o), LX_3dPoint(1, 2, 3), 1e-6);
+      ExpectNear(LX_3dVector(a).UnitVector(), Towards(0.5), 1e-6);
+      ExpectNear(LX_3dVector(u).UnitVector(), LX_3dVector::ZAxis, 1e-6);
+      EXPECT_EQ(round->AzimuthStart(), 0.0f);
+      EXPECT_NEAR(round->AzimuthStop(), 1.5f, 1e-6);
+      EXPECT_EQ(round->Radius(), 2);
+      EXPECT_EQ(round->Height(), 3);
+      if (projection == 3) EXPECT_EQ(round->AltitudeStop(), 0.25f);
+    }
+  }
 }
 
 TEST_F(SphereCylinderDecalMapEditorTest, TheMappingSphereGetterIsMadeWithTheHostsColours) {

@@ -28,6 +28,15 @@ void TurnAboutAxis(LX_Sphere& sphere, double angle) {
   if (angle != 0.0) sphere.Rotate(angle, sphere.plane.zaxis, sphere.Center());
 }
 
+// The same placement with its azimuth range starting at 0: the sphere's x
+// axis turns forward to where the range started (azimuths grow counter-
+// clockwise about the axis), so the decal stays where it is.
+void StartAzimuthAtZero(LX_Sphere& sphere, double& a0, double& a1) {
+  if (a0 == 0.0 || !sphere.Rotate(a0, sphere.plane.zaxis, sphere.Center())) return;
+  a1 -= a0;
+  a0 = 0.0;
+}
+
 }  // namespace
 
 CVantorEditSphereOrCylinderDecalMap::~CVantorEditSphereOrCylinderDecalMap() = default;
@@ -50,7 +59,10 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditSphere(const wcha
   if (m_State.m_bCylinder) return CQuarnCommand::failure;
   LoadImage(imageFile);
   const LX_wString name = m_State.m_ImageFileName;
-  m_State.SetSphere(name, sphere, a0, a1, b0, b1);
+  LX_Sphere start = sphere;
+  double s0 = a0, s1 = a1;
+  StartAzimuthAtZero(start, s0, s1);
+  m_State.SetSphere(name, start, s0, s1, b0, b1);
   const CQuarnCommand::result r = EditControlPoints();
   if (r == CQuarnCommand::success) {
     sphere = m_State.m_Sphere;
@@ -67,7 +79,10 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditCylinder(const wc
   if (!m_State.m_bCylinder) return CQuarnCommand::failure;
   LoadImage(imageFile);
   const LX_wString name = m_State.m_ImageFileName;
-  m_State.SetCylinder(name, sphere, a0, a1, h);
+  LX_Sphere start = sphere;
+  double s0 = a0, s1 = a1;
+  StartAzimuthAtZero(start, s0, s1);
+  m_State.SetCylinder(name, start, s0, s1, h);
   const CQuarnCommand::result r = EditControlPoints();
   if (r == CQuarnCommand::success) {
     sphere = m_State.m_Sphere;
