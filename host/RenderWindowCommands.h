@@ -31,10 +31,14 @@
 //                                 view of an open dialog (the item as for
 //                                 SelectItem below), found when the drag
 //                                 gets there; no such item ends it as Esc
-//        _Mouse [View="<view>"] Move <x>,<y> ... [Click <x>,<y>]
+//        _Mouse [View="<view>"] <step> <x>,<y> ...
 //                                 while a command asks for a point: the
-//                                 pointer moves over the view and clicks
-//                                 there (UserActions.h)
+//                                 pointer moves over the view (Move),
+//                                 clicks (Click), presses (Down) or
+//                                 releases (Up) there, a key held with
+//                                 Shift+ or Ctrl+ before a step; the
+//                                 button stays held from Down to Up, also
+//                                 across streams (UserActions.h)
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
 //            Click=id Check=id[,state] SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos

@@ -218,6 +218,49 @@ bool DragDropAction() {
 
 // ---- _Mouse
 
+// One step of a pointer stream.
+struct MouseStep {
+  enum Kind { move, click, down, up };
+  Kind kind = move;
+  POINT pixel{};
+  // Keys held during the step.
+  bool shift = false;
+  bool control = false;
+};
+
+enum class StepWord { none, step, bad };
+
+// A step's word: Move, Click, Down or Up, with Shift+ and Ctrl+ before it
+// for keys held meanwhile. A word that starts with a key is a step or bad;
+// any other word ends the stream (none).
+StepWord ParseStepWord(const Word& word, MouseStep& step) {
+  if (word.quoted) return StepWord::none;
+  std::wstring rest = word.text;
+  bool prefixed = false;
+  for (;;) {
+    const size_t plus = rest.find(L'+');
+    if (plus == std::wstring::npos) break;
+    const std::wstring key = rest.substr(0, plus);
+    if (win32::EqualNoCase(key, L"Shift") && !step.shift) step.shift = true;
+    else if (win32::EqualNoCase(key, L"Ctrl") && !step.control) step.control = true;
+    else return prefixed ? StepWord::bad : StepWord::none;
+    prefixed = true;
+    rest.erase(0, plus + 1);
+  }
+  static const struct {
+    const wchar_t* name;
+    MouseStep::Kind kind;
+  } kKinds[] = {{L"Move", MouseStep::move}, {L"Click", MouseStep::click}, {L"Down", MouseStep::down},
+                {L"Up", MouseStep::up}};
+  for (const auto& k : kKinds) {
+    if (win32::EqualNoCase(rest, k.name)) {
+      step.kind = k.kind;
+      return StepWord::step;
+    }
+  }
+  return prefixed ? StepWord::bad : StepWord::none;
+}
+
 // Ends the waiting point getter's wait after a refused stream, so that its
 // command is cancelled rather than reading the rest as points.
 CQuarnCommand::result RefuseMouse(CQuarnGetPoint* get, const std::wstring& why) {
@@ -239,35 +282,39 @@ CQuarnCommand::result MouseInput() {
     view_name = value;
     named = true;
   }
-  struct Step {
-    POINT pixel;
-    bool click;
-  };
-  std::vector<Step> steps;
-  bool malformed = false;
-  while (App().PeekScriptInput(peeked, quoted)) {
-    // The stream runs while the next word is Move or Click; a click ends it.
-    const Word next{peeked, quoted};
-    const bool click = Is(next, L"Click");
-    if (!click && !Is(next, L"Move")) break;
+  std::vector<MouseStep> steps;
+  std::wstring malformed;
+  while (malformed.empty() && App().PeekScriptInput(peeked, quoted)) {
+    // The stream runs while the next word is a step; a press or a release
+    // ends it.
+    MouseStep step;
+    const StepWord kind = ParseStepWord(Word{peeked, quoted}, step);
+    if (kind == StepWord::none) break;
     NextWord();
-    const std::optional<Word> at = NextWord();
-    POINT pixel{};
-    if (!at || at->quoted || !ParsePoint(at->text, pixel)) {
-      malformed = true;
+    if (kind == StepWord::bad) {
+      malformed = L"\"" + peeked + L"\" is no step: the steps are Move, Click, Down and Up, each with Shift+ or Ctrl+ "
+                  L"before it if a key is held";
+      // Its point goes with it, so that nothing of the stream is left.
+      POINT ignored{};
+      if (App().PeekScriptInput(peeked, quoted) && !quoted && ParsePoint(peeked, ignored)) NextWord();
       break;
     }
-    steps.push_back({pixel, click});
-    if (click) break;
+    const std::optional<Word> at = NextWord();
+    if (!at || at->quoted || !ParsePoint(at->text, step.pixel)) {
+      malformed = L"Move, Click, Down and Up are followed by <x>,<y> in the view's pixels";
+      break;
+    }
+    steps.push_back(step);
+    if (step.kind != MouseStep::move) break;
   }
   CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();
   if (get == nullptr) return RefuseMouse(nullptr, L"no command is asking for a point");
-  if (malformed || steps.empty())
-    return RefuseMouse(get, L"Move and Click are followed by <x>,<y> in the view's pixels");
+  if (!malformed.empty()) return RefuseMouse(get, malformed);
+  if (steps.empty()) return RefuseMouse(get, L"Move, Click, Down and Up are followed by <x>,<y> in the view's pixels");
   CQuarnView* view = named ? FindView(view_name) : App().ActiveView();
   if (view == nullptr || view->GetSafeHwnd() == nullptr)
     return RefuseMouse(get, named ? L"there is no view \"" + view_name + L"\"" : L"there is no view to point in");
-  for (const Step& step : steps) {
+  for (const MouseStep& step : steps) {
     if (view->ActiveViewport().IsInView(step.pixel)) continue;
     wchar_t where[96];
     swprintf(where, 96, L"%ld,%ld is outside the view (%d x %d pixels)", static_cast<long>(step.pixel.x),
@@ -275,19 +322,40 @@ CQuarnCommand::result MouseInput() {
              view->ActiveViewport().VP().ScreenPortHeight());
     return RefuseMouse(get, where);
   }
+  // A release needs the button held: pressed by a Down of this stream or of
+  // one before that no Up has released yet.
+  if (steps.back().kind == MouseStep::up && ::GetKeyState(VK_LBUTTON) >= 0)
+    return RefuseMouse(get, L"Up releases the button, but it is not held (a Down comes first)");
+
   // The person works in that view: it becomes the active one.
   if (CQuarnDoc* doc = view->Document()) doc->SetActiveView(view);
   BringToTop(view->GetSafeHwnd());
   HWND window = view->GetSafeHwnd();
-  for (const Step& step : steps) {
-    // What the window gets from a real pointer: the move, then a press
-    // and a release for a click; the release picks.
+  for (const MouseStep& step : steps) {
+    // The keys held for the step, as they were afterwards.
+    const bool shift_was = ::GetKeyState(VK_SHIFT) < 0, control_was = ::GetKeyState(VK_CONTROL) < 0;
+    if (step.shift) win32::SetKeyDown(VK_SHIFT, true);
+    if (step.control) win32::SetKeyDown(VK_CONTROL, true);
+    POINT screen = step.pixel;
+    if (::ClientToScreen(window, &screen)) ::SetCursorPos(screen.x, screen.y);
     const LPARAM lParam = MAKELPARAM(step.pixel.x, step.pixel.y);
-    ::SendMessageW(window, WM_MOUSEMOVE, step.click ? MK_LBUTTON : 0, lParam);
-    if (step.click) {
-      ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, lParam);
-      ::SendMessageW(window, WM_LBUTTONUP, 0, lParam);
+    const bool press = step.kind == MouseStep::down || step.kind == MouseStep::click;
+    // A press while the button is still held from an earlier stream (a drag
+    // that ! or Enter ended) lets it go first, away from the view.
+    if (press) win32::SetKeyDown(VK_LBUTTON, false);
+    // What the window gets from a real pointer: the move (with the button
+    // when it is held), then the press and the release.
+    ::SendMessageW(window, WM_MOUSEMOVE, win32::MouseKeyFlags(), lParam);
+    if (press) {
+      win32::SetKeyDown(VK_LBUTTON, true);
+      ::SendMessageW(window, WM_LBUTTONDOWN, win32::MouseKeyFlags(), lParam);
     }
+    if (step.kind == MouseStep::up || step.kind == MouseStep::click) {
+      win32::SetKeyDown(VK_LBUTTON, false);
+      ::SendMessageW(window, WM_LBUTTONUP, win32::MouseKeyFlags(), lParam);
+    }
+    if (step.shift) win32::SetKeyDown(VK_SHIFT, shift_was);
+    if (step.control) win32::SetKeyDown(VK_CONTROL, control_was);
   }
   return CQuarnCommand::success;
 }
@@ -300,9 +368,43 @@ bool ViewPointOnScreen(const std::wstring& viewName, POINT client, POINT& screen
   return ::ClientToScreen(view->GetSafeHwnd(), &screen) != FALSE;
 }
 
+namespace {
+
+// _PrintPoint: asks for a point and prints it, so that a script sees what a
+// pointer picked.
+class PrintPointCommand : public CQuarnCommand {
+ public:
+  PrintPointCommand() { LX_UuidFromString("7D3B5E2A-4C61-4F8E-9A07-B2E5C8D1F364", m_id); }
+  LX_UUID CommandId() const override { return m_id; }
+  const wchar_t* EnglishName() const override { return L"PrintPoint"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    bool on_release = false;
+    for (;;) {
+      CQuarnGetPoint get;
+      get.SetCommandPrompt(L"Point to print");
+      get.AddCommandOptionToggle(CQuarnCommandOptionName(L"OnRelease"), CQuarnCommandOptionValue(L"No"),
+                                 CQuarnCommandOptionValue(L"Yes"), on_release, &on_release);
+      const CQuarnGet::result r = get.GetPoint(nullptr, on_release);
+      if (r == CQuarnGet::option) continue;
+      if (r != CQuarnGet::point) return cancel;
+      const LX_3dPoint& p = get.Point();
+      App().Print(L"Point: %g,%g,%g\n", p.x, p.y, p.z);
+      return success;
+    }
+  }
+
+ private:
+  LX_UUID m_id{};
+};
+
+}  // namespace
+
 void AddUserActions() {
   App().RegisterScriptUserAction(L"DragDrop", DragDropAction);
   App().RegisterScriptUserAction(L"Wait", WaitAction);
+  // Kept for the life of the process, as the host's built-in commands are.
+  static PrintPointCommand* print_point = new PrintPointCommand();
+  (void)print_point;
 }
 
 }  // namespace quarnhost

@@ -61,7 +61,7 @@ TEST_F(HostProgramPointGetterTest, APointerAPersonCouldNotGiveCancelsTheCommandA
       {"_Box -_ScriptedUser _Mouse View=Nowhere Click 10,10 1,1,1",
        "Mouse: there is no view \"Nowhere\"; the point is not picked."},
       {"_Box -_ScriptedUser _Mouse View=Top Move 10 1,1,1",
-       "Mouse: Move and Click are followed by <x>,<y> in the view's pixels; the point is not picked."},
+       "Mouse: Move, Click, Down and Up are followed by <x>,<y> in the view's pixels; the point is not picked."},
       {"-_ScriptedUser _Mouse View=Top Click 10,10", "Mouse: no command is asking for a point; the point is not picked."},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <win32/gdi.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,13 +20,20 @@ constexpr COLORREF kMark = RGB(250, 200, 0);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
 constexpr COLORREF kRed = RGB(220, 0, 0);
 
-// One thing the pointer does in a view.
+// One thing the pointer does in a view: a move, a click, or a move and a
+// press (down) or a release (up) of the button, with keys held (MK_SHIFT,
+// MK_CONTROL).
 struct Step {
   const wchar_t* view;
   int x, y;
   bool click = false;
+  bool down = false;
+  bool up = false;
+  UINT keys = 0;
 };
 std::vector<Step> g_steps;
+// The button is held (from a down step to an up step).
+bool g_button = false;
 // Called after each step with it.
 std::function<void(const Step&)> g_after_step;
 
@@ -42,10 +50,19 @@ class PointerCommand : public CQuarnCommand {
       CQuarnView* view = context.Document()->FindView(s.view);
       if (view == nullptr) return failure;
       const LPARAM at = MAKELPARAM(s.x, s.y);
-      SendMessageW(view->Window(), WM_MOUSEMOVE, s.click ? MK_LBUTTON : 0, at);
+      const UINT held = s.keys | (g_button ? MK_LBUTTON : 0);
+      SendMessageW(view->Window(), WM_MOUSEMOVE, s.click ? MK_LBUTTON : held, at);
       if (s.click) {
         SendMessageW(view->Window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageW(view->Window(), WM_LBUTTONUP, 0, at);
+      }
+      if (s.down) {
+        g_button = true;
+        SendMessageW(view->Window(), WM_LBUTTONDOWN, s.keys | MK_LBUTTON, at);
+      }
+      if (s.up) {
+        g_button = false;
+        SendMessageW(view->Window(), WM_LBUTTONUP, s.keys, at);
       }
       if (g_after_step) g_after_step(s);
     }
@@ -55,13 +72,14 @@ class PointerCommand : public CQuarnCommand {
 
 // Asks for a point with the getter the test gives.
 CQuarnGetPoint* g_getter = nullptr;
+bool g_on_mouse_up = false;
 CQuarnGet::result g_result = CQuarnGet::no_result;
 class AskCommand : public CQuarnCommand {
  public:
   LX_UUID CommandId() const override { return LX_nil_uuid; }
   const wchar_t* EnglishName() const override { return L"Ask"; }
   result RunCommand(const CQuarnCommandContext&) override {
-    g_result = g_getter->GetPoint();
+    g_result = g_getter->GetPoint(nullptr, g_on_mouse_up);
     return success;
   }
 };
@@ -148,13 +166,19 @@ class QuarnGetPointTest : public QuarnTest {
     SetView(L"Top", LX::parallel_view, {0, 0, 10}, {0, 0, -1}, LX_3dVector::YAxis, 5.0);
     SetView(L"Perspective", LX::perspective_view, {0, 0, 10}, {0, 0, -1}, LX_3dVector::YAxis, 1.0);
     SetView(L"Front", LX::perspective_view, {0, -10, 5}, {0, 1, 0}, LX_3dVector::ZAxis, 1.0);
+    // Right: parallel, from +x looking back at the origin, y in -5..5 to
+    // the right and z in -5..5 up: (0, 0, 0) is pixel (50, 50).
+    SetView(L"Right", LX::parallel_view, {10, 0, 0}, {-1, 0, 0}, LX_3dVector::ZAxis, 5.0);
     g_steps.clear();
     g_after_step = nullptr;
     g_getter = nullptr;
+    g_on_mouse_up = false;
+    g_button = false;
     g_result = CQuarnGet::no_result;
   }
   void TearDown() override {
     g_after_step = nullptr;
+    App().AppSettings().EnableGridSnap(false);
     QuarnTest::TearDown();
   }
 
@@ -631,6 +655,358 @@ TEST_F(QuarnGetPointTest, BlocksAreDrawnInTheirColoursWhereTheTransformPutsThem)
   ASSERT_TRUE(table.DeleteInstanceDefinition(outer, true));
   top.Redraw();
   EXPECT_FALSE(drawn);
+}
+
+
+TEST_F(QuarnGetPointTest, TheButtonPicksAtThePressOrWithOnMouseUpAtTheRelease) {
+  // Press at (-3, 2), drag over (-1, 2), release at (2, 2).
+  const std::vector<Step> drag = {{L"Top", 20, 30, false, true}, {L"Top", 40, 30}, {L"Top", 70, 30, false, false, true}};
+  struct Case {
+    bool onMouseUp;
+    LX_3dPoint picked;
+    std::vector<UINT> moveFlags;
+  };
+  const Case cases[] = {
+      // The press picks; what the pointer does after it changes nothing.
+      {false, {-3, 2, 0}, {0}},
+      // The press changes nothing; moves go on with the button; the
+      // release picks.
+      {true, {2, 2, 0}, {0, MK_LBUTTON, MK_LBUTTON}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onMouseUp);
+    TrackingGetPoint get;
+    g_steps = drag;
+    g_on_mouse_up = c.onMouseUp;
+    ASSERT_EQ(Ask(get), CQuarnGet::point);
+    EXPECT_TRUE(Near(get.Point(), c.picked)) << Text(get.Point());
+    std::vector<UINT> flags;
+    for (const TrackingGetPoint::Move& m : get.moves) flags.push_back(m.flags);
+    EXPECT_EQ(flags, c.moveFlags);
+    EXPECT_FALSE(get.PicksOnMouseUp());   // only while it waits
+  }
+
+  // A release alone picks for a getter that waits for it (the press went
+  // to the getter before), and a press alone leaves it waiting.
+  TrackingGetPoint get;
+  g_on_mouse_up = true;
+  g_steps = {{L"Top", 70, 30, false, true}};
+  EXPECT_EQ(Ask(get, L"_Pointer 1,1,1"), CQuarnGet::point);
+  EXPECT_TRUE(Near(get.Point(), {1, 1, 1}));
+  g_steps = {{L"Top", 70, 30, false, false, true}};
+  EXPECT_EQ(Ask(get), CQuarnGet::point);
+  EXPECT_TRUE(Near(get.Point(), {2, 2, 0}));
+}
+
+TEST_F(QuarnGetPointTest, LinesCirclesSpheresAndTheConstructionPlaneTakePointedAndTypedPoints) {
+  using Constrain = std::function<bool(CQuarnGetPoint&)>;
+  const LX_Line xAxis({0, 0, 0}, {1, 0, 0});
+  const LX_Line raisedY({0, -1, 2}, {0, 1, 2});
+  const LX_Circle ground(LX_Plane(), 2);
+  const LX_Circle level(LX_Plane(LX_3dPoint(0, 0, 5), LX_3dVector(0, 0, 1)), 2);
+  const LX_Sphere ball(LX_3dPoint(0, 0, 0), 2);
+  const double r5 = 1 / std::sqrt(5.0);
+  struct Case {
+    const char* what;
+    Constrain constrain;
+    std::vector<Step> steps;
+    const wchar_t* typed;
+    LX_3dPoint expected;
+  };
+  const Case cases[] = {
+      {"line, from above", [&](CQuarnGetPoint& g) { return g.Constrain(xAxis); }, {{L"Top", 70, 30, true}}, L"", {2, 0, 0}},
+      {"line, typed", [&](CQuarnGetPoint& g) { return g.Constrain(xAxis); }, {}, L"3,4,5", {3, 0, 0}},
+      // The pixel's line through (5, 0, 0) passes the raised line where it
+      // crosses y = 0.
+      {"line, in perspective", [&](CQuarnGetPoint& g) { return g.Constrain(raisedY); }, {{L"Perspective", 75, 50, true}},
+       L"", {0, 0, 2}},
+      {"circle, from above", [&](CQuarnGetPoint& g) { return g.Constrain(ground); }, {{L"Top", 70, 30, true}}, L"",
+       {std::sqrt(2.0), std::sqrt(2.0), 0}},
+      {"circle, typed", [&](CQuarnGetPoint& g) { return g.Constrain(ground); }, {}, L"0,3,7", {0, 2, 0}},
+      // The camera's axis runs along the circle's plane and through the
+      // circle: where it first crosses it.
+      {"circle, along its plane", [&](CQuarnGetPoint& g) { return g.Constrain(level); }, {{L"Front", 50, 50, true}},
+       L"", {0, -2, 5}},
+      // Along the plane, passing beside the circle: its nearest point.
+      {"circle, along its plane beside it", [&](CQuarnGetPoint& g) { return g.Constrain(level); },
+       {{L"Front", 75, 50, true}}, L"", {4 * r5, -2 * r5, 5}},
+      {"sphere, from above", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {{L"Top", 60, 50, true}}, L"",
+       {1, 0, std::sqrt(3.0)}},
+      {"sphere, missed from above", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {{L"Top", 80, 50, true}}, L"",
+       {2, 0, 0}},
+      {"sphere, missed in perspective", [&](CQuarnGetPoint& g) { return g.Constrain(ball); },
+       {{L"Perspective", 75, 50, true}}, L"", {4 * r5, 0, 2 * r5}},
+      {"sphere, typed", [&](CQuarnGetPoint& g) { return g.Constrain(ball); }, {}, L"0,0,5", {0, 0, 2}},
+      // Unconstrained, a side view picks on its own construction plane.
+      {"nothing, from the right", nullptr, {{L"Right", 75, 20, true}}, L"", {0, 2.5, 3}},
+      {"construction plane through the base", [&](CQuarnGetPoint& g) {
+         g.SetBasePoint({0, 0, 2});
+         return g.ConstrainToConstructionPlane(true);
+       }, {{L"Top", 70, 30, true}}, L"", {2, 2, 2}},
+      {"construction plane, typed", [&](CQuarnGetPoint& g) {
+         g.SetBasePoint({0, 0, 2});
+         return g.ConstrainToConstructionPlane(true);
+       }, {}, L"1,1,7", {1, 1, 2}},
+      {"construction plane of its own", [&](CQuarnGetPoint& g) {
+         g.SetBasePoint({0, 0, 2});
+         return g.ConstrainToConstructionPlane(false);
+       }, {{L"Top", 70, 30, true}}, L"", {2, 2, 0}},
+      {"construction plane of the side view", [&](CQuarnGetPoint& g) {
+         g.SetBasePoint({4, 0, 0});
+         return g.ConstrainToConstructionPlane(true);
+       }, {{L"Right", 75, 20, true}}, L"", {4, 2.5, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc_->SetActiveView(&View(L"Top")));
+    CQuarnGetPoint get;
+    if (c.constrain) ASSERT_TRUE(c.constrain(get));
+    g_steps = c.steps;
+    ASSERT_EQ(Ask(get, std::wstring(L"_Pointer ") + c.typed), CQuarnGet::point);
+    EXPECT_TRUE(Near(get.Point(), c.expected, 1e-9)) << Text(get.Point());
+  }
+
+  // What is not valid is refused and the constraint before stays.
+  CQuarnGetPoint get;
+  ASSERT_TRUE(get.Constrain(xAxis));
+  EXPECT_FALSE(get.Constrain(LX_Line({1, 1, 1}, {1, 1, 1})));
+  EXPECT_FALSE(get.Constrain(LX_Circle(LX_Plane(), 0)));
+  EXPECT_FALSE(get.Constrain(LX_Sphere(LX_3dPoint(0, 0, 0), -1)));
+  g_steps.clear();
+  ASSERT_EQ(Ask(get, L"_Pointer 3,4,5"), CQuarnGet::point);
+  EXPECT_TRUE(Near(get.Point(), {3, 0, 0}));
+
+  // A typed point with no single nearest point cancels with a message.
+  ASSERT_TRUE(get.Constrain(ball));
+  EXPECT_EQ(Ask(get, L"_Pointer 0,0,0"), CQuarnGet::cancel);
+  EXPECT_TRUE(HistoryHas(L"The point 0,0,0 has no single closest point on the sphere the point is held to."));
+  ASSERT_TRUE(get.Constrain(ground));
+  EXPECT_EQ(Ask(get, L"_Pointer 0,0,4"), CQuarnGet::cancel);
+  EXPECT_TRUE(HistoryHas(L"The point 0,0,4 has no single closest point on the circle the point is held to."));
+}
+
+TEST_F(QuarnGetPointTest, TheConstructionPlaneFacesTheCameraOfParallelViews) {
+  struct Case {
+    LX::view_projection projection;
+    LX_3dVector direction;
+    LX_3dVector normal;
+  };
+  const Case cases[] = {
+      {LX::parallel_view, {0, 0, -1}, {0, 0, 1}},      // top
+      {LX::parallel_view, {0, 0, 1}, {0, 0, 1}},       // bottom
+      {LX::parallel_view, {0, 1, 0}, {0, 1, 0}},       // front
+      {LX::parallel_view, {0, -1, 0}, {0, 1, 0}},      // back
+      {LX::parallel_view, {-1, 0, 0}, {1, 0, 0}},      // right
+      {LX::parallel_view, {1, -3, -1}, {0, 1, 0}},     // mostly from the front
+      {LX::parallel_view, {1, 1, -1}, {0, 0, 1}},      // even: x-y first
+      {LX::perspective_view, {0, 1, 0}, {0, 0, 1}},    // perspective: the ground
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(LX_3dPoint(c.direction.x, c.direction.y, c.direction.z)));
+    LX_3dVector up = std::fabs(c.direction.z) > 0.9 ? LX_3dVector::YAxis : LX_3dVector::ZAxis;
+    SetView(L"Right", c.projection, {0, 0, 0}, c.direction, up, 5.0);
+    const LX_Plane plane = Viewport(L"Right").ConstructionPlane();
+    EXPECT_TRUE(plane.IsValid());
+    EXPECT_TRUE(Near(LX_3dPoint(plane.Normal().x, plane.Normal().y, plane.Normal().z),
+                     LX_3dPoint(c.normal.x, c.normal.y, c.normal.z)));
+    EXPECT_TRUE(Near(plane.Origin(), {0, 0, 0}));
+  }
+}
+
+TEST_F(QuarnGetPointTest, SnapPointsAndTheGridTakeMousePointsOnly) {
+  // Top: pixel (x, y) is world ((x - 50) / 10, (50 - y) / 10, 0).
+  const LX_3dPoint a(2, 2, 0), b(2.5, 2, 0), c(1.6, 2, 0), onAxis(2, 0, 0);
+  const LX_Line xAxis({0, 0, 0}, {1, 0, 0});
+  const LX_Plane raised(LX_3dPoint(0, 0, 2), LX_3dVector(0, 0, 1));
+  struct Case {
+    const char* what;
+    std::vector<LX_3dPoint> snaps;
+    bool grid;
+    std::function<bool(CQuarnGetPoint&)> constrain;
+    Step step;
+    const wchar_t* typed;
+    LX_3dPoint expected;
+  };
+  const Step none{nullptr, 0, 0};
+  const Case cases[] = {
+      {"the nearer snap", {a, b}, false, nullptr, {L"Top", 78, 30, true}, L"", b},
+      {"the other nearer snap", {a, b}, false, nullptr, {L"Top", 72, 30, true}, L"", a},
+      {"too far from both", {a, b}, false, nullptr, {L"Top", 86, 30, true}, L"", {3.6, 2, 0}},
+      {"a tie goes to the first added", {a, c}, false, nullptr, {L"Top", 68, 30, true}, L"", a},
+      {"a tie the other way round", {c, a}, false, nullptr, {L"Top", 68, 30, true}, L"", c},
+      {"ten pixels away", {a}, false, nullptr, {L"Top", 80, 30, true}, L"", a},
+      {"eleven pixels away", {a}, false, nullptr, {L"Top", 70, 41, true}, L"", {2, 0.9, 0}},
+      // Measured from the constrained point, not from the pointer.
+      {"after the constraint", {onAxis}, false, [&](CQuarnGetPoint& g) { return g.Constrain(xAxis); },
+       {L"Top", 72, 10, true}, L"", onAxis},
+      {"typed points are not snapped", {a}, false, nullptr, none, L"2.1,2,0", {2.1, 2, 0}},
+      {"the grid", {}, true, nullptr, {L"Top", 77, 34, true}, L"", {3, 2, 0}},
+      {"a snap before the grid", {b}, true, nullptr, {L"Top", 77, 34, true}, L"", b},
+      {"no grid with a constraint", {}, true, [&](CQuarnGetPoint& g) { return g.Constrain(raised); },
+       {L"Top", 77, 34, true}, L"", {2.7, 1.6, 2}},
+      {"the grid of a side view", {}, true, nullptr, {L"Right", 77, 24, true}, L"", {0, 3, 3}},
+      {"no grid for typed points", {}, true, nullptr, none, L"2.1,2,0", {2.1, 2, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    App().AppSettings().EnableGridSnap(k.grid);
+    CQuarnGetPoint get;
+    for (const LX_3dPoint& p : k.snaps) get.AddSnapPoint(p);
+    EXPECT_EQ(get.SnapPointCount(), static_cast<int>(k.snaps.size()));
+    if (k.constrain) ASSERT_TRUE(k.constrain(get));
+    g_steps.clear();
+    if (k.step.view != nullptr) g_steps.push_back(k.step);
+    ASSERT_EQ(Ask(get, std::wstring(L"_Pointer ") + k.typed), CQuarnGet::point);
+    EXPECT_TRUE(Near(get.Point(), k.expected, 1e-9)) << Text(get.Point());
+  }
+
+  // Cleared, the snap points take nothing.
+  App().AppSettings().EnableGridSnap(false);
+  CQuarnGetPoint get;
+  get.AddSnapPoint(a);
+  get.ClearSnapPoints();
+  EXPECT_EQ(get.SnapPointCount(), 0);
+  g_steps = {{L"Top", 72, 30, true}};
+  ASSERT_EQ(Ask(get), CQuarnGet::point);
+  EXPECT_TRUE(Near(get.Point(), {2.2, 2, 0}));
+
+  // SetPoint puts the answer and the current point onto a point exactly.
+  get.SetPoint(b);
+  EXPECT_TRUE(Near(get.Point(), b, 0));
+  LX_3dPoint current;
+  ASSERT_TRUE(get.CurrentPoint(current));
+  EXPECT_TRUE(Near(current, b, 0));
+}
+
+TEST_F(QuarnGetPointTest, APointGetterAnswersNumbersAndNothingOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    bool number, zero, nothing;
+    const wchar_t* input;
+    CQuarnGet::result result;
+    double value;
+  };
+  const Case cases[] = {
+      {"a number not asked for", false, true, false, L"5", CQuarnGet::cancel, 0},
+      {"a number", true, true, false, L"5", CQuarnGet::number, 5},
+      {"a negative number", true, false, false, L"-2.5", CQuarnGet::number, -2.5},
+      {"zero not accepted", true, false, false, L"0", CQuarnGet::cancel, 0},
+      {"a point among numbers", true, true, false, L"1,2,3", CQuarnGet::point, 0},
+      {"Enter, nothing accepted", false, true, true, L"_Enter", CQuarnGet::nothing, 0},
+      {"Enter, nothing not accepted", true, true, false, L"_Enter", CQuarnGet::cancel, 0},
+      {"cancelled", true, true, true, L"!", CQuarnGet::cancel, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQuarnGetPoint get;
+    if (c.number) get.AcceptNumber(true, c.zero);
+    get.AcceptNothing(c.nothing);
+    ASSERT_EQ(Ask(get, c.input), c.result);
+    if (c.result == CQuarnGet::number) EXPECT_EQ(get.Number(), c.value);
+    if (c.result == CQuarnGet::point) EXPECT_TRUE(Near(get.Point(), {1, 2, 3}));
+  }
+  EXPECT_TRUE(HistoryHas(L"Invalid input \"5\": a point x,y,z is expected."));
+}
+
+TEST_F(QuarnGetPointTest, CirclesArcsSurfacesAndScreenLinesAppearInTheFrame) {
+  // A circle of radius 3 about the origin in green, a 4 x 4 rectangle from
+  // (-4, -4) in red with one iso curve each way (wireDensity), a line of
+  // pixels along row 95 and a quarter arc of radius 4.5 in the mark colour.
+  const LX_Circle circle(LX_Plane(), 3);
+  const LX_PlaneSurface rectangle(LX_Plane(LX_3dPoint(-4, -4, 0), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0)), 4, 4);
+  LX_Arc arc;
+  const bool arcs = arc.Create(LX_Circle(LX_Plane(), 4.5), 0.0, LX_PI / 2);
+  int density = 1;
+  std::vector<bool> drawn;
+  LambdaConduit conduit(CQuarnDisplayConduit::channel_draw, [&](CQuarnDisplayPipeline& p, UINT) {
+    CQuarnViewport& vp = p.Viewport();
+    vp.SetDrawColor(LX_Color::FromCOLORREF(kGreen));
+    drawn = {vp.DrawCircle(circle), p.Draw2dLine(5, 95, 40, 95, kMark)};
+    p.PushObjectColor(LX_Color::FromCOLORREF(kRed));
+    drawn.push_back(vp.DrawSurface(rectangle, density));
+    p.PopObjectColor();
+    vp.SetDrawColor(LX_Color::FromCOLORREF(kMark));
+    if (arcs) drawn.push_back(vp.DrawArc(arc));
+    // What is not valid draws nothing.
+    drawn.push_back(!vp.DrawCircle(LX_Circle(LX_Plane(), 0)));
+    drawn.push_back(!vp.DrawArc(LX_Arc()));
+  });
+  conduit.Enable();
+  CQuarnView& top = View(L"Top");
+  top.Redraw();
+  EXPECT_EQ(drawn, std::vector<bool>(arcs ? 6 : 5, true));
+  struct Probe {
+    int x, y;
+    COLORREF color;
+  };
+  const Probe probes[] = {
+      {80, 50, kGreen}, {50, 20, kGreen}, {20, 50, kGreen}, {50, 80, kGreen}, {50, 50, kBackground},
+      {5, 95, kMark},   {40, 95, kMark},  {20, 95, kMark},  {41, 95, kBackground}, {4, 95, kBackground},
+      // The outline at x = -4 and y = -4 and the iso curves at -2.
+      {10, 70, kRed},   {30, 85, kRed},   {40, 70, kRed},   {20, 70, kBackground},
+  };
+  for (const Probe& probe : probes)
+    EXPECT_EQ(Shown(L"Top", probe.x, probe.y), probe.color) << probe.x << "," << probe.y;
+
+  // Without iso curves the outline only.
+  density = 0;
+  top.Redraw();
+  EXPECT_EQ(Shown(L"Top", 10, 70), kRed);
+  EXPECT_EQ(Shown(L"Top", 30, 85), kBackground);
+
+  // Outside a frame nothing is drawn.
+  EXPECT_FALSE(Viewport(L"Top").DrawCircle(circle));
+  EXPECT_FALSE(Viewport(L"Top").DrawSurface(rectangle));
+
+  if (!arcs) GTEST_SKIP() << "the toolkit makes no arcs here yet";
+  EXPECT_EQ(Shown(L"Top", 95, 50), kMark);
+  EXPECT_EQ(Shown(L"Top", 50, 5), kMark);
+  EXPECT_EQ(Shown(L"Top", 5, 50), kBackground);
+}
+
+TEST_F(QuarnGetPointTest, ADragShowsTheConduitsAndTheFeedbackInTheFrameAFileIsSavedFrom) {
+  // A drag getter that starts its conduit at the first move, as the
+  // editors' drag getters do: the conduit adds a far box to the scene and
+  // draws a green point at (-3, -3) in the drawing channel.
+  int boxes = 0;
+  LambdaConduit conduit(CQuarnDisplayConduit::channel_bounding_box | CQuarnDisplayConduit::channel_draw,
+                        [&](CQuarnDisplayPipeline& p, UINT channel) {
+                          if (channel == CQuarnDisplayConduit::channel_bounding_box) {
+                            ++boxes;
+                            p.AddToSceneBoundingBox(LX_BoundingBox({-3, -3, -500}, {-3, -3, -400}));
+                            return;
+                          }
+                          p.DrawPoint({-3, -3, -450}, kGreen, 3);
+                        });
+  class DragGetPoint : public TrackingGetPoint {
+   public:
+    explicit DragGetPoint(CQuarnDisplayConduit& conduit) : m_conduit(conduit) {}
+    void OnMouseMove(CQuarnViewport& vp, UINT flags, const LX_3dPoint& point, const POINT* viewPoint) override {
+      m_conduit.Enable();
+      TrackingGetPoint::OnMouseMove(vp, flags, point, viewPoint);
+    }
+
+   private:
+    CQuarnDisplayConduit& m_conduit;
+  } get(conduit);
+  const std::string file = Home() + "/drag.png";
+  std::vector<COLORREF> seen;
+  g_steps = {{L"Top", 20, 30, false, true}, {L"Top", 60, 40}};
+  g_after_step = [&](const Step& s) {
+    if (s.down) return;
+    // What SaveViewImage saves: the frame as it stands, brought up to date.
+    View(L"Top").UpdateFrame();
+    ASSERT_TRUE(win32::SaveWindowAsPng(View(L"Top").Window(), file));
+    seen = {Shown(L"Top", 20, 80), Shown(L"Top", 60, 40), Shown(L"Top", 20, 30)};
+  };
+  g_on_mouse_up = true;
+  EXPECT_EQ(Ask(get, L"_Pointer !"), CQuarnGet::cancel);
+  // The conduit's point (its depth far beyond the view's own far plane) and
+  // the getter's mark at the pointer; not the mark where the drag began.
+  EXPECT_EQ(seen, (std::vector<COLORREF>{kGreen, kMark, kBackground}));
+  EXPECT_GE(boxes, 2);
+  EXPECT_TRUE(std::ifstream(file).good());
+  conduit.Disable();
 }
 
 }  // namespace

@@ -1096,5 +1096,12 @@ bool CQuarnDisplayMaterial::SetFromMaterial(const LX_Material& material) {
   return false;
 }
 
-// Not built yet.
-bool CQuarnDisplayPipeline::Draw2dLine(int, int, int, int, COLORREF) { return false; }
+bool CQuarnDisplayPipeline::Draw2dLine(int x0, int y0, int x1, int y1, COLORREF color) {
+  if (m_display.Pixels() == nullptr) return false;
+  // Through the pixels' centres, so that both end pixels are drawn.
+  Corner a, b;
+  a.x = x0 + 0.5, a.y = y0 + 0.5, b.x = x1 + 0.5, b.y = y1 + 0.5;
+  DrawScreenLine(m_display, a, b, PackColorRef(color), DepthTest::none);
+  m_display.SetDrawnFlag(1);
+  return true;
+}

@@ -407,12 +407,16 @@ constexpr COLORREF kFeedbackColor = RGB(0, 0, 0);
 CQuarnGetPoint::CQuarnGetPoint() = default;
 CQuarnGetPoint::~CQuarnGetPoint() = default;
 
-CQuarnGet::result CQuarnGetPoint::GetPoint() {
+CQuarnGet::result CQuarnGetPoint::GetPoint() { return GetPoint(nullptr, false); }
+
+CQuarnGet::result CQuarnGetPoint::GetPoint(CQuarnHistory*, bool onMouseUp) {
   m_drew = false;
   m_last_view = nullptr;
+  m_on_mouse_up = onMouseUp;
   // The distance shown in the prompt goes with the get.
   const LX_wString prompt = QuarnApp().CommandPrompt();
   const result r = GetInput();
+  m_on_mouse_up = false;
   if (m_show_distance) QuarnApp().SetCommandPrompt(prompt);
   if (r == point) {
     m_current = m_point;
@@ -426,16 +430,10 @@ CQuarnGet::result CQuarnGetPoint::GetPoint() {
   return r;
 }
 
-// Not built yet: the pick is taken at the press, the line, circle, sphere
-// and construction-plane constraints are refused and snap points are only
-// kept.
-CQuarnGet::result CQuarnGetPoint::GetPoint(CQuarnHistory*, bool) { return GetPoint(); }
-bool CQuarnGetPoint::Constrain(const LX_Line&, bool) { return false; }
-bool CQuarnGetPoint::Constrain(const LX_Circle&) { return false; }
-bool CQuarnGetPoint::Constrain(const LX_Sphere&) { return false; }
-bool CQuarnGetPoint::ConstrainToConstructionPlane(bool) { return false; }
 void CQuarnGetPoint::ClearSnapPoints() { m_snap_points.clear(); }
-void CQuarnGetPoint::AddSnapPoint(const LX_3dPoint& point) { m_snap_points.push_back(point); }
+void CQuarnGetPoint::AddSnapPoint(const LX_3dPoint& point) {
+  if (point.IsValid()) m_snap_points.push_back(point);
+}
 int CQuarnGetPoint::SnapPointCount() const { return static_cast<int>(m_snap_points.size()); }
 void CQuarnGetPoint::SetPoint(const LX_3dPoint& point) {
   m_point = point;
@@ -446,7 +444,13 @@ void CQuarnGetPoint::SetPoint(const LX_3dPoint& point) {
 CQuarnGet::result CQuarnGetPoint::ParseInput(const std::wstring& token, bool) {
   LX_3dPoint p;
   if (!QuarnParsePoint(token, &p)) return no_result;
-  m_point = Constrained(p);
+  LX_3dPoint on;
+  if (!Constrained(p, on)) {
+    QuarnApp().Print(L"The point %s has no single closest point on the %s the point is held to.\n", token.c_str(),
+                     m_constraint == constraint::sphere ? L"sphere" : L"circle");
+    return cancel;
+  }
+  m_point = on;
   return point;
 }
 
@@ -482,17 +486,50 @@ void CQuarnGetPoint::DrawLineFromPoint(const LX_3dPoint& start, bool showDistanc
 
 bool CQuarnGetPoint::Constrain(const LX_Plane& plane, bool allowElevator) {
   if (!plane.IsValid()) return false;
+  ClearConstraints();
   m_plane = plane;
-  m_has_plane = true;
+  m_constraint = constraint::plane;
   m_allow_elevator = allowElevator;
-  m_surface = nullptr;
+  return true;
+}
+
+bool CQuarnGetPoint::Constrain(const LX_Line& line, bool) {
+  if (!line.IsValid()) return false;
+  ClearConstraints();
+  m_line = line;
+  m_constraint = constraint::line;
+  return true;
+}
+
+bool CQuarnGetPoint::Constrain(const LX_Circle& circle) {
+  if (!circle.IsValid()) return false;
+  ClearConstraints();
+  m_circle = circle;
+  m_constraint = constraint::circle;
+  return true;
+}
+
+bool CQuarnGetPoint::Constrain(const LX_Sphere& sphere) {
+  if (!sphere.IsValid()) return false;
+  ClearConstraints();
+  m_sphere = sphere;
+  m_constraint = constraint::sphere;
+  return true;
+}
+
+bool CQuarnGetPoint::ConstrainToConstructionPlane(bool throughBasePoint) {
+  if (QuarnApp().ActiveView() == nullptr) return false;
+  ClearConstraints();
+  m_through_base = throughBasePoint;
+  m_constraint = constraint::construction_plane;
   return true;
 }
 
 void CQuarnGetPoint::ClearConstraints() {
-  m_has_plane = false;
+  m_constraint = constraint::none;
   m_allow_elevator = false;
   m_surface = nullptr;
+  m_through_base = false;
 }
 
 bool CQuarnGetPoint::CurrentPoint(LX_3dPoint& point) const {
@@ -503,37 +540,215 @@ bool CQuarnGetPoint::CurrentPoint(LX_3dPoint& point) const {
 
 CQuarnGetPoint* CQuarnGetPoint::WaitingGetPoint() { return dynamic_cast<CQuarnGetPoint*>(QuarnHostState().active_get); }
 
-LX_3dPoint CQuarnGetPoint::Constrained(const LX_3dPoint& point) const {
-  if (m_surface != nullptr) {
-    LX_3dPoint on;
-    if (PointOnSurface(LX_Line(point, point), on)) return on;
-    return point;
-  }
-  if (m_has_plane) return m_plane.ClosestPointTo(point);
-  return point;
+namespace {
+
+// The sphere point nearest p; false for the centre, which has none.
+bool NearestOnSphere(const LX_Sphere& sphere, const LX_3dPoint& p, LX_3dPoint& on) {
+  LX_3dVector out = p - sphere.Center();
+  if (!out.Unitize()) return false;
+  on = sphere.Center() + out * sphere.Radius();
+  return on.IsValid();
 }
 
-bool CQuarnGetPoint::PointUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point) const {
-  LX_Line line;
-  if (!vp.GetFrustumLine(viewX, viewY, line)) return false;
-  if (m_surface != nullptr) return PointOnSurface(line, point);
-  const LX_Plane& plane = m_has_plane ? m_plane : LX_Plane::World_xy;
-  if (vp.ViewToWorld(viewX, viewY, plane, point)) return true;
-  // The line runs along the plane, or meets it behind the camera: its
-  // point at the depth of the view's target stands in.
+// Whether a point lies in front of the viewport's camera (always in a
+// parallel view, which sees along its whole axis).
+bool InFrontOfCamera(const CQuarnViewport& vp, const LX_3dPoint& p) {
+  const LX_Viewport& v = vp.VP();
+  return !v.IsPerspectiveProjection() || (p - v.CameraLocation()) * v.CameraDirection() > 0.0;
+}
+
+// The point of a pixel's line at the depth of the view's target.
+bool AtTargetDepth(const CQuarnViewport& vp, const LX_Line& line, LX_3dPoint& point) {
   const LX_Plane depth(vp.Target(), vp.VP().CameraDirection());
   const double a = depth.ValueAt(line.from), run = a - depth.ValueAt(line.to);
   if (!depth.IsValid() || !(std::fabs(run) > 0.0)) return false;
-  const LX_3dPoint p = line.PointAt(a / run);
-  const LX_3dPoint on = m_has_plane ? m_plane.ClosestPointTo(p) : p;
+  point = line.PointAt(a / run);
+  return point.IsValid();
+}
+
+// The point of the infinite line `along` nearest the pixel's line. Where
+// the two run side by side every point is as near: the one nearest the
+// pixel's point at the target's depth.
+bool NearestOnLine(const LX_Line& along, const LX_Line& pixel, const CQuarnViewport& vp, LX_3dPoint& point) {
+  const LX_3dVector u = pixel.to - pixel.from, v = along.to - along.from, w = pixel.from - along.from;
+  const double a = u * u, b = u * v, c = v * v, d = u * w, e = v * w;
+  const double denominator = a * c - b * b;
+  double t = 0.0;
+  if (denominator > 1.0e-12 * a * c) {
+    t = (a * e - b * d) / denominator;
+  } else {
+    LX_3dPoint at = pixel.from;
+    AtTargetDepth(vp, pixel, at);
+    if (!along.ClosestPointTo(at, &t)) return false;
+  }
+  point = along.PointAt(t);
+  return point.IsValid();
+}
+
+// Where the pixel's line meets the circle's plane, the circle point nearest
+// that; where the line runs along the plane (or meets it behind the
+// camera), the circle point nearest the line, the first one it crosses
+// coming from the camera where it crosses the circle.
+bool NearestOnCircle(const LX_Circle& circle, const LX_Line& pixel, const CQuarnViewport& vp, double viewX,
+                     double viewY, LX_3dPoint& point) {
+  double angle = 0.0;
+  LX_3dPoint meet;
+  if (vp.ViewToWorld(viewX, viewY, circle.Plane(), meet)) {
+    if (!circle.ClosestPointTo(meet, &angle)) return false;
+    point = circle.PointAt(angle);
+    return point.IsValid();
+  }
+  // The line as the plane sees it.
+  const LX_3dPoint from = circle.Plane().ClosestPointTo(pixel.from);
+  LX_3dVector along = circle.Plane().ClosestPointTo(pixel.to) - from;
+  if (!along.Unitize()) {
+    if (!circle.ClosestPointTo(from, &angle)) return false;
+    point = circle.PointAt(angle);
+    return point.IsValid();
+  }
+  const LX_3dPoint& centre = circle.Center();
+  const LX_3dPoint foot = from + along * ((centre - from) * along);
+  const LX_3dVector out = foot - centre;
+  const double distance = out.Length(), r = circle.Radius();
+  if (distance >= r) point = centre + out * (r / distance);
+  else point = foot - along * std::sqrt(r * r - distance * distance);
+  return point.IsValid();
+}
+
+// Where the pixel's line first meets the sphere in front of the camera,
+// else the sphere point nearest the line.
+bool NearestOnSphere(const LX_Sphere& sphere, const LX_Line& pixel, const CQuarnViewport& vp, LX_3dPoint& point) {
+  const LX_3dVector u = pixel.to - pixel.from, w = pixel.from - sphere.Center();
+  const double a = u * u, b = u * w, c = w * w - sphere.Radius() * sphere.Radius();
+  if (!(a > 0.0)) return false;
+  const double discriminant = b * b - a * c;
+  if (discriminant >= 0.0) {
+    const double root = std::sqrt(discriminant);
+    for (const double s : {(-b - root) / a, (-b + root) / a}) {
+      const LX_3dPoint p = pixel.PointAt(s);
+      if (!p.IsValid() || !InFrontOfCamera(vp, p)) continue;
+      point = p;
+      return true;
+    }
+  }
+  return NearestOnSphere(sphere, pixel.PointAt(-b / a), point);
+}
+
+}  // namespace
+
+bool CQuarnGetPoint::Constrained(const LX_3dPoint& point, LX_3dPoint& on) const {
+  switch (m_constraint) {
+    case constraint::none:
+      on = point;
+      return true;
+    case constraint::plane:
+    case constraint::construction_plane:
+      on = PickPlane(nullptr).ClosestPointTo(point);
+      return on.IsValid();
+    case constraint::surface:
+      if (!PointOnSurface(LX_Line(point, point), on)) on = point;
+      return true;
+    case constraint::line: {
+      double t = 0.0;
+      if (!m_line.ClosestPointTo(point, &t)) return false;
+      on = m_line.PointAt(t);
+      return on.IsValid();
+    }
+    case constraint::circle: {
+      double angle = 0.0;
+      if (!m_circle.ClosestPointTo(point, &angle)) return false;
+      on = m_circle.PointAt(angle);
+      return on.IsValid();
+    }
+    case constraint::sphere:
+      return NearestOnSphere(m_sphere, point, on);
+  }
+  return false;
+}
+
+LX_Plane CQuarnGetPoint::PickPlane(const CQuarnViewport* vp) const {
+  if (m_constraint == constraint::plane) return m_plane;
+  if (vp == nullptr) {
+    const CQuarnView* active = QuarnApp().ActiveView();
+    if (active != nullptr) vp = &active->ActiveViewport();
+  }
+  LX_Plane plane = vp != nullptr ? vp->ConstructionPlane() : LX_Plane::World_xy;
+  if (m_constraint == constraint::construction_plane && m_through_base && m_has_base) plane.SetOrigin(m_base);
+  return plane;
+}
+
+bool CQuarnGetPoint::ConstrainedUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point,
+                                           bool& onPickPlane) const {
+  onPickPlane = false;
+  LX_Line line;
+  if (!vp.GetFrustumLine(viewX, viewY, line)) return false;
+  switch (m_constraint) {
+    case constraint::surface:
+      return PointOnSurface(line, point);
+    case constraint::line:
+      return NearestOnLine(m_line, line, vp, point);
+    case constraint::circle:
+      return NearestOnCircle(m_circle, line, vp, viewX, viewY, point);
+    case constraint::sphere:
+      return NearestOnSphere(m_sphere, line, vp, point);
+    default:
+      break;
+  }
+  const LX_Plane plane = PickPlane(&vp);
+  if (vp.ViewToWorld(viewX, viewY, plane, point)) {
+    onPickPlane = true;
+    return true;
+  }
+  // The line runs along the plane, or meets it behind the camera: its
+  // point at the depth of the view's target stands in.
+  LX_3dPoint p;
+  if (!AtTargetDepth(vp, line, p)) return false;
+  const LX_3dPoint on = m_constraint != constraint::none ? plane.ClosestPointTo(p) : p;
   if (!on.IsValid()) return false;
   point = on;
   return true;
 }
 
+bool CQuarnGetPoint::PointUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point) const {
+  LX_3dPoint p;
+  bool onPickPlane = false;
+  if (!ConstrainedUnderPixel(vp, viewX, viewY, p, onPickPlane)) return false;
+  LX_2dPoint at;
+  if (!m_snap_points.empty() && vp.WorldToView(p, at)) {
+    const LX_3dPoint* nearest = nullptr;
+    double nearestDistance = kSnapPixels;
+    for (const LX_3dPoint& snap : m_snap_points) {
+      LX_2dPoint pixel;
+      if (!vp.WorldToView(snap, pixel)) continue;
+      const double distance = std::hypot(pixel.x - at.x, pixel.y - at.y);
+      // Of equally near snap points the first added wins.
+      if (distance < nearestDistance || (nearest == nullptr && distance <= nearestDistance)) {
+        nearest = &snap;
+        nearestDistance = distance;
+      }
+    }
+    if (nearest != nullptr) {
+      point = *nearest;
+      return true;
+    }
+  }
+  if (m_constraint == constraint::none && onPickPlane && QuarnApp().AppSettings().GridSnap()) {
+    const LX_Plane plane = PickPlane(&vp);
+    double s = 0.0, t = 0.0;
+    if (plane.ClosestPointTo(p, &s, &t)) {
+      const LX_3dPoint grid = plane.PointAt(std::round(s), std::round(t));
+      if (grid.IsValid()) p = grid;
+    }
+  }
+  point = p;
+  return true;
+}
+
 bool CQuarnGetPoint::MouseMove(CQuarnView& view, POINT viewPoint, UINT flags) {
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
-  if (WaitingGetPoint() != this || doc == nullptr || view.Document() != doc) return false;
+  // Once the getter has its answer (a pick, a cancel) the pointer changes
+  // nothing more.
+  if (WaitingGetPoint() != this || m_answer != no_result || doc == nullptr || view.Document() != doc) return false;
   CQuarnViewport& vp = view.ActiveViewport();
   LX_3dPoint p;
   if (!PointUnderPixel(vp, viewPoint.x, viewPoint.y, p)) return false;
@@ -555,7 +770,8 @@ bool CQuarnGetPoint::MouseMove(CQuarnView& view, POINT viewPoint, UINT flags) {
 
 bool CQuarnGetPoint::MousePick(CQuarnView& view, POINT viewPoint, UINT flags) {
   LX_3dPoint p;
-  if (WaitingGetPoint() != this || !PointUnderPixel(view.ActiveViewport(), viewPoint.x, viewPoint.y, p))
+  if (WaitingGetPoint() != this || m_answer != no_result ||
+      !PointUnderPixel(view.ActiveViewport(), viewPoint.x, viewPoint.y, p))
     return false;
   // A pointer that is not yet there moves there first.
   const bool there = m_last_view == &view && m_last_pixel.x == viewPoint.x && m_last_pixel.y == viewPoint.y;
@@ -566,6 +782,16 @@ bool CQuarnGetPoint::MousePick(CQuarnView& view, POINT viewPoint, UINT flags) {
   m_has_current = true;
   m_answer = point;
   return true;
+}
+
+bool CQuarnGetPoint::MouseButtonDown(CQuarnView& view, POINT viewPoint, UINT flags) {
+  if (WaitingGetPoint() != this || m_on_mouse_up) return false;
+  return MousePick(view, viewPoint, flags);
+}
+
+bool CQuarnGetPoint::MouseButtonUp(CQuarnView& view, POINT viewPoint, UINT flags) {
+  if (WaitingGetPoint() != this || !m_on_mouse_up) return false;
+  return MousePick(view, viewPoint, flags);
 }
 
 CQuarnView* CQuarnGetPoint::View() const {
@@ -592,9 +818,9 @@ void CQuarnGetPoint::ShowDistance(const LX_3dPoint& point) const {
 
 bool CQuarnGetPoint::Constrain(const LX_Surface& surface) {
   if (!surface.IsValid()) return false;
+  ClearConstraints();
   m_surface = &surface;
-  m_has_plane = false;
-  m_allow_elevator = false;
+  m_constraint = constraint::surface;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "quarn/QuarnApp.h"
 #include "quarn/QuarnDisplay.h"
@@ -377,14 +378,85 @@ void CQuarnView::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT pixel{static_cast<LONG>(static_cast<short>(LOWORD(lParam))),
                     static_cast<LONG>(static_cast<short>(HIWORD(lParam)))};
   CQuarnGetPoint* get = CQuarnGetPoint::WaitingGetPoint();
-  // A press changes nothing: the release picks where the pointer is.
-  if (get == nullptr || message == WM_LBUTTONDOWN || !m_viewport.IsInView(pixel)) return;
-  if (message == WM_LBUTTONUP) get->MousePick(*this, pixel, static_cast<UINT>(wParam) | MK_LBUTTON);
-  else get->MouseMove(*this, pixel, static_cast<UINT>(wParam));
+  if (get == nullptr || !m_viewport.IsInView(pixel)) return;
+  const UINT flags = static_cast<UINT>(wParam);
+  // The getter decides whether the press or the release picks.
+  if (message == WM_LBUTTONDOWN) get->MouseButtonDown(*this, pixel, flags | MK_LBUTTON);
+  else if (message == WM_LBUTTONUP) get->MouseButtonUp(*this, pixel, flags);
+  else get->MouseMove(*this, pixel, flags);
 }
 
-// Not built yet.
-bool CQuarnViewport::DrawCircle(const LX_Circle&) { return false; }
-bool CQuarnViewport::DrawArc(const LX_Arc&) { return false; }
-bool CQuarnViewport::DrawSurface(const LX_Surface&, int) { return false; }
-LX_Plane CQuarnViewport::ConstructionPlane() const { return LX_Plane::World_xy; }
+namespace {
+
+// Segments of a whole circle; an arc takes its share, at least a few.
+constexpr int kRoundSegments = 96;
+// Segments of each iso curve of a surface.
+constexpr int kSurfaceSegments = 32;
+
+bool DrawPolyline(CQuarnDisplayPipeline& pipeline, const std::vector<LX_3dPoint>& points, COLORREF color) {
+  bool drawn = points.size() >= 2;
+  for (size_t i = 1; i < points.size(); ++i) drawn = pipeline.DrawLine(points[i - 1], points[i], color) && drawn;
+  return drawn;
+}
+
+std::vector<LX_3dPoint> CirclePoints(const LX_Circle& circle, double start, double end) {
+  const double sweep = end - start;
+  const int segments = std::max(4, static_cast<int>(std::ceil(kRoundSegments * sweep / (2.0 * LX_PI))));
+  std::vector<LX_3dPoint> points;
+  points.reserve(segments + 1);
+  for (int i = 0; i <= segments; ++i) points.push_back(circle.PointAt(start + sweep * i / segments));
+  return points;
+}
+
+}  // namespace
+
+bool CQuarnViewport::DrawCircle(const LX_Circle& circle) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !circle.IsValid()) return false;
+  return DrawPolyline(*pipeline, CirclePoints(circle, 0.0, 2.0 * LX_PI), pipeline->WireColor().ToCOLORREF());
+}
+
+bool CQuarnViewport::DrawArc(const LX_Arc& arc) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr || !arc.IsValid()) return false;
+  return DrawPolyline(*pipeline, CirclePoints(arc, arc.StartAngle(), arc.EndAngle()),
+                      pipeline->WireColor().ToCOLORREF());
+}
+
+bool CQuarnViewport::DrawSurface(const LX_Surface& surface, int wireDensity) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+  if (pipeline == nullptr || !surface.IsValid() || !surface.GetDomain(0, &s0, &s1) || !surface.GetDomain(1, &t0, &t1))
+    return false;
+  const COLORREF color = pipeline->WireColor().ToCOLORREF();
+  // The outline is the first and last iso curve each way; wireDensity more
+  // lie evenly between.
+  const int curves = std::max(0, wireDensity) + 2;
+  bool drawn = true;
+  for (int dir = 0; dir < 2; ++dir) {
+    for (int k = 0; k < curves; ++k) {
+      std::vector<LX_3dPoint> points;
+      points.reserve(kSurfaceSegments + 1);
+      for (int i = 0; i <= kSurfaceSegments; ++i) {
+        const double along = double(i) / kSurfaceSegments, across = double(k) / (curves - 1);
+        const double s = s0 + (s1 - s0) * (dir == 0 ? across : along);
+        const double t = t0 + (t1 - t0) * (dir == 0 ? along : across);
+        points.push_back(surface.PointAt(s, t));
+      }
+      drawn = DrawPolyline(*pipeline, points, color) && drawn;
+    }
+  }
+  return drawn;
+}
+
+LX_Plane CQuarnViewport::ConstructionPlane() const {
+  // Perspective views pick on the ground; a parallel view on the world
+  // plane that faces its camera most squarely (ties go to x-y, then z-x).
+  const LX_Viewport& vp = VP();
+  if (!vp.IsParallelProjection()) return LX_Plane::World_xy;
+  const LX_3dVector d = vp.CameraDirection();
+  const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+  if (az >= ax && az >= ay) return LX_Plane::World_xy;
+  if (ay >= ax) return LX_Plane::World_zx;
+  return LX_Plane::World_yz;
+}

@@ -263,23 +263,44 @@ class CQuarnGetOption : public CQuarnGet {
 };
 
 // Points. A typed point is "x,y,z" (or "x,y" with z 0). While GetPoint
-// waits, the pointer may also move over a view and click there (in a
-// script: -_ScriptedUser _Mouse, see the host's command list). Each move
-// takes the world point under the pointer:
+// waits, the pointer may also move over a view and press and release its
+// button there (in a script: -_ScriptedUser _Mouse, see the host's command
+// list). Each move takes the world point under the pointer:
 //   - with a plane constraint, where the pixel's line meets the plane;
-//   - with a surface constraint, the surface point nearest that line;
-//   - without one, where the line meets the world x-y plane.
-// Where the line runs along that plane (or meets it only behind a
-// perspective camera), the point is taken on the line at the depth of the
-// view's target (and, with a plane constraint, then onto the plane). The
-// getter's OnMouseMove is called with it, then the view draws a new frame
-// with the getter's DynamicDraw over everything else (other views of the
-// document draw theirs when next read). A click makes the same move and
-// picks: GetPoint answers point with it. A typed point is taken onto the
-// constraint (its closest point on the plane or surface).
+//   - with a surface constraint, where that line meets the surface (the
+//     surface point nearest the line where it misses);
+//   - with a line constraint, the point of the (infinite) line nearest the
+//     pixel's line;
+//   - with a circle constraint, where the pixel's line meets the circle's
+//     plane, then the circle point nearest that; where the line runs along
+//     the plane, the circle point nearest the line;
+//   - with a sphere constraint, where the pixel's line first meets the
+//     sphere, else the sphere point nearest the line;
+//   - with the construction-plane constraint, as with a plane constraint on
+//     that view's construction plane (CQuarnViewport::ConstructionPlane),
+//     moved through the base point when asked;
+//   - without one, where the line meets the view's construction plane.
+// Where the line runs along a plane (or meets it only behind a perspective
+// camera), the point is taken on the line at the depth of the view's target
+// (and, with a plane constraint, then onto the plane).
+// Snap points come next: a point whose pixel lies within kSnapPixels of a
+// snap point's pixel becomes that snap point exactly (the nearest wins, the
+// first added of equally near ones). A point that snapped to none, without
+// a constraint, lands on the construction plane's whole-unit grid while the
+// host's grid snap is on (CQuarnAppSettings::GridSnap).
+// The getter's OnMouseMove is called with the point, then the view draws a
+// new frame with the getter's DynamicDraw over everything else (other views
+// of the document draw theirs when next read). The button picks: GetPoint
+// answers point at the press (a press makes the same move first), or with
+// onMouseUp at the release (the press then changes nothing; the moves while
+// the button is held carry MK_LBUTTON). A typed point is taken onto the
+// constraint (its closest point there) and never snapped; one that has no
+// single closest point (a circle's or a sphere's centre) prints a message
+// and cancels.
 //
-// The geometry classes come from lattix: LX_Line, LX_Plane (lattix/plane.h)
-// and LX_Surface (the parametric surfaces of the lattix surface header).
+// The geometry classes come from lattix: LX_Line, LX_Plane (lattix/plane.h),
+// LX_Circle, LX_Sphere and LX_Surface (the parametric surfaces of the
+// lattix surface header).
 class CQuarnGetPoint : public CQuarnGet {
  public:
   CQuarnGetPoint();
@@ -290,6 +311,8 @@ class CQuarnGetPoint : public CQuarnGet {
   // (a drag: the press, moves with the button held, the release), not when
   // it is pressed.
   result GetPoint(CQuarnHistory* history, bool onMouseUp = false);
+  // Whether the GetPoint that waits now picks at the release.
+  bool PicksOnMouseUp() const { return m_on_mouse_up; }
 
   // Called for every mouse move while the getter waits: the world point
   // under the pointer (after the constraint), the viewport it came from,
@@ -309,10 +332,10 @@ class CQuarnGetPoint : public CQuarnGet {
   // DynamicDraw's line runs from this point to the current point.
   void DrawLineFromPoint(const LX_3dPoint& start, bool showDistance = false);
 
-  // Constraints: mouse points are projected onto the plane / the surface;
-  // a typed point onto the plane (closest point) / surface (closest point).
-  // A new constraint replaces the one before. False (nothing changes) for
-  // a plane or surface that is not valid. Elevator mode is not offered
+  // Constraints (see above for how mouse and typed points are taken onto
+  // them). A new constraint replaces the one before; ClearConstraints
+  // removes it. False (nothing changes) for a plane, surface, line, circle
+  // or sphere that is not valid. Elevator mode is not offered
   // here: allowElevator is recorded only. A pointer's point on a surface is
   // where the pixel's line meets it (found from the surface's middle, one
   // tangent plane after another; where the line misses the surface, the
@@ -320,9 +343,10 @@ class CQuarnGetPoint : public CQuarnGet {
   bool Constrain(const LX_Plane& plane, bool allowElevator = false);
   // The getter keeps a pointer: the surface must outlive the constraint.
   bool Constrain(const LX_Surface& surface);
-  // Onto the infinite line through the segment.
+  // Onto the infinite line through the segment. allowPickingPointOffObject
+  // is recorded only: this host has no object snaps to pick off.
   bool Constrain(const LX_Line& line, bool allowPickingPointOffObject = false);
-  // Onto the circle: a point goes to the circle point nearest to it.
+  // Onto the circle: a typed point goes to the circle point nearest to it.
   bool Constrain(const LX_Circle& circle);
   // Onto the sphere: a mouse point where the pixel's line first meets it
   // (the sphere point nearest that line where it misses), a typed point to
@@ -330,12 +354,14 @@ class CQuarnGetPoint : public CQuarnGet {
   bool Constrain(const LX_Sphere& sphere);
   // Onto the construction plane of the view the point comes from (typed
   // points: of the active view), through the base point when there is one
-  // and throughBasePoint.
+  // and throughBasePoint (the base point as it is when the point is taken).
+  // False without an open document view to take the plane from.
   bool ConstrainToConstructionPlane(bool throughBasePoint = true);
   void ClearConstraints();
 
-  // Snap points: a mouse point within a few pixels of one becomes that
-  // snap point exactly (the nearest one wins).
+  // Snap points (see above): mouse points within kSnapPixels of one
+  // become that snap point exactly; typed points are not snapped.
+  static constexpr double kSnapPixels = 10.0;
   void ClearSnapPoints();
   void AddSnapPoint(const LX_3dPoint& point);
   int SnapPointCount() const;
@@ -352,7 +378,8 @@ class CQuarnGetPoint : public CQuarnGet {
   CQuarnView* View() const;
 
   // What the host shows while a point is asked. The headless host records
-  // them; they change nothing a script gives.
+  // them; they change nothing a script gives. This host has neither object
+  // snaps nor ortho switched on, so their permissions are recorded only.
   // The pointer's cursor (null: the host's own).
   void SetGetPointCursor(HCURSOR cursor) { m_cursor = cursor; }
   HCURSOR GetPointCursor() const { return m_cursor; }
@@ -370,8 +397,8 @@ class CQuarnGetPoint : public CQuarnGet {
   // The point getter that waits for input now (the innermost getter, when
   // it is a point getter), or null.
   static CQuarnGetPoint* WaitingGetPoint();
-  // The world point under a view pixel, after the constraint (see above);
-  // false when the pixel maps to no point.
+  // The world point under a view pixel, after the constraint and the
+  // snaps (see above); false when the pixel maps to no point.
   bool PointUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point) const;
   // A pointer move to a pixel of a view of the document: the move above.
   // False (nothing happens) when the getter does not wait, the view is of
@@ -380,6 +407,11 @@ class CQuarnGetPoint : public CQuarnGet {
   // A click there: the move (unless the pointer is already there), the
   // view becomes the active one, then GetPoint answers point with it.
   bool MousePick(CQuarnView& view, POINT viewPoint, UINT flags = MK_LBUTTON);
+  // The button pressed / released there: picks (MousePick) when this
+  // GetPoint picks at that moment (see onMouseUp), and answers whether it
+  // picked; otherwise nothing happens.
+  bool MouseButtonDown(CQuarnView& view, POINT viewPoint, UINT flags);
+  bool MouseButtonUp(CQuarnView& view, POINT viewPoint, UINT flags);
   // Ends the wait as a cancel: GetPoint answers cancel once the input that
   // runs while it waits (a transparent command) returns.
   void CancelWait();
@@ -389,10 +421,18 @@ class CQuarnGetPoint : public CQuarnGet {
   const wchar_t* Expected() const override { return L"a point x,y,z"; }
 
  private:
-  // The point moved onto the constraint.
-  LX_3dPoint Constrained(const LX_3dPoint& point) const;
+  enum class constraint { none, plane, surface, line, circle, sphere, construction_plane };
+  // A typed point moved onto the constraint; false when it has no single
+  // closest point there.
+  bool Constrained(const LX_3dPoint& point, LX_3dPoint& on) const;
   // The point on a pixel's line nearest the surface constraint.
   bool PointOnSurface(const LX_Line& line, LX_3dPoint& point) const;
+  // The plane a pointer in the viewport picks on (for typed points: of the
+  // active view) without a constraint or with the plane ones.
+  LX_Plane PickPlane(const CQuarnViewport* vp) const;
+  // The constrained point under the pixel, before snapping.
+  bool ConstrainedUnderPixel(const CQuarnViewport& vp, double viewX, double viewY, LX_3dPoint& point,
+                             bool& onPickPlane) const;
   void ShowDistance(const LX_3dPoint& point) const;
 
   HCURSOR m_cursor = nullptr;
@@ -408,10 +448,16 @@ class CQuarnGetPoint : public CQuarnGet {
   bool m_has_line_from = false;
   LX_3dPoint m_line_from;
   bool m_show_distance = false;
-  bool m_has_plane = false;
+  constraint m_constraint = constraint::none;
   LX_Plane m_plane;
   bool m_allow_elevator = false;
   const LX_Surface* m_surface = nullptr;
+  LX_Line m_line;
+  LX_Circle m_circle;
+  LX_Sphere m_sphere;
+  bool m_through_base = false;
+  // The GetPoint that waits now picks at the release.
+  bool m_on_mouse_up = false;
   // Views drew this getter's feedback during the current GetPoint.
   bool m_drew = false;
   // Where the pointer last moved during the current GetPoint.

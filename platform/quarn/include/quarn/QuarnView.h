@@ -17,9 +17,9 @@
 // where the viewport's screen transform puts it (the view's centre pixel
 // shows the camera's axis). "Screen" points are pixels of the window
 // table's screen, as ClientToScreen gives them. The view window takes the
-// pointer's moves and clicks (WM_MOUSEMOVE, WM_LBUTTONDOWN/UP) and hands
-// them to the point getter that waits for input, if one does (see
-// quarn/QuarnGet.h).
+// pointer's moves, presses and releases (WM_MOUSEMOVE, WM_LBUTTONDOWN/UP)
+// and hands them to the point getter that waits for input, if one does; the
+// getter picks at the press or at the release (see quarn/QuarnGet.h).
 #pragma once
 
 #include <windows.h>
@@ -97,9 +97,10 @@ class CQuarnViewport {
   bool DrawSurface(const LX_Surface& surface, int wireDensity = 1);
 
   // The plane points are picked on in this view when nothing else
-  // constrains them: the world x-y plane for plan and perspective views,
-  // the world plane facing the camera for the front, back, side and bottom
-  // views.
+  // constrains them: the world x-y plane for perspective views; for a
+  // parallel view the world plane its camera direction is most nearly
+  // square to: x-y for top, bottom and plan views, z-x for front and back,
+  // y-z for left and right (equal parts: x-y before z-x before y-z).
   LX_Plane ConstructionPlane() const;
 
  private:
