@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QuarnSdk.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,14 +28,14 @@ class RunBodyCommand : public CQuarnCommand {
 inline LX_Sphere WorldSphere(const LX_3dPoint& centre, double radius) { return LX_Sphere(centre, radius); }
 
 inline CVantorEditSphereOrCylinderDecalMapData SphereState(double radius, double a1, double b0, double b1,
-                                                             const LX_3dPoint& centre = LX_3dPoint(0, 0, 0)) {
+                                                           const LX_3dPoint& centre = LX_3dPoint(0, 0, 0)) {
   CVantorEditSphereOrCylinderDecalMapData state(false);
   state.SetSphere(L"", WorldSphere(centre, radius), 0.0, a1, b0, b1);
   return state;
 }
 
 inline CVantorEditSphereOrCylinderDecalMapData CylinderState(double radius, double a1, double h,
-                                                               const LX_3dPoint& centre = LX_3dPoint(0, 0, 0)) {
+                                                             const LX_3dPoint& centre = LX_3dPoint(0, 0, 0)) {
   CVantorEditSphereOrCylinderDecalMapData state(true);
   state.SetCylinder(L"", WorldSphere(centre, radius), 0.0, a1, h);
   return state;

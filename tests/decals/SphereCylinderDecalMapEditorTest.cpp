@@ -2,9 +2,8 @@
 // the hand-offs to the drags, the fit to the image's proportions, placing
 // from scratch, and the decal placement entry points around it.
 #include <QuarnSdk.h>
-#include <ox3objects.h>
-
 #include <gtest/gtest.h>
+#include <ox3objects.h>
 
 #include <cmath>
 #include <memory>
@@ -132,8 +131,10 @@ TEST_F(SphereCylinderDecalMapEditorTest, FitImageAspectRatio) {
     SCOPED_TRACE(c.name);
     CVantorEditSphereOrCylinderDecalMap editor(c.cylinder);
     CVantorEditSphereOrCylinderDecalMapData& state = editor.State();
-    if (c.cylinder) state.SetCylinder(L"", start, 0, c.a1, c.h);
-    else state.SetSphere(L"", start, 0, c.a1, -c.b1, c.b1);
+    if (c.cylinder)
+      state.SetCylinder(L"", start, 0, c.a1, c.h);
+    else
+      state.SetSphere(L"", start, 0, c.a1, -c.b1, c.b1);
     state.m_ImageWidth = c.width;
     state.m_ImageHeight = c.height;
     editor.FitImageAspectRatio();
@@ -161,9 +162,8 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheAspectOptionNeedsTheOfferAndAReadabl
     const std::wstring image = c.readable ? checker : HomeWindowsPath() + L"\\missing.png";
     LX_Sphere sphere = WorldSphere(LX_3dPoint(0, 0, 0), 1);
     double a0 = 0, a1 = kPi / 2, h = 1;
-    const CQuarnCommand::result r = Run(L"_UseImageAspectRatio _Enter", [&] {
-      return editor.EditCylinder(image.c_str(), sphere, a0, a1, h);
-    });
+    const CQuarnCommand::result r =
+        Run(L"_UseImageAspectRatio _Enter", [&] { return editor.EditCylinder(image.c_str(), sphere, a0, a1, h); });
     const bool offered = c.offer && c.readable;
     EXPECT_EQ(editor.CanUseImageAspectRatio(), offered);
     EXPECT_EQ(editor.State().m_ImageWidth, c.readable ? 16 : -1);
@@ -207,6 +207,48 @@ TEST_F(SphereCylinderDecalMapEditorTest, HandOffsTakeOverOnlyAFinishedDrag) {
   EXPECT_EQ(editor.AdjustRadius(), CQuarnCommand::failure);
 }
 
+// The loop with the mouse in a view: a press on the radius handle picks
+// it, the drag follows the pointer and takes the release; Enter before any
+// move keeps the state and returns to the pick.
+TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
+  // The Top view 100 x 100 pixels over x, y in -5..5: ten pixels a unit,
+  // the origin at pixel (50, 50). The radius handle of a sphere of radius
+  // 2 about the origin lies at (1.41, 1.41): pixel (64, 36).
+  CQuarnView* top = doc->FindView(L"Top");
+  ASSERT_NE(top, nullptr);
+  LX_Viewport vp;
+  vp.SetProjection(LX::parallel_view);
+  vp.SetCameraLocation({0, 0, 10});
+  vp.SetCameraDirection({0, 0, -1});
+  vp.SetCameraUp(LX_3dVector::YAxis);
+  vp.SetFrustum(-5, 5, -5, 5, 1, 100);
+  vp.SetScreenPort(0, 100, 100, 0);
+  ASSERT_TRUE(top->ActiveViewport().SetVP(vp));
+  struct Case {
+    const wchar_t* drag;
+    double radius;
+  } const cases[] = {
+      // The release comes at the pick prompt again, where it picks nothing.
+      {L"_Enter -_ScriptedUser _Mouse Up 64,36", 2},
+      {L"-_ScriptedUser _Mouse Move 68,32 Move 71,29 Up 71,29", 2.1 * std::sqrt(2.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drag);
+    Host().ClearCommandHistory();
+    CVantorEditSphereOrCylinderDecalMap editor(false);
+    LX_Sphere sphere = WorldSphere(LX_3dPoint(0, 0, 0), 2);
+    double a0 = 0, a1 = kPi / 2, b0 = -kPi / 4, b1 = kPi / 4;
+    const std::wstring input =
+        L"-_ScriptedUser _Mouse View=Top Move 60,45 Down 64,36 " + std::wstring(c.drag) + L" _Enter";
+    EXPECT_EQ(Run(input, [&] { return editor.EditSphere(L"", sphere, a0, a1, b0, b1); }), CQuarnCommand::success);
+    EXPECT_TRUE(HistoryHas(L"Radius"));
+    EXPECT_NEAR(sphere.radius, c.radius, 1e-9);
+    ExpectNear(sphere.Center(), LX_3dPoint(0, 0, 0));
+    EXPECT_EQ(a1, kPi / 2);
+    EXPECT_EQ(b1, kPi / 4);
+  }
+}
+
 // Placing: the centre, then the radius and direction dragged out on the
 // construction plane, then the edit loop.
 TEST_F(SphereCylinderDecalMapEditorTest, PlacingFromScratch) {
@@ -214,9 +256,9 @@ TEST_F(SphereCylinderDecalMapEditorTest, PlacingFromScratch) {
     SCOPED_TRACE(cylinder);
     Host().ClearCommandHistory();
     CVantorEditSphereOrCylinderDecalMap editor(cylinder);
-    EXPECT_EQ(Run(L"1,2,0 1,5,0 _Enter",
-                  [&] { return cylinder ? editor.PlaceCylinder(L"") : editor.PlaceSphere(L""); }),
-              CQuarnCommand::success);
+    EXPECT_EQ(
+        Run(L"1,2,0 1,5,0 _Enter", [&] { return cylinder ? editor.PlaceCylinder(L"") : editor.PlaceSphere(L""); }),
+        CQuarnCommand::success);
     const CVantorEditSphereOrCylinderDecalMapData& state = editor.State();
     EXPECT_TRUE(HistoryHas(cylinder ? L"Center of cylinder" : L"Center of sphere"));
     ExpectNear(state.m_Sphere.Center(), LX_3dPoint(1, 2, 0));

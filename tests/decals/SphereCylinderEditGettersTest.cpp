@@ -3,7 +3,6 @@
 // where a drag must not start, the typed radius with its messages, and the
 // orbit's Shift and Ctrl constraints.
 #include <QuarnSdk.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,8 +55,13 @@ TEST(SignedAngleAboutAxis, SignFollowsTheAxisAndZeroVectorsGiveZero) {
     LX_3dVector u, v, n;
     double angle;
   } const cases[] = {
-      {x, y, z, kPi / 2},  {x, y, -z, -kPi / 2},      {zero, y, z, 0.0},       {x, zero, z, 0.0},
-      {x, -x, z, kPi},     {x * 3, y * 0.5, z, kPi / 2}, {x, LX_3dVector(1, -1, 0), z, -kPi / 4},
+      {x, y, z, kPi / 2},
+      {x, y, -z, -kPi / 2},
+      {zero, y, z, 0.0},
+      {x, zero, z, 0.0},
+      {x, -x, z, kPi},
+      {x * 3, y * 0.5, z, kPi / 2},
+      {x, LX_3dVector(1, -1, 0), z, -kPi / 4},
   };
   for (const Case& c : cases) EXPECT_NEAR(SignedAngleAboutAxis(c.u, c.v, c.n), c.angle, 1e-12);
 }
@@ -171,12 +175,10 @@ TEST_F(SphereCylinderEditGettersTest, SideHandlesStretchWidthAndHeight) {
       {"start side in", false, 0, LX_3dPoint(Towards(kPi / 8)), kPi / 4, kPi / 4, 0, kPi / 8},
       {"stop side out", false, 1, LX_3dPoint(Towards(3 * kPi / 4)), kPi, kPi / 4, 0, -kPi / 4},
       {"cylinder width", true, 0, LX_3dPoint(Towards(-kPi / 4)), kPi, 0, 1, -kPi / 4},
-      {"sphere top", false, 2,
-       LX_3dPoint(std::cos(kPi / 3) * Towards(kPi / 4) + LX_3dVector(0, 0, std::sin(kPi / 3))), kPi / 2, kPi / 3,
-       0, 0},
+      {"sphere top", false, 2, LX_3dPoint(std::cos(kPi / 3) * Towards(kPi / 4) + LX_3dVector(0, 0, std::sin(kPi / 3))),
+       kPi / 2, kPi / 3, 0, 0},
       {"sphere bottom", false, 3,
-       LX_3dPoint(std::cos(kPi / 6) * Towards(kPi / 4) - LX_3dVector(0, 0, std::sin(kPi / 6))), kPi / 2, kPi / 6,
-       0, 0},
+       LX_3dPoint(std::cos(kPi / 6) * Towards(kPi / 4) - LX_3dVector(0, 0, std::sin(kPi / 6))), kPi / 2, kPi / 6, 0, 0},
       {"cylinder top", true, 2, LX_3dPoint(Towards(kPi / 4) + LX_3dVector(0, 0, 3)), kPi / 2, 0, 6, 0},
       {"cylinder bottom", true, 3, LX_3dPoint(Towards(kPi / 4) - LX_3dVector(0, 0, 0.25)), kPi / 2, 0, 0.5, 0},
   };
@@ -216,12 +218,12 @@ TEST_F(SphereCylinderEditGettersTest, CornersKeepTheStartingProportions) {
       {"cylinder, middle plane, narrow", true, 7, LX_3dPoint(Towards(kPi / 4 + 0.05)), 0.1 / k, 0, 0.1},
       // Further out: the width is kept and the height follows it.
       {"cylinder, middle plane, wide", true, 9, LX_3dPoint(Towards(kPi / 4 + 0.5)), 1.0, 0, 1.0 * k},
-      {"cylinder, start side, tall", true, 8, LX_3dPoint(Towards(kPi / 4 - 0.25)) + LX_3dVector(0, 0, 1), 2.0 / k,
-       0, 2.0},
+      {"cylinder, start side, tall", true, 8, LX_3dPoint(Towards(kPi / 4 - 0.25)) + LX_3dVector(0, 0, 1), 2.0 / k, 0,
+       2.0},
       // A sphere (altitude range over span 1): tall wins, wide wins.
       {"sphere, stop side, tall", false, 7,
-       LX_3dPoint(std::cos(kPi / 3) * Towards(kPi / 4 + kPi / 8) + LX_3dVector(0, 0, std::sin(kPi / 3))),
-       2 * kPi / 3, kPi / 3, 0},
+       LX_3dPoint(std::cos(kPi / 3) * Towards(kPi / 4 + kPi / 8) + LX_3dVector(0, 0, std::sin(kPi / 3))), 2 * kPi / 3,
+       kPi / 3, 0},
       {"sphere, start side, wide", false, 10,
        LX_3dPoint(std::cos(0.1) * Towards(kPi / 4 - 0.5) - LX_3dVector(0, 0, std::sin(0.1))), 1.0, 0.5, 0},
   };
@@ -293,7 +295,9 @@ TEST_F(SphereCylinderEditGettersTest, OrbitFollowsTheCursorOrItsCircle) {
   CVantorEditSphereOrCylinderDecalMapOrbit orbit(state);
   orbit.AcceptNothing(true);
   EXPECT_EQ(Run(L"_Enter", [&] { return orbit.OrbitDecal(); }), CQuarnGet::nothing);
-  EXPECT_TRUE(HistoryHas(L"Orbit, press Shift to rotate around equator or Ctrl to rotate over poles"));
+  EXPECT_TRUE(
+      HistoryHas(L"Orbit, press Shift to rotate around equator or Ctrl "
+                 L"to rotate over poles"));
   EXPECT_EQ(orbit.DragConduit(), nullptr);
   const LX_3dPoint cursor = orbit.WorkingState().m_Sphere.PointAt(1.2, 0.5);
   const auto centre = [&] { return orbit.WorkingState().m_ControlPoints[4]; };

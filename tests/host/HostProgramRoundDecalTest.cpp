@@ -5,9 +5,8 @@
 // the saved record holds the new height. A ball takes a spherical decal the
 // same way, and escape in its placement edit leaves it as it was.
 #include <QuarnSdk.h>
-#include <ox3objects.h>
-
 #include <gtest/gtest.h>
+#include <ox3objects.h>
 
 #include <array>
 #include <cmath>
@@ -34,7 +33,8 @@ class HostProgramRoundDecalTest : public QuarnProgramTest<VantorTest> {
   // The drum (or ball) seen from the front, filling most of the picture.
   static std::string Render(const std::string& file) {
     return "_SetView Camera=0,-40,0 Target=0,0,0 Size=120,120 _Enter "
-           "-_VantorRenderTo _File \"" + file + "\" 120 120 ";
+           "-_VantorRenderTo _File \"" +
+           file + "\" 120 120 ";
   }
   // The Front view 240 x 240 pixels over x, z in -12..12: ten pixels a
   // unit, the origin at pixel (120, 120).
@@ -43,10 +43,14 @@ class HostProgramRoundDecalTest : public QuarnProgramTest<VantorTest> {
   // the checker picture and the style given; the tokens after it are the
   // placement's input.
   std::string AddDecal(int styleButton) {
-    return "-_ScriptedUser _File \"" + Path("checker.png") + "\" "
-           "-_ScriptedUser _Dialog 139 Click=" + std::to_string(styleButton) + " Click=1 _Enter "
+    return "-_ScriptedUser _File \"" + Path("checker.png") +
+           "\" "
+           "-_ScriptedUser _Dialog 139 Click=" +
+           std::to_string(styleButton) +
+           " Click=1 _Enter "
            "-_ScriptedUser _Dialog \"Decal Properties\" Click=1 _Enter "
-           "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 _Enter _PropertiesPage _Decals ";
+           "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 "
+           "_Enter _PropertiesPage _Decals ";
   }
   // A closed drum of radius 4 about the z axis from z -6 to 6.
   void WriteDrum(const std::string& path) {
@@ -82,7 +86,7 @@ class HostProgramRoundDecalTest : public QuarnProgramTest<VantorTest> {
     if (!Host().OpenDocument(win32::ToWindowsPath(model).c_str())) return nullptr;
     CQuarnObjectIterator it(*Host().ActiveDoc());
     for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
-      if (object->Name() != name) continue;
+      if (!(object->Name() == name)) continue;
       const CVantorDecalUserData* record = CVantorDecalUserData::FindOnObject(object);
       if (record == nullptr || record->FirstDecal() == nullptr) return nullptr;
       return record->FirstDecal();
@@ -136,9 +140,8 @@ TEST_F(HostProgramRoundDecalTest, ACylindricalDecalIsPlacedAndItsHeightDraggedUp
 
 TEST_F(HostProgramRoundDecalTest, ASphericalDecalIsPlacedAndEscapeInItsEditKeepsIt) {
   ASSERT_TRUE(WriteCheckerPng(Path("checker.png"), RGB(255, 255, 255), RGB(0, 0, 0)));
-  const QuarnRun add = Run("_Sphere Name=Ball 0,0,0 3 _Select Ball _Enter " + AddDecal(1013) +
-                           "0,0,0 0,-3,0 _Enter " + Render(Path("ball.png")) + "_SaveAs \"" + Path("ball.qmd") +
-                           "\"");
+  const QuarnRun add = Run("_Sphere Name=Ball 0,0,0 3 _Select Ball _Enter " + AddDecal(1013) + "0,0,0 0,-3,0 _Enter " +
+                           Render(Path("ball.png")) + "_SaveAs \"" + Path("ball.qmd") + "\"");
   ASSERT_EQ(add.exit_code, 0) << add.output;
   EXPECT_TRUE(add.Has("Center of sphere")) << add.output;
   {
@@ -162,12 +165,14 @@ TEST_F(HostProgramRoundDecalTest, ASphericalDecalIsPlacedAndEscapeInItsEditKeeps
   // succeed, and the ball renders as before.
   // A cancelled command ends its script, so the render is a script of its
   // own.
-  const QuarnRun edit = Quarn(VANTOR_PLUGIN_FOLDER,
-                              {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Open \"" + Path("ball.qmd") +
-                                         "\" _Select Ball _Enter "
-                                         "-_ScriptedUser _Dialog \"Object Properties\" Select=1031,0 Click=1037 "
-                                         "Click=1 _Enter _PropertiesPage _Decals !",
-                               "-c", Render(Path("kept.png")) + "_SaveAs \"" + Path("kept.qmd") + "\""});
+  const QuarnRun edit =
+      Quarn(VANTOR_PLUGIN_FOLDER, {"-c",
+                                   "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Open \"" + Path("ball.qmd") +
+                                       "\" _Select Ball _Enter "
+                                       "-_ScriptedUser _Dialog \"Object Properties\" Select=1031,0 "
+                                       "Click=1037 "
+                                       "Click=1 _Enter _PropertiesPage _Decals !",
+                                   "-c", Render(Path("kept.png")) + "_SaveAs \"" + Path("kept.qmd") + "\""});
   EXPECT_TRUE(edit.Has("Select control point or press Enter when done")) << edit.output;
   EXPECT_EQ(Differing("ball.png", "kept.png"), "0");
   const CVantorOxDecal* kept = SavedDecal(Path("kept.qmd"), L"Ball");

@@ -9,8 +9,8 @@
 bool DecalPlacementEditingAvailable() { return false; }
 
 bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal* decal, LX_Sphere& sphere, float& azimuthStart,
-                                        float& azimuthStop, float& altitudeStart, float& altitudeStop,
-                                        double& height, bool newPlacement) {
+                                        float& azimuthStop, float& altitudeStart, float& altitudeStop, double& height,
+                                        bool newPlacement) {
   if (decal == nullptr) return false;
   wchar_t buffer[261] = {};
   decal->FileName(buffer, 261);
@@ -38,8 +38,8 @@ bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal* decal, LX_Sphere& sphere
   return true;
 }
 
-bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                                float& azimuthStop, bool newPlacement) {
+bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop,
+                                bool newPlacement) {
   double h = cylinder.Height();
   // The sphere of the middle circle: its equator runs round the decal's
   // middle.
@@ -59,8 +59,7 @@ bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, fl
   return true;
 }
 
-bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                               float& azimuthStop) {
+bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop) {
   azimuthStart = 0.0f;
   azimuthStop = static_cast<float>(LX_PI);
   LX_Plane base;

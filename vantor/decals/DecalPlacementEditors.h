@@ -24,15 +24,14 @@ bool EditPlanarDecal(CVantorOxDecal* decal);
 // ended with success: then every value holds the edited placement;
 // otherwise none changes.
 bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal* decal, LX_Sphere& sphere, float& azimuthStart,
-                                        float& azimuthStop, float& altitudeStart, float& altitudeStop,
-                                        double& height, bool newPlacement);
+                                        float& azimuthStop, float& altitudeStart, float& altitudeStop, double& height,
+                                        bool newPlacement);
 // The same for a cylinder and its azimuth range: the sphere is the one of
 // the cylinder's middle circle, and the cylinder edited is rebuilt on the
 // edited sphere's equator (a height of 0 or less edits a sphere).
-bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                                float& azimuthStop, bool newPlacement);
+bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop,
+                                bool newPlacement);
 // Places a new cylindrical decal; true with the placed cylinder and range,
 // false with the start values (azimuth 0 to pi, radius 5 and height 5
 // about the world z axis) in the outputs.
-bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                               float& azimuthStop);
+bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop);

@@ -28,15 +28,6 @@ void TurnAboutAxis(LX_Sphere& sphere, double angle) {
   if (angle != 0.0) sphere.Rotate(angle, sphere.plane.zaxis, sphere.Center());
 }
 
-// The same placement with its azimuth range starting at 0: the sphere's x
-// axis turns forward to where the range started (azimuths grow counter-
-// clockwise about the axis), so the decal stays where it is.
-void StartAzimuthAtZero(LX_Sphere& sphere, double& a0, double& a1) {
-  if (a0 == 0.0 || !sphere.Rotate(a0, sphere.plane.zaxis, sphere.Center())) return;
-  a1 -= a0;
-  a0 = 0.0;
-}
-
 }  // namespace
 
 CVantorEditSphereOrCylinderDecalMap::~CVantorEditSphereOrCylinderDecalMap() = default;
@@ -54,15 +45,11 @@ void CVantorEditSphereOrCylinderDecalMap::LoadImage(const wchar_t* imageFile) {
 }
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditSphere(const wchar_t* imageFile, LX_Sphere& sphere,
-                                                                      double& a0, double& a1, double& b0,
-                                                                      double& b1) {
+                                                                      double& a0, double& a1, double& b0, double& b1) {
   if (m_State.m_bCylinder) return CQuarnCommand::failure;
   LoadImage(imageFile);
   const LX_wString name = m_State.m_ImageFileName;
-  LX_Sphere start = sphere;
-  double s0 = a0, s1 = a1;
-  StartAzimuthAtZero(start, s0, s1);
-  m_State.SetSphere(name, start, s0, s1, b0, b1);
+  m_State.SetSphere(name, sphere, a0, a1, b0, b1);
   const CQuarnCommand::result r = EditControlPoints();
   if (r == CQuarnCommand::success) {
     sphere = m_State.m_Sphere;
@@ -79,10 +66,7 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditCylinder(const wc
   if (!m_State.m_bCylinder) return CQuarnCommand::failure;
   LoadImage(imageFile);
   const LX_wString name = m_State.m_ImageFileName;
-  LX_Sphere start = sphere;
-  double s0 = a0, s1 = a1;
-  StartAzimuthAtZero(start, s0, s1);
-  m_State.SetCylinder(name, start, s0, s1, h);
+  m_State.SetCylinder(name, sphere, a0, a1, h);
   const CQuarnCommand::result r = EditControlPoints();
   if (r == CQuarnCommand::success) {
     sphere = m_State.m_Sphere;
@@ -122,13 +106,23 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditControlPoints() {
     const LX_3dPoint at = pick.Point();
     CQuarnCommand::result dragged = CQuarnCommand::failure;
     switch (i) {
-      case 4: dragged = AdjustRadius(); break;
-      case 5: dragged = OrbitDecal(); break;
-      case 6: dragged = MoveCenter(i, at); break;
+      case 4:
+        dragged = AdjustRadius();
+        break;
+      case 5:
+        dragged = OrbitDecal();
+        break;
+      case 6:
+        dragged = MoveCenter(i, at);
+        break;
       case 11:
       case 12:
-      case 13: dragged = RotateAboutAxis(i, at); break;
-      default: dragged = StretchSize(i, at); break;
+      case 13:
+        dragged = RotateAboutAxis(i, at);
+        break;
+      default:
+        dragged = StretchSize(i, at);
+        break;
     }
     if (dragged != CQuarnCommand::success && dragged != CQuarnCommand::cancel) return dragged;
   }

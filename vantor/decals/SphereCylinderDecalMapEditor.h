@@ -19,8 +19,7 @@ class CVantorEditSphereOrCylinderDecalMap {
   // of editor fails at once.
   CQuarnCommand::result EditSphere(const wchar_t* imageFile, LX_Sphere& sphere, double& a0, double& a1, double& b0,
                                    double& b1);
-  CQuarnCommand::result EditCylinder(const wchar_t* imageFile, LX_Sphere& sphere, double& a0, double& a1,
-                                     double& h);
+  CQuarnCommand::result EditCylinder(const wchar_t* imageFile, LX_Sphere& sphere, double& a0, double& a1, double& h);
   // The placed mapping is left in State().
   CQuarnCommand::result PlaceSphere(const wchar_t* imageFile);
   CQuarnCommand::result PlaceCylinder(const wchar_t* imageFile);

@@ -87,17 +87,21 @@ void CVantorEditSphereOrCylinderEditControlPoint::NoteTracked(const LX_3dPoint& 
   m_LastTracked = q;
 }
 
-void CVantorEditSphereOrCylinderEditControlPoint::SetWorking(const LX_Sphere& sphere, double a1, double b0,
-                                                             double b1, double h) {
-  if (m_Start.m_bCylinder) m_Working.SetCylinderGeometry(sphere, 0.0, a1, h);
-  else m_Working.SetSphereGeometry(sphere, 0.0, a1, b0, b1);
+void CVantorEditSphereOrCylinderEditControlPoint::SetWorking(const LX_Sphere& sphere, double a1, double b0, double b1,
+                                                             double h) {
+  if (m_Start.m_bCylinder)
+    m_Working.SetCylinderGeometry(sphere, 0.0, a1, h);
+  else
+    m_Working.SetSphereGeometry(sphere, 0.0, a1, b0, b1);
 }
 
 void CVantorEditSphereOrCylinderEditControlPoint::MoveConduitGeometry(const LX_Xform& xform) {
   if (m_pDragConduit == nullptr) return;
   if (LX_Geometry* geometry = m_pDragConduit->DecalGeometry()) {
-    if (geometry->Transform(xform)) m_pDragConduit->GeometryMoved();
-    else m_pDragConduit->DiscardGeometry();
+    if (geometry->Transform(xform))
+      m_pDragConduit->GeometryMoved();
+    else
+      m_pDragConduit->DiscardGeometry();
   }
 }
 
@@ -169,7 +173,8 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapRotate::RotateHandle(int in
       axis = frame.yaxis;
       prompt = LocalizeString(L"Rotate over Y axis", 1810);
       break;
-    default: return no_result;
+    default:
+      return no_result;
   }
   m_DraggedIndex = index;
   m_RotationCircle = LX_Circle(LX_Plane(c, axis), (c - WorkingPoint(index)).Length());
@@ -246,9 +251,12 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapStretch::StretchHandle(int 
   PermitOrthoSnap(true);
   SetBasePoint(m_BasePoint);
   DrawLineFromPoint(m_BasePoint);
-  if (m_bUseBand) Constrain(m_GuideBand);
-  else if (m_bUseLine) Constrain(m_GuideLine);
-  else Constrain(m_GuideArc.plane);
+  if (m_bUseBand)
+    Constrain(m_GuideBand);
+  else if (m_bUseLine)
+    Constrain(m_GuideLine);
+  else
+    Constrain(m_GuideArc.plane);
   CreateDragConduit(QuarnApp().ActiveDoc());
   return GetDragPoint();
 }
@@ -269,8 +277,10 @@ void CVantorEditSphereOrCylinderDecalMapStretch::Track(const LX_3dPoint& q) {
     onLine = true;
     p = ClosestOnLine(m_GuideLine, q);
   }
-  if (IsCorner(index)) p = q;
-  else if (!onLine && !m_GuideArc.ClosestPointTo(q, p)) p = ClosestOnCircle(m_GuideArc, q);
+  if (IsCorner(index))
+    p = q;
+  else if (!onLine && !m_GuideArc.ClosestPointTo(q, p))
+    p = ClosestOnCircle(m_GuideArc, q);
 
   const LX_3dPoint arcCentre = m_GuideArc.Center();
   const LX_3dVector normal = m_GuideArc.Normal();
@@ -385,8 +395,10 @@ void CVantorEditSphereOrCylinderDecalMapStretch::DrawFeedback(CQuarnDisplayPipel
     vp.DrawLine(m_BasePoint, WorkingPoint(m_DraggedIndex));
   }
   ObjectColour colour(pipeline, m_Working.m_Colours.m_TrackingColor);
-  if (m_bUseBand) vp.DrawSurface(m_GuideBand, 2);
-  else if (!m_bUseLine) vp.DrawArc(m_GuideArc);
+  if (m_bUseBand)
+    vp.DrawSurface(m_GuideBand, 2);
+  else if (!m_bUseLine)
+    vp.DrawArc(m_GuideArc);
 }
 
 // ---- Radius
@@ -423,7 +435,8 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapRadius::AdjustRadius() {
     }
     const CQuarnGet::result r = GetDragPoint();
     if (r == option) {
-      if (OptionIndex() == modeOption) m_bRadiusMode = !m_bRadiusMode;
+      if (OptionIndex() == modeOption)
+        m_bRadiusMode = !m_bRadiusMode;
       else
         QuarnMessageBox(QuarnApp().MainWnd(), LocalizeString(L"Invalid option", 1818),
                         LocalizeString(L"Radius Error", 1819), MB_ICONINFORMATION);
@@ -441,8 +454,10 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapRadius::AdjustRadius() {
       const LX_3dPoint at = c + (WorkingPoint(4) - c).UnitVector() * typed;
       SetPoint(at);
       m_result = point;
-      if (CQuarnView* view = View()) OnMouseMove(view->ActiveViewport(), 0, at, nullptr);
-      else Track(at);
+      if (CQuarnView* view = View())
+        OnMouseMove(view->ActiveViewport(), 0, at, nullptr);
+      else
+        Track(at);
     }
     break;
   }
@@ -465,16 +480,18 @@ void CVantorEditSphereOrCylinderDecalMapRadius::Track(const LX_3dPoint& q) {
   sphere.radius = d;
   double h = 0.0;
   if (m_Start.m_bCylinder) {
-    const double k = m_Start.m_Height /
-                     (m_Start.m_Sphere.radius * std::fabs(m_Start.m_AzimuthStop - m_Start.m_AzimuthStart));
+    const double k =
+        m_Start.m_Height / (m_Start.m_Sphere.radius * std::fabs(m_Start.m_AzimuthStop - m_Start.m_AzimuthStart));
     h = d * std::fabs(m_Working.m_AzimuthStop - m_Working.m_AzimuthStart) * k;
   }
   const double before = m_Working.m_Sphere.radius;
   SetWorking(sphere, m_Start.m_AzimuthStop, m_Start.m_AltitudeStart, m_Start.m_AltitudeStop, h);
   LX_Xform scale;
   scale.Scale(sphere.Center(), d / before);
-  if (IsPositiveNumber(before)) MoveConduitGeometry(scale);
-  else DiscardConduitGeometry();
+  if (IsPositiveNumber(before))
+    MoveConduitGeometry(scale);
+  else
+    DiscardConduitGeometry();
 }
 
 void CVantorEditSphereOrCylinderDecalMapRadius::DrawFeedback(CQuarnDisplayPipeline& pipeline) {
@@ -504,8 +521,10 @@ bool CVantorEditSphereOrCylinderDecalMapOrbit::IsShiftDown() const { return GetK
 bool CVantorEditSphereOrCylinderDecalMapOrbit::IsCtrlDown() const { return GetKeyState(VK_CONTROL) < 0; }
 
 void CVantorEditSphereOrCylinderDecalMapOrbit::ConstrainNormally() {
-  if (m_bPlacing) ConstrainToConstructionPlane();
-  else Constrain(m_Start.m_Sphere);
+  if (m_bPlacing)
+    ConstrainToConstructionPlane();
+  else
+    Constrain(m_Start.m_Sphere);
 }
 
 CQuarnGet::result CVantorEditSphereOrCylinderDecalMapOrbit::OrbitDecal() {
@@ -518,7 +537,9 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapOrbit::OrbitDecal() {
     ConstrainToConstructionPlane();
   } else {
     SetCommandPrompt(
-        LocalizeString(L"Orbit, press Shift to rotate around equator or Ctrl to rotate over poles", 1823));
+        LocalizeString(L"Orbit, press Shift to rotate around "
+                       L"equator or Ctrl to rotate over poles",
+                       1823));
     Constrain(m_Working.m_Sphere);
   }
   CreateDragConduit(nullptr);
@@ -575,8 +596,7 @@ void CVantorEditSphereOrCylinderDecalMapOrbit::OrbitOnCircle(const LX_3dPoint& q
   m_ConstraintCircle = LX_Circle(LX_Plane(sphere.Center(), axis), sphere.radius);
   const LX_3dPoint on = ClosestOnCircle(m_ConstraintCircle, q);
   const LX_3dVector normal = m_ConstraintCircle.Normal();
-  const double theta =
-      SignedAngleAboutAxis(StartPoint(11) - m_ConstraintCircle.Center(), on - sphere.Center(), normal);
+  const double theta = SignedAngleAboutAxis(StartPoint(11) - m_ConstraintCircle.Center(), on - sphere.Center(), normal);
   if (theta != 0.0) sphere.Rotate(theta, normal, sphere.Center());
   SetWorking(sphere, m_Start.m_AzimuthStop, m_Start.m_AltitudeStart, m_Start.m_AltitudeStop, m_Start.m_Height);
 }
