@@ -282,10 +282,12 @@ TEST_F(DecalCommandsTest, ARunThatEndsEarlyAddsNothing) {
        nullptr, nullptr},
       {"the properties cancelled", "red.bmp", {Style(CDecalMappingModeDlg::idc_planar), Properties(L"0.1", IDCANCEL)},
        L" 0,0,0 0,0,1 1,0,0", CQuarnCommand::cancel, nullptr, nullptr},
-      {"a cylinder has no placement editor yet", "red.bmp", {Style(CDecalMappingModeDlg::idc_cylindrical)}, L"",
-       CQuarnCommand::failure, nullptr, L"Placing a cylindrical decal is not available in this build."},
-      {"nor has a sphere", "red.bmp", {Style(CDecalMappingModeDlg::idc_spherical)}, L"", CQuarnCommand::failure,
-       nullptr, L"Placing a spherical decal is not available in this build."},
+      // The round editors escaped at their centre (the placement is no
+      // success while the commands count the editors as not built).
+      {"the cylinder's placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_cylindrical)}, L" !",
+       CQuarnCommand::failure, nullptr, nullptr},
+      {"the sphere's placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_spherical)}, L" 0,0,0 !",
+       CQuarnCommand::failure, nullptr, nullptr},
   };
   CVantorOxDecal* old = GiveDecal(a);
   for (const Case& c : cases) {

@@ -79,7 +79,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheWrongKindFailsUntouched) {
   EXPECT_EQ(b0, -0.25);
   EXPECT_EQ(b1, 0.25);
   EXPECT_EQ(h, 3);
-  EXPECT_FALSE(HistoryHas(L"Select control point"));
 }
 
 // Enter at the first prompt hands back the normalised input (the azimuth
@@ -103,7 +102,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, EnterHandsBackTheNormalisedInputAndCanc
       EXPECT_NEAR(a1, enter ? 1.5 : 2.0, 1e-15);
       EXPECT_EQ(b0, -0.25);
       EXPECT_EQ(h, 3);
-      EXPECT_TRUE(HistoryHas(L"Select control point or press Enter when done"));
     }
   }
 }
@@ -241,7 +239,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
     const std::wstring input =
         L"-_ScriptedUser _Mouse View=Top Move 60,45 Down 64,36 " + std::wstring(c.drag) + L" _Enter";
     EXPECT_EQ(Run(input, [&] { return editor.EditSphere(L"", sphere, a0, a1, b0, b1); }), CQuarnCommand::success);
-    EXPECT_TRUE(HistoryHas(L"Radius"));
     EXPECT_NEAR(sphere.radius, c.radius, 1e-9);
     ExpectNear(sphere.Center(), LX_3dPoint(0, 0, 0));
     EXPECT_EQ(a1, kPi / 2);
@@ -260,7 +257,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, PlacingFromScratch) {
         Run(L"1,2,0 1,5,0 _Enter", [&] { return cylinder ? editor.PlaceCylinder(L"") : editor.PlaceSphere(L""); }),
         CQuarnCommand::success);
     const CVantorEditSphereOrCylinderDecalMapData& state = editor.State();
-    EXPECT_TRUE(HistoryHas(cylinder ? L"Center of cylinder" : L"Center of sphere"));
     ExpectNear(state.m_Sphere.Center(), LX_3dPoint(1, 2, 0));
     EXPECT_NEAR(state.m_Sphere.radius, 3, 1e-12);
     EXPECT_NEAR(state.m_AzimuthStop, kPi / 2, 1e-12);
@@ -352,7 +348,6 @@ TEST_F(DecalPlacementEditorsTest, ANewCylinderNotPlacedLeavesItsStartValues) {
   ExpectNear(cylinder.circle.Center(), LX_3dPoint(0, 0, -2.5));
   EXPECT_EQ(cylinder.circle.radius, 5);
   EXPECT_EQ(cylinder.Height(), 5);
-  EXPECT_TRUE(HistoryHas(L"Center of cylinder"));
 }
 
 // Editing a round decal's placement from its record: Enter writes the

@@ -72,37 +72,40 @@ TEST_F(SphereCylinderEditGettersTest, DragsThatCannotStartAskNothing) {
   const CVantorEditSphereOrCylinderDecalMapData unbuilt(false);
   const CVantorEditSphereOrCylinderDecalMapData built = SphereState(1, kPi / 2, -kPi / 4, kPi / 4);
   ASSERT_EQ(built.m_ControlPoints.Count(), 14);
-  const auto drags = [](const CVantorEditSphereOrCylinderDecalMapData& state, bool withOrbitAndRotate) {
-    std::vector<CQuarnGet::result> results;
+  // Each refusal answers no_result and has set no prompt.
+  const auto refused = [](const CQuarnGetPoint& getter, CQuarnGet::result r) {
+    EXPECT_EQ(r, CQuarnGet::no_result);
+    EXPECT_STREQ(getter.CommandPrompt(), L"");
+  };
+  const auto drags = [&](const CVantorEditSphereOrCylinderDecalMapData& state, bool withOrbitAndRotate) {
     CVantorEditSphereOrCylinderDecalMapMove move(state);
-    results.push_back(move.MoveCenter(6, LX_3dPoint()));
+    refused(move, move.MoveCenter(6, LX_3dPoint()));
     CVantorEditSphereOrCylinderDecalMapStretch stretch(state);
-    results.push_back(stretch.StretchHandle(0, LX_3dPoint()));
+    refused(stretch, stretch.StretchHandle(0, LX_3dPoint()));
     CVantorEditSphereOrCylinderDecalMapRadius radius(state);
-    results.push_back(radius.AdjustRadius());
+    refused(radius, radius.AdjustRadius());
     if (withOrbitAndRotate) {
       CVantorEditSphereOrCylinderDecalMapRotate rotate(state);
-      results.push_back(rotate.RotateHandle(11, LX_3dPoint()));
+      refused(rotate, rotate.RotateHandle(11, LX_3dPoint()));
       CVantorEditSphereOrCylinderDecalMapOrbit orbit(state);
-      results.push_back(orbit.OrbitDecal());
+      refused(orbit, orbit.OrbitDecal());
     }
-    return results;
   };
-  for (CQuarnGet::result r : drags(unbuilt, true)) EXPECT_EQ(r, CQuarnGet::no_result);
+  drags(unbuilt, true);
   Host().CloseDocument();
-  for (CQuarnGet::result r : drags(built, false)) EXPECT_EQ(r, CQuarnGet::no_result);
+  drags(built, false);
   // Indices a drag does not take.
   doc = Host().NewDocument();
   for (int index : {4, 5, 6, 11, 14}) {
+    SCOPED_TRACE(index);
     CVantorEditSphereOrCylinderDecalMapStretch stretch(built);
-    EXPECT_EQ(stretch.StretchHandle(index, LX_3dPoint()), CQuarnGet::no_result) << index;
+    refused(stretch, stretch.StretchHandle(index, LX_3dPoint()));
   }
   for (int index : {6, 10, 14}) {
+    SCOPED_TRACE(index);
     CVantorEditSphereOrCylinderDecalMapRotate rotate(built);
-    EXPECT_EQ(rotate.RotateHandle(index, LX_3dPoint()), CQuarnGet::no_result) << index;
+    refused(rotate, rotate.RotateHandle(index, LX_3dPoint()));
   }
-  EXPECT_FALSE(HistoryHas(L"Center point"));
-  EXPECT_FALSE(HistoryHas(L"Adjust decal"));
 }
 
 // Moving the centre keeps the radius, the frame and the angles; the drag
@@ -126,7 +129,7 @@ TEST_F(SphereCylinderEditGettersTest, MovingTheCentreKeepsEverythingElse) {
   EXPECT_EQ(move.DragConduit()->m_pState, &move.WorkingState());
   EXPECT_FALSE(move.DragConduit()->m_bDrawControlPoints);
   EXPECT_TRUE(move.DragConduit()->m_bDrawAxisSprites);
-  EXPECT_TRUE(HistoryHas(L"Center point"));
+  EXPECT_STREQ(move.CommandPrompt(), L"Center point");
   // The starting state never changes.
   ExpectNear(move.StartState().m_Sphere.Center(), LX_3dPoint(0, 0, 0));
 }
@@ -155,7 +158,7 @@ TEST_F(SphereCylinderEditGettersTest, RotateHandlesTurnTheFrameAboutTheirAxis) {
     EXPECT_EQ(s.radius, 2.0);
     ExpectNear(s.Center(), LX_3dPoint(0, 0, 0));
     EXPECT_NEAR(rotate.RotationCircle().radius, 1.0, 1e-12);
-    EXPECT_TRUE(HistoryHas(c.prompt));
+    EXPECT_STREQ(rotate.CommandPrompt(), c.prompt);
   }
 }
 
@@ -236,7 +239,7 @@ TEST_F(SphereCylinderEditGettersTest, CornersKeepTheStartingProportions) {
     EXPECT_EQ(Run(L"_Enter", [&] { return stretch.StretchHandle(c.index, state.m_ControlPoints[c.index]); }),
               CQuarnGet::nothing);
     EXPECT_FALSE(stretch.IsSideHandle());
-    EXPECT_TRUE(HistoryHas(L"Adjust decal size"));
+    EXPECT_STREQ(stretch.CommandPrompt(), L"Adjust decal size");
     stretch.Track(c.cursor);
     const CVantorEditSphereOrCylinderDecalMapData& w = stretch.WorkingState();
     EXPECT_NEAR(w.m_AzimuthStop, c.a1, 1e-9);
@@ -258,11 +261,12 @@ TEST_F(SphereCylinderEditGettersTest, TypedRadiusAndDiameter) {
     const wchar_t* input;
     double radius, h;
     int refused;
+    const wchar_t* prompt;  // the mode the value was typed in
   } const cases[] = {
-      {"diameter", false, L"_Diameter 4", 2, 0, 0},
-      {"zero, then 3", false, L"0 3", 3, 0, 1},
-      {"diameter -1, back to radius 2.5", false, L"_Diameter -1 _Radius 2.5", 2.5, 0, 1},
-      {"cylinder", true, L"2", 2, 2, 0},
+      {"diameter", false, L"_Diameter 4", 2, 0, 0, L"Diameter"},
+      {"zero, then 3", false, L"0 3", 3, 0, 1, L"Radius"},
+      {"diameter -1, back to radius 2.5", false, L"_Diameter -1 _Radius 2.5", 2.5, 0, 1, L"Radius"},
+      {"cylinder", true, L"2", 2, 2, 0, L"Radius"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,6 +289,8 @@ TEST_F(SphereCylinderEditGettersTest, TypedRadiusAndDiameter) {
       EXPECT_EQ(s.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     }
     EXPECT_EQ(boxes, c.refused);
+    // The prompt names the mode the value was typed in.
+    EXPECT_STREQ(radius.CommandPrompt(), c.prompt);
   }
 }
 
@@ -295,9 +301,7 @@ TEST_F(SphereCylinderEditGettersTest, OrbitFollowsTheCursorOrItsCircle) {
   CVantorEditSphereOrCylinderDecalMapOrbit orbit(state);
   orbit.AcceptNothing(true);
   EXPECT_EQ(Run(L"_Enter", [&] { return orbit.OrbitDecal(); }), CQuarnGet::nothing);
-  EXPECT_TRUE(
-      HistoryHas(L"Orbit, press Shift to rotate around equator or Ctrl "
-                 L"to rotate over poles"));
+  EXPECT_STREQ(orbit.CommandPrompt(), L"Orbit, press Shift to rotate around equator or Ctrl to rotate over poles");
   EXPECT_EQ(orbit.DragConduit(), nullptr);
   const LX_3dPoint cursor = orbit.WorkingState().m_Sphere.PointAt(1.2, 0.5);
   const auto centre = [&] { return orbit.WorkingState().m_ControlPoints[4]; };

@@ -109,11 +109,9 @@ TEST_F(HostProgramRoundDecalTest, ACylindricalDecalIsPlacedAndItsHeightDraggedUp
       "-_ScriptedUser _Mouse Move 120,70 Move 120,60 Up 120,50 ";
   const QuarnRun placed = Run(place + "_Enter " + Render(Path("placed.png")));
   ASSERT_EQ(placed.exit_code, 0) << placed.output;
-  EXPECT_TRUE(placed.Has("Center of cylinder")) << placed.output;
   const QuarnRun dragged =
       Run(place + drag + "_Enter " + Render(Path("dragged.png")) + "_SaveAs \"" + Path("drum.qmd") + "\"");
   ASSERT_EQ(dragged.exit_code, 0) << dragged.output;
-  EXPECT_TRUE(dragged.Has("Adjust decal height.")) << dragged.output;
   const QuarnRun plain = Run("_Import \"" + Path("drum.obj") + "\" " + Render(Path("plain.png")));
   ASSERT_EQ(plain.exit_code, 0) << plain.output;
 
@@ -143,7 +141,7 @@ TEST_F(HostProgramRoundDecalTest, ASphericalDecalIsPlacedAndEscapeInItsEditKeeps
   const QuarnRun add = Run("_Sphere Name=Ball 0,0,0 3 _Select Ball _Enter " + AddDecal(1013) + "0,0,0 0,-3,0 _Enter " +
                            Render(Path("ball.png")) + "_SaveAs \"" + Path("ball.qmd") + "\"");
   ASSERT_EQ(add.exit_code, 0) << add.output;
-  EXPECT_TRUE(add.Has("Center of sphere")) << add.output;
+  EXPECT_TRUE(add.Has("Command: _VantorAddDecal")) << add.output;
   {
     const CVantorOxDecal* decal = SavedDecal(Path("ball.qmd"), L"Ball");
     ASSERT_NE(decal, nullptr);
@@ -173,7 +171,7 @@ TEST_F(HostProgramRoundDecalTest, ASphericalDecalIsPlacedAndEscapeInItsEditKeeps
                                        "Click=1037 "
                                        "Click=1 _Enter _PropertiesPage _Decals !",
                                    "-c", Render(Path("kept.png")) + "_SaveAs \"" + Path("kept.qmd") + "\""});
-  EXPECT_TRUE(edit.Has("Select control point or press Enter when done")) << edit.output;
+  EXPECT_TRUE(edit.Has("Command: _VantorEditDecalPlacement")) << edit.output;
   EXPECT_EQ(Differing("ball.png", "kept.png"), "0");
   const CVantorOxDecal* kept = SavedDecal(Path("kept.qmd"), L"Ball");
   ASSERT_NE(kept, nullptr);

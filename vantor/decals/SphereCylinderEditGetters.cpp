@@ -537,9 +537,7 @@ CQuarnGet::result CVantorEditSphereOrCylinderDecalMapOrbit::OrbitDecal() {
     ConstrainToConstructionPlane();
   } else {
     SetCommandPrompt(
-        LocalizeString(L"Orbit, press Shift to rotate around "
-                       L"equator or Ctrl to rotate over poles",
-                       1823));
+        LocalizeString(L"Orbit, press Shift to rotate around equator or Ctrl to rotate over poles", 1823));
     Constrain(m_Working.m_Sphere);
   }
   CreateDragConduit(nullptr);
