@@ -270,7 +270,7 @@ TEST_F(SphereCylinderEditGettersTest, TypedRadiusAndDiameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Host().ClearCommandHistory();
+    headless::ScriptedUser::ClearLog();
     for (int i = 0; i < c.refused; ++i) AnswerMessageBox(IDOK, L"Invalid Radius");
     const CVantorEditSphereOrCylinderDecalMapData state =
         c.cylinder ? CylinderState(1, kPi / 2, 1) : SphereState(1, kPi / 2, -kPi / 4, kPi / 4);
