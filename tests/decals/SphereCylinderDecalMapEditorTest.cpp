@@ -232,7 +232,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drag);
-    Host().ClearCommandHistory();
     CVantorEditSphereOrCylinderDecalMap editor(false);
     LX_Sphere sphere = WorldSphere(LX_3dPoint(0, 0, 0), 2);
     double a0 = 0, a1 = kPi / 2, b0 = -kPi / 4, b1 = kPi / 4;
@@ -251,7 +250,6 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
 TEST_F(SphereCylinderDecalMapEditorTest, PlacingFromScratch) {
   for (bool cylinder : {false, true}) {
     SCOPED_TRACE(cylinder);
-    Host().ClearCommandHistory();
     CVantorEditSphereOrCylinderDecalMap editor(cylinder);
     EXPECT_EQ(
         Run(L"1,2,0 1,5,0 _Enter", [&] { return cylinder ? editor.PlaceCylinder(L"") : editor.PlaceSphere(L""); }),

@@ -100,8 +100,11 @@ TEST_F(HostProgramRoundDecalTest, ACylindricalDecalIsPlacedAndItsHeightDraggedUp
   WriteDrum(Path("drum.obj"));
   // The centre at the origin, the radius 4.2 towards the camera: the decal
   // spans a quarter turn facing -y, as high as it is long (6.6).
-  const std::string place = "_Import \"" + Path("drum.obj") + "\" " + FrontView() + "_Select Drum _Enter " +
-                            AddDecal(1042) + "0,0,0 0,-4.2,0 ";
+  // Typed points go onto the active view's construction plane: the
+  // perspective view's (the world x-y plane) while the decal is placed.
+  const std::string place = "_Import \"" + Path("drum.obj") + "\" " + FrontView() +
+                            "_SetView View=Perspective _Enter _Select Drum _Enter " + AddDecal(1042) +
+                            "0,0,0 0,-4.2,0 ";
   // The top height handle sits 3.3 above the decal's centre (pixel 120, 87);
   // dragged up to 7 above it, the height becomes 14.
   const std::string drag =
