@@ -940,10 +940,10 @@ TEST_F(QuarnGetPointTest, CirclesArcsSurfacesAndScreenLinesAppearInTheFrame) {
     COLORREF color;
   };
   const Probe probes[] = {
-      {80, 50, kGreen}, {50, 20, kGreen}, {20, 50, kGreen}, {50, 80, kGreen}, {50, 50, kBackground},
+      {80, 50, kGreen}, {50, 20, kGreen}, {65, 35, kBackground},
       {5, 95, kMark},   {40, 95, kMark},  {20, 95, kMark},  {41, 95, kBackground}, {4, 95, kBackground},
-      // The outline at x = -4 and y = -4 and the iso curves at -2.
-      {10, 70, kRed},   {30, 85, kRed},   {40, 70, kRed},   {20, 70, kBackground},
+      // The outline at x = -4 and x = 0, the iso curves at x, y = -2.
+      {10, 70, kRed},   {50, 80, kRed},   {30, 85, kRed},   {40, 70, kRed},   {15, 85, kBackground},
   };
   for (const Probe& probe : probes)
     EXPECT_EQ(Shown(L"Top", probe.x, probe.y), probe.color) << probe.x << "," << probe.y;

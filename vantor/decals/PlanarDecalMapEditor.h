@@ -49,21 +49,41 @@ class CVantorEditPlanarDecalMap {
   CVantorEditPlanarDecalMap() = default;
   virtual ~CVantorEditPlanarDecalMap();
 
+  // Loops: pick a control point, drag it, again until Enter (success) or
+  // Escape at the pick (cancel). An Escape during a stretch ends the whole
+  // decal edit with cancel; during any other drag it returns to the pick
+  // with the frame as it was.
   CQuarnCommand::result EditDecal(const wchar_t* imageFile, const LX_3dPoint& origin, const LX_3dVector& x,
                                   const LX_3dVector& y);
   // The caller sets the box depth and image size in State() first and
   // reads the plane, X and Y vectors from it afterwards.
   CQuarnCommand::result EditMapping(const LX_3dPoint& origin, const LX_3dVector& x, const LX_3dVector& y);
   bool AspectOptionAvailable() const;
+  // The height from the width by the image's aspect, keeping the Y
+  // direction and the origin.
+  void FitImageAspect();
+
+  // One drag of the picked control point; a drag that ends with a point
+  // writes its frame into the state. Failure for an index out of range,
+  // the getter's command result otherwise.
+  CQuarnCommand::result Stretch(int index, const LX_3dPoint& picked);
+  CQuarnCommand::result Move(int index, const LX_3dPoint& basePoint);
+  CQuarnCommand::result Rotate(int index, const LX_3dPoint& picked);
+  // Option Move: a base control point (corners, edge middles, centre) is
+  // picked, then the frame moves with it.
+  CQuarnCommand::result MoveFromBasePoint();
 
   CVantorEditPlanarDecalMapData& State() { return m_State; }
 
   CVantorEditPlanarDecalMapData m_State;
   bool m_bOfferMove = false;
   bool m_bOfferAspect = false;
+
+ private:
+  CQuarnCommand::result PickAndDrag(bool mapping);
 };
 
 // Edits a planar decal's rectangle; true with the edited origin, X and Y
 // when the editor ended with success, false (nothing written) otherwise.
-bool EditPlanarDecalPlacement(const wchar_t* imageFile, LX_3dPoint& origin, LX_3dVector& x, LX_3dVector& y,
-                              int width, int height);
+bool EditPlanarDecalPlacement(const wchar_t* imageFile, LX_3dPoint& origin, LX_3dVector& x, LX_3dVector& y, int width,
+                              int height);

@@ -165,7 +165,8 @@ void CVantorEditSphereOrCylinderGetControlPoint::OnMouseMove(CQuarnViewport& vp,
   // Resting on the same point keeps the hint where it is.
   if (m_State.m_PickedIndex == m_PreviousHovered) return;
   const HWND mainWindow = QuarnApp().MainWnd();
-  if (mainWindow != nullptr && m_ToolTip.GetSafeHwnd() == nullptr) m_ToolTip.CreateToolTip(CWnd::FromHandle(mainWindow));
+  if (mainWindow != nullptr && m_ToolTip.GetSafeHwnd() == nullptr)
+    m_ToolTip.CreateToolTip(CWnd::FromHandle(mainWindow));
   if (viewPoint == nullptr || m_ToolTip.GetSafeHwnd() == nullptr) return;
   POINT topLeft{viewPoint->x - 16, viewPoint->y - 16}, bottomRight{viewPoint->x + 16, viewPoint->y + 16};
   if (!vp.ViewToScreen(topLeft) || !vp.ViewToScreen(bottomRight)) return;
@@ -221,8 +222,8 @@ void CVantorEditSphereOrCylinderGetControlPoint::DrawHoverFeedback(CQuarnDisplay
     case 5: {
       if (!guides) break;
       const double r = (c - p[5]).Length();
-      circle(frame.yaxis, r);   // over the poles
-      circle(frame.zaxis, r);   // around the equator
+      circle(frame.yaxis, r);  // over the poles
+      circle(frame.zaxis, r);  // around the equator
       break;
     }
     case 6: {

@@ -183,10 +183,11 @@ void CVantorEditSphereOrCylinderDecalMapData::DrawFrame(CQuarnDisplayPipeline& p
   CQuarnViewport& viewport = pipeline.Viewport();
   for (int i = 0; i < m_FrameArcs.Count() && i < (m_bCylinder ? 3 : 6); ++i) viewport.DrawArc(m_FrameArcs[i]);
   const LX_3dPoint* p = m_ControlPoints.Array();
-  if (m_bCylinder && m_FrameArcs.Count() >= 3) {
-    pipeline.DrawLine(m_FrameArcs[0].StartPoint(), m_FrameArcs[2].StartPoint(), rgb);
+  // The edges' ends are the corners 7 to 10.
+  if (m_bCylinder) {
+    pipeline.DrawLine(p[8], p[10], rgb);
     pipeline.DrawLine(p[2], p[2] + Unit(p[4] - p[2]) * m_Height, rgb);
-    pipeline.DrawLine(m_FrameArcs[0].EndPoint(), m_FrameArcs[2].EndPoint(), rgb);
+    pipeline.DrawLine(p[7], p[9], rgb);
   }
   // A decal that goes all the way round has no side edges to show where
   // it ends; while the width and height handles are there they do, so the
@@ -196,7 +197,8 @@ void CVantorEditSphereOrCylinderDecalMapData::DrawFrame(CQuarnDisplayPipeline& p
     if (m_bCylinder) {
       const LX_3dVector normal = m_Sphere.plane.zaxis;
       LX_3dVector v = m_Sphere.plane.xaxis * m_Sphere.Radius();
-      const LX_3dPoint c0 = m_FrameArcs[0].Center(), c2 = m_FrameArcs[2].Center();
+      // The centres of the top and bottom edges.
+      const LX_3dPoint c0 = p[6] + Unit(normal) * (m_Height / 2), c2 = p[6] - Unit(normal) * (m_Height / 2);
       for (int i = 0; i < 7; ++i) {
         v.Rotate(LX_PI / 4, normal);
         pipeline.DrawLine(c0 + v, c2 + v, rgb);
@@ -238,6 +240,8 @@ void CVantorEditSphereOrCylinderDecalMapData::GetWidthGuide(int index, LX_Arc& a
 
 bool CVantorEditSphereOrCylinderDecalMapData::GetHeightGuide(LX_Arc& arc, LX_Line& line, int index) const {
   if (!HasControlPoints() || m_FrameArcs.Count() < 3) return false;
+  // The edges' ends: 7 and 9 the stop ends of the top and bottom edges, 1
+  // that of the middle one.
   const LX_3dPoint* p = m_ControlPoints.Array();
   const bool corner = index >= 7 && index <= 10;
   if (m_bCylinder) {
@@ -247,16 +251,16 @@ bool CVantorEditSphereOrCylinderDecalMapData::GetHeightGuide(LX_Arc& arc, LX_Lin
     else if (index == 3)
       line = LX_Line(p[4], p[3]);
     else if (corner)
-      line = LX_Line(m_FrameArcs[2].EndPoint(), m_FrameArcs[0].EndPoint());
+      line = LX_Line(p[9], p[7]);
     return false;
   }
-  line = LX_Line(m_FrameArcs[2].EndPoint(), m_FrameArcs[0].EndPoint());
+  line = LX_Line(p[9], p[7]);
   if (index == 2)
     arc.Create(m_Sphere.NorthPole(), p[2], p[4]);
   else if (index == 3)
     arc.Create(m_Sphere.SouthPole(), p[3], p[4]);
   else if (corner)
-    arc.Create(m_Sphere.NorthPole(), m_FrameArcs[0].EndPoint(), m_FrameArcs[1].EndPoint());
+    arc.Create(m_Sphere.NorthPole(), p[7], p[1]);
   return true;
 }
 
@@ -282,10 +286,10 @@ bool CVantorEditSphereOrCylinderDecalMapData::GetCornerGuideSurface(LX_RevSurfac
     const double width = radius * span;
     const double decalRatio = width > 0.0 ? m_Height / width : 0.0;
     const double k = std::max(imageRatio, decalRatio);
-    const double halfTurnHeight = LX_PI * radius * k;   // L / 2, L = 2 pi R k
+    const double halfTurnHeight = LX_PI * radius * k;  // L / 2, L = 2 pi R k
     const LX_3dPoint base = c + d;
-    profile = top ? new LX_LineCurve(base, base + z * halfTurnHeight)
-                  : new LX_LineCurve(base - z * halfTurnHeight, base);
+    profile =
+        top ? new LX_LineCurve(base, base + z * halfTurnHeight) : new LX_LineCurve(base - z * halfTurnHeight, base);
   } else {
     profile = new LX_ArcCurve(m_Sphere.LongitudeRadians(a), top ? LX_PI / 2 : -LX_PI / 2);
   }
