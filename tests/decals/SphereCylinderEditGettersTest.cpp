@@ -8,9 +8,11 @@
 #include <cmath>
 #include <string>
 
+#include "CheckerPicture.h"
 #include "RoundDecalTestSupport.h"
 #include "VantorTest.h"
 #include "decals/SphereCylinderEditGetters.h"
+#include "win32/paths.h"
 
 namespace {
 
@@ -348,6 +350,56 @@ TEST_F(SphereCylinderEditGettersTest, PlacingDragsOutTheRadius) {
     ExpectNear(w.m_ControlPoints[4], LX_3dPoint(1, 5, 0));
     EXPECT_NEAR(w.m_Height, cylinder ? 3 * kPi / 2 : 0.0, 1e-12);
     EXPECT_NEAR(orbit.StartState().m_Sphere.radius, 3, 1e-12);
+  }
+}
+
+// The drag conduit shows the working state as it changes: a move, a turn
+// and a new radius carry its image along in place; a stretch has it built
+// again at the next draw.
+TEST_F(SphereCylinderEditGettersTest, TheDragConduitsImageKeepsInStep) {
+  ASSERT_TRUE(WriteCheckerPng(Home() + "/checker.png", RGB(255, 0, 0), RGB(0, 0, 255)));
+  CVantorEditSphereOrCylinderDecalMapData state = SphereState(2, kPi / 2, -kPi / 4, kPi / 4);
+  state.m_ImageFileName = win32::ToWindowsPath(Home() + "/checker.png").c_str();
+  CVantorEditSphereOrCylinderDecalMapMove move(state);
+  CVantorEditSphereOrCylinderDecalMapRotate rotate(state);
+  CVantorEditSphereOrCylinderDecalMapRadius radius(state);
+  CVantorEditSphereOrCylinderDecalMapStretch stretch(state);
+  struct Case {
+    const char* name;
+    CVantorEditSphereOrCylinderEditControlPoint& drag;
+    std::function<CQuarnGet::result()> start;
+    LX_3dPoint to;
+    bool inPlace;
+  } const cases[] = {
+      {"move", move, [&] { return move.MoveCenter(6, state.m_ControlPoints[6]); }, LX_3dPoint(1, 2, 3), true},
+      {"rotate", rotate, [&] { return rotate.RotateHandle(11, state.m_ControlPoints[11]); }, LX_3dPoint(Towards(2.0)),
+       true},
+      {"radius", radius, [&] { return radius.AdjustRadius(); }, LX_3dPoint(Towards(kPi / 4) * 3.0), true},
+      {"stretch", stretch, [&] { return stretch.StretchHandle(1, state.m_ControlPoints[1]); },
+       LX_3dPoint(Towards(2.0) * 2.0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.drag.AcceptNothing(true);
+    EXPECT_EQ(Run(L"_Enter", c.start), CQuarnGet::nothing);
+    CVantorEditSphereOrCylinderDecalMapConduit* conduit = c.drag.DragConduit();
+    ASSERT_NE(conduit, nullptr);
+    conduit->EnsureGeometry();
+    const LX_Geometry* shown = conduit->DecalGeometry();
+    ASSERT_NE(shown, nullptr);
+    c.drag.Track(c.to);
+    if (!c.inPlace) {
+      EXPECT_EQ(conduit->DecalGeometry(), nullptr);
+      conduit->EnsureGeometry();
+    } else {
+      EXPECT_EQ(conduit->DecalGeometry(), shown);
+    }
+    // What the conduit shows is what a fresh one on the working state shows.
+    CVantorEditSphereOrCylinderDecalMapConduit fresh(&c.drag.WorkingState(), doc, 0.0);
+    fresh.EnsureGeometry();
+    ASSERT_NE(fresh.DecalGeometry(), nullptr);
+    ExpectNear(conduit->GeometryBox().Min(), fresh.GeometryBox().Min(), 1e-6);
+    ExpectNear(conduit->GeometryBox().Max(), fresh.GeometryBox().Max(), 1e-6);
   }
 }
 
