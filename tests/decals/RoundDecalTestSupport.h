@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QuarnSdk.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "../lattix/GeometryExpect.h"
 #include "decals/SphereCylinderDecalMapData.h"
 
 namespace rounddecal {
@@ -44,13 +47,17 @@ inline CVantorEditSphereOrCylinderDecalMapData CylinderState(double radius, doub
 // The direction of an azimuth in the world x-y plane.
 inline LX_3dVector Towards(double azimuth) { return LX_3dVector(std::cos(azimuth), std::sin(azimuth), 0.0); }
 
-inline void ExpectNear(const LX_3dVector& actual, const LX_3dVector& expected, double tolerance = 1e-9) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-inline void ExpectNear(const LX_3dPoint& actual, const LX_3dPoint& expected, double tolerance = 1e-9) {
-  ExpectNear(LX_3dVector(actual), LX_3dVector(expected), tolerance);
+// Runs the body inside "_RoundDecalRun <input>" and answers what the body
+// answered.
+template <class Result>
+Result RunWithInput(RunBodyCommand& runner, const std::wstring& input, const std::function<Result()>& body) {
+  Result got{};
+  runner.body = [&] {
+    got = body();
+    return CQuarnCommand::success;
+  };
+  QuarnApp().ExecuteCommand((L"_RoundDecalRun " + input).c_str());
+  return got;
 }
 
 }  // namespace rounddecal

@@ -36,13 +36,7 @@ class SphereCylinderDecalMapEditorTest : public VantorTest {
 
   // Runs the body inside a command whose getters read the input.
   CQuarnCommand::result Run(const std::wstring& input, const std::function<CQuarnCommand::result()>& body) {
-    CQuarnCommand::result got = CQuarnCommand::failure;
-    runner.body = [&] {
-      got = body();
-      return CQuarnCommand::success;
-    };
-    Host().ExecuteCommand((L"_RoundDecalRun " + input).c_str());
-    return got;
+    return RunWithInput(runner, input, body);
   }
 
   CQuarnDoc* doc = nullptr;

@@ -32,13 +32,7 @@ class SphereCylinderEditGettersTest : public VantorTest {
 
   // Runs the body inside a command whose getters read the input.
   CQuarnGet::result Run(const std::wstring& input, const std::function<CQuarnGet::result()>& body) {
-    CQuarnGet::result got = CQuarnGet::no_result;
-    runner.body = [&] {
-      got = body();
-      return CQuarnCommand::success;
-    };
-    Host().ExecuteCommand((L"_RoundDecalRun " + input).c_str());
-    return got;
+    return RunWithInput(runner, input, body);
   }
 
   static std::wstring Typed(const LX_3dPoint& p) {

@@ -24,8 +24,14 @@ CQuarnCommand::result TakeOverDrag(CVantorEditSphereOrCylinderDecalMapData& stat
   return CQuarnCommand::failure;
 }
 
-void TurnAboutAxis(LX_Sphere& sphere, double angle) {
-  if (angle != 0.0) sphere.Rotate(angle, sphere.plane.zaxis, sphere.Center());
+// One drag on a getter of its own, accepting Enter, taken over when it
+// ends with a point.
+template <class Drag, class Start>
+CQuarnCommand::result RunDrag(CVantorEditSphereOrCylinderDecalMapData& state, Start start) {
+  Drag drag(state);
+  drag.AcceptNothing(true);
+  const CQuarnGet::result r = start(drag);
+  return TakeOverDrag(state, drag, r);
 }
 
 }  // namespace
@@ -130,40 +136,28 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::EditControlPoints() {
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::StretchSize(int index, const LX_3dPoint& start) {
   if (index < 0 || index > 10 || (index >= 4 && index <= 6)) return CQuarnCommand::failure;
-  CVantorEditSphereOrCylinderDecalMapStretch drag(m_State);
-  drag.AcceptNothing(true);
-  const CQuarnGet::result r = drag.StretchHandle(index, start);
-  return TakeOverDrag(m_State, drag, r);
+  return RunDrag<CVantorEditSphereOrCylinderDecalMapStretch>(
+      m_State, [&](auto& drag) { return drag.StretchHandle(index, start); });
 }
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::AdjustRadius() {
-  CVantorEditSphereOrCylinderDecalMapRadius drag(m_State);
-  drag.AcceptNothing(true);
-  const CQuarnGet::result r = drag.AdjustRadius();
-  return TakeOverDrag(m_State, drag, r);
+  return RunDrag<CVantorEditSphereOrCylinderDecalMapRadius>(m_State, [](auto& drag) { return drag.AdjustRadius(); });
 }
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::OrbitDecal() {
-  CVantorEditSphereOrCylinderDecalMapOrbit drag(m_State);
-  drag.AcceptNothing(true);
-  const CQuarnGet::result r = drag.OrbitDecal();
-  return TakeOverDrag(m_State, drag, r);
+  return RunDrag<CVantorEditSphereOrCylinderDecalMapOrbit>(m_State, [](auto& drag) { return drag.OrbitDecal(); });
 }
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::MoveCenter(int index, const LX_3dPoint& start) {
   if (index < 0 || index > 13) return CQuarnCommand::failure;
-  CVantorEditSphereOrCylinderDecalMapMove drag(m_State);
-  drag.AcceptNothing(true);
-  const CQuarnGet::result r = drag.MoveCenter(index, start);
-  return TakeOverDrag(m_State, drag, r);
+  return RunDrag<CVantorEditSphereOrCylinderDecalMapMove>(
+      m_State, [&](auto& drag) { return drag.MoveCenter(index, start); });
 }
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::RotateAboutAxis(int index, const LX_3dPoint& start) {
   if (index < 11 || index > 13) return CQuarnCommand::failure;
-  CVantorEditSphereOrCylinderDecalMapRotate drag(m_State);
-  drag.AcceptNothing(true);
-  const CQuarnGet::result r = drag.RotateHandle(index, start);
-  return TakeOverDrag(m_State, drag, r);
+  return RunDrag<CVantorEditSphereOrCylinderDecalMapRotate>(
+      m_State, [&](auto& drag) { return drag.RotateHandle(index, start); });
 }
 
 void CVantorEditSphereOrCylinderDecalMap::FitImageAspectRatio() {
@@ -172,51 +166,15 @@ void CVantorEditSphereOrCylinderDecalMap::FitImageAspectRatio() {
   const double t = static_cast<double>(pixelsHigh) / static_cast<double>(pixelsWide);
   CVantorEditSphereOrCylinderDecalMapData fitted(m_State);
   LX_Sphere sphere = fitted.m_Sphere;
-  const double radius = sphere.radius;
   double span = std::fabs(fitted.m_AzimuthStop - fitted.m_AzimuthStart);
   if (fitted.m_bCylinder) {
-    const double w = radius * span;
     double h = fitted.m_Height;
-    if (h / w - t > w / h - 1.0 / t) {
-      // Relatively taller than the image: the height stays, the span follows.
-      const double newSpan = h * (static_cast<double>(pixelsWide) / pixelsHigh) / radius;
-      TurnAboutAxis(sphere, (fitted.m_AzimuthStop - newSpan) / 2.0);
-      span = newSpan;
-    } else {
-      h = w * t;
-    }
-    if (span > 2.0 * LX_PI) {
-      TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
-      span = 2.0 * LX_PI;
-      h = radius * 2.0 * LX_PI * t;
-    }
+    KeepCylinderProportion(sphere, span, h, t);
     fitted.SetCylinderGeometry(sphere, 0.0, span, h);
   } else {
-    const double w = span;
-    double v = 2.0 * fitted.m_AltitudeStop;
+    // The editor keeps the altitudes symmetric about the equator.
     double b0 = fitted.m_AltitudeStart, b1 = fitted.m_AltitudeStop;
-    if (v / w - t > w / v - 1.0 / t) {
-      const double newSpan = v / t;
-      TurnAboutAxis(sphere, (span - newSpan) / 2.0);
-      span = newSpan;
-    } else {
-      v = w * t;
-      b0 = -v / 2.0;
-      b1 = v / 2.0;
-    }
-    if (b1 - b0 > LX_PI) {
-      b0 = -LX_PI / 2.0;
-      b1 = LX_PI / 2.0;
-      const double newSpan = LX_PI / t;
-      TurnAboutAxis(sphere, (span - newSpan) / 2.0);
-      span = newSpan;
-    }
-    if (span > 2.0 * LX_PI) {
-      TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
-      span = 2.0 * LX_PI;
-      b0 = -LX_PI * t;
-      b1 = LX_PI * t;
-    }
+    KeepSphereProportion(sphere, span, b0, b1, 2.0 * b1, t);
     fitted.SetSphereGeometry(sphere, 0.0, span, b0, b1);
   }
   m_State.CopyGeometryFrom(fitted);

@@ -42,6 +42,49 @@ class ObjectColour {
 
 }  // namespace
 
+void KeepCylinderProportion(LX_Sphere& sphere, double& span, double& h, double k) {
+  if (!IsPositiveNumber(k)) return;
+  const double r = sphere.radius, width = r * span;
+  if (h / width - k > width / h - 1.0 / k) {
+    const double newSpan = h / k / r;
+    TurnAboutAxis(sphere, (span - newSpan) / 2.0);
+    span = newSpan;
+  } else {
+    h = width * k;
+  }
+  if (span > 2.0 * LX_PI) {
+    TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
+    span = 2.0 * LX_PI;
+    h = r * 2.0 * LX_PI * k;
+  }
+}
+
+void KeepSphereProportion(LX_Sphere& sphere, double& span, double& b0, double& b1, double height, double k) {
+  if (!IsPositiveNumber(k)) return;
+  const double width = span;
+  if (height / width - k > width / height - 1.0 / k) {
+    const double newSpan = height / k;
+    TurnAboutAxis(sphere, (span - newSpan) / 2.0);
+    span = newSpan;
+  } else {
+    b0 = -(width * k) / 2.0;
+    b1 = (width * k) / 2.0;
+  }
+  if (b1 - b0 > LX_PI) {
+    b0 = -LX_PI / 2.0;
+    b1 = LX_PI / 2.0;
+    const double newSpan = LX_PI / k;
+    TurnAboutAxis(sphere, (span - newSpan) / 2.0);
+    span = newSpan;
+  }
+  if (span > 2.0 * LX_PI) {
+    TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
+    span = 2.0 * LX_PI;
+    b0 = -LX_PI * k;
+    b1 = LX_PI * k;
+  }
+}
+
 double SignedAngleAboutAxis(const LX_3dVector& u, const LX_3dVector& v, const LX_3dVector& n) {
   const double l = u.Length() * v.Length();
   if (!std::isfinite(l) || l == 0.0) return std::atan2(0.0, 1.0);
@@ -334,56 +377,15 @@ void CVantorEditSphereOrCylinderDecalMapStretch::TrackCorner(const LX_3dPoint& p
   }
   double b0 = -std::fabs(omega), b1 = std::fabs(omega), h = 0.0;
 
-  // The decal keeps the proportions it started with: the side the drag
-  // stretched more relative to them wins.
+  // The decal keeps the proportions it started with.
   if (m_Start.m_bCylinder) {
-    const double r = sphere.radius;
-    double height = 2.0 * (p - q0).Length();
-    if (!IsPositiveNumber(height)) height = 0.1;
-    const double width = r * span;
-    const double k = m_Start.m_Height / (m_Start.m_Sphere.radius * startSpan);
-    if (IsPositiveNumber(k)) {
-      if (height / width - k > width / height - 1.0 / k) {
-        const double newSpan = height / k / r;
-        TurnAboutAxis(sphere, (span - newSpan) / 2.0);
-        span = newSpan;
-      } else {
-        height = width * k;
-      }
-      if (span > 2.0 * LX_PI) {
-        TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
-        span = 2.0 * LX_PI;
-        height = r * 2.0 * LX_PI * k;
-      }
-    }
-    h = height;
+    h = 2.0 * (p - q0).Length();
+    if (!IsPositiveNumber(h)) h = 0.1;
+    KeepCylinderProportion(sphere, span, h, m_Start.m_Height / (m_Start.m_Sphere.radius * startSpan));
     b0 = b1 = 0.0;
   } else {
-    const double width = span, height = 2.0 * std::fabs(omega);
-    const double k = 2.0 * std::fabs(m_Start.m_AltitudeStart) / startSpan;
-    if (IsPositiveNumber(k)) {
-      if (height / width - k > width / height - 1.0 / k) {
-        const double newSpan = height / k;
-        TurnAboutAxis(sphere, (span - newSpan) / 2.0);
-        span = newSpan;
-      } else {
-        b0 = -(width * k) / 2.0;
-        b1 = (width * k) / 2.0;
-      }
-      if (b1 - b0 > LX_PI) {
-        b0 = -LX_PI / 2.0;
-        b1 = LX_PI / 2.0;
-        const double newSpan = LX_PI / k;
-        TurnAboutAxis(sphere, (span - newSpan) / 2.0);
-        span = newSpan;
-      }
-      if (span > 2.0 * LX_PI) {
-        TurnAboutAxis(sphere, (span - 2.0 * LX_PI) / 2.0);
-        span = 2.0 * LX_PI;
-        b0 = -LX_PI * k;
-        b1 = LX_PI * k;
-      }
-    }
+    KeepSphereProportion(sphere, span, b0, b1, 2.0 * std::fabs(omega),
+                         2.0 * std::fabs(m_Start.m_AltitudeStart) / startSpan);
   }
   SetWorking(sphere, span, b0, b1, h);
 }

@@ -20,6 +20,16 @@
 // The signed angle from u to v about n (radians); 0 for a zero vector.
 double SignedAngleAboutAxis(const LX_3dVector& u, const LX_3dVector& v, const LX_3dVector& n);
 
+// Gives a placement the proportion k (height over width) back: the side
+// that is relatively too long gives way, the sphere turning about its axis
+// so that the decal's middle stays, and neither a full turn of azimuth nor
+// (for a sphere) a half turn of altitude is exceeded. For a cylinder the
+// height h is compared with the arc length radius x span; for a sphere the
+// altitude range height with the span, and the altitudes b0, b1 are kept
+// when the height wins. A k that is not a positive number changes nothing.
+void KeepCylinderProportion(LX_Sphere& sphere, double& span, double& h, double k);
+void KeepSphereProportion(LX_Sphere& sphere, double& span, double& b0, double& b1, double height, double k);
+
 class CVantorEditSphereOrCylinderEditControlPoint : public CQuarnGetPoint {
  public:
   explicit CVantorEditSphereOrCylinderEditControlPoint(const CVantorEditSphereOrCylinderDecalMapData& state);
