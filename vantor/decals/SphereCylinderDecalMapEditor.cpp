@@ -34,6 +34,33 @@ CQuarnCommand::result RunDrag(CVantorEditSphereOrCylinderDecalMapData& state, St
   return TakeOverDrag(state, drag, r);
 }
 
+// A new placement's sphere: the toolkit's default one, its centre moved to
+// the point picked, radius 1.
+CQuarnCommand::result AskPlacementCentre(const wchar_t* prompt, LX_Sphere& sphere) {
+  CQuarnGetPoint centre;
+  centre.SetCommandPrompt(prompt);
+  const CQuarnGet::result got = centre.GetPoint();
+  if (centre.CommandResult() != CQuarnCommand::success) return centre.CommandResult();
+  if (got != CQuarnGet::point) return CQuarnCommand::failure;
+  sphere = LX_Sphere();
+  sphere.plane.SetOrigin(centre.Point());
+  if (!(sphere.radius > 0.0)) sphere.radius = 1.0;
+  return CQuarnCommand::success;
+}
+
+// The radius dragged out on the construction plane, the decal turning to
+// face the cursor; Enter is no answer here.
+CQuarnCommand::result DragOutPlacement(CVantorEditSphereOrCylinderDecalMapData& state) {
+  CVantorEditSphereOrCylinderDecalMapOrbit orbit(state);
+  orbit.m_bPlacing = true;
+  orbit.AcceptNothing(false);
+  const CQuarnGet::result placed = orbit.OrbitDecal();
+  if (orbit.CommandResult() != CQuarnCommand::success) return orbit.CommandResult();
+  if (placed != CQuarnGet::point) return CQuarnCommand::failure;
+  state.CopyGeometryFrom(orbit.WorkingState());
+  return CQuarnCommand::success;
+}
+
 }  // namespace
 
 CVantorEditSphereOrCylinderDecalMap::~CVantorEditSphereOrCylinderDecalMap() = default;
@@ -182,23 +209,11 @@ void CVantorEditSphereOrCylinderDecalMap::FitImageAspectRatio() {
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::PlaceSphere(const wchar_t* imageFile) {
   if (m_State.m_bCylinder) return CQuarnCommand::failure;
-  CQuarnGetPoint centre;
-  centre.SetCommandPrompt(LocalizeString(L"Center of sphere", 1804));
-  const CQuarnGet::result got = centre.GetPoint();
-  if (centre.CommandResult() != CQuarnCommand::success) return centre.CommandResult();
-  if (got != CQuarnGet::point) return CQuarnCommand::failure;
   LX_Sphere sphere;
-  sphere.plane.SetOrigin(centre.Point());
-  if (!(sphere.radius > 0.0)) sphere.radius = 1.0;
+  CQuarnCommand::result r = AskPlacementCentre(LocalizeString(L"Center of sphere", 1804), sphere);
+  if (r != CQuarnCommand::success) return r;
   m_State.SetSphere(imageFile != nullptr ? imageFile : L"", sphere, 0.0, LX_PI / 2.0, -LX_PI / 4.0, LX_PI / 4.0);
-
-  CVantorEditSphereOrCylinderDecalMapOrbit orbit(m_State);
-  orbit.m_bPlacing = true;
-  orbit.AcceptNothing(false);
-  const CQuarnGet::result placed = orbit.OrbitDecal();
-  if (orbit.CommandResult() != CQuarnCommand::success) return orbit.CommandResult();
-  if (placed != CQuarnGet::point) return CQuarnCommand::failure;
-  m_State.CopyGeometryFrom(orbit.WorkingState());
+  if ((r = DragOutPlacement(m_State)) != CQuarnCommand::success) return r;
 
   LX_Sphere edited = m_State.m_Sphere;
   double a0 = m_State.m_AzimuthStart, a1 = m_State.m_AzimuthStop;
@@ -209,24 +224,12 @@ CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::PlaceSphere(const wch
 
 CQuarnCommand::result CVantorEditSphereOrCylinderDecalMap::PlaceCylinder(const wchar_t* imageFile) {
   if (!m_State.m_bCylinder) return CQuarnCommand::failure;
-  CQuarnGetPoint centre;
-  centre.SetCommandPrompt(LocalizeString(L"Center of cylinder", 1805));
-  const CQuarnGet::result got = centre.GetPoint();
-  if (centre.CommandResult() != CQuarnCommand::success) return centre.CommandResult();
-  if (got != CQuarnGet::point) return CQuarnCommand::failure;
   LX_Sphere sphere;
-  sphere.plane.SetOrigin(centre.Point());
-  if (!(sphere.radius > 0.0)) sphere.radius = 1.0;
+  CQuarnCommand::result r = AskPlacementCentre(LocalizeString(L"Center of cylinder", 1805), sphere);
+  if (r != CQuarnCommand::success) return r;
   const double h = m_State.m_Height > 0.0 ? m_State.m_Height : 1.0;
   m_State.SetCylinder(imageFile != nullptr ? imageFile : L"", sphere, 0.0, LX_PI / 2.0, h);
-
-  CVantorEditSphereOrCylinderDecalMapOrbit orbit(m_State);
-  orbit.m_bPlacing = true;
-  orbit.AcceptNothing(false);
-  const CQuarnGet::result placed = orbit.OrbitDecal();
-  if (orbit.CommandResult() != CQuarnCommand::success) return orbit.CommandResult();
-  if (placed != CQuarnGet::point) return CQuarnCommand::failure;
-  m_State.CopyGeometryFrom(orbit.WorkingState());
+  if ((r = DragOutPlacement(m_State)) != CQuarnCommand::success) return r;
 
   LX_Sphere edited = m_State.m_Sphere;
   double a0 = m_State.m_AzimuthStart, a1 = m_State.m_AzimuthStop, height = m_State.m_Height;
