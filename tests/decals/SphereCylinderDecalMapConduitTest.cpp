@@ -14,6 +14,7 @@
 #include "VantorTest.h"
 #include "decals/DecalDisplaySettings.h"
 #include "decals/SphereCylinderDecalMapConduit.h"
+#include "decals/SphereCylinderEditGetters.h"
 
 namespace {
 
@@ -180,6 +181,34 @@ TEST_F(SphereCylinderConduitTest, TheImageReplacesTheOutline) {
       EXPECT_EQ(seen, std::vector<Shade>(4, Shade::other));
       EXPECT_GT(Count(outline.ToCOLORREF()), 100);
     }
+  }
+}
+
+// A drag in progress: the conduit marks the dragged point of the drag's
+// working state and lets the drag draw its own feedback.
+class ProbeDrag : public CVantorEditSphereOrCylinderEditControlPoint {
+ public:
+  ProbeDrag(const CVantorEditSphereOrCylinderDecalMapData& state, int dragged)
+      : CVantorEditSphereOrCylinderEditControlPoint(state) {
+    m_DraggedIndex = dragged;
+  }
+  void DrawFeedback(CQuarnDisplayPipeline&) override { ++feedbacks; }
+  int feedbacks = 0;
+};
+
+TEST_F(SphereCylinderConduitTest, ADragShowsItsPointAndItsFeedback) {
+  // Radius 3 with the decal's centre (point 4) on +x, at pixel (150, 120).
+  CVantorEditSphereOrCylinderDecalMapData state(false);
+  state.SetSphere(L"", LX_Sphere(LX_3dPoint(0, 0, 0), 3), -kPi / 4, kPi / 4, -0.5, 0.5);
+  const COLORREF selected = state.m_Colours.m_SelectedColor.ToCOLORREF();
+  for (int dragged : {4, 14}) {
+    SCOPED_TRACE(dragged);
+    ProbeDrag drag(state, dragged);
+    CVantorEditSphereOrCylinderDecalMapConduit conduit(&drag.WorkingState(), doc_, 0.0);
+    conduit.m_pDragGetter = &drag;
+    conduit.m_bDrawControlPoints = false;
+    EXPECT_EQ(Shown(150, 120) == selected, dragged == 4);
+    EXPECT_GT(drag.feedbacks, 0);
   }
 }
 
