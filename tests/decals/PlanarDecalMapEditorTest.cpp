@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CheckerPicture.h"
 #include "VantorTest.h"
@@ -388,6 +389,92 @@ TEST_F(PlanarDecalMapEditorTest, ADecalsRectangleIsEditedWithItsDirectionsAndSiz
 }
 
 // ---- Around the pick
+
+// The pointer over an 8 x 4 frame from (-4,-2): corners at pixels (10,70),
+// (90,70), (10,30), (90,30), the centre at (50,50). Each move names the
+// point under it in the hint and shows what dragging it does, in the
+// tracking colour: the centre's arrows along x (and y), a decal corner's
+// along its diagonal only, a mapping corner's along x and y as the
+// centre's. A press on a point starts its drag exactly there.
+TEST_F(PlanarDecalMapEditorTest, HoveringNamesThePointAndShowsItsDragAndAPressPicksIt) {
+  const COLORREF tracking = DecalEditColours().m_TrackingColor.ToCOLORREF();
+  struct Step {
+    POINT at;
+    int hovered;
+    const wchar_t* tip;  // null: no hint shown
+    int alongX;          // tracking pixels in the point's row, 5 to 20 pixels right of it
+  };
+  struct Case {
+    const char* what;
+    bool mapping;
+    std::vector<Step> steps;
+  } const cases[] = {
+      {"decal",
+       false,
+       {{{50, 50}, 8, L"Move", 10},
+        {{52, 50}, 8, L"Move", 10},
+        {{70, 15}, -1, nullptr, 0},
+        {{89, 31}, 5, L"Adjust width and height\nmaintaining image aspect ratio", 0},
+        {{10, 50}, 6, L"Adjust width", 10}}},
+      {"mapping", true, {{{11, 70}, 0, L"Bottom left", 10}, {{50, 50}, 8, L"Center", 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Seen {
+      int hovered;
+      bool shown;
+      std::wstring tip;
+      int alongX;
+    };
+    std::vector<Seen> seen;
+    look_->body = [&] {
+      auto* get = dynamic_cast<CVantorEditPlanarDecalMapGetControlPoint*>(CQuarnGetPoint::WaitingGetPoint());
+      if (get == nullptr) return CQuarnCommand::failure;
+      for (const Step& step : c.steps) {
+        get->MouseMove(*view_, step.at);
+        view_->Redraw();
+        int alongX = 0;
+        for (int x = step.at.x + 5; x <= step.at.x + 20 && x < 100; ++x)
+          alongX += view_->Display().Pixel(x, step.at.y) == tracking;
+        const bool shown = get->ToolTip().GetSafeHwnd() != nullptr && get->ToolTip().IsWindowVisible();
+        seen.push_back({get->State().m_HoveredIndex, shown, Text(get->ToolTip().Text()), alongX});
+      }
+      // The press lands on the top right corner.
+      return get->MousePick(*view_, POINT{88, 32}) ? CQuarnCommand::success : CQuarnCommand::failure;
+    };
+    CVantorEditPlanarDecalMap editor;
+    editor.m_bOfferMove = true;
+    const CQuarnCommand::result r = Run(L"_PlanarEditLook 8,4,0 _Enter", [&] {
+      const LX_3dPoint origin(-4, -2, 0);
+      const LX_3dVector x(8, 0, 0), y(0, 4, 0);
+      return c.mapping ? editor.EditMapping(origin, x, y) : editor.EditDecal(L"", origin, x, y);
+    });
+    ASSERT_EQ(seen.size(), c.steps.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].hovered, c.steps[i].hovered);
+      EXPECT_EQ(seen[i].shown, c.steps[i].tip != nullptr);
+      if (seen[i].shown && c.steps[i].tip != nullptr) EXPECT_EQ(seen[i].tip, c.steps[i].tip);
+      if (c.steps[i].alongX > 0)
+        EXPECT_GE(seen[i].alongX, c.steps[i].alongX);
+      else
+        EXPECT_LE(seen[i].alongX, 2);
+    }
+    EXPECT_EQ(r, CQuarnCommand::success);
+    // The decal's corner stretched from (4,2) along its diagonal to (8,4);
+    // the mapping's moved its frame by (4,2).
+    const CVantorEditPlanarDecalMapData& s = editor.State();
+    if (c.mapping) {
+      EXPECT_NEAR(s.m_Plane.origin.x, 0, 1e-9);
+      EXPECT_NEAR(s.m_Plane.origin.y, 0, 1e-9);
+      EXPECT_NEAR(s.m_XVector.x, 8, 1e-9);
+    } else {
+      EXPECT_NEAR(s.m_Plane.origin.x, -4, 1e-9);
+      EXPECT_NEAR(s.m_XVector.x, 12, 1e-9);
+      EXPECT_NEAR(s.m_YVector.y, 6, 1e-9);
+    }
+  }
+}
 
 TEST_F(PlanarDecalMapEditorTest, GridSnapIsOffDuringThePickAndBackAfterwards) {
   bool snapDuringPick = true;

@@ -136,11 +136,11 @@ TEST_F(HostProgramPlanarDecalEditTest, DragsStretchScaleAndTurnTheCheckerInTheRe
     double a, b;
     Shade before, stretched, scaled, turned;
   } const probes[] = {
-      {1, 3.5, Shade::red, Shade::red, Shade::red, Shade::blue},      // top left, turned into the bottom left
-      {7, 1, Shade::red, Shade::red, Shade::blue, Shade::other},      // bottom right, then bottom left
-      {10, 1, Shade::other, Shade::red, Shade::red, Shade::other},    // new on the right
+      {1, 3.5, Shade::red, Shade::red, Shade::red, Shade::blue},    // top left, turned into the bottom left
+      {7, 1, Shade::red, Shade::red, Shade::blue, Shade::other},    // bottom right, then bottom left
+      {10, 1, Shade::other, Shade::red, Shade::red, Shade::other},  // new on the right
       {10, 3.5, Shade::other, Shade::blue, Shade::blue, Shade::other},
-      {16, 5, Shade::other, Shade::other, Shade::blue, Shade::other},  // the corner's reach
+      {16, 5, Shade::other, Shade::other, Shade::blue, Shade::other},       // the corner's reach
       {-0.77, 5.33, Shade::other, Shade::other, Shade::other, Shade::red},  // turned in: top left
       {11.62, 7.87, Shade::other, Shade::other, Shade::other, Shade::red},  // and bottom right
   };
@@ -153,32 +153,66 @@ TEST_F(HostProgramPlanarDecalEditTest, DragsStretchScaleAndTurnTheCheckerInTheRe
   }
 }
 
+// Mid-drag views: turning the Z handle shows the circle it runs on in the
+// tracking colour; Escape there goes back to the pick. Stretching the right
+// edge shows the image, paled by the drag transparency, already over the
+// new part; Escape there gives up the whole edit and the decal stays as it
+// was.
 TEST_F(HostProgramPlanarDecalEditTest, MidDragTheViewShowsTheDragAndEscapeKeepsTheDecal) {
+  // The cursor is taken a little beyond the circle, so that the handle on it
+  // shows beside the cursor's own marker.
+  const Pixel handle = InView(-7, -6), quarter = InView(-8, -4.4), turned = InView(-8, -5);
   const Pixel from = InView(0, -4), to = InView(4, -4);
   const QuarnRun run = Run({
       Render("before.png"),
-      Edit("-_ScriptedUser _Mouse View=\"Top\" Move " + At(from) + " Down " + At(from) + " " +
-           "-_ScriptedUser _Mouse Move " + At(to) + " -_SaveViewImage View=Top \"" + Path("middle.png") + "\" !"),
+      Edit("-_ScriptedUser _Mouse View=\"Top\" Move " + At(handle) + " Down " + At(handle) + " " +
+           "-_ScriptedUser _Mouse Move " + At(quarter) + " -_SaveViewImage View=Top \"" + Path("turning.png") +
+           "\" ! -_ScriptedUser _Mouse Move " + At(from) + " Down " + At(from) + " -_ScriptedUser _Mouse Move " +
+           At(to) + " -_SaveViewImage View=Top \"" + Path("stretching.png") + "\" !"),
       Render("after.png"),
   });
   EXPECT_NE(run.exit_code, 0);
   EXPECT_TRUE(run.Has("Command: _VantorEditDecalPlacement")) << run.output;
   EXPECT_EQ(Differing("before.png", "after.png"), "0");
 
-  // The dragged point, in the selected-object colour, where the cursor is;
-  // the image, paled by the drag transparency, already over the new part.
-  const std::vector<unsigned char> rgb = PictureRgb(Path("middle.png"));
-  ASSERT_EQ(rgb.size(), size_t(240 * 240 * 3));
-  const auto pixel = [&](Pixel p, int k) { return int(rgb.at(size_t(p.y * 240 + p.x) * 3 + size_t(k))); };
+  const auto picture = [&](const std::string& file) {
+    std::vector<unsigned char> rgb = PictureRgb(Path(file));
+    EXPECT_EQ(rgb.size(), size_t(240 * 240 * 3));
+    rgb.resize(240 * 240 * 3);
+    return rgb;
+  };
+  const auto channel = [](const std::vector<unsigned char>& rgb, Pixel p, int k) {
+    return int(rgb[size_t(p.y * 240 + p.x) * 3 + size_t(k)]);
+  };
+  // The handle, one unit out, runs on a circle of ten pixels about the
+  // origin corner, drawn in the tracking colour all round; the handle
+  // itself shows in the selected-object colour where it was dragged.
+  const std::vector<unsigned char> turning = picture("turning.png");
+  const Pixel o = InView(-8, -6);
+  int ring = 0, quadrants[4] = {};
+  for (int y = o.y - 13; y <= o.y + 13; ++y)
+    for (int x = o.x - 13; x <= o.x + 13; ++x) {
+      const int dx = x - o.x, dy = y - o.y, d2 = dx * dx + dy * dy;
+      if (d2 < 8 * 8 || d2 > 12 * 12) continue;
+      if (channel(turning, {x, y}, 0) < 240 || channel(turning, {x, y}, 1) < 240 || channel(turning, {x, y}, 2) < 240)
+        continue;
+      ++ring;
+      ++quadrants[(dx >= 0 ? 0 : 1) + (dy >= 0 ? 0 : 2)];
+    }
+  EXPECT_GE(ring, 30);
+  for (int q : quadrants) EXPECT_GE(q, 5);
   int yellow = 0;
-  for (int y = to.y - 4; y <= to.y + 4; ++y)
-    for (int x = to.x - 4; x <= to.x + 4; ++x)
-      yellow += pixel({x, y}, 0) > 200 && pixel({x, y}, 1) > 200 && pixel({x, y}, 2) < 80;
-  EXPECT_GE(yellow, 9);
+  for (int y = turned.y - 2; y <= turned.y + 2; ++y)
+    for (int x = turned.x - 2; x <= turned.x + 2; ++x)
+      yellow +=
+          channel(turning, {x, y}, 0) > 200 && channel(turning, {x, y}, 1) > 200 && channel(turning, {x, y}, 2) < 80;
+  EXPECT_GE(yellow, 4);
+
+  const std::vector<unsigned char> stretching = picture("stretching.png");
   const Pixel red = InView(2, -5), blue = InView(2, -2.5), outside = InView(6, -5);
-  EXPECT_GT(pixel(red, 0), pixel(red, 2) + 20);
-  EXPECT_GT(pixel(blue, 2), pixel(blue, 0) + 20);
-  EXPECT_LT(std::abs(pixel(outside, 0) - pixel(outside, 2)), 10);
+  EXPECT_GT(channel(stretching, red, 0), channel(stretching, red, 2) + 20);
+  EXPECT_GT(channel(stretching, blue, 2), channel(stretching, blue, 0) + 20);
+  EXPECT_LT(std::abs(channel(stretching, outside, 0) - channel(stretching, outside, 2)), 10);
 }
 
 }  // namespace
