@@ -272,7 +272,12 @@ TEST_F(DecalCommandsTest, ARunThatEndsEarlyAddsNothing) {
     CQuarnCommand::result result;
     const wchar_t* box;   // the caption of the message box shown, if any
     const wchar_t* line;  // a line printed, if any
-  } const cases[] = {
+  };
+  // An escaped editor is no success; the commands count it a failure while
+  // they count the editors as not built.
+  const CQuarnCommand::result roundEscaped =
+      DecalPlacementEditingAvailable() ? CQuarnCommand::cancel : CQuarnCommand::failure;
+  const Case cases[] = {
       {"the file dialog cancelled", nullptr, {}, L"", CQuarnCommand::cancel, nullptr, nullptr},
       {"not a picture", "text.png", {}, L"", CQuarnCommand::cancel, L"Vantor File Error", nullptr},
       {"a picture cut short", "cut.bmp", {}, L"", CQuarnCommand::cancel, L"Vantor File Error", nullptr},
@@ -283,10 +288,11 @@ TEST_F(DecalCommandsTest, ARunThatEndsEarlyAddsNothing) {
        nullptr, nullptr},
       {"the properties cancelled", "red.bmp", {Style(CDecalMappingModeDlg::idc_planar), Properties(L"0.1", IDCANCEL)},
        L" 0,0,0 0,0,1 1,0,0", CQuarnCommand::cancel, nullptr, nullptr},
-      {"a cylinder has no placement editor yet", "red.bmp", {Style(CDecalMappingModeDlg::idc_cylindrical)}, L"",
-       CQuarnCommand::failure, nullptr, L"Placing a cylindrical decal is not available in this build."},
-      {"nor has a sphere", "red.bmp", {Style(CDecalMappingModeDlg::idc_spherical)}, L"", CQuarnCommand::failure,
-       nullptr, L"Placing a spherical decal is not available in this build."},
+      // The round editors escaped at their centre and at their radius.
+      {"the cylinder's placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_cylindrical)}, L" !",
+       roundEscaped, nullptr, nullptr},
+      {"the sphere's placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_spherical)}, L" 0,0,0 !",
+       roundEscaped, nullptr, nullptr},
   };
   CVantorOxDecal* old = GiveDecal(a);
   for (const Case& c : cases) {
@@ -335,11 +341,9 @@ TEST_F(DecalCommandsTest, PropertiesApplyOnOkAndChangeNothingOnCancel) {
   ExpectStateCleared();
 }
 
-// A placement edit: the round editors are not built, so those decals fail
-// plainly and change nothing; the planar editor runs, and ended without
-// input it changes nothing either; a UV row has no placement and is
-// applied again. The decal display is on afterwards exactly when it was
-// before.
+// A placement edit: the editors run, and ended without input they change
+// nothing; a UV row has no placement and is applied again. The decal
+// display is on afterwards exactly when it was before.
 TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
   struct Case {
     int projection;
@@ -347,7 +351,7 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
     CQuarnCommand::result result;
   } const cases[] = {
       {1, false, CQuarnCommand::failure}, {1, true, CQuarnCommand::failure}, {2, true, CQuarnCommand::failure},
-      {3, false, CQuarnCommand::failure}, {4, true, CQuarnCommand::success}, {4, false, CQuarnCommand::success},
+      {3, false, CQuarnCommand::failure}, {4, true, CQuarnCommand::success},  {4, false, CQuarnCommand::success},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.projection) + (c.displayOn ? " on" : " off"));
@@ -357,12 +361,12 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
     CVantorOxDecal* decal = GiveDecal(object, c.projection, 0.5f);
     decal->SetRadius(2);
     ArmEdit(0, {object}, {decal}, 0);
-    const bool planar = c.projection == 1;
+    const bool placed = c.projection <= 3;
     const CQuarnCommand::result ended =
         DecalPlacementEditingAvailable() ? CQuarnCommand::cancel : CQuarnCommand::failure;
-    EXPECT_EQ(Host().ExecuteCommand(L"_VantorEditDecalPlacement"), planar ? ended : c.result);
+    EXPECT_EQ(Host().ExecuteCommand(L"_VantorEditDecalPlacement"), placed ? ended : c.result);
     EXPECT_EQ(DecalDisplayConduitEnabled(), c.displayOn);
-    EXPECT_EQ(HistoryHas(L"is not available in this build."), !planar && c.result == CQuarnCommand::failure);
+    EXPECT_FALSE(HistoryHas(L"is not available in this build."));
     const auto decals = DecalsOf(object);
     ASSERT_EQ(decals.size(), 1u);
     EXPECT_EQ(decals[0]->Radius(), 2);
