@@ -1,12 +1,9 @@
 // The interactive editors that place and edit decals in the viewports: the
 // planar editor, and the sphere and cylinder editor behind three entry
-// points that adapt a decal's placement values to it.
-//
-// The editors themselves are not part of this build: each entry point says
-// so on the command line and answers false, leaving every value as it was,
-// so that no placement reports a success it did not have. The decal
-// commands tell that apart from an edit the user ended
-// (DecalPlacementEditingAvailable).
+// points that adapt a decal's placement values to it. Each entry point
+// answers false, leaving every value as it was, when the editor did not
+// end with success; the decal commands tell an editor that is not built
+// apart from an edit the user ended (DecalPlacementEditingAvailable).
 #pragma once
 
 class CVantorOxDecal;
@@ -27,11 +24,14 @@ bool EditPlanarDecal(CVantorOxDecal* decal);
 // ended with success: then every value holds the edited placement;
 // otherwise none changes.
 bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal* decal, LX_Sphere& sphere, float& azimuthStart,
-                                        float& azimuthStop, float& altitudeStart, float& altitudeStop,
-                                        double& height, bool newPlacement);
-// The same for a cylinder and its azimuth range.
-bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                                float& azimuthStop, bool newPlacement);
-// Places a new cylindrical decal; true with the placed cylinder and range.
-bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart,
-                               float& azimuthStop);
+                                        float& azimuthStop, float& altitudeStart, float& altitudeStop, double& height,
+                                        bool newPlacement);
+// The same for a cylinder and its azimuth range: the sphere is the one of
+// the cylinder's middle circle, and the cylinder edited is rebuilt on the
+// edited sphere's equator (a height of 0 or less edits a sphere).
+bool EditCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop,
+                                bool newPlacement);
+// Places a new cylindrical decal; true with the placed cylinder and range,
+// false with the start values (azimuth 0 to pi, radius 5 and height 5
+// about the world z axis) in the outputs.
+bool NewCylinderDecalPlacement(CVantorOxDecal* decal, LX_Cylinder& cylinder, float& azimuthStart, float& azimuthStop);

@@ -3,7 +3,9 @@
 // azimuth range starting at 0, and an altitude range (sphere) or a height
 // (cylinder). Every change goes through SetSphereGeometry or
 // SetCylinderGeometry, which rebuild the 14 control points, the frame arcs
-// that outline the decal and the axis sprites from those numbers.
+// that outline the decal and the axis sprites from those numbers. An
+// azimuth range that does not start at 0 is made to by turning the sphere
+// about its axis by the start, so the decal stays where it was.
 //
 // Control points: 0, 1 width (start and stop side of the middle line);
 // 2, 3 height (top, bottom); 4 the decal's centre on the surface (radius);
@@ -34,15 +36,23 @@ class CVantorEditSphereOrCylinderDecalMapData {
   void CopyGeometryFrom(const CVantorEditSphereOrCylinderDecalMapData& other);
   // Rebuilds the control points, arcs and sprites; answers 14.
   int BuildControlPoints();
+  // Whether the points have been built (a fresh state has none).
+  bool HasControlPoints() const;
+  // A built point whose enable flag is set.
+  bool IsEnabledPoint(int index) const;
 
   void DrawFrame(CQuarnDisplayPipeline& pipeline, const LX_Color& colour) const;
   void DrawControlPoints(CQuarnDisplayPipeline& pipeline) const;
 
-  // The guides the size handles move along.
+  // The guides the size handles move along. The width guide of point 0
+  // (index 0) is the half of the middle circle on azimuth 0's side of the
+  // decal's centre, that of point 1 the other half.
   void GetWidthGuide(int index, LX_Arc& arc) const;
   // True when the arc is the guide, false when the line is.
   bool GetHeightGuide(LX_Arc& arc, LX_Line& line, int index) const;
-  // The band a corner (7 to 10) moves on; false for other indices.
+  // The half-turn band a corner (7 to 10) moves on, on its side of the
+  // decal's centre, from the middle line up (7, 8) or down (9, 10); false
+  // for other indices.
   bool GetCornerGuideSurface(LX_RevSurface& surface, int index) const;
 
   DecalEditColours m_Colours;

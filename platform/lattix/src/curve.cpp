@@ -40,7 +40,17 @@ LX_3dPoint LX_Curve::PointAtEnd() const {
 
 // ---- LX_ArcCurve ----
 
-LX_ArcCurve::LX_ArcCurve(const LX_Circle& circle, double angle) : m_circle(circle), m_angle{0.0, angle} {}
+LX_ArcCurve::LX_ArcCurve(const LX_Circle& circle, double angle) : m_circle(circle), m_angle{0.0, angle} {
+  // A negative angle runs the other way round: the circle turned over (its
+  // y axis and normal reversed) has the same angle 0 and takes the curve
+  // from there the clockwise way, so the curve still starts at angle 0.
+  if (angle < 0.0) {
+    m_circle.plane.yaxis = -m_circle.plane.yaxis;
+    m_circle.plane.zaxis = -m_circle.plane.zaxis;
+    m_circle.plane.UpdateEquation();
+    m_angle[1] = -angle;
+  }
+}
 
 LX_ArcCurve::LX_ArcCurve(const LX_Circle& circle, double a0, double a1) : m_circle(circle), m_angle{a0, a1} {}
 

@@ -1,5 +1,6 @@
 #include "lattix/sphere.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lattix/xform.h"
@@ -81,6 +82,22 @@ LX_BoundingBox LX_Sphere::BoundingBox() const {
   return box;
 }
 
-// Not built yet.
-bool LX_Sphere::Rotate(double, const LX_3dVector&, const LX_3dPoint&) { return false; }
-bool LX_Sphere::ClosestPointTo(const LX_3dPoint&, double*, double*) const { return false; }
+bool LX_Sphere::Rotate(double angle, const LX_3dVector& axis, const LX_3dPoint& centre) {
+  if (axis.IsTiny() || !axis.IsValid() || !centre.IsValid() || !std::isfinite(angle)) return false;
+  LX_Xform r;
+  r.Rotation(angle, axis, centre);
+  return Transform(r);
+}
+
+bool LX_Sphere::ClosestPointTo(const LX_3dPoint& p, double* lon, double* lat) const {
+  if (!IsValid() || !p.IsValid()) return false;
+  const LX_3dVector d = p - plane.origin;
+  const double x = d * plane.xaxis, y = d * plane.yaxis, z = d * plane.zaxis;
+  const double rho = std::hypot(x, y);
+  // At the centre every sphere point is as near.
+  if (std::hypot(rho, z) <= LX_ZERO_TOLERANCE * std::max(1.0, radius)) return false;
+  // On the polar axis atan2(0, 0) gives longitude 0.
+  if (lon) *lon = lattix_detail::AngleFrom(std::atan2(y, x), 0.0);
+  if (lat) *lat = std::atan2(z, rho);
+  return true;
+}

@@ -44,7 +44,9 @@ class LX_Curve : public LX_Geometry {
 class LX_ArcCurve : public LX_Curve {
  public:
   LX_ArcCurve() = default;
-  // The arc of the circle from angle 0 to angle_radians.
+  // The arc of the circle from angle 0 to angle_radians; a negative angle
+  // runs clockwise from angle 0, on the circle turned over (y axis and
+  // normal reversed) so that the domain is [0, -angle_radians].
   LX_ArcCurve(const LX_Circle& circle, double angle_radians);
   LX_ArcCurve(const LX_Circle& circle, double start_angle_radians, double end_angle_radians);
   LX_ArcCurve(const LX_ArcCurve&) = default;
