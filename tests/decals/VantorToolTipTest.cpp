@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "TenPixelTopView.h"
 #include "VantorTest.h"
 #include "decals/VantorToolTip.h"
 
@@ -25,15 +26,7 @@ class ToolTipTest : public VantorTest {
     ASSERT_NE(doc_, nullptr);
     view_ = doc_->FindView(L"Top");
     ASSERT_NE(view_, nullptr);
-    // Straight down on x, y in -5..5: ten pixels a unit, the origin at (50, 50).
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(LookDownTenPixelsAUnit(*view_));
   }
 
   static RECT WindowRect(const CWnd& wnd) {
