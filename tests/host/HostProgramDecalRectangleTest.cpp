@@ -41,17 +41,15 @@ TEST_F(HostProgramDecalRectangleTest, TheHeightPickShowsTheRectangleOfThePicture
   EXPECT_TRUE(run.Has("Command: _VantorAddDecal")) << run.output;
   EXPECT_TRUE(run.Has("Planar map: checker.png")) << run.output;
 
-  // The rectangle from pixel (140,100) to (180,40) in the layer's black.
+  // The rectangle from pixel (140,100) to (200,40) in the layer's black
+  // (away from the red and green axis lines at its origin corner).
   const std::string layer = "0,0,0";
   const std::string picture = Path("height.png");
-  for (int x : {145, 160, 175}) {
-    EXPECT_EQ(PictureRgbAt(picture, x, 100), layer) << "width side at " << x;
-    EXPECT_EQ(PictureRgbAt(picture, x, 40), layer) << "top side at " << x;
-  }
-  for (int y : {50, 70, 90}) {
-    EXPECT_EQ(PictureRgbAt(picture, 140, y), layer) << "left side at " << y;
-    EXPECT_EQ(PictureRgbAt(picture, 180, y), layer) << "right side at " << y;
-  }
+  for (int x : {145, 170, 195}) EXPECT_EQ(PictureRgbAt(picture, x, 40), layer) << "top side at " << x;
+  for (int x : {170, 195}) EXPECT_EQ(PictureRgbAt(picture, x, 100), layer) << "width side at " << x;
+  for (int y : {50, 70}) EXPECT_EQ(PictureRgbAt(picture, 140, y), layer) << "left side at " << y;
+  for (int y : {50, 70, 90}) EXPECT_EQ(PictureRgbAt(picture, 200, y), layer) << "right side at " << y;
+  EXPECT_EQ(PictureRgbAt(picture, 150, 100), "255,0,0") << "the width's axis line";
   // Nothing at the pointer's own height (y = 9 is row 30) along the top.
   EXPECT_NE(PictureRgbAt(picture, 175, 30), layer);
 }

@@ -21,7 +21,7 @@ class HostProgramOrientationEditorTest : public QuarnProgramTest<VantorTest> {
   }
   // The box's top seen from above.
   static std::string Render(const std::string& file) {
-    return "_SetView Camera=1,0.99,9 Target=1,1,0 Size=120,120 _Enter -_VantorRenderTo _File \"" + file +
+    return "_SetView Camera=1,0.99,6 Target=1,1,0 Size=120,120 _Enter -_VantorRenderTo _File \"" + file +
            "\" 120 120 ";
   }
   // The mean brightness (0..255) of a 3 x 3 block of a render.
@@ -51,18 +51,19 @@ TEST_F(HostProgramOrientationEditorTest, TurningThePlanarFrameTurnsTheRendersTex
   ASSERT_EQ(run.exit_code, 0) << run.output;
 
   // A quarter turn about a corner of the checker's cells swaps its two
-  // colours everywhere on the top face.
-  int probed = 0;
-  for (int y = 30; y <= 90; y += 7) {
-    for (int x = 30; x <= 90; x += 7) {
+  // colours everywhere on the top face: at the middle of each of the
+  // sixteen cells the render shows, light turns dark and dark light.
+  int light = 0;
+  for (int y : {15, 45, 75, 105}) {
+    for (int x : {15, 45, 75, 105}) {
       const double before = Brightness("before.png", x, y), after = Brightness("after.png", x, y);
-      if (before > 40 && before < 200) continue;   // on a cell's edge
-      ++probed;
-      if (before >= 200) EXPECT_LT(after, 60) << x << "," << y;
-      if (before <= 40) EXPECT_GT(after, 160) << x << "," << y;
+      const bool wasLight = before > 128;
+      light += wasLight;
+      EXPECT_TRUE(wasLight ? before > 200 && after < 50 : before < 50 && after > 200)
+          << x << "," << y << ": " << before << " then " << after;
     }
   }
-  EXPECT_GT(probed, 40);
+  EXPECT_EQ(light, 8) << "a checker before the turn";
 
   // Opened again, the model renders the turned texture.
   const QuarnRun reopened = Run("_Open \"" + model + "\" " + Render("reopened.png"));

@@ -337,9 +337,28 @@ TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) 
   }
 }
 
+// The pointer clicks at a world point in the Front view (a transparent
+// command, as the pointer works while a getter waits).
+LX_3dPoint g_clickAt;
+class ClickCommand : public CQuarnCommand {
+ public:
+  ClickCommand() : CQuarnCommand(1) {}
+  LX_UUID CommandId() const override { return LX_UUID{0x0A7E3C12, 0x5D2B, 0x4C70, {1, 2, 3, 4, 5, 6, 7, 9}}; }
+  const wchar_t* EnglishName() const override { return L"TestClick"; }
+  result RunCommand(const CQuarnCommandContext& context) override {
+    CQuarnGetPoint* waiting = CQuarnGetPoint::WaitingGetPoint();
+    CQuarnView* view = context.Document() != nullptr ? context.Document()->FindView(L"Front") : nullptr;
+    POINT pixel{};
+    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(g_clickAt, pixel)) return failure;
+    waiting->MouseMove(*view, pixel);
+    return waiting->MousePick(*view, pixel) ? success : failure;
+  }
+};
+
 TEST_F(ObjectPagesTest, TheRoundEditorsMoveTheFramesCentre) {
   // The editors start on the first box's frame, radius 1: its centre is
-  // the control point that moves the whole mapping.
+  // the control point that moves the whole mapping. Seen from the front no
+  // other point of a lower index lies over it.
   struct Case {
     const char* what;
     int kind;
@@ -347,10 +366,12 @@ TEST_F(ObjectPagesTest, TheRoundEditorsMoveTheFramesCentre) {
     LX_3dPoint origin;
   };
   const Case cases[] = {
-      {"cylindrical", 3, L"0,0,0 1,2,0 _Enter", {1, 2, 0}},
-      {"spherical", 4, L"0,0,0 -1,0,3 _Enter", {-1, 0, 3}},
-      {"escaped after a move: nothing", 4, L"0,0,0 1,2,0 !", {0, 0, 0}},
+      {"cylindrical", 3, L"_TestClick 1,0,2 _Enter", {1, 0, 2}},
+      {"spherical", 4, L"_TestClick -1,0,3 _Enter", {-1, 0, 3}},
+      {"escaped after a move: nothing", 4, L"_TestClick 1,0,2 !", {0, 0, 0}},
   };
+  ClickCommand pointer;
+  g_clickAt = LX_3dPoint(0, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (CQuarnObject* box : {boxA, boxB}) {
