@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "TenPixelTopView.h"
-#include "VantorTest.h"
 #include "decals/DecalRectangleGetters.h"
 
 namespace {
@@ -51,15 +50,10 @@ std::string Text(const LX_3dVector& v) { return Text(LX_3dPoint(v)); }
 bool Near(const LX_3dPoint& a, const LX_3dPoint& b) { return a.DistanceTo(b) < 1e-9; }
 bool Near(const LX_3dVector& a, const LX_3dVector& b) { return (a - b).Length() < 1e-9; }
 
-class RectangleGettersTest : public VantorTest {
+class RectangleGettersTest : public TenPixelTopViewTest {
  protected:
   void SetUp() override {
-    VantorTest::SetUp();
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(LookDownTenPixelsAUnit(*view_));
+    TenPixelTopViewTest::SetUp();
     g_prompts.clear();
   }
   void TearDown() override {
@@ -76,8 +70,6 @@ class RectangleGettersTest : public VantorTest {
 
   BodyCommand body_;
   PromptCommand prompt_;
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };
 
 TEST_F(RectangleGettersTest, AnEdgeAndAHeightGiveTheRectangle) {

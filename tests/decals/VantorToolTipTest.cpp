@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "TenPixelTopView.h"
-#include "VantorTest.h"
 #include "decals/VantorToolTip.h"
 
 namespace {
@@ -18,25 +17,13 @@ namespace {
 // 40-pixel task bar at the bottom.
 constexpr RECT kWork{0, 0, 1920, 1040};
 
-class ToolTipTest : public VantorTest {
+class ToolTipTest : public TenPixelTopViewTest {
  protected:
-  void SetUp() override {
-    VantorTest::SetUp();
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(LookDownTenPixelsAUnit(*view_));
-  }
-
   static RECT WindowRect(const CWnd& wnd) {
     RECT r{};
     ::GetWindowRect(wnd.GetSafeHwnd(), &r);
     return r;
   }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };
 
 TEST_F(ToolTipTest, TheHintSitsBelowTheAnchorAndStaysInTheWorkArea) {

@@ -84,6 +84,10 @@ class ObjectPagesTest : public VantorTest {
     object->AttachAttributeUserData(r);
     return *r;
   }
+  // Both boxes get the mapping kind on the world frame at the origin; the
+  // page opens over them and its orientation button is clicked with the
+  // script's input for the editor (the scene marked unchanged first).
+  CVtObjectPropPage& EditOrientation(int kind, const wchar_t* input);
   CVtObjectPropPage& Page() {
     page = std::make_unique<CVtObjectPropPage>(Raytrace());
     EXPECT_TRUE(page->Create(IDD_VT_OBJECT_PROPERTIES, CWnd::FromHandle(Host().MainWnd())));
@@ -296,8 +300,21 @@ class OrientationCommand : public CQuarnCommand {
   CWnd& page_;
 };
 
+CVtObjectPropPage& ObjectPagesTest::EditOrientation(int kind, const wchar_t* input) {
+  for (CQuarnObject* box : {boxA, boxB}) {
+    Record(box).m_nMappingKind = kind;
+    Record(box).SetMappingFrame(LX_3dPoint(0, 0, 0), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0));
+  }
+  CVtObjectPropPage& p = Page();
+  OrientationCommand click(p);
+  ClearDirty();
+  Host().RunScript((std::wstring(L"_TestOrientation ") + input).c_str(), 0);
+  return p;
+}
+
 bool Near(const LX_3dVector& a, const LX_3dVector& b) { return (a - b).Length() < 1e-9; }
 bool Near(const LX_3dPoint& a, const LX_3dPoint& b) { return a.DistanceTo(b) < 1e-9; }
+
 
 TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) {
   // The boxes span (0,0,0)..(6,2,4): the editor's rectangle is 6 x 6 on the
@@ -317,14 +334,7 @@ TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (CQuarnObject* box : {boxA, boxB}) {
-      Record(box).m_nMappingKind = c.kind;
-      Record(box).SetMappingFrame(LX_3dPoint(0, 0, 0), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0));
-    }
-    CVtObjectPropPage& p = Page();
-    OrientationCommand click(p);
-    ClearDirty();
-    Host().RunScript((std::wstring(L"_TestOrientation ") + c.input).c_str(), 0);
+    CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
     for (CQuarnObject* box : {boxA, boxB}) {
       EXPECT_TRUE(Near(Record(box).m_MappingXAxis, c.x)) << Record(box).m_MappingXAxis.x;
       EXPECT_TRUE(Near(Record(box).m_MappingYAxis, c.y));
@@ -337,9 +347,8 @@ TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) 
   }
 }
 
-// The pointer clicks at a world point in the Front view (a transparent
+// The pointer clicks at the world origin in the Front view (a transparent
 // command, as the pointer works while a getter waits).
-LX_3dPoint g_clickAt;
 class ClickCommand : public CQuarnCommand {
  public:
   ClickCommand() : CQuarnCommand(1) {}
@@ -349,7 +358,7 @@ class ClickCommand : public CQuarnCommand {
     CQuarnGetPoint* waiting = CQuarnGetPoint::WaitingGetPoint();
     CQuarnView* view = context.Document() != nullptr ? context.Document()->FindView(L"Front") : nullptr;
     POINT pixel{};
-    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(g_clickAt, pixel)) return failure;
+    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(LX_3dPoint(0, 0, 0), pixel)) return failure;
     waiting->MouseMove(*view, pixel);
     return waiting->MousePick(*view, pixel) ? success : failure;
   }
@@ -371,16 +380,9 @@ TEST_F(ObjectPagesTest, TheRoundEditorsMoveTheFramesCentre) {
       {"escaped after a move: nothing", 4, L"_TestClick 1,0,2 !", {0, 0, 0}},
   };
   ClickCommand pointer;
-  g_clickAt = LX_3dPoint(0, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (CQuarnObject* box : {boxA, boxB}) {
-      Record(box).m_nMappingKind = c.kind;
-      Record(box).SetMappingFrame(LX_3dPoint(0, 0, 0), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0));
-    }
-    CVtObjectPropPage& p = Page();
-    OrientationCommand click(p);
-    Host().RunScript((std::wstring(L"_TestOrientation ") + c.input).c_str(), 0);
+    CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
     for (CQuarnObject* box : {boxA, boxB}) {
       EXPECT_TRUE(Near(Record(box).m_MappingOrigin, c.origin));
       EXPECT_TRUE(Near(Record(box).m_MappingXAxis, {1, 0, 0}));
