@@ -235,13 +235,14 @@ TEST_F(DecalCommandsTest, AUVDecalGoesAfterTheDecalsOfEveryTarget) {
   ExpectStateCleared();
 }
 
-TEST_F(DecalCommandsTest, APlanarDecalTakesItsRectangleFromThreePoints) {
+TEST_F(DecalCommandsTest, APlanarDecalTakesItsRectangleFromTheRectangleGetter) {
   ArmAdd({a});
   ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(picture));
   QueueDialog(DialogScript::ForTemplate(IDD_DECAL_MAPPING_STYLE).Click(CDecalMappingModeDlg::idc_backward).Click(IDOK));
   QueueDialog(Properties());
-  // Location, the corner at the end of the height side, then of the width.
-  EXPECT_EQ(Host().ExecuteCommand(L"_VantorAddDecal 0,-0.01,0 0,-0.01,2 3,-0.01,0"), CQuarnCommand::success);
+  // Location, width, then the height's direction (its length the
+  // picture's aspect: 8 x 4 pixels), and Enter in the planar editor.
+  EXPECT_EQ(Host().ExecuteCommand(L"_VantorAddDecal 0,-0.01,0 3,-0.01,0 0,-0.01,2 _Enter"), CQuarnCommand::success);
   const auto decals = DecalsOf(a);
   ASSERT_EQ(decals.size(), 1u);
   const CVantorOxDecal& d = *decals[0];
@@ -249,9 +250,9 @@ TEST_F(DecalCommandsTest, APlanarDecalTakesItsRectangleFromThreePoints) {
   EXPECT_EQ(d.ProjectionDirection(), 1);
   EXPECT_EQ(d.Flags(), 2);
   EXPECT_EQ(Origin(d), LX_3dPoint(0, -0.01, 0));
-  EXPECT_EQ(Up(d), LX_3dVector(0, 0, 2));
+  EXPECT_EQ(Up(d), LX_3dVector(0, 0, 1.5));
   EXPECT_EQ(Across(d), LX_3dVector(3, 0, 0));
-  EXPECT_EQ(d.Height(), 2);
+  EXPECT_EQ(d.Height(), 1.5);
   EXPECT_EQ(d.Width(), 3);
   ExpectStateCleared();
 }
@@ -273,10 +274,8 @@ TEST_F(DecalCommandsTest, ARunThatEndsEarlyAddsNothing) {
     const wchar_t* box;   // the caption of the message box shown, if any
     const wchar_t* line;  // a line printed, if any
   };
-  // An escaped editor is no success; the commands count it a failure while
-  // they count the editors as not built.
-  const CQuarnCommand::result roundEscaped =
-      DecalPlacementEditingAvailable() ? CQuarnCommand::cancel : CQuarnCommand::failure;
+  // An escaped editor is no success: the command is cancelled.
+  const CQuarnCommand::result roundEscaped = CQuarnCommand::cancel;
   const Case cases[] = {
       {"the file dialog cancelled", nullptr, {}, L"", CQuarnCommand::cancel, nullptr, nullptr},
       {"not a picture", "text.png", {}, L"", CQuarnCommand::cancel, L"Vantor File Error", nullptr},
@@ -287,7 +286,7 @@ TEST_F(DecalCommandsTest, ARunThatEndsEarlyAddsNothing) {
       {"the placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_planar)}, L" 0,0,0", CQuarnCommand::cancel,
        nullptr, nullptr},
       {"the properties cancelled", "red.bmp", {Style(CDecalMappingModeDlg::idc_planar), Properties(L"0.1", IDCANCEL)},
-       L" 0,0,0 0,0,1 1,0,0", CQuarnCommand::cancel, nullptr, nullptr},
+       L" 0,0,0 1,0,0 0,0,1 _Enter", CQuarnCommand::cancel, nullptr, nullptr},
       // The round editors escaped at their centre and at their radius.
       {"the cylinder's placement escaped", "red.bmp", {Style(CDecalMappingModeDlg::idc_cylindrical)}, L" !",
        roundEscaped, nullptr, nullptr},
@@ -344,7 +343,7 @@ TEST_F(DecalCommandsTest, PropertiesApplyOnOkAndChangeNothingOnCancel) {
 // A placement edit: the editors run, and ended without input they change
 // nothing; a UV row has no placement and is applied again. The decal
 // display is on afterwards exactly when it was before.
-TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
+TEST_F(DecalCommandsTest, PlacementEditsEndedWithoutInputChangeNothing) {
   struct Case {
     int projection;
     bool displayOn;
@@ -362,8 +361,7 @@ TEST_F(DecalCommandsTest, PlacementEditsFailPlainlyWithoutTheirEditors) {
     decal->SetRadius(2);
     ArmEdit(0, {object}, {decal}, 0);
     const bool placed = c.projection <= 3;
-    const CQuarnCommand::result ended =
-        DecalPlacementEditingAvailable() ? CQuarnCommand::cancel : CQuarnCommand::failure;
+    const CQuarnCommand::result ended = CQuarnCommand::cancel;
     EXPECT_EQ(Host().ExecuteCommand(L"_VantorEditDecalPlacement"), placed ? ended : c.result);
     EXPECT_EQ(DecalDisplayConduitEnabled(), c.displayOn);
     EXPECT_FALSE(HistoryHas(L"is not available in this build."));

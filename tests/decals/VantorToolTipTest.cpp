@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "VantorTest.h"
+#include "TenPixelTopView.h"
 #include "decals/VantorToolTip.h"
 
 namespace {
@@ -17,33 +17,13 @@ namespace {
 // 40-pixel task bar at the bottom.
 constexpr RECT kWork{0, 0, 1920, 1040};
 
-class ToolTipTest : public VantorTest {
+class ToolTipTest : public TenPixelTopViewTest {
  protected:
-  void SetUp() override {
-    VantorTest::SetUp();
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    // Straight down on x, y in -5..5: ten pixels a unit, the origin at (50, 50).
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
-  }
-
   static RECT WindowRect(const CWnd& wnd) {
     RECT r{};
     ::GetWindowRect(wnd.GetSafeHwnd(), &r);
     return r;
   }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };
 
 TEST_F(ToolTipTest, TheHintSitsBelowTheAnchorAndStaysInTheWorkArea) {

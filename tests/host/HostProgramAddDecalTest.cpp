@@ -1,6 +1,7 @@
 // Adding a decal as a person does: a box selected, the Decals page's Add
-// button, a checker picture, the planar style and three typed points on the
-// box's front face; the render shows the checker there, and so does the
+// button, a checker picture, the planar style, the rectangle typed on the
+// box's front face (location, width, height direction) and Enter in the
+// planar editor; the render shows the checker there, and so does the
 // shaded view while the decal display is on. The page lists it, the model
 // keeps it through saving and opening, and Delete takes it away.
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST_F(HostProgramAddDecalTest, ADecalAddedOnThePageShowsInTheRenderAndGoesWithD
       "-_ScriptedUser _Dialog 139 Click=1041 Click=13037 Click=1 _Enter "
       "-_ScriptedUser _Dialog \"Decal Properties\" Click=1 _Enter "
       "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 _Enter "
-      "_PropertiesPage _Decals 0,0,0 0,0,1 1,0,0 " + Render("decal.png") +
+      "_PropertiesPage _Decals 0,0,0 1,0,0 0,0,1 _Enter " + Render("decal.png") +
       "-_ScriptedUser _Dialog \"Object Properties\" Read=1031 Click=1 _Enter _PropertiesPage _Decals "
       // The decal display shows it in the shaded view; switched off, the
       // view shows the plain box and the render still has the decal.

@@ -84,6 +84,10 @@ class ObjectPagesTest : public VantorTest {
     object->AttachAttributeUserData(r);
     return *r;
   }
+  // Both boxes get the mapping kind on the world frame at the origin; the
+  // page opens over them and its orientation button is clicked with the
+  // script's input for the editor (the scene marked unchanged first).
+  CVtObjectPropPage& EditOrientation(int kind, const wchar_t* input);
   CVtObjectPropPage& Page() {
     page = std::make_unique<CVtObjectPropPage>(Raytrace());
     EXPECT_TRUE(page->Create(IDD_VT_OBJECT_PROPERTIES, CWnd::FromHandle(Host().MainWnd())));
@@ -280,15 +284,137 @@ TEST_F(ObjectPagesTest, TheFrameFieldCopiesOnlyTheFrame) {
   EXPECT_FALSE(p.ApplyField(CVtObjectPropPage::field_frame)) << "already equal";
 }
 
-TEST_F(ObjectPagesTest, TheOrientationButtonSaysItIsNotAvailable) {
-  for (CQuarnObject* box : {boxA, boxB}) Record(box).m_nMappingKind = 1;
+// Clicks the orientation button as a host command, so that the editors
+// read the script's input.
+class OrientationCommand : public CQuarnCommand {
+ public:
+  explicit OrientationCommand(CWnd& page) : page_(page) {}
+  LX_UUID CommandId() const override { return LX_UUID{0x0A7E3C11, 0x5D2B, 0x4C70, {1, 2, 3, 4, 5, 6, 7, 9}}; }
+  const wchar_t* EnglishName() const override { return L"TestOrientation"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    ::SendMessageW(::GetDlgItem(page_.GetSafeHwnd(), IDC_VTOP_ORIENTATION), BM_CLICK, 0, 0);
+    return success;
+  }
+
+ private:
+  CWnd& page_;
+};
+
+CVtObjectPropPage& ObjectPagesTest::EditOrientation(int kind, const wchar_t* input) {
+  for (CQuarnObject* box : {boxA, boxB}) {
+    Record(box).m_nMappingKind = kind;
+    Record(box).SetMappingFrame(LX_3dPoint(0, 0, 0), LX_3dVector(1, 0, 0), LX_3dVector(0, 1, 0));
+  }
   CVtObjectPropPage& p = Page();
-  const LX_3dPoint origin = Record(boxB).m_MappingOrigin;
+  OrientationCommand click(p);
   ClearDirty();
-  Click(p, IDC_VTOP_ORIENTATION);
-  EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << History();
-  EXPECT_EQ(Record(boxB).m_MappingOrigin, origin);
-  EXPECT_FALSE(Raytrace()->EventWatcher().IsGeometryDirty());
+  Host().RunScript((std::wstring(L"_TestOrientation ") + input).c_str(), 0);
+  return p;
+}
+
+bool Near(const LX_3dVector& a, const LX_3dVector& b) { return (a - b).Length() < 1e-9; }
+bool Near(const LX_3dPoint& a, const LX_3dPoint& b) { return a.DistanceTo(b) < 1e-9; }
+
+
+TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) {
+  // The boxes span (0,0,0)..(6,2,4): the editor's rectangle is 6 x 6 on the
+  // first box's frame, its Z handle 1.5 from the origin along x.
+  struct Case {
+    const char* what;
+    int kind;
+    const wchar_t* input;
+    bool changed;
+    LX_3dVector x, y;
+  };
+  const Case cases[] = {
+      {"planar: the Z handle turned a quarter", 1, L"1.5,0,0 0,3,0 _Enter", true, {0, 1, 0}, {-1, 0, 0}},
+      {"cube: the same handle", 2, L"1.5,0,0 0,-3,0 _Enter", true, {0, -1, 0}, {1, 0, 0}},
+      {"escaped: nothing", 1, L"!", false, {1, 0, 0}, {0, 1, 0}},
+      {"Enter at once: the frame as it was", 1, L"_Enter", false, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
+    for (CQuarnObject* box : {boxA, boxB}) {
+      EXPECT_TRUE(Near(Record(box).m_MappingXAxis, c.x)) << Record(box).m_MappingXAxis.x;
+      EXPECT_TRUE(Near(Record(box).m_MappingYAxis, c.y));
+      EXPECT_TRUE(Near(Record(box).m_MappingOrigin, {0, 0, 0}));
+    }
+    EXPECT_TRUE(Near(p.PageRecord().m_MappingXAxis, c.x));
+    EXPECT_TRUE(Near(p.FrameSphere().plane.xaxis, c.x)) << "the next edit starts from the edited frame";
+    EXPECT_EQ(p.FrameSphere().radius, 1.0);
+    EXPECT_EQ(BothDirty(), c.changed);
+  }
+}
+
+// The pointer clicks at the world origin in the Front view (a transparent
+// command, as the pointer works while a getter waits).
+class ClickCommand : public CQuarnCommand {
+ public:
+  ClickCommand() : CQuarnCommand(1) {}
+  LX_UUID CommandId() const override { return LX_UUID{0x0A7E3C12, 0x5D2B, 0x4C70, {1, 2, 3, 4, 5, 6, 7, 9}}; }
+  const wchar_t* EnglishName() const override { return L"TestClick"; }
+  result RunCommand(const CQuarnCommandContext& context) override {
+    CQuarnGetPoint* waiting = CQuarnGetPoint::WaitingGetPoint();
+    CQuarnView* view = context.Document() != nullptr ? context.Document()->FindView(L"Front") : nullptr;
+    POINT pixel{};
+    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(LX_3dPoint(0, 0, 0), pixel)) return failure;
+    waiting->MouseMove(*view, pixel);
+    return waiting->MousePick(*view, pixel) ? success : failure;
+  }
+};
+
+TEST_F(ObjectPagesTest, TheRoundEditorsMoveTheFramesCentre) {
+  // The editors start on the first box's frame, radius 1: its centre is
+  // the control point that moves the whole mapping. Seen from the front no
+  // other point of a lower index lies over it.
+  struct Case {
+    const char* what;
+    int kind;
+    const wchar_t* input;
+    LX_3dPoint origin;
+  };
+  const Case cases[] = {
+      {"cylindrical", 3, L"_TestClick 1,0,2 _Enter", {1, 0, 2}},
+      {"spherical", 4, L"_TestClick -1,0,3 _Enter", {-1, 0, 3}},
+      {"escaped after a move: nothing", 4, L"_TestClick 1,0,2 !", {0, 0, 0}},
+  };
+  ClickCommand pointer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
+    for (CQuarnObject* box : {boxA, boxB}) {
+      EXPECT_TRUE(Near(Record(box).m_MappingOrigin, c.origin));
+      EXPECT_TRUE(Near(Record(box).m_MappingXAxis, {1, 0, 0}));
+      EXPECT_TRUE(Near(Record(box).m_MappingYAxis, {0, 1, 0}));
+    }
+    EXPECT_TRUE(Near(p.FrameSphere().Center(), c.origin));
+    EXPECT_EQ(p.FrameSphere().radius, 1.0) << "a move keeps the radius";
+  }
+}
+
+TEST_F(ObjectPagesTest, WithoutAKnownFrameTheFrameIsPickedByThreePoints) {
+  for (CQuarnObject* o : {boxA, boxB, curve}) o->Select(false);
+  CVtObjectPropPage& p = Page();
+  OrientationCommand click(p);
+  Choose(p, IDC_VTOP_MAPPING, 1);
+  ASSERT_EQ(p.FrameSphere().radius, 0.0) << "nothing selected: no frame known";
+  const LX_3dVector x = p.PageRecord().m_MappingXAxis, y = p.PageRecord().m_MappingYAxis;
+
+  // A third point on the x direction's line gives no frame.
+  Host().RunScript(L"_TestOrientation 1,1,0 1,4,0 1,6,0", 0);
+  EXPECT_TRUE(HistoryHas(L"The three points give no mapping frame; it stays as it was.")) << History();
+  EXPECT_TRUE(Near(p.PageRecord().m_MappingXAxis, x));
+  EXPECT_TRUE(Near(p.PageRecord().m_MappingYAxis, y));
+  EXPECT_EQ(p.FrameSphere().radius, 0.0);
+
+  // Origin, x direction, then the side of y (its length that of x).
+  Host().RunScript(L"_TestOrientation 1,1,0 1,4,0 5,1,0", 0);
+  EXPECT_TRUE(Near(p.PageRecord().m_MappingOrigin, {1, 1, 0}));
+  EXPECT_TRUE(Near(p.PageRecord().m_MappingXAxis, {0, 1, 0}));
+  EXPECT_TRUE(Near(p.PageRecord().m_MappingYAxis, {1, 0, 0}));
+  EXPECT_TRUE(Near(p.FrameSphere().plane.origin, {1, 1, 0}));
+  EXPECT_EQ(p.FrameSphere().radius, 1.0);
 }
 
 TEST_F(ObjectPagesTest, F1ShowsEachPagesTopic) {

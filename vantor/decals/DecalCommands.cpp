@@ -43,12 +43,6 @@ void ShowDecalError(HWND owner, const wchar_t* text, int textId, const wchar_t* 
   QuarnMessageBox(owner, LocalizeString(text, textId), LocalizeString(caption, captionId), MB_OK | icon);
 }
 
-// What a placement or edit that did not succeed means: the user ended it
-// (cancel), or the editor it needs is not built (failure).
-CQuarnCommand::result NotPlaced(bool needsEditor) {
-  return needsEditor && !DecalPlacementEditingAvailable() ? CQuarnCommand::failure : CQuarnCommand::cancel;
-}
-
 void NotFromPage(const wchar_t* command) {
   QuarnApp().Print(L"%s runs from the Decals page of the object properties.\n", command);
 }
@@ -162,17 +156,10 @@ CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandCont
   listBox.PlacementRunning = true;
   listBox.PlacementCancelled = false;
   bool placed = false;
-  bool needsEditor = false;
   switch (MappingStyle) {
     case 1: placed = PlaceNewPlanarDecal(decal.get(), &page, width, height); break;
-    case 2:
-      needsEditor = true;
-      placed = PlaceNewCylindricalDecal(decal.get());
-      break;
-    case 3:
-      needsEditor = true;
-      placed = PlaceNewSphericalDecal(decal.get(), &page);
-      break;
+    case 2: placed = PlaceNewCylindricalDecal(decal.get()); break;
+    case 3: placed = PlaceNewSphericalDecal(decal.get(), &page); break;
     case 4: placed = true; break;  // UV decals follow the object's texture coordinates
     default: break;
   }
@@ -183,7 +170,7 @@ CQuarnCommand::result CCommandVantorAddDecal::RunCommand(const CQuarnCommandCont
       QuarnApp().Print(L"A decal of mapping style %d cannot be placed.\n", MappingStyle);
       return failure;
     }
-    return NotPlaced(needsEditor);
+    return cancel;
   }
   if (decal->Edit(DialogOwner(page), 1) == 0) return cancel;
 
@@ -223,20 +210,16 @@ CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnC
     if (conduitWasOn) SetDecalDisplayConduitEnabled(true);
   });
   bool edited = true;
-  bool needsEditor = false;
   if (Mode == 0) {
     conduitWasOn = SetDecalDisplayConduitEnabled(false);
     switch (decal->Projection()) {
       case 1:
-        needsEditor = true;
         edited = EditPlanarDecal(decal);
         break;
       case 2:
-        needsEditor = true;
         edited = EditRoundDecalPlacement(decal, &page, true);
         break;
       case 3:
-        needsEditor = true;
         edited = EditRoundDecalPlacement(decal, &page, false);
         break;
       default: break;  // UV decals have no placement: applied again as they are
@@ -245,7 +228,7 @@ CQuarnCommand::result CCommandVantorEditDecalPlacement::RunCommand(const CQuarnC
   listBox.PlacementRunning = false;
   if (listBox.PlacementCancelled) return cancel;
   // An edit the user ended changes nothing and is no success.
-  if (!edited) return NotPlaced(needsEditor);
+  if (!edited) return cancel;
   if (Mode == 1 && decal->Edit(DialogOwner(page), 1) == 0) return cancel;
   page.ApplyRows(page.TargetObjects);
   return success;

@@ -4,6 +4,7 @@
 
 #include "core/VantorLocalize.h"
 #include "decals/DecalPlacementEditors.h"
+#include "decals/DecalRectangleGetters.h"
 #include "decals/VantorOxDecal.h"
 
 namespace {
@@ -34,14 +35,6 @@ void SetAngles(CVantorOxDecal& decal, float azimuthStart, float azimuthStop, flo
   decal.SetAltitudeStop(altitudeStop);
 }
 
-// One typed or picked point; false for anything else (Escape, Enter).
-bool GetOnePoint(CQuarnGetPoint& get, const wchar_t* prompt, LX_3dPoint& point) {
-  get.SetCommandPrompt(prompt);
-  if (get.GetPoint() != CQuarnGet::point) return false;
-  point = get.Point();
-  return true;
-}
-
 }  // namespace
 
 bool SetPlanarDecalPlacement(CVantorOxDecal* decal, const LX_3dPoint& a, const LX_3dPoint& b, const LX_3dPoint& c) {
@@ -55,28 +48,13 @@ bool SetPlanarDecalPlacement(CVantorOxDecal* decal, const LX_3dPoint& a, const L
   return true;
 }
 
-bool GetPlanarDecalPoints(LX_3dPoint& a, LX_3dPoint& b, LX_3dPoint& c) {
-  CQuarnGetPoint get;
-  LX_3dPoint location, height, width;
-  if (!GetOnePoint(get, LocalizeString(L"Location", 1320), location)) return false;
-  get.SetBasePoint(location);
-  get.DrawLineFromPoint(location, true);
-  if (!GetOnePoint(get, LocalizeString(L"Height", 1323), height)) return false;
-  if (!GetOnePoint(get, LocalizeString(L"Width", 1321), width)) return false;
-  a = location;
-  b = height;
-  c = width;
-  return true;
-}
-
-bool PlaceNewPlanarDecal(CVantorOxDecal* decal, CVantorDecalsPage* page, int, int) {
+bool PlaceNewPlanarDecal(CVantorOxDecal* decal, CVantorDecalsPage* page, int imageWidth, int imageHeight) {
   if (page == nullptr || decal == nullptr) return false;
   decal->SetProjection(1);
-  // The rectangle comes from plain points until the rectangle getter with
-  // the image's aspect and the planar editor are built; no editor runs.
-  LX_3dPoint a, b, c;
-  if (!GetPlanarDecalPoints(a, b, c)) return false;
-  return SetPlanarDecalPlacement(decal, a, b, c);
+  LX_3dPoint location, heightEnd, widthEnd;
+  if (!GetPlanarDecalRectangle(imageWidth, imageHeight, location, heightEnd, widthEnd)) return false;
+  SetPlanarDecalPlacement(decal, location, heightEnd, widthEnd);
+  return EditPlanarDecal(decal);
 }
 
 bool SetCylindricalDecalPlacement(CVantorOxDecal* decal, const LX_Cylinder& cylinder) {

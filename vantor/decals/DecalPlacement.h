@@ -18,13 +18,10 @@ class CVantorOxDecal;
 // Origin a; up b - a with the height |b - a|; across c - a with the width
 // |c - a|. False without a decal.
 bool SetPlanarDecalPlacement(CVantorOxDecal* decal, const LX_3dPoint& a, const LX_3dPoint& b, const LX_3dPoint& c);
-// Asks for the rectangle of a new planar decal in the viewports (the image's
-// pixel size given for its aspect) and places the decal on it.
+// Asks for the rectangle of a new planar decal in the viewports (location,
+// width, then a height that keeps the image's aspect when its pixel size is
+// known), places the decal on it and lets the planar editor adjust it.
 bool PlaceNewPlanarDecal(CVantorOxDecal* decal, CVantorDecalsPage* page, int imageWidth, int imageHeight);
-// The rectangle of a new planar decal from a plain point getter: the
-// location (a), the corner at the end of the height side (b) and the corner
-// at the end of the width side (c). Escape or Enter: false, nothing written.
-bool GetPlanarDecalPoints(LX_3dPoint& a, LX_3dPoint& b, LX_3dPoint& c);
 
 // Projection 2 on the cylinder: origin the centre of its base circle,
 // radius and height its own, up the circle's normal, across its x axis;

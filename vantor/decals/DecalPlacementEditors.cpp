@@ -6,8 +6,6 @@
 #include "decals/SphereCylinderDecalMapEditor.h"
 #include "decals/VantorOxDecal.h"
 
-bool DecalPlacementEditingAvailable() { return false; }
-
 bool EditSphereOrCylinderDecalPlacement(CVantorOxDecal* decal, LX_Sphere& sphere, float& azimuthStart,
                                         float& azimuthStop, float& altitudeStart, float& altitudeStop, double& height,
                                         bool newPlacement) {

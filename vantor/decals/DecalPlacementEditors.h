@@ -2,16 +2,12 @@
 // planar editor, and the sphere and cylinder editor behind three entry
 // points that adapt a decal's placement values to it. Each entry point
 // answers false, leaving every value as it was, when the editor did not
-// end with success; the decal commands tell an editor that is not built
-// apart from an edit the user ended (DecalPlacementEditingAvailable).
+// end with success.
 #pragma once
 
 class CVantorOxDecal;
 class LX_Cylinder;
 class LX_Sphere;
-
-// Whether the interactive placement editors are built.
-bool DecalPlacementEditingAvailable();
 
 // Edits a planar decal's rectangle (origin, up and across, width and
 // height) in the viewports; true when the editor ended with success.

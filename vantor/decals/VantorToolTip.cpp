@@ -9,8 +9,11 @@ namespace {
 
 // Stands for "the system's colour" in the two colour members.
 constexpr COLORREF kSystemColour = 0xFF000000;
-// Pop-up | child | clip-children | border, plus 0x100: the hint's style.
-constexpr DWORD kToolTipStyle = 0xC2800100;
+// Pop-up | clip-children | border, plus 0x100: the hint floats over its
+// owner in screen coordinates. (Windows lets the pop-up bit win over the
+// child bit; this host's windowing takes the child bit first, so it is left
+// out here.)
+constexpr DWORD kToolTipStyle = 0x82800100;
 // The non-client metrics record without its last field (500 bytes on the
 // real system), as older systems know it: every system fills that much.
 constexpr UINT kNonClientMetricsSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);

@@ -9,6 +9,9 @@
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "decals/DecalRectangleGetters.h"
+#include "decals/PlanarDecalMapEditor.h"
+#include "decals/SphereCylinderDecalMapEditor.h"
 #include "objects/TarskUserData.h"
 #include "settings/PageTemplate.h"
 
@@ -166,15 +169,15 @@ bool CVtObjectPropPage::TextOf(int id, CString& text) const {
 }
 
 void CVtObjectPropPage::TakeSelectionFrame(const std::vector<CQuarnObject*>& objects) {
-  m_dFrameRadius = 0.0;
+  m_FrameSphere = LX_Sphere();
   m_SelectionBox.Destroy();
   for (size_t i = 0; i < objects.size(); ++i) {
     if (const LX_Geometry* geometry = objects[i]->Geometry()) m_SelectionBox.Union(geometry->BoundingBox());
     if (i != 0) continue;
     CVantorObjectUserData defaults;
     const CVantorObjectUserData* record = GetVantorObjectUserData(objects[i]);
-    m_FramePlane = FramePlaneOf(record != nullptr ? *record : defaults);
-    m_dFrameRadius = 1.0;
+    m_FrameSphere.plane = FramePlaneOf(record != nullptr ? *record : defaults);
+    m_FrameSphere.radius = 1.0;
   }
 }
 
@@ -365,10 +368,77 @@ double CVtObjectPropPage::SelectionSize() const {
 }
 
 bool CVtObjectPropPage::EditOrientation() {
-  // The interactive mapping editors come with the decal placement editing;
-  // until then the frame stays as it is.
-  ReportNotAvailable(L"The mapping orientation editor");
-  return false;
+  switch (m_Mapping.GetSafeHwnd() != nullptr ? m_Mapping.GetCurSel() : m_Record.m_nMappingKind) {
+    case 1:
+      return m_FrameSphere.radius > 0.0 ? EditPlanarOrientation(false) : PickOrientation();
+    case 2:
+      return m_FrameSphere.radius > 0.0 ? EditPlanarOrientation(true) : PickOrientation();
+    case 3:
+      return EditRoundOrientation(true);
+    case 4:
+      return EditRoundOrientation(false);
+    default:
+      return false;
+  }
+}
+
+bool CVtObjectPropPage::EditPlanarOrientation(bool box) {
+  const double size = SelectionSize();
+  CVantorEditPlanarDecalMap editor;
+  editor.m_bOfferMove = true;
+  editor.m_bOfferAspect = true;
+  editor.State().m_BoxDepth = box ? size : 0.0;
+  const LX_Plane& frame = m_FrameSphere.plane;
+  const CQuarnCommand::result result =
+      editor.EditMapping(frame.origin, frame.xaxis.UnitVector() * size, frame.yaxis.UnitVector() * size);
+  if (result != CQuarnCommand::success) {
+    if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) doc->Redraw();
+    return false;
+  }
+  const CVantorEditPlanarDecalMapData& edited = editor.State();
+  m_Record.SetMappingFrame(edited.m_Plane.origin, edited.m_XVector, edited.m_YVector);
+  m_FrameSphere.plane = edited.m_Plane;
+  return true;
+}
+
+bool CVtObjectPropPage::PickOrientation() {
+  CQuarnGetCorner getter;
+  getter.SetCommandPrompt(L"Origin");
+  getter.m_SecondPrompt = L"X-direction";
+  getter.m_ThirdPrompt = L"Y-direction";
+  if (getter.GetEdgeRectangle(1.0) != CQuarnGet::point) return false;
+  const LX_3dPoint& origin = getter.FirstPoint();
+  LX_Plane plane;
+  // A y direction picked on the x direction's line gives no frame.
+  if (!plane.CreateFromFrame(origin, getter.SecondPoint() - origin, getter.ThirdPoint() - origin)) {
+    QuarnApp().Print(L"The three points give no mapping frame; it stays as it was.\n");
+    return false;
+  }
+  m_Record.SetMappingFrameFromPoints(origin, getter.SecondPoint(), getter.ThirdPoint());
+  m_FrameSphere.plane = plane;
+  m_FrameSphere.radius = 1.0;
+  return true;
+}
+
+bool CVtObjectPropPage::EditRoundOrientation(bool cylinder) {
+  LX_Sphere sphere = m_FrameSphere;
+  if (!(sphere.radius > 0.0)) sphere = LX_Sphere(m_SelectionBox.Center(), m_SelectionBox.Diagonal().Length() / 2.0);
+  CVantorEditSphereOrCylinderDecalMap editor(cylinder);
+  // The mapping has no extent to size: only the frame is edited.
+  for (int index : {0, 2, 4}) editor.State().m_Enabled[index] = false;
+  double azimuthStart = 0.0, azimuthStop = 2.0 * LX_PI;
+  CQuarnCommand::result result;
+  if (cylinder) {
+    double height = sphere.radius;
+    result = editor.EditCylinder(nullptr, sphere, azimuthStart, azimuthStop, height);
+  } else {
+    double altitudeStart = -LX_PI / 2.0, altitudeStop = LX_PI / 2.0;
+    result = editor.EditSphere(nullptr, sphere, azimuthStart, azimuthStop, altitudeStart, altitudeStop);
+  }
+  if (result != CQuarnCommand::success) return false;
+  m_Record.SetMappingFrame(sphere.Center(), sphere.plane.xaxis, sphere.plane.yaxis);
+  m_FrameSphere = sphere;
+  return true;
 }
 
 void CVtObjectPropPage::OnTransparencyChange() { ApplyField(field_transparency); }

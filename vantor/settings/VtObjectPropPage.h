@@ -71,9 +71,14 @@ class CVtObjectPropPage : public CQuarnObjectPropertiesDialogPage {
   // build cannot read keeps it as stored, is named on the command line and
   // makes the answer false.
   bool ApplyField(int field);
-  // The orientation editor of the mapping kind; the editors are not part
-  // of this build, so it says so and changes nothing.
+  // The orientation editor of the mapping kind in the views: the planar
+  // editor for planar and box mappings, the cylinder or sphere editor for
+  // the round ones. True when it ended with an edited frame, which is then
+  // the page record's (the caller applies it to the objects).
   bool EditOrientation();
+  // The sphere the editors start from: on the first object's mapping
+  // frame, radius 1 (0 while no frame is known).
+  const LX_Sphere& FrameSphere() const { return m_FrameSphere; }
   // The page's copy of the first object's record.
   const CVantorObjectUserData& PageRecord() const { return m_Record; }
   bool Varies(int field) const { return m_Fields.Varies(field); }
@@ -105,14 +110,17 @@ class CVtObjectPropPage : public CQuarnObjectPropertiesDialogPage {
   // The largest edge of the selection box (its diagonal when the box is
   // flat in every direction); 0 for an empty box.
   double SelectionSize() const;
+  // The editors of EditOrientation, by mapping kind.
+  bool EditPlanarOrientation(bool box);
+  bool PickOrientation();
+  bool EditRoundOrientation(bool cylinder);
   bool TextOf(int id, CString& text) const;
 
   CVantorPlugIn* m_pPlugIn = nullptr;   // not owned
   CQnDialogFields m_Fields;
   CVantorObjectUserData m_Record;
   LX_BoundingBox m_SelectionBox;
-  LX_Plane m_FramePlane;
-  double m_dFrameRadius = 0.0;
+  LX_Sphere m_FrameSphere;
   CComboBox m_Transparency;
   CComboBox m_Mapping;
   CQuarnUiEditReal m_AroundEdit;

@@ -419,9 +419,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     if (messageOnly) parent = nullptr;
     if (parent == rt.desktop) parent = nullptr;
     HWND owner = nullptr;
-    // A window that asks to be both a pop-up and a child is a pop-up owned
-    // by the parent given (hints that float over their owner are made so).
-    if ((style & (WS_CHILD | WS_POPUP)) == WS_CHILD) {
+    if (style & WS_CHILD) {
       Window* p = rt.Find(parent);
       if (p == nullptr || p->destroying) return Fail<HWND>(ERROR_TLW_WITH_WSCHILD);
       child = true;
