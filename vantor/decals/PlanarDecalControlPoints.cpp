@@ -291,11 +291,5 @@ void CVantorEditPlanarDecalMapGetControlPoint::OnMouseMove(CQuarnViewport& vp, U
     if (!(hovered >= 0 && !text.IsEmpty())) m_ToolTip.ShowToolTip(false, nullptr);
     return;
   }
-  if (QuarnApp().MainWnd() != nullptr && m_ToolTip.GetSafeHwnd() == nullptr) m_ToolTip.CreateToolTip(nullptr);
-  if (viewPoint == nullptr || m_ToolTip.GetSafeHwnd() == nullptr) return;
-  POINT topLeft{viewPoint->x - 16, viewPoint->y - 16}, bottomRight{viewPoint->x + 16, viewPoint->y + 16};
-  if (!vp.ViewToScreen(topLeft) || !vp.ViewToScreen(bottomRight)) return;
-  const RECT anchor{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  m_ToolTip.SetText(text);
-  m_ToolTip.ShowToolTip(true, &anchor);
+  m_ToolTip.ShowAtCursor(vp, viewPoint, text);
 }

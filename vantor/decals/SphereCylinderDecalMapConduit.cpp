@@ -164,15 +164,7 @@ void CVantorEditSphereOrCylinderGetControlPoint::OnMouseMove(CQuarnViewport& vp,
   }
   // Resting on the same point keeps the hint where it is.
   if (m_State.m_PickedIndex == m_PreviousHovered) return;
-  const HWND mainWindow = QuarnApp().MainWnd();
-  if (mainWindow != nullptr && m_ToolTip.GetSafeHwnd() == nullptr)
-    m_ToolTip.CreateToolTip(CWnd::FromHandle(mainWindow));
-  if (viewPoint == nullptr || m_ToolTip.GetSafeHwnd() == nullptr) return;
-  POINT topLeft{viewPoint->x - 16, viewPoint->y - 16}, bottomRight{viewPoint->x + 16, viewPoint->y + 16};
-  if (!vp.ViewToScreen(topLeft) || !vp.ViewToScreen(bottomRight)) return;
-  const RECT anchor{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  m_ToolTip.SetText(text);
-  m_ToolTip.ShowToolTip(true, &anchor);
+  m_ToolTip.ShowAtCursor(vp, viewPoint, text);
 }
 
 void CVantorEditSphereOrCylinderGetControlPoint::DrawHoverFeedback(CQuarnDisplayPipeline& pipeline) {

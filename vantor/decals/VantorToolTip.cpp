@@ -97,6 +97,16 @@ bool CVantorToolTip::RecalcSize() {
   return true;
 }
 
+bool CVantorToolTip::ShowAtCursor(const CQuarnViewport& viewport, const POINT* viewPoint, const wchar_t* text) {
+  if (QuarnApp().MainWnd() != nullptr && GetSafeHwnd() == nullptr) CreateToolTip(nullptr);
+  if (viewPoint == nullptr || GetSafeHwnd() == nullptr) return false;
+  POINT topLeft{viewPoint->x - 16, viewPoint->y - 16}, bottomRight{viewPoint->x + 16, viewPoint->y + 16};
+  if (!viewport.ViewToScreen(topLeft) || !viewport.ViewToScreen(bottomRight)) return false;
+  const RECT anchor{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  SetText(text);
+  return ShowToolTip(true, &anchor);
+}
+
 bool CVantorToolTip::ShowToolTip(bool show, const RECT* anchor) {
   if (GetSafeHwnd() == nullptr) return false;
   if (!show) {

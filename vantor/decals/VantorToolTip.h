@@ -24,6 +24,10 @@ class CVantorToolTip : public CWnd {
   // or text.
   virtual bool RecalcSize();
   void SetText(const wchar_t* text);
+  // Shows the text beside the cursor at a view pixel of the viewport (the
+  // anchor is the 32-pixel square around it), making the window first when
+  // the host has a main window; false when nothing is shown.
+  bool ShowAtCursor(const CQuarnViewport& viewport, const POINT* viewPoint, const wchar_t* text);
   const LX_wString& Text() const { return m_Text; }
 
  protected:
