@@ -17,10 +17,9 @@ using Bytes = std::vector<unsigned char>;
 
 // Every class that keeps its stored bytes (not those that read their own:
 // the object render properties, the light, light fixture and decal
-// records).
+// records, the temporary plant record).
 const char* const kKeepingClasses[] = {
-    "CVantorPlantUserData",         "CVantorPlantTempUserData",
-    "CVantorRenderTextureUserData", "CVantorRpcUserData",            "CTarskUserData",
+    "CVantorPlantUserData", "CVantorRenderTextureUserData", "CVantorRpcUserData", "CTarskUserData",
 };
 
 // A user-data list as a model holds it: one record of the class with the

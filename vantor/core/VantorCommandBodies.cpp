@@ -27,17 +27,12 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
 
-bool AddPlantCommand(CVantorPlugIn*, bool) { return ReportNotAvailable(L"VantorPlant"); }
-bool EditPlantCommand(CVantorPlugIn*) { return ReportNotAvailable(L"VantorEditPlant"); }
 CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
 }
 
 // ---- Run functions that are the whole command
 
-CQuarnCommand::result CCommandVantorRPC::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }

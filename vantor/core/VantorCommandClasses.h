@@ -26,6 +26,12 @@ class CCommandVantorRPC : public CVantorCommand {
   LX_UUID CommandId() const override;
   const wchar_t* EnglishName() const override { return L"VantorRPC"; }
   result RunCommand(const CQuarnCommandContext& context) override;
+  void LoadProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+  void SaveProfile(const wchar_t* section, CQuarnProfileContext& pc) override;
+
+  LX_wString m_LastFile;        // kept in the profile
+  LX_wString m_DefaultFolder;   // the plug-in's "RPC" folder, found at the first run
+  double m_LastRotation = 0.0;  // degrees
 };
 
 // The report command.

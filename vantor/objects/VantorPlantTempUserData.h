@@ -1,14 +1,12 @@
-// A plant being placed.
-//
-// The record's fields and its reading and transforming come with its
-// feature; here the class exists so that the toolkit can create, copy and
-// save it by its class id, keeping the bytes of a stored record.
+// Marks a curve of a plant's generated wireframe as a plant display
+// segment. It holds nothing but its versions.
 #pragma once
 
 #include <lattix.h>
 
-#include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
+
+class CQuarnObject;
 
 class CVantorPlantTempUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CVantorPlantTempUserData)
@@ -18,10 +16,14 @@ class CVantorPlantTempUserData : public LX_UserData {
   CVantorPlantTempUserData& operator=(const CVantorPlantTempUserData&) = default;
   ~CVantorPlantTempUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
-  CVantorKeptRecordBytes m_KeptBytes;
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override { return true; }
+  bool GetDescription(LX_wString& description) override;
+  // Nothing to move.
+  bool Transform(const LX_Xform&) override { return true; }
 };
+
+// The temporary plant record on the object's attributes, else its
+// geometry; null.
+CVantorPlantTempUserData* GetPlantTempUserData(const CQuarnObject* object);

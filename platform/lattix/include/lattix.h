@@ -34,6 +34,7 @@
 #include "lattix/clippingplane.h"
 #include "lattix/light.h"
 #include "lattix/point.h"
+#include "lattix/polyline.h"
 #include "lattix/group.h"
 #include "lattix/modelsettings.h"
 #include "lattix/objectattributes.h"

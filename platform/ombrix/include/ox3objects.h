@@ -18,6 +18,7 @@
 #include "ombrix/Ox3Plant.h"
 #include "ombrix/Ox3PlantDef.h"
 #include "ombrix/Ox3Preview.h"
+#include "ombrix/Ox3Rpc.h"
 #include "ombrix/Ox3Toolkit.h"
 #include "ombrix/Ox3View.h"
 #include "ombrix/Ox3Wave.h"

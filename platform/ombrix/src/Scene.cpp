@@ -1,4 +1,5 @@
 #include "Scene.h"
+#include "SceneContent.h"
 
 #include "ViewImpl.h"
 #include "ombrix/Ox3Doc.h"
@@ -489,6 +490,8 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     }
     s.meshes.push_back(std::move(m));
   }
+  AddPlantMeshes(s, *doc);
+  AddRpcMeshes(s, *doc);
   return scene;
 }
 

@@ -391,3 +391,6 @@ void CQuarnDoc::Regen() {
   ++m_regens;
   Redraw(0);
 }
+
+CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_Curve&, const CQuarnObjectAttributes*) { return nullptr; }
+CQuarnTextDotObject* CQuarnDoc::AddTextDotObject(const LX_TextDot&, const CQuarnObjectAttributes*) { return nullptr; }

@@ -288,3 +288,14 @@ CQuarnObject* CQuarnObjectIterator::Next() {
   }
   return nullptr;
 }
+
+// ---- Other curves and text dots: declared, their objects come with the
+// host's polyline and text dot support.
+
+CQuarnCurveObject::CQuarnCurveObject(const LX_Curve&) { SetGeometry(new LX_LineCurve()); }
+const LX_Curve* CQuarnCurveObject::CurveGeometry() const { return dynamic_cast<const LX_Curve*>(Geometry()); }
+
+CQuarnTextDotObject::CQuarnTextDotObject() { SetGeometry(new LX_TextDot()); }
+CQuarnTextDotObject::CQuarnTextDotObject(const LX_TextDot& dot) { SetGeometry(new LX_TextDot(dot)); }
+const LX_TextDot& CQuarnTextDotObject::TextDot() const { return *static_cast<const LX_TextDot*>(Geometry()); }
+CQuarnObject* CQuarnTextDotObject::DuplicateObject() const { return nullptr; }

@@ -460,3 +460,5 @@ LX_Plane CQuarnViewport::ConstructionPlane() const {
   if (ay >= ax) return LX_Plane::World_zx;
   return LX_Plane::World_yz;
 }
+
+bool CQuarnViewport::DrawCurve(const LX_Curve&) { return false; }

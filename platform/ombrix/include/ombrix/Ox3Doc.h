@@ -27,6 +27,7 @@ class COx3GlobalReflectedEnv;
 class COx3Light;
 class COx3Mesh;
 class COx3Plant;
+class COx3Rpc;
 class COx3Sun;
 class COx3View;
 class COx3WriteBuffer;
@@ -77,6 +78,12 @@ class COx3Doc : public COx3Base {
   // leaves the list when it is deleted. 1, 0 for null, a plant of another
   // document or one listed already.
   virtual int AddPlant(COx3Plant* plant);
+  // Adds RPC content (configured and loaded) to the scene; the document
+  // owns it from then on and deletes it in RemoveAllGeometry and its
+  // destructor. Answers its index (0 or more), or -1 for null, an RPC of
+  // another document, one added already or one with nothing loaded (the
+  // caller keeps it then).
+  virtual int AddRpc(COx3Rpc* rpc);
 
   // The engine's dialogs. Each is modal over the parent, shows the
   // document's settings and, when the person confirms, takes the edited
@@ -259,6 +266,8 @@ class COx3Doc : public COx3Base {
   void AttachView(COx3View* view);
   void DetachView(COx3View* view);
   const std::vector<COx3Mesh*>& Meshes() const { return m_meshes; }
+  const std::vector<COx3Plant*>& PlantList() const { return m_plants; }
+  const std::vector<COx3Rpc*>& Rpcs() const { return m_rpcs; }
   // Images read for the document's maps, keyed by file path (thread-safe).
   std::shared_ptr<const ox3::Image> CachedImage(const std::string& path) const;
   void CacheImage(const std::string& path, std::shared_ptr<const ox3::Image> image);
@@ -286,6 +295,7 @@ class COx3Doc : public COx3Base {
   std::unique_ptr<COx3Sun> m_sun;
   std::vector<COx3Mesh*> m_meshes;
   std::vector<COx3Plant*> m_plants;
+  std::vector<COx3Rpc*> m_rpcs;   // owned
   std::vector<LightEntry> m_lights;
   std::vector<COx3Light*> m_lightPointers;
   std::vector<COx3Light*> m_knownLights;

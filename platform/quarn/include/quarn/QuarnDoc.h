@@ -91,6 +91,10 @@ class CQuarnDoc {
   // Null when the point or line is not valid (a line needs two distinct ends).
   CQuarnPointObject* AddPointObject(const LX_3dPoint& point, const CQuarnObjectAttributes* attributes = nullptr);
   CQuarnCurveObject* AddCurveObject(const LX_LineCurve& curve, const CQuarnObjectAttributes* attributes = nullptr);
+  // Any valid curve (a polyline, a polycurve, an arc); null when not valid.
+  CQuarnCurveObject* AddCurveObject(const LX_Curve& curve, const CQuarnObjectAttributes* attributes = nullptr);
+  // Null when the dot is not valid.
+  CQuarnTextDotObject* AddTextDotObject(const LX_TextDot& dot, const CQuarnObjectAttributes* attributes = nullptr);
   bool DeleteObject(const CQuarnObjRef& ref, bool quiet = true, bool ignoreModes = false);
   bool UndeleteObject(const CQuarnObject* object);
   // The new object takes the old one's place and id; the old one is deleted.

@@ -160,14 +160,29 @@ class CQuarnPointObject : public CQuarnObject {
   CQuarnObject* DuplicateObject() const override;
 };
 
-// A curve object; its geometry is a line curve.
+// A curve object; its geometry is a line curve, or any other curve (a
+// polyline, a polycurve, an arc) given at construction.
 class CQuarnCurveObject : public CQuarnObject {
  public:
   CQuarnCurveObject();
   explicit CQuarnCurveObject(const LX_LineCurve& curve);
+  explicit CQuarnCurveObject(const LX_Curve& curve);
+  // The curve, whatever its kind.
+  const LX_Curve* CurveGeometry() const;
 
   const LX_LineCurve& Curve() const;
   void SetCurve(const LX_LineCurve& curve);
+
+  CQuarnObject* DuplicateObject() const override;
+};
+
+// A text dot object: a text shown at a point.
+class CQuarnTextDotObject : public CQuarnObject {
+ public:
+  CQuarnTextDotObject();
+  explicit CQuarnTextDotObject(const LX_TextDot& dot);
+
+  const LX_TextDot& TextDot() const;
 
   CQuarnObject* DuplicateObject() const override;
 };

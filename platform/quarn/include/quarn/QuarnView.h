@@ -91,6 +91,8 @@ class CQuarnViewport {
   // A circle or an arc as a polyline fine enough to look round; false for
   // one that is not valid.
   bool DrawCircle(const LX_Circle& circle);
+  // Any curve (lines, polylines, polycurves, arcs) in the draw colour.
+  bool DrawCurve(const LX_Curve& curve);
   bool DrawArc(const LX_Arc& arc);
   // A surface's wires: its outline and wireDensity iso curves each way
   // between; false for a surface that cannot be drawn.
