@@ -24,6 +24,14 @@ CQuarnCommand::result AddPolyline(CQuarnDoc& doc, const LX_SimpleArray<LX_3dPoin
   return CQuarnCommand::success;
 }
 
+bool AskName(LX_wString& name) {
+  CQuarnGetString ask;
+  ask.SetCommandPrompt(L"Object name");
+  if (ask.GetString() != CQuarnGet::string) return false;
+  name = ask.String();
+  return true;
+}
+
 }  // namespace
 
 CQuarnCommand::result PolylineCommand(const CQuarnCommandContext& context) {
@@ -53,10 +61,7 @@ CQuarnCommand::result PolylineCommand(const CQuarnCommandContext& context) {
     }
     if (r == CQuarnGet::nothing) break;
     if (r == CQuarnGet::option && get.OptionIndex() == name_option) {
-      CQuarnGetString ask;
-      ask.SetCommandPrompt(L"Object name");
-      if (ask.GetString() != CQuarnGet::string) return CQuarnCommand::cancel;
-      name = ask.String();
+      if (!AskName(name)) return CQuarnCommand::cancel;
       continue;
     }
     if (r == CQuarnGet::option && get.OptionIndex() == close_option) {
@@ -78,8 +83,23 @@ CQuarnCommand::result RectangleCommand(const CQuarnCommandContext& context) {
     App().Print(L"No model is open.\n");
     return CQuarnCommand::failure;
   }
+  // The first corner is asked here, where the name can be given too; the
+  // host's rectangle getter asks the rest.
+  LX_wString name;
+  LX_3dPoint first;
+  for (;;) {
+    CQuarnGetPoint get;
+    get.SetCommandPrompt(L"First corner of rectangle");
+    const int name_option = get.AddCommandOption(CQuarnCommandOptionName(L"Name"));
+    const CQuarnGet::result r = get.GetPoint();
+    if (r == CQuarnGet::point) {
+      first = get.Point();
+      break;
+    }
+    if (r != CQuarnGet::option || get.OptionIndex() != name_option || !AskName(name)) return CQuarnCommand::cancel;
+  }
   CArgsQuarnGetPlane args;
-  args.SetFirstPointPrompt(CArgsQuarnGetPlane::corners_mode, L"First corner of rectangle");
+  args.SetFirstPoint(first);
   args.SetSecondPointPrompt(CArgsQuarnGetPlane::corners_mode, L"Other corner of rectangle");
   LX_3dPoint corners[4];
   const CQuarnCommand::result r = QuarnGetRectangle(args, corners);
@@ -87,7 +107,7 @@ CQuarnCommand::result RectangleCommand(const CQuarnCommandContext& context) {
   LX_SimpleArray<LX_3dPoint> points;
   for (const LX_3dPoint& corner : corners) points.Append(corner);
   points.Append(corners[0]);
-  return AddPolyline(*doc, points, LX_wString(), L"Rectangle");
+  return AddPolyline(*doc, points, name, L"Rectangle");
 }
 
 }  // namespace quarnhost

@@ -5,10 +5,11 @@
 //                 Close (offered from the third point on) joins the last
 //                 point to the first and ends. A point equal to the one
 //                 before it is left out.
-//   Rectangle <corner> <corner>
-//                 a closed polyline around a rectangle, given as the host's
-//                 rectangle getter asks (options ThreePoint, Corners,
-//                 Vertical choose the way).
+//   Rectangle [Name=<name>] <corner> <corner>
+//                 a closed polyline around a rectangle: the first corner,
+//                 then the rest as the host's rectangle getter asks
+//                 (options ThreePoint, Corners, Vertical choose the way and
+//                 start it again).
 // Each adds one curve object and prints what it added.
 #pragma once
 

@@ -27,7 +27,7 @@ TEST_F(HostProgramCurvesTest, PolylinesAndRectanglesAreDrawnSavedReopenedAndShow
   const std::string view = " _SetView View=Top Camera=4.5,3,20 Target=4.5,3,0 Projection=Perspective Lens=35 Size=200,150 Display=Wireframe _Enter ";
   const QuarnRun made = Run("_Layer Color=255,0,0 Curves" + view + "-_SaveViewImage \"" + Path("empty.png") +
                             "\" _Polyline Name=Loop 0,0,0 4,0,0 4,4,0 0,4,0 _Close "
-                            "_Rectangle 6,0,0 9,3,0 "
+                            "_Rectangle Name=Plot 6,0,0 9,3,0 "
                             "_Polyline Name=Open 0,6,0 0,6,0 3,6,0 _Enter "
                             "_SaveAs \"" + model + "\"");
   ASSERT_EQ(made.exit_code, 0) << made.output;
@@ -43,7 +43,7 @@ TEST_F(HostProgramCurvesTest, PolylinesAndRectanglesAreDrawnSavedReopenedAndShow
                                 Path("curves.png") + "\"");
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
   EXPECT_TRUE(reopened.Has("Object \"Loop\" " + ids[0])) << reopened.output;
-  EXPECT_TRUE(reopened.Has("Object \"\" " + ids[1])) << reopened.output;
+  EXPECT_TRUE(reopened.Has("Object \"Plot\" " + ids[1])) << reopened.output;
   EXPECT_TRUE(reopened.Has("Object \"Open\" " + ids[2])) << reopened.output;
 
   EXPECT_EQ(DominantChannelPixels(Path("empty.png"), 0, 150), 0);

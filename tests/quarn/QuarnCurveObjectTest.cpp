@@ -3,7 +3,6 @@
 // deleted objects take part in none of it.
 #include <win32/gdi.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(100, 110, 120);
+constexpr COLORREF kBackground = kQuarnTestBackground;
 constexpr COLORREF kGreen = RGB(0, 180, 0);
 constexpr COLORREF kOrange = RGB(240, 120, 0);
 
@@ -33,20 +32,6 @@ LX_PolyCurve Chain() {
   EXPECT_TRUE(chain.Append(LX_LineCurve({0, 2, 0}, {0, 0, 0})));
   return chain;
 }
-
-class LambdaConduit : public CQuarnDisplayConduit {
- public:
-  using Body = std::function<void(CQuarnDisplayPipeline&)>;
-  LambdaConduit(UINT channel, Body body) : CQuarnDisplayConduit(channel), m_channel(channel), m_body(std::move(body)) {}
-  bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool&) override {
-    if (channel == m_channel) m_body(pipeline);
-    return true;
-  }
-
- private:
-  UINT m_channel;
-  Body m_body;
-};
 
 // Picks curves (geometry filter 4), with group selection, and lists the
 // names picked.
@@ -70,6 +55,27 @@ class PickCurvesCommand : public CQuarnCommand {
 
 PickCurvesCommand g_pick_curves;
 
+// Asks a rectangle whose first point is already known, as a command does
+// that picked it before: three-point way first.
+std::vector<LX_3dPoint> g_corners;
+
+class RectangleFromPointCommand : public CQuarnCommand {
+ public:
+  LX_UUID CommandId() const override { return LX_nil_uuid; }
+  const wchar_t* EnglishName() const override { return L"RectangleFromPoint"; }
+  result RunCommand(const CQuarnCommandContext&) override {
+    CArgsQuarnGetPlane args;
+    args.SetGetMode(CArgsQuarnGetPlane::three_point_mode);
+    args.SetFirstPoint(LX_3dPoint(1, 1, 0));
+    LX_3dPoint corners[4];
+    const result r = QuarnGetRectangle(args, corners);
+    if (r == success) g_corners.assign(corners, corners + 4);
+    return r;
+  }
+};
+
+RectangleFromPointCommand g_rectangle_from_point;
+
 class RecordingRender : public CQuarnSdkRender {
  public:
   explicit RecordingRender(CQuarnDoc* doc) : CQuarnSdkRender(doc, nullptr) {}
@@ -80,29 +86,8 @@ class RecordingRender : public CQuarnSdkRender {
   std::vector<std::wstring> handed;
 };
 
-// A 100 x 100 top view of x, y in -5..5: (0, 0) at pixel (50, 50), a
-// tenth of a unit per pixel.
-class QuarnCurveObjectTest : public QuarnTest {
+class QuarnCurveObjectTest : public QuarnTopViewTest {
  protected:
-  void SetUp() override {
-    QuarnTest::SetUp();
-    CQuarnAppearanceSettings appearance = App().AppSettings().AppearanceSettings();
-    appearance.m_viewport_background_color = LX_Color::FromCOLORREF(kBackground);
-    App().AppSettings().SetAppearanceSettings(appearance);
-    doc_ = App().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
-  }
-
   static CQuarnObjectAttributes Named(const wchar_t* name, COLORREF color = kGreen) {
     CQuarnObjectAttributes a;
     a.m_name = name;
@@ -121,11 +106,6 @@ class QuarnCurveObjectTest : public QuarnTest {
     LX_MemoryArchive a(bytes.data(), bytes.size(), LX::archive_mode::read_model);
     return doc_->Read3DM(a, L"C:\\models\\curves.qmd", false, false, CQuarnFileReadOptions::ForOpen());
   }
-
-  COLORREF Shown(int x, int y) const { return win32::ReadSurfacePixel(view_->Window(), x, y); }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };
 
 TEST_F(QuarnCurveObjectTest, OnlyValidCurvesAndDotsAreAdded) {
@@ -308,6 +288,24 @@ TEST_F(QuarnCurveObjectTest, CurvesArePickedWithTheirGroupsButNotWhenDeleted) {
   EXPECT_TRUE(App().RunScript(L"_PickCurves Branch2 _Enter", 0));
   EXPECT_EQ(g_picked, L"Branch2;");
   EXPECT_FALSE(App().RunScript(L"_PickCurves Branch1", 0));
+}
+
+TEST_F(QuarnCurveObjectTest, ARectangleCanStartAtAPointTheCallerHas) {
+  struct Case {
+    const wchar_t* input;
+    std::vector<LX_3dPoint> corners;
+  };
+  const Case cases[] = {
+      // The given point, then the end of the first edge and the height.
+      {L"3,1,0 3,2,0", {{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}}},
+      // Another way asks all of its points.
+      {L"_Corners 0,0,0 2,3,0", {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    g_corners.clear();
+    ASSERT_TRUE(App().RunScript((std::wstring(L"_RectangleFromPoint ") + c.input).c_str(), 0)) << c.input;
+    EXPECT_EQ(g_corners, c.corners) << c.input;
+  }
 }
 
 TEST_F(QuarnCurveObjectTest, ObjectsWithoutRenderMeshesAreHandedOverWithAnEmptyMesh) {

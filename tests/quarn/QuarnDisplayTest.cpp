@@ -54,47 +54,16 @@ class RecordingConduit : public CQuarnDisplayConduit {
   UINT m_terminate_in;
 };
 
-// Runs a function in one channel.
-class LambdaConduit : public CQuarnDisplayConduit {
- public:
-  using Body = std::function<void(CQuarnDisplayPipeline&)>;
-  LambdaConduit(UINT channel, Body body) : CQuarnDisplayConduit(channel), m_channel(channel), m_body(std::move(body)) {}
-  bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool&) override {
-    if (channel == m_channel) m_body(pipeline);
-    return true;
-  }
-
- private:
-  UINT m_channel;
-  Body m_body;
-};
-
-constexpr COLORREF kBackground = RGB(100, 110, 120);
+constexpr COLORREF kBackground = kQuarnTestBackground;
 constexpr COLORREF kRed = RGB(220, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 230);
 
-// A 100 x 100 view looking straight down on x, y in -5..5: one pixel is a
-// tenth of a unit, (0, 0) lands at pixel (50, 50). A red square (-3..3) at
-// z = 0 and a blue one (-1..1) nearer the camera at z = 1.
-class QuarnDisplayTest : public QuarnTest {
+// The ten-pixels-a-unit top view with a red square (-3..3) at z = 0 and a
+// blue one (-1..1) nearer the camera at z = 1.
+class QuarnDisplayTest : public QuarnTopViewTest {
  protected:
   void SetUp() override {
-    QuarnTest::SetUp();
-    CQuarnAppearanceSettings appearance = App().AppSettings().AppearanceSettings();
-    appearance.m_viewport_background_color = LX_Color::FromCOLORREF(kBackground);
-    App().AppSettings().SetAppearanceSettings(appearance);
-    doc_ = App().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    QuarnTopViewTest::SetUp();
     AddSquare(3, 0, kRed);
     AddSquare(1, 1, kBlue);
   }
@@ -105,11 +74,6 @@ class QuarnDisplayTest : public QuarnTest {
     attributes.m_color_source = LX::color_from_object;
     ASSERT_NE(doc_->AddMeshObject(Square(half, z), &attributes), nullptr);
   }
-
-  COLORREF Shown(int x, int y) const { return win32::ReadSurfacePixel(view_->Window(), x, y); }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };
 
 TEST_F(QuarnDisplayTest, ObjectsAreDrawnInBothDisplayModes) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QuarnSdk.h>
+#include <win32/gdi.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessTest.h"
@@ -33,4 +36,52 @@ class QuarnTest : public HeadlessTest {
 
  private:
   LX_ErrorSink previous_sink_;
+};
+
+// A conduit that runs a function in one channel.
+class LambdaConduit : public CQuarnDisplayConduit {
+ public:
+  using Body = std::function<void(CQuarnDisplayPipeline&)>;
+  LambdaConduit(UINT channel, Body body) : CQuarnDisplayConduit(channel), m_channel(channel), m_body(std::move(body)) {}
+  bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool&) override {
+    if (channel == m_channel) m_body(pipeline);
+    return true;
+  }
+
+ private:
+  UINT m_channel;
+  Body m_body;
+};
+
+constexpr COLORREF kQuarnTestBackground = RGB(100, 110, 120);
+
+// A new document whose 100 x 100 "Top" view looks straight down on x, y in
+// -5..5: a pixel is a tenth of a unit, (0, 0) lands at pixel (50, 50), +y
+// up the screen; views have the background kQuarnTestBackground.
+class QuarnTopViewTest : public QuarnTest {
+ protected:
+  void SetUp() override {
+    QuarnTest::SetUp();
+    CQuarnAppearanceSettings appearance = App().AppSettings().AppearanceSettings();
+    appearance.m_viewport_background_color = LX_Color::FromCOLORREF(kQuarnTestBackground);
+    App().AppSettings().SetAppearanceSettings(appearance);
+    doc_ = App().NewDocument();
+    ASSERT_NE(doc_, nullptr);
+    view_ = doc_->FindView(L"Top");
+    ASSERT_NE(view_, nullptr);
+    LX_Viewport vp;
+    vp.SetProjection(LX::parallel_view);
+    vp.SetCameraLocation({0, 0, 10});
+    vp.SetCameraDirection({0, 0, -1});
+    vp.SetCameraUp(LX_3dVector::YAxis);
+    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
+    vp.SetScreenPort(0, 100, 100, 0);
+    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+  }
+
+  // The pixel as the view's window shows it.
+  COLORREF Shown(int x, int y) const { return win32::ReadSurfacePixel(view_->Window(), x, y); }
+
+  CQuarnDoc* doc_ = nullptr;
+  CQuarnView* view_ = nullptr;
 };

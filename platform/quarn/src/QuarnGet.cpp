@@ -1119,6 +1119,7 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
   }
   LX_3dPoint points[3];
   int asked = 0;
+  if (args.GetFirstPoint(points[0])) asked = 1;
   for (;;) {
     const int needed = mode == CArgsQuarnGetPlane::corners_mode ? 2 : 3;
     if (asked == needed) {

@@ -541,9 +541,24 @@ class CArgsQuarnGetPlane {
   void SetThirdPointPrompt(int mode, const wchar_t* prompt);
   const wchar_t* PointPrompt(int mode, int point) const;
 
+  // A first point the caller already has (picked before the rectangle was
+  // asked): the way asked first starts at its second point. Picking
+  // another way asks all of that way's points.
+  void SetFirstPoint(const LX_3dPoint& point) {
+    m_first_point = point;
+    m_has_first_point = true;
+  }
+  void ClearFirstPoint() { m_has_first_point = false; }
+  bool GetFirstPoint(LX_3dPoint& point) const {
+    if (m_has_first_point) point = m_first_point;
+    return m_has_first_point;
+  }
+
  private:
   bool m_allow[3] = {true, true, true};
   int m_mode = corners_mode;
+  LX_3dPoint m_first_point;
+  bool m_has_first_point = false;
   LX_wString m_prompts[3][3];
 };
 
