@@ -145,6 +145,9 @@ TEST(KtTriangulate, FailuresLeaveTheFirstTwoIntsEqual) {
   const Polygon spike = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}, {1, 5, 0}, {1, 2, 0}, {0, 2, 0}};
   const double nan = std::nan("");
   const Polygon not_finite = {{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}};
+  // Callers drop a closing point that repeats the first; one left in is
+  // a polygon that touches itself.
+  const Polygon closed_again = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   struct Case {
     const char* what;
     Polygon polygon;
@@ -152,7 +155,7 @@ TEST(KtTriangulate, FailuresLeaveTheFirstTwoIntsEqual) {
   const Case cases[] = {{"bow tie", bow_tie},         {"lopsided bow tie", lopsided_bow_tie},
                         {"collinear", collinear},     {"not planar", non_planar},
                         {"one point thrice", same_point}, {"spike", spike},
-                        {"not finite", not_finite}};
+                        {"not finite", not_finite},  {"closing point repeated", closed_again}};
   for (const Case& c : cases) {
     Result r;
     const int n = static_cast<int>(c.polygon.size());
