@@ -224,6 +224,35 @@ void EngineSeeds() {
   const uint32_t claimed = 0xFFFFFFF0u;
   hostile.replace(10, 4, reinterpret_cast<const char*>(&claimed), 4);
   Put("engine_records", "light_fixture_hostile_length", hostile, 14);
+  // Placed plants: a tree with every setting, a ground-cover triangle, and
+  // the tree claiming a name longer than the record.
+  COx3Plant tree(&doc);
+  tree.SetName(L"Trees\\Oak");
+  tree.SetLibrary(L"Ombrix Plants");
+  const double location[3] = {1, 2, 3}, xAxis[3] = {0, 1, 0}, yAxis[3] = {-1, 0, 0};
+  tree.SetLocation(location);
+  tree.SetAxes(xAxis, yAxis);
+  tree.SetDiameter(4);
+  tree.SetPrune(0.3);
+  tree.SetSeason(5);
+  tree.SetFlags(COx3Plant::OX3_PLANT_OWN_SEASON);
+  tree.SetLevelOfDetail(3);
+  b.Reset();
+  FUZZ_CHECK(tree.Write(&b) > 0);
+  Put("plant_record", "tree", Text(b));
+  std::string claiming = Text(b);
+  claiming.replace(10, 4, reinterpret_cast<const char*>(&claimed), 4);
+  Put("plant_record", "tree_hostile_length", claiming);
+  COx3Plant cover(&doc);
+  cover.SetName(L"Ground Cover\\Clover");
+  cover.SetLibrary(L"Ombrix Plants");
+  cover.SetGroundcoverTileType(3);
+  cover.SetGroundcoverTriangleCoord(0, 0, 2);
+  cover.SetGroundcoverTriangleCoord(1, 0, 1);
+  cover.SetGroundcoverTriangleCoord(1, 1, 1.5);
+  b.Reset();
+  FUZZ_CHECK(cover.Write(&b) > 0);
+  Put("plant_record", "ground_cover_triangle", Text(b));
   const char uni[] = "\xFF\xFEO\0X\0003\0U\0N\0I\0 \0001\0\n\0005\0000\0000\0003\0\t\0L\0o\0n\0d\0o\0n\0\n\0";
   Put("engine_records", "strings.uni", std::string(uni, sizeof uni - 1), 15);
 
