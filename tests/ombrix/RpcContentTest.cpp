@@ -335,6 +335,32 @@ TEST(RpcDocument, AddRpcTakesLoadedContentOfItsOwnDocumentOnce) {
             0); // and the document's end deletes this one
 }
 
+TEST(RpcDocument, RunningOutOfMemoryLosesNothing) {
+  TempFolder folder;
+  WriteFile(folder.Linux("figure.rpc"), Bytes(SmallContent()));
+  COx3Doc doc;
+  auto *rpc = new COx3Rpc(&doc);
+  rpc->SetFileName(folder.Windows("figure.rpc").c_str());
+
+  COx3Base::FailAllocation(1);
+  EXPECT_EQ(rpc->Load(), 0);
+  EXPECT_EQ(rpc->IsLoaded(), 0);
+  COx3Base::FailAllocation(0);
+  ASSERT_GT(rpc->Load(), 0);
+
+  COx3Base::FailAllocation(1);
+  EXPECT_EQ(rpc->PreviewGeometry(), nullptr);
+  COx3Base::FailAllocation(1);
+  EXPECT_EQ(doc.AddRpc(rpc), -1); // the caller keeps it
+  COx3Base::FailAllocation(0);
+  EXPECT_TRUE(doc.Rpcs().empty());
+  COx3RpcPreview *preview = rpc->PreviewGeometry();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->vertexCount, 4);
+  rpc->ReleasePreviewGeometry(preview);
+  EXPECT_EQ(doc.AddRpc(rpc), 0);
+}
+
 #ifdef SHIPPED_RPC_FILE
 TEST(RpcShipped, PersonIsAFigureAboutOneSeventyFiveTall) {
   ox3::RpcContent person;
