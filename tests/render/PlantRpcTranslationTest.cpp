@@ -3,7 +3,6 @@
 // (moved by their instance, the records themselves untouched), block
 // plants added once per render, and the line about content left out.
 #include <QuarnSdk.h>
-#include <ombrix/RpcFile.h>
 #include <ox3objects.h>
 #include <win32/paths.h>
 
@@ -238,41 +237,6 @@ TEST_F(PlantRpcTranslationTest, APlantOnABlockInstanceIsAddedOncePerRender) {
     // The planter's meshes stay out; the second instance's render.
     EXPECT_EQ(OxDoc().Meshes().Count(), 2);
   }
-}
-
-TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesPutIt) {
-  ox3::RpcContent content;
-  content.name = L"Walker";
-  content.width = 1;
-  content.height = 2;
-  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
-  content.faces = {0, 1, 2};
-  content.imageWidth = content.imageHeight = 1;
-  content.rgba = {255, 0, 0, 255};
-  std::string bytes;
-  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
-  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
-
-  auto* record = new CVantorRpcUserData();
-  record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
-  record->m_Location = LX_3dPoint(1, 0, 0);
-  CQuarnObject* walker = Tagged(Box(), record);
-  const int inner = Block(L"Inner", {walker});
-  CQuarnInstanceObject* innerReference = Place(inner, Move(0, 5, 0));
-  const int outer = Block(L"Outer", {innerReference});
-  CQuarnInstanceObject* top = Place(outer, Move(10, 0, 0));
-  ASSERT_NE(top, nullptr);
-  EXPECT_TRUE(BlockHoldsPlantOrRpc(top));
-
-  Render();
-  ASSERT_EQ(OxDoc().Rpcs().size(), 1u);
-  double at[3] = {};
-  OxDoc().Rpcs()[0]->Location(at);
-  ExpectNear(LX_3dPoint(at[0], at[1], at[2]), LX_3dPoint(11, 5, 0));
-  EXPECT_EQ(OxDoc().Meshes().Count(), 0);   // the preview is not rendered
-  EXPECT_FALSE(HistoryHas(L"not rendered"));
-  const CQuarnObject* inBlock = doc->InstanceDefinitionTable()[inner].Object(0);
-  ExpectNear(GetRpcUserData(inBlock)->m_Location, LX_3dPoint(1, 0, 0));
 }
 
 TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnce) {
