@@ -76,6 +76,19 @@ inline Bytes PlantBytes(const COx3Plant& plant) {
   return n > 0 ? Bytes(buffer.Buffer(), buffer.Buffer() + n) : Bytes();
 }
 
+inline void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tolerance = 1e-9) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.z, b.z, tolerance);
+}
+inline void ExpectNear(const LX_3dVector& a, const LX_3dVector& b, double tolerance = 1e-9) {
+  ExpectNear(LX_3dPoint(a), LX_3dPoint(b), tolerance);
+}
+// Three doubles as the engine hands them out.
+inline void ExpectNear(const double* a, const LX_3dVector& b, double tolerance = 1e-9) {
+  ExpectNear(LX_3dVector(a), b, tolerance);
+}
+
 inline LX_3dPoint Location(const COx3Plant& plant) {
   double p[3] = {};
   plant.Location(p);

@@ -23,18 +23,6 @@ namespace {
 
 const LX_UUID kPlantId = CVantorPlantUserData::ClassUuid();
 
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b) {
-  EXPECT_NEAR(a.x, b.x, 1e-9);
-  EXPECT_NEAR(a.y, b.y, 1e-9);
-  EXPECT_NEAR(a.z, b.z, 1e-9);
-}
-
-void ExpectNear(const double* a, const LX_3dVector& b) {
-  EXPECT_NEAR(a[0], b.x, 1e-9);
-  EXPECT_NEAR(a[1], b.y, 1e-9);
-  EXPECT_NEAR(a[2], b.z, 1e-9);
-}
-
 class PlantRecordTest : public RecordTest {
  protected:
   // An oak at (1, 2, 3), 4 m across, with every setting away from its

@@ -24,14 +24,6 @@ namespace {
 
 const LX_UUID kRpcId = CVantorRpcUserData::ClassUuid();
 
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b, double tolerance = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-void ExpectNear(const LX_3dVector& a, const LX_3dVector& b) { ExpectNear(LX_3dPoint(a), LX_3dPoint(b)); }
-
 class RpcRecordTest : public RecordTest {};
 
 }  // namespace

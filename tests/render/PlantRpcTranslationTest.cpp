@@ -3,6 +3,7 @@
 // (moved by their instance, the records themselves untouched), block
 // plants added once per render, and the line about content left out.
 #include <QuarnSdk.h>
+#include <ombrix/RpcFile.h>
 #include <ox3objects.h>
 #include <win32/paths.h>
 
@@ -35,12 +36,6 @@ LX_Xform Move(double x, double y, double z) {
   LX_Xform xform;
   xform.Translation(x, y, z);
   return xform;
-}
-
-void ExpectNear(const LX_3dPoint& a, const LX_3dPoint& b) {
-  EXPECT_NEAR(a.x, b.x, 1e-6);
-  EXPECT_NEAR(a.y, b.y, 1e-6);
-  EXPECT_NEAR(a.z, b.z, 1e-6);
 }
 
 class PlantRpcTranslationTest : public RecordTest {
@@ -139,11 +134,11 @@ TEST_F(PlantRpcTranslationTest, GroundCoverGrowsOnEveryTriangleOfItsMesh) {
     SCOPED_TRACE(i);
     const COx3Plant& plant = *Plants()[i];
     const Want& want = wants[i];
-    ExpectNear(Location(plant), want.location);
+    ExpectNear(Location(plant), want.location, 1e-6);
     double x[3] = {}, y[3] = {};
     plant.Axes(x, y);
-    ExpectNear(LX_3dPoint(x[0], x[1], x[2]), LX_3dPoint(want.x));
-    ExpectNear(LX_3dPoint(y[0], y[1], y[2]), LX_3dPoint(want.y));
+    ExpectNear(LX_3dPoint(x[0], x[1], x[2]), LX_3dPoint(want.x), 1e-6);
+    ExpectNear(LX_3dPoint(y[0], y[1], y[2]), LX_3dPoint(want.y), 1e-6);
     EXPECT_EQ(plant.GroundcoverTileType(), 3);
     EXPECT_NEAR(plant.GroundcoverTriangleCoord(0, 0), want.s1 * S, 1e-9);
     EXPECT_NEAR(plant.GroundcoverTriangleCoord(0, 1), want.t1 * S, 1e-9);
@@ -170,7 +165,7 @@ TEST_F(PlantRpcTranslationTest, WithoutTrianglesAPlantIsOnePlant) {
     const LX_Mesh none;
     EXPECT_TRUE(job.AddObjectMeshes(CQuarnObjRef(object), object->ObjectMaterial(), c.empty ? none : GroundMesh()));
     ASSERT_EQ(Plants().Count(), 1);
-    ExpectNear(Location(*Plants()[0]), LX_3dPoint(7, 8, 9));
+    ExpectNear(Location(*Plants()[0]), LX_3dPoint(7, 8, 9), 1e-6);
     EXPECT_EQ(Plants()[0]->GroundcoverTileType(), 0);
     doc->DeleteObject(CQuarnObjRef(object));
   }
@@ -199,7 +194,7 @@ TEST_F(PlantRpcTranslationTest, PlantsInBlocksStandWhereTheirInstanceMovesThem) 
     ASSERT_NE(placed, nullptr);
     Render();
     ASSERT_EQ(Plants().Count(), 1);
-    ExpectNear(Location(*Plants()[0]), c.location);
+    ExpectNear(Location(*Plants()[0]), c.location, 1e-6);
     EXPECT_DOUBLE_EQ(Plants()[0]->Diameter(), c.diameter);
     EXPECT_EQ(OxDoc().Meshes().Count(), 0);
     doc->DeleteObject(CQuarnObjRef(placed));
@@ -208,7 +203,7 @@ TEST_F(PlantRpcTranslationTest, PlantsInBlocksStandWhereTheirInstanceMovesThem) 
   const CQuarnObject* inBlock = doc->InstanceDefinitionTable()[block].Object(0);
   CVantorPlantUserData* record = GetPlantUserData(inBlock);
   ASSERT_NE(record, nullptr);
-  ExpectNear(Location(record->Plant), LX_3dPoint(1, 2, 0));
+  ExpectNear(Location(record->Plant), LX_3dPoint(1, 2, 0), 1e-6);
   EXPECT_EQ(record->Plant.Diameter(), 4.0);
 }
 
@@ -237,6 +232,41 @@ TEST_F(PlantRpcTranslationTest, APlantOnABlockInstanceIsAddedOncePerRender) {
     // The planter's meshes stay out; the second instance's render.
     EXPECT_EQ(OxDoc().Meshes().Count(), 2);
   }
+}
+
+TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesPutIt) {
+  ox3::RpcContent content;
+  content.name = L"Walker";
+  content.width = 1;
+  content.height = 2;
+  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
+  content.faces = {0, 1, 2};
+  content.imageWidth = content.imageHeight = 1;
+  content.rgba = {255, 0, 0, 255};
+  std::string bytes;
+  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
+  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+
+  auto* record = new CVantorRpcUserData();
+  record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
+  record->m_Location = LX_3dPoint(1, 0, 0);
+  CQuarnObject* walker = Tagged(Box(), record);
+  const int inner = Block(L"Inner", {walker});
+  CQuarnInstanceObject* innerReference = Place(inner, Move(0, 5, 0));
+  const int outer = Block(L"Outer", {innerReference});
+  CQuarnInstanceObject* top = Place(outer, Move(10, 0, 0));
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(BlockHoldsPlantOrRpc(top));
+
+  Render();
+  ASSERT_EQ(OxDoc().Rpcs().size(), 1u);
+  double at[3] = {};
+  OxDoc().Rpcs()[0]->Location(at);
+  ExpectNear(LX_3dPoint(at[0], at[1], at[2]), LX_3dPoint(11, 5, 0), 1e-6);
+  EXPECT_EQ(OxDoc().Meshes().Count(), 0);   // the preview is not rendered
+  EXPECT_FALSE(HistoryHas(L"not rendered"));
+  const CQuarnObject* inBlock = doc->InstanceDefinitionTable()[inner].Object(0);
+  ExpectNear(GetRpcUserData(inBlock)->m_Location, LX_3dPoint(1, 0, 0), 1e-6);
 }
 
 TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnce) {
