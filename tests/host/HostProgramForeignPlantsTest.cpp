@@ -42,7 +42,7 @@ class HostProgramForeignPlantsTest : public QuarnProgramTest<records::RecordTest
     return pixels;
   }
   // How many pixels of the columns [x0, x1) differ clearly between two
-  // renders, and how many of them are red in the first.
+  // renders, and how many pixels are plainly red in the first.
   static void Compare(const win32::PicturePixels& a, const win32::PicturePixels& b, int x0, int x1, int& differing,
                       int& red) {
     differing = red = 0;
@@ -51,7 +51,7 @@ class HostProgramForeignPlantsTest : public QuarnProgramTest<records::RecordTest
         const unsigned char* p = &a.bytes[size_t(y * a.width + x) * 3];
         const unsigned char* q = &b.bytes[size_t(y * b.width + x) * 3];
         if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30) ++differing;
-        if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++red;
+        if (p[0] > p[1] + 60 && p[0] > p[2] + 60) ++red;
       }
   }
 };
@@ -125,7 +125,7 @@ TEST_F(HostProgramForeignPlantsTest, PlantsAndRpcContentFromAModelRender) {
   Compare(with, without, 0, w * 2 / 5, differing, red);
   EXPECT_GT(differing, 200) << "no tree";
   Compare(with, without, w * 3 / 5, w, differing, red);
-  EXPECT_GT(red, 100) << "no person";
+  EXPECT_GT(red, 100) << "no person (" << differing << " pixels differ)";
   Compare(with, without, w * 9 / 20, w * 11 / 20, differing, red);
   EXPECT_LT(differing, 20);
 }

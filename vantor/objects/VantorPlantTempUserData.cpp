@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "objects/VantorRecordIdentity.h"
+#include "objects/VantorRecordHelpers.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorPlantTempUserData, "5344D3A2-7AE1-4b76-BCD1-C63C5D029C73")
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "objects/VantorRecordIdentity.h"
+#include "objects/VantorRecordHelpers.h"
 #include "render/VantorOxDoc.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorPlantUserData, "286CB417-B77C-4662-829B-38463B7DC33D")
@@ -95,11 +95,7 @@ bool CVantorPlantUserData::Read(LX_BinaryArchive& archive) {
   Plant = read;
   UserSuppliedDisplay = userSupplied;
   m_KeptBytes.Clear();
-  if (!m_userdata_xform.IsIdentity()) {
-    const LX_Xform pending = m_userdata_xform;
-    m_userdata_xform = LX_Xform::IdentityTransformation;
-    Transform(pending);
-  }
+  ApplyPendingTransform(*this);
   return true;
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
-#include "objects/VantorRecordIdentity.h"
+#include "objects/VantorRecordHelpers.h"
 #include "render/VantorToolkit.h"
 
 VANTOR_IMPLEMENT_USERDATA(CVantorRpcUserData, "5D871794-FB94-4598-A74A-4BA7ABB8F4F0")
@@ -99,11 +99,7 @@ bool CVantorRpcUserData::Read(LX_BinaryArchive& archive) {
   m_XAxis = xAxis;
   m_ZAxis = zAxis;
   m_KeptBytes.Clear();
-  if (!m_userdata_xform.IsIdentity()) {
-    const LX_Xform pending = m_userdata_xform;
-    m_userdata_xform = LX_Xform::IdentityTransformation;
-    Transform(pending);
-  }
+  ApplyPendingTransform(*this);
   return true;
 }
 

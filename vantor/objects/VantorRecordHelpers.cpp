@@ -1,4 +1,4 @@
-#include "VantorRecordIdentity.h"
+#include "VantorRecordHelpers.h"
 
 #include <windows.h>
 
@@ -14,3 +14,10 @@ LX_UUID CurrentRenderPlugInId() {
 CVantorOxDoc* CurrentEngineDocument() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
 
 int TickCountSeed() { return static_cast<int>(GetTickCount() & 0x7fffffff); }
+
+void ApplyPendingTransform(LX_UserData& record) {
+  if (record.m_userdata_xform.IsIdentity()) return;
+  const LX_Xform pending = record.m_userdata_xform;
+  record.m_userdata_xform = LX_Xform::IdentityTransformation;
+  record.Transform(pending);
+}
