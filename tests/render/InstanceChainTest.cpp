@@ -210,7 +210,7 @@ TEST_F(InstanceChainTest, TheChainComesFromTheObjectReference) {
 // Plants and RPC objects inside blocks are found through the instance the
 // host hands them over in: the job keeps their meshes out of the scene,
 // and the render counts each of them once for each reference that places
-// them (the records hold no plant or RPC content yet).
+// them (these records name no plant definition and no RPC file).
 TEST_F(InstanceChainTest, PlantsAndRpcObjectsInsideBlocksAreFoundAndLeftOut) {
   struct Case {
     const char* name;

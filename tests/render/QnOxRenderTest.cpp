@@ -211,8 +211,8 @@ TEST_F(QnOxRenderTest, EachObjectGetsAnEngineMeshWithItsMaterial) {
   CountingJob job(doc, plugin);
   ASSERT_EQ(Render(job), CQuarnSdkRender::render_ok);
   // Plants and RPC objects are not rendered by their meshes; they are
-  // handed over all the same, and left out (and counted) while their
-  // records hold no content.
+  // handed over all the same, and left out (and counted) when their
+  // records name no plant definition or RPC file, as these do.
   for (const CQuarnObject* object : {static_cast<const CQuarnObject*>(plant), static_cast<const CQuarnObject*>(rpc),
                                      static_cast<const CQuarnObject*>(plantGeometry)})
     EXPECT_FALSE(job.IncludeObjectMeshes(CQuarnObjRef(object)));
