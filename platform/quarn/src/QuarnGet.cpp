@@ -1055,6 +1055,11 @@ void CArgsQuarnGetPlane::SetThirdPointPrompt(int mode, const wchar_t* prompt) {
   if (mode >= 0 && mode < 3) m_prompts[mode][2] = prompt;
 }
 
+bool CArgsQuarnGetPlane::FirstPoint(LX_3dPoint& point) const {
+  if (m_has_first) point = m_first;
+  return m_has_first;
+}
+
 const wchar_t* CArgsQuarnGetPlane::PointPrompt(int mode, int point) const {
   if (mode < 0 || mode >= 3 || point < 0 || point >= 3) return L"";
   return m_prompts[mode][point];
@@ -1106,7 +1111,7 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
     if (mode < 0) return CQuarnCommand::failure;
   }
   LX_3dPoint points[3];
-  int asked = 0;
+  int asked = args.FirstPoint(points[0]) ? 1 : 0;
   for (;;) {
     const int needed = mode == CArgsQuarnGetPlane::corners_mode ? 2 : 3;
     if (asked == needed) {
