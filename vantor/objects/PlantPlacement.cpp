@@ -2,6 +2,7 @@
 
 #include <kt.h>
 #include <ox3objects.h>
+#include <quarn/QuarnGetRectangle.h>
 
 #include <vector>
 
@@ -221,7 +222,6 @@ int CVantorGetPlantPoint::GetGroundCoverRectangle() {
   }
 
   CArgsQuarnGetPlane args;
-  args.SetFirstPoint(Point());
   args.SetAllowThreePoint(true);
   args.SetAllowCorners(true);
   args.SetAllowVertical(true);
@@ -237,7 +237,7 @@ int CVantorGetPlantPoint::GetGroundCoverRectangle() {
   args.SetSecondPointPrompt(CArgsQuarnGetPlane::vertical_mode, LocalizeString(L"Length", 565));
   args.SetThirdPointPrompt(CArgsQuarnGetPlane::vertical_mode, LocalizeString(L"Width", 566));
   LX_3dPoint corners[4];
-  const CQuarnCommand::result got = QuarnGetRectangle(args, corners);
+  const CQuarnCommand::result got = QuarnGetRectangle(args, Point(), corners);
   if (got != CQuarnCommand::success) return CQuarnGet::cancel;
 
   m_XAxis = corners[1] - corners[0];

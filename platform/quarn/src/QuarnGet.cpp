@@ -1,4 +1,5 @@
 #include "quarn/QuarnGet.h"
+#include "quarn/QuarnGetRectangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1055,11 +1056,6 @@ void CArgsQuarnGetPlane::SetThirdPointPrompt(int mode, const wchar_t* prompt) {
   if (mode >= 0 && mode < 3) m_prompts[mode][2] = prompt;
 }
 
-bool CArgsQuarnGetPlane::FirstPoint(LX_3dPoint& point) const {
-  if (m_has_first) point = m_first;
-  return m_has_first;
-}
-
 const wchar_t* CArgsQuarnGetPlane::PointPrompt(int mode, int point) const {
   if (mode < 0 || mode >= 3 || point < 0 || point >= 3) return L"";
   return m_prompts[mode][point];
@@ -1099,9 +1095,10 @@ bool RectangleFromPoints(int mode, const LX_3dPoint p[3], LX_3dPoint corners[4])
   return true;
 }
 
-}  // namespace
-
-CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]) {
+// Asks the points of a rectangle; firstPoint, when given, is the first
+// point of the way asked first.
+CQuarnCommand::result QuarnGetRectangleFrom(CArgsQuarnGetPlane& args, const LX_3dPoint* firstPoint,
+                                            LX_3dPoint corners[4]) {
   if (corners == nullptr) return CQuarnCommand::failure;
   int mode = args.GetMode();
   if (!args.Allows(mode)) {
@@ -1111,7 +1108,8 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
     if (mode < 0) return CQuarnCommand::failure;
   }
   LX_3dPoint points[3];
-  int asked = args.FirstPoint(points[0]) ? 1 : 0;
+  int asked = 0;
+  if (firstPoint != nullptr) points[asked++] = *firstPoint;
   for (;;) {
     const int needed = mode == CArgsQuarnGetPlane::corners_mode ? 2 : 3;
     if (asked == needed) {
@@ -1143,3 +1141,15 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
     points[asked++] = get.Point();
   }
 }
+
+}  // namespace
+
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]) {
+  return QuarnGetRectangleFrom(args, nullptr, corners);
+}
+
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, const LX_3dPoint& firstPoint,
+                                        LX_3dPoint corners[4]) {
+  return QuarnGetRectangleFrom(args, &firstPoint, corners);
+}
+

@@ -19,8 +19,6 @@
 // command prints "Unknown command: <name>" and the rest of the script is
 // dropped, since its input cannot be told from commands; so is the rest
 // after a cancelled command, which prints that it was cancelled.
-// "_noecho" turns the echo of the commands after it off for the rest of
-// the script.
 #pragma once
 
 #include <windows.h>

@@ -536,15 +536,8 @@ class CArgsQuarnGetPlane {
   void SetThirdPointPrompt(int mode, const wchar_t* prompt);
   const wchar_t* PointPrompt(int mode, int point) const;
 
-  // A first point the caller already has: the way asked first starts at its
-  // second point (a way picked as an option asks every point again).
-  void SetFirstPoint(const LX_3dPoint& point) { m_first = point; m_has_first = true; }
-  bool FirstPoint(LX_3dPoint& point) const;
-
  private:
   bool m_allow[3] = {true, true, true};
-  LX_3dPoint m_first;
-  bool m_has_first = false;
   int m_mode = corners_mode;
   LX_wString m_prompts[3][3];
 };
