@@ -2,8 +2,6 @@
 // opening the plant page for the plants the user picks.
 #include <ox3objects.h>
 
-#include <vector>
-
 #include "contentbrowser/DeferredDropScript.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorLocalize.h"
@@ -105,25 +103,11 @@ bool EditPlantCommand(CVantorPlugIn* plugin) {
   get.EnableSubObjectSelect(false);
   get.AcceptNothing(true);
   get.SetGeometryFilter(0);
+  get.EnableGroupSelect(true);
   if (get.GetObjects(1, 0) != CQuarnGet::object) return false;
 
-  // Picking one object of a plant's display picks the whole group, as the
-  // host's group selection does: the page then finds the plant record.
-  std::vector<CQuarnObject*> picked;
-  for (int i = 0; i < get.ObjectCount(); ++i) {
-    CQuarnObject* object = DocumentObject(get.Object(i));
-    if (object == nullptr) continue;
-    picked.push_back(object);
-    CQuarnDoc* doc = object->Document();
-    for (const int group : object->Attributes().GroupList()) {
-      LX_SimpleArray<const CQuarnObject*> members;
-      doc->GroupTable().GroupMembers(group, members);
-      for (const CQuarnObject* member : members)
-        if (get.CustomGeometryFilter(member, member->Geometry())) picked.push_back(DocumentObject(CQuarnObjRef(member)));
-    }
-  }
-  for (CQuarnObject* object : picked)
-    if (object != nullptr) object->Select(true);
+  for (int i = 0; i < get.ObjectCount(); ++i)
+    if (CQuarnObject* object = DocumentObject(get.Object(i))) object->Select(true);
   QuarnApp().RunScript(L"_noecho _PropertiesPage _VantorPlant", 0);
   return true;
 }

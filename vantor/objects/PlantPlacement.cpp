@@ -429,6 +429,7 @@ bool RebuildPlantDisplay(const CVantorPlantUserData& plant, LX_SimpleArray<CQuar
 // ---- Picking plants
 
 CGetPlantObjects::CGetPlantObjects() {
+  EnableGroupSelect(true);
   SetGeometryFilter(LX::curve_object);
 }
 
