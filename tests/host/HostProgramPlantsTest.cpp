@@ -136,10 +136,11 @@ TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGiv
 }
 
 TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBare) {
-  // A 4 x 4 rectangle left of the middle, a U of the same size right of it
-  // with its 2 m notch open towards the camera.
+  // A 4 x 4 rectangle left of the middle (the only closed curve, picked
+  // with SelAll), a U of the same size right of it with its 2 m notch open
+  // towards the camera.
   const QuarnRun run = Run(Scene() + Render("bare.png") + "_Rectangle -7,-2,0 -3,2,0 " +
-                           Plant("Ground Cover\\Clover", "UsePolylineBoundary Rectangle") +
+                           Plant("Ground Cover\\Clover", "UsePolylineBoundary SelAll") +
                            "_Polyline Name=U 3,-2,0 4,-2,0 4,1,0 6,1,0 6,-2,0 7,-2,0 7,2,0 3,2,0 3,-2,0 _Enter " +
                            Plant("Ground Cover\\Clover", "UsePolylineBoundary U") + "_ListGroups " +
                            Render("cover.png"));
