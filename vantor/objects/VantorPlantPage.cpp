@@ -30,7 +30,6 @@ constexpr int kMoveRight = 2;
 
 using P = CVantorPlantPage;
 
-constexpr int kEdits[] = {P::idc_diameter, P::idc_height, P::idc_prune, P::idc_width, P::idc_height_gc};
 constexpr int kPlantControls[] = {P::idc_diameter_label, P::idc_height_label, P::idc_prune_label, P::idc_season_label,
                                   P::idc_diameter,       P::idc_height,       P::idc_prune,       P::idc_season,
                                   P::idc_low,            P::idc_medium,       P::idc_high};
