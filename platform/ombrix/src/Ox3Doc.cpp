@@ -7,6 +7,7 @@
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
 #include "ombrix/Ox3Plant.h"
+#include "ombrix/Ox3Rpc.h"
 #include "ombrix/Ox3View.h"
 #include "ombrix/Ox3WriteBuffer.h"
 #include "ViewImpl.h"
@@ -43,8 +44,14 @@ COx3Doc::~COx3Doc() {
   m_knownLights.clear();
   for (COx3Mesh* mesh : m_meshes) mesh->SetDocument(nullptr);
   m_meshes.clear();
-  for (COx3Plant* plant : m_plants) plant->SetDocument(nullptr);
+  for (COx3Plant* plant : m_plants) {
+    plant->SetDocument(nullptr);
+    plant->m_listed = false;
+  }
   m_plants.clear();
+  // Added RPC content belongs to the document.
+  for (COx3Rpc* rpc : m_rpcs) delete rpc;
+  m_rpcs.clear();
   for (COx3View* view : m_views) view->Internals()->doc = nullptr;
   m_views.clear();
 }
@@ -169,12 +176,14 @@ int COx3Doc::AddPlant(COx3Plant* plant) {
   if (std::find(m_plants.begin(), m_plants.end(), plant) != m_plants.end()) return 0;
   m_plants.push_back(plant);
   plant->SetDocument(this);
+  plant->m_listed = true;
   return 1;
 }
 
 void COx3Doc::DetachPlant(COx3Plant* plant) {
   const auto it = std::find(m_plants.begin(), m_plants.end(), plant);
   if (it != m_plants.end()) m_plants.erase(it);
+  if (plant != nullptr) plant->m_listed = false;
 }
 
 void COx3Doc::RegisterLight(COx3Light* light) {
@@ -310,6 +319,9 @@ int COx3Doc::RemoveAllGeometry() {
   }
   // The meshes a solution file brought belong to the document.
   for (COx3Mesh* mesh : restored) delete mesh;
+  std::vector<COx3Rpc*> rpcs;
+  rpcs.swap(m_rpcs);
+  for (COx3Rpc* rpc : rpcs) delete rpc;
   return int(meshes.size());
 }
 

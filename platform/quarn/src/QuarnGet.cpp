@@ -1,4 +1,5 @@
 #include "quarn/QuarnGet.h"
+#include "quarn/QuarnGetRectangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -960,10 +961,22 @@ bool ParseFaceIndex(const std::wstring& text, int* index) {
 CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool quoted) {
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   if (doc == nullptr) return no_result;
-  auto add = [this](const CQuarnObjRef& ref) {
+  auto add_one = [this](const CQuarnObjRef& ref) {
     for (const CQuarnObjRef& r : m_objects)
       if (r.Object() == ref.Object() && r.Face() == ref.Face()) return;
     m_objects.Append(ref);
+  };
+  auto add = [&](const CQuarnObjRef& ref) {
+    add_one(ref);
+    if (!m_groups || ref.Object() == nullptr) return;
+    const CQuarnGroupTable& groups = doc->GroupTable();
+    for (int g : ref.Object()->Attributes().m_group_list) {
+      if (g < 0 || g >= groups.GroupCount() || groups[g].IsDeleted()) continue;
+      LX_SimpleArray<const CQuarnObject*> members;
+      groups.GroupMembers(g, members);
+      for (const CQuarnObject* member : members)
+        if (member != ref.Object() && Accepts(member)) add_one(MakeRef(member, -1, nullptr));
+    }
   };
   if (!quoted && (win32::EqualNoCase(token, L"_SelAll") || win32::EqualNoCase(token, L"SelAll"))) {
     int added = 0;
@@ -1094,9 +1107,10 @@ bool RectangleFromPoints(int mode, const LX_3dPoint p[3], LX_3dPoint corners[4])
   return true;
 }
 
-}  // namespace
-
-CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]) {
+// Asks the points of a rectangle; firstPoint, when given, is the first
+// point of the way asked first.
+CQuarnCommand::result QuarnGetRectangleFrom(CArgsQuarnGetPlane& args, const LX_3dPoint* firstPoint,
+                                            LX_3dPoint corners[4]) {
   if (corners == nullptr) return CQuarnCommand::failure;
   int mode = args.GetMode();
   if (!args.Allows(mode)) {
@@ -1107,6 +1121,7 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
   }
   LX_3dPoint points[3];
   int asked = 0;
+  if (firstPoint != nullptr) points[asked++] = *firstPoint;
   for (;;) {
     const int needed = mode == CArgsQuarnGetPlane::corners_mode ? 2 : 3;
     if (asked == needed) {
@@ -1138,3 +1153,15 @@ CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint cor
     points[asked++] = get.Point();
   }
 }
+
+}  // namespace
+
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, LX_3dPoint corners[4]) {
+  return QuarnGetRectangleFrom(args, nullptr, corners);
+}
+
+CQuarnCommand::result QuarnGetRectangle(CArgsQuarnGetPlane& args, const LX_3dPoint& firstPoint,
+                                        LX_3dPoint corners[4]) {
+  return QuarnGetRectangleFrom(args, &firstPoint, corners);
+}
+
