@@ -34,7 +34,8 @@ class PlantPageTest : public VantorTest {
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
-    library = win32::ToWindowsPath(Home() + "/Trees.plib");
+    // In the support folder, where the plant library dialog finds it.
+    library = win32::ToWindowsPath(ProductFolder() + "/Support/Trees.plib");
     COx3PlantLibrary plants;
     plants.SetName(library.c_str());
     ASSERT_EQ(plants.Create(0), 1);
@@ -387,6 +388,42 @@ TEST_F(PlantPageTest, UserSuppliedObjectsKeepTheirGeometryWhileWireframesAreRepl
   EXPECT_DOUBLE_EQ(diameter, 6.0);
   // The page shows the rebuilt selection.
   EXPECT_EQ(Text(P::idc_diameter), L"6");
+}
+
+TEST_F(PlantPageTest, AnotherPlantFromTheLibraryReplacesEveryPlantWhereItStands) {
+  CQuarnObject* a = TaggedPlant(L"Oak", 3.0);
+  CQuarnObject* b = TaggedPlant(L"Oak", 5.0);
+  const double there[3] = {4, 5, 6};
+  PlantOf(b).SetLocation(there);
+  PlantOf(b).SetSeed(77);
+  for (CQuarnObject* o : {a, b}) PlantOf(o).SetPrune(0.5);
+  Page();
+
+  // Cancelled: nothing changes.
+  ScriptedUser::QueueDialog(headless::DialogScript::ForCaption(OX3_PLANT_LIBRARY_CAPTION).Click(IDCANCEL));
+  Click(P::idc_browse);
+  EXPECT_DOUBLE_EQ(PlantOf(b).Diameter(), 5.0);
+
+  ScriptedUser::QueueDialog(headless::DialogScript::ForCaption(OX3_PLANT_LIBRARY_CAPTION)
+                                .SelectString(OX3_PLANT_LIBRARY_LIBRARIES, L"Trees")
+                                .SelectString(OX3_PLANT_LIBRARY_PLANTS, L"Birch")
+                                .Click(IDOK));
+  Click(P::idc_browse);
+  for (CQuarnObject* o : {a, b}) {
+    wchar_t name[512] = {};
+    PlantOf(o).Name(name, 512);
+    EXPECT_STREQ(name, L"Birch");
+    // A diameter 30 % of the new definition's largest (Birch: 5 m).
+    EXPECT_DOUBLE_EQ(PlantOf(o).Diameter(), 1.5);
+    EXPECT_DOUBLE_EQ(PlantOf(o).Prune(), 0.0);
+  }
+  double location[3] = {};
+  PlantOf(b).Location(location);
+  EXPECT_EQ(location[0], 4);
+  EXPECT_EQ(location[2], 6);
+  EXPECT_EQ(PlantOf(b).Seed(), 77);
+  EXPECT_EQ(Text(P::idc_plant), library + L"\\\\Birch");
+  EXPECT_EQ(Text(P::idc_diameter), L"1.5");
 }
 
 }  // namespace

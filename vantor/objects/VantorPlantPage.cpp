@@ -430,8 +430,7 @@ BOOL CVantorPlantPage::OnHelpInfo(HELPINFO*) {
 
 // ---- Applying
 
-bool CVantorPlantPage::ReplaceDisplay(CQuarnObject* object, CVantorPlantUserData& record,
-                                      std::vector<CQuarnObject*>& objects, bool& deleted) {
+bool CVantorPlantPage::ReplaceDisplay(CQuarnObject* object, const CVantorPlantUserData& record) {
   CQuarnDoc* doc = object->Document();
   CVantorPlugIn* plugin = VantorApp().GetCurrentPlugIn(true);
   CVantorOxDoc* oxdoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
@@ -458,12 +457,9 @@ bool CVantorPlantPage::ReplaceDisplay(CQuarnObject* object, CVantorPlantUserData
       carried->UserSuppliedDisplay = record.UserSuppliedDisplay;
     }
   }
-  for (int i = 0; i < made.Count(); ++i) {
-    if (made[i] == nullptr) continue;
-    objects.push_back(made[i]);
-    if (selected) made[i]->Select(true);
-  }
-  deleted = doc->DeleteObject(CQuarnObjRef(object)) || deleted;
+  for (int i = 0; i < made.Count(); ++i)
+    if (made[i] != nullptr && selected) made[i]->Select(true);
+  doc->DeleteObject(CQuarnObjRef(object));
   return true;
 }
 
@@ -538,7 +534,6 @@ void CVantorPlantPage::Apply(const COx3Plant* newPlant) {
     if (CQuarnDoc* owner = object->Document()) redraw = owner->DeleteObject(CQuarnObjRef(object)) || redraw;
   }
 
-  std::vector<CQuarnObject*> added;
   for (size_t i = objects.size(); i-- > 0;) {
     CQuarnObject* object = objects[i];
     CVantorPlantUserData* record = object->IsReference() ? nullptr : GetPlantUserData(object);
@@ -576,16 +571,10 @@ void CVantorPlantPage::Apply(const COx3Plant* newPlant) {
     plant.SetGroundcoverTileSizeY(sizeY);
     plant.GetInfo();
 
-    if (record->UserSuppliedDisplay) continue;
-    bool deleted = false;
-    std::vector<CQuarnObject*> made;
-    if (ReplaceDisplay(object, *record, made, deleted)) {
-      objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
-      added.insert(added.end(), made.begin(), made.end());
-      redraw = true;
-    }
+    // The user's own objects keep their geometry; generated wireframes are
+    // drawn again from the edited plant.
+    if (!record->UserSuppliedDisplay && ReplaceDisplay(object, *record)) redraw = true;
   }
-  objects.insert(objects.end(), added.begin(), added.end());
 
   if (redraw && doc != nullptr) doc->Redraw();
   m_bApplying = false;
@@ -630,7 +619,8 @@ void AddPlantPageResources(win32::ResourceTable& table) {
       Control(P::idc_low, L"Button", L"&Low", radio | WS_GROUP, 14, 105, 60, 10),
       Control(P::idc_medium, L"Button", L"&Medium", radio, 14, 117, 60, 10),
       Control(P::idc_high, L"Button", L"H&igh", radio, 14, 129, 60, 10),
-      Label(P::idc_groundcover_label, L"Groundcover", 7, 147, 92),
+      // The group mark ends the radios' group.
+      Control(P::idc_groundcover_label, L"Static", L"Groundcover", SS_LEFT | WS_GROUP, 7, 147, 92, 8),
       Label(P::idc_width_label, L"Width:", 14, 161, 43),
       Edit(P::idc_width, 58, 159, 41),
       Label(P::idc_height_gc_label, L"Height:", 14, 177, 43),

@@ -136,10 +136,10 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   int SelectedDetailRadio() const;
   // Metres per model unit of the page's unit system.
   double MetresPerModelUnit() const;
-  // Replaces a rebuilt display object by its new curves; false when the
-  // display could not be made (the old object stays).
-  bool ReplaceDisplay(CQuarnObject* object, CVantorPlantUserData& record, std::vector<CQuarnObject*>& objects,
-                      bool& deleted);
+  // Replaces a generated display object by new wireframe curves of the
+  // record's plant, which take over its attributes and selection; false
+  // when none could be made (the old object and its record stay).
+  bool ReplaceDisplay(CQuarnObject* object, const CVantorPlantUserData& record);
 
   CComboBox m_SeasonCombo;
   CQnDialogFields m_Fields;
