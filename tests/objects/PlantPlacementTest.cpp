@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VantorTest.h"
+#include "win32/scripted_user.h"
 #include "objects/PlantPlacement.h"
 #include "objects/VantorPlantTempUserData.h"
 #include "objects/VantorPlantUserData.h"
@@ -298,6 +299,15 @@ TEST_F(PlantPlacementTest, UnknownPlantsAndCancelsPlaceNothing) {
     EXPECT_EQ(Objects().size(), 0u);
     EXPECT_EQ(LiveGroups(), 0);
   }
+}
+
+TEST_F(PlantPlacementTest, TheInteractiveFormAsksTheLibraryBrowserAndACancelPlacesNothing) {
+  bool shown = false;
+  headless::ScriptedUser::QueueDialog(
+      headless::DialogScript::ForTemplate(13058).Call([&](HWND) { shown = true; }).Click(IDCANCEL));
+  EXPECT_FALSE(Host().RunScript(L"_VantorPlant", 0));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Objects().size(), 0u);
 }
 
 TEST_F(PlantPlacementTest, ASegmentTheHostRefusesTakesTheSegmentsBeforeItAway) {
