@@ -182,11 +182,14 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
 }
 
 TEST_F(HostProgramPlantsTest, EditingPicksThePlantsAndOpensThePlantPage) {
+  // A tagged box picked by name: the page shows its plant and diameter.
   const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Crate -1,-1,0 1,1,2 " +
-                           Plant("Trees\\Birch", "Object Crate 0,0,2") + "_SelNone -_VantorEditPlant Crate _Enter");
-  EXPECT_TRUE(run.Has("Command: -_VantorEditPlant")) << run.output;
-  EXPECT_TRUE(run.Has("Vantor Plant")) << run.output;
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+                           Plant("Trees\\Birch", "Object Crate 0,0,2") +
+                           "_SelNone -_ScriptedUser _Dialog \"Object Properties\" Read=1061 Read=1064 Click=1 _Enter "
+                           "-_VantorEditPlant Crate _Enter");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 1061:\nInternal\\Ombrix Plants\\\\Trees\\Birch\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 1064:\n2.3\n")) << run.output;
 }
 
 }  // namespace
