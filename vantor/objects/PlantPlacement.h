@@ -8,6 +8,7 @@
 
 #include <QuarnSdk.h>
 
+#include <memory>
 #include <vector>
 
 #include "objects/VantorPlantUserData.h"
@@ -20,6 +21,7 @@ class CVantorGetPlantPoint : public CQuarnGetPoint {
   CVantorGetPlantPoint();
   ~CVantorGetPlantPoint() override;
 
+  // Moves the display polylines along with the cursor.
   void OnMouseMove(CQuarnViewport& vp, UINT flags, const LX_3dPoint& point, const POINT* viewPoint) override;
   void DynamicDraw(CQuarnDisplayPipeline& pipeline, const LX_3dPoint& point) override;
 
@@ -32,6 +34,8 @@ class CVantorGetPlantPoint : public CQuarnGetPoint {
   // 8 when the polygon made the boundary mesh, else 1.
   int SetGroundCoverFromPolygon(const LX_SimpleArray<LX_3dPoint>& points);
   void ClearDisplayPolylines();
+  // Moves the display polylines so that they stand at the point.
+  void MoveDisplayTo(const LX_3dPoint& point);
 
   std::vector<LX_PolylineCurve*> m_DisplayPolylines;  // owned
   LX_Mesh m_BoundaryMesh;
@@ -47,11 +51,42 @@ class CVantorGetPlantPoint : public CQuarnGetPoint {
   double m_TileSizeY = 0.0;
   LX_wString m_Library;
   LX_wString m_Name;
+
+ private:
+  // A fresh template plant record for the placement.
+  void ResetTemplate();
+  // The template's wireframe as display polylines; false when it gave none.
+  bool CollectTemplateWireframe();
+};
+
+// Picks plant objects: objects that carry a plant record or are segments
+// of a plant's wireframe.
+class CGetPlantObjects : public CQuarnGetObject {
+ public:
+  CGetPlantObjects();
+  bool CustomGeometryFilter(const CQuarnObject* object, const LX_Geometry* geometry) const override;
+};
+
+// The display objects of one plant while they are made: the group they
+// will form, the objects added so far, the plant record for the first of
+// them, and whether wireframe curves are marked as plant segments.
+struct PlantDisplayGroup {
+  LX_Group m_Group;
+  LX_SimpleArray<CQuarnObject*> m_Objects;
+  std::unique_ptr<CVantorPlantUserData> m_pPlant;
+  bool m_bMarkTemporary = true;
+  CQuarnDoc* m_pDoc = nullptr;
+  // A curve or a segment record the host refused.
+  bool m_bRefused = false;
+
+  // Takes every object made so far out of the document again.
+  void DeleteObjects();
 };
 
 // Places the getter's plant: with no target, display objects are made and
 // grouped and the first of them carries the record; a target gets the
-// record (or, when it has one, its plant moves to the location).
+// record (or, when it has one, its plant moves to the location). Nothing is
+// left in the model when it fails.
 bool PlacePlant(CQuarnObject* target, CVantorPlugIn* plugin, CVantorGetPlantPoint& getter, bool userSupplied,
                 const LX_3dPoint& location);
 // New wireframe curves for a plant record (the first carries a copy of
@@ -59,3 +94,11 @@ bool PlacePlant(CQuarnObject* target, CVantorPlugIn* plugin, CVantorGetPlantPoin
 bool RebuildPlantDisplay(const CVantorPlantUserData& plant, LX_SimpleArray<CQuarnObject*>& objects, COx3Doc* doc);
 // "VantorPlant00", "VantorPlant01", ...: the first the table does not hold.
 void MakePlantGroupName(const CQuarnGroupTable& groups, LX_wString& name);
+
+// Wireframe callbacks of the engine plant: one polyline of points 0 to n
+// (three doubles each). CollectPlantWireframe appends it to a
+// CVantorGetPlantPoint's display polylines; AddPlantWireframeSegment adds
+// it to the active document for a PlantDisplayGroup and answers whether
+// the curve was added (0 stops the generation).
+int CollectPlantWireframe(int n, const double* points, void* getter);
+int AddPlantWireframeSegment(int n, const double* points, void* group);

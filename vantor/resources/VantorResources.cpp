@@ -26,6 +26,7 @@
 #include "libraries/SelLayersDialog.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
 #include "libraries/VantorMaterialEditor.h"
+#include "objects/VantorPlantPage.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/PostProcessDialog.h"
 #include "renderwindow/RenderFrameResources.h"
@@ -169,6 +170,7 @@ win32::ResourceTable MakeTable() {
   AddWavePageResources(table);
   AddEditWavesDlgResources(table);
   AddDecalsPageResources(table);
+  AddPlantPageResources(table);
   AddPlanarDecalProjectionDlgResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);

@@ -278,6 +278,11 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
       continue;
     }
     if (!t.quoted && QuarnIsEnterToken(t.text)) continue;
+    // The host's script word that stops the echo of the commands after it.
+    if (!t.quoted && (t.text == L"_noecho" || t.text == L"noecho")) {
+      echoMode = 0;
+      continue;
+    }
     if (const CQuarnHost::UserAction* action = t.quoted ? nullptr : FindUserAction(host, t.text)) {
       // Copied: the action may register actions itself.
       const CQuarnHost::UserAction run = *action;

@@ -1,0 +1,132 @@
+// The plant page driven through quarn as a person would: two birches of
+// the shipped plant library are placed at typed points; the page, opened
+// over the first plant's display objects, turns it to autumn. The next
+// render shows that tree's leaves in autumn colours and leaves the other
+// one as it was; the model saved after it renders the same when reopened.
+#include <QuarnSdk.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <win32/paths.h>
+
+#include "HostTestSupport.h"
+#include "VantorTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
+bool Autumnal(const unsigned char* p) { return p[0] > 40 && p[0] > p[1] + 15 && p[0] > p[2] + 25; }
+
+class HostProgramPlantPageTest : public QuarnProgramTest<VantorTest> {
+ protected:
+  std::vector<int> LoaderTypes() const override { return {}; }
+  bool InstallsProduct() const override { return false; }
+
+  void SetUp() override {
+    VantorTest::SetUp();
+    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
+    fs::create_directories(Path("project"));
+  }
+
+  QuarnRun Run(const std::string& commands) const {
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+
+  // A lit grey ground seen from above and in front.
+  static std::string View() {
+    return "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
+           "Projection=Perspective _Enter "
+           "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
+  }
+  static std::string Scene() {
+    return "_Units Meters "
+           "_Plane Name=Ground -12,-12,0 12,12,0 "
+           "_SetObjectMaterial Diffuse=200,200,200 Ground \"Grey\" "
+           "_DirectionalLight 0,-10,8 0,0,0 " +
+           View();
+  }
+  static std::string Render(const std::string& file) {
+    return "-_VantorRenderTo _File \"" + file + "\" " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " ";
+  }
+  static std::string Birch(const std::string& at) {
+    return "-_VantorPlant \"Internal\\Ombrix Plants\" \"Trees\\Birch\" " + at + " ";
+  }
+
+  // The ids of the objects of a group of the saved model, as script words.
+  std::string GroupMembers(const std::string& model, const wchar_t* group) {
+    std::string words;
+    if (!Host().OpenDocument(win32::ToWindowsPath(model).c_str())) return words;
+    const CQuarnDoc* doc = Host().ActiveDoc();
+    const int index = doc != nullptr ? doc->GroupTable().FindGroup(group) : -1;
+    if (index < 0) return words;
+    for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
+      const CQuarnObject* o = doc->ObjectAt(i);
+      if (o != nullptr && !o->IsDeleted() && o->Attributes().IsInGroup(index))
+        words += std::string(LX_UuidToString(o->ModelObjectId()).ToUtf8().c_str()) + " ";
+    }
+    return words;
+  }
+
+  // Pixels of one half of the render that pass a test.
+  template <class Test>
+  int CountIn(const std::string& file, bool left, Test test) const {
+    const std::vector<unsigned char> rgb = PictureRgb(Path("project/" + file));
+    if (rgb.size() != static_cast<size_t>(kWidth) * kHeight * 3) return -1;
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = left ? 0 : kWidth / 2 + 4; x < (left ? kWidth / 2 - 4 : kWidth); ++x)
+        n += test(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3) ? 1 : 0;
+    return n;
+  }
+  // Whether the right halves of two renders are the same pixels.
+  bool SameRightHalf(const std::string& a, const std::string& b) const {
+    const std::vector<unsigned char> pa = PictureRgb(Path("project/" + a)), pb = PictureRgb(Path("project/" + b));
+    if (pa.size() != pb.size() || pa.empty()) return false;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = kWidth / 2 + 4; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3 + c;
+          if (pa[i] != pb[i]) return false;
+        }
+    return true;
+  }
+};
+
+TEST_F(HostProgramPlantPageTest, AutumnSetOnOnePlantColoursOnlyItsLeavesAndIsKeptInTheModel) {
+  const QuarnRun placed = Run(Scene() + Birch("-5,0,0") + Birch("5,0,0") + Render("summer.png") + "_SaveAs \"" +
+                              Path("project/placed.qmd") + "\"");
+  ASSERT_EQ(placed.exit_code, 0) << placed.output;
+  EXPECT_GT(CountIn("summer.png", true, Leafy), 10);
+  EXPECT_GT(CountIn("summer.png", false, Leafy), 10);
+  EXPECT_EQ(CountIn("summer.png", true, Autumnal), 0);
+
+  const std::string left = GroupMembers(Path("project/placed.qmd"), L"VantorPlant00");
+  ASSERT_FALSE(left.empty());
+  const QuarnRun edited =
+      Run("_Open \"" + Path("project/placed.qmd") + "\" " + View() + "_Select " + left + "_Enter " +
+          "-_ScriptedUser _Dialog \"Object Properties\" Read=1061 Select=1048,6 Read=1048 Click=1 _Enter "
+          "_PropertiesPage _VantorPlant " +
+          Render("autumn.png") + "_SaveAs \"" + Path("project/autumn.qmd") + "\"");
+  ASSERT_EQ(edited.exit_code, 0) << edited.output;
+  EXPECT_TRUE(edited.Has("Ombrix Plants.plib\\\\Trees\\Birch")) << edited.output;
+  EXPECT_TRUE(edited.Has("Autumn")) << edited.output;
+  // The left tree turned; the right one is the same pixels as before.
+  EXPECT_GT(CountIn("autumn.png", true, Autumnal), 10);
+  EXPECT_EQ(CountIn("autumn.png", true, Leafy), 0);
+  EXPECT_TRUE(SameRightHalf("summer.png", "autumn.png"));
+
+  const QuarnRun reopened = Run("_Open \"" + Path("project/autumn.qmd") + "\" " + View() + Render("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_EQ(DifferingPixels(Path("project/autumn.png"), Path("project/reopened.png")), "0");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Plants placed through quarn as a person would: two trees of the shipped
+// plant library at typed points over a lit ground plane render where they
+// stand with their shadows, and are grouped; a plant dragged from a
+// library list is placed at the point given after the drop; ground cover
+// fills a rectangle, or a U-shaped polyline boundary with its notch left
+// bare; open and bent boundaries are refused and leave the model as it
+// was; the edit command opens the plant page for the plants picked.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <win32/paths.h>
+
+#include "HostTestSupport.h"
+#include "VantorTest.h"
+#include "contentbrowser/LibraryClipRecord.h"
+#include "libraries/LibraryCtrlHelper.h"
+#include "libraries/LibraryCtrlItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// The render's pixels, row by row from the top.
+struct Picture {
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3; }
+  bool Valid() const { return rgb.size() == static_cast<size_t>(kWidth) * kHeight * 3; }
+};
+
+bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
+int Brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
+
+// Pixels in a box (x0 <= x < x1, y0 <= y < y1) that pass a test.
+template <class Test>
+int CountIn(const Picture& picture, int x0, int y0, int x1, int y1, Test test) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += test(x, y) ? 1 : 0;
+  return count;
+}
+
+class HostProgramPlantsTest : public QuarnProgramTest<VantorTest> {
+ protected:
+  std::vector<int> LoaderTypes() const override { return {}; }
+  bool InstallsProduct() const override { return false; }
+
+  void SetUp() override {
+    VantorTest::SetUp();
+    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
+    fs::create_directories(Path("project"));
+  }
+
+  QuarnRun Run(const std::string& commands) const {
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+
+  Picture Read(const std::string& file) const {
+    Picture picture;
+    if (PictureSize(Path("project/" + file)) == std::to_string(kWidth) + "x" + std::to_string(kHeight))
+      picture.rgb = PictureRgb(Path("project/" + file));
+    return picture;
+  }
+
+  // A lit grey ground seen from above and in front, the sun low from the
+  // front so that shadows fall away from the camera.
+  static std::string Scene() {
+    return "_Units Meters "
+           "_Plane Name=Ground -12,-12,0 12,12,0 "
+           "_SetObjectMaterial Diffuse=200,200,200 Ground \"Grey\" "
+           "_DirectionalLight 0,-10,8 0,0,0 "
+           "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
+           "Projection=Perspective _Enter "
+           "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
+  }
+  static std::string Render(const std::string& file) {
+    return "-_VantorRenderTo _File \"" + file + "\" " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " ";
+  }
+  static std::string Plant(const std::string& name, const std::string& rest) {
+    return "-_VantorPlant \"" + std::string(kLibrary) + "\" \"" + name + "\" " + rest + " ";
+  }
+
+  static constexpr const char* kLibrary = "Internal\\Ombrix Plants";
+};
+
+TEST_F(HostProgramPlantsTest, TwoTreesRenderWhereTheyStandWithTheirShadows) {
+  const QuarnRun run = Run(Scene() + Render("bare.png") + Plant("Trees\\Birch", "-5,0,0") +
+                           Plant("Trees\\Birch", "5,0,0") + "_ListGroups " + Render("trees.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant01\": ")) << run.output;
+  EXPECT_FALSE(run.Has("Group \"VantorPlant02\"")) << run.output;
+
+  const Picture bare = Read("bare.png"), trees = Read("trees.png");
+  ASSERT_TRUE(bare.Valid() && trees.Valid()) << run.output;
+  const auto leafy = [](const Picture& p) { return [&p](int x, int y) { return Leafy(p.At(x, y)); }; };
+  // Ground that is clearly darker than without the trees and is no leaf.
+  const auto shaded = [&](int x, int y) {
+    return !Leafy(trees.At(x, y)) && Brightness(trees.At(x, y)) + 90 < Brightness(bare.At(x, y));
+  };
+  EXPECT_EQ(CountIn(bare, 0, 0, kWidth, kHeight, leafy(bare)), 0);
+  // The crowns where the trees stand (x -5 and 5), their shadows on the
+  // ground beside them towards the middle, and nothing in the middle.
+  EXPECT_GT(CountIn(trees, 44, 36, 56, 54, leafy(trees)), 100);
+  EXPECT_GT(CountIn(trees, 105, 36, 118, 54, leafy(trees)), 100);
+  EXPECT_GT(CountIn(trees, 57, 41, 62, 53, shaded), 30);
+  EXPECT_GT(CountIn(trees, 99, 41, 104, 53, shaded), 30);
+  EXPECT_EQ(CountIn(trees, 70, 0, 90, kHeight, [&](int x, int y) {
+              return Leafy(trees.At(x, y)) || Brightness(trees.At(x, y)) != Brightness(bare.At(x, y));
+            }),
+            0);
+}
+
+TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGivenAfterTheDrop) {
+  CLibraryCtrlItem birch(CLibraryCtrlItem::definition, L"Trees\\", L"Birch");
+  birch.m_libraryPath = win32::ToWindowsPath(Path("support/Internal/Ombrix Plants.plib")).c_str();
+  birch.m_libraryName = L"Ombrix Plants";
+  CLibraryClipRecord record;
+  CLibraryClipRecord::Reset(kClipEmpty, record);
+  FillClipRecordFromItem(birch, CLibraryCtrlHelper(1).GetClipItemType(birch), -1, nullptr, nullptr, record);
+  std::ofstream(Path("project/birch.rec"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(&record), sizeof record);
+
+  const QuarnRun run = Run(Scene() +
+                           "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"birch.rec\" View=Perspective 80,60 Drop "
+                           "_Wait 600 3,2,0 "
+                           "_ListGroups " +
+                           Render("dropped.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Plant name: Trees\\Birch\n")) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
+  const Picture dropped = Read("dropped.png");
+  ASSERT_TRUE(dropped.Valid());
+  EXPECT_GT(CountIn(dropped, 0, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(dropped.At(x, y)); }), 10);
+}
+
+TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBare) {
+  // A 4 x 4 rectangle left of the middle (the only closed curve, picked
+  // with SelAll), a U of the same size right of it with its 2 m notch open
+  // towards the camera.
+  const QuarnRun run = Run(Scene() + "_Rectangle -7,-2,0 -3,2,0 " +
+                           Plant("Ground Cover\\Clover", "UsePolylineBoundary SelAll") +
+                           "_Polyline Name=U 3,-2,0 4,-2,0 4,1,0 6,1,0 6,-2,0 7,-2,0 7,2,0 3,2,0 3,-2,0 _Enter " +
+                           Plant("Ground Cover\\Clover", "UsePolylineBoundary U") + "_ListGroups " +
+                           Render("cover.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant01\": ")) << run.output;
+  const Picture cover = Read("cover.png");
+  ASSERT_TRUE(cover.Valid());
+  const auto leafy = [&](int x, int y) { return Leafy(cover.At(x, y)); };
+  // The rectangle is covered; the U's arms are, its notch between them
+  // (x 4 to 6, pixels 104 to 111 in rows 64 to 72) is bare.
+  EXPECT_GT(CountIn(cover, 42, 61, 64, 73, leafy), 100);
+  EXPECT_GT(CountIn(cover, 96, 64, 102, 73, leafy), 10);
+  EXPECT_GT(CountIn(cover, 113, 64, 120, 73, leafy), 10);
+  EXPECT_EQ(CountIn(cover, 104, 64, 112, 73, leafy), 0);
+  EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
+}
+
+TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsItWas) {
+  struct Case {
+    const char* polyline;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,0 0,3,0 _Enter ", "Polyline is not closed\n"},
+      {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,2 0,3,0 0,0,0 _Enter ", "Polyline is not planar\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const QuarnRun run = Run(std::string("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ") + c.polyline +
+                             Plant("Ground Cover\\Clover", "UsePolylineBoundary Edge") + "_ListGroups _ListUserData");
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(run.Has(c.message)) << run.output;
+    EXPECT_TRUE(run.Has("No groups.\n")) << run.output;
+    EXPECT_FALSE(run.Has("CVantorPlant")) << run.output;
+  }
+}
+
+TEST_F(HostProgramPlantsTest, EditingPicksThePlantsAndOpensThePlantPage) {
+  // A tagged box picked by name: the page shows its plant and diameter.
+  const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Crate -1,-1,0 1,1,2 " +
+                           Plant("Trees\\Birch", "Object Crate 0,0,2") +
+                           "_SelNone -_ScriptedUser _Dialog \"Object Properties\" Read=1061 Read=1064 Click=1 _Enter "
+                           "-_VantorEditPlant Crate _Enter");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 1061:\nInternal\\Ombrix Plants\\\\Trees\\Birch\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 1064:\n2.3\n")) << run.output;
+}
+
+}  // namespace
