@@ -97,19 +97,22 @@ TEST_F(HostProgramPlantsTest, TwoTreesRenderWhereTheyStandWithTheirShadows) {
 
   const Picture bare = Read("bare.png"), trees = Read("trees.png");
   ASSERT_TRUE(bare.Valid() && trees.Valid()) << run.output;
-  const auto leafy = [&](const Picture& p) { return [&p](int x, int y) { return Leafy(p.At(x, y)); }; };
-  // Leaves left and right of the middle, none without the trees.
-  EXPECT_EQ(CountIn(bare, 0, 0, kWidth, kHeight, leafy(bare)), 0);
-  EXPECT_GT(CountIn(trees, 0, 0, kWidth / 2 - 4, kHeight, leafy(trees)), 10);
-  EXPECT_GT(CountIn(trees, kWidth / 2 + 4, 0, kWidth, kHeight, leafy(trees)), 10);
-  EXPECT_EQ(CountIn(trees, kWidth / 2 - 3, 0, kWidth / 2 + 3, kHeight, leafy(trees)), 0);
-  // Shadows: ground that is clearly darker than without the trees and is
-  // no leaf, on both sides.
+  const auto leafy = [](const Picture& p) { return [&p](int x, int y) { return Leafy(p.At(x, y)); }; };
+  // Ground that is clearly darker than without the trees and is no leaf.
   const auto shaded = [&](int x, int y) {
     return !Leafy(trees.At(x, y)) && Brightness(trees.At(x, y)) + 90 < Brightness(bare.At(x, y));
   };
-  EXPECT_GT(CountIn(trees, 0, 0, kWidth / 2, kHeight, shaded), 10);
-  EXPECT_GT(CountIn(trees, kWidth / 2, 0, kWidth, kHeight, shaded), 10);
+  EXPECT_EQ(CountIn(bare, 0, 0, kWidth, kHeight, leafy(bare)), 0);
+  // The crowns where the trees stand (x -5 and 5), their shadows on the
+  // ground beside them towards the middle, and nothing in the middle.
+  EXPECT_GT(CountIn(trees, 44, 36, 56, 54, leafy(trees)), 100);
+  EXPECT_GT(CountIn(trees, 105, 36, 118, 54, leafy(trees)), 100);
+  EXPECT_GT(CountIn(trees, 57, 41, 62, 53, shaded), 30);
+  EXPECT_GT(CountIn(trees, 99, 41, 104, 53, shaded), 30);
+  EXPECT_EQ(CountIn(trees, 70, 0, 90, kHeight, [&](int x, int y) {
+              return Leafy(trees.At(x, y)) || Brightness(trees.At(x, y)) != Brightness(bare.At(x, y));
+            }),
+            0);
 }
 
 TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGivenAfterTheDrop) {
@@ -136,10 +139,11 @@ TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGiv
 }
 
 TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBare) {
-  // A 4 x 4 rectangle left of the middle, a U of the same size right of it
-  // with its 2 m notch open towards the camera.
-  const QuarnRun run = Run(Scene() + Render("bare.png") + "_Rectangle -7,-2,0 -3,2,0 " +
-                           Plant("Ground Cover\\Clover", "UsePolylineBoundary Rectangle") +
+  // A 4 x 4 rectangle left of the middle (the only closed curve, picked
+  // with SelAll), a U of the same size right of it with its 2 m notch open
+  // towards the camera.
+  const QuarnRun run = Run(Scene() + "_Rectangle -7,-2,0 -3,2,0 " +
+                           Plant("Ground Cover\\Clover", "UsePolylineBoundary SelAll") +
                            "_Polyline Name=U 3,-2,0 4,-2,0 4,1,0 6,1,0 6,-2,0 7,-2,0 7,2,0 3,2,0 3,-2,0 _Enter " +
                            Plant("Ground Cover\\Clover", "UsePolylineBoundary U") + "_ListGroups " +
                            Render("cover.png"));
@@ -148,9 +152,13 @@ TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBar
   const Picture cover = Read("cover.png");
   ASSERT_TRUE(cover.Valid());
   const auto leafy = [&](int x, int y) { return Leafy(cover.At(x, y)); };
-  EXPECT_GT(CountIn(cover, 0, 0, kWidth / 2, kHeight, leafy), 100);
-  EXPECT_GT(CountIn(cover, kWidth / 2, 0, kWidth, kHeight, leafy), 50);
-  EXPECT_EQ(CountIn(cover, kWidth / 2 - 6, 0, kWidth / 2 + 6, kHeight, leafy), 0);
+  // The rectangle is covered; the U's arms are, its notch between them
+  // (x 4 to 6, pixels 104 to 111 in rows 64 to 72) is bare.
+  EXPECT_GT(CountIn(cover, 42, 61, 64, 73, leafy), 100);
+  EXPECT_GT(CountIn(cover, 96, 64, 102, 73, leafy), 10);
+  EXPECT_GT(CountIn(cover, 113, 64, 120, 73, leafy), 10);
+  EXPECT_EQ(CountIn(cover, 104, 64, 112, 73, leafy), 0);
+  EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
 }
 
 TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsItWas) {
