@@ -183,9 +183,11 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
 
 TEST_F(HostProgramPlantsTest, EditingPicksThePlantsAndOpensThePlantPage) {
   const QuarnRun run = Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Crate -1,-1,0 1,1,2 " +
-                           Plant("Trees\\Birch", "Object Crate 0,0,2") + "_SelNone -_VantorEditPlant Crate _Enter");
+                           Plant("Trees\\Birch", "Object Crate 0,0,2") +
+                           "_SelNone -_ScriptedUser _Dialog \"Object Properties\" Read=1061 Click=1 _Enter "
+                           "-_VantorEditPlant Crate _Enter");
   EXPECT_TRUE(run.Has("Command: -_VantorEditPlant")) << run.output;
-  EXPECT_TRUE(run.Has("Vantor Plant")) << run.output;
+  EXPECT_TRUE(run.Has("Read 1061:\nInternal\\Ombrix Plants\\\\Trees\\Birch\n")) << run.output;
   EXPECT_EQ(run.exit_code, 0) << run.output;
 }
 
