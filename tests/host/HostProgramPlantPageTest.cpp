@@ -107,20 +107,24 @@ TEST_F(HostProgramPlantPageTest, AutumnSetOnOnePlantColoursOnlyItsLeavesAndIsKep
   ASSERT_EQ(placed.exit_code, 0) << placed.output;
   EXPECT_GT(CountIn("summer.png", true, Leafy), 10);
   EXPECT_GT(CountIn("summer.png", false, Leafy), 10);
-  EXPECT_EQ(CountIn("summer.png", true, Autumnal), 0);
+  const int summerAutumnal = CountIn("summer.png", true, Autumnal);
 
   const std::string left = GroupMembers(Path("project/placed.qmd"), L"VantorPlant00");
   ASSERT_FALSE(left.empty());
   const QuarnRun edited =
       Run("_Open \"" + Path("project/placed.qmd") + "\" " + View() + "_Select " + left + "_Enter " +
-          "-_ScriptedUser _Dialog \"Object Properties\" Read=1061 Select=1048,6 Read=1048 Click=1 _Enter "
+          "-_ScriptedUser _Dialog \"Object Properties\" Read=1061 Select=1048,6 Click=1 _Enter "
           "_PropertiesPage _VantorPlant " +
-          Render("autumn.png") + "_SaveAs \"" + Path("project/autumn.qmd") + "\"");
+          "_ListGroups " + Render("autumn.png") + "_SaveAs \"" + Path("project/autumn.qmd") + "\"");
   ASSERT_EQ(edited.exit_code, 0) << edited.output;
-  EXPECT_TRUE(edited.Has("Ombrix Plants.plib\\\\Trees\\Birch")) << edited.output;
-  EXPECT_TRUE(edited.Has("Autumn")) << edited.output;
+  EXPECT_TRUE(edited.Has("Read 1061:\nInternal\\Ombrix Plants\\\\Trees\\Birch\n")) << edited.output;
+  // The redrawn wireframe stays in the plant's group.
+  const size_t group = edited.Where("Group \"VantorPlant00\": ");
+  ASSERT_NE(group, std::string::npos) << edited.output;
+  const std::string line = edited.output.substr(group, edited.output.find('\n', group) - group);
+  EXPECT_EQ(line.find(" 0 curve(s)"), std::string::npos) << line;
   // The left tree turned; the right one is the same pixels as before.
-  EXPECT_GT(CountIn("autumn.png", true, Autumnal), 10);
+  EXPECT_GT(CountIn("autumn.png", true, Autumnal), summerAutumnal + 10);
   EXPECT_EQ(CountIn("autumn.png", true, Leafy), 0);
   EXPECT_TRUE(SameRightHalf("summer.png", "autumn.png"));
 

@@ -5,6 +5,7 @@
 // number, and which display objects it replaces.
 #include <QuarnSdk.h>
 #include <ox3objects.h>
+#include <win32/htmlhelp.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
 
@@ -16,6 +17,7 @@
 
 #include "TestMeshes.h"
 #include "VantorTest.h"
+#include "core/VantorHelp.h"
 #include "objects/VantorPlantPage.h"
 #include "objects/VantorPlantTempUserData.h"
 #include "objects/VantorPlantUserData.h"
@@ -151,6 +153,21 @@ TEST_F(PlantPageTest, OfferedOnlyToTheCurrentRendererForSelectedPlants) {
   EXPECT_TRUE(HistoryHas(L"This option is not scriptable\n"));
 }
 
+TEST_F(PlantPageTest, F1ShowsThePlantTopicAlsoWithoutACurrentRenderer) {
+  Page();
+  ResetHelpFilePath();
+  win32::ResetHtmlHelpLog();
+  page->SendMessage(WM_HELP, 0, 0);
+  App().SetCurrentIndex(-1);
+  page->SendMessage(WM_HELP, 0, 0);
+  const auto log = win32::HtmlHelpLog();
+  ASSERT_EQ(log.size(), 2u);
+  for (const auto& shown : log) {
+    EXPECT_EQ(shown.data, 68u);
+    EXPECT_EQ(shown.caller, page->GetSafeHwnd());
+  }
+}
+
 TEST_F(PlantPageTest, OneSpeciesWithDifferentDiametersShowsNoDiameterUntilOneIsTyped) {
   CQuarnObject* a = TaggedPlant(L"Oak", 3.0);
   CQuarnObject* b = TaggedPlant(L"Oak", 4.0);
@@ -193,7 +210,7 @@ TEST_F(PlantPageTest, TwoSpeciesShowVariesAndLockThePlantControls) {
   EXPECT_EQ(Text(P::idc_plant), library + L"\\\\Oak");
   EXPECT_TRUE(Enabled(P::idc_diameter));
   EXPECT_EQ(Text(P::idc_diameter), L"3");
-  (void)oak;
+  EXPECT_DOUBLE_EQ(PlantOf(oak).Diameter(), 3.0);
 }
 
 TEST_F(PlantPageTest, TypedValuesAreKeptWithinTheirLimits) {
