@@ -15,6 +15,7 @@
 #include "VantorTest.h"
 #include "core/VantorCommandClasses.h"
 #include "objects/RpcPlacement.h"
+#include "render/VantorOxDoc.h"
 #include "render/VantorSceneObjectTranslation.h"
 
 namespace {
