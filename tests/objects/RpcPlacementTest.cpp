@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <win32/scripted_user.h>
+
 #include "TestMeshes.h"
 #include "VantorTest.h"
 #include "core/VantorCommandClasses.h"
@@ -232,6 +234,38 @@ TEST_F(RpcCommandTest, TheProfileKeepsTheLastFileWhileItExists) {
   LX_wString stored;
   ASSERT_TRUE(pc.LoadProfileString(section, L"DefalutRpcFile", stored));
   EXPECT_EQ(std::wstring(stored.Array()), there);
+}
+
+TEST_F(RpcCommandTest, TheInteractiveFormAsksForTheFileAndShowsWhyItCannotBeRead) {
+  using headless::ScriptedUser;
+  using headless::ShownKind;
+  // Cancelled: nothing more is asked.
+  ScriptedUser::QueueFileCancel();
+  EXPECT_FALSE(Host().RunScript(L"_VantorRPC", 0));
+  std::vector<headless::Shown> files = ScriptedUser::Log(ShownKind::OpenFile);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].flags & 0x881800u, 0x881800u);
+  EXPECT_NE(files[0].text.find(L"RPC files (*.rpc)"), std::wstring::npos);
+  EXPECT_TRUE(ScriptedUser::Log(ShownKind::MessageBox).empty());
+
+  // A file that is not content: the box says so and the command fails.
+  const std::wstring file = WriteFile("none.rpc", "not content");
+  ScriptedUser::QueueFileAnswer(file);
+  ScriptedUser::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(Host().RunScript(L"_VantorRPC", 0));
+  const std::vector<headless::Shown> boxes = ScriptedUser::Log(ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"RPC Error");
+  EXPECT_EQ(boxes[0].text, L"Error reading RPC file: \n" + file);
+  EXPECT_EQ(boxes[0].flags & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_TRUE(command_->m_LastFile.IsEmpty());
+}
+
+TEST_F(RpcCommandTest, AScriptedNameThatIsNowhereEndsWithNothing) {
+  const size_t before = History().size();
+  Host().RunScript(L"-_VantorRPC \"nowhere at all\"", 0);
+  EXPECT_NE(History().find(L"File \"nowhere at all.rpc\" not found\n", before), std::wstring::npos) << History();
+  EXPECT_EQ(doc_->ObjectCount(), 0);
 }
 
 }  // namespace
