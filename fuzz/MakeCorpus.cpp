@@ -1,9 +1,9 @@
 // Writes the seed inputs of every fuzz program, each made by the project's
 // own writers: records, a saved example model in both file forms, the
 // plug-ins' document data, a short archive, a tiny render's ".oxi", a small
-// radiosity solution, a library, pictures of each format, a registry, a
-// profile, the example scripts, the clipboard and drag records and
-// environment files.
+// radiosity solution, a library, pictures of each format, RPC content, a
+// registry, a profile, the example scripts, the clipboard and drag records
+// and environment files.
 //
 //   fuzz_make_corpus <corpus folder> <examples folder>
 //
@@ -309,6 +309,25 @@ void EngineSeeds() {
   Put("library", "damaged_page.mlib", damaged, 0);
 }
 
+// A small figure: two triangles, a picture with a transparent column.
+void RpcSeeds() {
+  ox3::RpcContent c;
+  c.name = L"Seed";
+  c.width = 0.5;
+  c.height = 1.5;
+  c.vertices = {-0.25, 0, 0, 0.25, 0, 0, 0.25, 0, 1.5, -0.25, 0, 1.5};
+  c.faces = {0, 1, 2, 0, 2, 3};
+  c.imageWidth = 3;
+  c.imageHeight = 2;
+  c.rgba = {200, 20, 20, 255, 200, 20, 20, 255, 0, 0, 0, 0, 20, 20, 200, 255, 20, 20, 200, 255, 0, 0, 0, 0};
+  std::string raw, png;
+  FUZZ_CHECK(ox3::WriteRpcFile(c, ox3::RpcImageCoding::raw, raw));
+  FUZZ_CHECK(ox3::WriteRpcFile(c, ox3::RpcImageCoding::png, png));
+  Put("rpc_file", "raw.rpc", raw);
+  Put("rpc_file", "png.rpc", png);
+  Put("rpc_file", "cut_short.rpc", raw.substr(0, raw.size() - 5));
+}
+
 void PictureSeeds() {
   const int w = 4, h = 3;
   unsigned char rgb[w * h * 3];
@@ -475,6 +494,7 @@ int main(int argc, char** argv) {
   ArchiveSeeds();
   EngineSeeds();
   PictureSeeds();
+  RpcSeeds();
   SettingsSeeds(fuzz::ProgramFolder());
   ModelSeeds(argv[2]);
   ClipSeeds();

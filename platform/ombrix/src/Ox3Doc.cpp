@@ -7,6 +7,7 @@
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
 #include "ombrix/Ox3Plant.h"
+#include "ombrix/Ox3Rpc.h"
 #include "ombrix/Ox3View.h"
 #include "ombrix/Ox3WriteBuffer.h"
 #include "ViewImpl.h"
@@ -45,6 +46,9 @@ COx3Doc::~COx3Doc() {
   m_meshes.clear();
   for (COx3Plant* plant : m_plants) plant->SetDocument(nullptr);
   m_plants.clear();
+  // Added RPC content belongs to the document.
+  for (COx3Rpc* rpc : m_rpcs) delete rpc;
+  m_rpcs.clear();
   for (COx3View* view : m_views) view->Internals()->doc = nullptr;
   m_views.clear();
 }
@@ -310,6 +314,9 @@ int COx3Doc::RemoveAllGeometry() {
   }
   // The meshes a solution file brought belong to the document.
   for (COx3Mesh* mesh : restored) delete mesh;
+  std::vector<COx3Rpc*> rpcs;
+  rpcs.swap(m_rpcs);
+  for (COx3Rpc* rpc : rpcs) delete rpc;
   return int(meshes.size());
 }
 

@@ -184,7 +184,9 @@ bool Scene::Build() {
   if (!rtc) return false;
   needsFilter = !clipPlanes.empty();
   for (const SceneMesh& m : meshes)
-    if (!m.castsShadows || !m.radiosityShadows || !m.noShadowLights.empty() || m.transparent) needsFilter = true;
+    if (!m.castsShadows || !m.radiosityShadows || !m.noShadowLights.empty() || m.transparent ||
+        m.material.alphaCutout)
+      needsFilter = true;
   if (needsFilter) rtcSetSceneFlags(rtc, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
   rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
   float extent = 1e-3f;

@@ -39,6 +39,9 @@ struct SceneMaterial {
   float hotspotSharpness = 0;
   uint16_t id = 0;
   std::shared_ptr<const Image> texture;
+  // Where the texture's alpha is below one half there is no surface: rays
+  // and shadows pass (billboards cut out of their pictures).
+  bool alphaCutout = false;
 };
 
 struct SceneDecal {

@@ -57,6 +57,18 @@ bool Clipped(const Scene& s, const Vec3& p) {
   return false;
 }
 
+// A cut-out mesh is not there where its texture's alpha is below one half.
+bool CutOut(const SceneMesh& m, unsigned prim, float u, float v) {
+  if (!m.material.texture || m.texture.empty()) return false;
+  const unsigned* tri = &m.triangles[std::size_t(prim) * 3];
+  const float w0 = 1 - u - v;
+  const float tu = m.texture[tri[0] * 2] * w0 + m.texture[tri[1] * 2] * u + m.texture[tri[2] * 2] * v;
+  const float tv = m.texture[tri[0] * 2 + 1] * w0 + m.texture[tri[1] * 2 + 1] * u + m.texture[tri[2] * 2 + 1] * v;
+  float rgba[4];
+  m.material.texture->Sample(tu, tv, false, rgba);
+  return rgba[3] < 0.5f;
+}
+
 void Filter(const RTCFilterFunctionNArguments* args) {
   Context* c = reinterpret_cast<Context*>(args->context);
   const Scene& s = *c->scene;
@@ -64,6 +76,12 @@ void Filter(const RTCFilterFunctionNArguments* args) {
     if (args->valid[i] != -1) continue;
     const unsigned geom = RTCHitN_geomID(args->hit, args->N, i);
     const SceneMesh& mesh = s.meshes[std::size_t(s.meshOfGeometry[geom])];
+    if (mesh.material.alphaCutout &&
+        CutOut(mesh, RTCHitN_primID(args->hit, args->N, i), RTCHitN_u(args->hit, args->N, i),
+               RTCHitN_v(args->hit, args->N, i))) {
+      args->valid[i] = 0;
+      continue;
+    }
     if (!s.clipPlanes.empty()) {
       const float t = RTCRayN_tfar(args->ray, args->N, i);
       const Vec3 p(RTCRayN_org_x(args->ray, args->N, i) + t * RTCRayN_dir_x(args->ray, args->N, i),

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "ombrix/Ox3Entity.h"
+#include "ombrix/RpcFile.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class COx3Doc;
 
@@ -23,17 +25,14 @@ struct COx3RpcPreviewFace {
 static_assert(sizeof(COx3RpcPreviewFace) == 24);
 
 // The preview geometry of a loaded RPC (model coordinates of the content,
-// standing on the origin with z up, facing -y).
+// standing on the origin with z up, facing -y). It belongs to the RPC that
+// made it until it is released (or the RPC goes).
 struct COx3RpcPreview {
   int vertexCount = 0;
   int faceCount = 0;
   const double* vertices = nullptr;           // three per vertex
   const COx3RpcPreviewFace* faces = nullptr;
 };
-
-namespace ox3 {
-struct RpcContent;
-}
 
 class COx3Rpc : public COx3Entity {
  public:
@@ -51,13 +50,16 @@ class COx3Rpc : public COx3Entity {
   int SetZAxis(const double axis[3]);
   int ZAxis(double axis[3]) const;
 
-  // Reads the file; > 0 on success, 0 when it cannot be read or is not a
-  // sound RPC file (the RPC then has no content).
+  // Reads the file named (exactly that file, no search); > 0 on success, 0
+  // when it cannot be read or is not a sound RPC file (the RPC then has no
+  // content, whatever it held before).
   int Load();
   int IsLoaded() const;
 
-  // The loaded content's preview (null when nothing is loaded); give it
-  // back with ReleasePreviewGeometry.
+  // The loaded content's preview in model units (metres divided by the
+  // document's Scale, metres per model unit), not placed at the location;
+  // null when nothing is loaded or memory runs out. Give it back with
+  // ReleasePreviewGeometry (which ignores what this RPC did not make).
   COx3RpcPreview* PreviewGeometry();
   void ReleasePreviewGeometry(COx3RpcPreview* preview);
 
@@ -70,4 +72,6 @@ class COx3Rpc : public COx3Entity {
   double m_xAxis[3] = {1, 0, 0};
   double m_zAxis[3] = {0, 0, 1};
   std::shared_ptr<const ox3::RpcContent> m_content;
+  struct OwnedPreview;
+  std::vector<std::unique_ptr<OwnedPreview>> m_previews;  // handed out, not yet released
 };
