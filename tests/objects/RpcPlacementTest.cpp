@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include <ombrix/RpcFile.h>
 #include <win32/scripted_user.h>
 
 #include "TestMeshes.h"
@@ -177,9 +178,124 @@ class RpcCommandTest : public VantorTest {
     return win32::ToWindowsPath(path);
   }
 
+  // Content whose preview is a slab 1 m wide (x), 0.2 m deep (y) and
+  // 1.8 m tall standing on the origin: its turn shows in its box.
+  std::wstring WriteContent(const std::string& name) const {
+    ox3::RpcContent c;
+    c.name = L"Slab";
+    c.width = 1.0;
+    c.height = 1.8;
+    for (int i = 0; i < 8; ++i) {
+      c.vertices.push_back(i & 1 ? 0.5 : -0.5);
+      c.vertices.push_back(i & 2 ? 0.1 : -0.1);
+      c.vertices.push_back(i & 4 ? 1.8 : 0.0);
+    }
+    c.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 1, 3, 7, 1, 7, 5, 3, 2, 6, 3, 6, 7, 2, 0, 4, 2, 4, 6};
+    c.imageWidth = 4;
+    c.imageHeight = 8;
+    c.rgba.assign(4 * 8 * 4, 200);
+    std::string bytes;
+    EXPECT_TRUE(ox3::WriteRpcFile(c, ox3::RpcImageCoding::raw, bytes));
+    return WriteFile(name, bytes);
+  }
+
+  bool Run(const std::wstring& script) { return Host().RunScript(script.c_str(), 0); }
+
+  // The objects of the model that are not deleted.
+  std::vector<const CQuarnObject*> Objects() const {
+    std::vector<const CQuarnObject*> objects;
+    CQuarnObjectIterator it(*doc_);
+    for (const CQuarnObject* o = it.First(); o != nullptr; o = it.Next()) objects.push_back(o);
+    return objects;
+  }
+
   CQuarnDoc* doc_ = nullptr;
   CCommandVantorRPC* command_ = nullptr;
 };
+
+TEST_F(RpcCommandTest, TheRotationTurnsThePreviewAndTheRecordStoresTheFrontQuarterTurnBack) {
+  const std::wstring file = WriteContent("slab.rpc");
+  struct Case {
+    const char* name;
+    double lastBefore;
+    const wchar_t* input;    // after the file: insertion point, rotation
+    LX_3dVector x;           // the record's x axis
+    double halfX, halfY;     // the mesh's half extents
+    double lastAfter;
+  };
+  const Case cases[] = {
+      // Typing 90 undoes the preview's quarter turn back; the stored axis
+      // is world X again.
+      {"typed 90", 0, L"2,3,0 90", {1, 0, 0}, 0.5, 0.1, 90},
+      {"typed 0", 30, L"2,3,0 0", {0, -1, 0}, 0.1, 0.5, 30},
+      {"Enter takes the last angle", 90, L"2,3,0 _Enter", {1, 0, 0}, 0.5, 0.1, 90},
+      {"a point along +y", 0, L"2,3,0 2,9,0", {1, 0, 0}, 0.5, 0.1, 0},
+      {"a point along -x", 0, L"2,3,0 -4,3,0", {0, 1, 0}, 0.1, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    command_->m_LastRotation = c.lastBefore;
+    const size_t before = Objects().size();
+    ASSERT_TRUE(Run(L"-_VantorRPC \"" + file + L"\" " + c.input)) << History();
+    const std::vector<const CQuarnObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), before + 1);
+    const CQuarnObject* added = objects.back();
+    const CVantorRpcUserData* record = GetRpcUserData(added);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::wstring(record->m_FileName.Array()), file);
+    EXPECT_EQ(record->m_Location, LX_3dPoint(2, 3, 0));
+    ExpectNear(record->m_XAxis, c.x);
+    ExpectNear(record->m_ZAxis, LX_3dVector(0, 0, 1));
+    const LX_BoundingBox box = added->Geometry()->BoundingBox();
+    EXPECT_NEAR(box.m_max.x - 2, c.halfX, 1e-4);
+    EXPECT_NEAR(2 - box.m_min.x, c.halfX, 1e-4);
+    EXPECT_NEAR(box.m_max.y - 3, c.halfY, 1e-4);
+    EXPECT_NEAR(box.m_max.z, 1.8, 1e-4);
+    EXPECT_EQ(command_->m_LastRotation, c.lastAfter);
+    EXPECT_EQ(std::wstring(command_->m_LastFile.Array()), file);
+  }
+  EXPECT_TRUE(CQuarnDisplayConduit::EnabledConduits().empty());
+}
+
+TEST_F(RpcCommandTest, TaggingReplacesTheRecordAnObjectHasAlready) {
+  const std::wstring file = WriteContent("slab.rpc");
+  const std::wstring other = WriteContent("other.rpc");
+  CQuarnObjectAttributes attributes;
+  attributes.m_name = L"Crate";
+  const CQuarnObject* crate = doc_->AddMeshObject(BoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)), &attributes);
+  ASSERT_NE(crate, nullptr);
+
+  ASSERT_TRUE(Run(L"-_VantorRPC \"" + file + L"\" _TagObject 1,1,0 90 Crate")) << History();
+  const CVantorRpcUserData* first = GetRpcUserData(crate);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->m_Location, LX_3dPoint(1, 1, 0));
+  ExpectNear(first->m_XAxis, LX_3dVector(1, 0, 0));
+
+  ASSERT_TRUE(Run(L"-_VantorRPC \"" + other + L"\" _TagObject 5,6,0 0 Crate")) << History();
+  // The same single record, with the new file, place and axes.
+  EXPECT_EQ(GetRpcUserData(crate), first);
+  EXPECT_EQ(std::wstring(first->m_FileName.Array()), other);
+  EXPECT_EQ(first->m_Location, LX_3dPoint(5, 6, 0));
+  ExpectNear(first->m_XAxis, LX_3dVector(0, -1, 0));
+  // Tagging adds no object.
+  EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(RpcCommandTest, ACancelledRunLeavesTheModelAsItWas) {
+  const std::wstring file = WriteContent("slab.rpc");
+  CQuarnObjectAttributes attributes;
+  attributes.m_name = L"Crate";
+  const CQuarnObject* crate = doc_->AddMeshObject(BoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)), &attributes);
+  ASSERT_NE(crate, nullptr);
+  const wchar_t* const inputs[] = {L"!", L"1,1,0 !", L"_TagObject 1,1,0 0 !"};
+  for (const wchar_t* input : inputs) {
+    SCOPED_TRACE(testing::Message() << input);
+    EXPECT_FALSE(Run(L"-_VantorRPC \"" + file + L"\" " + input));
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(GetRpcUserData(crate), nullptr);
+    EXPECT_TRUE(CQuarnDisplayConduit::EnabledConduits().empty());
+  }
+}
 
 TEST_F(RpcCommandTest, ARunThatDoesNotFinishRemovesWhatItAdded) {
   for (const bool keep : {false, true}) {
