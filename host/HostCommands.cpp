@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BlockCommands.h"
+#include "CurveCommands.h"
 #include "DockBarCommands.h"
 #include "MenuCommands.h"
 #include "ObjImport.h"
@@ -1058,6 +1059,8 @@ void AddHostCommands() {
       {L"Sphere", "87F17F52-A090-4AF2-9C2C-6D7CCE681759", SphereCommand},
       {L"Plane", "D725B780-97DB-4E5D-AA82-B28F44AD3341", PlaneCommand},
       {L"SrfPt", "4D5554FB-C7DC-495B-B02A-ED5C7BD9FE21", SrfPtCommand},
+      {L"Polyline", "0B6F3E94-2C7A-4D15-9E83-A47D1C50F2B6", PolylineCommand},
+      {L"Rectangle", "D3A85C12-6F4E-4B97-8A20-5E19B7C4D603", RectangleCommand},
       {L"PointLight", "542D1152-1F9F-420B-9235-91E37A1C9987", PointLightCommand},
       {L"LinearLight", "6B0E4F27-93D1-4A8C-B5E2-1C7A0D38F964", LinearLightCommand},
       {L"SpotLight", "EB87DB53-AD32-4A53-9051-CF63DED79F90", SpotLightCommand},

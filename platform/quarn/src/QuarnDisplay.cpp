@@ -2,6 +2,8 @@
 // buffer and depth buffer, and the conduit registry.
 #include "quarn/QuarnDisplay.h"
 
+#include "QuarnCurvePoints.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -351,6 +353,26 @@ void DrawWorldPoint(CQuarnDisplay& display, const Projection& proj, const LX_3dP
        std::max(1, size));
 }
 
+// A text dot: a dot at its point and its text beside it, in the colour
+// given, unless the point is behind the camera.
+void DrawTextDot(CQuarnDisplay& display, const Projection& proj, const LX_TextDot& dot, const LX_Color& color,
+                 DepthTest test) {
+  constexpr int kDotSize = 7;
+  const LX_3dPoint cam = proj.toCamera * dot.m_point;
+  if (!proj.InFront(cam)) return;
+  const Corner c = proj.Screen(cam);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::fabs(c.x) > 1.0e9 || std::fabs(c.y) > 1.0e9) return;
+  const int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
+  Plot(display, x, y, c.z, Pack(color), test, kDotSize);
+  HDC dc = display.FrameBufferDC();
+  if (dc == nullptr || dot.m_text.IsEmpty()) return;
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, color.ToCOLORREF());
+  TextOutW(dc, x + kDotSize, y - kDotSize, dot.m_text.Array(), static_cast<int>(dot.m_text.Length()));
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+}
+
 // Triangles of a face (a quad as two), as vertex indices; false for a face
 // with an index outside the mesh.
 int FaceTriangles(const LX_MeshFace& face, int vertexCount, int (&tris)[2][3]) {
@@ -488,9 +510,15 @@ void DrawObject(CQuarnDisplay& display, const Projection& proj, const CQuarnDoc&
     DrawWorldPoint(display, proj, point->m_point, Pack(color), tests.lines, 3);
     return;
   }
-  if (const auto* curve = dynamic_cast<const LX_LineCurve*>(object.Geometry())) {
-    DrawCameraSegment(display, proj, proj.toCamera * curve->m_from, proj.toCamera * curve->m_to, Pack(color),
-                      tests.lines);
+  if (const auto* curve = dynamic_cast<const LX_Curve*>(object.Geometry())) {
+    const std::vector<LX_3dPoint> points = quarn_detail::CurvePoints(*curve);
+    for (size_t i = 1; i < points.size(); ++i)
+      DrawCameraSegment(display, proj, proj.toCamera * points[i - 1], proj.toCamera * points[i], Pack(color),
+                        tests.lines);
+    return;
+  }
+  if (const auto* dot = dynamic_cast<const LX_TextDot*>(object.Geometry())) {
+    DrawTextDot(display, proj, *dot, color, tests.lines);
     return;
   }
   LX_SimpleArray<const LX_Mesh*> meshes;

@@ -180,6 +180,16 @@ CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_LineCurve& curve, const CQ
   return AddNewObject(new CQuarnCurveObject(curve), attributes);
 }
 
+CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_Curve& curve, const CQuarnObjectAttributes* attributes) {
+  if (!curve.IsValid()) return nullptr;
+  return AddNewObject(new CQuarnCurveObject(curve), attributes);
+}
+
+CQuarnTextDotObject* CQuarnDoc::AddTextDotObject(const LX_TextDot& dot, const CQuarnObjectAttributes* attributes) {
+  if (!dot.IsValid()) return nullptr;
+  return AddNewObject(new CQuarnTextDotObject(dot), attributes);
+}
+
 LX_BoundingBox CQuarnDoc::ZoomExtentsBoundingBox() const {
   LX_BoundingBox box;
   CQuarnObjectIterator it(*this, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
@@ -392,5 +402,3 @@ void CQuarnDoc::Regen() {
   Redraw(0);
 }
 
-CQuarnCurveObject* CQuarnDoc::AddCurveObject(const LX_Curve&, const CQuarnObjectAttributes*) { return nullptr; }
-CQuarnTextDotObject* CQuarnDoc::AddTextDotObject(const LX_TextDot&, const CQuarnObjectAttributes*) { return nullptr; }

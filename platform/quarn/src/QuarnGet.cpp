@@ -960,10 +960,22 @@ bool ParseFaceIndex(const std::wstring& text, int* index) {
 CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool quoted) {
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   if (doc == nullptr) return no_result;
-  auto add = [this](const CQuarnObjRef& ref) {
+  auto add_one = [this](const CQuarnObjRef& ref) {
     for (const CQuarnObjRef& r : m_objects)
       if (r.Object() == ref.Object() && r.Face() == ref.Face()) return;
     m_objects.Append(ref);
+  };
+  auto add = [&](const CQuarnObjRef& ref) {
+    add_one(ref);
+    if (!m_groups || ref.Object() == nullptr) return;
+    const CQuarnGroupTable& groups = doc->GroupTable();
+    for (int g : ref.Object()->Attributes().m_group_list) {
+      if (g < 0 || g >= groups.GroupCount() || groups[g].IsDeleted()) continue;
+      LX_SimpleArray<const CQuarnObject*> members;
+      groups.GroupMembers(g, members);
+      for (const CQuarnObject* member : members)
+        if (member != ref.Object() && Accepts(member)) add_one(MakeRef(member, -1, nullptr));
+    }
   };
   if (!quoted && (win32::EqualNoCase(token, L"_SelAll") || win32::EqualNoCase(token, L"SelAll"))) {
     int added = 0;

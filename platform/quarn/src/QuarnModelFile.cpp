@@ -147,9 +147,14 @@ CQuarnObject* CQuarnModelFile::MakeObject(LX_Geometry* geometry) {
     o->SetGeometry(point);
     return o;
   }
-  if (auto* curve = dynamic_cast<LX_LineCurve*>(geometry)) {
+  if (auto* curve = dynamic_cast<LX_Curve*>(geometry)) {
     auto* o = new CQuarnCurveObject();
     o->SetGeometry(curve);
+    return o;
+  }
+  if (auto* dot = dynamic_cast<LX_TextDot*>(geometry)) {
+    auto* o = new CQuarnTextDotObject();
+    o->SetGeometry(dot);
     return o;
   }
   return nullptr;

@@ -5,6 +5,8 @@
 #include "quarn/QuarnEventWatcher.h"
 #include "quarn/QuarnInstance.h"
 
+#include <new>
+
 CQuarnObject::~CQuarnObject() = default;
 
 LX::object_type CQuarnObject::ObjectType() const {
@@ -176,13 +178,49 @@ CQuarnObject* CQuarnPointObject::DuplicateObject() const {
 CQuarnCurveObject::CQuarnCurveObject() { SetGeometry(new LX_LineCurve()); }
 CQuarnCurveObject::CQuarnCurveObject(const LX_LineCurve& curve) { SetGeometry(new LX_LineCurve(curve)); }
 
-const LX_LineCurve& CQuarnCurveObject::Curve() const { return *static_cast<const LX_LineCurve*>(Geometry()); }
-void CQuarnCurveObject::SetCurve(const LX_LineCurve& curve) { *static_cast<LX_LineCurve*>(Geometry()) = curve; }
+CQuarnCurveObject::CQuarnCurveObject(const LX_Curve& curve) {
+  auto* copy = dynamic_cast<LX_Curve*>(curve.DuplicateObject());
+  if (copy == nullptr) throw std::bad_alloc();
+  SetGeometry(copy);
+}
+
+const LX_Curve* CQuarnCurveObject::CurveGeometry() const { return dynamic_cast<const LX_Curve*>(Geometry()); }
+
+const LX_LineCurve& CQuarnCurveObject::Curve() const {
+  // Callers that only know lines get an empty line for other curves rather
+  // than a polyline read as a line.
+  static const LX_LineCurve none;
+  const auto* line = dynamic_cast<const LX_LineCurve*>(Geometry());
+  return line != nullptr ? *line : none;
+}
+
+void CQuarnCurveObject::SetCurve(const LX_LineCurve& curve) {
+  if (auto* line = dynamic_cast<LX_LineCurve*>(Geometry())) *line = curve;
+  else SetGeometry(new LX_LineCurve(curve));
+}
 
 CQuarnObject* CQuarnCurveObject::DuplicateObject() const {
   auto* copy = new CQuarnCurveObject();
   copy->CopyFrom(*this);
   if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_LineCurve(Curve()));
+  return copy;
+}
+
+// ---- CQuarnTextDotObject ----
+
+CQuarnTextDotObject::CQuarnTextDotObject() { SetGeometry(new LX_TextDot()); }
+CQuarnTextDotObject::CQuarnTextDotObject(const LX_TextDot& dot) { SetGeometry(new LX_TextDot(dot)); }
+
+const LX_TextDot& CQuarnTextDotObject::TextDot() const {
+  static const LX_TextDot none;
+  const auto* dot = dynamic_cast<const LX_TextDot*>(Geometry());
+  return dot != nullptr ? *dot : none;
+}
+
+CQuarnObject* CQuarnTextDotObject::DuplicateObject() const {
+  auto* copy = new CQuarnTextDotObject();
+  copy->CopyFrom(*this);
+  if (copy->Geometry() == nullptr) copy->SetGeometry(new LX_TextDot(TextDot()));
   return copy;
 }
 
@@ -288,14 +326,3 @@ CQuarnObject* CQuarnObjectIterator::Next() {
   }
   return nullptr;
 }
-
-// ---- Other curves and text dots: declared, their objects come with the
-// host's polyline and text dot support.
-
-CQuarnCurveObject::CQuarnCurveObject(const LX_Curve&) { SetGeometry(new LX_LineCurve()); }
-const LX_Curve* CQuarnCurveObject::CurveGeometry() const { return dynamic_cast<const LX_Curve*>(Geometry()); }
-
-CQuarnTextDotObject::CQuarnTextDotObject() { SetGeometry(new LX_TextDot()); }
-CQuarnTextDotObject::CQuarnTextDotObject(const LX_TextDot& dot) { SetGeometry(new LX_TextDot(dot)); }
-const LX_TextDot& CQuarnTextDotObject::TextDot() const { return *static_cast<const LX_TextDot*>(Geometry()); }
-CQuarnObject* CQuarnTextDotObject::DuplicateObject() const { return nullptr; }

@@ -242,6 +242,13 @@ int CQuarnSdkRender::ProcessGeometryTableEx() {
     }
     LX_SimpleArray<const LX_Mesh*> meshes;
     object->GetMeshes(LX::render_mesh, meshes);
+    // As inside blocks: an object without a render mesh (a curve, a point,
+    // a text dot) comes with an empty one, so that a job can render what it
+    // carries its own way.
+    if (meshes.Count() == 0 && !object->IsMeshable(LX::render_mesh)) {
+      AddObjectMeshes(ref, object->ObjectMaterial(), LX_Mesh());
+      continue;
+    }
     for (const LX_Mesh* mesh : meshes) {
       if (mesh == nullptr) continue;
       AddObjectMeshes(ref, object->ObjectMaterial(), *mesh);

@@ -1,5 +1,7 @@
 #include "quarn/QuarnView.h"
 
+#include "QuarnCurvePoints.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -461,4 +463,9 @@ LX_Plane CQuarnViewport::ConstructionPlane() const {
   return LX_Plane::World_yz;
 }
 
-bool CQuarnViewport::DrawCurve(const LX_Curve&) { return false; }
+bool CQuarnViewport::DrawCurve(const LX_Curve& curve) {
+  CQuarnDisplayPipeline* pipeline = Pipeline();
+  if (pipeline == nullptr) return false;
+  const std::vector<LX_3dPoint> points = quarn_detail::CurvePoints(curve);
+  return DrawPolyline(*pipeline, points, pipeline->WireColor().ToCOLORREF());
+}

@@ -483,6 +483,10 @@ class CQuarnGetObject : public CQuarnGet {
   // Brep faces can be picked (see the top of this file); a face passes the
   // surface filter (LX::surface_object).
   void EnableSubObjectSelect(bool enable = true) { m_subobjects = enable; }
+  // With group selection, an object picked (by name, id or SelAll) that
+  // belongs to a group brings the group's other members that pass the
+  // filters too; they count towards the maximum.
+  void EnableGroupSelect(bool enable = true) { m_groups = enable; }
   // The default accepts every object that passes the type filter.
   virtual bool CustomGeometryFilter(const CQuarnObject* object, const LX_Geometry* geometry) const;
 
@@ -499,6 +503,7 @@ class CQuarnGetObject : public CQuarnGet {
   bool m_preselect = true;
   bool m_reference = false;
   bool m_subobjects = false;
+  bool m_groups = false;
   LX_ClassArray<CQuarnObjRef> m_objects;
 };
 
