@@ -122,6 +122,20 @@ TEST_F(HostProgramRpcTest, ContentAtATypedPointFacesTheCameraAndRendersTheSameAf
   EXPECT_EQ(DifferingPixels(Picture("front.png"), Picture("reopened.png")), "0");
 }
 
+TEST_F(HostProgramRpcTest, ThePreviewFollowsThePointerAndGoesWithACancel) {
+  const std::string top = "-_SaveViewImage View=Top ";
+  const QuarnRun run = Run("_Units Meters _SetView View=Top Size=200,150 _Enter " + top + "\"before.png\" " +
+                           "-_VantorRPC " + Quoted(Shipped()) +
+                           " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" ! " + top +
+                           "\"cancelled.png\" _ListUserData");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // While the point is asked the preview shows under the pointer; the
+  // cancel takes it away and adds nothing.
+  EXPECT_NE(DifferingPixels(Picture("before.png"), Picture("moving.png")), "0") << run.output;
+  EXPECT_EQ(DifferingPixels(Picture("before.png"), Picture("cancelled.png")), "0") << run.output;
+  EXPECT_TRUE(run.Has("The model has no objects.")) << run.output;
+}
+
 TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
   const QuarnRun run = Run(
       std::string(kScene) +
