@@ -17,9 +17,10 @@ using Bytes = std::vector<unsigned char>;
 
 // Every class that keeps its stored bytes (not those that read their own:
 // the object render properties, the light, light fixture and decal
-// records, the temporary plant record).
+// records, the plant, temporary plant and RPC records).
 const char* const kKeepingClasses[] = {
-    "CVantorPlantUserData", "CVantorRenderTextureUserData", "CVantorRpcUserData", "CTarskUserData",
+    "CVantorRenderTextureUserData",
+    "CTarskUserData",
 };
 
 // A user-data list as a model holds it: one record of the class with the

@@ -7,6 +7,7 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
+#include "objects/VantorPlantUserData.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorSceneObjectTranslation.h"
 #include "renderwindow/VantorRenderFrame.h"
@@ -23,7 +24,11 @@ constexpr int kRadiosityWarningPolygons = 30000;
 CVantorOxRender::CVantorOxRender(CQuarnDoc* doc, CVantorPlugIn* plugin)
     : CQnOxRender(doc, plugin), m_pVantorPlugIn(plugin) {}
 
-CVantorOxRender::~CVantorOxRender() { m_MarkedPlants.Empty(); }
+CVantorOxRender::~CVantorOxRender() {
+  // The next render adds the block plants again.
+  for (CVantorPlantUserData* plant : m_MarkedPlants) plant->AddedToRender = false;
+  m_MarkedPlants.Empty();
+}
 
 CVantorOxDoc* CVantorOxRender::VantorOxDoc() const {
   return m_pVantorPlugIn != nullptr ? m_pVantorPlugIn->OxDoc() : nullptr;
@@ -126,7 +131,10 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   const LX_UUID instanceId = inBlock && instance != nullptr ? instance->ModelObjectId() : LX_nil_uuid;
 
   if (CVantorPlantUserData* plant = GetPlantUserData(host)) {
-    if (doc != nullptr && AddPlantObject(plant, object, doc, false, &mesh)) return true;
+    // A display curve comes with an empty mesh: the plant then stands at
+    // its location (a ground cover covers its own tile), not on triangles.
+    const LX_Mesh* renderMesh = mesh.FaceCount() > 0 ? &mesh : nullptr;
+    if (doc != nullptr && AddPlantObject(plant, object, doc, false, renderMesh)) return true;
     if (doc != nullptr) doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
     return false;
   }
@@ -134,14 +142,9 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   // A plant on a block instance is added once, with the first of the
   // instance's meshes; the meshes themselves go on below.
   CVantorPlantUserData* blockPlant = inBlock && instance != nullptr ? GetPlantUserData(instance) : nullptr;
-  bool blockPlantAdded = false;
-  if (blockPlant != nullptr) {
-    for (CVantorPlantUserData* listed : m_MarkedPlants) blockPlantAdded = blockPlantAdded || listed == blockPlant;
-    if (!blockPlantAdded && doc != nullptr &&
-        AddPlantObject(blockPlant, CQuarnObjRef(instance), doc, true, nullptr)) {
-      m_MarkedPlants.Append(blockPlant);
-      blockPlantAdded = true;
-    }
+  if (blockPlant != nullptr && !blockPlant->AddedToRender && doc != nullptr) {
+    blockPlant->AddedToRender = AddPlantObject(blockPlant, CQuarnObjRef(instance), doc, true, nullptr);
+    if (blockPlant->AddedToRender) m_MarkedPlants.Append(blockPlant);
   }
 
   if (m_pVantorPlugIn != nullptr && m_pVantorPlugIn->EventWatcher().IsLightingDirty()) {
@@ -151,7 +154,7 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   }
 
   CVantorRpcUserData* rpc = GetRpcUserData(host);
-  if (rpc != nullptr && AddRpcObject(*this, rpc, &mesh)) return true;
+  if (rpc != nullptr && AddRpcObject(*this, rpc, object)) return true;
 
   // An object the job does not render by its meshes stays out of the
   // scene; when its own content could not be added either, the render
@@ -160,7 +163,7 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
     if (doc != nullptr) {
       if (rpc != nullptr)
         doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
-      else if (blockPlant != nullptr && !blockPlantAdded)
+      else if (blockPlant != nullptr && !blockPlant->AddedToRender)
         doc->NoteObjectLeftOut(instanceId, LX_nil_uuid);
     }
     return false;

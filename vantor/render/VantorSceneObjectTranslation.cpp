@@ -53,7 +53,9 @@ bool FindBlockInstance(const CQuarnObjRef& object, const CQuarnObject*& instance
   return false;
 }
 
-const COx3Plant* EmbeddedPlant(const CVantorPlantUserData&) { return nullptr; }
+const COx3Plant* EmbeddedPlant(const CVantorPlantUserData& plant) {
+  return plant.HoldsPlant() ? &plant.Plant : nullptr;
+}
 
 void FixtureObjectLightIds(const CVantorLightFixtureObjectUserData& record, LX_UUID& noShadowLightId,
                            LX_UUID& glowLightId) {
@@ -139,22 +141,97 @@ bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQn
   return AddPlantEntities(*plant, doc, renderMesh);
 }
 
-// Ground cover (one plant per triangle of the render mesh) needs the engine
-// plant's ground-cover settings, which the engine does not have yet; every
-// plant is added as one plant.
-bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*) {
+namespace {
+
+// A copy of the record's plant for the engine document; null when out of
+// memory.
+COx3Plant* NewPlantCopy(const COx3Plant& plant) { return new COx3Plant(plant); }
+
+void AddToScene(CQnOxDoc& doc, COx3Plant* plant) {
+  doc.Plants().Append(plant);
+  doc.AddPlant(plant);
+}
+
+// The unit normal of a triangle: its own plane's, else (a triangle with no
+// area) the mesh's normal at its first corner.
+bool TriangleNormal(const LX_Mesh& mesh, const LX_MeshFace& face, const LX_3dPoint p[3], LX_3dVector& normal) {
+  normal = LX_CrossProduct(p[1] - p[0], p[2] - p[0]);
+  if (normal.Unitize()) return true;
+  if (!mesh.HasVertexNormals()) return false;
+  const LX_3fVector& n = mesh.m_N[face.vi[0]];
+  normal = LX_3dVector(n.x, n.y, n.z);
+  return normal.Unitize();
+}
+
+}  // namespace
+
+bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh* renderMesh) {
   const COx3Plant* embedded = EmbeddedPlant(plant);
   if (doc == nullptr || embedded == nullptr) return false;
-  COx3Plant* copy = new COx3Plant(*embedded);   // the engine allocator answers null when out of memory
-  if (copy == nullptr) return false;
-  doc->Plants().Append(copy);
-  doc->AddPlant(copy);
+  COx3Plant* first = NewPlantCopy(*embedded);
+  if (first == nullptr) return false;
+  // A plant whose definition cannot be found would render as nothing: it
+  // is left out (and the render says so).
+  if (first->GetInfo() < 1) {
+    delete first;
+    return false;
+  }
+
+  if (renderMesh == nullptr || !first->IsGroundcover()) {
+    AddToScene(*doc, first);
+    return true;
+  }
+  delete first;
+
+  // A ground cover: one plant on each triangle, its tile the triangle
+  // measured in the triangle's plane from its first corner along its
+  // first edge, in metres.
+  const double scale = doc->Scale();
+  const int vertexCount = renderMesh->VertexCount();
+  for (const LX_MeshFace& face : renderMesh->m_F) {
+    if (!face.IsTriangle() || !face.IsValid(vertexCount)) continue;
+    const LX_3dPoint p[3] = {renderMesh->m_V[face.vi[0]].ToDouble(), renderMesh->m_V[face.vi[1]].ToDouble(),
+                             renderMesh->m_V[face.vi[2]].ToDouble()};
+    LX_3dVector x = p[1] - p[0];
+    LX_3dVector n;
+    if (!x.Unitize() || !TriangleNormal(*renderMesh, face, p, n)) continue;
+    LX_3dVector y = LX_CrossProduct(n, x);
+    if (!y.Unitize()) continue;
+    COx3Plant* tile = NewPlantCopy(*embedded);
+    if (tile == nullptr) continue;
+    const double location[3] = {p[0].x, p[0].y, p[0].z};
+    const double ax[3] = {x.x, x.y, x.z}, ay[3] = {y.x, y.y, y.z};
+    tile->SetLocation(location);
+    tile->SetAxes(ax, ay);
+    tile->SetGroundcoverTileType(3);
+    tile->SetGroundcoverTriangleCoord(0, 0, ((p[1] - p[0]) * x) * scale);
+    tile->SetGroundcoverTriangleCoord(0, 1, ((p[1] - p[0]) * y) * scale);
+    tile->SetGroundcoverTriangleCoord(1, 0, ((p[2] - p[0]) * x) * scale);
+    tile->SetGroundcoverTriangleCoord(1, 1, ((p[2] - p[0]) * y) * scale);
+    AddToScene(*doc, tile);
+  }
+  QuarnApp().SetCommandPrompt(L"");
   return true;
 }
 
-// The engine has no RPC object to configure from the record; nothing is
-// added.
-bool AddRpcObject(CQnOxRender&, CVantorRpcUserData*, const LX_Geometry*) { return false; }
+bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object) {
+  CQnOxDoc* doc = job.OxDoc();
+  if (doc == nullptr || rpc == nullptr) return false;
+  // Content inside a block stands where the instance puts it; the record
+  // itself stays as the definition has it.
+  const CQuarnObject* instance = nullptr;
+  LX_Xform xform;
+  std::unique_ptr<CVantorRpcUserData> moved;
+  if (FindBlockInstance(object, instance, xform)) {
+    moved.reset(new (std::nothrow) CVantorRpcUserData(*rpc));
+    if (moved == nullptr || !moved->Transform(xform)) return false;
+  }
+  auto* engineRpc = new COx3Rpc(doc);   // the engine allocator answers null when out of memory
+  if (engineRpc == nullptr) return false;
+  if (ResolveRpcFile(*engineRpc, moved != nullptr ? *moved : *rpc) && doc->AddRpc(engineRpc) >= 0) return true;
+  delete engineRpc;
+  return false;
+}
 
 bool AddFixtureLight(CQnOxRender& job, const CQuarnObjRef& object, bool& handled) {
   handled = false;

@@ -3,15 +3,11 @@
 // plants and ground cover), RPC content objects, and the lights of light
 // fixtures placed as blocks.
 //
-// What the records hold decides what can be translated. The user-data
-// classes exist and are found on objects, also inside blocks, so the render
-// job recognises these objects and keeps their meshes out of the scene. The
-// fixture records carry their lights, switch, dimmer and glow and no-shadow
-// light ids. The plant and RPC records carry no fields yet (no engine plant,
-// no RPC file), and the engine has no RPC object and no ground-cover plant
-// settings; the lookups below answer "none" where a record has nothing, so
-// those operations add nothing yet; each is written to the order it will
-// keep.
+// The job keeps these objects' own meshes out of the scene (a plant's
+// display curve or boundary mesh, an RPC preview) and adds what their
+// records describe: copies of the record's engine plant (a ground cover
+// gives one plant per triangle of its render mesh), engine RPC content
+// loaded from the record's file, and the fixture's lights.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -69,12 +65,15 @@ bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc);
 bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQnOxDoc* doc, bool fromBlockInstance,
                     const LX_Mesh* renderMesh);
 // Copies of the record's engine plant into the document's plant list and
-// the engine document. False when the record holds no plant or no copy can
-// be made.
+// the engine document: with a render mesh, a ground cover gives one plant
+// per triangle (tile type 3, the triangle in metres; quads are skipped);
+// otherwise one plant. False when the record holds no plant, the plant's
+// definition cannot be found or no copy can be made.
 bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh* renderMesh);
-// An RPC object into the engine document; false when there is no engine
-// document or the object cannot be made, configured or added.
-bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const LX_Geometry* geometry);
+// The RPC content of an object (moved by its block instance, when it lies
+// in one) into the engine document; false when there is no engine
+// document or the content cannot be made, resolved or added.
+bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object);
 // The light of a fixture placed as a block instance, moved by the
 // instance's transformation, as a fixture light of the job, dimmed by the
 // instance's fixture record (none: not dimmed). handled is set when the

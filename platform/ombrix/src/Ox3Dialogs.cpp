@@ -3,14 +3,19 @@
 // angles in degrees, switches 0 or 1), OK and Cancel, and a line naming the
 // view angles it was given. OK takes every field that reads as a valid
 // value into the document; a field that does not keeps its setting.
+#include "LibraryFile.h"
+#include "ombrix/Ox3BuiltInLibraries.h"
 #include "ombrix/Ox3Doc.h"
 #include "ombrix/Ox3Environment.h"
+#include "ombrix/Ox3Library.h"
 #include "ombrix/Ox3Plant.h"
+#include "ombrix/Ox3Toolkit.h"
 
 #include <windows.h>
 
 #include "SettingsDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -162,8 +167,224 @@ Field ColorField(int id, const wchar_t* label, const float rgb[3], std::function
 using namespace ox3;
 
 int COx3Doc::UIMaterialLibrary(HWND, wchar_t*, wchar_t*) { return 0; }
-int COx3Doc::UIPlantLibrary(HWND, COx3Plant*, int) { return 0; }
-int COx3Doc::UIPlantLibrary(HWND, wchar_t*, wchar_t*) { return 0; }
+// ---- The plant library dialog
+
+namespace {
+
+constexpr int kNameSize = 512, kLibrarySize = 260;
+constexpr const wchar_t* kPlantDialogProp = L"Ox3PlantLibraryDialog";
+
+struct PlantLibraryFile {
+  std::wstring path;   // what a chosen plant's library becomes
+  std::wstring label;  // its file name without the extension
+};
+
+// The plant libraries the application's search finds, and the engine's
+// own; each file once, and only files that open as plant libraries and
+// whose path fits a plant's library.
+std::vector<PlantLibraryFile> FindPlantLibraries() {
+  std::vector<std::wstring> paths;
+  if (COx3Toolkit* toolkit = COx3Toolkit::Current()) {
+    COx3FileList list;
+    toolkit->FindLibraryFiles(L"*.plib", &list);
+    for (const wchar_t* path = list.FirstItem(); path != nullptr; path = list.NextItem()) paths.push_back(path);
+    for (const wchar_t* file : kOx3BuiltInLibraries) {
+      const std::wstring name = std::wstring(kOx3BuiltInLibraryFolder) + L"\\" + file;
+      if (name.size() < 5 || ox3lib::Fold(name.substr(name.size() - 5)) != ox3lib::Fold(L".plib")) continue;
+      wchar_t found[520] = {};
+      if (toolkit->FindFile(name.c_str(), found, 520) > 0) paths.push_back(found);
+    }
+  }
+  std::vector<PlantLibraryFile> libraries;
+  std::vector<std::wstring> seen;
+  for (const std::wstring& path : paths) {
+    const std::wstring folded = ox3lib::Fold(path);
+    if (path.size() >= std::size_t(kLibrarySize) || std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
+    seen.push_back(folded);
+    COx3PlantLibrary file;
+    if (file.SetName(path.c_str()) != 1) continue;
+    std::wstring label =
+        path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
+    const std::size_t dot = label.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot > 0) label.resize(dot);
+    libraries.push_back({path, label});
+  }
+  return libraries;
+}
+
+// Every plant of the library as its item path, folder by folder.
+void CollectPlants(COx3PlantLibrary& file, const std::wstring& folder, int depth, std::vector<std::wstring>& plants) {
+  if (depth > 64 || file.SetFolder(folder.c_str()) != 1) return;
+  wchar_t name[kNameSize] = {};
+  std::vector<std::wstring> subfolders;
+  if (file.FirstSubfolder() == 1) do {
+      if (file.CurrentName(name, kNameSize) == 1) subfolders.push_back(name);
+    } while (file.Next() == 1);
+  if (file.FirstDefinition() == 1) do {
+      if (file.CurrentName(name, kNameSize) == 1 && folder.size() + std::wcslen(name) < std::size_t(kNameSize))
+        plants.push_back(folder + name);
+    } while (file.Next() == 1);
+  for (const std::wstring& subfolder : subfolders) CollectPlants(file, folder + subfolder + L"\\", depth + 1, plants);
+}
+
+struct PlantLibraryDialog {
+  std::vector<PlantLibraryFile> libraries;
+  HWND dialog = nullptr;
+
+  HWND Item(int id) const { return GetDlgItem(dialog, id); }
+
+  void ShowPlants() {
+    HWND list = Item(OX3_PLANT_LIBRARY_PLANTS);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    const LRESULT chosen = SendMessageW(Item(OX3_PLANT_LIBRARY_LIBRARIES), CB_GETCURSEL, 0, 0);
+    if (chosen < 0 || std::size_t(chosen) >= libraries.size()) return;
+    COx3PlantLibrary file;
+    if (file.SetName(libraries[std::size_t(chosen)].path.c_str()) != 1) return;
+    std::vector<std::wstring> plants;
+    CollectPlants(file, L"", 0, plants);
+    for (const std::wstring& plant : plants)
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(plant.c_str()));
+  }
+
+  // Selects the library a reference names (by path, by where it resolves,
+  // or by its label) and the plant in it; the first library otherwise.
+  void Preselect(const std::wstring& library, const std::wstring& name) {
+    int index = libraries.empty() ? -1 : 0;
+    if (!library.empty()) {
+      const std::wstring folded = ox3lib::Fold(library);
+      const std::wstring resolved = ox3lib::Fold(ox3lib::ResolveReference(library.c_str(), 1));
+      for (std::size_t i = 0; i < libraries.size(); ++i) {
+        const std::wstring path = ox3lib::Fold(libraries[i].path);
+        if (path == folded || (!resolved.empty() && path == resolved) || ox3lib::Fold(libraries[i].label) == folded) {
+          index = int(i);
+          break;
+        }
+      }
+    }
+    SendMessageW(Item(OX3_PLANT_LIBRARY_LIBRARIES), CB_SETCURSEL, WPARAM(index), 0);
+    ShowPlants();
+    if (!name.empty()) {
+      HWND list = Item(OX3_PLANT_LIBRARY_PLANTS);
+      const LRESULT plant = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+      if (plant >= 0) SendMessageW(list, LB_SETCURSEL, WPARAM(plant), 0);
+    }
+  }
+};
+
+INT_PTR CALLBACK PlantLibraryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  auto* state = static_cast<PlantLibraryDialog*>(GetPropW(dialog, kPlantDialogProp));
+  if (message != WM_COMMAND) return message == WM_INITDIALOG ? TRUE : FALSE;
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == IDOK || id == IDCANCEL) {
+    EndDialog(dialog, id);
+    return TRUE;
+  }
+  if (state != nullptr && id == OX3_PLANT_LIBRARY_LIBRARIES && code == CBN_SELCHANGE) {
+    state->ShowPlants();
+    return TRUE;
+  }
+  if (id == OX3_PLANT_LIBRARY_PLANTS && code == LBN_DBLCLK &&
+      SendMessageW(GetDlgItem(dialog, OX3_PLANT_LIBRARY_PLANTS), LB_GETCURSEL, 0, 0) >= 0) {
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::wstring ListText(HWND control, UINT lengthMessage, UINT textMessage, LRESULT index) {
+  const LRESULT length = SendMessageW(control, lengthMessage, WPARAM(index), 0);
+  if (length < 0) return {};
+  std::wstring text(std::size_t(length) + 1, L'\0');
+  SendMessageW(control, textMessage, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::wcslen(text.c_str()));
+  return text;
+}
+
+// Runs the dialog with the given plant preselected; true with the chosen
+// plant's item path and library path when the person confirmed a plant.
+bool ChoosePlant(HWND parent, const std::wstring& library, const std::wstring& name, std::wstring& chosenName,
+                 std::wstring& chosenLibrary) {
+  PlantLibraryDialog state;
+  state.libraries = FindPlantLibraries();
+  HWND dialog = CreateWindowExW(0, DIALOG_CLASS_NAME, OX3_PLANT_LIBRARY_CAPTION,
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 100, 100, 360, 330, parent, nullptr,
+                                nullptr, nullptr);
+  if (dialog == nullptr) return false;
+  state.dialog = dialog;
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&PlantLibraryDialogProc));
+  CreateWindowExW(0, L"Static", L"Library", WS_CHILD | WS_VISIBLE, 10, 10, 70, 20, dialog, nullptr, nullptr, nullptr);
+  HWND combo = CreateWindowExW(
+      0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 90, 10, 250, 200, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(OX3_PLANT_LIBRARY_LIBRARIES)), nullptr, nullptr);
+  CreateWindowExW(0, L"Static", L"Plants", WS_CHILD | WS_VISIBLE, 10, 40, 70, 20, dialog, nullptr, nullptr, nullptr);
+  CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 10, 62,
+                  330, 200, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(OX3_PLANT_LIBRARY_PLANTS)), nullptr,
+                  nullptr);
+  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 170, 270, 80, 22, dialog,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 260, 270, 80, 22, dialog,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+  for (const PlantLibraryFile& file : state.libraries)
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(file.label.c_str()));
+  SetPropW(dialog, kPlantDialogProp, &state);
+  state.Preselect(library, name);
+  SendMessageW(dialog, WM_INITDIALOG, 0, 0);
+
+  const bool enableOwner = parent != nullptr && IsWindowEnabled(parent);
+  if (enableOwner) EnableWindow(parent, FALSE);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  const INT_PTR result = headless::ScriptedUser::RunModal(dialog, 0, OX3_PLANT_LIBRARY_CAPTION);
+  bool chosen = false;
+  if (result == IDOK && IsWindow(dialog)) {
+    const LRESULT libraryIndex = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    HWND list = GetDlgItem(dialog, OX3_PLANT_LIBRARY_PLANTS);
+    const LRESULT plantIndex = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (libraryIndex >= 0 && std::size_t(libraryIndex) < state.libraries.size() && plantIndex >= 0) {
+      chosenName = ListText(list, LB_GETTEXTLEN, LB_GETTEXT, plantIndex);
+      chosenLibrary = state.libraries[std::size_t(libraryIndex)].path;
+      chosen = !chosenName.empty();
+    }
+  }
+  if (enableOwner) EnableWindow(parent, TRUE);
+  if (IsWindow(dialog)) {
+    RemovePropW(dialog, kPlantDialogProp);
+    DestroyWindow(dialog);
+  }
+  return chosen;
+}
+
+void CopyInto(const std::wstring& text, wchar_t* buffer, int size) {
+  const std::size_t n = std::min(text.size(), std::size_t(size - 1));
+  std::wmemcpy(buffer, text.data(), n);
+  buffer[n] = L'\0';
+}
+
+}  // namespace
+
+int COx3Doc::UIPlantLibrary(HWND parent, COx3Plant* plant, int) {
+  if (plant == nullptr) return 0;
+  wchar_t name[kNameSize] = {}, library[kLibrarySize] = {};
+  plant->Name(name, kNameSize);
+  plant->Library(library, kLibrarySize);
+  std::wstring chosenName, chosenLibrary;
+  if (!ChoosePlant(parent, library, name, chosenName, chosenLibrary)) return 0;
+  plant->SetName(chosenName.c_str());
+  plant->SetLibrary(chosenLibrary.c_str());
+  plant->GetInfo();
+  return 1;
+}
+
+int COx3Doc::UIPlantLibrary(HWND parent, wchar_t* name, wchar_t* library) {
+  if (name == nullptr || library == nullptr) return 0;
+  std::wstring chosenName, chosenLibrary;
+  // The buffers may hold a plant to start from.
+  const std::wstring startName(name, wcsnlen(name, kNameSize - 1));
+  const std::wstring startLibrary(library, wcsnlen(library, kLibrarySize - 1));
+  if (!ChoosePlant(parent, startLibrary, startName, chosenName, chosenLibrary)) return 0;
+  CopyInto(chosenName, name, kNameSize);
+  CopyInto(chosenLibrary, library, kLibrarySize);
+  return 1;
+}
 
 int COx3Doc::UIEnvironment(HWND parent, double* viewAngles) {
   COx3Environment* e = Environment();

@@ -44,7 +44,10 @@ COx3Doc::~COx3Doc() {
   m_knownLights.clear();
   for (COx3Mesh* mesh : m_meshes) mesh->SetDocument(nullptr);
   m_meshes.clear();
-  for (COx3Plant* plant : m_plants) plant->SetDocument(nullptr);
+  for (COx3Plant* plant : m_plants) {
+    plant->SetDocument(nullptr);
+    plant->m_listed = false;
+  }
   m_plants.clear();
   // Added RPC content belongs to the document.
   for (COx3Rpc* rpc : m_rpcs) delete rpc;
@@ -173,12 +176,14 @@ int COx3Doc::AddPlant(COx3Plant* plant) {
   if (std::find(m_plants.begin(), m_plants.end(), plant) != m_plants.end()) return 0;
   m_plants.push_back(plant);
   plant->SetDocument(this);
+  plant->m_listed = true;
   return 1;
 }
 
 void COx3Doc::DetachPlant(COx3Plant* plant) {
   const auto it = std::find(m_plants.begin(), m_plants.end(), plant);
   if (it != m_plants.end()) m_plants.erase(it);
+  if (plant != nullptr) plant->m_listed = false;
 }
 
 void COx3Doc::RegisterLight(COx3Light* light) {

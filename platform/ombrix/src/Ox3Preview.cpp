@@ -238,22 +238,6 @@ bool RenderMaterial(COx3Material& material, COx3Doc* doc, int scaleType, COx3Dib
 
 // --------------------------------------------------------------- plant
 
-struct PlantLook {
-  PlantShape shape;
-  SceneMaterial bark, leaves;
-};
-
-SceneMaterial PlantMaterial(const std::wstring& library, const std::wstring& item, const Vec3& fallback,
-                            COx3Doc* doc) {
-  if (!library.empty() && !item.empty()) {
-    COx3Material material;
-    if (material.Load(item.c_str(), library.c_str()) > 0) return MaterialSnapshot(&material, doc);
-  }
-  SceneMaterial m;
-  m.diffuse = fallback;
-  return m;
-}
-
 // The camera on the plant from the front, a little above, near enough
 // that the plant fills the picture's height or width, whichever it meets
 // first.
@@ -465,12 +449,8 @@ int COx3PlantPreview::Update(int) {
     return 0;
   }
   return ox3::UpdatePicture(d.window, d.picture, [&](COx3DibSection& picture) {
-    ox3::PlantLook look;
-    look.shape = ox3::MakePlantShape(*d.plant);
-    look.bark = ox3::PlantMaterial(d.plant->BarkLibrary(), d.plant->BarkMaterial(), ox3::Vec3(0.36f, 0.25f, 0.16f),
-                                   d.doc);
-    look.leaves = ox3::PlantMaterial(d.plant->LeafLibrary(), d.plant->LeafMaterial(),
-                                     ox3::Vec3(0.22f, 0.48f, 0.16f), d.doc);
+    // A preview shows the plant in summer, in full detail and unpruned.
+    const ox3::PlantLook look = ox3::MakePlantLook(*d.plant, d.doc);
     return d.method == 1 ? ox3::DrawPlantWireframe(look, picture) : ox3::RenderPlant(look, picture);
   });
 }

@@ -6,15 +6,39 @@
 // plane of its axes (tile type 3).
 //
 // Units: location and axes are model coordinates; diameters, tile sizes
-// and triangle coordinates are metres (the document's Scale converts).
+// and triangle coordinates are metres (the document's Scale, metres per
+// model unit, converts).
+//
+// Serialised form (Write/Read): one engine record, tag "OPLT", version 1,
+// whose payload holds in this order: name and library (counted UTF-8),
+// location (3 doubles), x and y axes (6 doubles), height, diameter, prune
+// (doubles), season, flags, level of detail, seed (int32), tile sizes (2
+// doubles), tile type (int32), triangle coordinates s1, t1, s2, t2 (4
+// doubles), then the definition values GetInfo last found: kind (int32),
+// minimum and maximum diameter and height to radius (doubles), so that a
+// plant read from a model knows it is a ground cover without its library.
+// Read refuses cut or trailing bytes, texts longer than the setters keep,
+// values that are not finite and values out of range; it changes nothing
+// then.
 #pragma once
-
-#include "ombrix/Ox3Entity.h"
 
 #include <string>
 
+#include "ombrix/Ox3Entity.h"
+
 class COx3Doc;
 class COx3WriteBuffer;
+
+// The engine's plant library dialog (COx3Doc::UIPlantLibrary): a modal
+// window of this caption with a drop-down list of the plant libraries the
+// engine finds (each shown by its file name without the extension), the
+// list of the chosen library's plants (item paths, "Trees\\Oak"), OK and
+// Cancel. A double click on a plant is OK.
+#define OX3_PLANT_LIBRARY_CAPTION L"Plant Library"
+enum {
+  OX3_PLANT_LIBRARY_LIBRARIES = 1301,  // combo box
+  OX3_PLANT_LIBRARY_PLANTS = 1302,     // list box
+};
 
 // Called by GenerateWireframe once per polyline with its points 0 to n
 // (three doubles each); a non-zero answer lets the generation go on.
@@ -65,7 +89,8 @@ class COx3Plant : public COx3Entity {
   int SetPrune(double prune);
   // 0 early spring, 1 spring, 2 late spring, 3 summer, 4 late summer,
   // 5 autumn, 6 winter; used when the flag OX3_PLANT_OWN_SEASON is set,
-  // else the document's season holds.
+  // else the document's season holds. -1 (no season of its own) is kept
+  // too; other values are refused (0).
   int Season() const;
   int SetSeason(int season);
   int Flags() const;
@@ -84,6 +109,7 @@ class COx3Plant : public COx3Entity {
   double GroundcoverTileSizeY() const;
   int SetGroundcoverTileSizeX(double size);
   int SetGroundcoverTileSizeY(double size);
+  // 0 or 3; other types are refused (0).
   int GroundcoverTileType() const;
   int SetGroundcoverTileType(int type);
   double GroundcoverTriangleCoord(int i, int j) const;
@@ -95,10 +121,18 @@ class COx3Plant : public COx3Entity {
   // Reads what Write wrote; > 0 on success, 0 for malformed or cut bytes
   // (nothing changes then).
   int Read(const void* bytes, int length) override;
+  unsigned int EntityTag() const override;
+  COx3Entity* Duplicate() const override;
 
   // The plant's outline as polylines in model coordinates (at its location,
-  // its size and axes), one callback per polyline. Answers the polylines
-  // given, 0 when the definition cannot be loaded.
+  // its size and axes), one callback per polyline: a tree or shrub as its
+  // trunk line, crown rings and two crown outlines, sized and cut as it
+  // renders; a ground cover as the outline of its area (type 0 the tile
+  // rectangle along the axes, type 3 the triangle; without tile sizes the
+  // outline of one plant). The document (else the one the plant is listed
+  // in; else none, 1 metre per unit) gives the scale. Stops after the callback
+  // answers 0. Answers the polylines given, 0 when the definition cannot be
+  // loaded.
   int GenerateWireframe(COx3Doc* doc, OX3_PLANT_WIREFRAME_CALLBACK callback, void* context);
 
   // Kept for the library editor's preview plants.
@@ -106,6 +140,10 @@ class COx3Plant : public COx3Entity {
   double Height() const;
 
  private:
+  friend class COx3Doc;  // keeps m_listed
+
+  // In its document's plant list (AddPlant); never copied.
+  bool m_listed = false;
   std::wstring m_name;
   std::wstring m_library;
   double m_location[3] = {0, 0, 0};
