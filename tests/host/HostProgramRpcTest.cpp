@@ -143,7 +143,7 @@ TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
       Render(kFront, "box.png") + "-_VantorRPC " + Quoted(Shipped()) + " _TagObject 2,0,0 0 Crate " +
       Render(kFront, "tagged.png") +
       // Tagged again somewhere else: the box's record takes the new place.
-      "-_VantorRPC _Enter _TagObject -2,0,0 90 Crate " + Render(kFront, "moved.png") + "_ListUserData");
+      "-_VantorRPC _Enter _TagObject -1,0,0 90 Crate " + Render(kFront, "moved.png") + "_ListUserData");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(Count(run.output, kRpcClass), 1u) << run.output;
   EXPECT_GT(DominantChannelPixels(Picture("box.png"), 1, 80), 100);
@@ -152,7 +152,7 @@ TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
   const RedPixels tagged = FindRed(Picture("tagged.png"));
   ASSERT_GT(tagged.count, 20) << run.output;
   EXPECT_NEAR(tagged.middle, kWidth / 2.0, 6);
-  // 4 m to the left, seen from 8 m away: well left of the middle.
+  // 3 m to the left, seen from 8 m away: well left of the middle.
   const RedPixels moved = FindRed(Picture("moved.png"));
   ASSERT_GT(moved.count, 20) << run.output;
   EXPECT_LT(moved.middle, kWidth / 2.0 - 20);
