@@ -84,8 +84,12 @@ class HostProgramRpcTest : public QuarnProgramTest<VantorTest> {
     return camera + "-_VantorRenderTo _File \"" + file + "\" 160 120 ";
   }
 
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  // One quarn run; each text is a script of its own (a cancel drops the
+  // rest of its script only).
+  QuarnRun Run(const std::string& commands, const std::string& then = {}) const {
+    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands};
+    if (!then.empty()) arguments.insert(arguments.end(), {"-c", then});
+    return RunQuarnIn(Path("project"), arguments);
   }
   std::string Picture(const std::string& file) const { return Path("project/" + file); }
 
@@ -126,8 +130,8 @@ TEST_F(HostProgramRpcTest, ThePreviewFollowsThePointerAndGoesWithACancel) {
   const std::string top = "-_SaveViewImage View=Top ";
   const QuarnRun run = Run("_Units Meters _SetView View=Top Size=200,150 _Enter " + top + "\"before.png\" " +
                            "-_VantorRPC " + Quoted(Shipped()) +
-                           " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" ! " + top +
-                           "\"cancelled.png\" _ListUserData");
+                           " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" !",
+                           top + "\"cancelled.png\" _ListUserData");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   // While the point is asked the preview shows under the pointer; the
   // cancel takes it away and adds nothing.
