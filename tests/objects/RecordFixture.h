@@ -1,5 +1,5 @@
 // Fixtures of the plant and RPC record tests: a host with both render
-// plug-ins and a plant library in the temporary home ("Plants.plib": the
+// plug-ins, a new model and a plant library in the temporary home ("Plants.plib": the
 // tree "Oak", 2 to 12 m across, and the ground cover "Clover"), and the
 // user-data lists a model file holds, built and taken apart in memory.
 #pragma once
@@ -105,6 +105,8 @@ class RecordTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    // An open model, so that the plug-ins have their engine documents.
+    ASSERT_NE(Host().NewDocument(), nullptr);
     m_Library = win32::ToWindowsPath(Home() + "/Plants.plib");
     COx3PlantLibrary library;
     library.SetName(m_Library.c_str());

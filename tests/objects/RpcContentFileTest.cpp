@@ -14,6 +14,7 @@
 
 #include "RecordFixture.h"
 #include "objects/VantorRpcUserData.h"
+#include "render/VantorOxDoc.h"
 
 using namespace records;
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RecordFixture.h"
 #include "objects/VantorPlantUserData.h"
@@ -117,9 +118,9 @@ TEST_F(RpcRecordTest, CopiesAndMoves) {
   std::unique_ptr<LX_Object> duplicate(source.Duplicate());
   CVantorRpcUserData viaClass;
   ASSERT_TRUE(CVantorRpcUserData::StaticClassId()->Copy(&source, &viaClass));
-  for (const CVantorRpcUserData* copy :
-       {&constructed, &assigned, dynamic_cast<const CVantorRpcUserData*>(duplicate.get()),
-        static_cast<const CVantorRpcUserData*>(&viaClass)}) {
+  const std::vector<const CVantorRpcUserData*> copies = {
+      &constructed, &assigned, dynamic_cast<const CVantorRpcUserData*>(duplicate.get()), &viaClass};
+  for (const CVantorRpcUserData* copy : copies) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(LX_UuidCompare(copy->m_userdata_uuid, kRpcId), 0);
     EXPECT_EQ(std::wstring(copy->m_FileName.Array()), L"Walker.rpc");

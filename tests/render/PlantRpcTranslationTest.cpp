@@ -171,6 +171,27 @@ TEST_F(PlantRpcTranslationTest, WithoutTrianglesAPlantIsOnePlant) {
   }
 }
 
+TEST_F(PlantRpcTranslationTest, APlantShownAsACurveIsRendered) {
+  // A placed plant's display is its wireframe's first curve, which has no
+  // render mesh: the plant itself is rendered, ground cover on its own
+  // rectangle of tiles.
+  LX_SimpleArray<LX_3dPoint> points;
+  for (const auto& p : {LX_3dPoint(0, 0, 0), LX_3dPoint(1, 0, 0), LX_3dPoint(1, 1, 0)}) points.Append(p);
+  for (const wchar_t* name : {L"Oak", L"Clover"}) {
+    CQuarnCurveObject* curve = doc->AddCurveObject(LX_PolylineCurve(points));
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->AttachAttributeUserData(Plant(name, LX_3dPoint(3, 4, 0))));
+  }
+  Render();
+  ASSERT_EQ(Plants().Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    ExpectNear(Location(*Plants()[i]), LX_3dPoint(3, 4, 0), 1e-6);
+    EXPECT_EQ(Plants()[i]->GroundcoverTileType(), 0);
+  }
+  EXPECT_FALSE(HistoryHas(L"not rendered"));
+  EXPECT_FALSE(HistoryHas(L"mesh error"));
+}
+
 TEST_F(PlantRpcTranslationTest, PlantsInBlocksStandWhereTheirInstanceMovesThem) {
   CQuarnObject* tree = Tagged(Box(), Plant(L"Oak", LX_3dPoint(1, 2, 0)));
   const int block = Block(L"Tree", {tree});

@@ -65,12 +65,18 @@ bool CVantorPlantUserData::Write(LX_BinaryArchive& archive) const {
 }
 
 bool CVantorPlantUserData::Read(LX_BinaryArchive& archive) {
+  // A record kept as stored keeps its stored copy count too.
+  const unsigned int storedCopyCount = m_userdata_copycount;
   m_userdata_copycount = 1;
   const uint64_t start = archive.CurrentPosition();
+  const auto keep = [&] {
+    m_userdata_copycount = storedCopyCount;
+    return m_KeptBytes.ReadFrom(archive, start);
+  };
   int major = 0, minor = 0;
   if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || major < 0 || minor < 0) return false;
   // A later form is kept whole, so that saving does not lose it.
-  if (major != kMajorVersion) return m_KeptBytes.ReadFrom(archive, start);
+  if (major != kMajorVersion) return keep();
 
   int n = 0;
   if (!archive.ReadInt(&n)) return false;
@@ -84,7 +90,7 @@ bool CVantorPlantUserData::Read(LX_BinaryArchive& archive) {
   // The plant is read into a copy so that bytes the engine refuses leave
   // this record as it was; the record is then kept as stored.
   COx3Plant read(Plant);
-  if (read.Read(bytes.get(), n) < 1) return m_KeptBytes.ReadFrom(archive, start);
+  if (read.Read(bytes.get(), n) < 1) return keep();
   read.SetSeed(TickCountSeed());
   Plant = read;
   UserSuppliedDisplay = userSupplied;

@@ -76,14 +76,16 @@ bool CVantorRpcUserData::Write(LX_BinaryArchive& archive) const {
 }
 
 bool CVantorRpcUserData::Read(LX_BinaryArchive& archive) {
+  const unsigned int storedCopyCount = m_userdata_copycount;
   m_userdata_copycount = 1;
   const uint64_t start = archive.CurrentPosition();
   int major = 0, minor = 0;
   if (!archive.ReadInt(&major) || !archive.ReadInt(&minor)) return false;
   if (major != kMajorVersion || minor < 0) {
     // Another form: a default record here, and the stored one kept whole
-    // so that saving does not lose it.
+    // (with its copy count) so that saving does not lose it.
     SetDefaults(*this);
+    m_userdata_copycount = storedCopyCount;
     return m_KeptBytes.ReadFrom(archive, start);
   }
   LX_wString file;
