@@ -170,6 +170,17 @@ class RpcCommandTest : public VantorTest {
     ASSERT_NE(doc_, nullptr);
     command_ = dynamic_cast<CCommandVantorRPC*>(Host().FindCommand(L"VantorRPC"));
     ASSERT_NE(command_, nullptr);
+    // The command object lives as long as the process: each test starts it
+    // afresh.
+    command_->m_LastFile.Empty();
+    command_->m_DefaultFolder.Empty();
+    command_->m_LastRotation = 0.0;
+    // The content's metres are model units.
+    LX_ModelUnitsAndTolerances units = doc_->Properties().UnitsAndTolerances();
+    units.m_unit_system = LX::meters;
+    doc_->Properties().SetUnitsAndTolerances(units);
+    ASSERT_NE(App().GetCurrentOxDoc(), nullptr);
+    App().GetCurrentOxDoc()->UpdateScale();
   }
 
   std::wstring WriteFile(const std::string& name, const std::string& bytes) const {
