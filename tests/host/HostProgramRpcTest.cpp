@@ -132,7 +132,9 @@ TEST_F(HostProgramRpcTest, ThePreviewFollowsThePointerAndGoesWithACancel) {
                            "-_VantorRPC " + Quoted(Shipped()) +
                            " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" !",
                            top + "\"cancelled.png\" _ListUserData");
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The cancel shows in the exit status; the second script still runs.
+  EXPECT_NE(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(run.Has("VantorRPC was cancelled.\n")) << run.output;
   // While the point is asked the preview shows under the pointer; the
   // cancel takes it away and adds nothing.
   EXPECT_NE(DifferingPixels(Picture("before.png"), Picture("moving.png")), "0") << run.output;
