@@ -4,13 +4,14 @@
 // search path, and dropped as a file from a folder. The renders show the
 // person's billboard where it was placed, seen about as wide from the front
 // and from the side; the saved model renders the same after opening.
+#include <win32/paths.h>
+#include <win32/unicode.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <win32/paths.h>
-#include <win32/unicode.h>
 
 #include "HostTestSupport.h"
 #include "VantorTest.h"
@@ -101,9 +102,9 @@ class HostProgramRpcTest : public QuarnProgramTest<VantorTest> {
 };
 
 TEST_F(HostProgramRpcTest, ContentAtATypedPointFacesTheCameraAndRendersTheSameAfterSaving) {
-  const QuarnRun run = Run(std::string(kScene) + Render(kFront, "empty.png") + "-_VantorRPC " + Quoted(Shipped()) +
-                           " 2,0,0 90 " + Render(kFront, "front.png") + Render(kSide, "side.png") +
-                           "_SaveAs \"person.qmd\" _ListUserData");
+  const QuarnRun run =
+      Run(std::string(kScene) + Render(kFront, "empty.png") + "-_VantorRPC " + Quoted(Shipped()) + " 2,0,0 90 " +
+          Render(kFront, "front.png") + Render(kSide, "side.png") + "_SaveAs \"person.qmd\" _ListUserData");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_FALSE(run.Has("Error reading RPC file")) << run.output;
   // One object, the preview mesh, carries the record.
@@ -128,10 +129,10 @@ TEST_F(HostProgramRpcTest, ContentAtATypedPointFacesTheCameraAndRendersTheSameAf
 
 TEST_F(HostProgramRpcTest, ThePreviewFollowsThePointerAndGoesWithACancel) {
   const std::string top = "-_SaveViewImage View=Top ";
-  const QuarnRun run = Run("_Units Meters _SetView View=Top Size=200,150 _Enter " + top + "\"before.png\" " +
-                           "-_VantorRPC " + Quoted(Shipped()) +
-                           " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" !",
-                           top + "\"cancelled.png\" _ListUserData");
+  const QuarnRun run =
+      Run("_Units Meters _SetView View=Top Size=200,150 _Enter " + top + "\"before.png\" " + "-_VantorRPC " +
+              Quoted(Shipped()) + " -_ScriptedUser _Mouse View=Top Move 120,60 _Enter " + top + "\"moving.png\" !",
+          top + "\"cancelled.png\" _ListUserData");
   // The cancel shows in the exit status; the second script still runs.
   EXPECT_NE(run.exit_code, 0) << run.output;
   ASSERT_TRUE(run.Has("VantorRPC was cancelled.\n")) << run.output;
@@ -143,13 +144,13 @@ TEST_F(HostProgramRpcTest, ThePreviewFollowsThePointerAndGoesWithACancel) {
 }
 
 TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
-  const QuarnRun run = Run(
-      std::string(kScene) +
-      "_Box Name=Crate 1.6,-0.4,0 2.4,0.4,1.6 _SetObjectMaterial Diffuse=20,200,20 Crate \"Crate\" " +
-      Render(kFront, "box.png") + "-_VantorRPC " + Quoted(Shipped()) + " _TagObject 2,0,0 0 Crate " +
-      Render(kFront, "tagged.png") +
-      // Tagged again somewhere else: the box's record takes the new place.
-      "-_VantorRPC _Enter _TagObject -1,0,0 90 Crate " + Render(kFront, "moved.png") + "_ListUserData");
+  const QuarnRun run =
+      Run(std::string(kScene) +
+          "_Box Name=Crate 1.6,-0.4,0 2.4,0.4,1.6 _SetObjectMaterial Diffuse=20,200,20 Crate \"Crate\" " +
+          Render(kFront, "box.png") + "-_VantorRPC " + Quoted(Shipped()) + " _TagObject 2,0,0 0 Crate " +
+          Render(kFront, "tagged.png") +
+          // Tagged again somewhere else: the box's record takes the new place.
+          "-_VantorRPC _Enter _TagObject -1,0,0 90 Crate " + Render(kFront, "moved.png") + "_ListUserData");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(Count(run.output, kRpcClass), 1u) << run.output;
   EXPECT_GT(DominantChannelPixels(Picture("box.png"), 1, 80), 100);
@@ -167,8 +168,8 @@ TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
 TEST_F(HostProgramRpcTest, ABareNameIsFoundOnTheSearchPathAndANameThatIsNowhereAddsNothing) {
   fs::create_directories(Path("support/People"));
   fs::copy_file(Shipped(), Path("support/People/Walker.rpc"));
-  const QuarnRun found = Run(std::string(kScene) + "-_VantorRPC \"Walker\" 2,0,0 90 " + Render(kFront, "walker.png") +
-                             "_ListUserData");
+  const QuarnRun found =
+      Run(std::string(kScene) + "-_VantorRPC \"Walker\" 2,0,0 90 " + Render(kFront, "walker.png") + "_ListUserData");
   ASSERT_EQ(found.exit_code, 0) << found.output;
   EXPECT_FALSE(found.Has("not found")) << found.output;
   EXPECT_EQ(Count(found.output, kRpcClass), 1u) << found.output;

@@ -3,16 +3,15 @@
 // getter's filter, the run's record removing what it added when the run
 // does not finish, and the last file kept in the profile.
 #include <QuarnSdk.h>
-#include <win32/paths.h>
-
 #include <gtest/gtest.h>
+#include <ombrix/RpcFile.h>
+#include <win32/paths.h>
+#include <win32/scripted_user.h>
 
 #include <cmath>
 #include <fstream>
 #include <string>
-
-#include <ombrix/RpcFile.h>
-#include <win32/scripted_user.h>
+#include <vector>
 
 #include "TestMeshes.h"
 #include "VantorTest.h"
@@ -52,8 +51,8 @@ TEST(RpcTurnByAngle, TypedAnglesTurnTheAxisAndTheMeshAboutTheLocation) {
   struct Case {
     const char* name;
     double degrees;
-    LX_3dVector x;      // the record's x axis after the turn
-    LX_3dPoint nose;    // where the nose went
+    LX_3dVector x;    // the record's x axis after the turn
+    LX_3dPoint nose;  // where the nose went
     bool turned;
   };
   const LX_3dPoint at(4, 5, 0);
@@ -109,9 +108,9 @@ TEST(RpcRotationGetter, ThePreviewTurnsTowardsThePointAndCommitsOnlyWhenAsked) {
     const char* name;
     LX_3dPoint point;
     bool commit;
-    LX_3dVector x;       // the record's axis afterwards
-    LX_3dPoint nose;     // the mesh's nose afterwards
-    LX_3dPoint shown;    // the nose as the conduit shows it
+    LX_3dVector x;     // the record's axis afterwards
+    LX_3dPoint nose;   // the mesh's nose afterwards
+    LX_3dPoint shown;  // the nose as the conduit shows it
   };
   const LX_3dPoint at(2, 0, 0);
   const Case cases[] = {
@@ -156,8 +155,8 @@ TEST(RpcFileNames, TheExtensionIsAddedUnlessThere) {
     const wchar_t* name;
     const wchar_t* file;
   } cases[] = {
-      {L"woman", L"woman.rpc"}, {L"woman.RPC", L"woman.RPC"}, {L"a.rpcx", L"a.rpcx.rpc"}, {L"", L".rpc"},
-      {L"rpc", L"rpc.rpc"},
+      {L"woman", L"woman.rpc"}, {L"woman.RPC", L"woman.RPC"}, {L"a.rpcx", L"a.rpcx.rpc"},
+      {L"", L".rpc"},           {L"rpc", L"rpc.rpc"},
   };
   for (const auto& c : cases) EXPECT_STREQ(WithRpcExtension(c.name).Array(), c.file);
 }
@@ -201,7 +200,8 @@ class RpcCommandTest : public VantorTest {
       c.vertices.push_back(i & 2 ? 0.1 : -0.1);
       c.vertices.push_back(i & 4 ? 1.8 : 0.0);
     }
-    c.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 1, 3, 7, 1, 7, 5, 3, 2, 6, 3, 6, 7, 2, 0, 4, 2, 4, 6};
+    c.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+               1, 3, 7, 1, 7, 5, 3, 2, 6, 3, 6, 7, 2, 0, 4, 2, 4, 6};
     c.imageWidth = 4;
     c.imageHeight = 8;
     c.rgba.assign(4 * 8 * 4, 200);
@@ -229,9 +229,9 @@ TEST_F(RpcCommandTest, TheRotationTurnsThePreviewAndTheRecordStoresTheFrontQuart
   struct Case {
     const char* name;
     double lastBefore;
-    const wchar_t* input;    // after the file: insertion point, rotation
-    LX_3dVector x;           // the record's x axis
-    double halfX, halfY;     // the mesh's half extents
+    const wchar_t* input;  // after the file: insertion point, rotation
+    LX_3dVector x;         // the record's x axis
+    double halfX, halfY;   // the mesh's half extents
     double lastAfter;
   };
   const Case cases[] = {
@@ -336,7 +336,7 @@ TEST_F(RpcCommandTest, TheProfileKeepsTheLastFileWhileItExists) {
   const std::wstring gone = win32::ToWindowsPath(Home() + "/gone.rpc");
   const struct {
     const char* name;
-    const wchar_t* stored;   // null: no entry
+    const wchar_t* stored;  // null: no entry
     const wchar_t* before;
     std::wstring after;
   } cases[] = {

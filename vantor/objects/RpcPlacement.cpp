@@ -122,8 +122,8 @@ void CGetRpcRotation::TurnRpcPreview(const LX_3dPoint& point, bool commit) {
 
 bool CMyGetObject::CustomGeometryFilter(const CQuarnObject* object, const LX_Geometry* geometry) const {
   const unsigned int type = geometry != nullptr ? static_cast<unsigned int>(geometry->ObjectType())
-                            : object != nullptr  ? static_cast<unsigned int>(object->ObjectType())
-                                                 : 0u;
+                            : object != nullptr ? static_cast<unsigned int>(object->ObjectType())
+                                                : 0u;
   return type != LX::light_object && type != LX::instance_reference;
 }
 
