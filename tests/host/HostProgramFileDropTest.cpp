@@ -47,10 +47,10 @@ TEST_F(HostProgramFileDropTest, AnRpcFileFromAFolderStartsTheRpcCommand) {
       "_Box Name=Crate -5,-5,0 5,5,10\n"
       "_DragDrop Format=\"Shell IDList Array\" Files=\"Content/notes.txt|Content/scene.rpc\" View=Top 80,60 Drop\n"
       "_Wait 600\n");
-  // The command is not in this build: it says so, and quarn fails.
+  // The file holds no content: the command says so, and quarn fails.
   EXPECT_NE(run.exit_code, 0) << run.output;
   const size_t dropped = run.Where("Drag and drop effect: 1\n");
-  const size_t command = run.Where("VantorRPC is not available in this build.");
+  const size_t command = run.Where("Error reading RPC file \"");
   ASSERT_NE(dropped, std::string::npos) << run.output;
   ASSERT_NE(command, std::string::npos) << run.output;
   EXPECT_LT(dropped, command) << run.output;
