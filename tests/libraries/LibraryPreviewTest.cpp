@@ -388,7 +388,7 @@ TEST_F(LibraryPreviewTest, PaneMenuEntriesByContentType) {
   const Case cases[] = {
       {1, 18, {L"Wireframe Plant Preview", L"Rendered Plant Preview Background Color", L"Clear", L"Replace",
                L"Insert Plant"},
-       L"Insert Plant", L"VantorPlant is not available in this build."},
+       L"Insert Plant", L"Command: _-VantorPlant"},
       {2, 14, {L"Clear", L"Replace", L"Double click or drag and drop to insert point light"},
        L"Double click or drag and drop to insert point light", nullptr},
       {2, 9, {L"Clear", L"Replace"}, nullptr, nullptr},
