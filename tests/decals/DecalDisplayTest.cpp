@@ -24,6 +24,7 @@
 #include "decals/VantorDecalDisplayConduitObject.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
+#include "TopViewport.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ class DecalDisplayTest : public VantorTest {
     ASSERT_NE(doc_, nullptr);
     view_ = doc_->FindView(L"Top");
     ASSERT_NE(view_, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
     ASSERT_TRUE(WriteCheckerPng(Home() + "/checker.png", kRed, kBlue));
     checker_ = win32::ToWindowsPath(Home() + "/checker.png");
     DecalDisplayBoundingBox->Destroy();

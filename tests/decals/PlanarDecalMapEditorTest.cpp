@@ -18,6 +18,7 @@
 #include "decals/PlanarDecalMapEditor.h"
 #include "decals/VantorOxDecal.h"
 #include "win32/paths.h"
+#include "TopViewport.h"
 
 namespace {
 
@@ -55,14 +56,7 @@ class PlanarDecalMapEditorTest : public VantorTest {
     ASSERT_NE(view_, nullptr);
     // 100 x 100 pixels looking down on x, y in -5..5: ten pixels a unit,
     // the origin at pixel (50, 50).
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
     ASSERT_TRUE(doc_->SetActiveView(view_));
     run_ = std::make_unique<ProbeCommand>(L"PlanarEditRun", false);
     look_ = std::make_unique<ProbeCommand>(L"PlanarEditLook", true);

@@ -19,6 +19,7 @@
 #include "decals/VantorDecalsPage.h"
 #include "decals/VantorOxDecal.h"
 #include "win32/paths.h"
+#include "TopViewport.h"
 
 namespace {
 
@@ -208,14 +209,7 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
   // 2 about the origin lies at (1.41, 1.41): pixel (64, 36).
   CQuarnView* top = doc->FindView(L"Top");
   ASSERT_NE(top, nullptr);
-  LX_Viewport vp;
-  vp.SetProjection(LX::parallel_view);
-  vp.SetCameraLocation({0, 0, 10});
-  vp.SetCameraDirection({0, 0, -1});
-  vp.SetCameraUp(LX_3dVector::YAxis);
-  vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-  vp.SetScreenPort(0, 100, 100, 0);
-  ASSERT_TRUE(top->ActiveViewport().SetVP(vp));
+  ASSERT_TRUE(top->ActiveViewport().SetVP(TenPixelTopViewport()));
   struct Case {
     const wchar_t* drag;
     double radius;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TopViewport.h"
 #include "VantorTest.h"
 
 class TenPixelTopViewTest : public VantorTest {
@@ -17,14 +18,7 @@ class TenPixelTopViewTest : public VantorTest {
     ASSERT_NE(doc_, nullptr);
     view_ = doc_->FindView(L"Top");
     ASSERT_NE(view_, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
   }
 
   CQuarnDoc* doc_ = nullptr;

@@ -13,53 +13,17 @@
 
 #include <win32/paths.h>
 
-#include "HostTestSupport.h"
-#include "VantorTest.h"
+#include "PlantSceneTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
-bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
 bool Autumnal(const unsigned char* p) { return p[0] > 40 && p[0] > p[1] + 15 && p[0] > p[2] + 25; }
 
-class HostProgramPlantPageTest : public QuarnProgramTest<VantorTest> {
+class HostProgramPlantPageTest : public PlantSceneTest {
  protected:
-  std::vector<int> LoaderTypes() const override { return {}; }
-  bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-
-  // A lit grey ground seen from above and in front.
-  static std::string View() {
-    return "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
-           "Projection=Perspective _Enter "
-           "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
-  }
-  static std::string Scene() {
-    return "_Units Meters "
-           "_Plane Name=Ground -12,-12,0 12,12,0 "
-           "_SetObjectMaterial Diffuse=200,200,200 Ground \"Grey\" "
-           "_DirectionalLight 0,-10,8 0,0,0 " +
-           View();
-  }
-  static std::string Render(const std::string& file) {
-    return "-_VantorRenderTo _File \"" + file + "\" " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " ";
-  }
-  static std::string Birch(const std::string& at) {
-    return "-_VantorPlant \"Internal\\Ombrix Plants\" \"Trees\\Birch\" " + at + " ";
-  }
+  static std::string Birch(const std::string& at) { return Plant("Trees\\Birch", at); }
 
   // The ids of the objects of a group of the saved model, as script words.
   std::string GroupMembers(const std::string& model, const wchar_t* group) {

@@ -12,8 +12,7 @@
 
 #include <win32/paths.h>
 
-#include "HostTestSupport.h"
-#include "VantorTest.h"
+#include "PlantSceneTest.h"
 #include "contentbrowser/LibraryClipRecord.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
@@ -22,17 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
 // The render's pixels, row by row from the top.
 struct Picture {
   std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3; }
-  bool Valid() const { return rgb.size() == static_cast<size_t>(kWidth) * kHeight * 3; }
+  const unsigned char* At(int x, int y) const {
+    return rgb.data() + (static_cast<size_t>(y) * PlantSceneTest::kWidth + x) * 3;
+  }
+  bool Valid() const { return rgb.size() == static_cast<size_t>(PlantSceneTest::kWidth) * PlantSceneTest::kHeight * 3; }
 };
 
-bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
 int Brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 
 // Pixels in a box (x0 <= x < x1, y0 <= y < y1) that pass a test.
@@ -44,47 +41,14 @@ int CountIn(const Picture& picture, int x0, int y0, int x1, int y1, Test test) {
   return count;
 }
 
-class HostProgramPlantsTest : public QuarnProgramTest<VantorTest> {
+class HostProgramPlantsTest : public PlantSceneTest {
  protected:
-  std::vector<int> LoaderTypes() const override { return {}; }
-  bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-
   Picture Read(const std::string& file) const {
     Picture picture;
     if (PictureSize(Path("project/" + file)) == std::to_string(kWidth) + "x" + std::to_string(kHeight))
       picture.rgb = PictureRgb(Path("project/" + file));
     return picture;
   }
-
-  // A lit grey ground seen from above and in front, the sun low from the
-  // front so that shadows fall away from the camera.
-  static std::string Scene() {
-    return "_Units Meters "
-           "_Plane Name=Ground -12,-12,0 12,12,0 "
-           "_SetObjectMaterial Diffuse=200,200,200 Ground \"Grey\" "
-           "_DirectionalLight 0,-10,8 0,0,0 "
-           "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
-           "Projection=Perspective _Enter "
-           "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
-  }
-  static std::string Render(const std::string& file) {
-    return "-_VantorRenderTo _File \"" + file + "\" " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " ";
-  }
-  static std::string Plant(const std::string& name, const std::string& rest) {
-    return "-_VantorPlant \"" + std::string(kLibrary) + "\" \"" + name + "\" " + rest + " ";
-  }
-
-  static constexpr const char* kLibrary = "Internal\\Ombrix Plants";
 };
 
 TEST_F(HostProgramPlantsTest, TwoTreesRenderWhereTheyStandWithTheirShadows) {

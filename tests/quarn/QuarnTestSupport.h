@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HeadlessTest.h"
+#include "TopViewport.h"
 
 class QuarnTest : public HeadlessTest {
  protected:
@@ -69,14 +70,7 @@ class QuarnTopViewTest : public QuarnTest {
     ASSERT_NE(doc_, nullptr);
     view_ = doc_->FindView(L"Top");
     ASSERT_NE(view_, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(LX::parallel_view);
-    vp.SetCameraLocation({0, 0, 10});
-    vp.SetCameraDirection({0, 0, -1});
-    vp.SetCameraUp(LX_3dVector::YAxis);
-    vp.SetFrustum(-5, 5, -5, 5, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
   }
 
   // The pixel as the view's window shows it.

@@ -1,0 +1,55 @@
+// What the plant scripts share: the installed product in a fresh home, a
+// lit grey ground seen from above and in front (the sun low from the
+// front, so that shadows fall away from the camera), 160 x 120 renders,
+// and the plant command on the shipped plant library.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "VantorTest.h"
+
+class PlantSceneTest : public QuarnProgramTest<VantorTest> {
+ public:
+  static constexpr int kWidth = 160;
+  static constexpr int kHeight = 120;
+  static constexpr const char* kLibrary = "Internal\\Ombrix Plants";
+
+ protected:
+
+  std::vector<int> LoaderTypes() const override { return {}; }
+  bool InstallsProduct() const override { return false; }
+
+  void SetUp() override {
+    VantorTest::SetUp();
+    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
+    std::filesystem::create_directories(Path("project"));
+  }
+
+  QuarnRun Run(const std::string& commands) const {
+    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+
+  static std::string View() {
+    return "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
+           "Projection=Perspective _Enter "
+           "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
+  }
+  static std::string Scene() {
+    return "_Units Meters "
+           "_Plane Name=Ground -12,-12,0 12,12,0 "
+           "_SetObjectMaterial Diffuse=200,200,200 Ground \"Grey\" "
+           "_DirectionalLight 0,-10,8 0,0,0 " +
+           View();
+  }
+  static std::string Render(const std::string& file) {
+    return "-_VantorRenderTo _File \"" + file + "\" " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " ";
+  }
+  static std::string Plant(const std::string& name, const std::string& rest) {
+    return "-_VantorPlant \"" + std::string(kLibrary) + "\" \"" + name + "\" " + rest + " ";
+  }
+
+  static bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
+};
