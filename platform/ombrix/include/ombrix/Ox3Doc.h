@@ -130,7 +130,8 @@ class COx3Doc : public COx3Base {
   // Metres per model unit (> 0).
   virtual double Scale();
   virtual int SetScale(double scale);
-  // 0 spring, 1 summer, 2 autumn, 3 winter.
+  // The season plants that keep none of their own follow: 0 early spring,
+  // 1 spring, 2 late spring, 3 summer, 4 late summer, 5 autumn, 6 winter.
   virtual int Season();
   virtual int SetSeason(int season);
   virtual int RenderMethod();
