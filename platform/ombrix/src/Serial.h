@@ -58,6 +58,7 @@ class Reader {
   std::wstring WStr();
   std::string Bytes();
   void Raw(void* out, std::size_t n) {
+    if (n == 0) return;  // an empty vector's data may be null
     if (!m_ok || n > Remaining()) {
       m_ok = false;
       std::memset(out, 0, n);

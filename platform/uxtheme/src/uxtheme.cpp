@@ -19,9 +19,20 @@ std::mutex& Mutex() {
   return mutex;
 }
 
-std::set<Theme*>& Open() {
-  static std::set<Theme*> open;
-  return open;
+// Whether the set of open themes is gone: libraries that close their
+// themes while the process exits may run after this library's statics are
+// destroyed. A plain bool outlives every destructor.
+constinit bool g_openGone = false;
+
+struct OpenThemes {
+  std::set<Theme*> themes;
+  ~OpenThemes() { g_openGone = true; }
+};
+
+// Null once the process is past this library's static destruction.
+std::set<Theme*>* Open() {
+  static OpenThemes open;
+  return g_openGone ? nullptr : &open.themes;
 }
 
 std::atomic<DWORD> g_properties{STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT};
@@ -76,9 +87,11 @@ HTHEME WINAPI OpenThemeData(HWND, LPCWSTR classList) {
     const size_t end = std::min(list.find(L';', start), list.size());
     const std::wstring name = Upper(list.substr(start, end - start));
     if (Known(name)) {
-      auto* theme = new Theme{name};
       std::lock_guard lock(Mutex());
-      Open().insert(theme);
+      std::set<Theme*>* open = Open();
+      if (open == nullptr) return nullptr;
+      auto* theme = new Theme{name};
+      open->insert(theme);
       return reinterpret_cast<HTHEME>(theme);
     }
     start = end + 1;
@@ -89,7 +102,10 @@ HTHEME WINAPI OpenThemeData(HWND, LPCWSTR classList) {
 HRESULT WINAPI CloseThemeData(HTHEME handle) {
   auto* theme = reinterpret_cast<Theme*>(handle);
   std::lock_guard lock(Mutex());
-  if (Open().erase(theme) == 0) return E_INVALIDARG;
+  std::set<Theme*>* open = Open();
+  // Past the set's end the handle cannot be checked; the process is ending.
+  if (open == nullptr) return S_OK;
+  if (open->erase(theme) == 0) return E_INVALIDARG;
   delete theme;
   return S_OK;
 }
@@ -99,7 +115,8 @@ HRESULT WINAPI DrawThemeBackground(HTHEME handle, HDC dc, int part, int state, c
   {
     std::lock_guard lock(Mutex());
     auto* theme = reinterpret_cast<Theme*>(handle);
-    if (Open().count(theme) == 0) return E_INVALIDARG;
+    const std::set<Theme*>* open = Open();
+    if (open == nullptr || open->count(theme) == 0) return E_INVALIDARG;
     themeClass = theme->themeClass;
   }
   if (dc == nullptr || rect == nullptr) return E_INVALIDARG;
