@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "core/VantorApp.h"
-#include "render/VantorToolkit.h"
 
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-// The engine toolkit's search answers into a buffer of this many characters.
-constexpr int kSearchBufferSize = 520;
 
 LX_Color ColorOf(COLORREF color) { return LX_Color(static_cast<unsigned int>(color)); }
 
@@ -160,20 +156,7 @@ bool TurnRpcByAngle(CVantorRpcUserData& record, LX_Mesh& mesh, double degrees, d
 
 // ---- Finding the file
 
-LX_wString WithRpcExtension(const wchar_t* name) {
-  LX_wString file = name != nullptr ? name : L"";
-  if (file.Length() < 4 || !file.Right(4).EqualNoCase(L".rpc")) file += L".rpc";
-  return file;
-}
-
 LX_wString FindRpcFile(const wchar_t* name) {
   const LX_wString file = WithRpcExtension(name);
-  if (CQuarnFileUtilities::FileExists(file)) return file;
-  wchar_t found[kSearchBufferSize] = {};
-  CVantorToolkit* toolkit = VantorApp().Toolkit();
-  if (toolkit != nullptr && toolkit->FindFile(file, found, kSearchBufferSize) >= 1 && found[0] != 0)
-    return LX_wString(found);
-  LX_wString hostFound;
-  if (CQuarnFileUtilities::FindFile(file, hostFound) && !hostFound.IsEmpty()) return hostFound;
-  return LX_wString();
+  return CQuarnFileUtilities::FileExists(file) ? file : SearchRpcFile(file);
 }

@@ -95,8 +95,6 @@ bool RpcTurnAbout(LX_Xform& xform, const LX_3dVector& from, const LX_3dVector& t
 // leaves it as it was keeps the previous default. Answers whether it turned.
 bool TurnRpcByAngle(CVantorRpcUserData& record, LX_Mesh& mesh, double degrees, double& lastAngle);
 
-// ".rpc" added unless the name ends in it (any case).
-LX_wString WithRpcExtension(const wchar_t* name);
 // The file of a scripted name: the name with ".rpc" when that exists, else
 // found on the engine toolkit's search path, else on the host's. Empty when
 // it is nowhere.

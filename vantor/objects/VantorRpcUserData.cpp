@@ -130,6 +130,23 @@ void CopyRpcUserData(CVantorRpcUserData& target, const CVantorRpcUserData& sourc
   target.m_KeptBytes = source.m_KeptBytes;
 }
 
+LX_wString WithRpcExtension(const wchar_t* name) {
+  LX_wString file = name != nullptr ? name : L"";
+  if (file.Length() < 4 || !file.Right(4).EqualNoCase(L".rpc")) file += L".rpc";
+  return file;
+}
+
+LX_wString SearchRpcFile(const wchar_t* name) {
+  const LX_wString file = WithRpcExtension(name);
+  LX_wString found;
+  if (CVantorToolkit* toolkit = theApp.IsConstructed() ? theApp->Toolkit() : nullptr) {
+    wchar_t buffer[kFoundPathSize] = {};
+    if (toolkit->FindFile(file, buffer, kFoundPathSize) >= 1) found = buffer;
+  }
+  if (found.IsEmpty()) CQuarnFileUtilities::FindFile(file, found);
+  return found;
+}
+
 bool ResolveRpcFile(COx3Rpc& rpc, const CVantorRpcUserData& record) {
   if (record.m_FileName.IsEmpty()) return false;
   Configure(rpc, record.m_FileName, record);
@@ -138,14 +155,7 @@ bool ResolveRpcFile(COx3Rpc& rpc, const CVantorRpcUserData& record) {
   // again, or find another file of the same name.
   if (CQuarnFileUtilities::FileExists(record.m_FileName)) return false;
 
-  LX_wString name = record.m_FileName;
-  if (name.Length() < 4 || !name.Right(4).EqualNoCase(L".rpc")) name += L".rpc";
-  LX_wString found;
-  if (CVantorToolkit* toolkit = theApp.IsConstructed() ? theApp->Toolkit() : nullptr) {
-    wchar_t buffer[kFoundPathSize] = {};
-    if (toolkit->FindFile(name, buffer, kFoundPathSize) >= 1) found = buffer;
-  }
-  if (found.IsEmpty()) CQuarnFileUtilities::FindFile(name, found);
+  const LX_wString found = SearchRpcFile(record.m_FileName);
   if (found.IsEmpty()) return false;
   rpc.SetFileName(found);
   return rpc.Load() > 0;

@@ -48,6 +48,12 @@ class CVantorRpcUserData : public LX_UserData {
 // Target takes the source's base, file, location and axes (id restamped).
 void CopyRpcUserData(CVantorRpcUserData& target, const CVantorRpcUserData& source);
 
+// ".rpc" added unless the name ends in it (any case).
+LX_wString WithRpcExtension(const wchar_t* name);
+// The name (".rpc" added) found on the engine toolkit's search path, else
+// on the host's; empty when it is on neither.
+LX_wString SearchRpcFile(const wchar_t* name);
+
 // Configures the engine RPC from the record and loads it. When the name
 // given does not load and no file of that name exists, the name (with
 // ".rpc" added when it lacks it) is searched on the engine toolkit's and
