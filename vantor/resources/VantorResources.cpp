@@ -21,6 +21,7 @@
 #include "lighting/VantorLightPage.h"
 #include "lighting/VtLightFixturePropDlg.h"
 #include "libraries/LibraryNameDialog.h"
+#include "libraries/MaterialExportImport.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
 #include "libraries/NewLibraryObjectTypeDlg.h"
 #include "libraries/SelLayersDialog.h"
@@ -171,6 +172,7 @@ win32::ResourceTable MakeTable() {
   AddEditWavesDlgResources(table);
   AddDecalsPageResources(table);
   AddPlantPageResources(table);
+  AddMaterialExportImportResources(table);
   AddPlanarDecalProjectionDlgResources(table);
   AddObjRadiosityPageResources(table);
   AddRenderPage1Resources(table);
