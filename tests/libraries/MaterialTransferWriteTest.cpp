@@ -265,10 +265,25 @@ TEST_F(MaterialTransferWriteTest, APlantWithoutADefinitionAddsNothingAndItsMapsA
   ASSERT_NE(AddPlant(L"Oak", trees), nullptr);
   ASSERT_NE(AddPlant(L"Birch", trees), nullptr);  // not in the library
   ASSERT_NE(AddPlant(L"", trees), nullptr);
+  // A material entry cut off at or just after its backslash (a library
+  // name that fills the entry's buffer) names no material.
+  const std::wstring elms = Support(L"Elms.plib");
+  MakePlantLibrary(elms, L"Elm", std::wstring(510, L'x').c_str(), L"Bark", L"Bark", {});
+  {
+    COx3PlantDef elm(nullptr);
+    ASSERT_EQ(elm.Load(L"Elm", elms.c_str()), 1);
+    COx3MapListNode* entries = elm.PlantMaterialList();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(wcsnlen(entries->fileName, 512), 511u);
+    COx3PlantDef::ReleasePlantMaterialList(entries);
+  }
+  MakePlantLibrary(Support(L"Firs.plib"), L"Fir", std::wstring(509, L'x').c_str(), L"Bark", L"Bark", {});
+  ASSERT_NE(AddPlant(L"Elm", elms), nullptr);
+  ASSERT_NE(AddPlant(L"Fir", Support(L"Firs.plib")), nullptr);
 
   CVantorExportMaterials run;
   const std::vector<Record> records = Records(WriteToMemory(run));
-  ASSERT_EQ(Keys(records), (std::vector<std::wstring>{L"Paints\\Bark", L"Trees\\Oak"}));
+  ASSERT_EQ(Keys(records), (std::vector<std::wstring>{L"Paints\\Bark", L"Trees\\Oak", L"Elms\\Elm", L"Firs\\Fir"}));
   EXPECT_EQ(records[1].typecode, 0x000A0000u);
   EXPECT_EQ(List(TransportWriteContent->m_Bitmaps), std::vector<std::wstring>{leaf});
 }
