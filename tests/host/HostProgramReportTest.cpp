@@ -10,6 +10,7 @@
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
+#include "LibraryMaterialObject.h"
 #include "VantorTest.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
@@ -22,22 +23,6 @@ namespace {
 class HostProgramReportTest : public QuarnProgramTest<VantorTest> {
  protected:
   QuarnRun Run(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
-  CQuarnObject* AddObject(CQuarnDoc& doc, const wchar_t* library, const wchar_t* name) {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
-    CQuarnObjectAttributes attributes;
-    if (*name != 0) {
-      LX_Material material;
-      material.SetMaterialName(name);
-      material.SetLibrary(library);
-      attributes.SetMaterialSource(LX::material_from_object);
-      attributes.m_material_index = doc.MaterialTable().AddMaterial(material, true);
-    }
-    return doc.AddMeshObject(mesh, &attributes);
-  }
 };
 
 const char kRule[] = "-------------------------------------------------\n";
@@ -46,10 +31,10 @@ TEST_F(HostProgramReportTest, AModelMissingContentGetsItsSectionsInOrder) {
   CQuarnDoc* doc = Host().NewDocument();
   ASSERT_NE(doc, nullptr);
   App().SetCurrentIndex(0);
-  ASSERT_NE(AddObject(*doc, L"Nowhere", L"Brass"), nullptr);
+  ASSERT_NE(AddLibraryMaterialObject(*doc, L"Nowhere", L"Brass"), nullptr);
   // The installation's own library, which has no such definition.
-  ASSERT_NE(AddObject(*doc, L"Vantor Materials", L"No Such Thing"), nullptr);
-  CQuarnObject* wall = AddObject(*doc, L"", L"");
+  ASSERT_NE(AddLibraryMaterialObject(*doc, L"Vantor Materials", L"No Such Thing"), nullptr);
+  CQuarnObject* wall = AddLibraryMaterialObject(*doc, L"", L"");
   ASSERT_NE(wall, nullptr);
   CVantorOxDecal* decal = CreateVantorOxDecal(1);
   decal->SetFileName(L"lost.png");

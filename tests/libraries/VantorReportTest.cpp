@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "LibraryMaterialObject.h"
 #include "VantorTest.h"
 #include "core/VantorCommandClasses.h"
 #include "decals/VantorDecalUserData.h"
@@ -54,22 +55,8 @@ class VantorReportTest : public VantorTest {
     ASSERT_EQ(oak.Save(L"Oak", (support + L"\\Trees").c_str(), nullptr), 1);
   }
 
-  // A one-triangle object with its own material (none for an empty name).
   CQuarnObject* AddObject(const wchar_t* library = L"", const wchar_t* name = L"") {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
-    CQuarnObjectAttributes attributes;
-    if (*name != 0) {
-      LX_Material material;
-      material.SetMaterialName(name);
-      material.SetLibrary(library);
-      attributes.SetMaterialSource(LX::material_from_object);
-      attributes.m_material_index = doc->MaterialTable().AddMaterial(material, true);
-    }
-    return doc->AddMeshObject(mesh, &attributes);
+    return AddLibraryMaterialObject(*doc, library, name);
   }
   static void AddDecal(CQuarnObject& object, const wchar_t* picture) {
     CVantorOxDecal* decal = CreateVantorOxDecal(1);

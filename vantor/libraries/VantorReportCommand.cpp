@@ -84,6 +84,18 @@ bool ToolkitFinds(const wchar_t* name) {
   return toolkit->FindFile(name, found, kPathSize) >= 1;
 }
 
+// A definition that did not load: its key goes into the missing
+// definitions when its library file is found, else the library file (once)
+// into the missing libraries.
+void ListNotLoaded(const wchar_t* library, const wchar_t* extension, const LX_wString& key,
+                   LX_ClassArray<LX_wString>& definitions, LX_ClassArray<LX_wString>& libraries) {
+  const LX_wString file = LibraryFile(library, extension);
+  if (ToolkitFinds(file.Array()))
+    definitions.Append(key);
+  else
+    AddOnce(libraries, file);
+}
+
 // The environment, sun and reflected environment of one engine document
 // as they were before the run made other environments current.
 struct SavedEnvironment {
@@ -198,11 +210,7 @@ bool CCommandVantorReport::CheckMaterial(const wchar_t* library, const wchar_t* 
   COx3Material material;
   material.SetDontCacheBitmaps(0);
   if (material.Load(name, library) <= 0) {
-    const LX_wString file = LibraryFile(library, L".mlib");
-    if (ToolkitFinds(file.Array()))
-      m_MissingMaterialDefinitions.Append(key);
-    else
-      AddOnce(m_MissingMaterialLibraries, file);
+    ListNotLoaded(library, L".mlib", key, m_MissingMaterialDefinitions, m_MissingMaterialLibraries);
     return true;
   }
 
@@ -251,11 +259,7 @@ bool CCommandVantorReport::CheckPlant(const CQuarnObject* object, LX_TextLog& lo
 
   COx3PlantDef definition;
   if (definition.Load(name, library) <= 0) {
-    const LX_wString file = LibraryFile(library, L".plib");
-    if (ToolkitFinds(file.Array()))
-      m_MissingPlantDefinitions.Append(key);
-    else
-      AddOnce(m_MissingPlantLibraries, file);
+    ListNotLoaded(library, L".plib", key, m_MissingPlantDefinitions, m_MissingPlantLibraries);
     return true;
   }
 
