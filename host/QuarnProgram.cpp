@@ -105,7 +105,8 @@ bool ReadScript(const std::string& path, std::string& text, std::string& why) {
 // Prints what the person at the screen saw and a script cannot see
 // otherwise: each message box with the button that answered it, each modal
 // dialog nobody scripted with how it ended, each modeless dialog as it
-// appears, and each request for help or to the shell.
+// appears, each text window with its title and text, and each request for
+// help or to the shell.
 void PrintShown(const headless::Shown& shown) {
   CQuarnApp& app = QuarnApp();
   const std::wstring id = shown.templateId != 0 ? L" " + std::to_wstring(shown.templateId) : std::wstring();
@@ -133,6 +134,10 @@ void PrintShown(const headless::Shown& shown) {
         app.Print(L"Help viewer: \"%s\"\n", shown.text.c_str());
       else
         app.Print(L"Help viewer: \"%s\" command %u\n", shown.text.c_str(), static_cast<unsigned>(shown.flags));
+      break;
+    case headless::ShownKind::TextWindow:
+      app.Print(L"Text window \"%s\":\n%s", shown.caption.c_str(), shown.text.c_str());
+      if (!shown.text.empty() && shown.text.back() != L'\n') app.PrintText(L"\n");
       break;
     case headless::ShownKind::Shell:
       if (shown.answer.empty())

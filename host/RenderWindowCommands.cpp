@@ -752,6 +752,7 @@ const wchar_t* KindName(headless::ShownKind kind) {
     case headless::ShownKind::Modeless: return L"Modeless dialog";
     case headless::ShownKind::Help: return L"Help";
     case headless::ShownKind::Shell: return L"Shell";
+    case headless::ShownKind::TextWindow: return L"Text window";
   }
   return L"?";
 }
@@ -774,7 +775,7 @@ void PrintLog() {
     // What only shows or happens asks the person nothing.
     const bool answered = e.kind != headless::ShownKind::Beep && e.kind != headless::ShownKind::ScriptError &&
                           e.kind != headless::ShownKind::Modeless && e.kind != headless::ShownKind::Help &&
-                          e.kind != headless::ShownKind::Shell;
+                          e.kind != headless::ShownKind::Shell && e.kind != headless::ShownKind::TextWindow;
     if (e.kind == headless::ShownKind::MessageBox)
       line += std::wstring(L" -> ") + ScriptedUser::ButtonName(static_cast<int>(e.result));
     else if (answered)

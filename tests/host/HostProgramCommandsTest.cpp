@@ -36,7 +36,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
     const char* line;   // null: "<command> is not available in this build."
   };
   const Case cases[] = {
-      {"VantorReport", nullptr},
       {"VantorRenderTexture", nullptr},
       // Built, but they work only with the Decals page's state.
       {"VantorAddDecal", "VantorAddDecal runs from the Decals page of the object properties.\n"},

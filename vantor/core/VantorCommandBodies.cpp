@@ -33,9 +33,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
 
 // ---- Run functions that are the whole command
 
-CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnCommandContext&) {
   return NotAvailable(EnglishCommandName());
 }

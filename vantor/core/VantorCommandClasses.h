@@ -34,13 +34,51 @@ class CCommandVantorRPC : public CVantorCommand {
   double m_LastRotation = 0.0;  // degrees
 };
 
-// The report command.
+// The report of what the model refers to and this installation cannot
+// find: library files, definitions, bitmaps, HDR images and the image maps
+// of materials (libraries/VantorReportCommand.cpp). The lists hold data only
+// while a run lasts.
 class CCommandVantorReport : public CVantorCommand {
  public:
   CCommandVantorReport() : CVantorCommand(0, 0, nullptr, 0) {}
   LX_UUID CommandId() const override;
   const wchar_t* EnglishName() const override { return L"VantorReport"; }
   result RunCommand(const CQuarnCommandContext& context) override;
+
+  // The checks of one run; each answers whether it reported something.
+  // The object's plant, render material and decals.
+  bool CheckObject(const CQuarnObject* object);
+  // A library material (library as stored, name) and its children; missing
+  // image maps are printed into the log.
+  bool CheckMaterial(const wchar_t* library, const wchar_t* name, LX_TextLog& log);
+  bool CheckPlant(const CQuarnObject* object, LX_TextLog& log);
+  bool CheckDecals(const CQuarnObject* object);
+  // A plant's material entry "<library>\<one separator character><name>":
+  // false without a backslash; an entry that ends at or just after it
+  // gives an empty name.
+  static bool SplitPlantMaterialEntry(const wchar_t* entry, LX_wString& library, LX_wString& name);
+  // A bitmap not found goes into the missing list (each name checked once).
+  bool CheckBitmap(const wchar_t* name, LX_ClassArray<LX_wString>& missing);
+  // Each named environment made current in turn: its background pictures,
+  // ground plane material and HDR image.
+  bool CheckEnvironments(CQuarnDoc* doc, LX_TextLog& log);
+  // The heading, the entries indented and the separator; false for an
+  // empty list.
+  static bool PrintSection(const wchar_t* heading, LX_TextLog& log, const LX_ClassArray<LX_wString>& list);
+  void EmptyLists();
+
+  LX_ClassArray<LX_wString> m_CheckedMaterials;            // keys
+  LX_ClassArray<LX_wString> m_CheckedPlants;               // keys
+  LX_ClassArray<LX_wString> m_CheckedBitmaps;
+  LX_ClassArray<LX_wString> m_MissingMaterialLibraries;    // paths ending ".mlib"
+  LX_ClassArray<LX_wString> m_MissingMaterialDefinitions;  // keys
+  LX_ClassArray<LX_wString> m_MissingPlantLibraries;       // paths ending ".plib"
+  LX_ClassArray<LX_wString> m_MissingPlantDefinitions;     // keys
+  LX_ClassArray<LX_wString> m_MissingDecalBitmaps;
+  LX_ClassArray<LX_wString> m_MissingBitmaps;              // environment backgrounds
+  LX_ClassArray<LX_wString> m_MissingPlantDecals;
+  LX_ClassArray<LX_wString> m_MissingHDRFiles;             // once per environment using one
+  LX_wString m_ImageMapText;   // object materials with missing image maps
 };
 
 // The render-texture command.

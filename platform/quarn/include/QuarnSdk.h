@@ -32,6 +32,7 @@
 #include "quarn/QuarnProfileContext.h"
 #include "quarn/QuarnSdkRender.h"
 #include "quarn/QuarnTables.h"
+#include "quarn/QuarnTextOut.h"
 #include "quarn/QuarnToolBar.h"
 #include "quarn/QuarnMenuPath.h"
 #include "quarn/QuarnPagesDialog.h"

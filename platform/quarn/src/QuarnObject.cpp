@@ -304,9 +304,17 @@ bool CQuarnObjectIterator::Accepts(const CQuarnObject* o) const {
   if ((m_categories & active_objects) == 0) return false;   // no reference objects here
   if (!m_lights && o->ObjectType() == LX::light_object) return false;
   int state = normal_objects;
-  if (o->IsDeleted()) state = deleted_objects;
-  else if (!o->Attributes().IsVisible()) state = hidden_objects;
-  else if (o->IsLocked()) state = locked_objects;
+  if (o->IsInstanceDefinitionObject()) {
+    // A deleted block's objects are no longer in the document.
+    if (o->IsDeleted()) return false;
+    state = idef_objects;
+  } else if (o->IsDeleted()) {
+    state = deleted_objects;
+  } else if (!o->Attributes().IsVisible()) {
+    state = hidden_objects;
+  } else if (o->IsLocked()) {
+    state = locked_objects;
+  }
   if ((m_states & state) == 0) return false;
   if (m_selected_only && !o->IsSelected()) return false;
   if (m_visible_only && !o->IsVisible()) return false;
@@ -320,8 +328,11 @@ CQuarnObject* CQuarnObjectIterator::First() {
 
 CQuarnObject* CQuarnObjectIterator::Next() {
   if (m_doc == nullptr) return nullptr;
-  while (++m_index < m_doc->ObjectArrayCount()) {
-    CQuarnObject* o = m_doc->ObjectAt(m_index);
+  const int models = m_doc->ObjectArrayCount();
+  const int definitions = (m_states & idef_objects) != 0 ? static_cast<int>(m_doc->m_idef_objects.size()) : 0;
+  while (++m_index < models + definitions) {
+    CQuarnObject* o = m_index < models ? m_doc->ObjectAt(m_index)
+                                       : m_doc->m_idef_objects[static_cast<size_t>(m_index - models)].get();
     if (o != nullptr && Accepts(o)) return o;
   }
   return nullptr;

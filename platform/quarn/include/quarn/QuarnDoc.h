@@ -202,6 +202,7 @@ class CQuarnDoc {
   friend class CQuarnGroupTable;
   friend class CQuarnDocProperties;
   friend class CQuarnObject;
+  friend class CQuarnObjectIterator;
   friend class CQuarnModelFile;
   friend class CQuarnInstanceDefinitionTable;
   friend class CQuarnInstanceObject;

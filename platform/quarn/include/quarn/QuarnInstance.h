@@ -3,7 +3,8 @@
 //
 // A definition (CQuarnInstanceDefinition) is a record of the table with its
 // objects. Those objects belong to the document but are not model objects:
-// object iterators, ObjectCount and the model's selection never see them;
+// ObjectCount and the model's selection never see them, object iterators
+// only when asked for them (CQuarnObjectIterator::idef_objects);
 // LookupObject finds them by id. Their geometry is in the definition's own
 // space. A definition's objects may include references to other blocks, so
 // blocks nest; a definition that would come to contain itself, directly or

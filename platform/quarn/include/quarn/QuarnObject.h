@@ -270,14 +270,16 @@ class CQuarnObjRef {
 
 // Walks the objects of a document in the order they were added.
 //
-// States (a mask): 1 normal, 2 locked, 4 hidden, 8 deleted; -1 stands for
-// every object that is not deleted (1 | 2 | 4). Categories (a mask): 1
-// active objects of the model, 2 reference objects. Lights are skipped
-// unless IncludeLights is on; grips do not exist here.
+// States (a mask): 1 normal, 2 locked, 4 hidden, 8 the objects of block
+// definitions (after the model's objects, those of deleted definitions
+// left out), 16 deleted; -1 stands for every model object that is not
+// deleted (1 | 2 | 4). Categories (a mask): 1 active objects of the model,
+// 2 reference objects. Lights are skipped unless IncludeLights is on; grips
+// do not exist here.
 class CQuarnObjectIterator {
  public:
-  enum object_state { normal_objects = 1, locked_objects = 2, hidden_objects = 4, deleted_objects = 8,
-                      undeleted_objects = 7 };
+  enum object_state { normal_objects = 1, locked_objects = 2, hidden_objects = 4, idef_objects = 8,
+                      deleted_objects = 16, undeleted_objects = 7 };
   enum object_category { active_objects = 1, reference_objects = 2, active_and_reference_objects = 3 };
 
   // Over the active document (none: nothing).

@@ -193,10 +193,12 @@ struct ModalLoop {
 // Modeless: a modeless dialog became visible (caption: its text then).
 // Help: a request to the help viewer (text: the help file, flags: the
 // command, result: its data). Shell: a request to the shell (caption: the
-// operation, text: the file, answer: the parameters).
+// operation, text: the file, answer: the parameters). TextWindow: the
+// host's text window showed a text (caption: its title, text: the text,
+// flags: 1 when the command that showed it ran interactively).
 enum class ShownKind {
   MessageBox, Dialog, OpenFile, SaveFile, Color, PopupMenu, Beep, ScriptError, Print, Folder, Drag,
-  Modeless, Help, Shell
+  Modeless, Help, Shell, TextWindow
 };
 
 struct ShownMenuItem {
