@@ -236,11 +236,7 @@ class MaterialTransferReadTest : public VantorTest {
     return named;
   }
   CQuarnObject* AddPlantObject(const wchar_t* name, const wchar_t* library) {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
+    LX_Mesh mesh = PlaneMesh(0.5);
     auto* record = new CVantorPlantUserData();
     record->Plant.SetName(name);
     record->Plant.SetLibrary(library);
