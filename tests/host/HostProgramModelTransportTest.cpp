@@ -22,6 +22,8 @@ class HostProgramModelTransportTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    fs::create_directories(Path("first"));
+    fs::create_directories(Path("second"));
     ASSERT_TRUE(InstallProductInto(Path("first"), Product()));
     ASSERT_TRUE(UsePrivateLibraries(Path("first"), Product(), Path("libraries")));
     fs::create_directories(Path("models"));

@@ -117,7 +117,8 @@ class DocumentTransportTest : public VantorTest {
 // folder itself when the transport folder cannot be made.
 TEST_F(DocumentTransportTest, TheExtractionFolderIsBesideTheModel) {
   const std::wstring models = Windows(Home() + "/models");
-  const std::wstring support = App().m_SupportFolder.Array();
+  std::wstring support = App().m_SupportFolder.Array();
+  if (!support.empty() && support.back() == L'\\') support.pop_back();
   const std::string locked = Home() + "/locked";
   fs::create_directories(locked);
   win32::SetFolderReadOnlyForTests(Windows(locked).c_str(), true);
@@ -174,11 +175,12 @@ TEST_F(DocumentTransportTest, TheModelVersionIsTheHostsWhenLargerThanThree) {
 // the host materials stay as they were; read where they are gone, the
 // library and the bitmap are made in the model's transport folder.
 TEST_F(DocumentTransportTest, AReadExtractsWhatIsMissingAndOverwritesNothing) {
-  const std::string library = Home() + "/libs/Stones.mlib";
+  // The library beside the model, where the library search finds it.
+  const std::string library = Home() + "/models/Stones.mlib";
   const std::string bitmap = Home() + "/libs/slab.bmp";
   WriteText(bitmap, "the slab's pixels");
   ASSERT_TRUE(SaveMaterial(library, L"Slab", 1, 0, 0, Windows(bitmap)));
-  const std::wstring reference = Windows(Home() + "/libs/Stones");
+  const std::wstring reference = Windows(Home() + "/models/Stones");
   AddLibraryMaterial(L"Slab", reference);
   doc->SetPathName(Windows(Home() + "/models/House.qmd").c_str());
   const Bytes stream = WrittenStream();
@@ -238,7 +240,7 @@ TEST_F(DocumentTransportTest, ACraftedStreamWritesOnlyIntoTheTransportFolder) {
   for (const wchar_t* name : {L"..\\..\\escape.bmp", L"../../escape2.bmp", L"C:\\escape3.bmp", L"..", L"sub\\..\\"}) {
     ok = ok && a.BeginWriteChunk(TRANSPORT_BITMAP_RECORD, int64_t{0}) &&
          a.BeginWriteChunk(TRANSPORT_BITMAP_DATA, int64_t{0}) && a.WriteChunkVersion(1, 0) &&
-         a.WriteString(LX_wString(name)) && a.WriteInt(static_cast<int>(sizeof pixels)) &&
+         a.WriteString(LX_wString(name)) && a.WriteLong(static_cast<unsigned int>(sizeof pixels)) &&
          a.WriteByte(sizeof pixels, pixels) && a.EndWriteChunk() && a.BeginWriteChunk(TRANSPORT_BITMAP_END, int64_t{0}) &&
          a.EndWriteChunk() && a.EndWriteChunk();
   }

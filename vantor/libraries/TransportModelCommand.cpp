@@ -34,18 +34,6 @@ LX_wString FolderOf(const LX_wString& path) {
   return last >= 0 ? path.Left(last + 1) : LX_wString();
 }
 
-// The wait cursor for as long as it lives.
-class WaitCursor {
- public:
-  WaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { ::SetCursor(m_previous); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR m_previous;
-};
-
 }  // namespace
 
 LX_wString& LastTransportModelName() {
@@ -98,7 +86,7 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
   const bool wasModified = doc->IsModified();
   LX_wString prompt;
   prompt.Format(LocalizeString(L"Saving model, libraries and bitmaps to file \"%s\"\n", 526), path.Array());
-  WaitCursor wait;
+  const HCURSOR previousCursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   plugin->m_bTransportSaveRequest = true;
   QuarnApp().SetCommandPrompt(prompt);
   QuarnApp().Wait(0);
@@ -115,6 +103,7 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
 
   // A transport copy is not the document's own save.
   if (wasModified && !doc->IsModified()) doc->SetModifiedFlag(true);
+  ::SetCursor(previousCursor);
 
   if (!written) {
     ReportOpenFailure(context, path);
