@@ -2,8 +2,8 @@
 // own writers: records, a saved example model in both file forms, the
 // plug-ins' document data, a short archive, a tiny render's ".oxi", a small
 // radiosity solution, a library, pictures of each format, RPC content, a
-// registry, a profile, the example scripts, the clipboard and drag records
-// and environment files.
+// registry, a profile, the example scripts, the clipboard and drag records,
+// environment files and material transport streams.
 //
 //   fuzz_make_corpus <corpus folder> <examples folder>
 //
@@ -27,6 +27,8 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
+#include "libraries/MaterialTransferFile.h"
+#include "objects/VantorPlantUserData.h"
 #include "libraries/TransportContentRecord.h"
 #include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
@@ -514,6 +516,62 @@ void EnvironmentSeeds() {
   }
 }
 
+// Material transport streams as a model writes them: one with a library
+// material whose texture travels as a bitmap and a plant whose bark is a
+// library material, one with nothing to carry. The first byte picks the
+// reading mode (0 into the import library, 1 back into the source). The
+// host is started.
+void TransportSeeds() {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  FUZZ_CHECK(doc != nullptr);
+  CVantorExportMaterials empty;
+  LX_MemoryArchive nothing(LX::archive_mode::write);
+  FUZZ_CHECK(empty.Write(VantorApp().GetCurrentOxDoc(), doc, nothing, true));
+  Put("transport_stream", "empty", Text(nothing.TakeBuffer()), 0);
+
+  const std::wstring folder = win32::ToWindowsPath(fuzz::ScratchFolder());
+  const std::wstring metals = folder + L"\\Metals.mlib";
+  const std::wstring trees = folder + L"\\Trees.plib";
+  const std::wstring picture = folder + L"\\brick.jpg";
+  std::ofstream(win32::ToLinuxPath(picture), std::ios::binary) << "brick picture bytes";
+  COx3MaterialLibrary materials;
+  materials.SetName(metals.c_str());
+  FUZZ_CHECK(materials.Create(1) == 1);
+  COx3Material gold;
+  gold.SetColor(0.8f, 0.6f, 0.1f);
+  gold.SetBitmapTexture(picture.c_str());
+  FUZZ_CHECK(gold.Save(L"Gold", metals.c_str(), nullptr) == 1);
+  COx3PlantLibrary plants;
+  plants.SetName(trees.c_str());
+  FUZZ_CHECK(plants.Create(1) == 1);
+  COx3PlantDef oak(nullptr);
+  oak.SetBarkMaterial(L"Metals", L"Gold");
+  FUZZ_CHECK(oak.Save(L"Oak", trees.c_str(), nullptr) == 1);
+
+  LX_Material host;
+  host.SetMaterialName(L"Gold");
+  host.SetLibrary(metals.c_str());
+  host.SetMaterialPlugInUuid(VantorMaterialPlugInId);
+  FUZZ_CHECK(doc->MaterialTable().AddMaterial(host, true) >= 0);
+  LX_Mesh mesh;
+  mesh.AppendVertex({0, 0, 0});
+  mesh.AppendVertex({1, 0, 0});
+  mesh.AppendVertex({0, 1, 0});
+  mesh.AppendTriangle(0, 1, 2);
+  auto* plant = new CVantorPlantUserData();
+  plant->Plant.SetName(L"Oak");
+  plant->Plant.SetLibrary(trees.c_str());
+  FUZZ_CHECK(mesh.AttachUserData(plant) && doc->AddMeshObject(mesh) != nullptr);
+
+  CVantorExportMaterials run;
+  LX_MemoryArchive archive(LX::archive_mode::write);
+  FUZZ_CHECK(run.Write(VantorApp().GetCurrentOxDoc(), doc, archive, true));
+  FUZZ_CHECK(run.m_MaterialKeys.Count() == 1 && run.m_PlantKeys.Count() == 1 && run.m_Bitmaps.Count() == 1);
+  const std::string stream = Text(archive.TakeBuffer());
+  Put("transport_stream", "model", stream, 0);
+  Put("transport_stream", "model_back_into_source", stream, 1);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: fuzz_make_corpus <corpus folder> <examples folder>\n");
@@ -528,6 +586,7 @@ int main(int argc, char** argv) {
   ModelSeeds(argv[2]);
   ClipSeeds();
   EnvironmentSeeds();
+  TransportSeeds();
   const std::string ies =
       "IESNA:LM-63-2002\n[TEST] seed\nTILT=NONE\n1 1000 1 5 1 1 2 0 0 0\n1 1 100\n0 10 20 30 90\n0\n"
       "1000 1000 1000 500 0\n";

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "TransportTestSupport.h"
 #include "VantorTest.h"
 #include "core/VantorPlugIn.h"
 #include "libraries/LibraryAccessor.h"
@@ -235,11 +236,7 @@ class MaterialTransferReadTest : public VantorTest {
     return named;
   }
   CQuarnObject* AddPlantObject(const wchar_t* name, const wchar_t* library) {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
+    LX_Mesh mesh = PlaneMesh(0.5);
     auto* record = new CVantorPlantUserData();
     record->Plant.SetName(name);
     record->Plant.SetLibrary(library);
@@ -340,7 +337,8 @@ TEST_F(MaterialTransferReadTest, OnlyAPlainLastComponentOfABitmapPathNamesAFileI
     fs::create_directories(Linux("dest"));
     const std::set<std::string> before = Files();
     // The record after it is read all the same.
-    ASSERT_TRUE(Read(Stream().Start().Bitmap(c.stored, "image").Bitmap(L"after.jpg", "next").Finish().Take()));
+    ASSERT_TRUE(Read(Stream().Start().Bitmap(c.stored, "image").Bitmap(L"after.jpg", "next").Finish().Take(),
+                     BackIntoSource));
     std::set<std::string> expected{"dest/after.jpg"};
     if (c.written != nullptr) expected.insert(std::string("dest/") + c.written);
     EXPECT_EQ(Added(before), expected);
@@ -645,6 +643,58 @@ TEST_F(MaterialTransferReadTest, AFileIsReadIntoItsOwnFolderAndAFailureSaysSoOnc
     EXPECT_FALSE(failing.ReadFile(true, doc, nullptr, Win(c.file).c_str()));
     EXPECT_TRUE(Shown(headless::ShownKind::MessageBox).empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------- round trips
+
+class MaterialTransferRoundTripTest : public transport::TransportTest {};
+
+TEST_F(MaterialTransferRoundTripTest, WhatAModelWritesIsReadIntoTheImportLibraryAndTheModelPointsAtIt) {
+  const std::wstring picture = MakePicture(Support(L"brick.jpg"), 17);
+  MakeMaterialLibrary(Support(L"Metals.mlib"), {{L"Gold", picture}, {L"Iron", L""}});
+  MakePlantLibrary(Support(L"Trees.plib"), L"Oak", L"Metals", L"Iron", L"Iron", {});
+  AddLibraryMaterial(L"Gold", Support(L"Metals.mlib"));
+  const CQuarnObject* oak = AddPlant(L"Oak", Support(L"Trees.plib"));
+  ASSERT_NE(oak, nullptr);
+  CVantorExportMaterials writer;
+  const transport::Bytes stream = WriteToMemory(writer);
+  const transport::Bytes pictureBytes = ReadBytes(picture);
+
+  CreateDirectoryW(InHome(L"dest").c_str(), nullptr);
+  CVantorExportMaterials reader;
+  reader.m_DestinationFolder = InHome(L"dest").c_str();
+  LX_MemoryArchive archive(stream.data(), stream.size(), LX::archive_mode::read);
+  ASSERT_TRUE(reader.Read(archive, oxdoc, doc, true));
+
+  EXPECT_EQ(List(TransportReadContent->m_Materials), List(TransportWriteContent->m_Materials));
+  EXPECT_EQ(List(TransportReadContent->m_Plants), (std::vector<std::wstring>{L"Trees\\Oak"}));
+  EXPECT_EQ(List(TransportReadContent->m_Bitmaps), (std::vector<std::wstring>{picture}));
+  EXPECT_EQ(ReadBytes(InHome(L"dest\\brick.jpg")), pictureBytes);
+  for (const wchar_t* name : {L"Gold", L"Iron"}) {
+    SCOPED_TRACE(win32::ToUtf8(name));
+    COx3Material source, copy;
+    ASSERT_EQ(source.Load(name, Support(L"Metals.mlib").c_str()), 1);
+    ASSERT_EQ(copy.Load((std::wstring(L"Metals\\") + name).c_str(), Support(L"VantorTransport.mlib").c_str()), 1);
+    float a[3] = {}, b[3] = {};
+    source.Color(a);
+    copy.Color(b);
+    EXPECT_EQ(std::vector<float>(a, a + 3), std::vector<float>(b, b + 3));
+  }
+  COx3PlantDef tree(nullptr);
+  EXPECT_EQ(tree.Load(L"Trees\\Oak", Support(L"VantorTransport.plib").c_str()), 1);
+
+  const CQuarnMaterial& gold = doc->MaterialTable()[0];
+  EXPECT_EQ(std::wstring(gold.MaterialName().Array()), L"Metals\\Gold");
+  EXPECT_EQ(std::wstring(gold.Library().Array()), L"VantorTransport");
+  wchar_t name[512] = {}, library[260] = {};
+  GetPlantUserData(oak)->Plant.Name(name, 512);
+  GetPlantUserData(oak)->Plant.Library(library, 260);
+  EXPECT_EQ(std::wstring(name), L"Trees\\Oak");
+  EXPECT_EQ(std::wstring(library), L"VantorTransport");
 }
 
 }  // namespace
