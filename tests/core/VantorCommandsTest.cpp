@@ -222,7 +222,7 @@ TEST_F(VantorCommandsTest, DispatcherRunsIdsAndRefusesUnknownOnes) {
       {12, false, 1, nullptr, 0},                            // a bool body: always true
       {9, false, 0, L"DocumentPropertiesPage failed.", 0},   // the host script's answer: no model
       {14, false, 0, L"DocumentPropertiesPage failed.", 0},
-      {13, false, 0, L"VantorTransport is not available in this build.", 0},   // a body not built
+      {13, false, 0, nullptr, 0},                            // its file dialog, cancelled
       {22, false, 1, nullptr, 0},                            // the question, without an answer
       {19, false, 0, nullptr, 1},                            // photometric only: refused with the box
       {21, true, 1, L"Radiosity mode disabled", 0},          // no engine document: the mode stays off

@@ -1,7 +1,9 @@
-// Transport content in a model: its content is not extracted yet, so the
-// engine document keeps the stream as it was read and writes it back
-// wherever the document data writes transport data. Damaged streams are
-// refused without touching what the document keeps.
+// Transport content in a model, through the document data frame: the
+// Transport command's request writes a fresh stream, which opening the model
+// extracts; a stream that cannot be extracted is kept by the engine
+// document and written back as it came by a later save of the model under
+// its own name. Damaged streams are refused without touching what the
+// document keeps.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -55,20 +57,54 @@ class VantorDocumentTransportTest : public VantorTest {
 };
 
 // Saved with transport data (the Transport command's request) in either
-// form, the stream comes back on opening; saving again under the model's
-// own name writes it again after the information box; saving under
-// another name drops it.
-TEST_F(VantorDocumentTransportTest, TheStreamStaysWithTheModel) {
+// form, the model carries a fresh stream, not what the document kept; opening
+// it extracts the stream, prints the counts (the older form with its own
+// text) and drops kept bytes.
+TEST_F(VantorDocumentTransportTest, TheTransportRequestWritesAFreshStream) {
   for (int version : {4, 3}) {
     SCOPED_TRACE(version == 4 ? "current form" : "older form");
     doc = Host().NewDocument();
+    QuarnApp().ClearCommandHistory();
     for (CVantorPlugIn* plugin : PlugIns()) {
       plugin->OxDoc()->m_KeptTransport = stream;
       plugin->m_bTransportSaveRequest = true;
     }
     ASSERT_TRUE(Save(model, version));
     for (CVantorPlugIn* plugin : PlugIns()) plugin->m_bTransportSaveRequest = false;
+    EXPECT_TRUE(HistoryHas(L"Vantor transport saved 0 materials, 0 plants and 0 bitmaps\n")) << History();
 
+    doc = Host().NewDocument();
+    QuarnApp().ClearCommandHistory();
+    ASSERT_TRUE(Open(model));
+    for (CVantorPlugIn* plugin : PlugIns()) {
+      const CVantorOxDoc* oxdoc = plugin->OxDoc();
+      EXPECT_TRUE(oxdoc->m_KeptTransport.empty());
+      EXPECT_TRUE(oxdoc->m_bTransportChanged);
+      EXPECT_TRUE(oxdoc->TransportFileName().EqualNoCase(win32::ToWindowsPath(model).c_str()));
+      EXPECT_TRUE(plugin->m_bTransportReadResult);
+    }
+    EXPECT_TRUE(HistoryHas(L"Vantor transport extracted 0 materials, 0 plants and 0 bitmaps from this file.\n"))
+        << History();
+    EXPECT_FALSE(HistoryHas(L"could not read its data"));
+  }
+}
+
+// A stream the reader refuses stays with the model: opened, the engine
+// document keeps its bytes (the counts are printed all the same); saving
+// again under the model's own name writes them back after the information
+// box; saving under another name drops them.
+TEST_F(VantorDocumentTransportTest, AStreamThatCannotBeExtractedStaysWithTheModel) {
+  const std::wstring path = win32::ToWindowsPath(model);
+  for (CVantorPlugIn* plugin : PlugIns()) {
+    plugin->OxDoc()->m_KeptTransport = stream;
+    plugin->OxDoc()->m_bTransportChanged = true;
+    plugin->OxDoc()->SetTransportFileName(path.c_str());
+  }
+  const size_t boxes = TransportBoxes();
+  ASSERT_TRUE(Save(model));
+  EXPECT_EQ(TransportBoxes(), boxes + 2);   // one per plug-in
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
     doc = Host().NewDocument();
     QuarnApp().ClearCommandHistory();
     ASSERT_TRUE(Open(model));
@@ -76,21 +112,14 @@ TEST_F(VantorDocumentTransportTest, TheStreamStaysWithTheModel) {
       const CVantorOxDoc* oxdoc = plugin->OxDoc();
       EXPECT_EQ(oxdoc->m_KeptTransport, stream);
       EXPECT_TRUE(oxdoc->m_bTransportChanged);
-      EXPECT_TRUE(oxdoc->TransportFileName().EqualNoCase(win32::ToWindowsPath(model).c_str()));
-      EXPECT_FALSE(plugin->m_bTransportReadResult);   // nothing was extracted
+      EXPECT_TRUE(oxdoc->TransportFileName().EqualNoCase(path.c_str()));
+      EXPECT_FALSE(plugin->m_bTransportReadResult);
     }
-    EXPECT_TRUE(HistoryHas(L"Vantor transport content of this file is kept with the model; it was not extracted."));
+    EXPECT_TRUE(HistoryHas(L"Vantor transport extracted 0 materials, 0 plants and 0 bitmaps from this file.\n"))
+        << History();
     EXPECT_FALSE(HistoryHas(L"could not read its data"));
-    EXPECT_FALSE(HistoryHas(L"transport extracted"));
+    ASSERT_TRUE(Save(model));   // under its own name: the same bytes again
   }
-
-  // The current form again under the model's own name: the box, then the
-  // stream once more.
-  const size_t boxes = TransportBoxes();
-  ASSERT_TRUE(Save(model));
-  EXPECT_EQ(TransportBoxes(), boxes + 2);   // one per plug-in
-  ASSERT_TRUE(Open(model));
-  EXPECT_EQ(Photometric()->OxDoc()->m_KeptTransport, stream);
 
   // Under another name nothing goes with it and the flag is cleared.
   const std::string other = Home() + "/other.qmd";
@@ -103,10 +132,9 @@ TEST_F(VantorDocumentTransportTest, TheStreamStaysWithTheModel) {
 }
 
 // Read without opening (the older form reads transport data also then),
-// the stream is read and dropped: the document keeps what it had.
-TEST_F(VantorDocumentTransportTest, AnImportKeepsNothingOfTheStream) {
+// the stream is extracted but the document keeps what it had.
+TEST_F(VantorDocumentTransportTest, AnImportKeepsTheDocumentsOwnTransportState) {
   CVantorOxDoc* oxdoc = Photometric()->OxDoc();
-  oxdoc->m_KeptTransport = stream;
   Photometric()->m_bTransportSaveRequest = true;
   CQuarnFileWriteOptions older = CQuarnFileWriteOptions::ForSave();
   older.SetMode(6, true);
@@ -116,22 +144,27 @@ TEST_F(VantorDocumentTransportTest, AnImportKeepsNothingOfTheStream) {
 
   const Bytes mine = Stream({'m', 'i', 'n', 'e'});
   oxdoc->m_KeptTransport = mine;
+  QuarnApp().ClearCommandHistory();
   LX_MemoryArchive read(block.Buffer(), block.SizeOfBuffer(), LX::archive_mode::read_model);
   EXPECT_TRUE(Photometric()->ReadDocument(*doc, read, CQuarnFileReadOptions::ForImport()));
   EXPECT_EQ(oxdoc->m_KeptTransport, mine);
   EXPECT_FALSE(oxdoc->m_bTransportChanged);
-  EXPECT_TRUE(HistoryHas(L"Vantor transport content of this file was not extracted."));
+  EXPECT_TRUE(HistoryHas(L"Vantor transport extracted 0 materials, 0 plants and 0 bitmaps from this file."));
 }
 
 // Transport records that are cut short, of another version or with hostile
-// lengths: the reader answers false and the document keeps its stream and
-// flag as they were.
+// lengths: the item fails and the document keeps its stream and flag as
+// they were.
 TEST_F(VantorDocumentTransportTest, DamagedTransportRecordsChangeNothing) {
-  for (CVantorPlugIn* plugin : PlugIns()) plugin->OxDoc()->m_KeptTransport = stream;
-  Photometric()->m_bTransportSaveRequest = true;
+  // A model opened with a stream that could not be extracted, saved under
+  // its own name: the block carries that stream.
+  CVantorOxDoc* kept = Photometric()->OxDoc();
+  kept->m_KeptTransport = stream;
+  kept->m_bTransportChanged = true;
+  kept->SetTransportFileName(L"C:\\Models\\House.qmd");
+  App().m_FileBeingSaved = L"c:\\models\\house.QMD";
   LX_MemoryArchive written(LX::archive_mode::write_model);
   ASSERT_TRUE(Photometric()->WriteDocument(*doc, written, CQuarnFileWriteOptions::ForSave()));
-  Photometric()->m_bTransportSaveRequest = false;
   const Bytes sound(written.Buffer(), written.Buffer() + written.SizeOfBuffer());
   auto frame = chunkbytes::Split(sound, 8);
   ASSERT_TRUE(frame && frame->size() == 1u);

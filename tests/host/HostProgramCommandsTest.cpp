@@ -41,7 +41,6 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
       {"VantorAddDecal", "VantorAddDecal runs from the Decals page of the object properties.\n"},
       {"VantorEditDecalPlacement", "VantorEditDecalPlacement runs from the Decals page of the object properties.\n"},
       {"VantorCreateRenderTexture", nullptr},
-      {"VantorTransport", nullptr},
   };
   std::string script = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\"";
   for (const Case& c : cases) script += std::string(" _") + c.command;

@@ -213,7 +213,9 @@ TEST_F(HostProgramDocumentDataTest, EnvironmentsAndTransportContentSurviveARefus
   const QuarnRun resaved = Run("_Open \"" + model + "\" _Save");
   ASSERT_EQ(resaved.exit_code, 0) << resaved.output;
   EXPECT_TRUE(resaved.Has("The plug-in \"Vantor Photometric 2.0\" could not read its data")) << resaved.output;
-  EXPECT_TRUE(resaved.Has("Vantor transport content of this file is kept with the model; it was not extracted."))
+  // The stream cannot be extracted (its body holds no records): it is kept
+  // and saved again as it came.
+  EXPECT_TRUE(resaved.Has("Vantor transport extracted 0 materials, 0 plants and 0 bitmaps from this file."))
       << resaved.output;
 
   auto saved = chunkbytes::Split(ReadBytes(model));

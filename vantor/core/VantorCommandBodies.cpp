@@ -25,8 +25,6 @@ CQuarnCommand::result NotAvailable(const wchar_t* name) {
 
 
 
-CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext&) { return NotAvailable(L"VantorTransport"); }
-
 CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
   return NotAvailable(L"VantorCreateRenderTexture");
 }

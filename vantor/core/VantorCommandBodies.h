@@ -27,8 +27,8 @@ class CVantorPlugIn;
 // GlowOrDontShadowCommand in lighting/LightFixtureLights.h.
 
 // ---- Materials and transport
+// SaveTransportModel is declared in libraries/DocumentTransport.h.
 bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);
-CQuarnCommand::result SaveTransportModel(const CQuarnCommandContext& context);
 
 // ---- Plants and render textures
 bool AddPlantCommand(CVantorPlugIn* plugin, bool interactive);

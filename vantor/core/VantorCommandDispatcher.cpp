@@ -13,6 +13,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorPlugIn.h"
+#include "libraries/DocumentTransport.h"
 #include "lighting/LightFixtureInsertion.h"
 #include "lighting/AmbientDialog.h"
 #include "lighting/DaylightSourceDialog.h"
@@ -126,7 +127,7 @@ int CVantorPlugIn::RunCommandById(const CQuarnCommandContext& context, CVantorPl
     case kVantorCmdEnvironment:
       return ShowEnvironmentSettings(plugin);
     case kVantorCmdTransport:
-      return SaveTransportModel(context) == CQuarnCommand::success;
+      return SaveTransportModel(context);
     case kVantorCmdDaylight:
       return RunDaylightCommand(plugin, context);
     case kVantorCmdEditPlant:

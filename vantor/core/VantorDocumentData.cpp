@@ -11,6 +11,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "decals/VantorDecalUserData.h"
+#include "libraries/DocumentTransport.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
@@ -79,8 +80,6 @@ bool ReadItem(LX_BinaryArchive& archive, unsigned int typecode, Content&& conten
 bool DecideTransport(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, const CQuarnFileWriteOptions& options, bool& clear,
                      int textId, int captionId) {
   clear = !(options.Mode(1) || options.Mode(0) || options.Mode(6) || options.Mode(8));
-  // Only a stream the document keeps can be written.
-  if (oxdoc.m_KeptTransport.empty()) return false;
   if (plugin.m_bTransportSaveRequest) return true;
   if (!oxdoc.m_bTransportChanged || !options.Mode(2) || !clear) return false;
   if (!VantorApp().m_FileBeingSaved.EqualNoCase(oxdoc.TransportFileName())) return false;
@@ -93,34 +92,43 @@ bool DecideTransport(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, const CQuarnFil
   return true;
 }
 
-// The presence flag and the transport data, or the cleared flag.
+// The presence flag and the transport data, or the cleared flag. The
+// Transport command always writes a fresh stream; a save that carries the
+// transport data of an opened model on writes back the stream the model
+// came with when it could not be extracted, so that nothing of it is lost.
 bool WriteTransportContent(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                            const CQuarnFileWriteOptions& options, int textId, int captionId) {
   bool clear = false;
   const bool write = DecideTransport(plugin, oxdoc, options, clear, textId, captionId);
   if (!archive.WriteBool(write)) return false;
+  if (write && !plugin.m_bTransportSaveRequest && !oxdoc.m_KeptTransport.empty())
+    return WriteKeptDocumentTransport(oxdoc, archive);
   if (write) return WriteDocumentTransport(doc, oxdoc, archive);
-  if (clear) oxdoc.m_bTransportChanged = false;
+  if (clear) {
+    // Saved without its transport data: what was kept for it goes too.
+    oxdoc.m_bTransportChanged = false;
+    oxdoc.m_KeptTransport.clear();
+  }
   return true;
 }
 
-// The presence flag read; with it set, the transport stream is read (and
-// kept when the model is opened), and the command line says that its
-// content was not extracted.
+// The presence flag read; with it set, the transport stream is read and
+// extracted, and the command line gets the extracted counts whatever the
+// read answered (textId: the form's text for them). Only a chunk whose
+// rest is not one whole stream fails the item.
 bool ReadTransportContent(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
-                          const CQuarnFileReadOptions& options) {
+                          const CQuarnFileReadOptions& options, int textId) {
   bool present = false;
   if (!archive.ReadBool(&present)) return false;
   if (!present) return true;
   TransportReadOutcome outcome = TransportReadOutcome::damaged;
   plugin.m_bTransportReadResult = ReadDocumentTransport(options, doc, oxdoc, archive, &outcome);
-  if (outcome == TransportReadOutcome::damaged) return false;
-  if (outcome == TransportReadOutcome::kept)
-    QuarnApp().Print(
-        LocalizeString(L"Vantor transport content of this file is kept with the model; it was not extracted.\n", 1961));
-  else
-    QuarnApp().Print(LocalizeString(L"Vantor transport content of this file was not extracted.\n", 1962));
-  return true;
+  int materials = 0, plants = 0, bitmaps = 0;
+  TransportExtractionCounts(materials, plants, bitmaps);
+  QuarnApp().Print(
+      LocalizeString(L"Vantor transport extracted %d materials, %d plants and %d bitmaps from this file.\n", textId),
+      materials, plants, bitmaps);
+  return outcome != TransportReadOutcome::damaged;
 }
 
 // The presence flag of a table and, when the table exists, the table.
@@ -366,7 +374,7 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       return environments != nullptr && environments->Read(&oxdoc, true, archive);
     });
     content(LX_ANONYMOUS_CHUNK, [&] { return ReadTarskDocumentSettings(archive, options); });
-    content(VANTOR_TRANSPORT_CHUNK, [&] { return ReadTransportContent(plugin, oxdoc, doc, archive, options); });
+    content(VANTOR_TRANSPORT_CHUNK, [&] { return ReadTransportContent(plugin, oxdoc, doc, archive, options, 941); });
     content(LX_ANONYMOUS_CHUNK, [&] {
       bool present = false;
       if (!archive.ReadBool(&present)) return false;
@@ -509,7 +517,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       int64_t value = 0;
       if (!archive.BeginReadChunk(&typecode, &value)) return;
       const bool transport =
-          typecode == VANTOR_TRANSPORT_CHUNK && ReadTransportContent(plugin, oxdoc, doc, archive, options);
+          typecode == VANTOR_TRANSPORT_CHUNK && ReadTransportContent(plugin, oxdoc, doc, archive, options, 942);
       if (!archive.EndReadChunk() || !transport) return;
     }
     if (m > 16) {

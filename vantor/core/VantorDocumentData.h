@@ -40,13 +40,14 @@ bool WriteDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
 // the answer is true, whatever becomes of the last three groups.
 bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                          const CQuarnFileWriteOptions& options);
-// The transport chunk of the current form. Transport data (the stream the
-// document keeps) is written while the plug-in's transport-save request is
-// set, and also when a model that was opened with transport data is saved
-// again under the same name (with an information box unless the host saves
-// without asking); a document that keeps no stream writes none. A save that
-// writes none clears the document's transport flag, except for a copy,
-// a backup, a small file or a file for an older host.
+// The transport chunk of the current form. Transport data is written while
+// the plug-in's transport-save request is set (a fresh stream), and also
+// when a model that was opened with transport data is saved again under
+// the same name (with an information box unless the host saves without
+// asking): a fresh stream, or the stream the model came with when that
+// could not be extracted. A save that writes none clears the document's
+// transport flag, except for a copy, a backup, a small file or a file for
+// an older host.
 bool WriteTransportChunk(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& doc, LX_BinaryArchive& archive,
                          const CQuarnFileWriteOptions& options);
 

@@ -10,7 +10,6 @@
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
-#include "libraries/TransportContentRecord.h"
 #include "objects/TarskDocumentSettings.h"
 #include "render/RadiosityState.h"
 #include "render/VantorOxDoc.h"
@@ -94,38 +93,6 @@ void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wch
     *TarskDocumentFilePrefix = prefix;
   if (nextSequence >= 0) TarskDocumentNextSequence = nextSequence;
   if (nextDefaultName >= 0) TarskDocumentNextDefaultName = nextDefaultName;
-}
-
-// ---- Transport data
-
-bool WriteDocumentTransport(CQuarnDoc&, CVantorOxDoc& oxdoc, LX_BinaryArchive& archive) {
-  const std::vector<unsigned char>& kept = oxdoc.m_KeptTransport;
-  return !kept.empty() && archive.WriteByte(kept.size(), kept.data());
-}
-
-bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc&, CVantorOxDoc& oxdoc,
-                           LX_BinaryArchive& archive, TransportReadOutcome* outcome) {
-  if (outcome != nullptr) *outcome = TransportReadOutcome::damaged;
-  if (TransportReadContent.IsConstructed()) TransportReadContent->Empty();
-  std::vector<unsigned char> stream;
-  if (!archive.ReadChunkRemainder(stream) || !CTransportContentRecord::IsWholeStream(stream.data(), stream.size()))
-    return false;
-  if (options.Mode(1)) {
-    oxdoc.m_bTransportChanged = true;
-    oxdoc.SetTransportFileName(VantorApp().m_FileBeingOpened);
-    oxdoc.m_KeptTransport = std::move(stream);
-  }
-  if (outcome != nullptr)
-    *outcome = options.Mode(1) ? TransportReadOutcome::kept : TransportReadOutcome::dropped;
-  return false;
-}
-
-void TransportExtractionCounts(int& materials, int& plants, int& bitmaps) {
-  materials = plants = bitmaps = 0;
-  if (!TransportReadContent.IsConstructed()) return;
-  materials = TransportReadContent->m_Materials.Count();
-  plants = TransportReadContent->m_Plants.Count();
-  bitmaps = TransportReadContent->m_Bitmaps.Count();
 }
 
 // ---- The radiosity solution

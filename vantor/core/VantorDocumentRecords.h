@@ -1,6 +1,6 @@
 // The document-wide records that other parts of the plug-in keep in the
-// model's plug-in data: the texture baking (Tarsk) settings, the transport
-// data and the radiosity solution. (The render resolution, the light-dome,
+// model's plug-in data: the texture baking (Tarsk) settings and the
+// radiosity solution. (The render resolution, the light-dome,
 // HDR image and named-environment tables write and read themselves.)
 //
 // The document data frame (VantorDocumentData.h) calls these at the place
@@ -8,8 +8,8 @@
 // record holds in memory is what its owner's class holds today, so fields
 // that class does not keep yet are written with their empty value and
 // dropped when read. They belong with their owners' classes
-// (the Tarsk settings, the material transport and the radiosity solution
-// files) and move there as those grow.
+// (the Tarsk settings and the radiosity solution files) and move there as
+// those grow.
 //
 // Everything here runs on the host's user-interface thread.
 #pragma once
@@ -33,31 +33,7 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
 // more, replace the current one.
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName);
 
-// ---- Transport data
-// The material transport stream is not extracted yet. A model opened with
-// one keeps the stream's bytes in its engine document (m_KeptTransport),
-// and wherever the document data writes transport data those bytes are
-// written back unchanged, so the content stays in the model.
-//
-// Writes the engine document's kept stream; false when it keeps none or a
-// write fails.
-bool WriteDocumentTransport(CQuarnDoc& doc, CVantorOxDoc& oxdoc, LX_BinaryArchive& archive);
-// What became of a transport stream that was read.
-enum class TransportReadOutcome {
-  damaged,   // it could not be read, or is not one whole stream
-  kept,      // the engine document keeps it
-  dropped,   // read and dropped: the model was not opened
-};
-// Reads the stream, which fills the rest of the caller's chunk and must be
-// one whole stream (CTransportContentRecord::IsWholeStream), and empties
-// the last-read lists. When the model is opened (read mode 1) the engine
-// document keeps the bytes, takes the transport flag and, when it has no
-// transport file name yet, the name of the file being opened. Answers
-// whether the content was extracted: false.
-bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc& doc, CVantorOxDoc& oxdoc,
-                           LX_BinaryArchive& archive, TransportReadOutcome* outcome = nullptr);
-// Materials, plants and bitmaps that the last transport read extracted.
-void TransportExtractionCounts(int& materials, int& plants, int& bitmaps);
+// The transport data is read and written by libraries/DocumentTransport.h.
 
 // ---- The radiosity solution
 // Whether the solution of the document is stored with the model: not for

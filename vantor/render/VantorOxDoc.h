@@ -119,8 +119,9 @@ class CVantorOxDoc : public CQnOxDoc {
   bool m_bInUpdate = false;
   bool m_bSyncing = false;
   bool m_bTransportChanged = false;
-  // The transport stream the opened model carried, as read: written back in
-  // its place until the content is extracted. Empty when there is none.
+  // The transport stream the opened model carried when it could not be
+  // extracted, as read: written back in its place by a later save with
+  // transport data. Empty when there is none.
   std::vector<unsigned char> m_KeptTransport;
   const LX_wString& TransportFileName() const { return m_TransportFileName; }
   // Only a first name is taken.

@@ -1,10 +1,13 @@
 #include "lattix/archive.h"
+#include "lattix/fileio.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include <win32/crt.h>
 #include <win32/unicode.h>
 #include <zlib.h>
 
@@ -944,6 +947,13 @@ bool LX_BinaryArchive::ReadCompressedBuffer(size_t sizeof_buffer, void* buffer, 
 }
 
 // ---- LX_BinaryFile ----
+
+FILE* LX::FileOpen(const wchar_t* path, const wchar_t* mode) {
+  if (path == nullptr || mode == nullptr || path[0] == 0) return nullptr;
+  return _wfopen(path, mode);
+}
+
+int LX::FileClose(FILE* fp) { return fp != nullptr ? std::fclose(fp) : EOF; }
 
 LX_BinaryFile::LX_BinaryFile(LX::archive_mode mode, FILE* fp) : LX_BinaryArchive(mode), m_fp(fp) {
   if (m_fp != nullptr && ReadMode() && !WriteMode()) {

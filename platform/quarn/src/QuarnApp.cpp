@@ -13,7 +13,9 @@
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnDockBar.h"
 #include "quarn/QuarnEventWatcher.h"
+#include "quarn/QuarnAppRegistryKey.h"
 #include "quarn/QuarnLocalize.h"
+#include "quarn/QuarnModelFile.h"
 #include "quarn/QuarnPlugIn.h"
 #include "win32/file_replacement.h"
 
@@ -121,6 +123,11 @@ CQuarnApp::CQuarnApp() : m_host(std::make_unique<CQuarnHost>()) {}
 CQuarnApp::~CQuarnApp() = default;
 
 CQuarnAppSettings& CQuarnApp::AppSettings() { return m_host->settings; }
+
+const wchar_t* QuarnAppRegistryKey() {
+  static const std::wstring key = L"Quarnel\\" + std::to_wstring(QMD_CURRENT_VERSION);
+  return key.c_str();
+}
 
 int CQuarnApp::LanguageId() const { return m_host->settings.AppearanceSettings(false).m_language_identifier; }
 

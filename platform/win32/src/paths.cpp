@@ -1,6 +1,7 @@
 #include "win32/paths.h"
 
 #include "win32/errors.h"
+#include "win32/files.h"
 #include "win32/unicode.h"
 
 #include <dirent.h>
@@ -419,6 +420,11 @@ UINT WINAPI GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefix, UINT unique, LPWS
     name = pre + hex + L".TMP";
   } else {
     std::string pattern = win32::JoinLinux(linuxDir, win32::ToUtf8(pre) + "XXXXXX.tmp");
+    // A folder that takes no new files (the read-only test hook) makes none.
+    if (win32::InReadOnlyFolder(pattern)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    }
     const int fd = mkstemps(pattern.data(), 4);
     if (fd < 0) {
       SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_DIRECTORY);
