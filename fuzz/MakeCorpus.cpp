@@ -153,16 +153,12 @@ void ModelSeeds(const std::string& examples) {
       Put("document_data", std::string(name) + "_plugin" + std::to_string(i), Text(a.TakeBuffer()), int(i));
     }
   }
-  // A block that carries a transport stream (its header and an empty body),
-  // as a model opened with transport data saves it.
-  LX_MemoryArchive stream(LX::archive_mode::write);
-  FUZZ_CHECK(stream.WriteString(VANTOR_TRANSPORT_HEADER) && stream.BeginWriteChunk(VANTOR_TRANSPORT_BODY_CHUNK, 1, 0) &&
-             stream.EndWriteChunk());
+  // A block that carries a transport stream, as the Transport command
+  // saves it: the writer's own stream of the model.
   const std::vector<CQuarnPlugIn*> plugins = app.LoadedPlugIns();
   FUZZ_CHECK(!plugins.empty());
   auto* plugin = dynamic_cast<CVantorPlugIn*>(plugins[0]);
   FUZZ_CHECK(plugin != nullptr && plugin->OxDoc() != nullptr);
-  plugin->OxDoc()->m_KeptTransport = stream.TakeBuffer();
   plugin->m_bTransportSaveRequest = true;
   LX_MemoryArchive a(LX::archive_mode::write_model);
   FUZZ_CHECK(plugin->WriteDocument(*app.ActiveDoc(), a, CQuarnFileWriteOptions::ForSave()));
