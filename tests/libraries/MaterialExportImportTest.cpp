@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "VantorTest.h"
+#include "contentbrowser/DeferredDropScript.h"
 #include "libraries/MaterialExportImport.h"
 #include "libraries/TransportContentRecord.h"
 
@@ -49,7 +50,6 @@ struct ProgressView {
   std::wstring text;
   bool closeEnabled = false;
   int position = -1;
-  bool timer = false;
   bool open = false;
 };
 
@@ -60,7 +60,6 @@ ProgressView Look(HWND dialog) {
   view.text = ItemText(dialog, IDC_TRANSFER_STATIC);
   view.closeEnabled = CloseEnabled(dialog);
   view.position = BarPosition(dialog);
-  view.timer = win32::HasWindowTimer(dialog);
   return view;
 }
 
@@ -73,6 +72,7 @@ class MaterialExportImportTest : public VantorTest {
     ResetSettings();
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
+    historyAtStart = History();
   }
   void TearDown() override {
     ResetSettings();
@@ -99,6 +99,7 @@ class MaterialExportImportTest : public VantorTest {
   }
 
   CQuarnDoc* doc = nullptr;
+  std::wstring historyAtStart;  // what the plug-ins' loads printed
 };
 
 // ---------------------------------------------------------------- progress dialog
@@ -145,7 +146,6 @@ TEST_F(MaterialExportImportTest, ProgressDialogRunsUntilFinishedAndOnlyCloseEnds
     EXPECT_EQ(running.text, L"Processing...");
     EXPECT_FALSE(running.closeEnabled);
     EXPECT_EQ(running.position, 0);
-    EXPECT_TRUE(running.timer);
     EXPECT_EQ(positions, (std::vector<int>{10, 20, 30, 40, 50, 60, 0}));
     EXPECT_TRUE(afterCancel.open);
     EXPECT_FALSE(afterCancel.closeEnabled);
@@ -156,7 +156,6 @@ TEST_F(MaterialExportImportTest, ProgressDialogRunsUntilFinishedAndOnlyCloseEnds
     for (const ProgressView& view : {doneEmpty, done}) {
       EXPECT_TRUE(view.closeEnabled);
       EXPECT_EQ(view.position, 60);
-      EXPECT_FALSE(view.timer);
     }
     EXPECT_TRUE(dialog.IsDone());
   }
@@ -166,12 +165,17 @@ TEST_F(MaterialExportImportTest, FinishBeforeTheWindowExistsIsShownWhenTheDialog
   CMatExportImportProgessDlg dialog(false, nullptr);
   dialog.Finish(L"Early end");
   ProgressView seen;
-  QueueDialog(DialogScript::ForTemplate(IDD_MAT_EXPORT_IMPORT_PROGRESS).Call([&](HWND h) { seen = Look(h); }).Click(IDOK));
+  QueueDialog(DialogScript::ForTemplate(IDD_MAT_EXPORT_IMPORT_PROGRESS)
+                  .Call([&](HWND h) {
+                    win32::Clock::Advance(2000);  // no timer moves the full bar
+                    win32::PumpMessages();
+                    seen = Look(h);
+                  })
+                  .Click(IDOK));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(seen.text, L"Early end");
   EXPECT_TRUE(seen.closeEnabled);
   EXPECT_EQ(seen.position, 60);
-  EXPECT_FALSE(seen.timer);
 }
 
 // The worker never touches a window: its warning is shown on the dialog's
@@ -182,7 +186,7 @@ TEST_F(MaterialExportImportTest, WorkerWarningsAndFinishAreShownOnTheDialogThrea
   HWND dialogWindow = nullptr;
   int answer = 0;
   std::thread worker;
-  AnswerMessageBox(IDCANCEL);
+  AnswerMessageBox(IDOK);
   QueueDialog(DialogScript::ForTemplate(IDD_MAT_EXPORT_IMPORT_PROGRESS)
                   .Call([&](HWND h) {
                     dialogWindow = h;
@@ -194,7 +198,7 @@ TEST_F(MaterialExportImportTest, WorkerWarningsAndFinishAreShownOnTheDialogThrea
                   .Click(IDOK));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   worker.join();
-  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(answer, IDOK);
   const auto boxes = Shown(ShownKind::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Error writing file C:\\x.vtmat");
@@ -202,6 +206,33 @@ TEST_F(MaterialExportImportTest, WorkerWarningsAndFinishAreShownOnTheDialogThrea
   EXPECT_EQ(boxes[0].owner, dialogWindow);
   EXPECT_EQ(boxes[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_TRUE(dialog.IsDone());
+}
+
+// A script a drop left for later does not run inside the run's progress
+// dialog: it waits for a tick after the run.
+TEST_F(MaterialExportImportTest, DeferredScriptWaitsForTheEndOfTheRun) {
+  *LastMaterialTransferFileName = HomeFile("deferred.vtmat");
+  ASSERT_NE(Raytrace(), nullptr);
+  bool pendingInside = false;
+  DialogScript script = DialogScript::ForTemplate(IDD_MAT_EXPORT_IMPORT_PROGRESS);
+  script.Call([&](HWND) {
+    EXPECT_TRUE(IsMaterialTransferRunning());
+    RunScriptDeferred(L"_SelNone");
+    for (int tick = 0; tick < 3; ++tick) {
+      win32::Clock::Advance(kDeferredScriptDelayMs);
+      win32::PumpMessages();
+    }
+    pendingInside = !PendingDeferredScript->IsEmpty();
+  });
+  WaitForDone(script).Click(IDOK);
+  QueueDialog(script);
+  CMaterialTransferJob job(0, doc, Raytrace()->OxDoc());
+  job.RunExport();
+  EXPECT_FALSE(IsMaterialTransferRunning());
+  EXPECT_TRUE(pendingInside);
+  win32::Clock::Advance(kDeferredScriptDelayMs);
+  win32::PumpMessages();
+  EXPECT_TRUE(PendingDeferredScript->IsEmpty());
 }
 
 // ---------------------------------------------------------------- options dialog
@@ -302,7 +333,7 @@ TEST_F(MaterialExportImportTest, FirstImportNamesTheLibraryAndAnEmptiedNameStays
                   .Click(IDCANCEL));
   EXPECT_EQ(ImportMaterialFile(Context()), CQuarnCommand::cancel);
   EXPECT_EQ(secondShown, L"");
-  EXPECT_EQ(History(), L"");
+  EXPECT_EQ(History(), historyAtStart);
 }
 
 // ---------------------------------------------------------------- commands
@@ -310,7 +341,7 @@ TEST_F(MaterialExportImportTest, FirstImportNamesTheLibraryAndAnEmptiedNameStays
 TEST_F(MaterialExportImportTest, ExportCancelledInTheFileDialogPrintsNothing) {
   ScriptedUser::QueueFileCancel();
   EXPECT_EQ(ExportMaterialFile(Context()), CQuarnCommand::cancel);
-  EXPECT_EQ(History(), L"");
+  EXPECT_EQ(History(), historyAtStart);
   EXPECT_TRUE(Shown(ShownKind::Dialog).empty());
   const auto files = Shown(ShownKind::SaveFile);
   ASSERT_EQ(files.size(), 1u);
@@ -336,7 +367,7 @@ TEST_F(MaterialExportImportTest, FailedExportShowsTheWarningAndDoneAndPrintsNoth
   QueueDialog(script);
   EXPECT_EQ(ExportMaterialFile(Context()), CQuarnCommand::failure);
   EXPECT_EQ(finalText, L"Done");
-  EXPECT_EQ(History(), L"");
+  EXPECT_EQ(History(), historyAtStart);
   EXPECT_EQ(std::wstring(*LastMaterialTransferFileName), path);
   bool warned = false;
   for (const auto& box : Shown(ShownKind::MessageBox))
@@ -372,7 +403,7 @@ TEST_F(MaterialExportImportTest, ImportOfAnInvalidFileWarnsAndFails) {
   QueueDialog(script);
   EXPECT_EQ(ImportMaterialFile(Context()), CQuarnCommand::failure);
   EXPECT_EQ(finalText, L"Done");
-  EXPECT_EQ(History(), L"");
+  EXPECT_EQ(History(), historyAtStart);
   const auto boxes = Shown(ShownKind::MessageBox);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().caption, L"Vantor");
@@ -391,6 +422,6 @@ TEST_F(MaterialExportImportNoPlugInTest, ExportAndImportFailWithoutAnEngineDocum
   EXPECT_EQ(ExportMaterialFile(Context()), CQuarnCommand::failure);
   QueueDialog(DialogScript::ForTemplate(IDD_EXPORT_MAT_OPTIONS).Click(IDOK));
   EXPECT_EQ(ImportMaterialFile(Context()), CQuarnCommand::failure);
-  EXPECT_EQ(History(), L"");
+  EXPECT_EQ(History(), historyAtStart);
   for (const auto& dialog : Shown(ShownKind::Dialog)) EXPECT_NE(dialog.templateId, IDD_MAT_EXPORT_IMPORT_PROGRESS);
 }

@@ -600,15 +600,6 @@ int PendingWork(DWORD threadId) {
   return it == g_pending.end() ? 0 : it->second;
 }
 
-bool HasWindowTimer(HWND window) {
-  if (window == nullptr) return false;
-  Runtime& rt = Runtime::Get();
-  Lock lock(rt.mutex);
-  return std::any_of(rt.timers.begin(), rt.timers.end(), [&](const Timer& t) {
-    return t.window != nullptr && (t.window == window || rt.IsDescendant(window, t.window));
-  });
-}
-
 void ResetThreadQueue() {
   Runtime& rt = Runtime::Get();
   Lock lock(rt.mutex);

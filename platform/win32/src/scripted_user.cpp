@@ -251,11 +251,20 @@ void Pump() {
 // thread) waits for the button, though not for ever.
 constexpr ULONGLONG kLongestWaitForButton = 10 * 60 * 1000;
 
+// True while a timer runs for the window or one of its descendants.
+bool HasWindowTimer(HWND window) {
+  win32::detail::Runtime& rt = win32::detail::Runtime::Get();
+  win32::detail::Lock lock(rt.mutex);
+  return std::any_of(rt.timers.begin(), rt.timers.end(), [&](const win32::detail::Timer& t) {
+    return t.window != nullptr && (t.window == window || rt.IsDescendant(window, t.window));
+  });
+}
+
 void WaitUntilEnabled(HWND window, HWND control) {
   const ULONGLONG start = GetTickCount64();
   while (IsWindow(window) && IsWindow(control) && !IsWindowEnabled(control) &&
          GetTickCount64() - start < kLongestWaitForButton) {
-    if (!win32::HasWindowTimer(window) && win32::PendingWork(GetCurrentThreadId()) == 0) break;
+    if (!HasWindowTimer(window) && win32::PendingWork(GetCurrentThreadId()) == 0) break;
     WaitMessage();
     Pump();
   }

@@ -358,7 +358,4 @@ void ResetThreadQueue();
 void AddPendingWork(DWORD threadId, int delta);
 int PendingWork(DWORD threadId);
 
-// True while a timer runs for the window or one of its descendants.
-bool HasWindowTimer(HWND window);
-
 }  // namespace win32

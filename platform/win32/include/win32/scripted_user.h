@@ -74,9 +74,7 @@ struct UserAction {
     SelectString,  // click the item whose text is exactly text
     SetPosition,   // drag a trackbar's thumb / press an up-down's arrows to value
     Click,         // click a button (IDOK / IDCANCEL without a button press
-                   // Enter / Esc) or a notifying static control; a button
-                   // greyed while its window is at work (a timer of the
-                   // window runs, or pending work) is waited for first
+                   // Enter / Esc) or a notifying static control
     DoubleClick,   // double-click item value of a list box
     CheckItem,     // click the check box of item value of a list with check
                    // marks until its mark is state (text: "0", "1" or "2")
