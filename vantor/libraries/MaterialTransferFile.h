@@ -34,6 +34,7 @@
 #include "core/VantorStatic.h"
 
 class CQuarnDoc;
+class CQuarnMaterial;
 class COx3Doc;
 class COx3Material;
 class COx3WriteBuffer;
@@ -71,6 +72,16 @@ class CTransportFile {
   // failure, unless quiet, the "Error writing file" warning with the
   // system's text for the error; false.
   bool Open(const wchar_t* path, bool quiet, bool forReading);
+  // Like Open for writing, but the bytes go to a new temporary file beside
+  // the path, which only Commit puts in place of the path: a write that
+  // fails half way leaves the earlier file as it was. Failures name the
+  // path, not the temporary file.
+  bool OpenReplacement(const wchar_t* path, bool quiet);
+  // Closes the temporary file and moves it over the path; on failure (and
+  // unless quiet) the same warning as Open, the temporary file removed and
+  // the earlier file kept. Without a replacement open, false.
+  bool Commit(bool quiet);
+  // Closes the file; a replacement that was not committed is removed.
   void Close();
   FILE* Handle() const { return m_fp; }
   // Grows the scratch buffer to at least count bytes; false when it cannot.
@@ -80,6 +91,8 @@ class CTransportFile {
  private:
   COx3WriteBuffer* m_pScratch;
   FILE* m_fp = nullptr;
+  LX_wString m_Temporary;  // the replacement being written, else empty
+  LX_wString m_Target;     // the file it replaces
 };
 
 class CVantorExportMaterials {
@@ -119,7 +132,7 @@ class CVantorExportMaterials {
 
  protected:
   // ---- Writing (MaterialTransferWrite.cpp)
-  bool WriteHostMaterial(LX_BinaryArchive& archive, const LX_Material& material);
+  bool WriteHostMaterial(LX_BinaryArchive& archive, const CQuarnMaterial& material);
   bool WriteMaterialRecord(LX_BinaryArchive& archive, COx3Material& material);
   bool WritePlant(LX_BinaryArchive& archive, const CVantorPlantUserData& plant);
   bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path);

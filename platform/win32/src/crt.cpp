@@ -267,7 +267,9 @@ std::wstring MakePath(const wchar_t* drive, const wchar_t* dir, const wchar_t* f
 
 // ---- File functions ---------------------------------------------------------
 
-FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+namespace {
+
+FILE* OpenStream(const wchar_t* path, const wchar_t* mode) {
   if (path == nullptr || mode == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -311,7 +313,7 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   }
   if (exists) {
     const bool writes = kind != L'r' || plus;
-    if (S_ISDIR(st.st_mode) || (writes && win32::detail::IsReadOnly(st))) {
+    if (S_ISDIR(st.st_mode) || (writes && win32::detail::IsReadOnly(st)) || win32::IsFileHeldForTests(linuxPath)) {
       errno = EACCES;
       return nullptr;
     }
@@ -335,6 +337,22 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     return nullptr;
   }
   cookie.release();
+  return file;
+}
+
+}  // namespace
+
+// As on Windows, where the run time opens through CreateFileW, a failure
+// also leaves the system's error as the last error.
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+  FILE* file = OpenStream(path, mode);
+  if (file == nullptr) {
+    const int error = errno;
+    SetLastError(win32::detail::ErrorFromErrno(error, path != nullptr && *path != 0 && win32::detail::IsValidWindowsPath(path)
+                                                          ? win32::ToLinuxPath(path)
+                                                          : std::string()));
+    errno = error;
+  }
   return file;
 }
 

@@ -90,6 +90,7 @@ std::string ParentOf(const std::string& path) {
 struct ReadOnlyFolders {
   std::mutex mutex;
   std::vector<std::pair<dev_t, ino_t>> folders;
+  std::vector<std::pair<dev_t, ino_t>> heldFiles;  // SetFileHeldForTests
 };
 
 ReadOnlyFolders& MarkedFolders() {
@@ -299,26 +300,46 @@ void FailFileWritesAfter(long long bytes) {
 
 size_t TakeFileWriteBudget(size_t bytes) { return detail::TakeWriteBudget(bytes); }
 
-void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly) {
-  if (folder == nullptr || *folder == 0) return;
+namespace {
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// Marks (or unmarks) the folder or file the Windows path names in one of
+// the test hooks' lists; nothing when it is not there or of the other kind.
+void MarkForTests(std::vector<FileId> ReadOnlyFolders::*list, const wchar_t* path, bool folder, bool on) {
+  if (path == nullptr || *path == 0) return;
   struct stat st;
-  if (stat(ToLinuxPath(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (stat(ToLinuxPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode) != folder) return;
   ReadOnlyFolders& marked = MarkedFolders();
   std::lock_guard lock(marked.mutex);
-  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-  auto& list = marked.folders;
-  list.erase(std::remove(list.begin(), list.end(), id), list.end());
-  if (readOnly) list.push_back(id);
+  const FileId id{st.st_dev, st.st_ino};
+  auto& ids = marked.*list;
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+  if (on) ids.push_back(id);
 }
 
-bool InReadOnlyFolder(const std::string& linuxPath) {
+bool IsMarkedForTests(std::vector<FileId> ReadOnlyFolders::*list, const std::string& linuxPath) {
   ReadOnlyFolders& marked = MarkedFolders();
   std::lock_guard lock(marked.mutex);
-  if (marked.folders.empty()) return false;
+  const auto& ids = marked.*list;
+  if (ids.empty()) return false;
   struct stat st;
-  if (stat(ParentOf(linuxPath).c_str(), &st) != 0) return false;
-  return std::find(marked.folders.begin(), marked.folders.end(), std::pair<dev_t, ino_t>{st.st_dev, st.st_ino}) !=
-         marked.folders.end();
+  if (stat(linuxPath.c_str(), &st) != 0) return false;
+  return std::find(ids.begin(), ids.end(), FileId{st.st_dev, st.st_ino}) != ids.end();
+}
+
+}  // namespace
+
+void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly) {
+  MarkForTests(&ReadOnlyFolders::folders, folder, true, readOnly);
+}
+
+void SetFileHeldForTests(const wchar_t* file, bool held) { MarkForTests(&ReadOnlyFolders::heldFiles, file, false, held); }
+
+bool IsFileHeldForTests(const std::string& linuxPath) { return IsMarkedForTests(&ReadOnlyFolders::heldFiles, linuxPath); }
+
+bool InReadOnlyFolder(const std::string& linuxPath) {
+  return IsMarkedForTests(&ReadOnlyFolders::folders, ParentOf(linuxPath));
 }
 
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds) {

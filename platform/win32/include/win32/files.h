@@ -230,6 +230,12 @@ FILETIME FileTimeNow();
 // Only the folder itself is marked, not the folders below it. The path is a
 // Windows path.
 void SetFolderReadOnlyForTests(const wchar_t* folder, bool readOnly);
+// Test hook: marks a file as held open by another program that shares it
+// with nobody (true), or lets it go (false). While it is held, the C
+// streams of win32/crt.h refuse to open it (EACCES), whoever runs the
+// process. The path is a Windows path of an existing file.
+void SetFileHeldForTests(const wchar_t* file, bool held);
+bool IsFileHeldForTests(const std::string& linuxPath);
 // Whether a Linux path lies directly in a folder marked by that hook; for
 // other stand-ins that create or remove files by other means.
 bool InReadOnlyFolder(const std::string& linuxPath);
