@@ -24,14 +24,16 @@ class HostProgramTransportFileTest : public QuarnProgramTest<HeadlessTest> {
   void SetUp() override {
     HeadlessTest::SetUp();
     const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
+    for (const char* install : {"first", "second"}) fs::create_directories(Path(install));
     ASSERT_TRUE(InstallProductInto(Path("first"), product));
     ASSERT_TRUE(InstallProductInto(Path("second"), product));
     fs::create_directories(Path("carried"));
     MakeSourceLibrary();
   }
 
-  // The model's own library "Transfer" beside it: a red paint and a white
-  // material that shows the four-colour picture "quadrants.bmp".
+  // The model's own library "Transfer" beside it: a red and a green paint
+  // and a white material that shows the four-colour picture
+  // "quadrants.bmp".
   void MakeSourceLibrary() const {
     WriteQuadrants(Path("first/project/quadrants.bmp"));
     const std::wstring file = win32::ToWindowsPath(Path("first/project/Transfer.mlib"));
@@ -41,6 +43,9 @@ class HostProgramTransportFileTest : public QuarnProgramTest<HeadlessTest> {
     COx3Material red;
     red.SetColor(0.85f, 0.05f, 0.05f);
     ASSERT_EQ(red.Save(L"Red", file.c_str(), nullptr), 1);
+    COx3Material green;
+    green.SetColor(0.05f, 0.75f, 0.05f);
+    ASSERT_EQ(green.Save(L"Green", file.c_str(), nullptr), 1);
     COx3Material picture;
     picture.SetColor(1.0f, 1.0f, 1.0f);
     ASSERT_EQ(picture.SetBitmapTexture(L"quadrants.bmp"), 1);
@@ -69,19 +74,19 @@ class HostProgramTransportFileTest : public QuarnProgramTest<HeadlessTest> {
 };
 
 TEST_F(HostProgramTransportFileTest, ExportedMaterialsPlantAndImageMapAreImportedAndRenderedElsewhere) {
-  // Three boxes with library materials (the green one is the leaf material
-  // of the plant beside them, so that the plant brings no material of its
-  // own), one plant, saved into the folder that is carried over.
+  // Three boxes with library materials and one plant, saved into the
+  // folder that is carried over. The plant's leaf material travels too,
+  // written before the plant's record: four materials in all.
   const std::string scene =
       "_Units Meters "
       "_Plane Name=Floor -8,-8,0 8,8,0 "
       "_Box Name=RedBox -5,-1,0 -3,1,2 "
-      "_Box Name=LeafBox -1,-1,0 1,1,2 "
+      "_Box Name=GreenBox -1,-1,0 1,1,2 "
       "_Box Name=PictureBox 3,-1,0 5,1,2 "
       "_PointLight Name=Lamp Watts=300 0,-8,8 "
       "_SetView Camera=0,-14,5 Target=0,0,1 Size=160,120 _Enter "
       "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
-      Assign("RedBox", "Transfer", "Red") + Assign("LeafBox", "Internal\\Ombrix Woods", "Leaves\\Summer") +
+      Assign("RedBox", "Transfer", "Red") + Assign("GreenBox", "Transfer", "Green") +
       Assign("PictureBox", "Transfer", "Quadrants") +
       "-_VantorPlant \"Internal\\Ombrix Plants\" \"Shrubs\\Boxwood\" 6,4,0 " + Render("exported.png") +
       "_SaveAs \"" + Win("carried/shop.qmd") + "\" ";
@@ -91,7 +96,7 @@ TEST_F(HostProgramTransportFileTest, ExportedMaterialsPlantAndImageMapAreImporte
   const QuarnRun exported = RunIn("first", Path("first/project"), {"-c", scene + exportSteps});
   ASSERT_EQ(exported.exit_code, 0) << exported.output;
   EXPECT_TRUE(exported.Has("File " + Win("carried/shop.vtmat") +
-                           " successfully written.\nMaterials( 3) Plants( 1) Bitmaps( 1)\n"))
+                           " successfully written.\nMaterials( 4) Plants( 1) Bitmaps( 1)\n"))
       << exported.output;
   ASSERT_TRUE(fs::exists(Path("carried/shop.vtmat")));
   EXPECT_GT(DominantChannelPixels(Path("first/project/exported.png"), 2, 60), 100) << exported.output;
@@ -101,28 +106,30 @@ TEST_F(HostProgramTransportFileTest, ExportedMaterialsPlantAndImageMapAreImporte
   // "...") places the definitions into "VantorTransport" in the support
   // folder and the picture beside the transport file.
   ASSERT_FALSE(fs::exists(Path("second/support/VantorTransport.mlib")));
-  const std::string importSteps = Render("before.png") +
+  const std::string importSteps = "_Open \"" + Win("carried/shop.qmd") + "\" "
+                                  "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                                  Render("before.png") +
                                   "-_ScriptedUser _File \"" + Win("carried/shop.vtmat") + "\" "
                                   "-_ScriptedUser _Dialog 13045 Click=13139 Read=13136 Click=1 _Enter "
                                   "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
                                   "_VantorTestMatImport " +
                                   Render("after.png");
-  const QuarnRun imported = RunIn("second", Path("carried"), {Path("carried/shop.qmd"), "-c", importSteps});
+  const QuarnRun imported = RunIn("second", Path("carried"), {"-c", importSteps});
   ASSERT_EQ(imported.exit_code, 0) << imported.output;
   EXPECT_TRUE(imported.Has("VantorTransport")) << imported.output;  // the options dialog's default library
   EXPECT_TRUE(imported.Has("File " + Win("carried/shop.vtmat") +
-                           " successfully read.\nMaterials( 3) Plants( 1) Bitmaps( 1)\n"))
+                           " successfully read.\nMaterials( 4) Plants( 1) Bitmaps( 1)\n"))
       << imported.output;
   EXPECT_EQ(ToolOutput("sqlite3 -readonly '" + Path("second/support/VantorTransport.mlib") +
                        "' 'SELECT count(*) FROM definitions'"),
-            "3\n");
+            "4\n");
   EXPECT_TRUE(fs::exists(Path("second/support/VantorTransport.plib")));
   EXPECT_TRUE(fs::exists(Path("carried/quadrants.bmp")));
 
   EXPECT_EQ(DominantChannelPixels(Path("carried/before.png"), 2, 60), 0) << imported.output;
   const std::string after = Path("carried/after.png");
   EXPECT_GT(DominantChannelPixels(after, 0, 60), 100) << imported.output;  // red paint (and the picture's red)
-  EXPECT_GT(DominantChannelPixels(after, 1, 40), 100);                      // leaves (and the picture's green)
+  EXPECT_GT(DominantChannelPixels(after, 1, 40), 100);                      // green paint (and the picture's green)
   EXPECT_GT(DominantChannelPixels(after, 2, 60), 50);                       // only the picture has blue
 }
 

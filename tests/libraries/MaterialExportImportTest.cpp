@@ -407,7 +407,7 @@ TEST_F(MaterialExportImportTest, ImportOfAnInvalidFileWarnsAndFails) {
   const auto boxes = Shown(ShownKind::MessageBox);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().caption, L"Vantor");
-  EXPECT_NE(boxes.back().text.find(L"Invalid material file."), std::wstring::npos);
+  EXPECT_NE(boxes.back().text.find(L"Error reading file " + path), std::wstring::npos);
 }
 
 // Without a render plug-in there is no engine document to run with.
