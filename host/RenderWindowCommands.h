@@ -40,7 +40,9 @@
 //                                 button stays held from Down to Up, also
 //                                 across streams (UserActions.h)
 //        _Dialog <template id|"caption"> <actions> _Enter, the actions
-//            Click=id Check=id[,state] SetText=id,"text" Select=id,index
+//            Click=id (a button greyed while its dialog still works, its
+//            timer running, is waited for) Check=id[,state]
+//            SetText=id,"text" Select=id,index
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items; a list view's rows and a tree view's open items,

@@ -73,12 +73,17 @@ TEST_F(VantorTestCommandsTest, TheTestCommandsAreRegisteredInTheirOrderAsHostTes
   EXPECT_NE(dynamic_cast<const CCommandVnatorTestMatExport*>(Host().FindCommand(L"VantorTestMatExport")), nullptr);
 }
 
-TEST_F(VantorTestCommandsTest, CommandsWaitingForTheirFeaturesSaySoAndFail) {
-  for (const wchar_t* script : {L"_VantorTestMatImport", L"_VantorTestMatExport"}) {
-    Host().ClearCommandHistory();
-    EXPECT_FALSE(Run(script)) << script;
-    EXPECT_TRUE(HistoryHas(L"is not available in this build.")) << script;
-  }
+TEST_F(VantorTestCommandsTest, TestCommandsReachTheirBodies) {
+  // Export asks for its file first, import for its options: both cancelled.
+  Host().ClearCommandHistory();
+  headless::ScriptedUser::QueueFileCancel();
+  EXPECT_FALSE(Run(L"_VantorTestMatExport"));
+  EXPECT_EQ(headless::ScriptedUser::Log(headless::ShownKind::SaveFile).size(), 1u);
+  headless::ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(13045).Click(IDCANCEL));
+  EXPECT_FALSE(Run(L"_VantorTestMatImport"));
+  EXPECT_EQ(headless::ScriptedUser::Log(headless::ShownKind::Dialog).size(), 1u);
+  EXPECT_FALSE(HistoryHas(L"not available"));
+  headless::ScriptedUser::ClearLog();
   // The library browser test runs the browser; cancelled, it fails.
   Host().ClearCommandHistory();
   headless::ScriptedUser::QueueDialog(headless::DialogScript::ForTemplate(13058).Click(IDCANCEL));

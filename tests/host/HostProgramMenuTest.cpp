@@ -122,16 +122,18 @@ TEST_F(HostProgramMenuTest, CommandHelpOpensTheCommandsPageInTheInstalledHelpFil
   EXPECT_TRUE(run.Has("Vantor.chm::/General/vantor_command_list.html#VantorRPC_command")) << run.output;
 }
 
-TEST_F(HostProgramMenuTest, DiagnosticCommandsReportWhatTheyFindAndWhatIsNotBuilt) {
+TEST_F(HostProgramMenuTest, DiagnosticCommandsReportWhatTheyFind) {
   const QuarnRun find = Run("_VantorTestFindRpcDlls");
   ASSERT_EQ(find.exit_code, 0) << find.output;
   for (const char* line : {"OX3RPC.DLL Location: NOT FOUND\n", "QNMDK.10.V40.SDKDEBUG.DLL Location: NOT FOUND\n",
                            "QNMDK.10.V40.DEVDEBUG.DLL Location: NOT FOUND\n"})
     EXPECT_TRUE(find.Has(line)) << line << find.output;
 
+  // The export test command asks for its file; without an answer that is
+  // cancelled and nothing is written.
   const QuarnRun exportRun = Run("_VantorTestMatExport");
-  EXPECT_NE(exportRun.exit_code, 0) << exportRun.output;
-  EXPECT_TRUE(exportRun.Has("VantorTestMatExport is not available in this build.")) << exportRun.output;
+  EXPECT_FALSE(exportRun.Has("not available")) << exportRun.output;
+  EXPECT_FALSE(exportRun.Has("successfully written")) << exportRun.output;
 }
 
 TEST_F(HostProgramMenuTest, TheAboutBoxClosesWithAClick) {

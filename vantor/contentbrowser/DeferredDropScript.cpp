@@ -9,6 +9,7 @@
 #include "LibraryClipRecord.h"
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
+#include "libraries/MaterialExportImport.h"
 
 constinit VantorStatic<LX_wString> PendingDeferredScript;
 constinit VantorStatic<LX_wString> DroppedPlantMarker;
@@ -38,6 +39,9 @@ void RunScriptDeferred(const wchar_t* script) {
 
 void CALLBACK DeferredScriptTimerProc(HWND window, UINT, UINT_PTR timerId, DWORD) {
   if (timerId != kDeferredScriptTimerId) return;
+  // Not inside a material export's or import's progress dialog: the timer
+  // stays and the script runs at a tick after the run.
+  if (IsMaterialTransferRunning()) return;
   ::KillTimer(window, kDeferredScriptTimerId);
   if (!PendingDeferredScript.IsConstructed() || PendingDeferredScript->IsEmpty()) return;
   const LX_wString script = *PendingDeferredScript;

@@ -8,6 +8,7 @@
 #include "core/VantorTimerCommands.h"
 #include "decals/DecalDisplayBoundingBox.h"
 #include "decals/VantorDecalUserData.h"
+#include "libraries/MaterialExportImport.h"
 #include "libraries/MaterialTransferFile.h"
 #include "libraries/StaticPreviewWnd.h"
 #include "libraries/TransportContentRecord.h"
@@ -64,6 +65,7 @@ void VantorStaticSetUp() {
   DroppedPlantLibrary.Construct();                                                            // 14
   DroppedPlantItemPath.Construct();                                                           // 15
   LastMaterialTransferFileName.Construct();                                                   // 16
+  MaterialImport.Construct();
   TransportWriteContent.Construct();                                                          // 17
   TransportReadContent.Construct();                                                           // 18
   CVantorGoneometricLightUserData::RegisterClassId();                                         // 19
@@ -117,6 +119,7 @@ void VantorStaticTearDown() {
   CVantorGoneometricLightUserData::UnregisterClassId();     // 19
   TransportReadContent.Destroy();                     // 18
   TransportWriteContent.Destroy();                    // 17
+  MaterialImport.Destroy();
   LastMaterialTransferFileName.Destroy();             // 16
   DroppedPlantItemPath.Destroy();                     // 15
   DroppedPlantLibrary.Destroy();                      // 14

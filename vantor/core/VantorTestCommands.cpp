@@ -12,6 +12,7 @@
 #include "decals/DecalDisplayConduit.h"
 #include "decals/DecalDisplaySettings.h"
 #include "libraries/LibraryFiles.h"
+#include "libraries/MaterialExportImport.h"
 #include "libraries/VantorMaterialEditor.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
 #include "lighting/LightFixtureLights.h"
@@ -25,11 +26,6 @@ LX_UUID Uuid(const char* text) {
   LX_UUID id{};
   LX_UuidFromString(text, id);
   return id;
-}
-
-CQuarnCommand::result NotAvailable(const wchar_t* name) {
-  ReportNotAvailable(name);
-  return CQuarnCommand::failure;
 }
 
 // The active plug-in and its engine document, or null after the lenient
@@ -236,13 +232,11 @@ CQuarnCommand::result CCommandVantorTestDecalSettings::RunCommand(const CQuarnCo
   return EditDecalDisplaySettings();
 }
 
-// ---- Commands whose work belongs to features not built yet
-
-CQuarnCommand::result CCommandVantorTestMatImport::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
+CQuarnCommand::result CCommandVantorTestMatImport::RunCommand(const CQuarnCommandContext& context) {
+  return ImportMaterialFile(context);
 }
-CQuarnCommand::result CCommandVnatorTestMatExport::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
+CQuarnCommand::result CCommandVnatorTestMatExport::RunCommand(const CQuarnCommandContext& context) {
+  return ExportMaterialFile(context);
 }
 
 // Interactive: the engine's own dialog. Scripted: the whole option tree,

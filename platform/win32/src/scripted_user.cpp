@@ -246,6 +246,30 @@ void Pump() {
   if (loop != nullptr && loop->idle) loop->idle();
 }
 
+// A person who wants to click a button that is greyed while its window is
+// still at work (a timer of the window runs, or work goes on for its
+// thread) waits for the button, though not for ever.
+constexpr ULONGLONG kLongestWaitForButton = 10 * 60 * 1000;
+
+// True while a timer runs for the window or one of its descendants.
+bool HasWindowTimer(HWND window) {
+  win32::detail::Runtime& rt = win32::detail::Runtime::Get();
+  win32::detail::Lock lock(rt.mutex);
+  return std::any_of(rt.timers.begin(), rt.timers.end(), [&](const win32::detail::Timer& t) {
+    return t.window != nullptr && (t.window == window || rt.IsDescendant(window, t.window));
+  });
+}
+
+void WaitUntilEnabled(HWND window, HWND control) {
+  const ULONGLONG start = GetTickCount64();
+  while (IsWindow(window) && IsWindow(control) && !IsWindowEnabled(control) &&
+         GetTickCount64() - start < kLongestWaitForButton) {
+    if (!HasWindowTimer(window) && win32::PendingWork(GetCurrentThreadId()) == 0) break;
+    WaitMessage();
+    Pump();
+  }
+}
+
 bool IsTree(const std::wstring& cls) { return win32::detail::SameName(cls, WC_TREEVIEWW); }
 bool IsList(const std::wstring& cls) { return win32::detail::SameName(cls, WC_LISTVIEWW); }
 
@@ -1195,6 +1219,7 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
     }
     return Fail(window, L"no control " + id + L" in " + Describe(window));
   }
+  if (action.kind == Kind::Click) WaitUntilEnabled(window, control);
   if (const std::wstring why = Unreachable(window, control); !why.empty())
     return Fail(window, L"control " + id + L" of " + Describe(window) + L" is " + why);
   const std::wstring cls = ClassOf(control);

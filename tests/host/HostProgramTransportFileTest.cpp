@@ -1,0 +1,136 @@
+// Material export and import through quarn, as a person carries a model's
+// library content to another installation: one quarn exports the library
+// materials, the plant and the image map of a model into a ".vtmat" file;
+// a second quarn, on an installation that has never seen them, imports the
+// file and renders the model with them.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <ox3objects.h>
+#include <win32/paths.h>
+#include <win32/unicode.h>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostProgramTransportFileTest : public QuarnProgramTest<HeadlessTest> {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
+    for (const char* install : {"first", "second"}) fs::create_directories(Path(install));
+    ASSERT_TRUE(InstallProductInto(Path("first"), product));
+    ASSERT_TRUE(InstallProductInto(Path("second"), product));
+    fs::create_directories(Path("carried"));
+    MakeSourceLibrary();
+  }
+
+  // The model's own library "Transfer" beside it: a red and a green paint
+  // and a white material that shows the four-colour picture
+  // "quadrants.bmp".
+  void MakeSourceLibrary() const {
+    WriteQuadrants(Path("first/project/quadrants.bmp"));
+    const std::wstring file = win32::ToWindowsPath(Path("first/project/Transfer.mlib"));
+    COx3MaterialLibrary library;
+    library.SetName(file.c_str());
+    ASSERT_EQ(library.Create(1), 1);
+    COx3Material red;
+    red.SetColor(0.85f, 0.05f, 0.05f);
+    ASSERT_EQ(red.Save(L"Red", file.c_str(), nullptr), 1);
+    COx3Material green;
+    green.SetColor(0.05f, 0.75f, 0.05f);
+    ASSERT_EQ(green.Save(L"Green", file.c_str(), nullptr), 1);
+    COx3Material picture;
+    picture.SetColor(1.0f, 1.0f, 1.0f);
+    ASSERT_EQ(picture.SetBitmapTexture(L"quadrants.bmp"), 1);
+    ASSERT_EQ(picture.Save(L"Quadrants", file.c_str(), nullptr), 1);
+  }
+
+  // quarn of one installation in one of its folders, with the commands.
+  QuarnRun RunIn(const std::string& install, const std::string& folder, const std::vector<std::string>& arguments) const {
+    std::vector<std::string> all{"--home", Path(install + "/home"), "--plugins", VANTOR_PLUGIN_FOLDER};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunQuarnIn(folder, all);
+  }
+
+  std::string Win(const std::string& name) const { return win32::ToUtf8(win32::ToWindowsPath(Path(name))); }
+
+  static std::string Render(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 160 120 "; }
+
+  // The box takes the library material through the Material page's Assign,
+  // which ties the host material to the library definition.
+  static std::string Assign(const std::string& box, const std::string& library, const std::string& name) {
+    return "_SetObjectMaterial Library=\"" + library + "\" " + box + " \"" + name + "\" "
+           "_SelNone _Select " + box + " _Enter "
+           "-_ScriptedUser _Dialog 13058 Click=1 _Enter "
+           "-_PropertiesPage _Material _Assign ";
+  }
+};
+
+TEST_F(HostProgramTransportFileTest, ExportedMaterialsPlantAndImageMapAreImportedAndRenderedElsewhere) {
+  // Three boxes with library materials and one plant, saved into the
+  // folder that is carried over. The plant's leaf material travels too,
+  // written before the plant's record: four materials in all.
+  const std::string scene =
+      "_Units Meters "
+      "_Plane Name=Floor -8,-8,0 8,8,0 "
+      "_Box Name=RedBox -5,-1,0 -3,1,2 "
+      "_Box Name=GreenBox -1,-1,0 1,1,2 "
+      "_Box Name=PictureBox 3,-1,0 5,1,2 "
+      "_PointLight Name=Lamp Watts=300 0,-8,8 "
+      "_SetView Camera=0,-14,5 Target=0,0,1 Size=160,120 _Enter "
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+      Assign("RedBox", "Transfer", "Red") + Assign("GreenBox", "Transfer", "Green") +
+      Assign("PictureBox", "Transfer", "Quadrants") +
+      "-_VantorPlant \"Internal\\Ombrix Plants\" \"Shrubs\\Boxwood\" 6,4,0 " + Render("exported.png") +
+      "_SaveAs \"" + Win("carried/shop.qmd") + "\" ";
+  const std::string exportSteps = "-_ScriptedUser _File \"" + Win("carried/shop.vtmat") + "\" "
+                                  "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
+                                  "_VantorTestMatExport ";
+  const QuarnRun exported = RunIn("first", Path("first/project"), {"-c", scene + exportSteps});
+  ASSERT_EQ(exported.exit_code, 0) << exported.output;
+  EXPECT_TRUE(exported.Has("File " + Win("carried/shop.vtmat") +
+                           " successfully written.\nMaterials( 4) Plants( 1) Bitmaps( 1)\n"))
+      << exported.output;
+  ASSERT_TRUE(fs::exists(Path("carried/shop.vtmat")));
+  EXPECT_GT(DominantChannelPixels(Path("first/project/exported.png"), 2, 60), 100) << exported.output;
+
+  // The second installation opens the carried model: without the content
+  // its picture box shows no picture. The import (its file chosen with
+  // "...") places the definitions into "VantorTransport" in the support
+  // folder and the picture beside the transport file.
+  ASSERT_FALSE(fs::exists(Path("second/support/VantorTransport.mlib")));
+  const std::string importSteps = "_Open \"" + Win("carried/shop.qmd") + "\" "
+                                  "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                                  Render("before.png") +
+                                  "-_ScriptedUser _File \"" + Win("carried/shop.vtmat") + "\" "
+                                  "-_ScriptedUser _Dialog 13045 Click=13139 Read=13136 Click=1 _Enter "
+                                  "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
+                                  "_VantorTestMatImport " +
+                                  Render("after.png");
+  const QuarnRun imported = RunIn("second", Path("carried"), {"-c", importSteps});
+  ASSERT_EQ(imported.exit_code, 0) << imported.output;
+  EXPECT_TRUE(imported.Has("VantorTransport")) << imported.output;  // the options dialog's default library
+  EXPECT_TRUE(imported.Has("File " + Win("carried/shop.vtmat") +
+                           " successfully read.\nMaterials( 4) Plants( 1) Bitmaps( 1)\n"))
+      << imported.output;
+  EXPECT_EQ(ToolOutput("sqlite3 -readonly '" + Path("second/support/VantorTransport.mlib") +
+                       "' 'SELECT count(*) FROM definitions'"),
+            "4\n");
+  EXPECT_TRUE(fs::exists(Path("second/support/VantorTransport.plib")));
+  EXPECT_TRUE(fs::exists(Path("carried/quadrants.bmp")));
+
+  EXPECT_EQ(DominantChannelPixels(Path("carried/before.png"), 2, 60), 0) << imported.output;
+  const std::string after = Path("carried/after.png");
+  EXPECT_GT(DominantChannelPixels(after, 0, 60), 100) << imported.output;  // red paint (and the picture's red)
+  EXPECT_GT(DominantChannelPixels(after, 1, 40), 100);                      // green paint (and the picture's green)
+  EXPECT_GT(DominantChannelPixels(after, 2, 60), 50);                       // only the picture has blue
+}
+
+}  // namespace
