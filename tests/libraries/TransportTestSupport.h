@@ -31,7 +31,7 @@ using Bytes = std::vector<unsigned char>;
 
 // One material of a test library: its item path and the picture of its
 // bitmap texture (empty: none).
-struct MaterialSpec {
+struct LibraryMaterial {
   std::wstring name;
   std::wstring bitmap;
 };
@@ -74,17 +74,17 @@ class TransportTest : public VantorTest {
   }
 
   // A material library file (Windows path with ".mlib") with the materials.
-  static void MakeMaterialLibrary(const std::wstring& path, const std::vector<MaterialSpec>& materials) {
+  static void MakeMaterialLibrary(const std::wstring& path, const std::vector<LibraryMaterial>& materials) {
     COx3MaterialLibrary library;
     library.SetName(path.c_str());
     ASSERT_EQ(library.Create(0), 1);
     float shade = 0.1f;
-    for (const MaterialSpec& spec : materials) {
+    for (const LibraryMaterial& entry : materials) {
       COx3Material material;
       material.SetColor(shade, 0.5f, 1.0f - shade);
       shade += 0.2f;
-      if (!spec.bitmap.empty()) material.SetBitmapTexture(spec.bitmap.c_str());
-      ASSERT_EQ(material.Save(spec.name.c_str(), path.c_str(), nullptr), 1);
+      if (!entry.bitmap.empty()) material.SetBitmapTexture(entry.bitmap.c_str());
+      ASSERT_EQ(material.Save(entry.name.c_str(), path.c_str(), nullptr), 1);
     }
   }
   // A plant library with one tree whose bark and leaf are library

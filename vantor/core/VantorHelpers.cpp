@@ -54,6 +54,11 @@ wchar_t* CopyWideString(wchar_t* destination, size_t size, const wchar_t* source
 
 int TextLength(const wchar_t* text) { return text != nullptr ? static_cast<int>(std::wcslen(text)) : 0; }
 
+bool EndsWithNoCase(const LX_wString& text, const wchar_t* ending) {
+  const int length = TextLength(ending);
+  return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(ending);
+}
+
 // ---- Library files the plug-in makes
 
 bool GetClipboardLibraryFileName(int contentKind, LX_wString& fileName) {

@@ -31,6 +31,9 @@ wchar_t* CopyWideString(wchar_t (&destination)[N], const wchar_t* source) {
 
 // The length in characters; 0 for null or empty.
 int TextLength(const wchar_t* text);
+// True when the text ends with the ending, without regard to case; false
+// for an empty ending.
+bool EndsWithNoCase(const LX_wString& text, const wchar_t* ending);
 
 // ---- Library files the plug-in makes
 

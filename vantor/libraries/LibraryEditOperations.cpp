@@ -40,11 +40,6 @@ void NotifyTabs(const CLibraryCtrlHelper& helper, int mode, const wchar_t* libra
     tabs->ShowLibraryFolder(helper.GetOwnerWindow(), helper.GetContentKind(), mode, library, folder);
 }
 
-bool EndsWithNoCase(const LX_wString& text, const wchar_t* tail) {
-  const int length = static_cast<int>(std::wcslen(tail));
-  return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(tail);
-}
-
 // A file name with a folder separator names another folder; inside a
 // library only "\" separates folders.
 bool HasFileSeparator(const wchar_t* name) {

@@ -35,11 +35,6 @@
 
 namespace {
 
-bool EndsWithNoCase(const LX_wString& text, const wchar_t* end) {
-  const int length = static_cast<int>(std::wcslen(end));
-  return length > 0 && text.Length() >= length && text.Right(length).EqualNoCase(end);
-}
-
 // A library path with the content type's extension removed when it ends
 // with it. Any other path stays whole: the light clipboard library ends in
 // ".lib", and a full path of an existing file is taken as it is, while the

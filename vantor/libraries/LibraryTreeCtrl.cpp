@@ -6,6 +6,7 @@
 
 #include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorApp.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlItem.h"
@@ -15,10 +16,6 @@
 namespace {
 
 const UINT kLibraryCtrlMessage = RegisterLibraryCtrlMessage();
-
-bool EndsWithNoCase(const LX_wString& text, const LX_wString& end) {
-  return !end.IsEmpty() && text.Length() >= end.Length() && text.Right(end.Length()).EqualNoCase(end);
-}
 
 bool StartsWithNoCase(const LX_wString& text, const LX_wString& start) {
   return text.Length() >= start.Length() && text.Left(start.Length()).EqualNoCase(start);

@@ -20,6 +20,7 @@
 #include "MaterialTransferFile.h"
 #include "TransportContentRecord.h"
 #include "core/VantorApp.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
@@ -61,11 +62,6 @@ bool IsPlainFileName(const LX_wString& name) {
   if (name.IsEmpty() || name.EqualNoCase(L".") || name.EqualNoCase(L"..")) return false;
   if (name.Find(L':') >= 0) return false;
   return !IsReservedDeviceName(name);
-}
-
-bool EndsWithNoCase(const LX_wString& text, const wchar_t* ending) {
-  const int length = static_cast<int>(std::wcslen(ending));
-  return text.Length() >= length && text.Right(length).EqualNoCase(ending);
 }
 
 const wchar_t* ExtensionOf(int contentType) {

@@ -22,6 +22,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorCommandClasses.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "decals/VantorDecalUserData.h"
@@ -41,11 +42,6 @@ constexpr wchar_t kSeparator[] = L"---------------------------------------------
 constexpr int kPathSize = 520;
 
 bool IsEmpty(const wchar_t* text) { return text == nullptr || *text == 0; }
-
-bool EndsWithNoCase(const LX_wString& text, const wchar_t* ending) {
-  const LX_wString end(ending);
-  return text.Length() >= end.Length() && text.Right(end.Length()).EqualNoCase(end);
-}
 
 // The report's key: the library as stored less a final extension (without
 // regard to case), a backslash, the definition's name.

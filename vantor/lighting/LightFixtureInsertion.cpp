@@ -8,6 +8,7 @@
 #include <ox3objects.h>
 
 #include "core/VantorApp.h"
+#include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorMaterialHelpers.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
@@ -39,11 +40,6 @@ LX_wString BlockNameFromModelPath(const wchar_t* modelPath) {
   if (dot != std::wstring::npos) name.resize(dot);
   if (name.size() > static_cast<size_t>(kBlockNameSize)) name.resize(static_cast<size_t>(kBlockNameSize));
   return LX_wString(name.c_str());
-}
-
-bool EndsWithNoCase(const LX_wString& text, const wchar_t* end) {
-  const int length = static_cast<int>(std::wcslen(end));
-  return text.Length() >= length && text.Right(length).EqualNoCase(end);
 }
 
 // CRC-32 of a file's bytes (0 when it cannot be read), the block's record
