@@ -1,6 +1,5 @@
-// Placeholders of command bodies whose features have not brought them yet
-// (see VantorCommandBodies.h). None does any work or claims success: each
-// prints that its command is not available in this build and fails.
+// Command bodies that are the whole command and belong to no feature
+// folder (see VantorCommandBodies.h).
 #include "VantorCommandBodies.h"
 
 #include "core/VantorApp.h"
@@ -11,29 +10,8 @@
 #include "render/VantorOxDoc.h"
 #include "renderwindow/VantorRenderToCommand.h"
 
-namespace {
-
-CQuarnCommand::result NotAvailable(const wchar_t* name) {
-  ReportNotAvailable(name);
-  return CQuarnCommand::failure;
-}
-
-}  // namespace
-
-// ---- Bodies named by their features
-
-
-
-
-CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext&) {
-  return NotAvailable(L"VantorCreateRenderTexture");
-}
-
 // ---- Run functions that are the whole command
 
-CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnCommandContext&) {
-  return NotAvailable(EnglishCommandName());
-}
 // Asks for an engine image or HDR file, starting from the one chosen last,
 // and shows it in a render window of the active plug-in (the current one,
 // else the first): a Vantor renderer need not be the current one.

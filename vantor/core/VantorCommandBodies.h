@@ -33,6 +33,7 @@ bool SetRenderMaterialToDefault(const CQuarnCommandContext& context);
 // ---- Plants and render textures
 bool AddPlantCommand(CVantorPlugIn* plugin, bool interactive);
 bool EditPlantCommand(CVantorPlugIn* plugin);
+// In objects/RenderTextureCommands.cpp.
 CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& context);
 
 // ---- Radiosity

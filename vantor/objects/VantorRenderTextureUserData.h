@@ -25,3 +25,17 @@ class CVantorRenderTextureUserData : public LX_UserData {
   bool Archive() const override { return m_KeptBytes.IsHeld(); }
   CVantorKeptRecordBytes m_KeptBytes;
 };
+
+class CQuarnObject;
+
+// The record on the object's attributes, else on its geometry; null for a
+// null object or none.
+CVantorRenderTextureUserData* GetRenderTextureUserData(const CQuarnObject* object);
+// Gives the object back the material the record kept (nothing for a null
+// object).
+void RestoreRenderTextureMaterial(const CVantorRenderTextureUserData& record, const CQuarnObject* object);
+// Takes the object's render-texture record off (attributes first, then
+// geometry), restoring its previous material; with removeTarsk its baked
+// texture record too. False when a render-texture record could not be
+// detached.
+bool RemoveRenderTexture(const CQuarnObject* object, bool removeTarsk, bool quiet);

@@ -8,6 +8,7 @@
 #include "lattix/uuid.h"
 #include "lattix/geometry.h"
 #include "lattix/xform.h"
+#include "lattix/solve.h"
 #include "lattix/boundingbox.h"
 #include "lattix/plane.h"
 #include "lattix/color.h"

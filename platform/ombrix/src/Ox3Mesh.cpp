@@ -93,6 +93,8 @@ COx3SpecialEffects* COx3Mesh::SpecialEffectsList() { return nullptr; }
 
 COx3Entity* COx3Mesh::Duplicate() const { return nullptr; }
 
+int COx3Mesh::ResolveSurface(const double*, const double*, COx3Surface*, const double*) { return 0; }
+
 void COx3Mesh::SetMapping(COx3Mapping* mapping) {
   if (mapping == m_mapping) return;
   delete m_mapping;

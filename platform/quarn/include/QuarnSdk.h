@@ -30,6 +30,7 @@
 #include "quarn/QuarnObject.h"
 #include "quarn/QuarnPlugIn.h"
 #include "quarn/QuarnProfileContext.h"
+#include "quarn/QuarnRenderMeshes.h"
 #include "quarn/QuarnSdkRender.h"
 #include "quarn/QuarnTables.h"
 #include "quarn/QuarnTextOut.h"

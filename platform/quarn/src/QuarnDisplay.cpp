@@ -542,6 +542,15 @@ std::vector<CQuarnDisplayConduit*>& Conduits() {
 
 }  // namespace
 
+// ---- CQuarnDisplayEngine ----
+
+int CQuarnDisplayEngine::RefreshDisplayMaterials() {
+  if (m_view.Window() == nullptr) return 0;
+  ++m_refreshes;
+  m_view.Invalidate();
+  return 1;
+}
+
 // ---- CQuarnDisplay ----
 
 CQuarnDisplay::CQuarnDisplay() = default;

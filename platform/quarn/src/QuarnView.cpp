@@ -234,6 +234,11 @@ CQuarnView::CQuarnView(CQuarnDoc* doc, const LX_ModelView& view)
   SyncWindow();
 }
 
+CQuarnDisplayEngine* CQuarnView::DisplayEngine() {
+  if (!m_engine) m_engine = std::make_unique<CQuarnDisplayEngine>(*this);
+  return m_engine.get();
+}
+
 CQuarnView::~CQuarnView() {
   if (m_window != nullptr && IsWindow(m_window)) {
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);

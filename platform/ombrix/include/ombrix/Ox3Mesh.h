@@ -9,6 +9,7 @@
 #include <vector>
 
 class COx3Material;
+class COx3Surface;
 
 // A chain of shading effects an application hangs on a mesh. The ray tracer
 // of this engine applies none yet; the record only travels with the mesh.
@@ -115,6 +116,23 @@ class COx3Mesh : public COx3Entity {
   // Takes ownership of a mapping made with the engine allocator; the one
   // the mesh had is deleted. Null leaves the mesh without a mapping.
   void SetMapping(COx3Mapping* mapping);
+
+  // What the renderer sees at a point of this finished mesh's surface,
+  // looking along -direction (direction points from the surface towards
+  // the eye; the normal gives a view straight onto the surface). The
+  // surface record is filled from the mesh's material at that point
+  // (bitmap texture and decals included, as the ray tracer maps them) and
+  // its diffuse colour (DiffuseReflectionColor) becomes the light the
+  // surface sends back diffusely there: the document's lights with their
+  // shadows, the ambient and environment light, times the material's
+  // diffuse colour, in the ray tracer's units (1 is a white surface fully
+  // lit; above 1 is possible). The other fields hold the material's values
+  // there. The document's scene is built once for such queries and built
+  // again after the document changed (entities, lights, materials,
+  // environment). Answers 1; 0 for a mesh that is not finished, belongs to
+  // no document, or for a null surface or point; -2 when memory runs out.
+  int ResolveSurface(const double point[3], const double normal[3], COx3Surface* surface,
+                     const double direction[3]);
 
   // Meshes are not duplicated (null); Write/Read carry the render switches
   // of COx3Entity, not the geometry.

@@ -170,9 +170,19 @@ class CQuarnDisplayMaterial {
 // The host's display material under the name the display pipeline knows it by.
 using CDisplayPipelineMaterial = CQuarnDisplayMaterial;
 
+// The display attributes of a frame, and of each object while it is set up
+// (see CQuarnChannelAttributes): in channel 0x100 run for one object, the
+// material is the one the object will be drawn with (its display colour,
+// no bitmap) and a conduit may change it, for instance give it a bitmap;
+// m_bShadeSurfaces says whether the object's surfaces are drawn shaded in
+// this frame.
 class CQuarnDisplayAttributes {
  public:
   CQuarnDisplayMaterial m_material;
+  // The frame (or, while an object is set up, that object) draws shaded
+  // surfaces: false in wireframe frames and for objects without surfaces
+  // (points, curves).
+  bool m_bShadeSurfaces = false;
   // Meshes drawn through DrawFalseColorMesh take their colours unlit from
   // the material's vertex colours.
   bool m_false_colors = false;
@@ -183,10 +193,16 @@ class CQuarnDisplayAttributes {
 };
 
 // What the host tells the conduits about the channel being run.
+//
+// Channel 0x100 runs once for the frame (no object named) and then, before
+// each object is drawn, once for that object: m_pObject names it (and
+// m_nObjectIndex its index in the frame) and DisplayAttrs() holds its own
+// attributes, which the host draws the object with afterwards.
 class CQuarnChannelAttributes {
  public:
-  // Channel 0x10000: the object just drawn and its index in the frame
-  // (null and -1 in the other channels).
+  // Channel 0x10000: the object just drawn and its index in the frame;
+  // channel 0x100: the object about to be drawn (null and -1 for the
+  // frame's own set-up and in the other channels).
   const CQuarnObject* m_pObject = nullptr;
   int m_nObjectIndex = -1;
 };
@@ -363,6 +379,28 @@ class CQuarnDisplayPipeline {
   LX_Xform m_model;
   bool m_shaded = false;
   bool m_require_shading = false;
+};
+
+// What draws a view's frames and caches what they are drawn with (the
+// bitmaps of display materials). One per view.
+class CQuarnDisplayEngine {
+ public:
+  explicit CQuarnDisplayEngine(CQuarnView& view) : m_view(view) {}
+  CQuarnDisplayEngine(const CQuarnDisplayEngine&) = delete;
+  CQuarnDisplayEngine& operator=(const CQuarnDisplayEngine&) = delete;
+
+  CQuarnView& View() const { return m_view; }
+  // Forgets the cached display materials and bitmaps of the view, so that
+  // the next frame reads them again (a bitmap file written anew shows),
+  // and invalidates the view's frame. Answers 1; 0 when the view has no
+  // window.
+  int RefreshDisplayMaterials();
+  // How many times the cache was refreshed.
+  int RefreshCount() const { return m_refreshes; }
+
+ private:
+  CQuarnView& m_view;
+  int m_refreshes = 0;
 };
 
 // A display conduit: code run during a view's frames, in the channels of its

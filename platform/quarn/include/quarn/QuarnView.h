@@ -32,6 +32,7 @@
 class CQuarnDoc;
 class CQuarnDisplay;
 class CQuarnDisplayPipeline;
+class CQuarnDisplayEngine;
 class CQuarnView;
 
 class CQuarnViewport {
@@ -151,6 +152,15 @@ class CQuarnView {
   // The display the view's frames are drawn into.
   CQuarnDisplay& Display() { return *m_display; }
 
+  // The host's kind of view: 0 a model view (every view this host makes),
+  // 1 a page layout view.
+  enum view_type { model_view = 0, page_view = 1 };
+  int ViewType() const { return m_view_type; }
+
+  // What draws the view's frames and keeps the display materials and
+  // bitmaps they use; every view has one.
+  CQuarnDisplayEngine* DisplayEngine();
+
  private:
   friend class CQuarnDoc;
   friend class CQuarnViewport;
@@ -167,6 +177,8 @@ class CQuarnView {
   HWND m_window = nullptr;
   int m_redraws = 0;
   display_mode m_display_mode = wireframe_display;
+  int m_view_type = model_view;
+  std::unique_ptr<CQuarnDisplayEngine> m_engine;
   std::unique_ptr<CQuarnDisplay> m_display;
   // The pipeline of the frame being drawn (null between frames).
   CQuarnDisplayPipeline* m_pipeline = nullptr;
