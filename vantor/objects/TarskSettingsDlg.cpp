@@ -153,8 +153,9 @@ BOOL CTarskSettingsDlg::OnInitDialog() {
       delete record;
       continue;
     }
+    record->m_pOwner = object;
     if (made) m_Made.push_back(MadeRecord{editable, record});
-    m_List.AddRow(record, object);
+    m_List.AddRow(record);
   }
   return TRUE;
 }
