@@ -599,16 +599,18 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
 
   FinishDocumentOpen(*doc, App(), L"C:\\models\\house.qmd", false, false);
   for (CQuarnObject* object : {static_cast<CQuarnObject*>(shown), static_cast<CQuarnObject*>(deleted)}) {
-    // Render textures stay: only their own fields could give the object
-    // its previous material back.
     for (const LX_UUID& id : {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
-                              CVantorPlantUserData::ClassUuid(), CVantorRenderTextureUserData::ClassUuid(),
-                              CTarskUserData::ClassUuid()}) {
+                              CVantorPlantUserData::ClassUuid(), CTarskUserData::ClassUuid()}) {
       const Carried carried = Where(*object, id);
       const bool both = object == shown && LX_UuidCompare(id, CVantorDecalUserData::ClassUuid()) == 0;
       EXPECT_EQ(carried.geometry, both);
       EXPECT_TRUE(carried.attributes);
     }
+    // A render texture of the earlier kind is taken off, giving the object
+    // its previous material back.
+    const Carried renderTexture = Where(*object, CVantorRenderTextureUserData::ClassUuid());
+    EXPECT_FALSE(renderTexture.geometry);
+    EXPECT_FALSE(renderTexture.attributes);
   }
   EXPECT_EQ(std::wstring(doc->GetPathName()), L"");   // named only while the pages refresh
   EXPECT_EQ(App().NamedEnvironmentTable()->Count(), 1);

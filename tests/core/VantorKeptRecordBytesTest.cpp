@@ -1,6 +1,6 @@
-// Records of the plug-in's classes whose fields are not read yet: a model's
-// record comes back byte for byte through open, save and copy, and a record
-// made in the session is not saved.
+// Records kept as they were stored: a model's record comes back byte for
+// byte through open, save and copy, and a record made in the session is not
+// saved.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -10,17 +10,39 @@
 #include <vector>
 
 #include "core/VantorKeptRecordBytes.h"
+#include "core/VantorUserDataClass.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Every class that keeps its stored bytes (not those that read their own:
-// the object render properties, the light, light fixture and decal
-// records, the plant, temporary plant and RPC records).
+// Every product class now reads its own fields and keeps bytes only for
+// forms it does not read; this record stands for a class that keeps every
+// stored record as it is.
+class CKeptTestUserData : public LX_UserData {
+  VANTOR_DECLARE_USERDATA(CKeptTestUserData)
+ public:
+  CKeptTestUserData() { m_userdata_uuid = ClassUuid(); }
+  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
+  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
+  bool Archive() const override { return m_KeptBytes.IsHeld(); }
+  CVantorKeptRecordBytes m_KeptBytes;
+};
+
+}  // namespace
+
+VANTOR_IMPLEMENT_USERDATA(CKeptTestUserData, "5B1C0E7A-2D44-4F0B-9C61-3E8A7D2F1B90")
+
+namespace {
+
+// Registered for the tests of this file.
+struct KeptTestClassRegistration {
+  KeptTestClassRegistration() { CKeptTestUserData::RegisterClassId(); }
+  ~KeptTestClassRegistration() { CKeptTestUserData::UnregisterClassId(); }
+};
+
 const char* const kKeepingClasses[] = {
-    "CVantorRenderTextureUserData",
-    "CTarskUserData",
+    "CKeptTestUserData",
 };
 
 // A user-data list as a model holds it: one record of the class with the
@@ -52,6 +74,7 @@ Bytes SavedList(const LX_Object& object) {
 }  // namespace
 
 TEST(VantorKeptRecordBytes, EachClassSavesTheRecordItReadAndNothingItMade) {
+  const KeptTestClassRegistration registration;
   // Data that no reader would take for defaults: a later version, text and
   // binary values.
   Bytes data = {9, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0x00, 0x80};
@@ -102,6 +125,7 @@ TEST(VantorKeptRecordBytes, EachClassSavesTheRecordItReadAndNothingItMade) {
 }
 
 TEST(VantorKeptRecordBytes, ACutShortRecordAttachesNothing) {
+  const KeptTestClassRegistration registration;
   const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
   for (const char* name : kKeepingClasses) {
     SCOPED_TRACE(name);

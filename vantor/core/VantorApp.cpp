@@ -553,10 +553,57 @@ void MoveUserDataToAttributes(CQuarnObject& object, const LX_UUID& id) {
 
 }  // namespace
 
+namespace {
+
+// The folder a model's baked textures belong in: the document's baking
+// folder (the model's document data set it, else it is the model's
+// folder), else the folder of the file being opened, else the user's
+// documents folder.
+LX_wString BakingFolderForOpen(const wchar_t* fileName) {
+  LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  if (folder.IsEmpty() && fileName != nullptr) {
+    folder = fileName;
+    const int slash = folder.ReverseFind(L'\\');
+    folder = slash > 0 ? folder.Left(slash) : LX_wString();
+  }
+  if (folder.IsEmpty()) CQuarnFileUtilities::GetMyDocumentsFolder(folder);
+  return folder;
+}
+
+// Keeps the texture files named by the baked-texture records just read
+// inside the baking folder, saying so for each record it changes: a
+// received model must not make the bake write anywhere else. Answers
+// whether the document holds baked-texture records (read or not).
+bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName) {
+  const LX_UUID id = CTarskUserData::ClassUuid();
+  const LX_wString folder = BakingFolderForOpen(fileName);
+  bool found = false;
+  const int states = CQuarnObjectIterator::undeleted_objects | CQuarnObjectIterator::idef_objects |
+                     CQuarnObjectIterator::deleted_objects;
+  CQuarnObjectIterator it(doc, states, CQuarnObjectIterator::active_and_reference_objects);
+  it.IncludeLights(true);
+  for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const LX_Geometry* geometry = object->Geometry();
+    for (LX_UserData* stored : {object->GetAttributeUserData(id), geometry ? geometry->GetUserData(id) : nullptr}) {
+      // A record that could not be read counts too: the model has baked
+      // textures.
+      if (stored != nullptr) found = true;
+      auto* record = dynamic_cast<CTarskUserData*>(stored);
+      if (record == nullptr || !record->m_bFromFile) continue;
+      record->m_bFromFile = false;
+      LX_wString message;
+      if (ConfineTextureFileToFolder(*record, folder, object->Name(), message))
+        QuarnApp().Print(L"%s\n", message.Array());
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 // Files keep these records on the objects' geometry; the plug-in reads them
-// from the attributes. A render texture stays on its object: taking it off
-// means giving the object back its previous material, which only the
-// record's own fields can tell.
+// from the attributes. A render texture left by the earlier way of making
+// them is taken off again, giving the object back its previous material.
 void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged, bool reference) {
   if (!reference) {
     const LX_UUID moved[] = {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
@@ -568,10 +615,14 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
       for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
         if (object->Geometry() == nullptr) continue;
         for (const LX_UUID& id : moved) MoveUserDataToAttributes(*object, id);
+        RemoveRenderTexture(object, false, true);
         MoveUserDataToAttributes(*object, CTarskUserData::ClassUuid());
       }
     }
   }
+  // Reading a record switched the display of baked textures on; closing
+  // the previous model, after the file was read, switched it off again.
+  if (ConfineOpenedTextureFiles(doc, fileName)) app.TarskConduit().Enable();
   const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&
                      (doc.GetPathName() == nullptr || *doc.GetPathName() == 0);
   if (named) doc.SetPathName(fileName);

@@ -69,15 +69,18 @@ int MarkTarskTexturesDirtyForMaterial(int materialIndex) {
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   if (doc == nullptr) return 0;
   int marked = 0;
-  for (int i = 0; i < doc->ObjectArrayCount(); ++i) {
-    const CQuarnObject* object = doc->ObjectAt(i);
-    if (object == nullptr || object->ObjectMaterial().MaterialIndex() != materialIndex) continue;
+  // Deleted and hidden objects are not drawn; they are marked when they
+  // change again.
+  CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects,
+                          CQuarnObjectIterator::active_objects);
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (object->ObjectMaterial().MaterialIndex() != materialIndex) continue;
     if (CTarskUserData* baked = GetTarskUserData(*object)) {
       baked->m_bNeedsRebake = true;
       ++marked;
     }
   }
-  if (marked > 0) RefreshViewDisplayEngines(doc);
+  if (marked > 0) RefreshViewDisplayEngines(nullptr);
   return marked;
 }
 

@@ -1,34 +1,41 @@
 // The display conduit that shows baked (Tarsk) textures in shaded views.
-// The application keeps one, made on the shaded-display channels; it is
-// disabled when a document closes.
+// The application keeps one, made on the frame set-up and scene channels
+// and disabled; reading a baked-texture record, a successful bake and the
+// Display option enable it; the Display option and closing a document
+// disable it.
 //
-// Drawing the textures comes with the texture baking; until then the conduit
-// keeps its state: whether it is enabled and the objects it shows.
+// In the frame set-up of each object that is drawn with shaded surfaces and
+// carries a CTarskUserData, the conduit gives the object's display material
+// the record's image as its one bitmap texture, baking it first (quietly)
+// when the record is marked for it and automatic update is on.
 #pragma once
 
-#include <lattix.h>
+#include <QuarnSdk.h>
 
-class CTarskDisplayConduit {
+class CTarskDisplayConduit : public CQuarnDisplayConduit {
  public:
-  // The channels of the host's shaded display pipeline.
-  static constexpr unsigned int kShadedDisplayChannels = 0x00000002u | 0x00000020u;
+  // Frame set-up and scene.
+  static constexpr unsigned int kShadedDisplayChannels = channel_frame_setup | channel_scene;
 
-  explicit CTarskDisplayConduit(unsigned int channels) : m_nChannels(channels) {}
-  virtual ~CTarskDisplayConduit() = default;
-  CTarskDisplayConduit(const CTarskDisplayConduit&) = delete;
-  CTarskDisplayConduit& operator=(const CTarskDisplayConduit&) = delete;
+  explicit CTarskDisplayConduit(unsigned int channels = kShadedDisplayChannels) : CQuarnDisplayConduit(channels) {}
+  ~CTarskDisplayConduit() override;
 
-  unsigned int Channels() const { return m_nChannels; }
-  bool IsEnabled() const { return m_bEnabled; }
-  void Enable() { m_bEnabled = true; }
-  // Stops drawing and forgets the objects.
-  void Disable() {
-    m_bEnabled = false;
-    m_Objects.Empty();
-  }
+  unsigned int Channels() const { return ChannelMask(); }
 
- private:
-  unsigned int m_nChannels = 0;
-  bool m_bEnabled = false;
-  LX_SimpleArray<LX_UUID> m_Objects;
+  // Channel 0x100: ApplyBakedTexture. Channel 0x200: draws nothing; the
+  // next bake may say again that it starts. Always true.
+  bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool& terminate) override;
 };
+
+// The frame set-up of the object the channel attributes name: nothing
+// without one, without display attributes that shade its surfaces, or
+// without a record. A record marked for baking is baked first when
+// automatic update is on (quiet, the active document; the mark is cleared
+// when the bake succeeds). The display material then gets the record's
+// file as its bitmap, in decal mode, even when the file is not there yet.
+void ApplyBakedTexture(CQuarnDisplayPipeline& pipeline, CTarskDisplayConduit& conduit);
+
+// Whether the bake has said on the command line that it starts since the
+// last frame's scene channel; the conduit clears it once per frame so that
+// a frame that re-bakes several objects says it once.
+extern bool TarskBakeStartMessageShown;

@@ -3,14 +3,27 @@
 // the image must be baked again. A record that the host copies onto another
 // object gets a texture file of its own when the object is added.
 //
-// Reading and writing the fields, transforming and the baking itself come
-// with the texture baking; until then a stored record is kept as it was
-// read.
+// Stored form (inside the toolkit's data chunk of the record):
+//
+//   int         major version       1
+//   int         minor version       2
+//   int         width               pixels, 1..16384
+//   int         height              pixels, 1..16384
+//   wide string file name           full path without extension
+//   colour      fill colour
+//   wide string extension           minor > 0 only (else ".jpg")
+//   bool        needs re-bake       minor > 1 only (else false)
+//
+// No version value is refused. A record whose width or height lies outside
+// 1..16384 is refused before anything else of it is read: the baking would
+// otherwise allocate what a received model asks for. A refused or cut-short
+// record leaves the fields as they were (the toolkit then keeps its bytes as
+// unknown data). Reading, whatever its outcome, switches the display of
+// baked textures on.
 #pragma once
 
 #include <lattix.h>
 
-#include "core/VantorKeptRecordBytes.h"
 #include "core/VantorUserDataClass.h"
 
 class CQuarnDoc;
@@ -19,18 +32,34 @@ class CQuarnObject;
 class CTarskUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CTarskUserData)
  public:
-  // 512 x 512, ".jpg", white, copied with its object (copy count 1).
+  // The largest width and height a record may have (and the smallest, 1).
+  static constexpr int kMaxSize = 16384;
+  static constexpr int kMajorVersion = 1;
+  static constexpr int kMinorVersion = 2;
+
+  // 512 x 512, ".jpg", white, copied with its object (copy count 1), owned
+  // by the current (else the first) render plug-in.
   CTarskUserData();
-  CTarskUserData(const CTarskUserData&) = default;
-  CTarskUserData& operator=(const CTarskUserData&) = default;
+  // Both through CopyFrom: the owner and the read state stay behind.
+  CTarskUserData(const CTarskUserData& other);
+  CTarskUserData& operator=(const CTarskUserData& other);
   ~CTarskUserData() override;
 
-  // Until the fields are read, a stored record is kept as it was read and
-  // written back unchanged; a record made here is not saved.
-  bool Write(LX_BinaryArchive& archive) const override { return m_KeptBytes.Write(archive); }
-  bool Read(LX_BinaryArchive& archive) override { return m_KeptBytes.Read(archive); }
-  bool Archive() const override { return m_KeptBytes.IsHeld(); }
-  CVantorKeptRecordBytes m_KeptBytes;
+  // A new record with this one's fields (CopyFrom).
+  LX_Object* DuplicateObject() const override;
+  bool Write(LX_BinaryArchive& archive) const override;
+  bool Read(LX_BinaryArchive& archive) override;
+  bool Archive() const override { return true; }
+  // "Tarsked Texture settings".
+  bool GetDescription(LX_wString& description) override;
+  // A transform that changes sizes (its determinant is not 1) marks the
+  // texture for baking again and refreshes the views; moves and turns
+  // leave it valid. The toolkit's own handling follows.
+  bool Transform(const LX_Xform& xform) override;
+
+  // The toolkit base, width, height, fill colour, the two marks, file name
+  // and extension of source; nothing for this record itself.
+  CTarskUserData& CopyFrom(const CTarskUserData& source);
 
   // The file name with its extension (a "." put in when the extension has
   // none); false, with the path empty, when either is empty.
@@ -46,13 +75,40 @@ class CTarskUserData : public LX_UserData {
   LX_wString m_Extension = L".jpg";
   LX_Color m_FillColor{255, 255, 255};
   bool m_bNeedsRebake = false;
+  // The object the settings dialog listed the record for (never saved, not
+  // copied).
+  const CQuarnObject* m_pOwner = nullptr;
   // Set while the host replaces the record's object (its copy is no
-  // duplicate then).
+  // duplicate then). Copied, never saved.
   bool m_bSkipDuplicate = false;
+  // The versions of the form last read (0 for a record made here).
+  int m_nMajorVersion = 0;
+  int m_nMinorVersion = 0;
+  // Set by a successful Read: the file name came from outside and has not
+  // been confined to the document's baking folder yet. Not copied.
+  bool m_bFromFile = false;
 };
 
 // The record on the object's attributes, or null.
 CTarskUserData* GetTarskUserData(const CQuarnObject& object);
-// Makes the views of the document (the active one for null) show changed
-// textures again; answers how many views were asked.
+CTarskUserData* GetTarskUserData(const CQuarnObject* object);
+// Makes the shaded views of the document (the active one for null) pick up
+// changed textures and materials: each view's display engine forgets its
+// cached materials and bitmaps (page layout views are left alone). Answers
+// the last engine's answer, 0 when no view was asked.
 int RefreshViewDisplayEngines(CQuarnDoc* doc);
+
+// Keeps a baked texture that a model names inside the baking folder, so
+// that opening a received model never writes a file anywhere else:
+// - a file name that is not "<folder>\<plain name>" (absolute elsewhere,
+//   relative, "..", a drive or UNC path, inside a subfolder) becomes
+//   "<folder>\<its last component>"; a last component that is not a plain
+//   file name (empty, "." or "..", with ":" or a character files cannot
+//   have) becomes "<folder>\" + DefaultRenderTextureName();
+// - an extension other than ".bmp", ".jpg" or ".png" (any case, the dot
+//   optional) becomes ".jpg".
+// A record without file name is left alone. Answers whether the record was
+// changed; message then says so, naming the object (objectName) and the
+// new path.
+bool ConfineTextureFileToFolder(CTarskUserData& record, const wchar_t* folder, const wchar_t* objectName,
+                                LX_wString& message);

@@ -213,9 +213,9 @@ void CQnrEventWatcher::OnAddObject(CQuarnDoc&, CQuarnObject& object) {
     LightFixtureChanged();
   if (IsRenderableObject(object)) SetDirty(objects_added);
   if (CTarskUserData* tarsk = GetTarskUserData(object)) {
-    // A record kept as it was stored names no texture of its own here; its
-    // copy keeps the copy count the toolkit gave it, as it is written back.
-    if (tarsk->m_userdata_copycount > 1 && !tarsk->m_bSkipDuplicate && !tarsk->m_KeptBytes.IsHeld()) {
+    // A copy of an object with a baked texture gets a texture file of its
+    // own, to be baked for where the copy is.
+    if (tarsk->m_userdata_copycount > 1 && !tarsk->m_bSkipDuplicate) {
       tarsk->MakeUniqueTextureFile();
       tarsk->m_userdata_copycount = 1;
       tarsk->m_bNeedsRebake = true;
