@@ -37,7 +37,9 @@ class RecordingConduit : public CQuarnDisplayConduit {
   RecordingConduit(char name, UINT mask, std::string& log, UINT terminateIn = 0)
       : CQuarnDisplayConduit(mask), m_name(name), m_log(log), m_terminate_in(terminateIn) {}
   bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool& terminate) override {
-    if (channel == channel_frame_setup || channel == channel_scene || channel == channel_frame_buffer) {
+    // The frame's own set-up, not each object's (QuarnObjectSetUpTest).
+    const bool frameSetUp = channel == channel_frame_setup && pipeline.ChannelAttrs()->m_pObject == nullptr;
+    if (frameSetUp || channel == channel_scene || channel == channel_frame_buffer) {
       m_log += m_name;
       m_log += channel == channel_frame_setup ? "1" : channel == channel_scene ? "2" : "3";
       m_log += ' ';

@@ -4,7 +4,8 @@
 // fixed coarse grid of camera rays (the same for every image size and
 // every part of the image rendered, so a region render matches the full
 // one) looks at the surfaces the view sees; the log-average of their
-// brightness maps to a middle grey.
+// brightness maps to a middle grey. Surface queries have no camera: their
+// pre-pass looks at points spread evenly over the scene's surfaces.
 //
 // A view lit by an environment image (the luminance background and the
 // dome lights gathered from it) is exposed as the image itself is: the
@@ -17,6 +18,7 @@
 #include "ombrix/Ox3Light.h"
 #include "Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,17 +31,10 @@ constexpr int kProbeRows = 36;
 constexpr double kKey = 0.32;
 }  // namespace
 
-void SetPhotometricExposure(Scene& scene) {
-  RenderStats stats;
-  Tracer tracer(scene, stats);
-  std::vector<Tracer::Probe> seen;
-  seen.reserve(kProbeColumns * kProbeRows);
-  for (int y = 0; y < kProbeRows; ++y)
-    for (int x = 0; x < kProbeColumns; ++x) {
-      Tracer::Probe p;
-      if (tracer.ProbeSurface((float(x) + 0.5f) / kProbeColumns, (float(y) + 0.5f) / kProbeRows, p))
-        seen.push_back(p);
-    }
+namespace {
+
+// Sets the ambient of method 0 and the exposure from what the pre-pass saw.
+void Meter(Scene& scene, const std::vector<Tracer::Probe>& seen) {
   SceneOptions& o = scene.options;
   const bool litByImage = scene.environment.luminance != nullptr;
   if (seen.empty()) {
@@ -73,6 +68,67 @@ void SetPhotometricExposure(Scene& scene) {
   for (double m : exitance) logSum += std::log(std::max(m, floor));
   const double average = std::exp(logSum / double(exitance.size()));
   o.exposure = float(kKey / average);
+}
+
+double TriangleArea(const SceneMesh& m, std::size_t t) {
+  const unsigned* tri = &m.triangles[t * 3];
+  auto pos = [&](unsigned i) { return Vec3(m.positions[i * 3], m.positions[i * 3 + 1], m.positions[i * 3 + 2]); };
+  const double a = 0.5 * double(Length(Cross(pos(tri[1]) - pos(tri[0]), pos(tri[2]) - pos(tri[0]))));
+  return std::isfinite(a) ? a : 0.0;
+}
+
+}  // namespace
+
+void SetPhotometricExposure(Scene& scene) {
+  RenderStats stats;
+  Tracer tracer(scene, stats);
+  std::vector<Tracer::Probe> seen;
+  seen.reserve(kProbeColumns * kProbeRows);
+  for (int y = 0; y < kProbeRows; ++y)
+    for (int x = 0; x < kProbeColumns; ++x) {
+      Tracer::Probe p;
+      if (tracer.ProbeSurface((float(x) + 0.5f) / kProbeColumns, (float(y) + 0.5f) / kProbeRows, p))
+        seen.push_back(p);
+    }
+  Meter(scene, seen);
+}
+
+void SetSurfaceExposure(Scene& scene) {
+  // As many points as the camera's pre-pass takes, each standing for an
+  // equal share of the meshes' area: the k-th lies where the running sum of
+  // the triangles' areas passes (k + 1/2) shares, at a point of that
+  // triangle from an even two-dimensional sequence.
+  constexpr int kPoints = kProbeColumns * kProbeRows;
+  double total = 0;
+  for (const SceneMesh& m : scene.meshes)
+    for (std::size_t t = 0; t < m.triangles.size() / 3; ++t) total += TriangleArea(m, t);
+  RenderStats stats;
+  Tracer tracer(scene, stats);
+  std::vector<Tracer::Probe> seen;
+  seen.reserve(kPoints);
+  if (total > 0) {
+    const double share = total / kPoints;
+    double before = 0;
+    int k = 0;
+    for (std::size_t mi = 0; mi < scene.meshes.size() && k < kPoints; ++mi) {
+      const SceneMesh& m = scene.meshes[mi];
+      for (std::size_t t = 0; t < m.triangles.size() / 3 && k < kPoints; ++t) {
+        before += TriangleArea(m, t);
+        while (k < kPoints && (double(k) + 0.5) * share < before) {
+          float a = float(std::fmod(0.5 + k * 0.7548776662466927, 1.0));
+          float b = float(std::fmod(0.5 + k * 0.5698402909980532, 1.0));
+          if (a + b > 1) {
+            a = 1 - a;
+            b = 1 - b;
+          }
+          Tracer::Probe p;
+          if (tracer.ProbeSurfacePoint(int(mi), int(t), a, b, p)) seen.push_back(p);
+          ++k;
+        }
+      }
+    }
+  }
+  Meter(scene, seen);
 }
 
 }  // namespace ox3

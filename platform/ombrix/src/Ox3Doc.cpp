@@ -2,7 +2,9 @@
 
 #include "RadiosityRun.h"
 
+#include "SceneEdits.h"
 #include "Serial.h"
+#include "SurfaceQuery.h"
 #include "ombrix/Ox3Environment.h"
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
@@ -39,6 +41,7 @@ COx3Doc::COx3Doc()
 // forget it.
 COx3Doc::~COx3Doc() {
   m_radiosity.reset();  // stops a running calculation first
+  m_surfaceQueries.reset();
   RemoveAllLights();
   for (COx3Light* light : m_knownLights) light->SetDocument(nullptr);
   m_knownLights.clear();
@@ -81,6 +84,7 @@ int COx3Doc::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3Doc::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   uint16_t version = 0;
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
@@ -148,6 +152,7 @@ int COx3Doc::Read(const void* bytes, int length) {
 }
 
 int COx3Doc::AddLight(COx3Light* light, int flag) {
+  ox3::NoteSceneEdit();
   if (!light || (light->Document() && light->Document() != this)) return 0;
   for (const LightEntry& e : m_lights)
     if (e.light == light) return 0;
@@ -161,6 +166,7 @@ int COx3Doc::AddLight(COx3Light* light, int flag) {
 }
 
 int COx3Doc::RemoveAllLights() {
+  ox3::NoteSceneEdit();
   std::vector<LightEntry> lights;
   lights.swap(m_lights);
   m_lightPointers.clear();
@@ -172,6 +178,7 @@ int COx3Doc::RemoveAllLights() {
 }
 
 int COx3Doc::AddPlant(COx3Plant* plant) {
+  ox3::NoteSceneEdit();
   if (!plant || (plant->Document() && plant->Document() != this)) return 0;
   if (std::find(m_plants.begin(), m_plants.end(), plant) != m_plants.end()) return 0;
   m_plants.push_back(plant);
@@ -181,6 +188,7 @@ int COx3Doc::AddPlant(COx3Plant* plant) {
 }
 
 void COx3Doc::DetachPlant(COx3Plant* plant) {
+  ox3::NoteSceneEdit();
   const auto it = std::find(m_plants.begin(), m_plants.end(), plant);
   if (it != m_plants.end()) m_plants.erase(it);
   if (plant != nullptr) plant->m_listed = false;
@@ -192,6 +200,7 @@ void COx3Doc::RegisterLight(COx3Light* light) {
 }
 
 void COx3Doc::DetachLight(COx3Light* light) {
+  ox3::NoteSceneEdit();
   const auto known = std::find(m_knownLights.begin(), m_knownLights.end(), light);
   if (known != m_knownLights.end()) m_knownLights.erase(known);
   const auto it = std::find_if(m_lights.begin(), m_lights.end(), [&](const LightEntry& e) { return e.light == light; });
@@ -205,6 +214,7 @@ void COx3Doc::DetachLight(COx3Light* light) {
 COx3Environment* COx3Doc::Environment() { return m_environment.get(); }
 
 int COx3Doc::SetEnvironment(const COx3Environment* environment) {
+  ox3::NoteSceneEdit();
   if (!environment) return 0;
   if (environment != m_environment.get()) *m_environment = *environment;
   return 1;
@@ -213,6 +223,7 @@ int COx3Doc::SetEnvironment(const COx3Environment* environment) {
 COx3GlobalReflectedEnv* COx3Doc::ReflectedEnvironment() { return m_reflected.get(); }
 
 int COx3Doc::SetReflectedEnvironment(const COx3GlobalReflectedEnv* environment) {
+  ox3::NoteSceneEdit();
   if (!environment) return 0;
   if (environment != m_reflected.get()) *m_reflected = *environment;
   return 1;
@@ -221,6 +232,7 @@ int COx3Doc::SetReflectedEnvironment(const COx3GlobalReflectedEnv* environment) 
 COx3Sun* COx3Doc::Sun() { return m_sun.get(); }
 
 int COx3Doc::SetSun(const COx3Sun* sun) {
+  ox3::NoteSceneEdit();
   if (!sun) return 0;
   if (sun != m_sun.get()) {
     *m_sun = *sun;
@@ -230,6 +242,7 @@ int COx3Doc::SetSun(const COx3Sun* sun) {
 
 double COx3Doc::Scale() { return m_scale; }
 int COx3Doc::SetScale(double scale) {
+  ox3::NoteSceneEdit();
   if (!(scale > 0) || !std::isfinite(scale)) return 0;
   m_scale = scale;
   return 1;
@@ -238,23 +251,27 @@ int COx3Doc::Season() { return m_season; }
 // Seven plant seasons: early spring, spring, late spring, summer, late
 // summer, autumn and winter.
 int COx3Doc::SetSeason(int season) {
+  ox3::NoteSceneEdit();
   if (season < 0 || season > 6) return 0;
   m_season = season;
   return 1;
 }
 int COx3Doc::RenderMethod() { return m_method; }
 int COx3Doc::SetRenderMethod(int method) {
+  ox3::NoteSceneEdit();
   if (method < 0 || method > 2) return 0;
   m_method = method;
   return 1;
 }
 int COx3Doc::Frame() { return m_frame; }
 int COx3Doc::SetFrame(int frame) {
+  ox3::NoteSceneEdit();
   m_frame = frame;
   return 1;
 }
 float COx3Doc::AmbientForSimpleRaytracing() { return m_ambientSimple; }
 int COx3Doc::SetAmbientForSimpleRaytracing(float ambient) {
+  ox3::NoteSceneEdit();
   if (!(ambient >= 0) || !std::isfinite(ambient)) return 0;
   m_ambientSimple = ambient;
   return 1;
@@ -265,6 +282,7 @@ int COx3Doc::AmbientColorForSimpleRaytracing(float rgb[3]) {
   return 1;
 }
 int COx3Doc::SetAmbientColorForSimpleRaytracing(const float rgb[3]) {
+  ox3::NoteSceneEdit();
   if (!rgb) return 0;
   for (int i = 0; i < 3; ++i)
     if (!(rgb[i] >= 0) || !std::isfinite(rgb[i])) return 0;
@@ -273,6 +291,7 @@ int COx3Doc::SetAmbientColorForSimpleRaytracing(const float rgb[3]) {
 }
 float COx3Doc::RaytraceAmbient() { return m_raytraceAmbient; }
 int COx3Doc::SetRaytraceAmbient(float ambient) {
+  ox3::NoteSceneEdit();
   if (!(ambient >= 0) || !std::isfinite(ambient)) return 0;
   m_raytraceAmbient = ambient;
   return 1;
@@ -306,6 +325,8 @@ int COx3Doc::SetRadiosityDaylightMode(int mode) {
 int COx3Doc::RadiosityDaylightMode() { return m_daylightMode; }
 
 int COx3Doc::RemoveAllGeometry() {
+  ox3::NoteSceneEdit();
+  if (m_surfaceQueries) m_surfaceQueries->Drop();
   std::vector<COx3Mesh*> restored;
   if (m_radiosity) {
     m_radiosity->Discard();
@@ -365,6 +386,7 @@ int COx3Doc::DocumentStats(int stats[6]) {
 int COx3Doc::MeshCount() const { return int(m_meshes.size()); }
 
 void COx3Doc::FreeGlobalBitmaps() {
+  ox3::NoteSceneEdit();
   std::lock_guard<std::mutex> lock(m_cacheMutex);
   m_images.clear();
 }
@@ -375,6 +397,7 @@ int COx3Doc::RadiosityModelExists() {
 }
 
 void COx3Doc::SetIndirectLight(std::shared_ptr<const COx3IndirectLight> source) {
+  ox3::NoteSceneEdit();
   std::lock_guard<std::mutex> lock(m_indirectMutex);
   m_indirect = std::move(source);
 }
@@ -385,10 +408,12 @@ std::shared_ptr<const COx3IndirectLight> COx3Doc::IndirectLight() const {
 }
 
 void COx3Doc::AttachMesh(COx3Mesh* mesh) {
+  ox3::NoteSceneEdit();
   if (mesh && std::find(m_meshes.begin(), m_meshes.end(), mesh) == m_meshes.end()) m_meshes.push_back(mesh);
 }
 
 void COx3Doc::DetachMesh(COx3Mesh* mesh) {
+  ox3::NoteSceneEdit();
   const auto it = std::find(m_meshes.begin(), m_meshes.end(), mesh);
   if (it != m_meshes.end()) m_meshes.erase(it);
 }
@@ -401,6 +426,11 @@ void COx3Doc::DetachView(COx3View* view) {
   if (m_radiosity) m_radiosity->ViewGone(view);
   const auto it = std::find(m_views.begin(), m_views.end(), view);
   if (it != m_views.end()) m_views.erase(it);
+}
+
+ox3::SurfaceQueries* COx3Doc::SurfaceQueryScene() {
+  if (!m_surfaceQueries) m_surfaceQueries.reset(new (std::nothrow) ox3::SurfaceQueries);
+  return m_surfaceQueries.get();
 }
 
 std::shared_ptr<const ox3::Image> COx3Doc::CachedImage(const std::string& path) const {

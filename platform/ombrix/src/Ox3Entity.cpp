@@ -1,5 +1,6 @@
 #include "ombrix/Ox3Entity.h"
 
+#include "SceneEdits.h"
 #include "Serial.h"
 #include "ombrix/Ox3Doc.h"
 
@@ -18,6 +19,7 @@ COx3Entity::COx3Entity(const COx3Entity& other) : COx3Base(other) {
 }
 
 COx3Entity& COx3Entity::operator=(const COx3Entity& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   m_transparencyType = other.m_transparencyType;
   m_noRaytraceShadows = other.m_noRaytraceShadows;
@@ -58,6 +60,7 @@ int COx3Entity::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3Entity::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   uint16_t version = 0;
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
@@ -92,46 +95,57 @@ COx3Entity* COx3Entity::Duplicate() const { return new COx3Entity(*this); }
 
 COx3Doc* COx3Entity::Document() const { return m_doc; }
 
-void COx3Entity::SetDocument(COx3Doc* doc) { m_doc = doc; }
+void COx3Entity::SetDocument(COx3Doc* doc) {
+  ox3::NoteSceneEdit();
+  m_doc = doc;
+}
 
 int COx3Entity::SetTransparencyType(int type) {
+  ox3::NoteSceneEdit();
   if (type < 0 || type > 2) return 0;
   m_transparencyType = type;
   return 1;
 }
 int COx3Entity::TransparencyType() const { return m_transparencyType; }
 int COx3Entity::SetNoRaytraceShadows(int on) {
+  ox3::NoteSceneEdit();
   m_noRaytraceShadows = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::NoRaytraceShadows() const { return m_noRaytraceShadows; }
 int COx3Entity::SetNoRadiosityShadows(int on) {
+  ox3::NoteSceneEdit();
   m_noRadiosityShadows = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::NoRadiosityShadows() const { return m_noRadiosityShadows; }
 int COx3Entity::SetNonReceiving(int on) {
+  ox3::NoteSceneEdit();
   m_nonReceiving = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::NonReceiving() const { return m_nonReceiving; }
 int COx3Entity::SetNonEmitting(int on) {
+  ox3::NoteSceneEdit();
   m_nonEmitting = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::NonEmitting() const { return m_nonEmitting; }
 int COx3Entity::SetRaytraceOnly(int on) {
+  ox3::NoteSceneEdit();
   m_raytraceOnly = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::RaytraceOnly() const { return m_raytraceOnly; }
 int COx3Entity::SetAllowInternalReflections(int on) {
+  ox3::NoteSceneEdit();
   m_allowInternalReflections = on ? 1 : 0;
   return 1;
 }
 int COx3Entity::AllowInternalReflections() const { return m_allowInternalReflections; }
 
 int COx3Entity::SetSelfLuminance(float luminance, float r, float g, float b) {
+  ox3::NoteSceneEdit();
   if (!(luminance >= 0) || !std::isfinite(luminance) || !(r >= 0) || !(g >= 0) || !(b >= 0)) return 0;
   m_selfLuminance = luminance;
   m_selfLuminanceColor[0] = r;
@@ -147,6 +161,7 @@ float COx3Entity::SelfLuminance(float rgb[3]) const {
 }
 
 int COx3Entity::SetBreakAngle(double radians) {
+  ox3::NoteSceneEdit();
   if (!(radians >= 0) || !std::isfinite(radians)) return 0;
   m_breakAngle = radians;
   return 1;
@@ -154,6 +169,7 @@ int COx3Entity::SetBreakAngle(double radians) {
 double COx3Entity::BreakAngle() const { return m_breakAngle; }
 
 int COx3Entity::SetColor(int r, int g, int b, int a) {
+  ox3::NoteSceneEdit();
   const int c[4] = {r, g, b, a};
   for (int i = 0; i < 4; ++i) m_color[i] = std::clamp(c[i], 0, 255);
   return 1;
@@ -167,6 +183,7 @@ int COx3Entity::Color(int rgba[4]) const {
 
 int COx3Entity::SetRadiosityMeshParams(double shooterMax, double receiverMax, double receiverMin,
                                        double threshold) {
+  ox3::NoteSceneEdit();
   m_radiosityMesh[0] = shooterMax;
   m_radiosityMesh[1] = receiverMax;
   m_radiosityMesh[2] = receiverMin;
@@ -184,18 +201,21 @@ int COx3Entity::RadiosityMeshParams(double* shooterMax, double* receiverMax, dou
 }
 
 int COx3Entity::SetPrimFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_primFlags = flags;
   return 1;
 }
 int COx3Entity::PrimFlags() const { return m_primFlags; }
 
 int COx3Entity::AddDecal(COx3Decal* decal) {
+  ox3::NoteSceneEdit();
   if (!decal) return 0;
   m_decals.push_back(decal);
   return 1;
 }
 
 int COx3Entity::AddWave(COx3Wave* wave) {
+  ox3::NoteSceneEdit();
   if (!wave) return 0;
   m_waves.push_back(wave);
   return 1;
@@ -211,11 +231,13 @@ COx3Wave* COx3Entity::Wave(int index) const {
 }
 
 void COx3Entity::RemoveDecalsAndWaves() {
+  ox3::NoteSceneEdit();
   m_decals.clear();
   m_waves.clear();
 }
 
 int COx3Entity::SetLightSourceGlow(COx3Light* light, float glow) {
+  ox3::NoteSceneEdit();
   if (!light || !(glow >= 0) || !std::isfinite(glow)) return 0;
   for (Glow& g : m_glows)
     if (g.light == light) {
@@ -227,6 +249,7 @@ int COx3Entity::SetLightSourceGlow(COx3Light* light, float glow) {
 }
 
 int COx3Entity::DontShadowLightSource(COx3Light* light) {
+  ox3::NoteSceneEdit();
   if (!light) return 0;
   if (std::find(m_noShadowLights.begin(), m_noShadowLights.end(), light) == m_noShadowLights.end())
     m_noShadowLights.push_back(light);
@@ -244,6 +267,7 @@ int COx3Entity::ShadowsLightSource(const COx3Light* light) const {
 }
 
 void COx3Entity::ForgetLight(const COx3Light* light) {
+  ox3::NoteSceneEdit();
   m_glows.erase(std::remove_if(m_glows.begin(), m_glows.end(), [&](const Glow& g) { return g.light == light; }),
                 m_glows.end());
   m_noShadowLights.erase(std::remove(m_noShadowLights.begin(), m_noShadowLights.end(), light),

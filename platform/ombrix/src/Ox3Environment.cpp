@@ -1,5 +1,6 @@
 #include "ombrix/Ox3Environment.h"
 
+#include "SceneEdits.h"
 #include "Serial.h"
 #include "ombrix/Ox3View.h"
 
@@ -21,12 +22,15 @@ bool Finite(const float* v, int n) {
     if (!std::isfinite(v[i])) return false;
   return true;
 }
+// Setters store through these: each store is an edit of the scene.
 int Put(float member[3], const float* v) {
+  ox3::NoteSceneEdit();
   if (!ValidColor(v)) return 0;
   for (int i = 0; i < 3; ++i) member[i] = v[i];
   return 1;
 }
 int PutAny(float member[3], const float* v) {
+  ox3::NoteSceneEdit();
   if (!Finite(v, 3)) return 0;
   for (int i = 0; i < 3; ++i) member[i] = v[i];
   return 1;
@@ -95,6 +99,7 @@ COx3Environment::COx3Environment(COx3Doc* doc) : COx3Entity(doc) {}
 COx3Environment::COx3Environment(const COx3Environment& other) : COx3Entity(other) { *this = other; }
 
 COx3Environment& COx3Environment::operator=(const COx3Environment& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   COx3Entity::operator=(other);
   COx3View* view = m_luminanceView;
@@ -147,6 +152,7 @@ COx3Environment& COx3Environment::operator=(const COx3Environment& other) {
 COx3Environment::~COx3Environment() { DropLuminanceView(); }
 
 void COx3Environment::DropLuminanceView() {
+  ox3::NoteSceneEdit();
   delete m_luminanceView;
   m_luminanceView = nullptr;
 }
@@ -204,6 +210,7 @@ int COx3Environment::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3Environment::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   if (!OpenPayload(bytes, length, kEnvironmentTag, &payload, &size)) return 0;
@@ -266,6 +273,7 @@ int COx3Environment::Read(const void* bytes, int length) {
 }
 
 int COx3Environment::SetBackgroundColorMode(int mode) {
+  ox3::NoteSceneEdit();
   if (mode < 0 || mode > 3) return 0;
   m_colorMode = mode;
   return 1;
@@ -280,17 +288,20 @@ int COx3Environment::GradientColor1(float rgb[3]) const { return Get(m_gradient1
 int COx3Environment::SetGradientColorAngles(const float angles[3]) { return PutAny(m_angles, angles); }
 int COx3Environment::GradientColorAngles(float angles[3]) const { return Get(m_angles, angles); }
 int COx3Environment::SetGroundPlaneOn(bool on) {
+  ox3::NoteSceneEdit();
   m_groundOn = on;
   return 1;
 }
 int COx3Environment::GroundPlaneOn() const { return m_groundOn ? 1 : 0; }
 int COx3Environment::SetGroundPlaneHeight(double height) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(height)) return 0;
   m_groundHeight = height;
   return 1;
 }
 double COx3Environment::GroundPlaneHeight() const { return m_groundHeight; }
 int COx3Environment::SetGroundPlaneMaterial(const wchar_t* name, const wchar_t* library) {
+  ox3::NoteSceneEdit();
   m_groundName = name ? name : L"";
   m_groundLibrary = library ? library : L"";
   if (m_groundName.size() > 511) m_groundName.resize(511);
@@ -309,22 +320,26 @@ int COx3Environment::GroundPlaneMaterial(wchar_t* name, wchar_t* library) const 
   return !m_groundName.empty() && !m_groundLibrary.empty() ? 1 : 0;
 }
 int COx3Environment::SetCloudsOn(bool on) {
+  ox3::NoteSceneEdit();
   m_cloudsOn = on;
   return 1;
 }
 int COx3Environment::CloudsOn() const { return m_cloudsOn ? 1 : 0; }
 int COx3Environment::SetCloudSeed(int seed) {
+  ox3::NoteSceneEdit();
   m_cloudSeed = seed;
   return 1;
 }
 int COx3Environment::CloudSeed() const { return m_cloudSeed; }
 int COx3Environment::SetCloudRotation(float radians) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(radians)) return 0;
   m_cloudRotation = radians;
   return 1;
 }
 float COx3Environment::CloudRotation() const { return m_cloudRotation; }
 int COx3Environment::SetCloudFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_cloudFlags = flags;
   return 1;
 }
@@ -336,6 +351,7 @@ int COx3Environment::CloudSheetColor(float rgb[3]) const { return Get(m_cloudShe
 
 #define OX3_ENV_FLOAT(Setter, Getter, member)   \
   int COx3Environment::Setter(float v) {        \
+    ox3::NoteSceneEdit();                       \
     if (!std::isfinite(v)) return 0;            \
     member = v;                                 \
     return 1;                                   \
@@ -353,34 +369,40 @@ int COx3Environment::Cloud3DScale(float scale[3]) const { return Get(m_cloud3DSc
 int COx3Environment::SetCloud3DColor(const float rgb[3]) { return Put(m_cloud3DColor, rgb); }
 int COx3Environment::Cloud3DColor(float rgb[3]) const { return Get(m_cloud3DColor, rgb); }
 int COx3Environment::SetCloud3DNumber(int number) {
+  ox3::NoteSceneEdit();
   if (number < 0) return 0;
   m_cloud3DNumber = number;
   return 1;
 }
 int COx3Environment::Cloud3DNumber() const { return m_cloud3DNumber; }
 int COx3Environment::SetBackgroundImageOn(bool on) {
+  ox3::NoteSceneEdit();
   m_imageOn = on;
   return 1;
 }
 int COx3Environment::BackgroundImageOn() const { return m_imageOn ? 1 : 0; }
 int COx3Environment::SetHazeOn(bool on) {
+  ox3::NoteSceneEdit();
   m_hazeOn = on;
   return 1;
 }
 int COx3Environment::HazeOn() const { return m_hazeOn ? 1 : 0; }
 int COx3Environment::SetHazeColorMode(int mode) {
+  ox3::NoteSceneEdit();
   if (mode < 0 || mode > 2) return 0;
   m_hazeMode = mode;
   return 1;
 }
 int COx3Environment::HazeColorMode() const { return m_hazeMode; }
 int COx3Environment::SetHazeDistance(double distance) {
+  ox3::NoteSceneEdit();
   if (!(distance > 0) || !std::isfinite(distance)) return 0;
   m_hazeDistance = distance;
   return 1;
 }
 double COx3Environment::HazeDistance() const { return m_hazeDistance; }
 int COx3Environment::SetHazeStrength(float strength) {
+  ox3::NoteSceneEdit();
   if (!(strength >= 0) || !std::isfinite(strength)) return 0;
   m_hazeStrength = strength;
   return 1;
@@ -389,31 +411,37 @@ float COx3Environment::HazeStrength() const { return m_hazeStrength; }
 int COx3Environment::SetHazeColor(const float rgb[3]) { return Put(m_hazeColor, rgb); }
 int COx3Environment::HazeColor(float rgb[3]) const { return Get(m_hazeColor, rgb); }
 int COx3Environment::SetAlphaChannelOn(bool on) {
+  ox3::NoteSceneEdit();
   m_alphaOn = on;
   return 1;
 }
 int COx3Environment::AlphaChannelOn() const { return m_alphaOn ? 1 : 0; }
 int COx3Environment::SetBackgroundReflectionOn(bool on) {
+  ox3::NoteSceneEdit();
   m_reflectionOn = on;
   return 1;
 }
 int COx3Environment::BackgroundReflectionOn() const { return m_reflectionOn ? 1 : 0; }
 int COx3Environment::SetAutoSkyWithoutSunOn(bool on) {
+  ox3::NoteSceneEdit();
   m_autoSkyWithoutSun = on;
   return 1;
 }
 int COx3Environment::AutoSkyWithoutSunOn() const { return m_autoSkyWithoutSun ? 1 : 0; }
 int COx3Environment::SetCloudsWithoutSunOn(bool on) {
+  ox3::NoteSceneEdit();
   m_cloudsWithoutSun = on;
   return 1;
 }
 int COx3Environment::CloudsWithoutSunOn() const { return m_cloudsWithoutSun ? 1 : 0; }
 int COx3Environment::SetBackgroundLuminanceOn(bool on) {
+  ox3::NoteSceneEdit();
   m_luminanceOn = on;
   return 1;
 }
 int COx3Environment::BackgroundLuminanceOn() const { return m_luminanceOn ? 1 : 0; }
 int COx3Environment::SetBackgroundLuminanceTransparency(float transparency) {
+  ox3::NoteSceneEdit();
   if (!(transparency >= 0 && transparency <= 1)) return 0;
   m_luminanceTransparency = transparency;
   return 1;
@@ -421,6 +449,7 @@ int COx3Environment::SetBackgroundLuminanceTransparency(float transparency) {
 float COx3Environment::BackgroundLuminanceTransparency() const { return m_luminanceTransparency; }
 
 int COx3Environment::SetBackgroundLuminanceOn(int on, COx3View* view, float value) {
+  ox3::NoteSceneEdit();
   if (!(value >= 0) || !std::isfinite(value)) return 0;
   if (view != m_luminanceView) {
     DropLuminanceView();
@@ -434,12 +463,14 @@ int COx3Environment::SetBackgroundLuminanceOn(int on, COx3View* view, float valu
 COx3View* COx3Environment::BackgroundLuminanceView() const { return m_luminanceView; }
 float COx3Environment::BackgroundLuminanceValue() const { return m_luminanceValue; }
 int COx3Environment::SetBackgroundLuminanceBlur(float amount) {
+  ox3::NoteSceneEdit();
   if (!(amount >= 0 && amount <= 1)) return 0;
   m_luminanceBlur = amount;
   return 1;
 }
 float COx3Environment::BackgroundLuminanceBlur() const { return m_luminanceBlur; }
 int COx3Environment::SetBackgroundLuminanceBlurSamples(int samples) {
+  ox3::NoteSceneEdit();
   if (samples < 1 || samples > 256) return 0;
   m_luminanceBlurSamples = samples;
   return 1;
@@ -457,6 +488,7 @@ COx3GlobalReflectedEnv::COx3GlobalReflectedEnv(const COx3GlobalReflectedEnv& oth
 }
 
 COx3GlobalReflectedEnv& COx3GlobalReflectedEnv::operator=(const COx3GlobalReflectedEnv& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   COx3Entity::operator=(other);
   m_on = other.m_on;
@@ -492,6 +524,7 @@ int COx3GlobalReflectedEnv::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3GlobalReflectedEnv::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   uint16_t version = 0;
@@ -522,6 +555,7 @@ int COx3GlobalReflectedEnv::Read(const void* bytes, int length) {
 }
 
 int COx3GlobalReflectedEnv::SetOn(bool on) {
+  ox3::NoteSceneEdit();
   m_on = on;
   return 1;
 }
@@ -529,6 +563,7 @@ int COx3GlobalReflectedEnv::IsOn() const { return m_on ? 1 : 0; }
 int COx3GlobalReflectedEnv::SetColor(const float rgb[3]) { return Put(m_color, rgb); }
 int COx3GlobalReflectedEnv::Color(float rgb[3]) const { return Get(m_color, rgb); }
 int COx3GlobalReflectedEnv::SetBackgroundImageOn(bool on) {
+  ox3::NoteSceneEdit();
   m_imageOn = on;
   return 1;
 }
@@ -536,23 +571,27 @@ int COx3GlobalReflectedEnv::BackgroundImageOn() const { return m_imageOn ? 1 : 0
 COx3BackgroundImageMap* COx3GlobalReflectedEnv::BackgroundImageMap() { return &m_image; }
 const COx3BackgroundImageMap* COx3GlobalReflectedEnv::BackgroundImageMap() const { return &m_image; }
 int COx3GlobalReflectedEnv::SetCloudsOn(bool on) {
+  ox3::NoteSceneEdit();
   m_cloudsOn = on;
   return 1;
 }
 int COx3GlobalReflectedEnv::CloudsOn() const { return m_cloudsOn ? 1 : 0; }
 int COx3GlobalReflectedEnv::SetBackgroundType(int type) {
+  ox3::NoteSceneEdit();
   if (type < 0 || type > 3) return 0;
   m_backgroundType = type;
   return 1;
 }
 int COx3GlobalReflectedEnv::BackgroundType() const { return m_backgroundType; }
 int COx3GlobalReflectedEnv::SetBackgroundColor(int index, const float rgb[3]) {
+  ox3::NoteSceneEdit();
   return index >= 0 && index < 3 ? Put(m_backgroundColors[index], rgb) : 0;
 }
 int COx3GlobalReflectedEnv::BackgroundColor(int index, float rgb[3]) const {
   return index >= 0 && index < 3 ? Get(m_backgroundColors[index], rgb) : 0;
 }
 int COx3GlobalReflectedEnv::SetBackgroundAngles(const float angles[3]) {
+  ox3::NoteSceneEdit();
   constexpr float kRight = 1.5707964f;
   if (!Finite(angles, 3) || angles[0] < angles[1] || angles[1] < angles[2] || angles[0] > kRight ||
       angles[2] < -kRight)
@@ -586,6 +625,7 @@ int COx3Sun::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3Sun::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   if (!OpenPayload(bytes, length, kSunTag, &payload, &size)) return 0;
@@ -608,35 +648,41 @@ int COx3Sun::Read(const void* bytes, int length) {
 }
 
 int COx3Sun::SetOn(bool on) {
+  ox3::NoteSceneEdit();
   m_on = on;
   return 1;
 }
 int COx3Sun::IsOn() const { return m_on ? 1 : 0; }
 int COx3Sun::SetIntensity(float intensity) {
+  ox3::NoteSceneEdit();
   if (!(intensity >= 0) || !std::isfinite(intensity)) return 0;
   m_intensity = intensity;
   return 1;
 }
 float COx3Sun::Intensity() const { return m_intensity; }
 int COx3Sun::SetSkyIntensity(float intensity) {
+  ox3::NoteSceneEdit();
   if (!(intensity >= 0) || !std::isfinite(intensity)) return 0;
   m_skyIntensity = intensity;
   return 1;
 }
 float COx3Sun::SkyIntensity() const { return m_skyIntensity; }
 int COx3Sun::SetTurbidity(int turbidity) {
+  ox3::NoteSceneEdit();
   if (turbidity < 1 || turbidity > 20) return 0;
   m_turbidity = turbidity;
   return 1;
 }
 int COx3Sun::Turbidity() const { return m_turbidity; }
 int COx3Sun::SetAzimuth(double radians) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(radians)) return 0;
   m_azimuth = radians;
   return 1;
 }
 double COx3Sun::Azimuth() const { return m_azimuth; }
 int COx3Sun::SetAltitude(double radians) {
+  ox3::NoteSceneEdit();
   if (!(radians >= -1.5707963267948966 && radians <= 1.5707963267948966)) return 0;
   m_altitude = radians;
   return 1;

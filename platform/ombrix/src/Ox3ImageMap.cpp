@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "Image.h"
 #include "Math.h"
+#include "SceneEdits.h"
 #include "SettingsDialog.h"
 #include "ombrix/Ox3Toolkit.h"
 
@@ -82,6 +83,7 @@ COx3ImageMap::COx3ImageMap(const COx3ImageMap& other)
 }
 
 COx3ImageMap& COx3ImageMap::operator=(const COx3ImageMap& other) {
+  ox3::NoteSceneEdit();
   if (this != &other) {
     m_fileName = other.m_fileName;
     m_maskType = other.m_maskType;
@@ -94,9 +96,12 @@ COx3ImageMap& COx3ImageMap::operator=(const COx3ImageMap& other) {
   return *this;
 }
 
-COx3ImageMap::~COx3ImageMap() = default;
+// A render's scene keeps the decals it maps by address: one that goes is
+// an edit.
+COx3ImageMap::~COx3ImageMap() { ox3::NoteSceneEdit(); }
 
 int COx3ImageMap::SetFileName(const wchar_t* fileName) {
+  ox3::NoteSceneEdit();
   std::wstring name = fileName ? fileName : L"";
   if (name.size() > 259) return 0;
   if (name != m_fileName) m_loaded.reset();
@@ -109,17 +114,20 @@ int COx3ImageMap::FileName(wchar_t* buffer, int size) const {
 }
 
 int COx3ImageMap::SetMaskType(int type) {
+  ox3::NoteSceneEdit();
   if (type < 0 || type > 2) return 0;
   m_maskType = type;
   return 1;
 }
 int COx3ImageMap::MaskType() const { return m_maskType; }
 int COx3ImageMap::SetMaskFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_maskFlags = flags;
   return 1;
 }
 int COx3ImageMap::MaskFlags() const { return m_maskFlags; }
 int COx3ImageMap::SetMaskColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
   if (!rgb) return 0;
   for (int i = 0; i < 3; ++i) m_maskColor[i] = rgb[i];
   return 1;
@@ -130,12 +138,14 @@ int COx3ImageMap::MaskColor(float rgb[3]) const {
   return 1;
 }
 int COx3ImageMap::SetMaskRange(float range) {
+  ox3::NoteSceneEdit();
   if (!(range >= 0)) return 0;
   m_maskRange = range;
   return 1;
 }
 float COx3ImageMap::MaskRange() const { return m_maskRange; }
 int COx3ImageMap::SetMaskBlur(float blur) {
+  ox3::NoteSceneEdit();
   if (!(blur >= 0)) return 0;
   m_maskBlur = blur;
   return 1;
@@ -161,9 +171,13 @@ int COx3ImageMap::GetInfo(int* width, int* height, wchar_t* info, int infoSize) 
   return 1;
 }
 
-int COx3ImageMap::Edit(HWND) { return 0; }
+int COx3ImageMap::Edit(HWND) {
+  ox3::NoteSceneEdit();
+  return 0;
+}
 
 int COx3ImageMap::Browse(HWND parent) {
+  ox3::NoteSceneEdit();
   COx3Toolkit* toolkit = COx3Toolkit::Current();
   if (!toolkit) return 0;
   wchar_t name[MAX_PATH + 1] = {};
@@ -179,6 +193,7 @@ const void* COx3ImageMap::Load(COx3Doc* doc) {
 }
 
 int COx3ImageMap::FreeLoadedMap() {
+  ox3::NoteSceneEdit();
   m_loaded.reset();
   return 1;
 }
@@ -204,6 +219,7 @@ COx3Decal::COx3Decal() = default;
 COx3Decal::COx3Decal(const COx3Decal& other) : COx3ImageMap(other) { *this = other; }
 
 COx3Decal& COx3Decal::operator=(const COx3Decal& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   COx3ImageMap::operator=(other);
   m_projection = other.m_projection;
@@ -240,12 +256,14 @@ COx3Decal& COx3Decal::operator=(const COx3Decal& other) {
 COx3Decal::~COx3Decal() = default;
 
 int COx3Decal::SetProjection(int projection) {
+  ox3::NoteSceneEdit();
   if (projection < 1 || projection > 5) return 0;
   m_projection = projection;
   return 1;
 }
 int COx3Decal::Projection() const { return m_projection; }
 int COx3Decal::SetFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_flags = flags;
   return 1;
 }
@@ -253,6 +271,7 @@ int COx3Decal::Flags() const { return m_flags; }
 
 #define OX3_VECTOR_FIELD(Setter, Getter, member)         \
   int COx3Decal::Setter(const double v[3]) {            \
+    ox3::NoteSceneEdit();                                \
     if (!v) return 0;                                    \
     for (int i = 0; i < 3; ++i) member[i] = v[i];        \
     return 1;                                            \
@@ -269,6 +288,7 @@ OX3_VECTOR_FIELD(SetAcrossVector, AcrossVector, m_across)
 
 #define OX3_SCALAR_FIELD(Type, Setter, Getter, member) \
   int COx3Decal::Setter(Type v) {                      \
+    ox3::NoteSceneEdit();                              \
     member = v;                                        \
     return 1;                                          \
   }                                                    \
@@ -295,6 +315,7 @@ OX3_SCALAR_FIELD(float, SetkSh, kSh, m_kSh)
 #undef OX3_SCALAR_FIELD
 
 int COx3Decal::SetColorSh(const float rgb[3]) {
+  ox3::NoteSceneEdit();
   if (!rgb) return 0;
   for (int i = 0; i < 3; ++i) m_colorSh[i] = rgb[i];
   return 1;
@@ -310,6 +331,7 @@ int COx3Decal::SetNext(COx3Decal* next) {
 }
 COx3Decal* COx3Decal::Next() const { return m_next; }
 int COx3Decal::Edit(HWND parent, int mode) {
+  ox3::NoteSceneEdit();
   if (mode != 1) return 0;
   using ox3::Field;
   // Each apply runs only on OK and only for a text that reads as a value
@@ -470,23 +492,27 @@ int COx3Decal::Map(const double point[3], const void*, const COx3HitRecord* hit,
 COx3BackgroundImageMap::COx3BackgroundImageMap() = default;
 
 int COx3BackgroundImageMap::SetFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_flags = flags | 3;
   return 1;
 }
 int COx3BackgroundImageMap::Flags() const { return m_flags; }
 int COx3BackgroundImageMap::SetProjection(int projection) {
+  ox3::NoteSceneEdit();
   if (projection < 0 || projection > 2) return 0;
   m_projection = projection;
   return 1;
 }
 int COx3BackgroundImageMap::Projection() const { return m_projection; }
 int COx3BackgroundImageMap::SetOpacity(float opacity) {
+  ox3::NoteSceneEdit();
   if (!(opacity >= 0 && opacity <= 1)) return 0;
   m_opacity = opacity;
   return 1;
 }
 float COx3BackgroundImageMap::Opacity() const { return m_opacity; }
 int COx3BackgroundImageMap::SetPlanarScale(const float scale[2]) {
+  ox3::NoteSceneEdit();
   if (!scale) return 0;
   m_planarScale[0] = scale[0];
   m_planarScale[1] = scale[1];
@@ -499,6 +525,7 @@ int COx3BackgroundImageMap::PlanarScale(float scale[2]) const {
   return 1;
 }
 int COx3BackgroundImageMap::SetPlanarOffset(const float offset[2]) {
+  ox3::NoteSceneEdit();
   if (!offset) return 0;
   m_planarOffset[0] = offset[0];
   m_planarOffset[1] = offset[1];
@@ -511,6 +538,7 @@ int COx3BackgroundImageMap::PlanarOffset(float offset[2]) const {
   return 1;
 }
 int COx3BackgroundImageMap::SetCylindricalProjectionAngles(const float angles[4]) {
+  ox3::NoteSceneEdit();
   if (!angles) return 0;
   for (int i = 0; i < 4; ++i) m_cylAngles[i] = angles[i];
   return 1;
@@ -521,6 +549,7 @@ int COx3BackgroundImageMap::CylindricalProjectionAngles(float angles[4]) const {
   return 1;
 }
 int COx3BackgroundImageMap::SetSphericalProjectionAngles(const float angles[4]) {
+  ox3::NoteSceneEdit();
   if (!angles) return 0;
   for (int i = 0; i < 4; ++i) m_sphAngles[i] = angles[i];
   return 1;

@@ -4,6 +4,7 @@
 #include "IesFile.h"
 #include "Image.h"
 #include "Math.h"
+#include "SceneEdits.h"
 #include "Serial.h"
 #include "ViewImpl.h"
 #include "ombrix/Ox3Doc.h"
@@ -51,6 +52,7 @@ COx3Light::~COx3Light() {
 
 #define OX3_LIGHT_VECTOR(Setter, Getter, member, bit)   \
   int COx3Light::Setter(const double v[3]) {             \
+    ox3::NoteSceneEdit();                                 \
     if (!Store(member, v)) return 0;                      \
     m_has |= bit;                                         \
     return 1;                                             \
@@ -85,6 +87,7 @@ void COx3Light::AimAtTarget() {
 }
 
 int COx3Light::SetLocation(const double point[3]) {
+  ox3::NoteSceneEdit();
   if (!Store(m_location, point)) return 0;
   m_has |= HasLocation;
   AimAtTarget();
@@ -92,6 +95,7 @@ int COx3Light::SetLocation(const double point[3]) {
 }
 
 int COx3Light::SetTarget(const double point[3]) {
+  ox3::NoteSceneEdit();
   if (!Store(m_target, point)) return 0;
   m_has |= HasTarget;
   AimAtTarget();
@@ -99,6 +103,7 @@ int COx3Light::SetTarget(const double point[3]) {
 }
 
 int COx3Light::SetDirection(const double v[3]) {
+  ox3::NoteSceneEdit();
   if (!Store(m_direction, v)) return 0;
   m_has |= HasDirection;
   if ((m_has & (HasLocation | HasTarget)) == (HasLocation | HasTarget) && (v[0] != 0 || v[1] != 0 || v[2] != 0))
@@ -107,18 +112,21 @@ int COx3Light::SetDirection(const double v[3]) {
 }
 
 int COx3Light::SetLength(double length) {
+  ox3::NoteSceneEdit();
   if (!(length >= 0) || !std::isfinite(length)) return 0;
   m_length = length;
   return 1;
 }
 double COx3Light::Length() const { return m_length; }
 int COx3Light::SetWidth(double width) {
+  ox3::NoteSceneEdit();
   if (!(width >= 0) || !std::isfinite(width)) return 0;
   m_width = width;
   return 1;
 }
 double COx3Light::Width() const { return m_width; }
 int COx3Light::SetSourceRadius(double radius) {
+  ox3::NoteSceneEdit();
   if (!(radius >= 0) || !std::isfinite(radius)) return 0;
   m_sourceRadius = radius;
   return 1;
@@ -126,11 +134,13 @@ int COx3Light::SetSourceRadius(double radius) {
 double COx3Light::SourceRadius() const { return m_sourceRadius; }
 
 int COx3Light::SetColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
   if (!rgb || !(rgb[0] >= 0) || !(rgb[1] >= 0) || !(rgb[2] >= 0)) return 0;
   for (int i = 0; i < 3; ++i) m_color[i] = rgb[i];
   return 1;
 }
 int COx3Light::SetColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetColor(c);
 }
@@ -140,17 +150,20 @@ int COx3Light::Color(float rgb[3]) const {
   return 1;
 }
 int COx3Light::SetOn(bool on) {
+  ox3::NoteSceneEdit();
   m_on = on;
   return 1;
 }
 bool COx3Light::IsOn() const { return m_on; }
 int COx3Light::SetShadowIntensity(float intensity) {
+  ox3::NoteSceneEdit();
   if (!(intensity >= 0 && intensity <= 1)) return 0;
   m_shadowIntensity = intensity;
   return 1;
 }
 float COx3Light::ShadowIntensity() const { return m_shadowIntensity; }
 int COx3Light::SetPower(float watts, int unit) {
+  ox3::NoteSceneEdit();
   if (!(watts >= 0) || !std::isfinite(watts)) return 0;
   m_power = watts;
   m_powerUnit = unit;
@@ -161,6 +174,7 @@ int COx3Light::PowerUnit() const { return m_powerUnit; }
 
 #define OX3_LIGHT_FLOAT(Setter, Getter, member, lo)              \
   int COx3Light::Setter(float v) {                               \
+    ox3::NoteSceneEdit();                                        \
     if (!(v >= lo) || !std::isfinite(v)) return 0;               \
     member = v;                                                  \
     return 1;                                                    \
@@ -177,23 +191,27 @@ OX3_LIGHT_FLOAT(SetDimmer, Dimmer, m_dimmer, 0.0f)
 #undef OX3_LIGHT_FLOAT
 
 int COx3Light::SetSoftShadowSamples(int samples) {
+  ox3::NoteSceneEdit();
   if (samples < -1 || samples > 4096) return 0;
   m_softShadowSamples = samples;
   return 1;
 }
 int COx3Light::SoftShadowSamples() const { return m_softShadowSamples; }
 int COx3Light::SetJitter(float jitter) {
+  ox3::NoteSceneEdit();
   if (!(jitter >= 0 && jitter <= 1)) return 0;
   m_jitter = jitter;
   return 1;
 }
 float COx3Light::Jitter() const { return m_jitter; }
 int COx3Light::SetShowInReflections(bool on) {
+  ox3::NoteSceneEdit();
   m_showInReflections = on;
   return 1;
 }
 bool COx3Light::ShowInReflections() const { return m_showInReflections; }
 int COx3Light::SetName(const wchar_t* name) {
+  ox3::NoteSceneEdit();
   m_name = name ? name : L"";
   if (m_name.size() > 255) m_name.resize(255);
   return 1;
@@ -243,6 +261,7 @@ int COx3Light::Write(COx3WriteBuffer* buffer) {
 // Reads the settings common to every light; the kind's own settings only
 // when the bytes come from a light of the same kind.
 int COx3Light::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   uint16_t version = 0;
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
@@ -355,6 +374,7 @@ COx3Entity* COx3GoniometricLight::Duplicate() const {
 }
 
 int COx3GoniometricLight::SetDistributionFile(const wchar_t* fileName, int load) {
+  ox3::NoteSceneEdit();
   const std::wstring name = fileName ? fileName : L"";
   if (!load) {
     m_file = name;
@@ -405,6 +425,7 @@ COx3Entity* COx3DaylightSource::Duplicate() const {
 }
 
 int COx3DaylightSource::SetObstructed(double obstruction) {
+  ox3::NoteSceneEdit();
   if (!(obstruction >= 0 && obstruction <= 1)) return 0;
   m_obstructed = obstruction;
   return 1;

@@ -2,6 +2,7 @@
 
 #include "Image.h"
 #include "LibraryFile.h"
+#include "SceneEdits.h"
 #include "Serial.h"
 #include "ombrix/Ox3WriteBuffer.h"
 
@@ -58,6 +59,7 @@ COx3Material::COx3Material() = default;
 COx3Material::COx3Material(const COx3Material& other) : COx3Base(other) { *this = other; }
 
 COx3Material& COx3Material::operator=(const COx3Material& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   m_name = other.m_name;
   m_library = other.m_library;
@@ -87,12 +89,14 @@ COx3Material& COx3Material::operator=(const COx3Material& other) {
 COx3Material::~COx3Material() = default;
 
 int COx3Material::Load() {
+  ox3::NoteSceneEdit();
   if (m_name.empty() || m_library.empty()) return 0;
   const std::wstring name = m_name, library = m_library;
   return Load(name.c_str(), library.c_str());
 }
 
 int COx3Material::Load(const wchar_t* name, const wchar_t* library) {
+  ox3::NoteSceneEdit();
   std::string bytes;
   if (name == nullptr || library == nullptr || !ox3lib::LoadDefinition(0, name, library, bytes)) return 0;
   COx3Material loaded;
@@ -150,6 +154,7 @@ int COx3Material::Write(COx3WriteBuffer* buffer, int) {
 }
 
 int COx3Material::Read(const void* bytes, int size, int) {
+  ox3::NoteSceneEdit();
   uint16_t version = 0;
   const unsigned char* payload = nullptr;
   std::size_t payloadSize = 0;
@@ -190,115 +195,152 @@ int COx3Material::Read(const void* bytes, int size, int) {
 }
 
 int COx3Material::SetName(const wchar_t* name) {
+  ox3::NoteSceneEdit();
   m_name = name ? name : L"";
   return 1;
 }
 int COx3Material::Name(wchar_t* buffer, int size) const { return CopyText(m_name, buffer, size); }
 int COx3Material::SetLibrary(const wchar_t* library) {
+  ox3::NoteSceneEdit();
   m_library = library ? library : L"";
   return 1;
 }
 int COx3Material::Library(wchar_t* buffer, int size) const { return CopyText(m_library, buffer, size); }
 int COx3Material::SetId(unsigned short id) {
+  ox3::NoteSceneEdit();
   m_id = id;
   return 1;
 }
 unsigned short COx3Material::Id() const { return m_id; }
 
 int COx3Material::SetColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetColor(c);
 }
-int COx3Material::SetColor(const float rgb[3]) { return SetColorOf(m_color, rgb); }
+int COx3Material::SetColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
+  return SetColorOf(m_color, rgb);
+}
 int COx3Material::Color(float rgb[3]) const { return GetColorOf(m_color, rgb); }
 int COx3Material::SetDiffuseColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetDiffuseColor(c);
 }
 int COx3Material::SetDiffuseColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
   if (!SetColorOf(m_diffuse, rgb)) return 0;
   m_hasDiffuse = true;
   return 1;
 }
 int COx3Material::DiffuseColor(float rgb[3]) const { return GetColorOf(m_hasDiffuse ? m_diffuse : m_color, rgb); }
 int COx3Material::SetSpecularColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetSpecularColor(c);
 }
-int COx3Material::SetSpecularColor(const float rgb[3]) { return SetColorOf(m_specular, rgb); }
+int COx3Material::SetSpecularColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
+  return SetColorOf(m_specular, rgb);
+}
 int COx3Material::SpecularColor(float rgb[3]) const { return GetColorOf(m_specular, rgb); }
 int COx3Material::SetSpecularReflection(float reflection) {
+  ox3::NoteSceneEdit();
   if (!Fraction(reflection)) return 0;
   m_specularReflection = reflection;
   return 1;
 }
 float COx3Material::SpecularReflection() const { return m_specularReflection; }
 int COx3Material::SetTransparency(float transparency) {
+  ox3::NoteSceneEdit();
   if (!Fraction(transparency)) return 0;
   m_transparency = transparency;
   return 1;
 }
 float COx3Material::Transparency() const { return m_transparency; }
 int COx3Material::SetTransparentColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetTransparentColor(c);
 }
-int COx3Material::SetTransparentColor(const float rgb[3]) { return SetColorOf(m_transparent, rgb); }
+int COx3Material::SetTransparentColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
+  return SetColorOf(m_transparent, rgb);
+}
 int COx3Material::TransparentColor(float rgb[3]) const { return GetColorOf(m_transparent, rgb); }
 int COx3Material::SetTranslucentColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetTranslucentColor(c);
 }
-int COx3Material::SetTranslucentColor(const float rgb[3]) { return SetColorOf(m_translucent, rgb); }
+int COx3Material::SetTranslucentColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
+  return SetColorOf(m_translucent, rgb);
+}
 int COx3Material::TranslucentColor(float rgb[3]) const { return GetColorOf(m_translucent, rgb); }
 int COx3Material::SetTranslucency(float translucency) {
+  ox3::NoteSceneEdit();
   if (!Fraction(translucency)) return 0;
   m_translucency = translucency;
   return 1;
 }
 float COx3Material::Translucency() const { return m_translucency; }
 int COx3Material::SetIOR(float ior) {
+  ox3::NoteSceneEdit();
   if (!(ior >= 1.0f && ior <= 10.0f)) return 0;
   m_ior = ior;
   return 1;
 }
 float COx3Material::IOR() const { return m_ior; }
 int COx3Material::SetSelfLuminance(float luminance) {
+  ox3::NoteSceneEdit();
   if (!(luminance >= 0) || !std::isfinite(luminance)) return 0;
   m_selfLuminance = luminance;
   return 1;
 }
 float COx3Material::SelfLuminance() const { return m_selfLuminance; }
 int COx3Material::SetExplicitHotspot(int on) {
+  ox3::NoteSceneEdit();
   m_explicitHotspot = on ? 1 : 0;
   return 1;
 }
 int COx3Material::ExplicitHotspot() const { return m_explicitHotspot; }
 int COx3Material::SetHotspotIntensity(float intensity) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(intensity)) return 0;
   m_hotspotIntensity = intensity;
   return 1;
 }
 float COx3Material::HotspotIntensity() const { return m_hotspotIntensity; }
 int COx3Material::SetHotspotSharpness(float sharpness) {
+  ox3::NoteSceneEdit();
   if (!(sharpness >= 0 && sharpness <= 1000)) return 0;
   m_hotspotSharpness = sharpness;
   return 1;
 }
 float COx3Material::HotspotSharpness() const { return m_hotspotSharpness; }
 int COx3Material::SetHotspotColor(float r, float g, float b) {
+  ox3::NoteSceneEdit();
   const float c[3] = {r, g, b};
   return SetHotspotColor(c);
 }
-int COx3Material::SetHotspotColor(const float rgb[3]) { return SetColorOf(m_hotspotColor, rgb); }
+int COx3Material::SetHotspotColor(const float rgb[3]) {
+  ox3::NoteSceneEdit();
+  return SetColorOf(m_hotspotColor, rgb);
+}
 int COx3Material::HotspotColor(float rgb[3]) const { return GetColorOf(m_hotspotColor, rgb); }
 int COx3Material::SetDontCacheBitmaps(int on) {
+  ox3::NoteSceneEdit();
   m_dontCacheBitmaps = on ? 1 : 0;
   return 1;
 }
 int COx3Material::DontCacheBitmaps() const { return m_dontCacheBitmaps; }
 
-int COx3Material::SetBitmapTexture(const wchar_t* fileName) { return m_texture.SetFileName(fileName); }
+int COx3Material::SetBitmapTexture(const wchar_t* fileName) {
+  ox3::NoteSceneEdit();
+  return m_texture.SetFileName(fileName);
+}
 int COx3Material::BitmapTexture(wchar_t* buffer, int size) const { return m_texture.FileName(buffer, size); }
 
 COx3ImageMap* COx3Material::ImageMapList() { return m_texture.FileName(nullptr, 0) > 0 ? &m_texture : nullptr; }

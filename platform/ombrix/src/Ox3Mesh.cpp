@@ -1,6 +1,8 @@
 #include "ombrix/Ox3Mesh.h"
 
 #include "Allocation.h"
+#include "SceneEdits.h"
+#include "SurfaceQuery.h"
 #include "ombrix/Ox3Doc.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@ COx3Mesh::~COx3Mesh() {
 }
 
 int COx3Mesh::Begin(int vertexCount, int flags) {
+  ox3::NoteSceneEdit();
   if (vertexCount < 0 || vertexCount > kMaxVertices) return 0;
   m_building = false;
   m_complete = false;
@@ -77,6 +80,7 @@ int COx3Mesh::AddFace(int a, int b, int c, int d) {
 }
 
 int COx3Mesh::End() {
+  ox3::NoteSceneEdit();
   if (!m_building) return 0;
   m_building = false;
   m_complete = true;
@@ -93,9 +97,20 @@ COx3SpecialEffects* COx3Mesh::SpecialEffectsList() { return nullptr; }
 
 COx3Entity* COx3Mesh::Duplicate() const { return nullptr; }
 
-int COx3Mesh::ResolveSurface(const double*, const double*, COx3Surface*, const double*) { return 0; }
+int COx3Mesh::ResolveSurface(const double point[3], const double normal[3], COx3Surface* surface,
+                             const double direction[3]) {
+  if (!m_complete || !m_doc || !surface || !point || m_triangles.empty()) return 0;
+  ox3::SurfaceQueries* queries = m_doc->SurfaceQueryScene();
+  if (!queries) {
+    ox3::CountFailedAllocation();
+    ox3::ReportLowMemory();
+    return -2;
+  }
+  return queries->Resolve(*m_doc, *this, point, normal, direction, *surface);
+}
 
 void COx3Mesh::SetMapping(COx3Mapping* mapping) {
+  ox3::NoteSceneEdit();
   if (mapping == m_mapping) return;
   delete m_mapping;
   m_mapping = mapping;
@@ -170,6 +185,7 @@ void Copy3(const double from[3], double to[3]) {
 }  // namespace
 
 int COx3Mapping::SetProjection(int code) {
+  ox3::NoteSceneEdit();
   if (code < 0 || code > 7 || code == 3) return 0;
   m_projection = code;
   return 1;
@@ -177,6 +193,7 @@ int COx3Mapping::SetProjection(int code) {
 int COx3Mapping::Projection() const { return m_projection; }
 
 int COx3Mapping::SetOrigin(const double point[3]) {
+  ox3::NoteSceneEdit();
   if (!point || !Finite3(point)) return 0;
   Copy3(point, m_origin);
   return 1;
@@ -187,6 +204,7 @@ int COx3Mapping::Origin(double point[3]) const {
 }
 
 int COx3Mapping::SetAxis(const double zAxis[3]) {
+  ox3::NoteSceneEdit();
   if (!zAxis || !Finite3(zAxis) || Dot3(zAxis, zAxis) == 0) return 0;
   Copy3(zAxis, m_axis);
   return 1;
@@ -197,6 +215,7 @@ int COx3Mapping::Axis(double zAxis[3]) const {
 }
 
 int COx3Mapping::SetXAxis(const double xAxis[3]) {
+  ox3::NoteSceneEdit();
   if (!xAxis || !Finite3(xAxis) || Dot3(xAxis, xAxis) == 0) return 0;
   Copy3(xAxis, m_xAxis);
   return 1;
@@ -207,6 +226,7 @@ int COx3Mapping::XAxis(double xAxis[3]) const {
 }
 
 int COx3Mapping::SetScale(const double scale[3]) {
+  ox3::NoteSceneEdit();
   if (!scale || !Finite3(scale) || scale[0] == 0 || scale[1] == 0 || scale[2] == 0) return 0;
   Copy3(scale, m_scale);
   return 1;
@@ -217,6 +237,7 @@ int COx3Mapping::Scale(double scale[3]) const {
 }
 
 int COx3Mapping::SetTileAngles(double around, double latitude) {
+  ox3::NoteSceneEdit();
   if (!(around > 0) || !(latitude > 0) || !std::isfinite(around) || !std::isfinite(latitude)) return 0;
   m_tileAround = around;
   m_tileLatitude = latitude;
@@ -229,6 +250,7 @@ int COx3Mapping::TileAngles(double* around, double* latitude) const {
 }
 
 int COx3Mapping::SetVerticalTiles(double tiles) {
+  ox3::NoteSceneEdit();
   if (!(tiles > 0) || !std::isfinite(tiles)) return 0;
   m_verticalTiles = tiles;
   return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlantShape.h"
+#include "SceneEdits.h"
 #include "Serial.h"
 #include "ombrix/Ox3Doc.h"
 #include "ombrix/Ox3PlantDef.h"
@@ -15,6 +16,7 @@ COx3Plant::COx3Plant(COx3Doc* doc) : COx3Entity(doc) {}
 COx3Plant::COx3Plant(const COx3Plant& other) : COx3Entity(other) { *this = other; }
 
 COx3Plant& COx3Plant::operator=(const COx3Plant& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   COx3Entity::operator=(other);
   m_name = other.m_name;
@@ -67,6 +69,7 @@ int CopyOut(const std::wstring& text, wchar_t* buffer, int size) {
 }  // namespace
 
 int COx3Plant::SetName(const wchar_t* name) {
+  ox3::NoteSceneEdit();
   m_name = name != nullptr ? std::wstring(name).substr(0, 511) : std::wstring();
   return 1;
 }
@@ -74,6 +77,7 @@ int COx3Plant::SetName(const wchar_t* name) {
 int COx3Plant::Name(wchar_t* buffer, int size) const { return CopyOut(m_name, buffer, size); }
 
 int COx3Plant::SetLibrary(const wchar_t* library) {
+  ox3::NoteSceneEdit();
   m_library = library != nullptr ? std::wstring(library).substr(0, 259) : std::wstring();
   return 1;
 }
@@ -81,6 +85,7 @@ int COx3Plant::SetLibrary(const wchar_t* library) {
 int COx3Plant::Library(wchar_t* buffer, int size) const { return CopyOut(m_library, buffer, size); }
 
 int COx3Plant::SetLocation(const double point[3]) {
+  ox3::NoteSceneEdit();
   if (point == nullptr || !Finite(point, 3)) return 0;
   for (int i = 0; i < 3; ++i) m_location[i] = point[i];
   return 1;
@@ -93,6 +98,7 @@ int COx3Plant::Location(double point[3]) const {
 }
 
 int COx3Plant::SetAxes(const double x[3], const double y[3]) {
+  ox3::NoteSceneEdit();
   if (x == nullptr || y == nullptr || !Finite(x, 3) || !Finite(y, 3)) return 0;
   for (int i = 0; i < 3; ++i) m_axes[0][i] = x[i], m_axes[1][i] = y[i];
   return 1;
@@ -121,35 +127,41 @@ double COx3Plant::HeightToRadius() const { return m_heightToRadius; }
 
 double COx3Plant::Diameter() const { return m_diameter; }
 int COx3Plant::SetDiameter(double diameter) {
+  ox3::NoteSceneEdit();
   if (!(diameter > 0.0) || !std::isfinite(diameter)) return 0;
   m_diameter = diameter;
   return 1;
 }
 double COx3Plant::Prune() const { return m_prune; }
 int COx3Plant::SetPrune(double prune) {
+  ox3::NoteSceneEdit();
   if (std::isnan(prune)) return 0;
   m_prune = std::clamp(prune, 0.0, 0.9);
   return 1;
 }
 int COx3Plant::Season() const { return m_season; }
 int COx3Plant::SetSeason(int season) {
+  ox3::NoteSceneEdit();
   if (season < -1 || season > 6) return 0;
   m_season = season;
   return 1;
 }
 int COx3Plant::Flags() const { return m_flags; }
 int COx3Plant::SetFlags(int flags) {
+  ox3::NoteSceneEdit();
   m_flags = flags;
   return 1;
 }
 int COx3Plant::LevelOfDetail() const { return m_lod; }
 int COx3Plant::SetLevelOfDetail(int level) {
+  ox3::NoteSceneEdit();
   if (level < 1 || level > 3) return 0;
   m_lod = level;
   return 1;
 }
 int COx3Plant::Seed() const { return m_seed; }
 int COx3Plant::SetSeed(int seed) {
+  ox3::NoteSceneEdit();
   m_seed = seed;
   return 1;
 }
@@ -157,17 +169,20 @@ int COx3Plant::SetSeed(int seed) {
 double COx3Plant::GroundcoverTileSizeX() const { return m_tileSize[0]; }
 double COx3Plant::GroundcoverTileSizeY() const { return m_tileSize[1]; }
 int COx3Plant::SetGroundcoverTileSizeX(double size) {
+  ox3::NoteSceneEdit();
   if (!(size > 0.0) || !std::isfinite(size)) return 0;
   m_tileSize[0] = size;
   return 1;
 }
 int COx3Plant::SetGroundcoverTileSizeY(double size) {
+  ox3::NoteSceneEdit();
   if (!(size > 0.0) || !std::isfinite(size)) return 0;
   m_tileSize[1] = size;
   return 1;
 }
 int COx3Plant::GroundcoverTileType() const { return m_tileType; }
 int COx3Plant::SetGroundcoverTileType(int type) {
+  ox3::NoteSceneEdit();
   if (type != 0 && type != 3) return 0;
   m_tileType = type;
   return 1;
@@ -176,6 +191,7 @@ double COx3Plant::GroundcoverTriangleCoord(int i, int j) const {
   return i >= 0 && i < 2 && j >= 0 && j < 2 ? m_triangle[i][j] : 0.0;
 }
 int COx3Plant::SetGroundcoverTriangleCoord(int i, int j, double value) {
+  ox3::NoteSceneEdit();
   if (i < 0 || i > 1 || j < 0 || j > 1 || !std::isfinite(value)) return 0;
   m_triangle[i][j] = value;
   return 1;
@@ -208,6 +224,7 @@ int COx3Plant::Write(COx3WriteBuffer* buffer) {
 }
 
 int COx3Plant::Read(const void* bytes, int length) {
+  ox3::NoteSceneEdit();
   uint16_t version = 0;
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
@@ -368,6 +385,7 @@ int COx3Plant::GenerateWireframe(COx3Doc* doc, OX3_PLANT_WIREFRAME_CALLBACK call
 }
 
 int COx3Plant::SetHeight(double height) {
+  ox3::NoteSceneEdit();
   if (!(height > 0.0)) return 0;
   m_height = height;
   return 1;

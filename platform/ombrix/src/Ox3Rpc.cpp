@@ -2,6 +2,7 @@
 
 #include "Allocation.h"
 #include "Files.h"
+#include "SceneEdits.h"
 #include "ombrix/Ox3Doc.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ COx3Rpc::COx3Rpc(COx3Doc* doc) : COx3Entity(doc) {}
 COx3Rpc::~COx3Rpc() = default;
 
 int COx3Rpc::SetFileName(const wchar_t* path) {
+  ox3::NoteSceneEdit();
   m_file = path != nullptr ? path : L"";
   return 1;
 }
@@ -41,14 +43,24 @@ int Set3(double* to, const double* from) {
 
 }  // namespace
 
-int COx3Rpc::SetLocation(const double point[3]) { return Set3(m_location, point); }
+int COx3Rpc::SetLocation(const double point[3]) {
+  ox3::NoteSceneEdit();
+  return Set3(m_location, point);
+}
 int COx3Rpc::Location(double point[3]) const { return point != nullptr ? (std::copy(m_location, m_location + 3, point), 1) : 0; }
-int COx3Rpc::SetXAxis(const double axis[3]) { return Set3(m_xAxis, axis); }
+int COx3Rpc::SetXAxis(const double axis[3]) {
+  ox3::NoteSceneEdit();
+  return Set3(m_xAxis, axis);
+}
 int COx3Rpc::XAxis(double axis[3]) const { return axis != nullptr ? (std::copy(m_xAxis, m_xAxis + 3, axis), 1) : 0; }
-int COx3Rpc::SetZAxis(const double axis[3]) { return Set3(m_zAxis, axis); }
+int COx3Rpc::SetZAxis(const double axis[3]) {
+  ox3::NoteSceneEdit();
+  return Set3(m_zAxis, axis);
+}
 int COx3Rpc::ZAxis(double axis[3]) const { return axis != nullptr ? (std::copy(m_zAxis, m_zAxis + 3, axis), 1) : 0; }
 
 int COx3Rpc::Load() {
+  ox3::NoteSceneEdit();
   m_content.reset();
   if (m_file.empty() || !ox3::TakeAllocation()) return 0;
   try {
@@ -99,6 +111,7 @@ void COx3Rpc::ReleasePreviewGeometry(COx3RpcPreview* preview) {
 }
 
 int COx3Doc::AddRpc(COx3Rpc* rpc) {
+  ox3::NoteSceneEdit();
   if (rpc == nullptr || rpc->Document() != this || !rpc->IsLoaded()) return -1;
   if (std::find(m_rpcs.begin(), m_rpcs.end(), rpc) != m_rpcs.end()) return -1;
   if (!ox3::TryGrowFor(m_rpcs, 1)) return -1;

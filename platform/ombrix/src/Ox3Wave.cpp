@@ -1,5 +1,7 @@
 #include "ombrix/Ox3Wave.h"
 
+#include "SceneEdits.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -8,6 +10,7 @@ COx3Wave::COx3Wave() = default;
 COx3Wave::COx3Wave(const COx3Wave& other) : COx3Base(other) { *this = other; }
 
 COx3Wave& COx3Wave::operator=(const COx3Wave& other) {
+  ox3::NoteSceneEdit();
   if (this == &other) return *this;
   std::wmemcpy(m_name, other.m_name, 256);
   for (int i = 0; i < 3; ++i) m_location[i] = other.m_location[i];
@@ -33,6 +36,7 @@ int COx3Wave::Name(wchar_t* buffer, int size) const {
 }
 
 int COx3Wave::SetLocation(const double point[3]) {
+  ox3::NoteSceneEdit();
   if (!point) return 0;
   for (int i = 0; i < 3; ++i) m_location[i] = point[i];
   return 1;
@@ -45,24 +49,28 @@ int COx3Wave::Location(double point[3]) const {
 }
 
 int COx3Wave::SetWavelength(float wavelength) {
+  ox3::NoteSceneEdit();
   if (!(wavelength > 0) || !std::isfinite(wavelength)) return 0;
   m_wavelength = wavelength;
   return 1;
 }
 double COx3Wave::Wavelength() const { return m_wavelength; }
 int COx3Wave::SetAmplitude(float amplitude) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(amplitude)) return 0;
   m_amplitude = amplitude;
   return 1;
 }
 float COx3Wave::Amplitude() const { return m_amplitude; }
 int COx3Wave::SetDamping(float damping) {
+  ox3::NoteSceneEdit();
   if (!(damping >= 0) || !std::isfinite(damping)) return 0;
   m_damping = damping;
   return 1;
 }
 float COx3Wave::Damping() const { return m_damping; }
 int COx3Wave::SetPhase(float radians) {
+  ox3::NoteSceneEdit();
   if (!std::isfinite(radians)) return 0;
   m_phase = radians;
   return 1;

@@ -211,6 +211,23 @@ class Tracer {
     float irradiance = 0, reflectance = 0, emission = 0, indirect = 0;
   };
   bool ProbeSurface(float fx, float fy, Probe& out);
+  // The same of the point at the barycentric (u, v) of triangle prim of
+  // scene mesh `mesh`, seen straight on; false for a triangle that is not
+  // there or has no area.
+  bool ProbeSurfacePoint(int mesh, int prim, float u, float v, Probe& out);
+
+  // What a surface query sees at the barycentric (u, v) of triangle prim
+  // of scene mesh `mesh`, looking along the unit direction dir (towards
+  // the surface): the diffuse colour there (the material's, with its
+  // texture and decals) and the light the surface sends back diffusely,
+  // lit as the surface a camera ray meets is lit and exposed as a pixel
+  // is. key scrambles the light samples (a point's key keeps its answer
+  // the same). False for a triangle that is not there.
+  struct Look {
+    Vec3 albedo, diffuse;
+    const SceneMaterial* material = nullptr;
+  };
+  bool LookAtSurface(int mesh, int prim, float u, float v, const Vec3& dir, uint64_t key, Look& out);
 
   // The direct light a radiosity solution takes from the scene's lights
   // (parallel lights left out, the sun in), and with sky true the sky
@@ -232,5 +249,8 @@ SceneMaterial MaterialSnapshot(COx3Material* material, COx3Doc* doc);
 // Before the first tile of a photometric render: traces the fixed coarse
 // pre-pass, sets the ambient of method 0 and the exposure.
 void SetPhotometricExposure(Scene& scene);
+// The same for a scene without a camera (surface queries): the pre-pass
+// looks at points spread evenly over the area of the scene's meshes.
+void SetSurfaceExposure(Scene& scene);
 
 }  // namespace ox3

@@ -590,6 +590,70 @@ struct Tracer::Impl {
     }
   }
 
+  // The light a surface point receives and sends back, as both the
+  // shading of a ray and a surface query take it: each light's direct light
+  // (sampled over the light's extent, with its shadows) times the surface's
+  // response to it is added to out.direct; the ambient light, the indirect
+  // light and a radiosity solution's light, reflected diffusely, become
+  // out.indirect. response(wi, cosN, lightDiffuse) answers what the surface
+  // sends back of one unit of light arriving from wi (black: nothing);
+  // lightDiffuse is the weight the lights' diffuse part takes there (0
+  // where a radiosity solution holds it).
+  template <class Response>
+  void Illuminate(const Hit& hit, const Surface& sf, const Vec3& albedo, float diffuseWeight, int kind,
+                  const Response& response, Light2& out) {
+    const Vec3 N = sf.N;
+    const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
+    // A radiosity solution: its light at the point, and whether it stands
+    // for the lights' diffuse light too.
+    float solutionTotal[3] = {0, 0, 0}, solutionDirect[3] = {0, 0, 0};
+    const bool solution = s.indirect && sf.mesh &&
+                          s.indirect->SolutionAt(sf.mesh->source, hit.prim, hit.u, hit.v, solutionTotal, solutionDirect);
+    const float lightDiffuse = solution && s.options.radiosityDiffuse ? 0.0f : diffuseWeight;
+    for (std::size_t lightIndex = 0; lightIndex < s.lights.size(); ++lightIndex) {
+      const SceneLight& L = s.lights[lightIndex];
+      if (kind != kCamera && !L.inReflections) continue;
+      const int count = LightSampleCount(L, sf.P, Soft(L), s.options.lightSamples);
+      // What reflections and refractions see is dimmed and blurred by the
+      // surfaces on the way: a quarter of the samples do there.
+      int n = count > 1 ? LightSamplesPerPass(count, passes) : 1;
+      if (kind != kCamera) n = std::max(1, n / 4);
+      const LightPattern pattern(pixelKey, int(lightIndex));
+      Vec3 sum;
+      for (int i = 0; i < n; ++i) {
+        Vec3 wi, li;
+        float dist, a = 0.5f, b = 0.5f;
+        if (count > 1) pattern.Point(uint32_t(pass * n + i), n, L.jitter, a, b);
+        if (!SampleLight(L, sf.P, a, b, wi, dist, li)) continue;
+        ++stats.lightSamples;
+        const float cosN = Dot(N, wi);
+        Vec3 c = response(wi, cosN, lightDiffuse);
+        if (c.IsBlack()) continue;
+        if (s.options.shadows && L.shadowIntensity > 0) {
+          const Vec3 from = cosN > 0 ? offsetOut : sf.P - sf.Ng * s.epsilon;
+          const float reach = std::isfinite(dist) ? dist - 2 * s.epsilon : kInfinity;
+          const Vec3 tr = Transmittance(from, wi, reach, int(lightIndex));
+          c *= Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * L.shadowIntensity;
+        }
+        sum += c * li;
+      }
+      out.direct += sum / float(n);
+    }
+    // Ambient and indirect light.
+    Vec3 ambient = s.options.ambient;
+    if (solution) {
+      ambient += Vec3::From(solutionTotal);
+      if (!s.options.radiosityDiffuse) ambient = ambient - Vec3::From(solutionDirect);
+    } else if (s.indirect) {
+      double p[3], nn[3];
+      float e[3];
+      sf.P.To(p);
+      N.To(nn);
+      if (s.indirect->Irradiance(p, nn, e)) ambient += Vec3::From(e);
+    }
+    out.indirect = albedo * ambient * diffuseWeight;
+  }
+
   Light2 Shade(const Hit& hit, const Vec3& org, const Vec3& dir, int reflLeft, int transLeft, int kind, Rng& rng,
                Tracer::Pixel* primary) {
     Surface sf;
@@ -628,65 +692,23 @@ struct Tracer::Impl {
       highlightColor = m.specular;
     }
     const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
-    // A radiosity solution: its light at the point, and whether it stands
-    // for the lights' diffuse light too.
-    float solutionTotal[3] = {0, 0, 0}, solutionDirect[3] = {0, 0, 0};
-    const bool solution = s.indirect && sf.mesh &&
-                          s.indirect->SolutionAt(sf.mesh->source, hit.prim, hit.u, hit.v, solutionTotal, solutionDirect);
-    const float lightDiffuse = solution && s.options.radiosityDiffuse ? 0.0f : diffuseWeight;
-    for (std::size_t lightIndex = 0; lightIndex < s.lights.size(); ++lightIndex) {
-      const SceneLight& L = s.lights[lightIndex];
-      if (kind != kCamera && !L.inReflections) continue;
-      const int count = LightSampleCount(L, sf.P, Soft(L), s.options.lightSamples);
-      // What reflections and refractions see is dimmed and blurred by the
-      // surfaces on the way: a quarter of the samples do there.
-      int n = count > 1 ? LightSamplesPerPass(count, passes) : 1;
-      if (kind != kCamera) n = std::max(1, n / 4);
-      const LightPattern pattern(pixelKey, int(lightIndex));
-      Vec3 sum;
-      for (int i = 0; i < n; ++i) {
-        Vec3 wi, li;
-        float dist, a = 0.5f, b = 0.5f;
-        if (count > 1) pattern.Point(uint32_t(pass * n + i), n, L.jitter, a, b);
-        if (!SampleLight(L, sf.P, a, b, wi, dist, li)) continue;
-        ++stats.lightSamples;
-        const float cosN = Dot(N, wi);
-        Vec3 c;
-        if (cosN > 0) {
-          c = albedo * (lightDiffuse * cosN);
-          if (highlight > 0) {
-            const float rl = Dot(R, wi);
-            if (rl > 0) c += highlightColor * (highlight * std::pow(rl, exponent));
-          }
-        } else if (m.translucency > 0) {
-          c = m.translucent * (m.translucency * -cosN);
-        } else {
-          continue;
-        }
-        if (c.IsBlack()) continue;
-        if (s.options.shadows && L.shadowIntensity > 0) {
-          const Vec3 from = cosN > 0 ? offsetOut : sf.P - sf.Ng * s.epsilon;
-          const float reach = std::isfinite(dist) ? dist - 2 * s.epsilon : kInfinity;
-          const Vec3 tr = Transmittance(from, wi, reach, int(lightIndex));
-          c *= Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * L.shadowIntensity;
-        }
-        sum += c * li;
-      }
-      out.direct += sum / float(n);
-    }
-    // Ambient and indirect light.
-    Vec3 ambient = s.options.ambient;
-    if (solution) {
-      ambient += Vec3::From(solutionTotal);
-      if (!s.options.radiosityDiffuse) ambient = ambient - Vec3::From(solutionDirect);
-    } else if (s.indirect) {
-      double p[3], nn[3];
-      float e[3];
-      sf.P.To(p);
-      N.To(nn);
-      if (s.indirect->Irradiance(p, nn, e)) ambient += Vec3::From(e);
-    }
-    out.indirect = albedo * ambient * diffuseWeight;
+    // Diffuse light and the highlight from the front, translucency from
+    // behind.
+    Illuminate(hit, sf, albedo, diffuseWeight, kind,
+               [&](const Vec3& wi, float cosN, float lightDiffuse) {
+                 Vec3 c;
+                 if (cosN > 0) {
+                   c = albedo * (lightDiffuse * cosN);
+                   if (highlight > 0) {
+                     const float rl = Dot(R, wi);
+                     if (rl > 0) c += highlightColor * (highlight * std::pow(rl, exponent));
+                   }
+                 } else if (m.translucency > 0) {
+                   c = m.translucent * (m.translucency * -cosN);
+                 }
+                 return c;
+               },
+               out);
     // Light is exposed here; what reflections and refractions bring is
     // exposed already, and the background is display colour.
     out.direct *= s.options.exposure;
@@ -803,6 +825,12 @@ struct Tracer::Impl {
     CameraRay(fx * float(c.width), fy * float(c.height), rng, org, dir);
     Hit hit;
     if (!Intersect(org, dir, kInfinity, hit)) return false;
+    ProbeHit(hit, org, dir, rng, out);
+    return true;
+  }
+
+  // The probe of a surface the ray (org, dir) hit.
+  void ProbeHit(const Hit& hit, const Vec3& org, const Vec3& dir, Rng& rng, Tracer::Probe& out) {
     Surface sf;
     MakeSurface(hit, org, dir, sf);
     Vec3 albedo, emission;
@@ -822,6 +850,58 @@ struct Tracer::Impl {
     out.indirect = 0;
     if (solution)
       out.indirect = Luminance(Vec3::From(total) - (s.options.radiosityDiffuse ? Vec3() : Vec3::From(direct)));
+  }
+
+  // ---------------------------------------------------------- surface points
+
+  // A hit at the barycentric (u, v) of a triangle of a scene mesh, seen
+  // along dir, and the ray origin that puts it there; false for a triangle
+  // that is not there.
+  bool HitAt(int mesh, int prim, float u, float v, Hit& hit, Vec3& org) const {
+    if (mesh < 0 || std::size_t(mesh) >= s.meshes.size()) return false;
+    const SceneMesh& m = s.meshes[std::size_t(mesh)];
+    if (prim < 0 || std::size_t(prim) >= m.triangles.size() / 3) return false;
+    const unsigned* tri = &m.triangles[std::size_t(prim) * 3];
+    auto pos = [&](unsigned i) { return Vec3(m.positions[i * 3], m.positions[i * 3 + 1], m.positions[i * 3 + 2]); };
+    org = pos(tri[0]) * (1 - u - v) + pos(tri[1]) * u + pos(tri[2]) * v;
+    hit = Hit();
+    hit.t = 0;
+    hit.mesh = mesh;
+    hit.prim = prim;
+    hit.u = u;
+    hit.v = v;
+    return true;
+  }
+
+  // The triangle's geometric normal (zero for a degenerate one).
+  Vec3 FaceNormal(int mesh, int prim) const {
+    const SceneMesh& m = s.meshes[std::size_t(mesh)];
+    const unsigned* tri = &m.triangles[std::size_t(prim) * 3];
+    auto pos = [&](unsigned i) { return Vec3(m.positions[i * 3], m.positions[i * 3 + 1], m.positions[i * 3 + 2]); };
+    return Normalize(Cross(pos(tri[1]) - pos(tri[0]), pos(tri[2]) - pos(tri[0])));
+  }
+
+  bool Look(int mesh, int prim, float u, float v, const Vec3& dir, Tracer::Look& out) {
+    Hit hit;
+    Vec3 org;
+    if (!HitAt(mesh, prim, u, v, hit, org)) return false;
+    Surface sf;
+    MakeSurface(hit, org, dir, sf);
+    Vec3 albedo, emission;
+    Texture(sf, dir, hit.prim, albedo, emission);
+    const SceneMaterial& m = *sf.material;
+    const float diffuseWeight = (1 - m.specularReflection) * (1 - m.transparency);
+    // Only what the surface reflects diffusely: no highlight, no light
+    // through it from behind, nothing it gives off.
+    Light2 light;
+    Illuminate(hit, sf, albedo, diffuseWeight, kCamera,
+               [&](const Vec3&, float cosN, float lightDiffuse) {
+                 return cosN > 0 ? albedo * (lightDiffuse * cosN) : Vec3();
+               },
+               light);
+    out.albedo = albedo;
+    out.diffuse = (light.direct + light.indirect) * s.options.exposure;
+    out.material = &m;
     return true;
   }
 
@@ -856,6 +936,26 @@ struct Tracer::Impl {
 Tracer::Tracer(const Scene& scene, RenderStats& stats) : m_impl(std::make_shared<Impl>(scene, stats)) {}
 
 bool Tracer::ProbeSurface(float fx, float fy, Probe& out) { return m_impl->Probe(fx, fy, out); }
+
+bool Tracer::ProbeSurfacePoint(int mesh, int prim, float u, float v, Probe& out) {
+  Impl& t = *m_impl;
+  Hit hit;
+  Vec3 org;
+  if (!t.HitAt(mesh, prim, u, v, hit, org)) return false;
+  const Vec3 n = t.FaceNormal(mesh, prim);
+  if (Length(n) == 0) return false;
+  Rng rng = Rng::ForPixel(0, 0, t.s.options.seed);
+  t.ProbeHit(hit, org, -n, rng, out);
+  return true;
+}
+
+bool Tracer::LookAtSurface(int mesh, int prim, float u, float v, const Vec3& dir, uint64_t key, Look& out) {
+  Impl& t = *m_impl;
+  t.pixelKey = key;
+  t.pass = 0;
+  t.passes = 1;
+  return t.Look(mesh, prim, u, v, dir, out);
+}
 
 Vec3 Tracer::RadiosityIrradiance(const Vec3& point, const Vec3& normal, bool sky, uint32_t seed) {
   Rng rng = Rng::ForPixel(int(seed & 0xFFFF), int(seed >> 16), m_impl->s.options.seed);

@@ -37,6 +37,10 @@ struct Corner {
   double uq = 0.0, vq = 0.0, q = 1.0;
 };
 
+}  // namespace
+
+namespace quarn_detail {
+
 // A decoded bitmap: RGBA bytes, row 0 at the top.
 struct Bitmap {
   int width = 0, height = 0;
@@ -63,10 +67,17 @@ struct Bitmap {
   }
 };
 
-// Bitmaps by Linux path, read once and read again when the file changes.
-// A file that is not a picture is remembered as such until it changes.
+// A view's bitmaps by Linux path, read once and read again when the file
+// changes. A file that is not a picture is remembered as such until it
+// changes.
 class BitmapCache {
  public:
+  // Forgets every bitmap: the next Find reads its file again.
+  void Forget() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+  }
+
   std::shared_ptr<const Bitmap> Find(const LX_wString& windowsPath) {
     if (windowsPath.IsEmpty()) return nullptr;
     const std::string path = win32::ToLinuxPath(static_cast<const wchar_t*>(windowsPath));
@@ -111,10 +122,12 @@ class BitmapCache {
   std::map<std::string, Entry> m_entries;
 };
 
-BitmapCache& Bitmaps() {
-  static BitmapCache cache;
-  return cache;
-}
+}  // namespace quarn_detail
+
+namespace {
+
+using quarn_detail::Bitmap;
+using quarn_detail::BitmapCache;
 
 // How a shaded triangle colours its pixels beyond the plain interpolated
 // colour: from a bitmap, and blended over the frame.
@@ -455,6 +468,26 @@ void DrawShaded(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& m
   }
 }
 
+// A shaded mesh in a display material: its diffuse colour, or its bitmap
+// (read through the view's cache) and transparency.
+void DrawMaterialMesh(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh,
+                      const CQuarnDisplayMaterial& m, BitmapCache& bitmaps, DepthTest test) {
+  std::shared_ptr<const Bitmap> bitmap;
+  if (m.m_bUseTexture) bitmap = bitmaps.Find(m.m_bitmap_file);
+  const double transparency = std::isfinite(m.m_transparency) ? std::clamp(m.m_transparency, 0.0, 1.0) : 0.0;
+  if (bitmap == nullptr && transparency <= 0.0) {
+    DrawShaded(display, proj, mesh, m.m_diffuse, nullptr, test);
+    return;
+  }
+  SurfaceLook look;
+  look.bitmap = bitmap.get();
+  look.decal = m.m_texture_mode == LX_Texture::decal_texture;
+  look.diffuse[0] = m.m_diffuse.FractionRed(), look.diffuse[1] = m.m_diffuse.FractionGreen();
+  look.diffuse[2] = m.m_diffuse.FractionBlue();
+  look.opacity = 1.0 - transparency;
+  DrawShaded(display, proj, mesh, m.m_diffuse, nullptr, test, &look, &m.m_texture_xform);
+}
+
 void DrawWires(CQuarnDisplay& display, const Projection& proj, const LX_Mesh& mesh, DWORD color, DepthTest test) {
   const int vertexCount = mesh.VertexCount();
   // Each vertex is taken to the camera once, not once for every edge.
@@ -503,8 +536,22 @@ struct ObjectTests {
   DepthTest wires = DepthTest::none;
 };
 
+// Whether the host draws surfaces of the object (its meshes) rather than
+// points or lines.
+bool HasSurfaces(const CQuarnObject& object) {
+  const LX_Geometry* geometry = object.Geometry();
+  if (geometry == nullptr || dynamic_cast<const LX_Point*>(geometry) != nullptr ||
+      dynamic_cast<const LX_Curve*>(geometry) != nullptr || dynamic_cast<const LX_TextDot*>(geometry) != nullptr)
+    return false;
+  return object.IsMeshable(LX::render_mesh);
+}
+
+// own: the attributes the object was set up with (see CQuarnDisplayAttributes),
+// with the view's bitmaps; without them a shaded object is drawn in its
+// display colour.
 void DrawObject(CQuarnDisplay& display, const Projection& proj, const CQuarnDoc& doc, const CQuarnObject& object,
-                bool shaded, const ObjectTests& tests) {
+                bool shaded, const ObjectTests& tests, const CQuarnDisplayAttributes* own = nullptr,
+                BitmapCache* bitmaps = nullptr) {
   const LX_Color color = ObjectDisplayColor(doc, object);
   if (const auto* point = dynamic_cast<const LX_Point*>(object.Geometry())) {
     DrawWorldPoint(display, proj, point->m_point, Pack(color), tests.lines, 3);
@@ -523,10 +570,15 @@ void DrawObject(CQuarnDisplay& display, const Projection& proj, const CQuarnDoc&
   }
   LX_SimpleArray<const LX_Mesh*> meshes;
   object.GetMeshes(LX::render_mesh, meshes);
+  const bool material = own != nullptr && bitmaps != nullptr;
+  // A conduit that switched the object's shading off has it drawn as wires,
+  // hidden behind the surfaces in front of them.
+  const bool surfaces = shaded && (own == nullptr || own->m_bShadeSurfaces);
   for (const LX_Mesh* mesh : meshes) {
     if (mesh == nullptr) continue;
-    if (shaded) DrawShaded(display, proj, *mesh, color, nullptr, DepthTest::less);
-    else DrawWires(display, proj, *mesh, Pack(color), tests.wires);
+    if (surfaces && material) DrawMaterialMesh(display, proj, *mesh, own->m_material, *bitmaps, DepthTest::less);
+    else if (surfaces) DrawShaded(display, proj, *mesh, color, nullptr, DepthTest::less);
+    else DrawWires(display, proj, *mesh, Pack(color), shaded ? tests.lines : tests.wires);
   }
 }
 
@@ -544,8 +596,14 @@ std::vector<CQuarnDisplayConduit*>& Conduits() {
 
 // ---- CQuarnDisplayEngine ----
 
+CQuarnDisplayEngine::CQuarnDisplayEngine(CQuarnView& view)
+    : m_view(view), m_bitmaps(std::make_unique<quarn_detail::BitmapCache>()) {}
+
+CQuarnDisplayEngine::~CQuarnDisplayEngine() = default;
+
 int CQuarnDisplayEngine::RefreshDisplayMaterials() {
   if (m_view.Window() == nullptr) return 0;
+  m_bitmaps->Forget();
   ++m_refreshes;
   m_view.Invalidate();
   return 1;
@@ -670,21 +728,7 @@ bool CQuarnDisplayPipeline::DrawShadedMesh(const LX_Mesh& mesh, const CQuarnDisp
   const CQuarnDisplayMaterial& m = material != nullptr ? *material : m_attributes.m_material;
   // What a conduit draws on a surface (a decal on the object just drawn)
   // covers it.
-  const DepthTest test = DepthTest::less_equal;
-  std::shared_ptr<const Bitmap> bitmap;
-  if (m.m_bUseTexture) bitmap = Bitmaps().Find(m.m_bitmap_file);
-  const double transparency = std::isfinite(m.m_transparency) ? std::clamp(m.m_transparency, 0.0, 1.0) : 0.0;
-  if (bitmap == nullptr && transparency <= 0.0) {
-    DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, test);
-  } else {
-    SurfaceLook look;
-    look.bitmap = bitmap.get();
-    look.decal = m.m_texture_mode == LX_Texture::decal_texture;
-    look.diffuse[0] = m.m_diffuse.FractionRed(), look.diffuse[1] = m.m_diffuse.FractionGreen();
-    look.diffuse[2] = m.m_diffuse.FractionBlue();
-    look.opacity = 1.0 - transparency;
-    DrawShaded(m_display, proj, mesh, m.m_diffuse, nullptr, test, &look, &m.m_texture_xform);
-  }
+  DrawMaterialMesh(m_display, proj, mesh, m, m_view.DisplayEngine()->Bitmaps(), DepthTest::less_equal);
   m_display.SetDrawnFlag(1);
   return true;
 }
@@ -913,6 +957,26 @@ bool CQuarnDisplayPipeline::FillTransparentRect(int left, int top, int width, in
   return true;
 }
 
+namespace {
+
+// The objects of a block that channel 0x10000 runs for, nested blocks
+// included (as RunMemberChannels walks them).
+int CountMembers(const CQuarnInstanceDefinition& def, int depth) {
+  if (depth > 64) return 0;
+  int count = 0;
+  for (int i = 0; i < def.ObjectCount(); ++i) {
+    const CQuarnObject* object = def.Object(i);
+    if (object == nullptr || !object->IsVisible()) continue;
+    ++count;
+    if (const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object)) {
+      if (const CQuarnInstanceDefinition* nested = ref->InstanceDefinition()) count += CountMembers(*nested, depth + 1);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 bool CQuarnDisplayPipeline::DrawObjects() {
   CQuarnDoc* doc = Document();
   Projection proj;
@@ -921,21 +985,49 @@ bool CQuarnDisplayPipeline::DrawObjects() {
   // surfaces in front of them hide them.
   const ObjectTests tests{m_shaded ? DepthTest::less_equal : DepthTest::none, DepthTest::none};
   m_object_count = 0;
-  bool perObject = false;
-  for (const CQuarnDisplayConduit* conduit : CQuarnDisplayConduit::EnabledConduits())
+  bool perObject = false, setUp = false;
+  for (const CQuarnDisplayConduit* conduit : CQuarnDisplayConduit::EnabledConduits()) {
     perObject = perObject || (conduit->ChannelMask() & CQuarnDisplayConduit::channel_draw_object) != 0;
+    setUp = setUp || (conduit->ChannelMask() & CQuarnDisplayConduit::channel_frame_setup) != 0;
+  }
+  BitmapCache& bitmaps = m_view.DisplayEngine()->Bitmaps();
   CQuarnObjectIterator it(*doc, CQuarnObjectIterator::normal_objects | CQuarnObjectIterator::locked_objects);
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     if (!object->IsVisible()) continue;
-    DrawObject(m_display, proj, *doc, *object, m_shaded, tests);
-    if (!perObject) continue;
-    RunObjectChannel(*object, nullptr);
-    if (const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object)) {
-      if (const CQuarnInstanceDefinition* def = ref->InstanceDefinition())
-        RunMemberChannels(*def, ref->InstanceXform(), 0);
+    const CQuarnDisplayAttributes own = SetUpObject(*object, m_object_count, setUp);
+    DrawObject(m_display, proj, *doc, *object, m_shaded, tests, &own, &bitmaps);
+    const auto* ref = dynamic_cast<const CQuarnInstanceObject*>(object);
+    const CQuarnInstanceDefinition* def = ref != nullptr ? ref->InstanceDefinition() : nullptr;
+    if (!perObject) {
+      // The indices still count the block's objects, as channel 0x10000
+      // would give them.
+      if (setUp) m_object_count += 1 + (def != nullptr ? CountMembers(*def, 0) : 0);
+      continue;
     }
+    RunObjectChannel(*object, nullptr);
+    if (def != nullptr) RunMemberChannels(*def, ref->InstanceXform(), 0);
   }
   return true;
+}
+
+CQuarnDisplayAttributes CQuarnDisplayPipeline::SetUpObject(const CQuarnObject& object, int index, bool run) {
+  CQuarnDisplayAttributes own;
+  if (const CQuarnDoc* doc = Document()) {
+    LX_Color color = ObjectDisplayColor(*doc, object);
+    color.SetAlpha(0);
+    own.m_material.m_diffuse = color;
+    own.m_object_color = color.ToCOLORREF();
+  }
+  own.m_bShadeSurfaces = m_shaded && HasSurfaces(object);
+  if (!run) return own;
+  // The conduits see the object's attributes in place of the frame's.
+  std::swap(m_attributes, own);
+  m_channel_attributes.m_pObject = &object;
+  m_channel_attributes.m_nObjectIndex = index;
+  RunChannel(CQuarnDisplayConduit::channel_frame_setup);
+  m_channel_attributes = CQuarnChannelAttributes();
+  std::swap(m_attributes, own);
+  return own;
 }
 
 void CQuarnDisplayPipeline::RunMemberChannels(const CQuarnInstanceDefinition& def, const LX_Xform& xform, int depth) {

@@ -311,6 +311,7 @@ void CQuarnView::DrawFrame() {
     for (int pass = 0; pass < 2; ++pass) {
       CQuarnDisplayPipeline pipeline(*this, *m_display);
       pipeline.m_shaded = shaded;
+      pipeline.m_attributes.m_bShadeSurfaces = shaded;
       if (m_doc != nullptr) pipeline.m_scene_box = m_doc->ZoomExtentsBoundingBox();
       m_display->m_drawn = 0;
       ++m_display->m_frames;

@@ -21,6 +21,7 @@
 namespace ox3 {
 class Image;
 struct RadiosityState;
+class SurfaceQueries;
 }
 class COx3Environment;
 class COx3GlobalReflectedEnv;
@@ -269,6 +270,9 @@ class COx3Doc : public COx3Base {
   const std::vector<COx3Mesh*>& Meshes() const { return m_meshes; }
   const std::vector<COx3Plant*>& PlantList() const { return m_plants; }
   const std::vector<COx3Rpc*>& Rpcs() const { return m_rpcs; }
+  // The scene the surface queries of the document's meshes look at
+  // (COx3Mesh::ResolveSurface); null when memory runs out.
+  ox3::SurfaceQueries* SurfaceQueryScene();
   // Images read for the document's maps, keyed by file path (thread-safe).
   std::shared_ptr<const ox3::Image> CachedImage(const std::string& path) const;
   void CacheImage(const std::string& path, std::shared_ptr<const ox3::Image> image);
@@ -307,4 +311,5 @@ class COx3Doc : public COx3Base {
   friend struct ox3::RadiosityState;
   mutable std::mutex m_cacheMutex;
   std::map<std::string, std::shared_ptr<const ox3::Image>> m_images;
+  std::unique_ptr<ox3::SurfaceQueries> m_surfaceQueries;
 };

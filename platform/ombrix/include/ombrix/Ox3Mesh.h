@@ -131,6 +131,16 @@ class COx3Mesh : public COx3Entity {
   // again after the document changed (entities, lights, materials,
   // environment). Answers 1; 0 for a mesh that is not finished, belongs to
   // no document, or for a null surface or point; -2 when memory runs out.
+  //
+  // The point is taken to the nearest point of the mesh (where faces meet,
+  // to the face turned most towards the normal), so a point computed from
+  // the mesh's own triangles finds their texture coordinates. The scene is
+  // the one a fresh view renders (shadows, textures and soft shadows on);
+  // photometric methods expose it for points spread over its surfaces, as
+  // a render exposes for what its camera sees. A null, zero or not finite
+  // normal or direction: the direction is the normal, else the face's
+  // normal. Also 0 for a point that is not finite, a mesh without faces and
+  // a mesh its document does not render.
   int ResolveSurface(const double point[3], const double normal[3], COx3Surface* surface,
                      const double direction[3]);
 

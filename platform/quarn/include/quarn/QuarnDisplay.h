@@ -13,15 +13,34 @@
 //      it); the frame's far plane then widens to take in the whole scene
 //      box, and a perspective frame's near plane comes forward to the box
 //      when the camera is outside it, so that nothing in it is cut off;
-//   1. runs channel 0x100 (frame set-up: the conduits may change the display
-//      attributes; nothing is drawn yet);
+//   1. runs channel 0x100 (frame set-up: the conduits may change the frame's
+//      display attributes; nothing is drawn yet; ChannelAttrs names no
+//      object);
 //   2. clears the frame buffer to the viewport background colour of the
 //      appearance settings and the depth buffer to "far";
 //   3. runs channel 0x80 (before the objects: once per frame, after the
 //      frame was cleared), then draws the document's visible objects in
 //      the view's display mode: wireframe (mesh edges in each object's
 //      display colour) or shaded (depth-tested triangles in the display
-//      colour, lit by a headlight). After each object the host drew it runs
+//      colour, lit by a headlight).
+//      Before each top-level object is drawn, channel 0x100 runs again for
+//      that object (the object's set-up): ChannelAttrs names it and the
+//      index channel 0x10000 gives it, and DisplayAttrs() holds the
+//      object's own attributes: its display colour as the material (opaque,
+//      no bitmap) and as the object colour, and m_bShadeSurfaces set in a
+//      shaded frame for an object with surfaces (meshes, breps, blocks),
+//      clear for points, curves and text dots and in wireframe frames. The
+//      host then draws the object with what the conduits left there: in a
+//      shaded frame its surfaces in the material (a bitmap given to it shows
+//      through the meshes' texture coordinates, see CQuarnDisplayMaterial),
+//      or its mesh edges when m_bShadeSurfaces was switched off; a
+//      wireframe frame draws edges in the display colour whatever the
+//      attributes say. The frame's own attributes are back after each
+//      object. A block instance is set up and drawn as one object (its
+//      block's meshes in the instance's attributes); the objects of its
+//      block get no set-up of their own. The object set-up runs only while
+//      an enabled conduit's mask holds channel 0x100.
+//      After each object the host drew it runs
 //      channel 0x10000 (one object drawn) with the channel attributes
 //      naming the object and its index in the frame (ChannelAttrs): every
 //      top-level visible object, and for a block instance also each visible
@@ -62,6 +81,7 @@
 
 #include <lattix.h>
 
+#include <memory>
 #include <vector>
 
 class CQuarnDoc;
@@ -134,8 +154,8 @@ class CQuarnDisplay {
 // plain colour. In decal mode (2) the bitmap's colour lies over the
 // diffuse colour by its alpha; in the other modes it replaces it. A mesh
 // without texture coordinates, a missing file or one that is not a picture
-// draws the diffuse colour. Bitmaps are read once per file and read again
-// when the file changes on disk.
+// draws the diffuse colour. Each view reads a bitmap once per file and
+// again when the file changes on disk (see CQuarnDisplayEngine).
 //
 // Transparency. Above 0 the drawn colour is blended over the frame
 // (0 opaque, 1 leaves the frame as it was; values outside are clamped); a
@@ -187,17 +207,18 @@ class CQuarnDisplayAttributes {
   // the material's vertex colours.
   bool m_false_colors = false;
   // The object colour (COLORREF): the display colour of the object being
-  // drawn in channel 0x10000, and what PushObjectColor set; black when a
-  // frame starts.
+  // set up in channel 0x100 or drawn in channel 0x10000, and what
+  // PushObjectColor set; black when a frame starts.
   COLORREF m_object_color = RGB(0, 0, 0);
 };
 
 // What the host tells the conduits about the channel being run.
 //
 // Channel 0x100 runs once for the frame (no object named) and then, before
-// each object is drawn, once for that object: m_pObject names it (and
-// m_nObjectIndex its index in the frame) and DisplayAttrs() holds its own
-// attributes, which the host draws the object with afterwards.
+// each top-level object is drawn, once for that object (see the top of
+// this file): m_pObject names it (and m_nObjectIndex its index in the
+// frame) and DisplayAttrs() holds its own attributes, which the host draws
+// the object with afterwards.
 class CQuarnChannelAttributes {
  public:
   // Channel 0x10000: the object just drawn and its index in the frame;
@@ -351,6 +372,9 @@ class CQuarnDisplayPipeline {
   // inside a block instance), and for a block's objects.
   void RunObjectChannel(const CQuarnObject& object, const LX_Xform* xform);
   void RunMemberChannels(const CQuarnInstanceDefinition& definition, const LX_Xform& xform, int depth);
+  // The attributes an object is drawn with: its own, after channel 0x100
+  // ran for it when run is set (index: its index in the frame).
+  CQuarnDisplayAttributes SetUpObject(const CQuarnObject& object, int index, bool run);
   friend class CQuarnViewport;
   // What wires without a colour of their own are drawn in.
   LX_Color WireColor() const;
@@ -381,11 +405,22 @@ class CQuarnDisplayPipeline {
   bool m_require_shading = false;
 };
 
+namespace quarn_detail {
+class BitmapCache;
+}
+
 // What draws a view's frames and caches what they are drawn with (the
 // bitmaps of display materials). One per view.
+//
+// A display material's bitmap is read when a frame first draws with it and
+// kept: later frames read the file again only when its size or time on
+// disk changed. A file written anew within the file system's time
+// resolution and with the same size looks unchanged; whoever writes such
+// files says so through RefreshDisplayMaterials.
 class CQuarnDisplayEngine {
  public:
-  explicit CQuarnDisplayEngine(CQuarnView& view) : m_view(view) {}
+  explicit CQuarnDisplayEngine(CQuarnView& view);
+  ~CQuarnDisplayEngine();
   CQuarnDisplayEngine(const CQuarnDisplayEngine&) = delete;
   CQuarnDisplayEngine& operator=(const CQuarnDisplayEngine&) = delete;
 
@@ -399,7 +434,10 @@ class CQuarnDisplayEngine {
   int RefreshCount() const { return m_refreshes; }
 
  private:
+  friend class CQuarnDisplayPipeline;
+  quarn_detail::BitmapCache& Bitmaps() { return *m_bitmaps; }
   CQuarnView& m_view;
+  std::unique_ptr<quarn_detail::BitmapCache> m_bitmaps;
   int m_refreshes = 0;
 };
 

@@ -10,8 +10,10 @@
 
 // One render mesh of an object: the object (with the instance path of an
 // object inside a block), its render material and a copy of the mesh in
-// world coordinates, with its vertex normals and texture coordinates when
-// the object's meshes have them.
+// world coordinates, with vertex normals (made from the faces when the
+// object's mesh has none) and with texture coordinates when the object's
+// mesh has them (the host's boxes, planes, spheres and surfaces do; an
+// imported mesh when its file gave them).
 class CQuarnMeshRef {
  public:
   CQuarnMeshRef() = default;
@@ -35,8 +37,12 @@ class CQuarnMeshRef {
 // in list order (an object with several meshes gives several references,
 // a block instance one per mesh of the visible objects of its block).
 // okToCreate: make render meshes for objects that have none yet (with the
-// document's mesh settings); returnAllObjects: a listed object that gives
-// no mesh still gets one reference, without mesh (Mesh() null). Null
-// objects are skipped. Answers the number of references appended.
+// document's mesh settings; this host keeps every object's render meshes
+// from the start, so there is never one to make); returnAllObjects: a
+// listed object that gives no mesh still gets one reference, without mesh
+// (Mesh() null). Null
+// objects are skipped, and so are meshes without faces. A block's objects
+// come with their instance path (CQuarnObjRef::InstancePath) and their
+// meshes moved into the world. Answers the number of references appended.
 int QuarnGetRenderMeshes(const LX_SimpleArray<const CQuarnObject*>& objects, LX_ClassArray<CQuarnMeshRef>& meshRefs,
                          bool okToCreate, bool returnAllObjects);
