@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "HeadlessTest.h"
+#include "TestMeshes.h"
+#include "VantorTest.h"
 #include "objects/TarskBake.h"
+#include "objects/TarskSettings.h"
+#include "objects/TarskUserData.h"
+#include "render/VantorOxDoc.h"
 
 namespace {
 
@@ -234,6 +239,189 @@ TEST_F(TarskTexelsTest, ImageWithoutDeviceContextIsRefused) {
   EXPECT_FALSE(Bake(memory, Quad(0, 0, 1, 1), LX_Color(255, 255, 255)));
   CQuarnDib empty;
   EXPECT_FALSE(Bake(empty, Quad(0, 0, 1, 1), LX_Color(255, 255, 255)));
+}
+
+// ---- The bake of host objects
+
+// A box whose six faces each have a cell of their own in texture space:
+// a grid of three columns and two rows, the faces in the order bottom,
+// top, front (-y), right (+x), back (+y), left (-x) from the bottom left
+// cell. On the top face u follows x and v follows y.
+LX_Mesh AtlasBoxMesh(const LX_3dPoint& lo, const LX_3dPoint& hi) {
+  const LX_3dPoint p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                           {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  const LX_3dVector normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+  const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  LX_Mesh mesh;
+  for (int f = 0; f < 6; ++f) {
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+      const LX_2dPoint uv((f % 3 + corner[i][0]) / 3.0, (f / 3 + corner[i][1]) / 2.0);
+      v[i] = mesh.AppendVertex(p[faces[f][i]], &normals[f], &uv);
+    }
+    mesh.AppendQuad(v[0], v[1], v[2], v[3]);
+  }
+  return mesh;
+}
+
+class TarskBakeHostTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    ResetTarskSettings();
+    doc_ = Host().NewDocument();
+    ASSERT_NE(doc_, nullptr);
+    ASSERT_NE(Raytrace(), nullptr);
+    ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+    LX_ModelRenderSettings settings = doc_->Properties().RenderSettings();
+    settings.m_bCustomImageSize = true;
+    settings.m_image_width = 16;
+    settings.m_image_height = 12;
+    ASSERT_TRUE(doc_->Properties().SetRenderSettings(settings));
+  }
+  void TearDown() override {
+    ResetTarskSettings();
+    VantorTest::TearDown();
+  }
+
+  // A light-grey atlas box with a record naming <home>/<file>.png.
+  CQuarnObject* AddBakedBox(const wchar_t* name, const LX_3dPoint& lo, const LX_3dPoint& hi, int width, int height) {
+    CQuarnObject* box = AddColoredMeshObject(*doc_, name, AtlasBoxMesh(lo, hi), LX_Color(200, 200, 200));
+    if (box == nullptr) return nullptr;
+    auto* record = new CTarskUserData();
+    record->m_nWidth = width;
+    record->m_nHeight = height;
+    record->m_FileName = LX_wString(HomeWindowsPath().c_str()) + L"\\" + name;
+    record->m_Extension = L".png";
+    if (!box->AttachAttributeUserData(record)) {
+      delete record;
+      return nullptr;
+    }
+    return box;
+  }
+
+  std::string FileOf(const wchar_t* name) const { return Home() + "/" + std::string(name, name + wcslen(name)) + ".png"; }
+  std::wstring WindowsFileOf(const wchar_t* name) const { return HomeWindowsPath() + L"\\" + name + L".png"; }
+
+  int Bake(std::vector<const CQuarnObject*> list, bool quiet = false) {
+    TarskBakeOptions options(doc_);
+    options.m_bQuiet = quiet;
+    LX_SimpleArray<const CQuarnObject*> objects;
+    for (const CQuarnObject* object : list) objects.Append(object);
+    return BakeRenderTextures(options, objects);
+  }
+
+  // Mean brightness (0 .. 255) of the texels around (x, y), x counted from
+  // the left and y from the bottom.
+  static double Brightness(const CQuarnDib& image, int x, int y, int radius = 2) {
+    double sum = 0;
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        COLORREF c = 0;
+        if (!image.GetPixel(x + dx, y + dy, c)) continue;
+        sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
+        ++n;
+      }
+    return n > 0 ? sum / n : -1;
+  }
+
+  CQuarnDoc* doc_ = nullptr;
+};
+
+// Under a spotlight from above, with a sphere between the light and the
+// box: the top face is brighter than the bottom one, and the sphere's
+// shadow darkens the top face where it falls. The texture has the record's
+// size; the engine document held the box from the render before.
+TEST_F(TarskBakeHostTest, BakesLightAndShadowIntoTheTexture) {
+  CQuarnObject* box = AddBakedBox(L"Crate", LX_3dPoint(-2, -2, 0), LX_3dPoint(2, 2, 1), 256, 128);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(Host().RunScript(L"_Sphere Name=Ball 1,0,2.5 0.6 _SpotLight Angle=40 0,0,8 0,0,0 _Render", 0));
+  CQnOxDoc* oxDoc = Raytrace()->OxDoc();
+  ASSERT_NE(oxDoc, nullptr);
+  ASSERT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+
+  ASSERT_EQ(Bake({box}), 0) << History();
+  CQuarnDib image;
+  ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Crate").c_str()), 1);
+  EXPECT_EQ(image.Width(), 256);
+  EXPECT_EQ(image.Height(), 128);
+
+  // The top face's cell: x 85 .. 170, y 0 .. 64 texels; the shadow falls
+  // around x = 1.27 on the face (u 0.82 of the cell), the lit probe at
+  // x = -1.2 (u 0.2); both at y = 0 (v 0.5).
+  const double lit = Brightness(image, 85 + 17, 32);
+  const double shadow = Brightness(image, 85 + 70, 32);
+  const double bottom = Brightness(image, 42, 32);
+  EXPECT_GT(lit, shadow + 40) << "lit " << lit << ", shadow " << shadow;
+  EXPECT_GT(lit, bottom + 40) << "lit " << lit << ", bottom " << bottom;
+
+  // With reset the engine document is emptied first: it then holds the
+  // baked box alone.
+  const CQuarnObject* ball = doc_->FindObjectByName(L"Ball");
+  ASSERT_NE(ball, nullptr);
+  ASSERT_NE(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
+  TarskBakeOptions reset(doc_);
+  reset.m_bReset = true;
+  ASSERT_EQ(BakeOneObject(reset, box), 0);
+  EXPECT_EQ(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
+  EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+}
+
+// An object the engine document does not hold yet is translated first and
+// then baked.
+TEST_F(TarskBakeHostTest, TranslatesAnObjectTheEngineDoesNotHoldYet) {
+  ASSERT_TRUE(Host().RunScript(L"_SpotLight Angle=40 0,0,8 0,0,0 _Render", 0));
+  CQuarnObject* box = AddBakedBox(L"Late", LX_3dPoint(-1, -1, 0), LX_3dPoint(1, 1, 1), 32, 16);
+  ASSERT_NE(box, nullptr);
+  CQnOxDoc* oxDoc = Raytrace()->OxDoc();
+  ASSERT_NE(oxDoc, nullptr);
+  ASSERT_EQ(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+
+  ASSERT_EQ(Bake({box}), 0) << History();
+  EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+  CQuarnDib image;
+  ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Late").c_str()), 1);
+  EXPECT_EQ(image.Width(), 32);
+  EXPECT_EQ(image.Height(), 16);
+  // The top face (cell x 10 .. 21) faces the light; the bottom (x 0 .. 10)
+  // does not.
+  EXPECT_GT(Brightness(image, 16, 4, 1), Brightness(image, 5, 4, 1) + 40);
+}
+
+// What the bake refuses: a list without records, a record of a size
+// outside 1 .. 16384, and a texture file that cannot be written. Each
+// message is left out when quiet.
+TEST_F(TarskBakeHostTest, RefusalsAreReportedUnlessQuiet) {
+  CQuarnObject* plain = AddColoredMeshObject(*doc_, L"Plain", BoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)),
+                                             LX_Color(200, 0, 0));
+  ASSERT_NE(plain, nullptr);
+  for (bool quiet : {false, true}) {
+    Host().ClearCommandHistory();
+    EXPECT_EQ(Bake({plain, nullptr}, quiet), 3);
+    EXPECT_EQ(HistoryHas(L"No renderable objects specified"), !quiet) << History();
+  }
+
+  // Hostile sizes are skipped before anything is made: nothing written.
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{100000, 16}, Size{16, 100000}, Size{0, 16}, Size{-5, -5}, Size{16385, 1}}) {
+    CQuarnObject* hostile = AddBakedBox(L"Hostile", LX_3dPoint(3, 0, 0), LX_3dPoint(4, 1, 1), size.width, size.height);
+    ASSERT_NE(hostile, nullptr);
+    EXPECT_EQ(Bake({hostile}), 0) << size.width << " x " << size.height;
+    EXPECT_EQ(::GetFileAttributesW(WindowsFileOf(L"Hostile").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+
+  CQuarnObject* lost = AddBakedBox(L"Lost", LX_3dPoint(5, 0, 0), LX_3dPoint(6, 1, 1), 8, 8);
+  ASSERT_NE(lost, nullptr);
+  GetTarskUserData(*lost)->m_FileName = LX_wString(HomeWindowsPath().c_str()) + L"\\no such folder\\Lost";
+  for (bool quiet : {false, true}) {
+    Host().ClearCommandHistory();
+    EXPECT_EQ(Bake({lost}, quiet), 3);
+    EXPECT_EQ(HistoryHas(L"no such folder\\Lost.png"), !quiet) << History();
+  }
 }
 
 }  // namespace
