@@ -553,6 +553,90 @@ CQuarnCommand::result MirrorCommand(const CQuarnCommandContext& context) {
   return CQuarnCommand::success;
 }
 
+// Objects picked for Move and Copy: one or more, ended by Enter (objects
+// already selected are taken as they are).
+CQuarnCommand::result AskObjects(const wchar_t* prompt, std::vector<const CQuarnObject*>& objects) {
+  CQuarnGetObject get;
+  get.SetCommandPrompt(prompt);
+  get.EnableGroupSelect(true);
+  if (get.GetObjects(1, 0) != CQuarnGet::object) return CQuarnCommand::cancel;
+  for (int i = 0; i < get.ObjectCount(); ++i)
+    if (const CQuarnObject* object = get.Object(i).Object()) objects.push_back(object);
+  return objects.empty() ? CQuarnCommand::cancel : CQuarnCommand::success;
+}
+
+// Moves one object through the host: the document replaces it by a moved
+// duplicate (its user data transformed with it); a light is changed in the
+// light table, its attributes' records transformed first.
+bool MoveObject(CQuarnDoc& doc, const CQuarnObject* picked, const LX_Xform& xform) {
+  CQuarnObject* object = doc.LookupObject(picked->ModelObjectId());
+  if (object == nullptr) return false;
+  if (const auto* light = dynamic_cast<const CQuarnLight*>(object)) {
+    const int index = doc.LightTable().FindLight(light->ModelObjectId());
+    LX_Light moved = light->Light();
+    if (index < 0 || !moved.Transform(xform)) return false;
+    object->TransformAttributeUserData(xform);
+    return doc.LightTable().ModifyLight(moved, index);
+  }
+  return doc.TransformObject(CQuarnObjRef(object), xform, true) != nullptr;
+}
+
+CQuarnCommand::result MoveCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  std::vector<const CQuarnObject*> objects;
+  if (AskObjects(L"Objects to move", objects) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  LX_3dPoint from, to;
+  if (AskPoint(L"Point to move from", from, nullptr, nullptr) != CQuarnCommand::success ||
+      AskPoint(L"Point to move to", to, nullptr, nullptr) != CQuarnCommand::success)
+    return CQuarnCommand::cancel;
+  LX_Xform xform;
+  xform.Translation(to - from);
+  int failed = 0;
+  for (const CQuarnObject* object : objects) failed += MoveObject(*doc, object, xform) ? 0 : 1;
+  doc->InvalidateViews();
+  if (failed != 0) {
+    App().Print(L"Move: %d of %d object(s) could not be moved.\n", failed, static_cast<int>(objects.size()));
+    return CQuarnCommand::failure;
+  }
+  return CQuarnCommand::success;
+}
+
+// Copies go to one target point after another until Enter; each copy is a
+// new object with user data copied as the toolkit copies it.
+CQuarnCommand::result CopyCommand(const CQuarnCommandContext& context) {
+  CQuarnDoc* doc = RequireDoc(context);
+  if (doc == nullptr) return CQuarnCommand::failure;
+  std::vector<const CQuarnObject*> objects;
+  if (AskObjects(L"Objects to copy", objects) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  // By id: the objects stay the same while copies are added.
+  std::vector<LX_UUID> ids;
+  for (const CQuarnObject* object : objects) ids.push_back(object->ModelObjectId());
+  LX_3dPoint from;
+  if (AskPoint(L"Point to copy from", from, nullptr, nullptr) != CQuarnCommand::success) return CQuarnCommand::cancel;
+  for (int copies = 0;; ++copies) {
+    CQuarnGetPoint get;
+    get.SetCommandPrompt(L"Point to copy to");
+    get.SetBasePoint(from);
+    // The first target is needed; after it Enter ends the command.
+    get.AcceptNothing(copies > 0);
+    const CQuarnGet::result r = get.GetPoint();
+    if (r == CQuarnGet::nothing) return CQuarnCommand::success;
+    if (r != CQuarnGet::point) return CQuarnCommand::cancel;
+    LX_Xform xform;
+    xform.Translation(get.Point() - from);
+    for (const LX_UUID& id : ids) {
+      const CQuarnObject* object = doc->LookupObject(id);
+      if (object == nullptr || doc->TransformObject(CQuarnObjRef(object), xform, false) == nullptr) {
+        App().Print(L"Copy: an object could not be copied.\n");
+        doc->InvalidateViews();
+        return CQuarnCommand::failure;
+      }
+    }
+    doc->InvalidateViews();
+  }
+}
+
 CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& context) {
   CQuarnDoc* doc = RequireDoc(context);
   if (doc == nullptr) return CQuarnCommand::failure;
@@ -1069,6 +1153,8 @@ void AddHostCommands() {
       {L"Layer", "482FF7D7-63FC-408B-919B-7CEE194C56E7", LayerCommand},
       {L"Units", "C4E2B7A1-5D3F-4A86-9E21-7B0C3D58F6A4", UnitsCommand},
       {L"Mirror", "6D1E4F2A-93B7-4C05-A8E1-2F7B9C3D5E61", MirrorCommand},
+      {L"Move", "3B8E52D1-7A4C-4F09-B6E3-9D21C5A07F48", MoveCommand},
+      {L"Copy", "C71F0A94-2E5B-4D83-A9C6-4B17E8D3F250", CopyCommand},
       {L"SetObjectMaterial", "3A296769-981F-45C9-AB2F-EAA6406D065A", SetObjectMaterialCommand},
       {L"SetView", "EEBC372D-D106-4AD3-A292-83B43C3B2C58", SetViewCommand},
       {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},

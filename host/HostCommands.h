@@ -19,6 +19,14 @@
 //   Units <name>             the model's unit system: Microns, Millimeters,
 //                            Centimeters, Meters, Kilometers, Inches, Feet
 //                            or Miles; what is drawn keeps its numbers
+//   Move <objects> _Enter <from> <to>
+//                            moves the objects (lights too) by the vector
+//                            between the points; the document replaces each
+//                            by a moved duplicate, its user data transformed
+//   Copy <objects> _Enter <from> <to> [<to> ...] _Enter
+//                            a copy of the objects for each target point,
+//                            added as new objects (their user data copied
+//                            as the toolkit copies it)
 //   SetObjectMaterial <object> <material>   options before the object:
 //                            Diffuse= Specular= Transparency= Shine=
 //                            Reflectivity= IOR= Texture=<file>

@@ -353,4 +353,73 @@ TEST_F(HostCommandsTest, AttachUserDataWithBadInputAttachesNothing) {
   EXPECT_FALSE(doc_->IsModified());
 }
 
+// What the document tells about added objects: the copy count of the test
+// record each carries (0: none).
+class AddWatcher : public CQuarnEventWatcher {
+ public:
+  void OnAddObject(CQuarnDoc&, CQuarnObject& object) override {
+    LX_UUID id{};
+    LX_UuidFromString(HostTestRecord::kUuid, id);
+    const LX_UserData* record = object.GetAttributeUserData(id);
+    m_copies.push_back(record != nullptr ? static_cast<int>(record->m_userdata_copycount) : 0);
+  }
+  std::vector<int> m_copies;
+};
+
+// Move replaces each object by a moved one (same id, its records
+// transformed with it) and moves lights in the light table; Copy adds a
+// moved copy per target point, its records copied as the toolkit copies
+// them (copy count one more), which is what an event watcher sees.
+TEST_F(HostCommandsTest, MoveAndCopyGoThroughTheHost) {
+  WriteFile("seven.bin", std::string("\x07\0\0\0", 4));
+  ASSERT_TRUE(Run(L"_Box Name=B 0,0,0 1,1,1 _SpotLight Name=L 0,0,10 0,0,0 _AttachUserData B "
+                  L"3C9A51E2-7B04-4D6F-9E18-A2B5C7D3F406 " + WinPath("seven.bin")));
+  LX_UUID record_id{};
+  LX_UuidFromString(HostTestRecord::kUuid, record_id);
+  const LX_UUID box_id = doc_->FindObjectByName(L"B")->ModelObjectId();
+  const int objects = doc_->ObjectCount();
+
+  ASSERT_TRUE(Run(L"_Move B L _Enter 0,0,0 5,0,1"));
+  const CQuarnObject* box = doc_->FindObjectByName(L"B");
+  EXPECT_EQ(LX_UuidCompare(box->ModelObjectId(), box_id), 0);
+  EXPECT_EQ(CQuarnObjRef(box).Mesh()->BoundingBox().Min(), LX_3dPoint(5, 0, 1));
+  const LX_UserData* moved = box->GetAttributeUserData(record_id);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->m_userdata_xform * LX_3dPoint(0, 0, 0), LX_3dPoint(5, 0, 1));
+  const CQuarnLightTable& lights = doc_->LightTable();
+  ASSERT_EQ(lights.LightCount(), 1);
+  EXPECT_EQ(lights[0].Light().Location(), LX_3dPoint(5, 0, 11));
+  EXPECT_EQ(lights[0].Light().Direction(), LX_3dVector(0, 0, -10));
+  EXPECT_EQ(doc_->ObjectCount(), objects);
+
+  // The moved box's record is a copy too, as the host made it.
+  const int count = static_cast<int>(moved->m_userdata_copycount);
+  AddWatcher watcher;
+  ASSERT_TRUE(watcher.Register());
+  watcher.Enable();
+  ASSERT_TRUE(Run(L"_Copy B _Enter 0,0,0 0,3,0 0,6,0 _Enter _Copy L _Enter 0,0,0 1,0,0 _Enter"));
+  EXPECT_EQ(watcher.m_copies, std::vector<int>({count + 1, count + 1}));
+  EXPECT_EQ(doc_->ObjectCount(), objects + 3);
+  EXPECT_EQ(lights.LightCount(), 2);
+  EXPECT_EQ(lights[1].Light().Location(), LX_3dPoint(6, 0, 11));
+  std::vector<double> ys;
+  for (int i = 0; i < doc_->ObjectArrayCount(); ++i) {
+    const CQuarnObject* o = doc_->ObjectAt(i);
+    if (o->IsDeleted() || o->Name() != LX_wString(L"B")) continue;
+    ys.push_back(CQuarnObjRef(o).Mesh()->BoundingBox().Min().y);
+    EXPECT_EQ(static_cast<int>(o->GetAttributeUserData(record_id)->m_userdata_copycount),
+              LX_UuidCompare(o->ModelObjectId(), box_id) == 0 ? count : count + 1);
+  }
+  EXPECT_EQ(ys, std::vector<double>({0, 3, 6}));
+
+  // Input that is cut short moves and copies nothing.
+  watcher.m_copies.clear();
+  EXPECT_FALSE(Run(L"_Move B _Enter 0,0,0"));
+  EXPECT_FALSE(Run(L"_Copy B _Enter 0,0,0 _Enter"));
+  EXPECT_FALSE(Run(L"_Move _Enter"));
+  EXPECT_TRUE(watcher.m_copies.empty());
+  EXPECT_EQ(doc_->ObjectCount(), objects + 3);
+  EXPECT_EQ(CQuarnObjRef(doc_->LookupObject(box_id)).Mesh()->BoundingBox().Min(), LX_3dPoint(5, 0, 1));
+}
+
 }  // namespace

@@ -881,8 +881,9 @@ bool CQuarnGetObject::Accepts(const CQuarnObject* object, int faceIndex) const {
   if (object->IsInstanceDefinitionObject()) return false;
   if (object->IsReference() && !m_reference) return false;
   unsigned int kinds = static_cast<unsigned int>(object->ObjectType());
-  // A picked face is a surface.
+  // A picked face is a surface; a brep also passes the polysurface filter.
   if (faceIndex >= 0) kinds |= LX::surface_object;
+  if (kinds & LX::brep_object) kinds |= LX::polysrf_filter;
   if (m_filter != 0 && (m_filter & kinds) == 0) return false;
   return CustomGeometryFilter(object, object->Geometry());
 }

@@ -29,6 +29,8 @@ enum object_type : unsigned int {
   instance_reference = 0x1000,
   text_dot = 0x2000,
   grip_object = 0x4000,
+  // Not a kind of geometry: an object filter's bit for polysurfaces (breps).
+  polysrf_filter = 0x200000,
   clipplane_object = 0x20000000,
   any_object = 0xFFFFFFFFu,
 };
