@@ -263,6 +263,63 @@ void BM_BareEmbree(benchmark::State& state) {
 
 BENCHMARK(BM_BareEmbree)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Surface queries as a texture bake makes them: one per texel of a 512 x
+// 512 texture laid over the first ball (points and normals on its surface,
+// looked at along the normal), the scene built at the first query and kept.
+// A second run times the first query after an edit of the document (the
+// scene built again: snapshot, Embree scene, the ball's own structure).
+void BM_SurfaceQueries(benchmark::State& state) {
+  Scene scene;
+  Colored& ball = *scene.balls[0];
+  const double cx = -15, cy = -8, cz = Height(cx, cy) + 1.0;
+  constexpr int kSide = 512;
+  COx3Surface surface;
+  const double probe[3] = {cx, cy, cz + 1}, up[3] = {0, 0, 1};
+  if (ball.ResolveSurface(probe, up, &surface, up) != 1) {
+    state.SkipWithError("the query failed");
+    return;
+  }
+  double queries = 0, sum = 0;
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) {
+        const double th = M_PI * (j + 0.5) / kSide, ph = 2 * M_PI * (i + 0.5) / kSide;
+        const double n[3] = {std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)};
+        const double p[3] = {cx + n[0], cy + n[1], cz + n[2]};
+        ball.ResolveSurface(p, n, &surface, n);
+        float c[3];
+        surface.DiffuseReflectionColor(c);
+        sum += c[0];
+      }
+    queries += double(kSide) * kSide;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["queries/s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+}
+
+BENCHMARK(BM_SurfaceQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SurfaceSceneRebuild(benchmark::State& state) {
+  Scene scene;
+  Colored& ball = *scene.balls[0];
+  const double cx = -15, cy = -8, cz = Height(cx, cy) + 1.0;
+  const double p[3] = {cx, cy, cz + 1}, up[3] = {0, 0, 1};
+  COx3Surface surface;
+  float shade = 0.5f;
+  for (auto _ : state) {
+    shade = 1.0f - shade;  // an edit: the next query builds the scene again
+    ball.material.SetSpecularReflection(shade * 0.1f);
+    if (ball.ResolveSurface(p, up, &surface, up) != 1) {
+      state.SkipWithError("the query failed");
+      break;
+    }
+  }
+  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+}
+
+BENCHMARK(BM_SurfaceSceneRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

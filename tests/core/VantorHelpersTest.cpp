@@ -576,7 +576,11 @@ CQuarnMeshObject* MeshWithRecordsOnGeometry(CQuarnDoc& doc) {
   mesh.AppendTriangle(0, 1, 2);
   CQuarnMeshObject* object = doc.AddMeshObject(mesh);
   LX_Geometry* geometry = object->Geometry();
-  geometry->AttachUserData(new CVantorObjectUserData());
+  // As a model's records read (copied with their object), so that they
+  // outlive the attribute change that restores a render texture's material.
+  auto* properties = new CVantorObjectUserData();
+  properties->m_userdata_copycount = 1;
+  geometry->AttachUserData(properties);
   geometry->AttachUserData(new CVantorDecalUserData());
   geometry->AttachUserData(new CVantorPlantUserData());
   geometry->AttachUserData(new CVantorRenderTextureUserData());
@@ -599,16 +603,19 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
 
   FinishDocumentOpen(*doc, App(), L"C:\\models\\house.qmd", false, false);
   for (CQuarnObject* object : {static_cast<CQuarnObject*>(shown), static_cast<CQuarnObject*>(deleted)}) {
-    // Render textures stay: only their own fields could give the object
-    // its previous material back.
     for (const LX_UUID& id : {CVantorObjectUserData::ClassUuid(), CVantorDecalUserData::ClassUuid(),
-                              CVantorPlantUserData::ClassUuid(), CVantorRenderTextureUserData::ClassUuid(),
-                              CTarskUserData::ClassUuid()}) {
+                              CVantorPlantUserData::ClassUuid(), CTarskUserData::ClassUuid()}) {
+      SCOPED_TRACE(LX_ClassId::ClassId(id) != nullptr ? LX_ClassId::ClassId(id)->ClassName() : "?");
       const Carried carried = Where(*object, id);
       const bool both = object == shown && LX_UuidCompare(id, CVantorDecalUserData::ClassUuid()) == 0;
       EXPECT_EQ(carried.geometry, both);
       EXPECT_TRUE(carried.attributes);
     }
+    // A render texture of the earlier kind is taken off, giving the object
+    // its previous material back.
+    const Carried renderTexture = Where(*object, CVantorRenderTextureUserData::ClassUuid());
+    EXPECT_FALSE(renderTexture.geometry);
+    EXPECT_FALSE(renderTexture.attributes);
   }
   EXPECT_EQ(std::wstring(doc->GetPathName()), L"");   // named only while the pages refresh
   EXPECT_EQ(App().NamedEnvironmentTable()->Count(), 1);

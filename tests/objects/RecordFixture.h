@@ -56,6 +56,7 @@ class Data {
   Data& Bool(bool b) { return Do(m_archive.WriteBool(b)); }
   Data& Raw(const Bytes& bytes) { return Do(bytes.empty() || m_archive.WriteByte(bytes.size(), bytes.data())); }
   Data& String(const wchar_t* s) { return Do(m_archive.WriteString(s)); }
+  Data& Color(int r, int g, int b) { return Do(m_archive.WriteColor(LX_Color(r, g, b))); }
   Data& Point(double x, double y, double z) { return Do(m_archive.WritePoint(LX_3dPoint(x, y, z))); }
   Data& Vector(double x, double y, double z) { return Do(m_archive.WriteVector(LX_3dVector(x, y, z))); }
   Bytes Take() { return m_archive.TakeBuffer(); }

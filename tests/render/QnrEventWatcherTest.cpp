@@ -288,7 +288,7 @@ TEST_F(QnrEventWatcherTest, ABakedObjectChangedMarksEveryPlugInAndRebakes) {
   record->m_bNeedsRebake = false;
   COx3Mesh* mesh = Photometric()->OxDoc()->NewMesh();
   for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) plugin->EventWatcher().ClearDirtyFlags();
-  const int redraws = doc->ActiveView()->RedrawCount();
+  const int refreshes = doc->ActiveView()->DisplayEngine()->RefreshCount();
 
   Modify(*baked, [](auto& attributes) { attributes.SetMode(LX::hidden_object); });
   for (CVantorPlugIn* plugin : {Raytrace(), Photometric()}) {
@@ -298,7 +298,8 @@ TEST_F(QnrEventWatcherTest, ABakedObjectChangedMarksEveryPlugInAndRebakes) {
   record = GetTarskUserData(*baked);   // the attributes carry a copy now
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->m_bNeedsRebake);
-  EXPECT_GT(doc->ActiveView()->RedrawCount(), redraws);
+  // The views take the textures anew.
+  EXPECT_GT(doc->ActiveView()->DisplayEngine()->RefreshCount(), refreshes);
   delete mesh;
 }
 

@@ -573,7 +573,7 @@ LX_wString BakingFolderForOpen(const wchar_t* fileName) {
 // Keeps the texture files named by the baked-texture records just read
 // inside the baking folder, saying so for each record it changes: a
 // received model must not make the bake write anywhere else. Answers
-// whether any such record was found.
+// whether the document holds baked-texture records (read or not).
 bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName) {
   const LX_UUID id = CTarskUserData::ClassUuid();
   const LX_wString folder = BakingFolderForOpen(fileName);
@@ -585,9 +585,11 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName) {
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     const LX_Geometry* geometry = object->Geometry();
     for (LX_UserData* stored : {object->GetAttributeUserData(id), geometry ? geometry->GetUserData(id) : nullptr}) {
+      // A record that could not be read counts too: the model has baked
+      // textures.
+      if (stored != nullptr) found = true;
       auto* record = dynamic_cast<CTarskUserData*>(stored);
       if (record == nullptr || !record->m_bFromFile) continue;
-      found = true;
       record->m_bFromFile = false;
       LX_wString message;
       if (ConfineTextureFileToFolder(*record, folder, object->Name(), message))

@@ -13,6 +13,10 @@
 #include <QuarnSdk.h>
 #include <afxwin.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class CQuarnDoc;
 class CQuarnObject;
 
@@ -53,3 +57,50 @@ int BakeOneObject(const TarskBakeOptions& options, const CQuarnObject* object);
 // One colour channel as the image stores it: trunc(pow(value, gamma) * 255),
 // clamped to 0..255 (NaN and negatives give 0).
 unsigned char TarskChannelByte(double value, double gamma);
+
+// ---- The two passes over one image
+//
+// What BakeRenderTextures does for each render mesh, apart from the host
+// and the engine, so that the texel-to-face mapping can be checked with a
+// surface of any colour.
+//
+// The face-index pass fills each triangle of the layout, in the colour that
+// encodes its index, into an image that starts white; the fill covers the
+// texels whose centres lie inside the triangle (the texture corners are
+// taken to the nearest texel corner), so each texel belongs to at most one
+// triangle and the triangles of a layout leave no gaps between them. Where
+// triangles overlap in texture space, the later one keeps the texel. The
+// colour pass then reads each texel's index back and asks for the colour
+// at the texel's centre, weighted from the triangle's corners.
+
+// One triangle of the texture layout: its corners' texture coordinates
+// (0 .. 1 spans the image; v = 0 is the bottom row).
+struct TarskUvTriangle {
+  LX_2fPoint uv[3];
+};
+
+// The colour (red, green, blue; 1 is a white surface fully lit, above 1 is
+// possible) on triangle `face` at the point weighted s for corner 0, t for
+// corner 1 and 1 - s - t for corner 2 (each 0 .. 1). False when nothing
+// can be said there: the texel gets the fill colour.
+using TarskTexelColor = std::function<bool(int face, double s, double t, float rgb[3])>;
+
+// White decodes to 0xFFFFFF, "no triangle": a face-index pass holds fewer
+// triangles than that.
+constexpr int kTarskFacesPerPass = 0xFFFFFF;
+
+// The passes a layout of faceCount triangles is baked in, as (first,
+// count), each of at most facesPerPass triangles, in order; one pass
+// (0, 0) for no triangles.
+std::vector<std::pair<int, int>> TarskFacePasses(int faceCount, int facesPerPass = kTarskFacesPerPass);
+
+// Bakes the layout into the image (made already, 24 bits per pixel, a DIB
+// section): every texel that a triangle covers gets that triangle's colour
+// at the texel's centre, each channel through TarskChannelByte with the
+// gamma; every other texel gets the fill colour. A triangle whose corners
+// lie on one line, or whose texture coordinates are not finite, covers no
+// texel. A layout of more triangles than one pass holds is drawn pass by
+// pass into a second bitmap of the image's size. False, with the image
+// unusable, when no device context or second bitmap can be had.
+bool TarskBakeTexels(CQuarnDib& image, const std::vector<TarskUvTriangle>& triangles, LX_Color fill, double gamma,
+                     const TarskTexelColor& color, int facesPerPass = kTarskFacesPerPass);

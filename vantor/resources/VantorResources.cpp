@@ -27,6 +27,7 @@
 #include "libraries/SelLayersDialog.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
 #include "libraries/VantorMaterialEditor.h"
+#include "objects/TarskSettingsDlg.h"
 #include "objects/VantorPlantPage.h"
 #include "renderwindow/PauseRenderDlg.h"
 #include "renderwindow/PostProcessDialog.h"
@@ -189,6 +190,7 @@ win32::ResourceTable MakeTable() {
   AddContentTabDropTargetResources(table);
   AddVantorContentListCtrlResources(table);
   AddDecalMappingModeDlgResources(table);
+  AddTarskSettingsDlgResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

@@ -1,0 +1,259 @@
+// Baked texture files stay in the document's baking folder: the rule for
+// one record as a table, and models opened or imported with records that
+// name other places (they are re-pointed into the folder, with a message,
+// and nothing is written elsewhere).
+#include <QuarnSdk.h>
+#include <win32/paths.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RecordFixture.h"
+#include "objects/TarskDocumentSettings.h"
+#include "objects/TarskSettingsDlg.h"
+#include "objects/TarskUserData.h"
+
+using namespace records;
+
+namespace {
+
+const LX_UUID kTarskId = CTarskUserData::ClassUuid();
+
+// The name DefaultRenderTextureName gives next, without using it up.
+std::wstring NextDefaultName() {
+  const int kept = TarskDocumentNextDefaultName;
+  const std::wstring name(DefaultRenderTextureName());
+  TarskDocumentNextDefaultName = kept;
+  return name;
+}
+
+LX_Mesh Triangle() {
+  LX_Mesh mesh;
+  mesh.AppendVertex({0, 0, 0});
+  mesh.AppendVertex({1, 0, 0});
+  mesh.AppendVertex({0, 1, 0});
+  mesh.AppendTriangle(0, 1, 2);
+  return mesh;
+}
+
+}  // namespace
+
+TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
+  struct Case {
+    const wchar_t* file;
+    const wchar_t* extension;
+    const wchar_t* expectedFile;   // null: the folder and the next default name
+    const wchar_t* expectedExtension;
+    bool changed;
+  };
+  const Case cases[] = {
+      // Already inside: left alone (the folder's case need not match).
+      {L"C:\\Bake\\VCRT_001", L".png", L"C:\\Bake\\VCRT_001", L".png", false},
+      {L"c:\\BAKE\\VCRT_001", L"PNG", L"c:\\BAKE\\VCRT_001", L"PNG", false},
+      {L"C:\\Bake\\VCRT_001", L"bmp", L"C:\\Bake\\VCRT_001", L"bmp", false},
+      // Elsewhere: the last component, in the folder.
+      {L"/etc/x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"..\\..\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"C:\\Windows\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"\\\\server\\share\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"C:\\Bake\\..\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"C:\\Bake\\sub\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"C:\\Bakery\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      {L"VCRT_001", L".png", L"C:\\Bake\\VCRT_001", L".png", true},
+      {L"C:/Bake/x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
+      // No plain name at the end: a default name.
+      {L"C:\\Bake\\..", L".jpg", nullptr, L".jpg", true},
+      {L"C:\\Bake\\", L".jpg", nullptr, L".jpg", true},
+      {L"C:", L".jpg", nullptr, L".jpg", true},
+      {L"x:stream", L".jpg", nullptr, L".jpg", true},
+      // Only images are written.
+      {L"C:\\Bake\\VCRT_001", L".exe", L"C:\\Bake\\VCRT_001", L".jpg", true},
+      {L"C:\\Bake\\VCRT_001", L"", L"C:\\Bake\\VCRT_001", L".jpg", true},
+      {L"C:\\Bake\\VCRT_001", L".png\\..\\..\\x", L"C:\\Bake\\VCRT_001", L".jpg", true},
+      {L"/etc/cron.d/x", L".sh", L"C:\\Bake\\x", L".jpg", true},
+      // No file: nothing to keep anywhere.
+      {L"", L".exe", L"", L".exe", false},
+  };
+  for (const wchar_t* folder : {L"C:\\Bake", L"C:\\Bake\\"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file, c.file + wcslen(c.file)));
+      CTarskUserData record;
+      record.m_FileName = c.file;
+      record.m_Extension = c.extension;
+      const std::wstring expected = c.expectedFile != nullptr ? c.expectedFile : L"C:\\Bake\\" + NextDefaultName();
+      LX_wString message;
+      EXPECT_EQ(ConfineTextureFileToFolder(record, folder, L"Crate", message), c.changed);
+      EXPECT_EQ(std::wstring(record.m_FileName), expected);
+      EXPECT_EQ(std::wstring(record.m_Extension), c.expectedExtension);
+      if (c.changed) {
+        LX_wString path;
+        record.TextureFilePath(path);
+        EXPECT_NE(std::wstring(message).find(L"\"Crate\""), std::wstring::npos) << std::wstring(message).c_str();
+        EXPECT_NE(std::wstring(message).find(path.Array()), std::wstring::npos);
+      } else {
+        EXPECT_TRUE(message.IsEmpty());
+      }
+    }
+  }
+  // Without a folder no place is safe: the record names no file.
+  CTarskUserData record;
+  record.m_FileName = L"/etc/x";
+  LX_wString message;
+  EXPECT_TRUE(ConfineTextureFileToFolder(record, L"", L"Crate", message));
+  EXPECT_TRUE(record.m_FileName.IsEmpty());
+}
+
+class TarskConfinementTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    m_Bake = Home() + "/model/bake";
+    m_Outside = Home() + "/outside";
+    std::filesystem::create_directories(m_Bake);
+    std::filesystem::create_directories(m_Outside);
+    m_Model = Home() + "/model/received.qmd";
+    ASSERT_NE(Host().NewDocument(), nullptr);
+  }
+
+  std::wstring Win(const std::string& path) const { return win32::ToWindowsPath(path); }
+
+  // An object named name whose record names file and extension, marked
+  // for baking. The record is attached to the object as the settings
+  // dialog attaches it (an object added with it would be a copy).
+  CQuarnObject* AddBaked(const wchar_t* name, const std::wstring& file, const wchar_t* extension) {
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = name;
+    CQuarnObject* object = Host().ActiveDoc()->AddMeshObject(Triangle(), &attributes);
+    if (object == nullptr) return nullptr;
+    auto* record = new CTarskUserData();
+    record->m_FileName = file.c_str();
+    record->m_Extension = extension;
+    record->m_bNeedsRebake = true;
+    EXPECT_TRUE(object->AttachAttributeUserData(record));
+    return object;
+  }
+
+  const CTarskUserData* RecordOf(const wchar_t* name) const {
+    const CQuarnObject* object = Host().ActiveDoc()->FindObjectByName(name);
+    return object != nullptr ? GetTarskUserData(*object) : nullptr;
+  }
+
+  std::wstring FileOf(const wchar_t* name) const {
+    const CTarskUserData* record = RecordOf(name);
+    LX_wString path;
+    if (record != nullptr) record->TextureFilePath(path);
+    return std::wstring(path);
+  }
+
+  // Every file under the temporary home outside the baking folder whose
+  // name starts with "x" or "VCRT" (what the records could make).
+  int FilesMadeOutside() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Home())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().filename().string();
+      const bool baked = name.rfind("x", 0) == 0 || name.rfind("VCRT", 0) == 0;
+      if (baked && entry.path().parent_path() != std::filesystem::path(m_Bake)) ++count;
+    }
+    return count;
+  }
+
+  std::string m_Bake, m_Outside, m_Model;
+};
+
+TEST_F(TarskConfinementTest, AnOpenedModelsRecordsArePointedIntoItsBakingFolder) {
+  *TarskDocumentFolder = Win(m_Bake).c_str();
+  ASSERT_NE(AddBaked(L"Inside", Win(m_Bake + "/VCRT_000"), L".png"), nullptr);
+  ASSERT_NE(AddBaked(L"Absolute", Win(m_Outside + "/x1"), L".jpg"), nullptr);
+  ASSERT_NE(AddBaked(L"Climbing", Win(m_Bake) + L"\\..\\..\\outside\\x2", L".png"), nullptr);
+  ASSERT_NE(AddBaked(L"Program", Win(m_Bake + "/VCRT_003"), L".exe"), nullptr);
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  *TarskDocumentFolder = L"C:\\Somewhere else";
+  App().TarskConduit().Disable();
+  const size_t before = History().size();
+  ASSERT_TRUE(Host().OpenDocument(Win(m_Model).c_str()));
+  const std::wstring printed = History().substr(before);
+
+  EXPECT_EQ(std::wstring(*TarskDocumentFolder), Win(m_Bake));
+  EXPECT_EQ(FileOf(L"Inside"), Win(m_Bake + "/VCRT_000.png"));
+  EXPECT_EQ(FileOf(L"Absolute"), Win(m_Bake + "/x1.jpg"));
+  EXPECT_EQ(FileOf(L"Climbing"), Win(m_Bake + "/x2.png"));
+  EXPECT_EQ(FileOf(L"Program"), Win(m_Bake + "/VCRT_003.jpg"));
+  for (const wchar_t* name : {L"Absolute", L"Climbing", L"Program"}) {
+    EXPECT_NE(printed.find(L"\"" + std::wstring(name) + L"\""), std::wstring::npos);
+    EXPECT_NE(printed.find(FileOf(name)), std::wstring::npos);
+    EXPECT_TRUE(RecordOf(name)->m_bNeedsRebake);
+  }
+  EXPECT_EQ(printed.find(L"\"Inside\""), std::wstring::npos);
+  EXPECT_TRUE(App().TarskConduit().IsEnabled());
+
+  // Shown shaded, the marked records bake where they now point.
+  CQuarnView* view = Host().ActiveDoc()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  view->SetDisplayMode(CQuarnView::shaded_display);
+  view->Redraw();
+  EXPECT_EQ(FilesMadeOutside(), 0);
+
+  // Saved again, the records keep the folder's names.
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+  ASSERT_TRUE(Host().OpenDocument(Win(m_Model).c_str()));
+  EXPECT_EQ(FileOf(L"Absolute"), Win(m_Bake + "/x1.jpg"));
+}
+
+TEST_F(TarskConfinementTest, AModelWithoutABakingFolderUsesItsOwnFolder) {
+  *TarskDocumentFolder = L"";
+  ASSERT_NE(AddBaked(L"Absolute", Win(m_Outside + "/x1"), L".png"), nullptr);
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  ASSERT_TRUE(Host().OpenDocument(Win(m_Model).c_str()));
+  EXPECT_EQ(FileOf(L"Absolute"), Win(Home() + "/model/x1.png"));
+}
+
+// An imported model's records go into the open document's baking folder;
+// the records the document had are left as they are.
+TEST_F(TarskConfinementTest, AnImportedModelsRecordsGoIntoTheDocumentsFolder) {
+  *TarskDocumentFolder = Win(m_Outside).c_str();
+  ASSERT_NE(AddBaked(L"Imported", Win(m_Outside + "/x1"), L".png"), nullptr);
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  *TarskDocumentFolder = Win(m_Bake).c_str();
+  ASSERT_NE(AddBaked(L"Own", L"C:\\Elsewhere\\VCRT_000", L".png"), nullptr);
+  ASSERT_TRUE(Host().ImportModel(Win(m_Model).c_str()));
+  EXPECT_EQ(FileOf(L"Imported"), Win(m_Bake + "/x1.png"));
+  EXPECT_EQ(FileOf(L"Own"), L"C:\\Elsewhere\\VCRT_000.png");
+}
+
+// A hostile record (sizes no image may have) reaches no bake: the object
+// carries no baked-texture record after opening, the record's bytes are
+// kept, and the display of baked textures is still switched on.
+TEST_F(TarskConfinementTest, AHostileRecordIsRefusedWhenTheModelOpens) {
+  for (const auto& [width, height] : {std::pair{100000, 100000}, std::pair{-4, 512}, std::pair{512, 0}}) {
+    SCOPED_TRACE(width);
+    ASSERT_NE(Host().NewDocument(), nullptr);
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = L"Hostile";
+    auto* stored = new LX_UnknownUserData();
+    stored->m_userdata_uuid = kTarskId;
+    stored->m_unknownclass_uuid = kTarskId;
+    stored->m_userdata_copycount = 1;
+    stored->m_bytes =
+        Data().Int(1).Int(2).Int(width).Int(height).String(L"x").Color(0, 0, 0).String(L".png").Bool(true).Take();
+    attributes.AttachUserData(stored);
+    ASSERT_NE(Host().ActiveDoc()->AddMeshObject(Triangle(), &attributes), nullptr);
+    ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+
+    ASSERT_NE(Host().NewDocument(), nullptr);
+    App().TarskConduit().Disable();
+    ASSERT_TRUE(Host().OpenDocument(Win(m_Model).c_str()));
+    const CQuarnObject* object = Host().ActiveDoc()->FindObjectByName(L"Hostile");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(GetTarskUserData(*object), nullptr);
+    EXPECT_NE(object->GetAttributeUserData(kTarskId), nullptr);
+    EXPECT_TRUE(App().TarskConduit().IsEnabled());
+  }
+}
