@@ -49,7 +49,9 @@ class TarskWaitScope {
 // 0 when render meshes were obtained and the objects were processed; 3 when
 // nothing could be baked (no document, plug-in or engine document, no
 // listed object with a CTarskUserData, no render meshes) or an image could
-// not be written. Objects without a CTarskUserData are ignored.
+// not be written (a message names the file unless quiet). Objects without a
+// CTarskUserData are ignored; a record whose width or height lies outside
+// 1 .. 16384 is skipped before anything is made for it.
 int BakeRenderTextures(const TarskBakeOptions& options, const LX_SimpleArray<const CQuarnObject*>& objects);
 // The object alone.
 int BakeOneObject(const TarskBakeOptions& options, const CQuarnObject* object);
