@@ -17,11 +17,13 @@
 
 namespace {
 
+// With texture coordinates, so that a bake gets as far as writing its file.
 LX_Mesh Triangle() {
   LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
+  const LX_2dPoint uv[3] = {{0, 0}, {1, 0}, {0, 1}};
+  mesh.AppendVertex({0, 0, 0}, nullptr, &uv[0]);
+  mesh.AppendVertex({1, 0, 0}, nullptr, &uv[1]);
+  mesh.AppendVertex({0, 1, 0}, nullptr, &uv[2]);
   mesh.AppendTriangle(0, 1, 2);
   return mesh;
 }
