@@ -501,7 +501,8 @@ class TarskListTest : public TarskSettingsDlgTest {
     record.m_nWidth = 64;
     record.m_nHeight = 32;
     record.m_FillColor = LX_Color(0, 200, 0);
-    ASSERT_EQ(list.AddRow(&record, box), 0);
+    record.m_pOwner = box;
+    ASSERT_EQ(list.AddRow(&record), 0);
   }
   void TearDown() override {
     if (::IsWindow(parent.m_hWnd)) parent.DestroyWindow();

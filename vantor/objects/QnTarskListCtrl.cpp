@@ -68,14 +68,13 @@ void CQnTarskListCtrl::SetupColumns() {
   Setup(true, true, true);
 }
 
-int CQnTarskListCtrl::AddRow(CTarskUserData* record, const CQuarnObject* owner) {
+int CQnTarskListCtrl::AddRow(CTarskUserData* record) {
   if (record == nullptr) return -1;
   const int row = InsertItem(LVIF_TEXT | LVIF_PARAM, GetItemCount(), record->m_FileName, 0, 0, 0,
                              reinterpret_cast<LPARAM>(record));
   if (row < 0) return -1;
   SetItemText(row, column_width, NumberText(record->m_nWidth));
   SetItemText(row, column_height, NumberText(record->m_nHeight));
-  m_Owners.emplace_back(record, owner);
   return row;
 }
 
@@ -86,10 +85,7 @@ CTarskUserData* CQnTarskListCtrl::RowRecord(int row) const {
 
 const CQuarnObject* CQnTarskListCtrl::RowOwner(int row) const {
   const CTarskUserData* record = RowRecord(row);
-  if (record == nullptr) return nullptr;
-  for (const auto& [listed, owner] : m_Owners)
-    if (listed == record) return owner;
-  return nullptr;
+  return record != nullptr ? record->m_pOwner : nullptr;
 }
 
 // ---- Drawing

@@ -11,9 +11,6 @@
 
 #include <quarn/QuarnUiGridListCtrl.h>
 
-#include <utility>
-#include <vector>
-
 class CTarskUserData;
 
 class CQnTarskListCtrl : public CQuarnUiGridListCtrl {
@@ -26,10 +23,10 @@ class CQnTarskListCtrl : public CQuarnUiGridListCtrl {
   // The four columns over the client width (45, 20, 20 and 15 percent),
   // centred and of fixed width; then the grid's setup.
   void SetupColumns();
-  // Appends a row for the record, listed for its object; answers the row
-  // (-1 when none could be added).
-  int AddRow(CTarskUserData* record, const CQuarnObject* owner);
-  // The row's record and the object it was listed for, or null.
+  // Appends a row for the record; answers the row (-1 when none could be
+  // added).
+  int AddRow(CTarskUserData* record);
+  // The row's record and the object it was listed for (its owner), or null.
   CTarskUserData* RowRecord(int row) const;
   const CQuarnObject* RowOwner(int row) const;
 
@@ -46,9 +43,4 @@ class CQnTarskListCtrl : public CQuarnUiGridListCtrl {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
-
- private:
-  // The object each record was listed for (records carry no owner of
-  // their own: it is no part of what they save or copy).
-  std::vector<std::pair<const CTarskUserData*, const CQuarnObject*>> m_Owners;
 };

@@ -53,19 +53,6 @@ class WaitCursor {
   HCURSOR m_hPrevious;
 };
 
-// Takes a baked-texture record that the settings dialog made off its object
-// again, through the host, so that a cancelled dialog leaves the object as
-// it was.
-void RemoveTarskRecordMadeByDialog(const CQuarnObject* object) {
-  CQuarnDoc* doc = object->Document();
-  if (doc == nullptr || GetTarskUserData(*object) == nullptr) return;
-  CQuarnObjectAttributes attributes = object->Attributes();
-  LX_UserData* record = attributes.GetUserData(CTarskUserData::ClassUuid());
-  if (record == nullptr || !attributes.DetachUserData(record)) return;
-  delete record;
-  doc->ModifyObjectAttributes(CQuarnObjRef(object), attributes, true);
-}
-
 CQuarnCommand::result ResultOfBake(int bake) {
   return bake == 0 ? CQuarnCommand::success : CQuarnCommand::failure;
 }
@@ -150,12 +137,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& co
   }
 
   CQuarnDoc* doc = context.Document() != nullptr ? context.Document() : QuarnApp().ActiveDoc();
-  // The objects that carry no baked-texture record yet: a cancelled dialog
-  // takes the ones it made away again.
-  std::vector<const CQuarnObject*> withoutRecord;
-  for (const CQuarnObject* object : kept)
-    if (GetTarskUserData(*object) == nullptr) withoutRecord.push_back(object);
-
   CTarskSettingsDlg dialog;
   dialog.m_Objects = kept;
   INT_PTR answer = IDCANCEL;
@@ -167,10 +148,8 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& co
     doc->UnselectAll();
     doc->Redraw();
   }
-  if (answer != IDOK) {
-    for (const CQuarnObject* object : withoutRecord) RemoveTarskRecordMadeByDialog(object);
-    return CQuarnCommand::cancel;
-  }
+  // A cancelled dialog has taken back the records it made.
+  if (answer != IDOK) return CQuarnCommand::cancel;
 
   QuarnApp().SetCommandPrompt(L"Creating Render Textures...");
   WaitCursor wait;

@@ -153,8 +153,9 @@ BOOL CTarskSettingsDlg::OnInitDialog() {
       delete record;
       continue;
     }
+    record->m_pOwner = object;
     if (made) m_Made.push_back(MadeRecord{editable, record});
-    m_List.AddRow(record, object);
+    m_List.AddRow(record);
   }
   return TRUE;
 }
@@ -282,6 +283,12 @@ void CTarskSettingsDlg::OnOK() {
   }
   m_Folder = folder;
   m_Prefix = prefix;
+  // The radios as they stand are the modes from now on (their handlers
+  // keep the two the same while a person clicks).
+  TarskAutoSequence = m_nNaming == 0;
+  TarskFixedWidth = m_nWidthMode == 0;
+  TarskFixedHeight = m_nHeightMode == 0;
+  TarskFixedFill = m_nFill == 0;
 
   // Another folder or prefix starts a sequence of its own.
   const bool moved = folder.CompareNoCase(TarskDocumentFolder->Array()) != 0 ||

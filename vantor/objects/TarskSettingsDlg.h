@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "QnTarskListCtrl.h"
+#include "TarskUserData.h"
 #include "core/VantorDialog.h"
 
 #define IDD_TARSK_SETTINGS 13007
-
-class CTarskUserData;
 
 // Process-wide state of the dialog (lives while the host runs, not saved).
 extern bool TarskAutoSequence;        // true at start
@@ -32,9 +31,9 @@ extern COLORREF TarskFixedFillColor;  // white at start
 // Back to the start values (test fixtures).
 void ResetTarskSettingsDlgState();
 
-// The sizes a texture may have, in pixels.
+// The sizes a texture may have, in pixels (what a record may hold).
 constexpr int kTarskMinTextureSize = 1;
-constexpr int kTarskMaxTextureSize = 16384;
+constexpr int kTarskMaxTextureSize = CTarskUserData::kMaxSize;
 // The largest "Seq start #" taken (room left for the numbers after it).
 constexpr int kTarskMaxSequenceStart = 999999999;
 
