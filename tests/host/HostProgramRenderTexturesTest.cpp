@@ -102,7 +102,8 @@ class HostProgramRenderTexturesTest : public QuarnProgramTest<VantorTest> {
   }
 
   QuarnRun Run(const std::string& commands) const {
-    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands + " -_ScriptedUser _Log"});
+    return Quarn(VANTOR_PLUGIN_FOLDER,
+                 {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands + " -_ScriptedUser _Log"});
   }
 
   // The settings dialog as the person at the screen fills it in: the
@@ -143,7 +144,7 @@ class HostProgramRenderTexturesTest : public QuarnProgramTest<VantorTest> {
 };
 
 TEST_F(HostProgramRenderTexturesTest, TheBakedTextureShowsLightShadowAndTheSphere) {
-  BakeScene();
+  ASSERT_NO_FATAL_FAILURE(BakeScene());
   const Picture texture = ReadPicture(Texture());
   ASSERT_EQ(texture.width, 256);
   ASSERT_EQ(texture.height, 256);
@@ -180,7 +181,7 @@ TEST_F(HostProgramRenderTexturesTest, TheBakedTextureShowsLightShadowAndTheSpher
 // texture again (the shadow leaves the top); a copy of the box gets a
 // texture file of its own.
 TEST_F(HostProgramRenderTexturesTest, ReopeningBakesNothingRegeneratingFollowsTheLightCopiesGetTheirOwnFile) {
-  BakeScene();
+  ASSERT_NO_FATAL_FAILURE(BakeScene());
   const std::vector<unsigned char> baked = ReadBytes(Texture());
   const long long bakedAt = ModifiedAt(Texture());
 
@@ -218,7 +219,7 @@ TEST_F(HostProgramRenderTexturesTest, ReopeningBakesNothingRegeneratingFollowsTh
 // render textures takes it and the baked texture off and gives the box the
 // material it had, with the bitmap the record kept.
 TEST_F(HostProgramRenderTexturesTest, RemovingRenderTexturesRestoresThePreviousMaterial) {
-  BakeScene();
+  ASSERT_NO_FATAL_FAILURE(BakeScene());
   LX_MemoryArchive legacy;
   ASSERT_TRUE(legacy.WriteInt(1) && legacy.WriteInt(0) &&
               legacy.WriteString(win32::ToWindowsPath(Path("brick.png")).c_str()) && legacy.WriteInt(1) &&

@@ -97,6 +97,7 @@ TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
       }
     }
   }
+  EXPECT_EQ(NextDefaultName().rfind(L"VantorRenderTexture_", 0), 0u);
   // Without a folder no place is safe: the record names no file.
   CTarskUserData record;
   record.m_FileName = L"/etc/x";

@@ -17,14 +17,17 @@
 
 namespace {
 
-// With texture coordinates, so that a bake gets as far as writing its file.
+// A triangle laid out over the lower left half of texture space.
 LX_Mesh Triangle() {
   LX_Mesh mesh;
-  const LX_2dPoint uv[3] = {{0, 0}, {1, 0}, {0, 1}};
-  mesh.AppendVertex({0, 0, 0}, nullptr, &uv[0]);
-  mesh.AppendVertex({1, 0, 0}, nullptr, &uv[1]);
-  mesh.AppendVertex({0, 1, 0}, nullptr, &uv[2]);
+  mesh.AppendVertex({0, 0, 0});
+  mesh.AppendVertex({1, 0, 0});
+  mesh.AppendVertex({0, 1, 0});
   mesh.AppendTriangle(0, 1, 2);
+  mesh.m_T.Append(LX_2fPoint(0, 0));
+  mesh.m_T.Append(LX_2fPoint(1, 0));
+  mesh.m_T.Append(LX_2fPoint(0, 1));
+  mesh.ComputeVertexNormals();
   return mesh;
 }
 
@@ -121,36 +124,40 @@ TEST_F(TarskDisplayConduitTest, NothingChangesWithoutAnObjectShadingOrARecord) {
   EXPECT_TRUE(Untouched(SetUpObject(m_pObject, true, 0x200)));
 }
 
-TEST_F(TarskDisplayConduitTest, TheSceneChannelLetsTheNextBakeSayItStarts) {
-  TarskBakeStartMessageShown = true;
-  SetUpObject(nullptr, true, 0x100);
-  EXPECT_TRUE(TarskBakeStartMessageShown);
-  SetUpObject(nullptr, true, 0x200);
-  EXPECT_FALSE(TarskBakeStartMessageShown);
-}
-
 // A marked record is baked only with automatic update on, and only once
-// its file has been kept to the baking folder; a failed bake leaves the
-// mark, so that the next frame tries again.
-TEST_F(TarskDisplayConduitTest, AMarkedRecordIsBakedFirstAndKeepsTheMarkWhenTheBakeFails) {
-  const std::string missing = Home() + "/no such folder/VCRT_000";
-  CTarskUserData* record = AttachRecord(win32::ToWindowsPath(missing).c_str(), L".png");
+// its file has been kept to the baking folder; the bake says nothing, and a
+// failed one leaves the mark, so that the next frame tries again.
+TEST_F(TarskDisplayConduitTest, AMarkedRecordIsBakedFirstQuietlyAndKeepsTheMarkWhenTheBakeFails) {
+  const std::string folder = Home() + "/bake";
+  std::filesystem::create_directories(folder);
   struct Case {
     const char* name;
+    std::string file;
     bool autoUpdate;
     bool fromFile;
+    bool baked;
   };
-  const Case cases[] = {{"automatic update off", false, false},
-                        {"read and not yet kept to the folder", true, true},
-                        {"a bake that cannot write", true, false}};
+  const Case cases[] = {
+      {"automatic update off", folder + "/off", false, false, false},
+      {"read and not yet kept to the folder", folder + "/unkept", true, true, false},
+      {"a bake that cannot write", Home() + "/no such folder/VCRT_000", true, false, false},
+      {"baked", folder + "/VCRT_001", true, false, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    CTarskUserData* record = AttachRecord(win32::ToWindowsPath(c.file).c_str(), L".png");
+    record->m_nWidth = record->m_nHeight = 16;
     TarskAutoUpdate = c.autoUpdate;
     record->m_bFromFile = c.fromFile;
     record->m_bNeedsRebake = true;
+    const std::wstring before = History();
+
     const CQuarnDisplayAttributes attributes = SetUpObject(m_pObject, true);
-    EXPECT_TRUE(record->m_bNeedsRebake);
-    EXPECT_EQ(std::wstring(attributes.m_material.m_bitmap_file), win32::ToWindowsPath(missing + ".png"));
-    EXPECT_FALSE(std::filesystem::exists(missing + ".png"));
+    EXPECT_EQ(record->m_bNeedsRebake, !c.baked);
+    EXPECT_EQ(std::filesystem::exists(c.file + ".png"), c.baked);
+    EXPECT_EQ(History(), before);
+    EXPECT_EQ(std::wstring(attributes.m_material.m_bitmap_file), win32::ToWindowsPath(c.file + ".png"));
+    ASSERT_TRUE(m_pObject->DetachAttributeUserData(record));
+    delete record;
   }
 }

@@ -17,6 +17,7 @@
 #include "objects/TarskUserData.h"
 #include "objects/VantorRenderTextureUserData.h"
 #include "render/VantorOxDoc.h"
+#include "render/VantorOxRender.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ const wchar_t* RemovePrompt(int textId) {
   return LocalizeString(L"Select objects to remove render textures from", textId);
 }
 
+// The radiosity render method of an engine document.
+constexpr int kRadiosityMethod = 1;
+
 // The engine documents hold the geometry of the last render, made with the
 // textures as they were: every object is translated again next time.
 void EmptyEngineGeometry() {
@@ -38,7 +42,37 @@ void EmptyEngineGeometry() {
     if (oxdoc == nullptr) continue;
     oxdoc->DeleteGeometry();
     oxdoc->DeletePlants();
+    plugin->EventWatcher().SetGeometryDirty(true);
   }
+}
+
+// The bake sees what the engine document of the plug-in that rendered last
+// (else the current one) holds. Before any render, or once geometry was
+// emptied, that is no light and none of the objects that shade the baked
+// ones; so the scene is handed over first, as a render hands it over (what
+// changed since the last render, or everything with reset). The dirty
+// marks stay: the next render still translates what it needs. The
+// radiosity method keeps its scene with its solution. Answers whether the
+// scene was handed over.
+bool HandOverSceneForBake(CQuarnDoc* doc, bool reset) {
+  if (doc == nullptr) return false;
+  CVantorApp& app = VantorApp();
+  CVantorPlugIn* plugin = app.FindPlugIn(app.m_LastRenderPlugIn);
+  if (plugin == nullptr) plugin = app.GetCurrentPlugIn(true);
+  CQnOxDoc* oxdoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
+  if (oxdoc == nullptr || oxdoc->RenderMethod() == kRadiosityMethod) return false;
+  if (reset) plugin->EventWatcher().SetGeometryDirty(true);
+  CVantorOxRender job(doc, plugin);
+  if (job.NeedsGeometryRebuild()) job.ProcessGeometryTableEx();
+  if (!job.NeedsLightRebuild()) return true;
+  const bool hidden = doc->Properties().RenderSettings().m_bUseHiddenLights != 0;
+  const CQuarnLightTable& lights = doc->LightTable();
+  for (int i = 0; i < lights.LightCount(); ++i) {
+    const CQuarnLight& light = lights[i];
+    if (light.IsDeleted() || (!hidden && !light.IsVisible())) continue;
+    job.AddHostLight(light);
+  }
+  return true;
 }
 
 // The host's wait cursor until the command ends.
@@ -155,6 +189,7 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& co
   WaitCursor wait;
   for (int i = 0; i < kept.Count(); ++i) TextureFileForObject(i, dialog);
 
+  HandOverSceneForBake(doc != nullptr ? doc : QuarnApp().ActiveDoc(), false);
   TarskBakeOptions options(doc);
   options.m_bReset = false;
   options.m_bQuiet = !context.IsInteractive();
@@ -217,8 +252,11 @@ CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnComman
     }
   }
   QuarnApp().SetCommandPrompt(LocalizeString(L"Creating Vantor Render Textures...", 1223));
+  // Every object is translated again (reset), the others too: they shade
+  // the baked ones. Where the scene is not handed over, the bake empties
+  // the engine geometry itself.
   TarskBakeOptions options(doc);
-  options.m_bReset = true;
+  options.m_bReset = objects.Count() == 0 || !HandOverSceneForBake(options.m_pDoc, true);
   const int bake = BakeRenderTextures(options, objects);
   QuarnApp().SetCommandPrompt(L"");
   if (bake == 0) {

@@ -4,15 +4,10 @@
 #include "objects/TarskSettings.h"
 #include "objects/TarskUserData.h"
 
-bool TarskBakeStartMessageShown = false;
-
 CTarskDisplayConduit::~CTarskDisplayConduit() = default;
 
 bool CTarskDisplayConduit::ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool&) {
-  if (channel == channel_frame_setup)
-    ApplyBakedTexture(pipeline, *this);
-  else if (channel == channel_scene)
-    TarskBakeStartMessageShown = false;
+  if (channel == channel_frame_setup) ApplyBakedTexture(pipeline, *this);
   return true;
 }
 

@@ -22,8 +22,9 @@ class CTarskDisplayConduit : public CQuarnDisplayConduit {
 
   unsigned int Channels() const { return ChannelMask(); }
 
-  // Channel 0x100: ApplyBakedTexture. Channel 0x200: draws nothing; the
-  // next bake may say again that it starts. Always true.
+  // Channel 0x100: ApplyBakedTexture. Channel 0x200 draws nothing: the
+  // bake says nothing when it starts, so there is no message state to
+  // reset once per frame. Always true.
   bool ExecuteChannel(CQuarnDisplayPipeline& pipeline, UINT channel, bool& terminate) override;
 };
 
@@ -34,8 +35,3 @@ class CTarskDisplayConduit : public CQuarnDisplayConduit {
 // when the bake succeeds). The display material then gets the record's
 // file as its bitmap, in decal mode, even when the file is not there yet.
 void ApplyBakedTexture(CQuarnDisplayPipeline& pipeline, CTarskDisplayConduit& conduit);
-
-// Whether the bake has said on the command line that it starts since the
-// last frame's scene channel; the conduit clears it once per frame so that
-// a frame that re-bakes several objects says it once.
-extern bool TarskBakeStartMessageShown;
