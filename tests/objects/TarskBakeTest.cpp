@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -285,9 +287,18 @@ class TarskBakeHostTest : public VantorTest {
     VantorTest::TearDown();
   }
 
-  // A light-grey atlas box with a record naming <home>/<file>.png.
-  CQuarnObject* AddBakedBox(const wchar_t* name, const LX_3dPoint& lo, const LX_3dPoint& hi, int width, int height) {
-    CQuarnObject* box = AddColoredMeshObject(*doc_, name, AtlasBoxMesh(lo, hi), LX_Color(200, 200, 200));
+  // A light-grey atlas box with a record naming <home>/<name>.png.
+  CQuarnObject* AddBakedBox(const wchar_t* name, const LX_3dPoint& lo, const LX_3dPoint& hi, int width, int height,
+                            bool visible = true) {
+    LX_Material material;
+    material.SetMaterialName(name);
+    material.SetDiffuse(LX_Color(200, 200, 200));
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = name;
+    attributes.m_material_index = doc_->MaterialTable().AddMaterial(material);
+    attributes.SetMaterialSource(LX::material_from_object);
+    attributes.SetVisible(visible);
+    CQuarnObject* box = doc_->AddMeshObject(AtlasBoxMesh(lo, hi), &attributes);
     if (box == nullptr) return nullptr;
     auto* record = new CTarskUserData();
     record->m_nWidth = width;
@@ -303,6 +314,11 @@ class TarskBakeHostTest : public VantorTest {
 
   std::string FileOf(const wchar_t* name) const { return Home() + "/" + std::string(name, name + wcslen(name)) + ".png"; }
   std::wstring WindowsFileOf(const wchar_t* name) const { return HomeWindowsPath() + L"\\" + name + L".png"; }
+
+  static std::vector<unsigned char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   int Bake(std::vector<const CQuarnObject*> list, bool quiet = false) {
     TarskBakeOptions options(doc_);
@@ -332,17 +348,24 @@ class TarskBakeHostTest : public VantorTest {
 
 // Under a spotlight from above, with a sphere between the light and the
 // box: the top face is brighter than the bottom one, and the sphere's
-// shadow darkens the top face where it falls. The texture has the record's
-// size; the engine document held the box from the render before.
+// shadow darkens the top face where it falls. Nothing was rendered before:
+// the bake brings the engine document up to date with the lights and the
+// objects first. The texture has the record's size.
 TEST_F(TarskBakeHostTest, BakesLightAndShadowIntoTheTexture) {
   CQuarnObject* box = AddBakedBox(L"Crate", LX_3dPoint(-2, -2, 0), LX_3dPoint(2, 2, 1), 256, 128);
   ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(Host().RunScript(L"_Sphere Name=Ball 1,0,2.5 0.6 _SpotLight Angle=40 0,0,8 0,0,0 _Render", 0));
+  ASSERT_TRUE(Host().RunScript(L"_Sphere Name=Ball 1,0,2.5 0.6 _SpotLight Angle=40 0,0,8 0,0,0", 0));
+  const CQuarnObject* ball = doc_->FindObjectByName(L"Ball");
+  ASSERT_NE(ball, nullptr);
   CQnOxDoc* oxDoc = Raytrace()->OxDoc();
   ASSERT_NE(oxDoc, nullptr);
-  ASSERT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+  EXPECT_EQ(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+  EXPECT_EQ(oxDoc->Lights().Count(), 0);
 
   ASSERT_EQ(Bake({box}), 0) << History();
+  EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+  EXPECT_NE(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
+  EXPECT_EQ(oxDoc->Lights().Count(), 1);
   CQuarnDib image;
   ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Crate").c_str()), 1);
   EXPECT_EQ(image.Width(), 256);
@@ -357,32 +380,30 @@ TEST_F(TarskBakeHostTest, BakesLightAndShadowIntoTheTexture) {
   EXPECT_GT(lit, shadow + 40) << "lit " << lit << ", shadow " << shadow;
   EXPECT_GT(lit, bottom + 40) << "lit " << lit << ", bottom " << bottom;
 
-  // With reset the engine document is emptied first: it then holds the
-  // baked box alone.
-  const CQuarnObject* ball = doc_->FindObjectByName(L"Ball");
-  ASSERT_NE(ball, nullptr);
-  ASSERT_NE(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
+  // A reset empties the engine document first; every object is translated
+  // again, so the texture still carries the sphere's shadow.
+  const std::vector<unsigned char> first = FileBytes(FileOf(L"Crate"));
   TarskBakeOptions reset(doc_);
   reset.m_bReset = true;
   ASSERT_EQ(BakeOneObject(reset, box), 0);
-  EXPECT_EQ(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
-  EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
+  EXPECT_NE(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
+  EXPECT_EQ(FileBytes(FileOf(L"Crate")), first);
 }
 
-// An object the engine document does not hold yet is translated first and
-// then baked.
+// An object that the scene's hand-over leaves out (a hidden one) is
+// translated by itself and then baked.
 TEST_F(TarskBakeHostTest, TranslatesAnObjectTheEngineDoesNotHoldYet) {
-  ASSERT_TRUE(Host().RunScript(L"_SpotLight Angle=40 0,0,8 0,0,0 _Render", 0));
-  CQuarnObject* box = AddBakedBox(L"Late", LX_3dPoint(-1, -1, 0), LX_3dPoint(1, 1, 1), 32, 16);
+  ASSERT_TRUE(Host().RunScript(L"_SpotLight Angle=40 0,0,8 0,0,0", 0));
+  CQuarnObject* box = AddBakedBox(L"Hidden", LX_3dPoint(-1, -1, 0), LX_3dPoint(1, 1, 1), 32, 16, false);
   ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->IsVisible());
   CQnOxDoc* oxDoc = Raytrace()->OxDoc();
   ASSERT_NE(oxDoc, nullptr);
-  ASSERT_EQ(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
 
   ASSERT_EQ(Bake({box}), 0) << History();
   EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
   CQuarnDib image;
-  ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Late").c_str()), 1);
+  ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Hidden").c_str()), 1);
   EXPECT_EQ(image.Width(), 32);
   EXPECT_EQ(image.Height(), 16);
   // The top face (cell x 10 .. 21) faces the light; the bottom (x 0 .. 10)

@@ -216,6 +216,35 @@ bool EngineColor(COx3Mesh& engineMesh, const BakeMesh& bake, int face, double s,
   return surface.DiffuseReflectionColor(rgb) >= 0;
 }
 
+// The engine document holds the scene as the last render left it, and
+// nothing before the first render. The bake is to show what a render would
+// show now (every light, the shadows other objects cast), so the job brings
+// the document up to date first, as a render does before it starts: its
+// rebuild questions decide what is translated again (after a reset, every
+// visible object is). The ties of fixture meshes to their lights are made
+// and the dirty flags cleared as a render's start does; the render's notes
+// on what the scene lacks are a render's own.
+void HandOverScene(CVantorOxRender& job, CQuarnDoc& doc, CVantorPlugIn& plugin, bool reset) {
+  const bool geometry = job.NeedsGeometryRebuild() || reset;
+  const bool lights = job.NeedsLightRebuild();
+  if (geometry) job.ProcessGeometryTableEx();
+  if (lights) {
+    const bool hidden = doc.Properties().RenderSettings().m_bUseHiddenLights != 0;
+    const CQuarnLightTable& table = doc.LightTable();
+    for (int i = 0; i < table.LightCount(); ++i) {
+      const CQuarnLight& light = table[i];
+      if (light.IsDeleted() || (!hidden && !light.IsVisible())) continue;
+      job.AddHostLight(light);
+    }
+  }
+  for (const CQnOxRender::CLightSourceGlowOrNoShadow& entry : job.GlowList()) job.ApplyGlowOrNoShadow(entry, true);
+  job.GlowList().Empty();
+  for (const CQnOxRender::CLightSourceGlowOrNoShadow& entry : job.NoShadowList())
+    job.ApplyGlowOrNoShadow(entry, false);
+  job.NoShadowList().Empty();
+  plugin.EventWatcher().ClearDirtyFlags();
+}
+
 // The render plug-in the bake works for: the one that rendered last, else
 // the current one (the first without a current one).
 CVantorPlugIn* BakePlugIn() {
@@ -301,6 +330,7 @@ int BakeRenderTextures(const TarskBakeOptions& options, const LX_SimpleArray<con
 
   int result = 0;
   CVantorOxRender job(options.m_pDoc, plugin);
+  HandOverScene(job, *options.m_pDoc, *plugin, options.m_bReset);
   CQuarnDib image;
   for (const CQuarnMeshRef& ref : meshRefs) {
     const CQuarnObject* object = ref.Object();

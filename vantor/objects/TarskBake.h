@@ -6,8 +6,11 @@
 // the face-index buffer: each triangle is filled in a colour that encodes
 // its index), the 3-D point and normal there, and asks the engine what it
 // sees at that point (COx3Mesh::ResolveSurface). The image goes to the file
-// that the object's CTarskUserData names. Runs on the user-interface
-// thread, inside a command or while a view draws.
+// that the object's CTarskUserData names. Before it bakes, the engine
+// document is brought up to date with the scene as a render does before it
+// starts (lights, and the objects that cast shadows), so a bake needs no
+// render before it. Runs on the user-interface thread, inside a command or
+// while a view draws.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -26,7 +29,8 @@ struct TarskBakeOptions {
   // No messages on the command line.
   bool m_bQuiet = false;
   // Empty the engine document's geometry and plants first, so that every
-  // object is translated again.
+  // object is translated again (the scene's visible objects, and the listed
+  // ones it leaves out).
   bool m_bReset = false;
   CQuarnDoc* m_pDoc = nullptr;
 };
