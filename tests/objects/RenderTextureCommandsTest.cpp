@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "objects/TarskSettingsDlg.h"
 #include "objects/TarskUserData.h"
 #include "objects/VantorRenderTextureUserData.h"
+#include "render/VantorOxDoc.h"
 
 namespace {
 
@@ -92,6 +94,27 @@ class RenderTextureCommandsTest : public VantorTest {
   // A box whose material is its own.
   CQuarnObject* AddBox(const wchar_t* name) {
     return AddColoredMeshObject(*doc_, name, BoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)), LX_Color(200, 0, 0));
+  }
+
+  // A unit square with texture coordinates, its own material.
+  CQuarnObject* AddTile(const wchar_t* name) {
+    LX_Mesh quad;
+    const LX_3dVector up(0, 0, 1);
+    const LX_2dPoint tc[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const LX_3dPoint corner[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i) quad.AppendVertex(corner[i], &up, &tc[i]);
+    quad.AppendQuad(0, 1, 2, 3);
+    return AddColoredMeshObject(*doc_, name, quad, LX_Color(200, 200, 200));
+  }
+
+  // The settings dialog answered: the folder, PNG, 32 x 16, OK.
+  static void AnswerSettings(const std::wstring& folder) {
+    ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_TARSK_SETTINGS)
+                                  .SetText(13012, folder)
+                                  .Click(13022)
+                                  .SetText(13025, L"32")
+                                  .SetText(13026, L"16")
+                                  .Click(IDOK));
   }
 
   std::vector<const ShownEntry*> MessageBoxes(const std::vector<ShownEntry>& log) const {
@@ -291,6 +314,61 @@ TEST_F(RenderTextureCommandsTest, ACancelledSettingsDialogLeavesTheObjectsAsThey
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->m_nWidth, 64);
   EXPECT_EQ(kept->m_FileName, LX_wString(L"Z:\\nowhere\\Baked"));
+  EXPECT_FALSE(App().TarskConduit().IsEnabled());
+}
+
+// OK names each texture in the folder, bakes it, switches the display of
+// baked textures on and empties the engine geometry (marked for the next
+// render, which must show the textures).
+TEST_F(RenderTextureCommandsTest, OkBakesTheTexturesAndShowsThem) {
+  std::filesystem::create_directories(Home() + "/bake");
+  const std::wstring folder = win32::ToWindowsPath(Home() + "/bake");
+  CQuarnObject* tile = AddTile(L"Tile");
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(Run(L"_SpotLight 0.5,0.5,5 0.5,0.5,0"));
+  AnswerSettings(folder);
+  ASSERT_TRUE(Run(L"_VantorCreateRenderTexture Tile _Enter")) << History();
+  tile = doc_->FindObjectByName(L"Tile");
+  const CTarskUserData* record = GetTarskUserData(*tile);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->m_FileName, LX_wString((folder + L"\\VCRT_000").c_str()));
+  EXPECT_EQ(record->m_Extension, LX_wString(L".png"));
+  CQuarnDib image;
+  ASSERT_EQ(image.ReadFromFile((folder + L"\\VCRT_000.png").c_str()), 1);
+  EXPECT_EQ(image.Width(), 32);
+  EXPECT_EQ(image.Height(), 16);
+  // Lit from above: not the black of a scene without its light.
+  COLORREF middle = 0;
+  ASSERT_TRUE(image.GetPixel(16, 8, middle));
+  EXPECT_GT(int(GetRValue(middle)), 40);
+  EXPECT_TRUE(App().TarskConduit().IsEnabled());
+  for (int i = 0; i < App().PlugInCount(); ++i) {
+    CVantorPlugIn* plugin = App().PlugInAt(i);
+    ASSERT_NE(plugin->OxDoc(), nullptr);
+    EXPECT_EQ(plugin->OxDoc()->FindMesh(tile->ModelObjectId()), nullptr) << i;
+    EXPECT_TRUE(plugin->EventWatcher().IsGeometryDirty()) << i;
+  }
+}
+
+// An image that cannot be written fails the command: said on the command
+// line when the person runs it, not from the command-line form; the
+// display of baked textures stays off.
+TEST_F(RenderTextureCommandsTest, AnImageThatCannotBeWrittenFailsTheCommand) {
+  std::filesystem::create_directories(Home() + "/bake/VCRT_000.png");
+  std::filesystem::create_directories(Home() + "/bake/VCRT_001.png");
+  const std::wstring folder = win32::ToWindowsPath(Home() + "/bake");
+  ASSERT_NE(AddTile(L"Tile"), nullptr);
+  ASSERT_NE(AddTile(L"Slab"), nullptr);
+  AnswerSettings(folder);
+  Host().ClearCommandHistory();
+  EXPECT_FALSE(Run(L"_VantorCreateRenderTexture Tile _Enter"));
+  EXPECT_TRUE(HistoryHas(L"Unable to write the render texture")) << History();
+  EXPECT_FALSE(App().TarskConduit().IsEnabled());
+
+  AnswerSettings(folder);
+  Host().ClearCommandHistory();
+  EXPECT_FALSE(Run(L"-_VantorCreateRenderTexture Slab _Enter"));
+  EXPECT_FALSE(HistoryHas(L"Unable to write the render texture")) << History();
   EXPECT_FALSE(App().TarskConduit().IsEnabled());
 }
 

@@ -7,7 +7,6 @@
 #include "core/VantorApp.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorCommandClasses.h"
-#include "core/VantorCommands.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "decals/VantorDecalUserData.h"
@@ -23,14 +22,13 @@ namespace {
 
 // Surfaces, polysurfaces and meshes.
 constexpr unsigned int kBakeableGeometry = 0x200028;
+// The radiosity render method of an engine document.
+constexpr int kRadiosityMethod = 1;
 
 const wchar_t* CreatePrompt() { return LocalizeString(L"Select objects for creating render textures", 206); }
 const wchar_t* RemovePrompt(int textId) {
   return LocalizeString(L"Select objects to remove render textures from", textId);
 }
-
-// The radiosity render method of an engine document.
-constexpr int kRadiosityMethod = 1;
 
 // The engine documents hold the geometry of the last render, made with the
 // textures as they were: every object is translated again next time.
@@ -78,7 +76,7 @@ bool HandOverSceneForBake(CQuarnDoc* doc, bool reset) {
 // The host's wait cursor until the command ends.
 class WaitCursor {
  public:
-  WaitCursor() : m_hPrevious(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+  WaitCursor() : m_hPrevious(::SetCursor(QuarnLoadCursor(QuarnCursor::wait))) {}
   ~WaitCursor() { ::SetCursor(m_hPrevious); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
