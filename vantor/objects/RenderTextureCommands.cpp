@@ -16,15 +16,11 @@
 #include "objects/TarskUserData.h"
 #include "objects/VantorRenderTextureUserData.h"
 #include "render/VantorOxDoc.h"
-#include "render/VantorOxRender.h"
 
 namespace {
 
 // Surfaces, polysurfaces and meshes.
 constexpr unsigned int kBakeableGeometry = 0x200028;
-// The radiosity render method of an engine document.
-constexpr int kRadiosityMethod = 1;
-
 const wchar_t* CreatePrompt() { return LocalizeString(L"Select objects for creating render textures", 206); }
 const wchar_t* RemovePrompt(int textId) {
   return LocalizeString(L"Select objects to remove render textures from", textId);
@@ -42,35 +38,6 @@ void EmptyEngineGeometry() {
     oxdoc->DeletePlants();
     plugin->EventWatcher().SetGeometryDirty(true);
   }
-}
-
-// The bake sees what the engine document of the plug-in that rendered last
-// (else the current one) holds. Before any render, or once geometry was
-// emptied, that is no light and none of the objects that shade the baked
-// ones; so the scene is handed over first, as a render hands it over (what
-// changed since the last render, or everything with reset). The dirty
-// marks stay: the next render still translates what it needs. The
-// radiosity method keeps its scene with its solution. Answers whether the
-// scene was handed over.
-bool HandOverSceneForBake(CQuarnDoc* doc, bool reset) {
-  if (doc == nullptr) return false;
-  CVantorApp& app = VantorApp();
-  CVantorPlugIn* plugin = app.FindPlugIn(app.m_LastRenderPlugIn);
-  if (plugin == nullptr) plugin = app.GetCurrentPlugIn(true);
-  CQnOxDoc* oxdoc = plugin != nullptr ? plugin->OxDoc() : nullptr;
-  if (oxdoc == nullptr || oxdoc->RenderMethod() == kRadiosityMethod) return false;
-  if (reset) plugin->EventWatcher().SetGeometryDirty(true);
-  CVantorOxRender job(doc, plugin);
-  if (job.NeedsGeometryRebuild()) job.ProcessGeometryTableEx();
-  if (!job.NeedsLightRebuild()) return true;
-  const bool hidden = doc->Properties().RenderSettings().m_bUseHiddenLights != 0;
-  const CQuarnLightTable& lights = doc->LightTable();
-  for (int i = 0; i < lights.LightCount(); ++i) {
-    const CQuarnLight& light = lights[i];
-    if (light.IsDeleted() || (!hidden && !light.IsVisible())) continue;
-    job.AddHostLight(light);
-  }
-  return true;
 }
 
 // The host's wait cursor until the command ends.
@@ -187,7 +154,6 @@ CQuarnCommand::result CreateRenderTexturesCommand(const CQuarnCommandContext& co
   WaitCursor wait;
   for (int i = 0; i < kept.Count(); ++i) TextureFileForObject(i, dialog);
 
-  HandOverSceneForBake(doc != nullptr ? doc : QuarnApp().ActiveDoc(), false);
   TarskBakeOptions options(doc);
   options.m_bReset = false;
   options.m_bQuiet = !context.IsInteractive();
@@ -251,10 +217,9 @@ CQuarnCommand::result CCommandVantorRenderTexture::RunCommand(const CQuarnComman
   }
   QuarnApp().SetCommandPrompt(LocalizeString(L"Creating Vantor Render Textures...", 1223));
   // Every object is translated again (reset), the others too: they shade
-  // the baked ones. Where the scene is not handed over, the bake empties
-  // the engine geometry itself.
+  // the baked ones.
   TarskBakeOptions options(doc);
-  options.m_bReset = objects.Count() == 0 || !HandOverSceneForBake(options.m_pDoc, true);
+  options.m_bReset = true;
   const int bake = BakeRenderTextures(options, objects);
   QuarnApp().SetCommandPrompt(L"");
   if (bake == 0) {
