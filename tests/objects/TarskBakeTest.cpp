@@ -366,6 +366,8 @@ TEST_F(TarskBakeHostTest, BakesLightAndShadowIntoTheTexture) {
   EXPECT_NE(oxDoc->FindMesh(box->ModelObjectId()), nullptr);
   EXPECT_NE(oxDoc->FindMesh(ball->ModelObjectId()), nullptr);
   EXPECT_EQ(oxDoc->Lights().Count(), 1);
+  // The next render still translates what changed.
+  EXPECT_TRUE(Raytrace()->EventWatcher().IsGeometryDirty());
   CQuarnDib image;
   ASSERT_EQ(image.ReadFromFile(WindowsFileOf(L"Crate").c_str()), 1);
   EXPECT_EQ(image.Width(), 256);

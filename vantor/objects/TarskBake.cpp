@@ -216,19 +216,23 @@ bool EngineColor(COx3Mesh& engineMesh, const BakeMesh& bake, int face, double s,
   return surface.DiffuseReflectionColor(rgb) >= 0;
 }
 
+// The radiosity render method of an engine document.
+constexpr int kRadiosityMethod = 1;
+
 // The engine document holds the scene as the last render left it, and
 // nothing before the first render. The bake is to show what a render would
-// show now (every light, the shadows other objects cast), so the job brings
-// the document up to date first, as a render does before it starts: its
-// rebuild questions decide what is translated again (after a reset, every
-// visible object is). The ties of fixture meshes to their lights are made
-// and the dirty flags cleared as a render's start does; the render's notes
-// on what the scene lacks are a render's own.
-void HandOverScene(CVantorOxRender& job, CQuarnDoc& doc, CVantorPlugIn& plugin, bool reset) {
-  const bool geometry = job.NeedsGeometryRebuild() || reset;
-  const bool lights = job.NeedsLightRebuild();
-  if (geometry) job.ProcessGeometryTableEx();
-  if (lights) {
+// show now (every light, the shadows other objects cast), so the job hands
+// the scene over first, as a render does before it starts: its rebuild
+// questions decide what is translated again (with reset, every visible
+// object is). The dirty marks stay, so the next render still translates
+// what it needs; the radiosity method keeps the scene its solution was
+// made from. False when the scene was not handed over.
+bool HandOverScene(CVantorOxRender& job, CQuarnDoc& doc, CVantorPlugIn& plugin, bool reset) {
+  CQnOxDoc* oxDoc = plugin.OxDoc();
+  if (oxDoc == nullptr || oxDoc->RenderMethod() == kRadiosityMethod) return false;
+  if (reset) plugin.EventWatcher().SetGeometryDirty(true);
+  if (job.NeedsGeometryRebuild()) job.ProcessGeometryTableEx();
+  if (job.NeedsLightRebuild()) {
     const bool hidden = doc.Properties().RenderSettings().m_bUseHiddenLights != 0;
     const CQuarnLightTable& table = doc.LightTable();
     for (int i = 0; i < table.LightCount(); ++i) {
@@ -237,12 +241,13 @@ void HandOverScene(CVantorOxRender& job, CQuarnDoc& doc, CVantorPlugIn& plugin, 
       job.AddHostLight(light);
     }
   }
+  // Fixture meshes glow with, or cast no shadow from, their own lights.
   for (const CQnOxRender::CLightSourceGlowOrNoShadow& entry : job.GlowList()) job.ApplyGlowOrNoShadow(entry, true);
   job.GlowList().Empty();
   for (const CQnOxRender::CLightSourceGlowOrNoShadow& entry : job.NoShadowList())
     job.ApplyGlowOrNoShadow(entry, false);
   job.NoShadowList().Empty();
-  plugin.EventWatcher().ClearDirtyFlags();
+  return true;
 }
 
 // The render plug-in the bake works for: the one that rendered last, else

@@ -9,7 +9,8 @@
 // that the object's CTarskUserData names. Before it bakes, the engine
 // document is brought up to date with the scene as a render does before it
 // starts (lights, and the objects that cast shadows), so a bake needs no
-// render before it. Runs on the user-interface thread, inside a command or
+// render before it; under the radiosity method the scene stays the one its
+// solution was made from. Runs on the user-interface thread, inside a command or
 // while a view draws.
 #pragma once
 
