@@ -26,9 +26,9 @@ class HostProgramCommandsTest : public HeadlessTest {
 
 }  // namespace
 
-// Every command below reaches work that this build does not have. One
-// script runs them all: each prints its line and fails, and the next still
-// runs. The photometric plug-in is made current first, as most of them
+// Every command below needs what a plain script cannot give it (or work
+// this build does not have). One script runs them all: each prints its
+// line and fails, and the next still runs. The photometric plug-in is made current first, as most of them
 // need a Vantor renderer to be the current one.
 TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
   struct Case {
@@ -36,11 +36,9 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
     const char* line;   // null: "<command> is not available in this build."
   };
   const Case cases[] = {
-      {"VantorRenderTexture", nullptr},
       // Built, but they work only with the Decals page's state.
       {"VantorAddDecal", "VantorAddDecal runs from the Decals page of the object properties.\n"},
       {"VantorEditDecalPlacement", "VantorEditDecalPlacement runs from the Decals page of the object properties.\n"},
-      {"VantorCreateRenderTexture", nullptr},
   };
   std::string script = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\"";
   for (const Case& c : cases) script += std::string(" _") + c.command;
