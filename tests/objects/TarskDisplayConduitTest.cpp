@@ -182,7 +182,8 @@ class TarskShadedViewTest : public VantorTest {
     ASSERT_TRUE(m_pView->ActiveViewport().SetVP(TenPixelTopViewport()));
     m_pView->SetDisplayMode(CQuarnView::shaded_display);
     LX_Mesh plane = PlaneMesh(3);
-    for (const auto& [u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) plane.m_T.Append(LX_2fPoint(u, v));
+    for (const auto& [u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}})
+      plane.m_T.Append(LX_2fPoint(u, v));
     plane.ComputeVertexNormals();
     m_pPlane = AddColoredMeshObject(*m_pDoc, L"Plane", plane, LX_Color(128, 128, 128));
     ASSERT_NE(m_pPlane, nullptr);
