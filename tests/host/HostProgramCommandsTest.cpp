@@ -26,17 +26,16 @@ class HostProgramCommandsTest : public HeadlessTest {
 
 }  // namespace
 
-// Every command below needs what a plain script cannot give it (or work
-// this build does not have). One script runs them all: each prints its
-// line and fails, and the next still runs. The photometric plug-in is made current first, as most of them
-// need a Vantor renderer to be the current one.
-TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
+// The decal commands work only with the Decals page's state. Run from a
+// script, each prints its line and fails, and the next still runs. The
+// photometric plug-in is made current first, as they need a Vantor
+// renderer to be the current one.
+TEST_F(HostProgramCommandsTest, CommandsOfTheDecalsPageSaySoAndFailElsewhere) {
   struct Case {
     const char* command;
-    const char* line;   // null: "<command> is not available in this build."
+    const char* line;
   };
   const Case cases[] = {
-      // Built, but they work only with the Decals page's state.
       {"VantorAddDecal", "VantorAddDecal runs from the Decals page of the object properties.\n"},
       {"VantorEditDecalPlacement", "VantorEditDecalPlacement runs from the Decals page of the object properties.\n"},
   };
@@ -49,8 +48,7 @@ TEST_F(HostProgramCommandsTest, CommandsThatAreNotBuiltSaySoAndFail) {
   EXPECT_EQ(run.exit_code, 1) << run.output;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    const std::string line = c.line != nullptr ? c.line : std::string(c.command) + " is not available in this build.\n";
-    const size_t said = run.Where("Command: _" + std::string(c.command) + "\n" + line);
+    const size_t said = run.Where("Command: _" + std::string(c.command) + "\n" + c.line);
     EXPECT_NE(said, std::string::npos) << run.output;
     EXPECT_LT(said, run.Where("\n" + std::string(c.command) + " failed.\n"));
   }

@@ -29,12 +29,17 @@ std::wstring NextDefaultName() {
   return name;
 }
 
+// A triangle laid out in texture space, so that the bake writes an image.
 LX_Mesh Triangle() {
   LX_Mesh mesh;
   mesh.AppendVertex({0, 0, 0});
   mesh.AppendVertex({1, 0, 0});
   mesh.AppendVertex({0, 1, 0});
   mesh.AppendTriangle(0, 1, 2);
+  mesh.m_T.Append(LX_2fPoint(0, 0));
+  mesh.m_T.Append(LX_2fPoint(1, 0));
+  mesh.m_T.Append(LX_2fPoint(0, 1));
+  mesh.ComputeVertexNormals();
   return mesh;
 }
 
@@ -197,6 +202,8 @@ TEST_F(TarskConfinementTest, AnOpenedModelsRecordsArePointedIntoItsBakingFolder)
   ASSERT_NE(view, nullptr);
   view->SetDisplayMode(CQuarnView::shaded_display);
   view->Redraw();
+  for (const char* baked : {"VCRT_000.png", "x1.jpg", "x2.png", "VCRT_003.jpg"})
+    EXPECT_TRUE(std::filesystem::exists(m_Bake + "/" + baked)) << baked;
   EXPECT_EQ(FilesMadeOutside(), 0);
 
   // Saved again, the records keep the folder's names.

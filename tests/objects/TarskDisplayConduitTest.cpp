@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "CheckerPicture.h"
+#include "TestMeshes.h"
+#include "TopViewport.h"
 #include "VantorTest.h"
 #include "objects/TarskDisplayConduit.h"
 #include "objects/TarskSettings.h"
@@ -160,4 +163,97 @@ TEST_F(TarskDisplayConduitTest, AMarkedRecordIsBakedFirstQuietlyAndKeepsTheMarkW
     ASSERT_TRUE(m_pObject->DetachAttributeUserData(record));
     delete record;
   }
+}
+
+// ---- In a view
+
+namespace {
+
+// A plane from (-3, -3) to (3, 3) at z = 0 seen from the top, ten pixels a
+// unit; its texture space runs over the whole plane.
+class TarskShadedViewTest : public VantorTest {
+ protected:
+  void SetUp() override {
+    VantorTest::SetUp();
+    m_pDoc = Host().NewDocument();
+    ASSERT_NE(m_pDoc, nullptr);
+    m_pView = m_pDoc->FindView(L"Top");
+    ASSERT_NE(m_pView, nullptr);
+    ASSERT_TRUE(m_pView->ActiveViewport().SetVP(TenPixelTopViewport()));
+    m_pView->SetDisplayMode(CQuarnView::shaded_display);
+    LX_Mesh plane = PlaneMesh(3);
+    for (const auto& [u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}})
+      plane.m_T.Append(LX_2fPoint(u, v));
+    plane.ComputeVertexNormals();
+    m_pPlane = AddColoredMeshObject(*m_pDoc, L"Plane", plane, LX_Color(128, 128, 128));
+    ASSERT_NE(m_pPlane, nullptr);
+    m_Checker = Home() + "/checker";
+    ASSERT_TRUE(WriteCheckerPng(m_Checker + ".png", RGB(255, 0, 0), RGB(0, 0, 255)));
+  }
+  void TearDown() override {
+    ResetTarskSettings();
+    VantorTest::TearDown();
+  }
+
+  CTarskUserData* Bake(const std::string& file) {
+    auto* record = new CTarskUserData();
+    record->m_FileName = win32::ToWindowsPath(file).c_str();
+    record->m_Extension = L".png";
+    record->m_nWidth = record->m_nHeight = 32;
+    EXPECT_TRUE(m_pPlane->AttachAttributeUserData(record));
+    return record;
+  }
+
+  // Red, blue or something else at world (x, y).
+  char ShadeAt(double x, double y) {
+    m_pView->Redraw();
+    const COLORREF c = m_pView->Display().Pixel(static_cast<int>(50 + 10 * x), static_cast<int>(50 - 10 * y));
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    if (r > 2 * b && r > 2 * g) return 'r';
+    if (b > 2 * r && b > 2 * g) return 'b';
+    return '-';
+  }
+
+  CQuarnDoc* m_pDoc = nullptr;
+  CQuarnView* m_pView = nullptr;
+  CQuarnObject* m_pPlane = nullptr;
+  std::string m_Checker;
+};
+
+}  // namespace
+
+TEST_F(TarskShadedViewTest, AShadedViewShowsTheBakedImageOnItsObject) {
+  Bake(m_Checker);
+  // Switched off, the plane shows its material.
+  EXPECT_EQ(ShadeAt(-1.5, 1.5), '-');
+  App().TarskConduit().Enable();
+  // The checker's top left and top right cells.
+  EXPECT_EQ(ShadeAt(-1.5, 1.5), 'r');
+  EXPECT_EQ(ShadeAt(1.5, 1.5), 'b');
+  EXPECT_EQ(ShadeAt(1.5, -1.5), 'r');
+  // Wires show no texture.
+  m_pView->SetDisplayMode(CQuarnView::wireframe_display);
+  EXPECT_EQ(ShadeAt(-1.5, 1.5), '-');
+}
+
+// Drawing a marked record bakes it (quietly) before the frame shows it; the
+// mark is cleared, so the next frame does not bake again.
+TEST_F(TarskShadedViewTest, AMarkedRecordIsBakedWhileTheViewDraws) {
+  const std::string file = Home() + "/VCRT_000";
+  CTarskUserData* record = Bake(file);
+  record->m_bNeedsRebake = true;
+  App().TarskConduit().Enable();
+  const std::wstring before = History();
+  m_pView->Redraw();
+  EXPECT_TRUE(std::filesystem::exists(file + ".png"));
+  EXPECT_FALSE(GetTarskUserData(*m_pPlane)->m_bNeedsRebake);
+  EXPECT_EQ(History(), before);
+  const auto written = std::filesystem::last_write_time(file + ".png");
+  m_pView->Redraw();
+  EXPECT_EQ(std::filesystem::last_write_time(file + ".png"), written);
+
+  // The views are asked to take the textures anew, page layouts excepted.
+  const int refreshes = m_pView->DisplayEngine()->RefreshCount();
+  EXPECT_EQ(RefreshViewDisplayEngines(nullptr), 1);
+  EXPECT_EQ(m_pView->DisplayEngine()->RefreshCount(), refreshes + 1);
 }

@@ -136,7 +136,16 @@ TEST_F(TarskUserDataTest, AWrittenRecordReadsBackWhole) {
 // reaches the bake, and a record read into directly keeps what it had.
 TEST_F(TarskUserDataTest, DamagedAndHostileRecordsAreRefusedAndChangeNothing) {
   auto sized = [](int width, int height) {
-    return Data().Int(1).Int(2).Int(width).Int(height).String(L"C:\\Bake\\x").Color(1, 2, 3).String(L".png").Bool(true).Take();
+    return Data()
+        .Int(1)
+        .Int(2)
+        .Int(width)
+        .Int(height)
+        .String(L"C:\\Bake\\x")
+        .Color(1, 2, 3)
+        .String(L".png")
+        .Bool(true)
+        .Take();
   };
   const Bytes whole = sized(64, 64);
   struct Case {
@@ -200,7 +209,8 @@ TEST_F(TarskUserDataTest, CopiesTakeTheFieldsButNotTheOwnerOrTheReadState) {
   ASSERT_NE(copy, nullptr);
   CTarskUserData assigned;
   ASSERT_TRUE(CTarskUserData::StaticClassId()->Copy(&source, &assigned));
-  for (const CTarskUserData* c : {static_cast<const CTarskUserData*>(copy), static_cast<const CTarskUserData*>(&assigned)}) {
+  for (const CTarskUserData* c :
+       {static_cast<const CTarskUserData*>(copy), static_cast<const CTarskUserData*>(&assigned)}) {
     EXPECT_EQ(c->m_nWidth, 256);
     EXPECT_EQ(c->m_nHeight, 128);
     EXPECT_EQ(std::wstring(c->m_FileName), L"C:\\Bake\\VCRT_004");
