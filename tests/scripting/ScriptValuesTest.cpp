@@ -66,7 +66,13 @@ Build Ref(Build to, int depth = 1) {
     return r;
   };
 }
-Build RefToNothing() { return [](Holder&) { VARIANT r = Typed(VT_BYREF | VT_VARIANT); r.pvarVal = nullptr; return r; }; }
+Build RefToNothing() {
+  return [](Holder&) {
+    VARIANT r = Typed(VT_BYREF | VT_VARIANT);
+    r.pvarVal = nullptr;
+    return r;
+  };
+}
 // Two references that refer to each other.
 Build RefCircle() {
   return [](Holder& h) {
@@ -367,8 +373,9 @@ TEST(ScriptValues, ListWritersMakeArraysFromZeroOfTheirTypeAndRefuseEmptyLists) 
   SafeArrayDestroy(array);
 
   const float floats[5] = {0.5f, 1, 2, 3, 4};
-  const Strings expected[] = {{}, {}, {"R4:0.5", "R4:1"}, {"R4:0.5", "R4:1", "R4:2"}, {"R4:0.5", "R4:1", "R4:2", "R4:3"},
-                              {}};
+  const Strings expected[] = {
+      {}, {}, {"R4:0.5", "R4:1"}, {"R4:0.5", "R4:1", "R4:2"}, {"R4:0.5", "R4:1", "R4:2", "R4:3"}, {},
+  };
   for (int count = 0; count <= 5; ++count) {
     SCOPED_TRACE(count);
     array = nullptr;
