@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "../objects/RecordFixture.h"
 #include "TestMeshes.h"
 #include "VantorTest.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
@@ -257,6 +258,16 @@ TEST_F(VtSDKPlantsTest, ObjectsThatCannotCarryAPlantAreRefused) {
   // A copy outside any document still carries a copy of the plant.
   std::unique_ptr<CQuarnObject> loose(m_Marker->DuplicateObject());
   ASSERT_NE(GetPlantUserData(loose.get()), nullptr);
+  // A record of a later version, kept as it was read, holds no plant: what
+  // the SDK changed in it would not be saved.
+  LX_Mesh read;
+  ASSERT_TRUE(records::OpenList(
+      records::ModelList(CVantorPlantUserData::ClassUuid(), records::Data().Int(2).Int(0).Int(7).Take()), read));
+  LX_UserData* later = read.GetUserData(CVantorPlantUserData::ClassUuid());
+  ASSERT_TRUE(later != nullptr && read.DetachUserData(later));
+  CQuarnObject* kept = Box(L"Later");
+  ASSERT_TRUE(kept->AttachAttributeUserData(later));
+  ASSERT_FALSE(GetPlantUserData(kept)->HoldsPlant());
   struct Case {
     const char* what;
     const CQuarnObject* object;
@@ -267,6 +278,7 @@ TEST_F(VtSDKPlantsTest, ObjectsThatCannotCarryAPlantAreRefused) {
       {"deleted", deleted, false},
       {"outside any document", loose.get(), false},
       {"without a plant", Box(L"Bare"), true},
+      {"with a later version's plant record", kept, true},
   };
   CVtSDK& sdk = Sdk();
   for (const Case& c : cases) {

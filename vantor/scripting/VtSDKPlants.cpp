@@ -40,9 +40,12 @@ CQuarnDoc* LiveDocument(const CQuarnObject* object) {
   return object->Document();
 }
 
-// The plant record of a live object, or null.
+// The plant record of a live object, or null. A record kept as stored by
+// a later version holds no plant to read or change: a change would not be
+// saved.
 CVantorPlantUserData* LivePlant(const CQuarnObject* object) {
-  return LiveDocument(object) != nullptr ? GetPlantUserData(object) : nullptr;
+  CVantorPlantUserData* record = LiveDocument(object) != nullptr ? GetPlantUserData(object) : nullptr;
+  return record != nullptr && record->HoldsPlant() ? record : nullptr;
 }
 
 // The current engine document when the object belongs to the host document
