@@ -1,4 +1,7 @@
-// MFC automation: the class factories of afxole.h.
+// MFC automation: CCmdTarget's dispatch and interface maps, the dispatch
+// exception, and the class factories of afxole.h.
 #pragma once
 
 #include "afxole.h"
+#include "mfc/cmdtarget.h"
+#include "mfc/dispatch.h"

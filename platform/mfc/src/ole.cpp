@@ -19,9 +19,6 @@ const IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00
 
 namespace {
 
-const IID kIIDUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-
 std::atomic<bool> g_oleInitialized{false};
 
 FORMATETC DefaultFormat(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc) {
@@ -49,7 +46,7 @@ HGLOBAL CopyGlobal(HGLOBAL source) {
 // The clipboard seen as a data object.
 struct ClipboardDataObject final : IDataObject {
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (riid == IID_IDataObject || riid == kIIDUnknown) {
+    if (riid == IID_IDataObject || riid == IID_IUnknown) {
       *ppvObject = this;
       return S_OK;
     }
@@ -137,7 +134,7 @@ class COleDataSource::XDataObject final : public IDataObject {
  public:
   explicit XDataObject(COleDataSource* source) : m_source(source) {}
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-    if (riid == IID_IDataObject || riid == kIIDUnknown) {
+    if (riid == IID_IDataObject || riid == IID_IUnknown) {
       *ppvObject = this;
       return S_OK;
     }

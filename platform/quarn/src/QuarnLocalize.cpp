@@ -76,3 +76,5 @@ bool QnLocalizeMenus(HMENU menu, int reserved) {
   }
   return true;
 }
+
+const wchar_t* _RT(const wchar_t* text) { return text; }

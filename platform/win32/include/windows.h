@@ -32,3 +32,4 @@
 #include "win32/gdi_imagelist.h"
 #include "win32/gdi_print.h"
 #include "win32/sound.h"
+#include "win32/automation.h"

@@ -117,11 +117,58 @@ struct AFX_MSGMAP {
 // Finds the entry of a table for a message / command; null when none.
 const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode, UINT nID);
 
+struct AFX_DISPMAP;
+struct AFX_DISPMAP_ENTRY;
+struct AFX_INTERFACEMAP;
+class AFX_MODULE_STATE;
+
+// Automation (OLE): an object that enables automation answers IDispatch and
+// IUnknown with one interface of its own that forwards to the members
+// below; its dispatch map and interface map are in mfc/dispatch.h.
+// Reference counts start at 1 (the creator's reference); the last
+// ExternalRelease calls OnFinalRelease (by default delete this) in the
+// module state the object enabled automation in. With m_pOuterUnknown set,
+// the External calls go to that object instead (an object whose life is
+// another's).
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
   CCmdTarget() = default;
   ~CCmdTarget() override = default;
+
+  // Turns the object's IDispatch on and remembers the current module state
+  // for its calls. Call it in the constructor.
+  void EnableAutomation();
+  BOOL IsAutomationEnabled() const { return m_xDispatch.m_pThis != nullptr; }
+  // The object's IDispatch (null without automation), with a reference
+  // added when bAddRef is set.
+  LPDISPATCH GetIDispatch(BOOL bAddRef);
+  // The object behind an IDispatch that one of these objects handed out;
+  // null for any other.
+  static CCmdTarget* PASCAL FromIDispatch(LPDISPATCH lpDispatch);
+  // The object's IUnknown (no reference added), or null.
+  LPUNKNOWN GetControllingUnknown();
+
+  DWORD ExternalAddRef();
+  DWORD ExternalRelease();
+  // S_OK with one reference added, or E_NOINTERFACE with *ppvObj null.
+  DWORD ExternalQueryInterface(const void* iid, LPVOID* ppvObj);
+  DWORD InternalAddRef();
+  DWORD InternalRelease();
+  DWORD InternalQueryInterface(const void* iid, LPVOID* ppvObj);
+  // Called when the last reference goes.
+  virtual void OnFinalRelease();
+
+  // The dispatch entry points behind the object's IDispatch.
+  HRESULT GetDispIDsOfNames(LPOLESTR* rgszNames, UINT cNames, DISPID* rgDispId);
+  HRESULT InvokeDispatch(DISPID dispIdMember, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                         EXCEPINFO* pExcepInfo, UINT* puArgErr);
+  // The entry of a dispatch id, or null.
+  const AFX_DISPMAP_ENTRY* FindDispEntry(DISPID dispId) const;
+
+  long m_dwRef = 1;
+  LPUNKNOWN m_pOuterUnknown = nullptr;
+  AFX_MODULE_STATE* m_pModuleState = nullptr;
 
   // Routes a command (nCode CN_COMMAND or a control notification), an
   // update request (CN_UPDATE_COMMAND_UI with the CCmdUI in pExtra) or a
@@ -130,12 +177,32 @@ class CCmdTarget : public CObject {
   // pHandlerInfo the handler is only looked up.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-  // Interfaces (OLE): null unless a class answers the id.
+  // Interfaces (OLE), no reference added: the interface map's entries, and
+  // with automation IDispatch and IUnknown; null for any other id.
   virtual void* GetInterface(const void* iid);
+
+  // The object's IDispatch: every call goes to its CCmdTarget.
+  struct XDispatch : IDispatch {
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+    CCmdTarget* m_pThis = nullptr;  // null until automation is enabled
+  };
 
  protected:
   static const AFX_MSGMAP* PASCAL GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  static const AFX_DISPMAP* PASCAL GetThisDispatchMap();
+  virtual const AFX_DISPMAP* GetDispatchMap() const;
+  static const AFX_INTERFACEMAP* PASCAL GetThisInterfaceMap();
+  virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+
+  XDispatch m_xDispatch;
 
   friend class CWnd;
 };
@@ -327,3 +394,5 @@ BOOL Message(CCmdTarget* t, Call& c) {
 #define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
 #define ON_STN_DBLCLK(id, memberFxn) ON_CONTROL(STN_DBLCLK, id, memberFxn)
+
+#include "mfc/dispatch.h"

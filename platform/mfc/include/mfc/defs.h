@@ -47,7 +47,6 @@ typedef __POSITION* POSITION;
 typedef int* LPINT;
 typedef UINT* PUINT;
 typedef LONG* LPLONG;
-typedef HRESULT SCODE;
 typedef WORD CLIPFORMAT;
 typedef DWORD DROPEFFECT;
 

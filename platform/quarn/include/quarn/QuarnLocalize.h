@@ -26,3 +26,6 @@ CQuarnCommandOptionValue QnLocalizeCommandOptionValue(const wchar_t* english, in
 // item's command id as its text id (0 for pop-ups). The second argument is
 // reserved. False for a handle that is not a menu.
 bool QnLocalizeMenus(HMENU menu, int reserved);
+// The host's text function for strings a plug-in hands to scripts. This
+// host keeps no translations for them: the very text given comes back.
+const wchar_t* _RT(const wchar_t* text);
