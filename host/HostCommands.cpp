@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "AutomationCommands.h"
 #include "BlockCommands.h"
 #include "CurveCommands.h"
 #include "DockBarCommands.h"
@@ -1160,6 +1161,7 @@ void AddHostCommands() {
       {L"SetCurrentRenderPlugIn", "8375B063-5533-4132-86B4-2C1B50348A92", SetCurrentRenderPlugInCommand},
       {L"Render", "89D21B16-9B65-47B8-80B3-26B87F485211", RenderCommand},
       {L"ListPlugIns", "E13C2A75-0558-4C87-8733-F1108B82A8FD", ListPlugInsCommand},
+      {L"PlugInObject", "7E3A9C51-2D84-4B6F-A0E7-C5193F8D2B64", PlugInObjectCommand},
       {L"AttachUserData", "5E0C7A41-2B9D-4F63-8A17-D34C6B02E958", AttachUserDataCommand},
       {L"ListUserData", "A7F3D215-6C84-4E0B-B952-1F8E03CA6D7B", ListUserDataCommand},
       {L"ListGroups", "6F2C8B41-9D3E-4A75-B0E8-3C5D17A92F64", ListGroupsCommand},

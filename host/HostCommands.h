@@ -50,6 +50,10 @@
 //   SetCurrentRenderPlugIn <name or id>
 //   Render                   renders with the current render plug-in
 //   ListPlugIns              prints the loaded plug-ins in load order
+//   PlugInObject <target> <member> [argument ...] [Keep=<name>] _Enter
+//   PlugInObject Release=<name>
+//                            calls the automation object of a plug-in, or
+//                            one kept before, by name (AutomationCommands.h)
 //   AttachUserData [On=Attributes|Geometry] <object> <class id> <file>
 //                            attaches a record (record id = class id) made
 //                            of the file's bytes as the model reader makes

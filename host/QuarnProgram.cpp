@@ -32,7 +32,7 @@ struct Step {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: quarn [--home DIR] [--plugins DIR] [--lang ID] [-c \"COMMANDS\"] [SCRIPT ...]\n");
+               "usage: quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c \"COMMANDS\"] [SCRIPT ...]\n");
 }
 
 std::string ProgramFolder() {
@@ -153,7 +153,8 @@ void PrintShown(const headless::Shown& shown) {
 }  // namespace
 
 int RunQuarnProgram(int argc, char** argv) {
-  std::string home, plugins;
+  std::string home, plugin_folder;
+  std::vector<std::string> plugins;
   int language = 1033;
   std::vector<Step> steps;
   for (int i = 1; i < argc; ++i) {
@@ -167,7 +168,8 @@ int RunQuarnProgram(int argc, char** argv) {
     if (arg == "--home") {
       if (!value(home)) return Usage(), 2;
     } else if (arg == "--plugins") {
-      if (!value(plugins)) return Usage(), 2;
+      if (!value(plugin_folder)) return Usage(), 2;
+      plugins.push_back(plugin_folder);
     } else if (arg == "--lang") {
       char* end = nullptr;
       if (!value(v) || (language = static_cast<int>(std::strtol(v.c_str(), &end, 10)), *end != 0) || language <= 0)
@@ -190,7 +192,7 @@ int RunQuarnProgram(int argc, char** argv) {
     const char* user_home = std::getenv("HOME");
     home = std::string(user_home != nullptr ? user_home : ".") + "/.quarn";
   }
-  if (plugins.empty()) plugins = ProgramFolder();
+  if (plugins.empty()) plugins.push_back(ProgramFolder());
 
   CQuarnApp& app = QuarnApp();
   app.SetEcho(stdout);
@@ -200,12 +202,13 @@ int RunQuarnProgram(int argc, char** argv) {
   const bool fresh_home = access((home + "/registry.txt").c_str(), F_OK) != 0;
   app.LoadSettings();
   // A home without a registry is a first start: the plug-ins' installer
-  // defaults give the machine values their installers would have written.
-  if (fresh_home) ImportInstallerDefaults(plugins);
+  // defaults give the machine values their installers would have written
+  // (those beside the first plug-in folder, where the product lives).
+  if (fresh_home) ImportInstallerDefaults(plugins.front());
   app.SetLanguageId(language);
   app.CreateMainWindow();
   AddHostCommands();
-  app.LoadPlugInFolder(win32::ToWindowsPath(plugins).c_str());
+  for (const std::string& folder : plugins) app.LoadPlugInFolder(win32::ToWindowsPath(folder).c_str());
   LX_UUID renderer{};
   if (app.ProfileContext().LoadProfileUuid(L"Options", L"Current Renderer", &renderer))
     app.SetDefaultRenderApp(renderer);

@@ -1,10 +1,11 @@
 // The headless host program.
 //
-//   quarn [--home DIR] [--plugins DIR] [--lang ID] [-c "COMMANDS"] [SCRIPT ...]
+//   quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c "COMMANDS"] [SCRIPT ...]
 //
 // --home     the folder for the host's registry and profile (default ~/.quarn)
-// --plugins  the folder whose "*.qpi" plug-in files are loaded (default:
-//            the folder of the program)
+// --plugins  a folder whose "*.qpi" plug-in files are loaded (default:
+//            the folder of the program); may be given several times, the
+//            folders are loaded in the order given
 // --lang     the user-interface language id (default 1033)
 // -c         commands to run; may be given several times
 // SCRIPT     a file of commands (UTF-8; a leading byte-order mark is
@@ -14,7 +15,7 @@
 //            a line: nothing of that script runs
 //
 // On a home that holds no registry yet, the installer defaults ("*.qreg")
-// of the plug-in folder are imported into HKEY_LOCAL_MACHINE first
+// of the (first) plug-in folder are imported into HKEY_LOCAL_MACHINE first
 // (InstallerDefaults.h). Commands and scripts run in the order given; Linux
 // paths on the command line become Z: paths. Everything printed goes to
 // standard output, and so does what the person at the screen would see

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 using namespace ombrix_test;
 
@@ -344,6 +345,37 @@ TEST(Ox3Lights, MalformedIesFilesAreRefused) {
   wchar_t name[260];
   light.DistributionFile(name, 260);
   EXPECT_EQ(std::wstring(name), folder.Windows("good.ies"));
+}
+
+// A reader learns the kind of light the bytes came from, makes one, and
+// reads them back whole; bytes that are no light's tell it nothing.
+TEST(Ox3Lights, TheStoredKindLetsAReaderMakeTheRightLight) {
+  COx3Doc doc;
+  const std::function<COx3Light*()> makers[] = {
+      [&] { return new COx3PointLight(&doc, 0); },      [&] { return new COx3SpotLight(&doc, 0); },
+      [&] { return new COx3RectangularLight(&doc, 0); }, [&] { return new COx3LinearLight(&doc, 0); },
+      [&] { return new COx3ParallelLight(&doc, 0); },    [&] { return new COx3GoniometricLight(&doc, 0); },
+      [&] { return new COx3DaylightSource(&doc, 0); },
+  };
+  for (const auto& make : makers) {
+    std::unique_ptr<COx3Light> light(make());
+    SCOPED_TRACE(light->LightType());
+    light->SetPower(42.0f, 1);
+    COx3WriteBuffer buffer;
+    const int length = light->Write(&buffer);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(COx3Light::StoredLightType(buffer.Buffer(), length), light->LightType());
+    std::unique_ptr<COx3Light> copy(makers[light->LightType() - 1]());
+    EXPECT_GT(copy->Read(buffer.Buffer(), length), 0);
+    EXPECT_EQ(copy->Power(), 42.0f);
+    EXPECT_EQ(COx3Light::StoredLightType(buffer.Buffer(), length - 1), 0);
+  }
+  COx3WriteBuffer plant;
+  COx3Plant(&doc).Write(&plant);
+  const unsigned char junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(COx3Light::StoredLightType(plant.Buffer(), plant.BufferSize()), 0);
+  EXPECT_EQ(COx3Light::StoredLightType(junk, sizeof junk), 0);
+  EXPECT_EQ(COx3Light::StoredLightType(nullptr, 8), 0);
 }
 
 }  // namespace

@@ -71,3 +71,6 @@ VARIANT MakeUnknownVariant(CCmdTarget* object);
 // Raises the automation dispatch exception with the code, inside the
 // library's module state.
 [[noreturn]] void ThrowScriptArgumentError(int code);
+
+// Adds the texts of the codes to the library's string table.
+void AddScriptValueResources(win32::ResourceTable& table);

@@ -1,13 +1,28 @@
 // The SDK object: the renderer's implementation of the SDK interface that
-// other plug-ins reach through the SDK library. The application keeps one;
-// a successful plug-in load hands it to the SDK library and the
-// application's exit withdraws it.
+// other plug-ins reach through the SDK library (and the exported
+// GetVantorSDK). The application keeps the one object; a successful plug-in
+// load hands it to the SDK library and the application's exit withdraws
+// it.
 //
-// The operations answer failure (false, 0) until the features they reach
-// exist: materials, plants, decals, waves, object properties and scene data.
+// The operations are spread over files by subject: VtSDK.cpp (result
+// buffers, library files, document, scene and default-light buffers),
+// VtSDKMaterials.cpp (library materials and object render properties),
+// VtSDKDecals.cpp (decal and wave wrappers) and VtSDKPlants.cpp (plants).
+//
+// Shared rules: an operation calls the others through the object's own
+// table, so that a client's derived object sees every call. A null or
+// empty argument, a deleted object, an object outside a document and, for
+// the operations on the current engine document, an object or document
+// other than that document's own, give the failure value and change
+// nothing. A successful change of an object marks its document modified.
+// No operation shows a message or prints.
+//
+// Everything here runs on the host's user-interface thread.
 #pragma once
 
 #include <VantorSDK.h>
+
+class CVantorOxDoc;
 
 class CVtSDK : public CVantorSDK {
  public:
@@ -67,4 +82,19 @@ class CVtSDK : public CVantorSDK {
   void ClearResultBuffers(LX_SimpleArray<CVantorSDKResultBuffer*>& buffers) override;
   bool CopyWriteBuffer(COx3WriteBuffer& buffer, int length, CVantorSDKResultBuffer* result) override;
   bool SetResultBuffer(const void* bytes, int length, CVantorSDKResultBuffer* result) override;
+
+ protected:
+  // A host object the operations may use: not null, not deleted, in a
+  // document.
+  static bool IsUsableObject(const CQuarnObject* object);
+  // The current engine document (of the current render plug-in, else the
+  // first one); null without one.
+  static CVantorOxDoc* CurrentOxDoc();
+  // The current engine document when it mirrors the host document; null
+  // for another or a null document.
+  static CVantorOxDoc* OxDocOf(const CQuarnDoc* doc);
+  // After a successful change of an object's data: its document is marked
+  // modified and, with geometry, every render plug-in rebuilds its scene
+  // before the next render.
+  static void NoteObjectChanged(const CQuarnObject& object, bool geometry);
 };

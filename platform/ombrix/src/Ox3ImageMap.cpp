@@ -65,6 +65,14 @@ bool AngleFraction(double a, double start, double stop, double& t) {
   return t >= 0 && t <= 1;
 }
 
+// A placement the records can carry: every value finite.
+bool AllFinite(const float* v, int n) {
+  if (!v) return false;
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- image map
@@ -171,9 +179,28 @@ int COx3ImageMap::GetInfo(int* width, int* height, wchar_t* info, int infoSize) 
   return 1;
 }
 
-int COx3ImageMap::Edit(HWND) {
+int COx3ImageMap::Edit(HWND parent) {
   ox3::NoteSceneEdit();
-  return 0;
+  auto notNegative = [](const std::wstring& t, std::function<int(float)> set) {
+    if (auto v = ox3::ParseNumber(t); v && *v >= 0) set(float(*v));
+  };
+  float maskColor[3];
+  MaskColor(maskColor);
+  std::vector<ox3::Field> fields = {
+      ox3::IntField(OX3_IMAGEMAP_EDIT_MASK_TYPE, L"Mask (0 none, 1 colour, 2 alpha)", m_maskType,
+                    [this](int v) { return SetMaskType(v); }),
+      {OX3_IMAGEMAP_EDIT_MASK_COLOR, L"Mask colour", ox3::Color(maskColor),
+       [this](const std::wstring& t) {
+         float c[3];
+         if (ox3::ParseColor(t, c) && std::all_of(c, c + 3, [](float f) { return f >= 0 && f <= 1; }))
+           SetMaskColor(c);
+       }},
+      {OX3_IMAGEMAP_EDIT_MASK_RANGE, L"Mask range", ox3::Number(m_maskRange),
+       [this, notNegative](const std::wstring& t) { notNegative(t, [this](float v) { return SetMaskRange(v); }); }},
+      {OX3_IMAGEMAP_EDIT_MASK_BLUR, L"Mask blur", ox3::Number(m_maskBlur),
+       [this, notNegative](const std::wstring& t) { notNegative(t, [this](float v) { return SetMaskBlur(v); }); }},
+  };
+  return ox3::RunSettingsDialog(parent, L"Image Map Properties", fields, nullptr, false) ? 1 : 0;
 }
 
 int COx3ImageMap::Browse(HWND parent) {
@@ -513,7 +540,7 @@ int COx3BackgroundImageMap::SetOpacity(float opacity) {
 float COx3BackgroundImageMap::Opacity() const { return m_opacity; }
 int COx3BackgroundImageMap::SetPlanarScale(const float scale[2]) {
   ox3::NoteSceneEdit();
-  if (!scale) return 0;
+  if (!AllFinite(scale, 2)) return 0;
   m_planarScale[0] = scale[0];
   m_planarScale[1] = scale[1];
   return 1;
@@ -526,7 +553,7 @@ int COx3BackgroundImageMap::PlanarScale(float scale[2]) const {
 }
 int COx3BackgroundImageMap::SetPlanarOffset(const float offset[2]) {
   ox3::NoteSceneEdit();
-  if (!offset) return 0;
+  if (!AllFinite(offset, 2)) return 0;
   m_planarOffset[0] = offset[0];
   m_planarOffset[1] = offset[1];
   return 1;
@@ -539,7 +566,7 @@ int COx3BackgroundImageMap::PlanarOffset(float offset[2]) const {
 }
 int COx3BackgroundImageMap::SetCylindricalProjectionAngles(const float angles[4]) {
   ox3::NoteSceneEdit();
-  if (!angles) return 0;
+  if (!AllFinite(angles, 4)) return 0;
   for (int i = 0; i < 4; ++i) m_cylAngles[i] = angles[i];
   return 1;
 }
@@ -550,7 +577,7 @@ int COx3BackgroundImageMap::CylindricalProjectionAngles(float angles[4]) const {
 }
 int COx3BackgroundImageMap::SetSphericalProjectionAngles(const float angles[4]) {
   ox3::NoteSceneEdit();
-  if (!angles) return 0;
+  if (!AllFinite(angles, 4)) return 0;
   for (int i = 0; i < 4; ++i) m_sphAngles[i] = angles[i];
   return 1;
 }

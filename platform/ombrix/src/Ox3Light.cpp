@@ -258,6 +258,18 @@ int COx3Light::Write(COx3WriteBuffer* buffer) {
   return ox3::WriteRecord(buffer, kLightTag, 1, w.Out());
 }
 
+int COx3Light::StoredLightType(const void* bytes, int length) {
+  uint16_t version = 0;
+  const unsigned char* payload = nullptr;
+  std::size_t size = 0;
+  if (bytes == nullptr || length <= 0 ||
+      !ox3::OpenRecord(bytes, std::size_t(length), kLightTag, &version, &payload, &size) || version != 1)
+    return 0;
+  ox3::Reader r(payload, size);
+  const int kind = r.I32();
+  return r.Ok() && kind >= 1 && kind <= 7 ? kind : 0;
+}
+
 // Reads the settings common to every light; the kind's own settings only
 // when the bytes come from a light of the same kind.
 int COx3Light::Read(const void* bytes, int length) {

@@ -582,7 +582,44 @@ void CQuarnApp::LoadRegisteredPlugIns() {
   }
 }
 
+bool CQuarnApp::KeepObject(const wchar_t* name, IDispatch* object) {
+  if (name == nullptr || *name == 0 || object == nullptr || KeptObject(name) != nullptr) return false;
+  m_host->kept_objects.emplace_back(name, object);
+  return true;
+}
+
+IDispatch* CQuarnApp::KeptObject(const wchar_t* name) const {
+  if (name == nullptr) return nullptr;
+  for (const auto& [kept_name, object] : m_host->kept_objects)
+    if (win32::EqualNoCase(kept_name, name)) return object;
+  return nullptr;
+}
+
+bool CQuarnApp::ReleaseKeptObject(const wchar_t* name) {
+  if (name == nullptr) return false;
+  auto& kept = m_host->kept_objects;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (!win32::EqualNoCase(it->first, name)) continue;
+    IDispatch* object = it->second;
+    kept.erase(it);  // first: the release may run a script that keeps or releases
+    object->Release();
+    return true;
+  }
+  return false;
+}
+
+void CQuarnApp::ReleaseKeptObjects() {
+  auto& kept = m_host->kept_objects;
+  while (!kept.empty()) {
+    IDispatch* object = kept.back().second;
+    kept.pop_back();
+    object->Release();
+  }
+}
+
 void CQuarnApp::UnloadPlugIns() {
+  // Kept objects live in the plug-ins' code: they go while it is there.
+  ReleaseKeptObjects();
   for (size_t i = 0; i < m_host->commands.size(); ++i) {
     CQuarnCommand* command = m_host->commands[i].command;
     const std::wstring section = std::wstring(L"Commands\\") + command->EnglishCommandName();

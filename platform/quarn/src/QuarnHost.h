@@ -108,6 +108,8 @@ class CQuarnHost {
   std::vector<HMODULE> modules;
   LX_UUID current_renderer{};
   std::vector<InsertedMenu> menus;
+  // Automation objects scripts keep by name, each with one reference.
+  std::vector<std::pair<std::wstring, IDispatch*>> kept_objects;
 
   std::vector<CQuarnEventWatcher*> watchers;
   std::vector<CQuarnDropTarget*> drop_targets;

@@ -38,39 +38,78 @@ class CVantorSDKResultBuffer {
 };
 static_assert(sizeof(int) == 4, "the result buffer's counts are 32-bit");
 
-// The render properties of an object as the SDK reports them. Bytes 0 to
-// 7 and the gaps are the caller's; the renderer writes only the fields.
+// The render properties of an object as the SDK reports them
+// (GetObjectProperties): a fixed 256-byte record, little-endian. Bytes 0 to
+// 7 and the gaps (20-23, 44-47) are the caller's; the renderer writes only
+// the fields, so a caller may keep its own data there.
 struct CVantorSDKObjectProperties {
   unsigned char m_caller[8];
-  int m_transparency_style;   // -1 unset, 1 thin, 2 thick
-  int m_cast_shadows;
-  int m_int_value;
+  int m_transparency_style;        // -1 unset, 1 thin, 2 thick
+  int m_cast_shadows;              // non-zero: casts ray-traced shadows
+  int m_use_break_angle;
   unsigned char m_gap1[4];
-  double m_double_value;
-  unsigned int m_color;       // LX_Color packed
-  float m_float_value;
-  int m_mapping_kind;         // 0 default, 1 planar, 2 box, 3 cylindrical, 4 spherical, 5 SDK
+  double m_break_angle;            // radians
+  LX_Color m_color;                // self-luminance colour, packed
+  float m_self_luminance;
+  int m_mapping_kind;              // 0 default, 1 planar, 2 box, 3 cylindrical, 4 spherical, 5 SDK
   unsigned char m_gap2[4];
-  double m_origin[3];
-  double m_value;
+  double m_origin[3];              // the mapping frame
+  double m_value;                  // frame value
   double m_scale[3];
   double m_x_axis[3];
   double m_y_axis[3];
   double m_z_axis[3];
+  double m_receiver_max;           // radiosity; negative: unset
+  double m_receiver_min;
+  double m_shooter_max;
+  double m_subdivision_threshold;
+  int m_exclude_from_radiosity;
+  int m_use_material_units;        // 1 the material's units, 0 a number of tiles
+  double m_tiles_around;
+  double m_tiles_height;
+  double m_tiles_vertical;
+  int m_allow_internal_reflections;
+  int m_non_emitter;
+  int m_non_receiver;
+  int m_no_radiosity_shadows;
 };
+static_assert(sizeof(LX_Color) == 4 && sizeof(double) == 8, "the record's fields have fixed sizes");
+static_assert(sizeof(CVantorSDKObjectProperties) == 256, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_transparency_style) == 8, "layout");
-static_assert(offsetof(CVantorSDKObjectProperties, m_double_value) == 24, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_cast_shadows) == 12, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_use_break_angle) == 16, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_gap1) == 20, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_break_angle) == 24, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_color) == 32, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_self_luminance) == 36, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_mapping_kind) == 40, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_gap2) == 44, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_origin) == 48, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_value) == 72, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_scale) == 80, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_x_axis) == 104, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_y_axis) == 128, "layout");
 static_assert(offsetof(CVantorSDKObjectProperties, m_z_axis) == 152, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_receiver_max) == 176, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_receiver_min) == 184, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_shooter_max) == 192, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_subdivision_threshold) == 200, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_exclude_from_radiosity) == 208, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_use_material_units) == 212, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_tiles_around) == 216, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_tiles_height) == 224, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_tiles_vertical) == 232, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_allow_internal_reflections) == 240, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_non_emitter) == 244, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_non_receiver) == 248, "layout");
+static_assert(offsetof(CVantorSDKObjectProperties, m_no_radiosity_shadows) == 252, "layout");
 
-// A client's read-only copy of one decal of an object.
+// A client's read-only copy of one decal of an object (GetObjectDecals).
+// Types: 0 planar, 1 cylindrical, 2 spherical, 3 UV-A, 4 UV-B; 5 when the
+// wrapper holds no decal. A client never deletes a wrapper: ClearObjectDecals
+// releases it with its copy, which is why the destructor is not public.
 class CVantorSdkObjectDecal {
  public:
-  virtual ~CVantorSdkObjectDecal();
   virtual int Type() const = 0;
   virtual bool FileName(LX_wString& fileName) const = 0;
   virtual int MaskType() const = 0;
@@ -102,18 +141,30 @@ class CVantorSdkObjectDecal {
   virtual float nSh() const = 0;
   virtual float kSh() const = 0;
   virtual bool ColorSh(LX_Color& color) const = 0;
+
+ protected:
+  CVantorSdkObjectDecal() = default;
+  CVantorSdkObjectDecal(const CVantorSdkObjectDecal&) = default;
+  CVantorSdkObjectDecal& operator=(const CVantorSdkObjectDecal&) = default;
+  ~CVantorSdkObjectDecal() = default;
 };
 
-// A client's read-only copy of one surface wave of an object.
+// A client's read-only copy of one surface wave of an object
+// (GetObjectWaves), released only by ClearObjectWaves.
 class CVantorSdkObjectWave {
  public:
-  virtual ~CVantorSdkObjectWave();
   virtual bool Name(LX_wString& name) const = 0;
   virtual bool Location(LX_3dPoint& location) const = 0;
   virtual double Wavelength() const = 0;
   virtual float Amplitude() const = 0;
   virtual float Damping() const = 0;
   virtual float Phase() const = 0;
+
+ protected:
+  CVantorSdkObjectWave() = default;
+  CVantorSdkObjectWave(const CVantorSdkObjectWave&) = default;
+  CVantorSdkObjectWave& operator=(const CVantorSdkObjectWave&) = default;
+  ~CVantorSdkObjectWave() = default;
 };
 
 // The SDK interface. The slot order is the contract with clients; the

@@ -10,9 +10,6 @@ std::atomic<CVantorSDK*> g_sdk{nullptr};
 CVantorSDKResultBuffer::CVantorSDKResultBuffer() = default;
 CVantorSDKResultBuffer::~CVantorSDKResultBuffer() { std::free(m_block); }
 
-CVantorSdkObjectDecal::~CVantorSdkObjectDecal() = default;
-CVantorSdkObjectWave::~CVantorSdkObjectWave() = default;
-
 CVantorSDK::CVantorSDK() = default;
 CVantorSDK::~CVantorSDK() {
   // A destroyed object is never handed out again.

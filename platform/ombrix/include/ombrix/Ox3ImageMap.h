@@ -58,6 +58,9 @@ class COx3ImageMap : public COx3Base {
   // the picture cannot be read, the reason (missing, cut short, too large,
   // ...). A picture the engine would refuse to load is refused here too.
   virtual int GetInfo(int* width, int* height, wchar_t* info = nullptr, int infoSize = 0);
+  // The modal "Image Map Properties" dialog of the mask settings (ids
+  // below). OK takes each field that reads as a valid value and answers 1;
+  // Cancel answers 0 and changes nothing.
   virtual int Edit(HWND parent);
   // Lets the toolkit's SelectImageMap choose a file; >0 when one was chosen.
   virtual int Browse(HWND parent);
@@ -65,8 +68,10 @@ class COx3ImageMap : public COx3Base {
   // cannot be read. The document's bitmap cache is used when one is given.
   virtual const void* Load(COx3Doc* doc);
   virtual int FreeLoadedMap();
-  // The pixel at (x, y) (row 0 at the top, as in the file) into rgba bytes;
-  // answers the image's channel count, or -1.
+  // The pixel at (x, y) (row 0 at the top, as in the file) into rgba bytes,
+  // reading the image first when it is not in memory; answers the image's
+  // channel count, or -1 for a point outside the image or an image that
+  // cannot be read (the bytes stay as they were).
   virtual int SamplePixel(const int xy[2], unsigned char rgba[4]);
 
   // Link for lists of image maps (a material's maps).
@@ -85,6 +90,14 @@ class COx3ImageMap : public COx3Base {
   float m_maskBlur = 0.0f;
   std::shared_ptr<const ox3::Image> m_loaded;
   COx3ImageMap* m_nextMap = nullptr;
+};
+
+// Control ids of the "Image Map Properties" dialog (COx3ImageMap::Edit).
+enum {
+  OX3_IMAGEMAP_EDIT_MASK_TYPE = 1401,   // 0 none, 1 colour, 2 alpha channel
+  OX3_IMAGEMAP_EDIT_MASK_COLOR = 1402,  // each fraction 0..1, "r g b"
+  OX3_IMAGEMAP_EDIT_MASK_RANGE = 1403,  // 0 or more
+  OX3_IMAGEMAP_EDIT_MASK_BLUR = 1404,   // 0 or more
 };
 
 // Control ids of the "Decal Properties" dialog (COx3Decal::Edit), for
@@ -212,7 +225,8 @@ class COx3Decal : public COx3ImageMap {
 // cylindrical and 2 spherical around the scene over the angle range
 // (azimuth start, stop, altitude start, stop; radians). Flags: 1 and 2 are
 // always set, 4 repeats the picture outside its range. Opacity blends it
-// over the background colours.
+// over the background colours. Placements and angles with a value that is
+// not finite are refused.
 class COx3BackgroundImageMap : public COx3ImageMap {
  public:
   COx3BackgroundImageMap();

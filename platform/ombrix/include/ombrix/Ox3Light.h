@@ -144,7 +144,13 @@ class COx3Light : public COx3Entity {
   int Name(wchar_t* buffer, int size = 256) const;
 
   int Write(COx3WriteBuffer* buffer) override;
+  // Reads the settings every light has; the kind's own ones only when the
+  // bytes come from a light of this kind.
   int Read(const void* bytes, int length) override;
+  // The kind of light (1..7) that wrote the bytes, so that a reader can
+  // make a light of that kind to Read them into; 0 when they are not a
+  // light's serialised form.
+  static int StoredLightType(const void* bytes, int length);
   unsigned int EntityTag() const override;
 
  protected:

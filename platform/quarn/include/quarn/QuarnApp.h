@@ -248,9 +248,23 @@ class CQuarnApp {
   // Hands profiles to and loads every registered plug-in that is not loaded
   // yet (plug-ins made outside plug-in files, e.g. by tests).
   void LoadRegisteredPlugIns();
-  // Saves the profiles, closes the document, unloads every plug-in and
-  // frees the plug-in files (the order is in QuarnPlugIn.h).
+  // Releases the kept automation objects, saves the profiles, closes the
+  // document, unloads every plug-in and frees the plug-in files (the order
+  // is in QuarnPlugIn.h).
   void UnloadPlugIns();
+
+  // ---- Automation objects kept by name for scripts. Names compare without
+  // regard to case. Objects come from plug-ins, so all are released before
+  // any plug-in unloads.
+  // Takes the caller's reference; false (the object is not taken) when the
+  // name is empty or kept already.
+  bool KeepObject(const wchar_t* name, IDispatch* object);
+  // The object kept under the name (no reference added), or null.
+  IDispatch* KeptObject(const wchar_t* name) const;
+  // Releases the object kept under the name; false when there is none.
+  bool ReleaseKeptObject(const wchar_t* name);
+  // Releases every kept object, the latest first.
+  void ReleaseKeptObjects();
 
   // ---- The current renderer
   LX_UUID GetDefaultRenderApp() const;
