@@ -470,7 +470,9 @@ VARIANT CVantorScriptEnvironment::SetCloudsOn(const VARIANT& on) {
 }
 
 VARIANT CVantorScriptEnvironment::CloudSeed() { return IntGetter(*this, &Env::CloudSeed); }
-VARIANT CVantorScriptEnvironment::SetCloudSeed(const VARIANT& seed) { return IntSetter(*this, seed, &Env::SetCloudSeed); }
+VARIANT CVantorScriptEnvironment::SetCloudSeed(const VARIANT& seed) {
+  return IntSetter(*this, seed, &Env::SetCloudSeed);
+}
 
 VARIANT CVantorScriptEnvironment::CloudRotation() {
   return FloatGetter(*this, &Env::CloudRotation, kDegreesPerRadian);

@@ -155,7 +155,8 @@ VARIANT CVantorScriptImageMap::SetFileName(const VARIANT& fileName) {
 }
 
 VARIANT CVantorScriptImageMap::MaskType() {
-  return RunMapMember(*this, false, [](COx3ImageMap& map, VARIANT& result) { result = MakeIntVariant(map.MaskType()); });
+  return RunMapMember(*this, false,
+                      [](COx3ImageMap& map, VARIANT& result) { result = MakeIntVariant(map.MaskType()); });
 }
 
 VARIANT CVantorScriptImageMap::SetMaskType(const VARIANT& type) {
@@ -355,8 +356,8 @@ COx3BackgroundImageMap* CVantorScriptBackgroundImageMap::BackgroundMap() {
 }
 
 VARIANT CVantorScriptBackgroundImageMap::Flags() {
-  return RunBackgroundMember(*this,
-                             [](COx3BackgroundImageMap& map, VARIANT& result) { result = MakeIntVariant(map.Flags()); });
+  return RunBackgroundMember(
+      *this, [](COx3BackgroundImageMap& map, VARIANT& result) { result = MakeIntVariant(map.Flags()); });
 }
 
 VARIANT CVantorScriptBackgroundImageMap::SetFlags(const VARIANT& flags) {
