@@ -180,13 +180,14 @@ TEST(Ox3Lights, EachKindLightsThePlaneWhereItShould) {
 }
 
 // A light with an extent takes more samples the larger it looks from the
-// shaded point, never more than the view's limit.
+// shaded point, never more than the view's limit (how many of them cast a
+// shadow ray is another matter: see LightSamplingTest).
 TEST(Ox3Lights, LightSamplesGrowWithTheLightsSizeUpToTheViewsLimit) {
   struct Case {
     const char* name;
     double size;  // of the square light, 1 above the plane
     int limit;
-    double least, most;  // shadow rays per pixel
+    double least, most;  // light samples per pixel
   };
   const Case cases[] = {
       {"a large light, the default limit", 2.0, 64, 12, 64},
@@ -205,7 +206,7 @@ TEST(Ox3Lights, LightSamplesGrowWithTheLightsSizeUpToTheViewsLimit) {
     RenderStepped(scene.view);
     int stats[8] = {};
     ASSERT_EQ(scene.view.GetRenderStatistics(stats), 1);
-    const double perPixel = double(stats[6]) / double(stats[0]);
+    const double perPixel = double(stats[4]) / double(stats[0]);
     EXPECT_GE(perPixel, c.least);
     EXPECT_LE(perPixel, c.most);
   }

@@ -86,6 +86,21 @@ int LightSampleCount(const SceneLight& L, const Vec3& P, bool soft, int limit) {
   return std::min(n, limit);
 }
 
+int LightProbes(const SceneLight& L, float u[4], float v[4]) {
+  switch (L.kind) {
+    case 4:  // the ends of a line
+      u[0] = 0, v[0] = 0.5f;
+      u[1] = 1, v[1] = 0.5f;
+      return 2;
+    case 5:  // a cone: around its rim (u is the angle from the axis)
+      for (int k = 0; k < 4; ++k) u[k] = 1, v[k] = 0.25f * float(k);
+      return 4;
+    default:  // a rectangle's corners; a disc's rim at four angles
+      for (int k = 0; k < 4; ++k) u[k] = float(k & 1), v[k] = float(k >> 1);
+      return 4;
+  }
+}
+
 int LightSamplesPerPass(int count, int passes) {
   if (passes <= 1) return count;
   return FloorPowerOfTwo(std::max(1, count / passes));

@@ -8,6 +8,16 @@
 // samples share them out. A light's own soft-shadow sample count, when set,
 // is the least it gets (within the limit). Counts are powers of two.
 //
+// Shadows: most shaded points see all of a light or none of it. A point
+// first casts shadow rays to a few points on the light's outline (its
+// probes); when they all find the same (nothing in the way, or the same
+// blocker), that answer stands for every sample. Only where they differ (a
+// penumbra) does every sample cast its own ray. Any straight edge that
+// hides a part of a rectangle hides one of its corners, and any part of a
+// line one of its ends: probing the outline, rather than four samples of
+// the pattern, misses only slivers narrower than the curve of a blocker's
+// outline, so the penumbra keeps the noise of casting every ray.
+//
 // Pattern: points of a (0,2)-sequence in base 2 (the van der Corput
 // sequence against the second Sobol dimension), scrambled per pixel and
 // light by a random digit scramble. Every aligned block of 2^m points is
@@ -35,6 +45,11 @@ float LightSolidAngle(const SceneLight& light, const Vec3& P, bool soft);
 // The samples the point takes of the light over a whole pixel: 1 for a
 // light without extent, else a power of two from 4 up to limit (at least 1).
 int LightSampleCount(const SceneLight& light, const Vec3& P, bool soft, int limit);
+
+// The points (unit square, as the pattern's) a shaded point probes on the
+// light's outline: the corners of a rectangle, the ends of a line, four
+// points around the rim of a disc or cone. Returns how many (at most 4).
+int LightProbes(const SceneLight& light, float u[4], float v[4]);
 
 // The count one of a pixel's antialias samples takes: count / samples,
 // rounded to a power of two, at least 1.

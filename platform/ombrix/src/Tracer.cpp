@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <vector>
 
 namespace ox3 {
 
@@ -151,6 +152,14 @@ struct Tracer::Impl {
   // its antialias passes runs out of how many that every pixel takes.
   uint64_t pixelKey = 0;
   int pass = 0, passes = 1;
+
+  // One point of a light's pattern at the surface being shaded.
+  struct LightSample {
+    Vec3 wi, light;      // towards it; what it brings before shadows
+    float dist = 0;
+    bool front = false;  // lights the front of the surface
+  };
+  std::vector<LightSample> samples;  // reused: one tracer per thread
 
   Impl(const Scene& scene, RenderStats& st) : s(scene), stats(st), scaleMetres(scene.options.metres) {}
 
@@ -590,6 +599,30 @@ struct Tracer::Impl {
     }
   }
 
+  // Whether the shadow rays to the light's probes let the same light
+  // through, and that light; false where a probe lies beyond the surface's
+  // horizon (the horizon crosses the light: no probe speaks for it).
+  template <class Response, class Through>
+  bool ProbesAgree(const SceneLight& L, const Surface& sf, const Vec3& N, float lightDiffuse,
+                   const Response& response, const Through& through, Vec3& common) {
+    float u[4], v[4];
+    const int probes = LightProbes(L, u, v);
+    for (int k = 0; k < probes; ++k) {
+      LightSample ls;
+      Vec3 li;
+      if (!SampleLight(L, sf.P, u[k], v[k], ls.wi, ls.dist, li)) return false;
+      const float cosN = Dot(N, ls.wi);
+      if (response(ls.wi, cosN, lightDiffuse).IsBlack()) return false;
+      ls.front = cosN > 0;
+      const Vec3 t = through(ls);
+      if (k == 0)
+        common = t;
+      else if (t.x != common.x || t.y != common.y || t.z != common.z)
+        return false;
+    }
+    return probes > 0;
+  }
+
   // The light a surface point receives and sends back, as both the
   // shading of a ray and a surface query take it: each light's direct light
   // (sampled over the light's extent, with its shadows) times the surface's
@@ -619,23 +652,38 @@ struct Tracer::Impl {
       int n = count > 1 ? LightSamplesPerPass(count, passes) : 1;
       if (kind != kCamera) n = std::max(1, n / 4);
       const LightPattern pattern(pixelKey, int(lightIndex));
-      Vec3 sum;
+      const bool shadowed = s.options.shadows && L.shadowIntensity > 0;
+      // The light each point of the pattern brings before shadows.
+      samples.clear();
+      bool lit = false;
       for (int i = 0; i < n; ++i) {
-        Vec3 wi, li;
-        float dist, a = 0.5f, b = 0.5f;
+        LightSample& ls = samples.emplace_back();
+        float a = 0.5f, b = 0.5f;
         if (count > 1) pattern.Point(uint32_t(pass * n + i), n, L.jitter, a, b);
-        if (!SampleLight(L, sf.P, a, b, wi, dist, li)) continue;
+        Vec3 li;
+        if (!SampleLight(L, sf.P, a, b, ls.wi, ls.dist, li)) continue;
         ++stats.lightSamples;
-        const float cosN = Dot(N, wi);
-        Vec3 c = response(wi, cosN, lightDiffuse);
-        if (c.IsBlack()) continue;
-        if (s.options.shadows && L.shadowIntensity > 0) {
-          const Vec3 from = cosN > 0 ? offsetOut : sf.P - sf.Ng * s.epsilon;
-          const float reach = std::isfinite(dist) ? dist - 2 * s.epsilon : kInfinity;
-          const Vec3 tr = Transmittance(from, wi, reach, int(lightIndex));
-          c *= Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * L.shadowIntensity;
-        }
-        sum += c * li;
+        const float cosN = Dot(N, ls.wi);
+        ls.light = response(ls.wi, cosN, lightDiffuse) * li;
+        ls.front = cosN > 0;
+        lit = lit || !ls.light.IsBlack();
+      }
+      Vec3 sum;
+      if (!shadowed || !lit) {
+        for (const LightSample& ls : samples) sum += ls.light;
+      } else {
+        auto through = [&](const LightSample& ls) {
+          const Vec3 from = ls.front ? offsetOut : sf.P - sf.Ng * s.epsilon;
+          const float reach = std::isfinite(ls.dist) ? ls.dist - 2 * s.epsilon : kInfinity;
+          const Vec3 tr = Transmittance(from, ls.wi, reach, int(lightIndex));
+          return Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * L.shadowIntensity;
+        };
+        // The light's outline first (see LightSampler.h); more probes than
+        // samples would cost more than they save.
+        Vec3 common;
+        const bool agree = n > 4 && ProbesAgree(L, sf, N, lightDiffuse, response, through, common);
+        for (const LightSample& ls : samples)
+          if (!ls.light.IsBlack()) sum += agree ? ls.light * common : ls.light * through(ls);
       }
       out.direct += sum / float(n);
     }
