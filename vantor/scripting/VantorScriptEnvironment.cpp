@@ -34,25 +34,6 @@ void MarkSceneChanged() {
     if (CVantorPlugIn* plugin = app.PlugInAt(i)) plugin->SetSceneChanged(true, true);
 }
 
-VARIANT ColorVariant(const float rgb[3]) {
-  LX_Color color;
-  color.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
-  return MakeIntVariant(static_cast<int>(static_cast<unsigned int>(color)));
-}
-
-void ColorFractions(int packed, float rgb[3]) {
-  const LX_Color color(static_cast<unsigned int>(packed));
-  rgb[0] = static_cast<float>(color.FractionRed());
-  rgb[1] = static_cast<float>(color.FractionGreen());
-  rgb[2] = static_cast<float>(color.FractionBlue());
-}
-
-VARIANT FloatsVariant(const float* values, int count) {
-  SAFEARRAY* array = nullptr;
-  FloatsToSafeArray(values, count, array);
-  return MakeArrayVariant(MakeNullVariant(), array);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- frame
@@ -149,7 +130,7 @@ VARIANT DoubleSetter(CVantorScriptEnvironment& object, const VARIANT& arg, int (
 VARIANT ColorGetter(CVantorScriptEnvironment& object, int (Env::*getter)(float*) const) {
   return Run(object, [&](Env& e, VARIANT& result) {
     float rgb[3] = {0, 0, 0};
-    if ((e.*getter)(rgb) >= 1) result = ColorVariant(rgb);
+    if ((e.*getter)(rgb) >= 1) result = MakeColorVariant(rgb);
   });
 }
 
@@ -158,7 +139,7 @@ VARIANT ColorSetter(CVantorScriptEnvironment& object, const VARIANT& arg, int (E
     int packed = 0;
     if (!ReadVariantInt(arg, packed)) return;
     float rgb[3];
-    ColorFractions(packed, rgb);
+    ColorFractionsFromPacked(packed, rgb);
     result = Commit(object, (e.*setter)(rgb));
   });
 }
@@ -166,7 +147,7 @@ VARIANT ColorSetter(CVantorScriptEnvironment& object, const VARIANT& arg, int (E
 VARIANT Float3Getter(CVantorScriptEnvironment& object, int (Env::*getter)(float*) const) {
   return Run(object, [&](Env& e, VARIANT& result) {
     float values[3] = {0, 0, 0};
-    if ((e.*getter)(values) >= 1) result = FloatsVariant(values, 3);
+    if ((e.*getter)(values) >= 1) result = MakeFloatsVariant(values, 3);
   });
 }
 
@@ -391,7 +372,7 @@ VARIANT CVantorScriptEnvironment::BackgroundColor(const VARIANT& which) {
       case 1: read = e.GradientColor1(rgb); break;
       default: read = e.GradientColor2(rgb); break;
     }
-    if (read >= 1) result = ColorVariant(rgb);
+    if (read >= 1) result = MakeColorVariant(rgb);
   });
 }
 
@@ -405,7 +386,7 @@ VARIANT CVantorScriptEnvironment::SetBackgroundColor(const VARIANT& color, const
                                    : (selected == 1 ? e.GradientColor1(current) : e.GradientColor2(current));
     if (read < 1) return;
     float rgb[3];
-    ColorFractions(packed, rgb);
+    ColorFractionsFromPacked(packed, rgb);
     const int set = selected == 0 ? e.SetBackgroundColor(rgb)
                                   : (selected == 1 ? e.SetGradientColor1(rgb) : e.SetGradientColor2(rgb));
     result = Commit(*this, set);
@@ -422,7 +403,7 @@ VARIANT CVantorScriptEnvironment::BackgroundGradientColorAngles() {
     float angles[3] = {0, 0, 0};
     if (e.GradientColorAngles(angles) < 0) return;
     for (float& angle : angles) angle *= kDegreesPerRadian;
-    result = FloatsVariant(angles, 3);
+    result = MakeFloatsVariant(angles, 3);
   });
 }
 

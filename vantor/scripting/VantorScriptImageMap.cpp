@@ -35,25 +35,6 @@ float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f :
 
 VARIANT Setter(int engineResult) { return engineResult > 0 ? MakeBoolVariant(true) : MakeNullVariant(); }
 
-VARIANT ColorVariant(const float rgb[3]) {
-  LX_Color color;
-  color.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
-  return MakeIntVariant(static_cast<int>(static_cast<unsigned int>(color)));
-}
-
-void ColorFractions(int packed, float rgb[3]) {
-  const LX_Color color(static_cast<unsigned int>(packed));
-  rgb[0] = static_cast<float>(color.FractionRed());
-  rgb[1] = static_cast<float>(color.FractionGreen());
-  rgb[2] = static_cast<float>(color.FractionBlue());
-}
-
-VARIANT FloatsVariant(const float* values, int count) {
-  SAFEARRAY* array = nullptr;
-  FloatsToSafeArray(values, count, array);
-  return MakeArrayVariant(MakeNullVariant(), array);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- frame
@@ -181,7 +162,7 @@ VARIANT CVantorScriptImageMap::SetMaskFlags(const VARIANT& flags) {
 VARIANT CVantorScriptImageMap::MaskColor() {
   return RunMapMember(*this, false, [](COx3ImageMap& map, VARIANT& result) {
     float rgb[3] = {0, 0, 0};
-    if (map.MaskColor(rgb) > 0) result = ColorVariant(rgb);
+    if (map.MaskColor(rgb) > 0) result = MakeColorVariant(rgb);
   });
 }
 
@@ -190,7 +171,7 @@ VARIANT CVantorScriptImageMap::SetMaskColor(const VARIANT& color) {
     int packed = 0;
     if (!ReadVariantInt(color, packed)) return;
     float rgb[3];
-    ColorFractions(packed, rgb);
+    ColorFractionsFromPacked(packed, rgb);
     result = Setter(map.SetMaskColor(rgb));
   });
 }
@@ -322,7 +303,7 @@ VARIANT AnglesVariant(int engineResult, const float (&radians)[Count]) {
   if (engineResult == 0) return MakeNullVariant();
   float degrees[Count];
   for (int i = 0; i < Count; ++i) degrees[i] = radians[i] * kDegreesPerRadian;
-  return FloatsVariant(degrees, Count);
+  return MakeFloatsVariant(degrees, Count);
 }
 
 }  // namespace
@@ -396,7 +377,7 @@ VARIANT CVantorScriptBackgroundImageMap::SetOpacity(const VARIANT& opacity) {
 VARIANT CVantorScriptBackgroundImageMap::PlanarScale() {
   return RunBackgroundMember(*this, [](COx3BackgroundImageMap& map, VARIANT& result) {
     float scale[2] = {1, 1};
-    if (map.PlanarScale(scale) > 0) result = FloatsVariant(scale, 2);
+    if (map.PlanarScale(scale) > 0) result = MakeFloatsVariant(scale, 2);
   });
 }
 
@@ -413,7 +394,7 @@ VARIANT CVantorScriptBackgroundImageMap::SetPlanarScale(const VARIANT& scale) {
 VARIANT CVantorScriptBackgroundImageMap::PlanarOffset() {
   return RunBackgroundMember(*this, [](COx3BackgroundImageMap& map, VARIANT& result) {
     float offset[2] = {0, 0};
-    if (map.PlanarOffset(offset) > 0) result = FloatsVariant(offset, 2);
+    if (map.PlanarOffset(offset) > 0) result = MakeFloatsVariant(offset, 2);
   });
 }
 

@@ -309,6 +309,25 @@ VARIANT MakeUnknownVariant(CCmdTarget* object) {
   return result;
 }
 
+VARIANT MakeColorVariant(const float rgb[3]) {
+  LX_Color color;
+  color.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
+  return MakeIntVariant(static_cast<int>(static_cast<unsigned int>(color)));
+}
+
+void ColorFractionsFromPacked(int packed, float rgb[3]) {
+  const LX_Color color(static_cast<unsigned int>(packed));
+  rgb[0] = static_cast<float>(color.FractionRed());
+  rgb[1] = static_cast<float>(color.FractionGreen());
+  rgb[2] = static_cast<float>(color.FractionBlue());
+}
+
+VARIANT MakeFloatsVariant(const float* values, int count) {
+  SAFEARRAY* array = nullptr;
+  FloatsToSafeArray(values, count, array);
+  return MakeArrayVariant(MakeNullVariant(), array);
+}
+
 void ThrowScriptArgumentError(int code) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   AfxThrowOleDispatchException(static_cast<WORD>(code), L"", 0);
