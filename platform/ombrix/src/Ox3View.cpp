@@ -326,6 +326,7 @@ int COx3View::GetPixelChannels(int x, int y, float color[3], float* alpha, float
   std::lock_guard<std::mutex> lock(m_impl->imageMutex);
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || x < 0 || y < 0 || x >= im->width || y >= im->height) return 0;
+  const auto tile = im->LockTile(x, y);
   const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);
   if (color) ox3::ToneMap(tone, &im->direct[i * 3], &im->indirect[i * 3], color);
   if (alpha) *alpha = im->alpha[i];
@@ -363,10 +364,16 @@ int COx3View::GetDepthRange(float* nearest, float* farthest) const {
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im) return 0;
   float lo = -1, hi = -1;
-  for (float d : im->depth) {
-    if (d < 0) continue;
-    if (lo < 0 || d < lo) lo = d;
-    if (d > hi) hi = d;
+  for (int y0 = 0; y0 < im->height; y0 += ox3::PixelImage::kTile) {
+    const int y1 = std::min(y0 + ox3::PixelImage::kTile, im->height);
+    const auto band = im->LockRows(y0, y1);
+    const float* row = im->depth.data() + std::size_t(y0) * std::size_t(im->width);
+    for (std::size_t i = 0, n = std::size_t(y1 - y0) * std::size_t(im->width); i < n; ++i) {
+      const float d = row[i];
+      if (d < 0) continue;
+      if (lo < 0 || d < lo) lo = d;
+      if (d > hi) hi = d;
+    }
   }
   if (nearest) *nearest = lo;
   if (farthest) *farthest = hi;
@@ -453,7 +460,12 @@ int COx3View::CopyToDibSection(COx3DibSection* section, int) const {
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || section->Width() != im->width || section->Height() != im->height) return 0;
   const int bytes = section->BitsPerPixel() / 8;
+  std::vector<std::unique_lock<std::mutex>> band;
   for (int y = 0; y < im->height; ++y) {
+    if (y % ox3::PixelImage::kTile == 0) {
+      band.clear();
+      band = im->LockRows(y, y + ox3::PixelImage::kTile);
+    }
     unsigned char* row = section->Bits() + std::size_t(y) * std::size_t(section->WidthInBytes());
     for (int x = 0; x < im->width; ++x) {
       const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace ox3 {
 
@@ -63,6 +65,22 @@ struct PixelImage {
   // runs out.
   bool Allocate(int w, int h);
   std::size_t Bytes() const;
+
+  // While a render fills the image, each tile of kTile x kTile pixels (the
+  // grid starts at pixel 0, 0) is written under a lock of its own: the
+  // render's threads each fill their own tiles and never wait for one
+  // another, and a reader waits at most for the row a thread is writing
+  // into the tile it reads. Readers of an image a render may be filling
+  // take the lock of the pixel's tile or those of a band of rows.
+  static constexpr int kTile = 32;
+  std::unique_lock<std::mutex> LockTile(int x, int y) const;
+  // The locks of every tile that holds a row from y0 to y1 - 1, in one order
+  // (a writer holds one tile's at a time).
+  std::vector<std::unique_lock<std::mutex>> LockRows(int y0, int y1) const;
+
+ private:
+  int m_tileColumns = 0, m_tileRows = 0;
+  std::unique_ptr<std::mutex[]> m_tileLocks;
 };
 
 // The displayable colour (0..1) of a pixel's light.
