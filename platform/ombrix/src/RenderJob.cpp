@@ -93,7 +93,7 @@ bool RenderJob::StepUnguarded() {
     case Phase::Grid: {
       const SceneCamera& c = m_scene->camera;
       auto image = std::make_shared<PixelImage>();
-      if (!image->Allocate(c.width, c.height)) return Finish(-2, 0.0);
+      if (!image->Allocate(c.width, c.height, m_view.channels, m_view.indirect)) return Finish(-2, 0.0);
       image->exposure = m_scene->options.exposure;
       for (int y = c.y0; y < c.y1; y += kTileSize)
         for (int x = c.x0; x < c.x1; x += kTileSize)
@@ -213,13 +213,7 @@ void RenderJob::RenderTile(Tracer& tracer, RenderStats& stats, const Tile& tile)
     for (int x = tile.x0; x < tile.x1; ++x) {
       const Tracer::Pixel& p = row[std::size_t(x - tile.x0)];
       const std::size_t i = std::size_t(y) * std::size_t(im.width) + std::size_t(x);
-      std::memcpy(&im.direct[i * 3], p.direct, sizeof p.direct);
-      std::memcpy(&im.indirect[i * 3], p.indirect, sizeof p.indirect);
-      std::memcpy(&im.normal[i * 3], p.normal, sizeof p.normal);
-      std::memcpy(&im.albedo[i * 3], p.albedo, sizeof p.albedo);
-      im.alpha[i] = p.alpha;
-      im.depth[i] = p.depth;
-      im.material[i] = p.material;
+      im.Put(i, p.direct, p.indirect, p.alpha, p.depth, p.normal, p.albedo, p.material);
     }
   }
   (void)stats;
