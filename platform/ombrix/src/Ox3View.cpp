@@ -332,6 +332,7 @@ int COx3View::GetPixelChannels(int x, int y, float color[3], float* alpha, float
   std::lock_guard<std::mutex> lock(m_impl->imageMutex);
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || x < 0 || y < 0 || x >= im->width || y >= im->height) return 0;
+  const auto tile = im->LockTile(x, y);
   const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);
   if (color) ox3::ToneMap(tone, &im->direct[i * 3], im->Indirect(i), color);
   if (alpha) *alpha = im->Alpha(i);
@@ -345,9 +346,12 @@ int COx3View::GetPixelChannels(int x, int y, float color[3], float* alpha, float
 int COx3View::GetPixelRows(int y0, int rows, float* color, float* alpha, float* triple1, float* triple2,
                            float* depth, unsigned short* materialIndex) const {
   const ox3::ToneCurve curve(m_impl->Tone());
-  std::lock_guard<std::mutex> lock(m_impl->imageMutex);
-  const ox3::PixelImage* im = m_impl->image.get();
+  // The image stays while this holds it; its pixels are read under the
+  // locks of the band's tiles, taken once for the band.
+  const std::shared_ptr<ox3::PixelImage> image = m_impl->Image();
+  const ox3::PixelImage* im = image.get();
   if (!im || rows < 1 || y0 < 0 || y0 > im->height - rows) return 0;
+  const auto band = im->LockRows(y0, y0 + rows);
   const std::size_t first = std::size_t(y0) * std::size_t(im->width);
   const std::size_t n = std::size_t(rows) * std::size_t(im->width);
   if (color)
@@ -392,10 +396,17 @@ int COx3View::GetDepthRange(float* nearest, float* farthest) const {
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im) return 0;
   float lo = -1, hi = -1;
-  for (float d : im->depth) {
-    if (d < 0) continue;
-    if (lo < 0 || d < lo) lo = d;
-    if (d > hi) hi = d;
+  // An image that keeps no depth has nothing hit, as far as it can tell.
+  for (int y0 = 0; im->depth.size() && y0 < im->height; y0 += ox3::PixelImage::kTile) {
+    const int y1 = std::min(y0 + ox3::PixelImage::kTile, im->height);
+    const auto band = im->LockRows(y0, y1);
+    const float* row = im->depth.data() + std::size_t(y0) * std::size_t(im->width);
+    for (std::size_t i = 0, n = std::size_t(y1 - y0) * std::size_t(im->width); i < n; ++i) {
+      const float d = row[i];
+      if (d < 0) continue;
+      if (lo < 0 || d < lo) lo = d;
+      if (d > hi) hi = d;
+    }
   }
   if (nearest) *nearest = lo;
   if (farthest) *farthest = hi;
@@ -482,7 +493,12 @@ int COx3View::CopyToDibSection(COx3DibSection* section, int) const {
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || section->Width() != im->width || section->Height() != im->height) return 0;
   const int bytes = section->BitsPerPixel() / 8;
+  std::vector<std::unique_lock<std::mutex>> band;
   for (int y = 0; y < im->height; ++y) {
+    if (y % ox3::PixelImage::kTile == 0) {
+      band.clear();
+      band = im->LockRows(y, y + ox3::PixelImage::kTile);
+    }
     unsigned char* row = section->Bits() + std::size_t(y) * std::size_t(section->WidthInBytes());
     for (int x = 0; x < im->width; ++x) {
       const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);

@@ -68,6 +68,9 @@ bool PixelImage::Allocate(int w, int h, unsigned keep, float factor) {
   if (depth.size()) std::fill(depth.data(), depth.data() + n, -1.0f);  // nothing hit
   width = w;
   height = h;
+  m_tileColumns = (w + kTile - 1) / kTile;
+  m_tileRows = (h + kTile - 1) / kTile;
+  m_tileLocks = std::make_unique<std::mutex[]>(std::size_t(m_tileColumns) * std::size_t(m_tileRows));
   indirectFactor = factor;
   return true;
 }
@@ -93,6 +96,25 @@ void PixelImage::Put(std::size_t i, const float directLight[3], const float indi
   if (normal.size()) std::copy_n(normalValue, 3, &normal[i * 3]);
   if (albedo.size()) std::copy_n(albedoValue, 3, &albedo[i * 3]);
   if (material.size()) material[i] = materialId;
+}
+
+std::unique_lock<std::mutex> PixelImage::LockTile(int x, int y) const {
+  if (!m_tileLocks || x < 0 || y < 0 || x >= width || y >= height) return {};
+  return std::unique_lock<std::mutex>(
+      m_tileLocks[std::size_t(y / kTile) * std::size_t(m_tileColumns) + std::size_t(x / kTile)]);
+}
+
+std::vector<std::unique_lock<std::mutex>> PixelImage::LockRows(int y0, int y1) const {
+  std::vector<std::unique_lock<std::mutex>> locks;
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height);
+  if (!m_tileLocks || y0 >= y1) return locks;
+  const int first = y0 / kTile, last = (y1 - 1) / kTile;
+  locks.reserve(std::size_t(last - first + 1) * std::size_t(m_tileColumns));
+  for (int row = first; row <= last; ++row)
+    for (int column = 0; column < m_tileColumns; ++column)
+      locks.emplace_back(m_tileLocks[std::size_t(row) * std::size_t(m_tileColumns) + std::size_t(column)]);
+  return locks;
 }
 
 std::size_t PixelImage::Bytes() const {

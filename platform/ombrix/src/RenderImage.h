@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace ox3 {
 
@@ -94,8 +96,22 @@ struct PixelImage {
   const float* Albedo(std::size_t i) const { return albedo.size() ? &albedo[i * 3] : kNothing; }
   uint16_t Material(std::size_t i) const { return material.size() ? material[i] : uint16_t(0); }
 
+  // While a render fills the image, each tile of kTile x kTile pixels (the
+  // grid starts at pixel 0, 0) is written under a lock of its own: the
+  // render's threads each fill their own tiles and never wait for one
+  // another, and a reader waits at most for the row a thread is writing
+  // into the tile it reads. Readers of an image a render may be filling
+  // take the lock of the pixel's tile or those of a band of rows.
+  static constexpr int kTile = 32;
+  std::unique_lock<std::mutex> LockTile(int x, int y) const;
+  // The locks of every tile that holds a row from y0 to y1 - 1, in one order
+  // (a writer holds one tile's at a time).
+  std::vector<std::unique_lock<std::mutex>> LockRows(int y0, int y1) const;
+
  private:
   static constexpr float kNothing[3] = {0, 0, 0};
+  int m_tileColumns = 0, m_tileRows = 0;
+  std::unique_ptr<std::mutex[]> m_tileLocks;
 };
 
 // The tone settings made ready for many pixels: what every pixel shares

@@ -201,7 +201,22 @@ class Tracer {
     float direct[3], indirect[3], alpha, depth, normal[3], albedo[3];
     uint16_t material;
   };
-  void RenderPixel(int x, int y, Pixel& out);
+  // A pixel's first look: its first samples, and every sample where those
+  // differ by more than the view's threshold. With first given, what a
+  // second look needs: the pixel's luminance and whether it took them all.
+  struct FirstLook {
+    float luminance = 0;
+    bool complete = true;
+  };
+  void RenderPixel(int x, int y, Pixel& out, FirstLook* first = nullptr);
+  // Whether the view's antialiasing takes a second look at the pixels that
+  // stopped at their first samples, and the luminance difference to a
+  // neighbour beyond which a pixel takes the rest of its samples.
+  bool SecondLook() const;
+  float Threshold() const;
+  // The rest of the samples of a pixel that stopped at its first ones,
+  // averaged with what out holds of those.
+  void RefinePixel(int x, int y, Pixel& out);
 
   // The first surface the camera sees through the fraction (fx, fy) of the
   // view (y from the bottom): its direct illuminance, diffuse reflectance
@@ -239,6 +254,7 @@ class Tracer {
 
  private:
   struct Impl;
+  struct PixelSampler;
   std::shared_ptr<Impl> m_impl;
 };
 
