@@ -282,7 +282,9 @@ TEST(MfcAutomation, InterfacesAndReferenceCountsToFinalRelease) {
   EXPECT_EQ(CCmdTarget::FromIDispatch(nullptr), nullptr);
 }
 
-// An object whose life is another's counts on that one.
+// An object embedded in another counts its references on that one and
+// still answers its own interfaces: a caller holding only the embedded
+// object keeps both alive.
 TEST(MfcAutomation, OuterUnknownCarriesTheReferences) {
   int outerReleases = 0, innerReleases = 0;
   auto* outer = new CTestCounter(&outerReleases);
@@ -292,15 +294,19 @@ TEST(MfcAutomation, OuterUnknownCarriesTheReferences) {
   EXPECT_EQ(outer->m_dwRef, 2);
   EXPECT_EQ(inner->m_dwRef, 1);
   void* answered = nullptr;
-  EXPECT_EQ(innerDispatch->QueryInterface(IID_ITestCounter, &answered), S_OK);
-  EXPECT_EQ(answered, static_cast<void*>(outer->GetIDispatch(FALSE)));
+  EXPECT_EQ(innerDispatch->QueryInterface(IID_IDispatch, &answered), S_OK);
+  EXPECT_EQ(answered, static_cast<void*>(innerDispatch));
   EXPECT_EQ(outer->m_dwRef, 3);
+  EXPECT_EQ(inner->GetControllingUnknown(), outer->GetControllingUnknown());
   static_cast<IUnknown*>(answered)->Release();
-  innerDispatch->Release();
-  EXPECT_EQ(outer->m_dwRef, 1);
+  outer->ExternalRelease();  // the creator's reference: the embedded one holds on
+  EXPECT_EQ(outerReleases, 0);
+  EXPECT_EQ(Invoke(innerDispatch, 1, {I4(5), I4(2)}).result, L"I4 3");
+  inner->m_pOuterUnknown = nullptr;  // as the outer object's destructor would
   inner->InternalRelease();
   EXPECT_EQ(innerReleases, 1);
-  outer->ExternalRelease();
+  innerDispatch = nullptr;
+  outer->ExternalRelease();  // the embedded object's last reference
   EXPECT_EQ(outerReleases, 1);
 }
 

@@ -147,6 +147,26 @@ TEST_F(ScenePlants, DetailPruneAndSeasonChangeThePlantButTheSeedDoesNot) {
   EXPECT_EQ(Build()->meshes.front().material.diffuse.x, ox3::Vec3(0.36f, 0.25f, 0.16f).x);
 }
 
+TEST_F(ScenePlants, ThinnerFoliageMakesTheCrownMoreRagged) {
+  const double at[3] = {0, 0, 0};
+  COx3Plant& oak = Add(L"Trees\\Oak", at);
+  oak.SetDiameter(7);
+  // How far the crown's lobes reach out from the trunk.
+  auto reach = [](const ox3::SceneMesh& crown) {
+    float r = 0;
+    for (std::size_t i = 0; i + 2 < crown.positions.size(); i += 3)
+      r = std::max(r, std::hypot(crown.positions[i], crown.positions[i + 1]));
+    return r;
+  };
+  const auto full = Build();
+  ASSERT_EQ(oak.SetFoliageDensity(0.1f), 1);
+  const auto thin = Build();
+  ASSERT_EQ(full->meshes.size(), 2u);
+  ASSERT_EQ(thin->meshes.size(), 2u);
+  EXPECT_EQ(full->meshes.front().positions, thin->meshes.front().positions);  // the trunk
+  EXPECT_GT(reach(thin->meshes.back()), reach(full->meshes.back()) * 1.02f);
+}
+
 // The plane coordinates (metres) of a model point of a plant's frame.
 struct Plane {
   ox3::Vec3 origin, x, y, z;

@@ -80,6 +80,7 @@ struct Fields {
   double triangle[4] = {1, 0, 0.5, 2};
   int kind = 2;
   double minimum = 0.2, maximum = 0.4, heightToRadius = 0.5;
+  float foliage = 0.5f;  // version 2 only
 
   std::string Record(uint32_t tag = ox3::MakeTag('O', 'P', 'L', 'T'), uint16_t version = 1) const {
     ox3::Writer w;
@@ -102,6 +103,7 @@ struct Fields {
     w.F64(minimum);
     w.F64(maximum);
     w.F64(heightToRadius);
+    if (version == 2) w.F32(foliage);
     return ox3::EncodeRecord(tag, version, w.Out());
   }
 };
@@ -182,7 +184,7 @@ TEST_F(EnginePlant, ReadRefusesDamagedRecordsAndChangesNothing) {
   refused(good + '\0', "a byte after the record");
   EXPECT_EQ(plant.Read(nullptr, 100), 0);
   refused(Fields().Record(ox3::MakeTag('O', 'P', 'L', 'D')), "another record's tag");
-  refused(Fields().Record(ox3::MakeTag('O', 'P', 'L', 'T'), 2), "a version this engine does not read");
+  refused(Fields().Record(ox3::MakeTag('O', 'P', 'L', 'T'), 3), "a version this engine does not read");
   {
     std::string hostile = good;
     const uint32_t huge = 0xFFFFFFF0u;
@@ -222,6 +224,15 @@ TEST_F(EnginePlant, ReadRefusesDamagedRecordsAndChangesNothing) {
     c.damage(f);
     refused(f.Record(), c.what);
   }
+  for (float foliage : {-0.25f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) {
+    Fields f;
+    f.foliage = foliage;
+    refused(f.Record(ox3::MakeTag('O', 'P', 'L', 'T'), 2), "foliage density out of range");
+  }
+  {
+    const std::string v2 = Fields().Record(ox3::MakeTag('O', 'P', 'L', 'T'), 2);
+    refused(v2.substr(0, v2.size() - 4) , "version 2 without its foliage density");
+  }
   // The edges of the ranges are values, not damage.
   Fields edges;
   edges.season = -1;
@@ -231,6 +242,37 @@ TEST_F(EnginePlant, ReadRefusesDamagedRecordsAndChangesNothing) {
   edges.tile[0] = edges.tile[1] = 0;
   const std::string accepted = edges.Record();
   EXPECT_EQ(plant.Read(accepted.data(), int(accepted.size())), 1);
+}
+
+// Foliage density is a fraction; only a plant with less than full foliage
+// needs version 2, so every other plant stays readable by version 1 readers.
+TEST_F(EnginePlant, FoliageDensityTravelsInVersionTwoOnlyWhenItIsNotFull) {
+  COx3Plant plant;
+  Oak(plant);
+  EXPECT_EQ(plant.FoliageDensity(), 1.0f);
+  const std::string full = Bytes(plant);
+  uint16_t version = 0;
+  std::memcpy(&version, full.data() + 4, 2);
+  EXPECT_EQ(version, 1);
+
+  EXPECT_EQ(plant.SetFoliageDensity(0.25f), 1);
+  for (float refused : {-0.01f, 1.01f, std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(plant.SetFoliageDensity(refused), 0) << refused;
+  EXPECT_EQ(plant.FoliageDensity(), 0.25f);
+  const std::string thin = Bytes(plant);
+  std::memcpy(&version, thin.data() + 4, 2);
+  EXPECT_EQ(version, 2);
+  COx3Plant read;
+  ASSERT_EQ(read.Read(thin.data(), int(thin.size())), 1);
+  EXPECT_EQ(read.FoliageDensity(), 0.25f);
+  EXPECT_EQ(Bytes(read), thin);
+  // A copy takes it; back at full foliage the plant writes version 1 again.
+  COx3Plant copy(read);
+  EXPECT_EQ(copy.FoliageDensity(), 0.25f);
+  ASSERT_EQ(read.Read(full.data(), int(full.size())), 1);
+  EXPECT_EQ(read.FoliageDensity(), 1.0f);
+  plant.SetFoliageDensity(1.0f);
+  EXPECT_EQ(Bytes(plant), full);
 }
 
 TEST(EnginePlantSetters, RefuseWhatCouldNotBeReadBack) {

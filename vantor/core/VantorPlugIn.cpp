@@ -351,6 +351,15 @@ CQuarnOptionsDialogPage* CVantorPlugIn::RenderDialogPage(CQuarnDoc& doc, HWND pa
   return new (std::nothrow) CVantorRenderPage1(this, doc, parent);
 }
 
+// ---- Automation
+
+IUnknown* CVantorPlugIn::GetPlugInObjectInterface(const GUID& iid) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  LPVOID object = nullptr;
+  if (VantorApp().Script().ExternalQueryInterface(&iid, &object) != S_OK) return nullptr;
+  return static_cast<IUnknown*>(object);
+}
+
 // ---- Document data
 
 bool CVantorPlugIn::CallWriteDocument(const CQuarnFileWriteOptions&) { return OxDoc() != nullptr; }

@@ -137,6 +137,11 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   // Answers true (handled) for every id.
   bool OnPlugInMenuCommand(UINT commandId) override;
 
+  // The application's automation root for IUnknown, IDispatch or the
+  // root's own interface id, with one reference added; null for any other
+  // id. Both plug-ins answer the same object.
+  IUnknown* GetPlugInObjectInterface(const GUID& iid) override;
+
   // ---- Render plug-in base
   bool CreateOxDoc(CQuarnDoc& doc) override;
   void DeleteOxDoc() override;

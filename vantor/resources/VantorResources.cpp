@@ -41,6 +41,7 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiositySolutionFiles.h"
+#include "scripting/VantorScriptValues.h"
 #include "settings/VantorOptionsRenderPage.h"
 #include "settings/VantorObjProperties.h"
 #include "settings/VantorRenderPage1.h"
@@ -191,6 +192,7 @@ win32::ResourceTable MakeTable() {
   AddVantorContentListCtrlResources(table);
   AddDecalMappingModeDlgResources(table);
   AddTarskSettingsDlgResources(table);
+  AddScriptValueResources(table);
   VantorDate built;
   if (ParseBuildDate(VantorBuildDateText(), built)) {
     table.hasVersion = true;

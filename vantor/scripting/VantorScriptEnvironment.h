@@ -61,6 +61,15 @@ class CVantorScriptEnvironment : public CCmdTarget {
   // The table's current named environment back into the current engine
   // document, then Reserialize.
   void RestoreCurrent();
+  // The table's current named environment (an index out of range counts as
+  // 0) loaded again into the current engine document.
+  static void MakeTableCurrentAgain();
+  // Marks the bound host document modified.
+  void MarkModified();
+  // The engine's environment image dialog over the parent, on the bound
+  // record made current for it and showing the object's settings; after OK
+  // the copy is the record's again. True for OK.
+  bool RunImageDialog(HWND parent);
 
   // Whether the document the object was bound under is still the current
   // plug-in's engine document.
@@ -146,7 +155,10 @@ class CVantorScriptEnvironment : public CCmdTarget {
 
   std::unique_ptr<COx3Environment> m_pEnvironment;  // made from the copy; null while unbound
   int m_nIndex = -1;                                 // the record's table index
-  std::unique_ptr<unsigned char[]> m_pCopy;          // the environment's serialised bytes
+  struct ToolkitBlockFree {
+    void operator()(unsigned char* block) const;
+  };
+  std::unique_ptr<unsigned char, ToolkitBlockFree> m_pCopy;  // the environment's serialised bytes
   int m_nLength = 0;
   CVantorScriptBackgroundImageMap m_BackgroundImageMap;
   // The engine document the object was bound under, with the host document

@@ -92,6 +92,10 @@ class CVantorScriptBackgroundImageMap : public CVantorScriptImageMap {
   // The environment's background image map, or null while the object does
   // not work on one.
   COx3BackgroundImageMap* BackgroundMap();
+  // From now on the object's references are the owner's: AddRef and
+  // Release through any of its interfaces count on the owner, whose last
+  // release destroys both. Its interfaces stay its own.
+  void ShareReferencesWith(CCmdTarget* owner);
 
   // ---- Dispatch members, in dispatch-id order (1..15)
   VARIANT Flags();
@@ -109,6 +113,16 @@ class CVantorScriptBackgroundImageMap : public CVantorScriptImageMap {
   VARIANT SphericalProjectionAngles();
   VARIANT SetSphericalProjectionAngles(const VARIANT& angles);
   VARIANT UIEnvironmentImage(const VARIANT& window);
+
+ private:
+  // The IUnknown that stands for the object's count (m_pOuterUnknown).
+  struct XSharedCount : IUnknown {
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    CVantorScriptBackgroundImageMap* m_pThis = nullptr;
+    CCmdTarget* m_pOwner = nullptr;
+  } m_xSharedCount;
 
   DECLARE_DISPATCH_MAP()
   DECLARE_INTERFACE_MAP()

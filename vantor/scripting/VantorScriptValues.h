@@ -67,7 +67,16 @@ VARIANT MakeDoubleVariant(double value);
 // VT_UNKNOWN carrying the object's existing reference (none is added);
 // VT_NULL for a null object.
 VARIANT MakeUnknownVariant(CCmdTarget* object);
+// A colour as scripts pass it, the toolkit colour's packed value (VT_I4),
+// made from three fractions; and the three fractions of a packed value.
+VARIANT MakeColorVariant(const float rgb[3]);
+void ColorFractionsFromPacked(int packed, float rgb[3]);
+// Two to four floats as an array; VT_NULL when it cannot be made.
+VARIANT MakeFloatsVariant(const float* values, int count);
 
 // Raises the automation dispatch exception with the code, inside the
 // library's module state.
 [[noreturn]] void ThrowScriptArgumentError(int code);
+
+// Adds the texts of the codes to the library's string table.
+void AddScriptValueResources(win32::ResourceTable& table);

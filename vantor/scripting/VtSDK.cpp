@@ -61,34 +61,6 @@ void CVtSDK::NoteObjectChanged(const CQuarnObject& object, bool geometry) {
     if (CVantorPlugIn* plugin = app.PlugInAt(i)) plugin->SetSceneChanged(true, true);
 }
 
-// ------------------------------------------------------------------ plants (moved out by their own file)
-
-bool CVtSDK::GetPlantFlags(const CQuarnObject* object, int& flags) { return false; }
-bool CVtSDK::SetPlantFlags(const CQuarnObject* object, int flags) { return false; }
-bool CVtSDK::GetPlantLOD(const CQuarnObject* object, int& lod) { return false; }
-bool CVtSDK::SetPlantLOD(const CQuarnObject* object, int lod) { return false; }
-bool CVtSDK::GetPlantFoliageDensity(const CQuarnObject* object, double& density) { return false; }
-bool CVtSDK::SetPlantFoliageDensity(const CQuarnObject* object, double density) { return false; }
-bool CVtSDK::GetPlantFlag16(const CQuarnObject* object, bool& flag) { return false; }
-bool CVtSDK::SetPlantFlag16(const CQuarnObject* object, bool flag) { return false; }
-bool CVtSDK::IsGroundcoverPlant(const wchar_t* library, const wchar_t* name, bool& groundcover) { return false; }
-bool CVtSDK::IsObjectPlantGroundcover(const CQuarnObject* object, bool& groundcover) { return false; }
-bool CVtSDK::CreatePlantFromPoints(const CQuarnObject* templateObject, const LX_SimpleArray<LX_3dPoint>& points) { return false; }
-bool CVtSDK::GetPlantName(const CQuarnObject* object, LX_wString& name) { return false; }
-bool CVtSDK::GetPlantLibrary(const CQuarnObject* object, LX_wString& library) { return false; }
-bool CVtSDK::SetPlant(const CQuarnObject* object, const wchar_t* name, const wchar_t* library) { return false; }
-bool CVtSDK::GetPlantDiameter(const CQuarnObject* object, double& diameter) { return false; }
-bool CVtSDK::SetPlantDiameter(const CQuarnObject* object, double diameter) { return false; }
-bool CVtSDK::GetPlantSeason(const CQuarnObject* object, int& season) { return false; }
-bool CVtSDK::SetPlantSeason(const CQuarnObject* object, int season) { return false; }
-bool CVtSDK::GetPlantMinDiameter(const wchar_t* library, const wchar_t* name, double& diameter) { return false; }
-bool CVtSDK::GetPlantMaxDiameter(const wchar_t* library, const wchar_t* name, double& diameter) { return false; }
-bool CVtSDK::GetPlantHeightToRadius(const wchar_t* library, const wchar_t* name, double& ratio) { return false; }
-bool CVtSDK::GetPlantWireframe(const wchar_t* library, const wchar_t* name, LX_ClassArray<LX_3dPointArray>& wireframe) { return false; }
-bool CVtSDK::BrowsePlantLibrary(HWND parent, LX_wString& library, LX_wString& name) { return false; }
-bool CVtSDK::AddPlantToObject(const CQuarnObject* object, const wchar_t* library, const wchar_t* name, LX_3dPoint location, double tileSizeX, double tileSizeY, const LX_3dVector* xAxis, const LX_3dVector* yAxis) { return false; }
-int CVtSDK::NotImplemented(void* a, void* b, void* c) { return 0; }
-
 // ------------------------------------------------------------------ result buffers
 
 void CVtSDK::FreeResultBuffer(CVantorSDKResultBuffer* buffer) {

@@ -140,13 +140,9 @@ DWORD CCmdTarget::ExternalRelease() {
   return InternalRelease();
 }
 
-DWORD CCmdTarget::ExternalQueryInterface(const void* iid, LPVOID* ppvObj) {
-  if (m_pOuterUnknown != nullptr) {
-    if (iid == nullptr) return static_cast<DWORD>(E_INVALIDARG);
-    return static_cast<DWORD>(m_pOuterUnknown->QueryInterface(*static_cast<const IID*>(iid), ppvObj));
-  }
-  return InternalQueryInterface(iid, ppvObj);
-}
+// The reference added goes to the outer object when there is one
+// (InternalQueryInterface adds it with ExternalAddRef).
+DWORD CCmdTarget::ExternalQueryInterface(const void* iid, LPVOID* ppvObj) { return InternalQueryInterface(iid, ppvObj); }
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 

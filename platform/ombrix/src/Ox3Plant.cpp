@@ -29,6 +29,7 @@ COx3Plant& COx3Plant::operator=(const COx3Plant& other) {
   m_season = other.m_season;
   m_flags = other.m_flags;
   m_lod = other.m_lod;
+  m_foliage = other.m_foliage;
   m_seed = other.m_seed;
   std::copy(other.m_tileSize, other.m_tileSize + 2, m_tileSize);
   m_tileType = other.m_tileType;
@@ -49,7 +50,9 @@ COx3Plant::~COx3Plant() {
 namespace {
 
 constexpr uint32_t kPlantTag = ox3::MakeTag('O', 'P', 'L', 'T');
-constexpr uint16_t kPlantVersion = 1;
+// Version 2 only for a plant that needs it (one with less than full
+// foliage): every other plant stays readable by version 1 readers.
+constexpr uint16_t kPlantVersion = 1, kFoliageVersion = 2;
 constexpr std::size_t kMaxName = 511, kMaxLibrary = 259;
 
 bool Finite(const double* v, int n) {
@@ -159,6 +162,13 @@ int COx3Plant::SetLevelOfDetail(int level) {
   m_lod = level;
   return 1;
 }
+float COx3Plant::FoliageDensity() const { return m_foliage; }
+int COx3Plant::SetFoliageDensity(float density) {
+  ox3::NoteSceneEdit();
+  if (!(density >= 0.0f && density <= 1.0f)) return 0;
+  m_foliage = density;
+  return 1;
+}
 int COx3Plant::Seed() const { return m_seed; }
 int COx3Plant::SetSeed(int seed) {
   ox3::NoteSceneEdit();
@@ -220,7 +230,9 @@ int COx3Plant::Write(COx3WriteBuffer* buffer) {
   w.F64(m_minDiameter);
   w.F64(m_maxDiameter);
   w.F64(m_heightToRadius);
-  return ox3::WriteRecord(buffer, kPlantTag, kPlantVersion, w.Out());
+  if (m_foliage == 1.0f) return ox3::WriteRecord(buffer, kPlantTag, kPlantVersion, w.Out());
+  w.F32(m_foliage);
+  return ox3::WriteRecord(buffer, kPlantTag, kFoliageVersion, w.Out());
 }
 
 int COx3Plant::Read(const void* bytes, int length) {
@@ -229,7 +241,8 @@ int COx3Plant::Read(const void* bytes, int length) {
   const unsigned char* payload = nullptr;
   std::size_t size = 0;
   if (bytes == nullptr || length <= 0 ||
-      !ox3::OpenRecord(bytes, std::size_t(length), kPlantTag, &version, &payload, &size) || version != kPlantVersion ||
+      !ox3::OpenRecord(bytes, std::size_t(length), kPlantTag, &version, &payload, &size) ||
+      (version != kPlantVersion && version != kFoliageVersion) ||
       payload + size != static_cast<const unsigned char*>(bytes) + length)
     return 0;
   ox3::Reader r(payload, size);
@@ -257,6 +270,7 @@ int COx3Plant::Read(const void* bytes, int length) {
   p.m_minDiameter = r.F64();
   p.m_maxDiameter = r.F64();
   p.m_heightToRadius = r.F64();
+  p.m_foliage = version == kFoliageVersion ? r.F32() : 1.0f;
   if (!r.Ok() || r.Remaining() != 0) return 0;
   const bool texts = p.m_name.size() <= kMaxName && p.m_library.size() <= kMaxLibrary &&
                      p.m_name.find(L'\0') == std::wstring::npos && p.m_library.find(L'\0') == std::wstring::npos;
@@ -265,7 +279,8 @@ int COx3Plant::Read(const void* bytes, int length) {
   const bool sizes = std::isfinite(p.m_height) && p.m_height > 0 && std::isfinite(p.m_diameter) && p.m_diameter > 0 &&
                      p.m_tileSize[0] >= 0 && p.m_tileSize[1] >= 0;
   const bool settings = p.m_prune >= 0 && p.m_prune <= 0.9 && p.m_season >= -1 && p.m_season <= 6 && p.m_lod >= 1 &&
-                        p.m_lod <= 3 && (p.m_tileType == 0 || p.m_tileType == 3);
+                        p.m_lod <= 3 && (p.m_tileType == 0 || p.m_tileType == 3) && p.m_foliage >= 0.0f &&
+                        p.m_foliage <= 1.0f;
   const bool definition = p.m_kind >= 0 && p.m_kind <= 2 && std::isfinite(p.m_minDiameter) &&
                           std::isfinite(p.m_maxDiameter) && std::isfinite(p.m_heightToRadius) && p.m_minDiameter >= 0 &&
                           p.m_minDiameter <= p.m_maxDiameter && p.m_heightToRadius >= 0;

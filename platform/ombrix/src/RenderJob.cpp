@@ -94,7 +94,7 @@ bool RenderJob::StepUnguarded() {
     case Phase::Grid: {
       const SceneCamera& c = m_scene->camera;
       auto image = std::make_shared<PixelImage>();
-      if (!image->Allocate(c.width, c.height)) return Finish(-2, 0.0);
+      if (!image->Allocate(c.width, c.height, m_view.channels, m_view.indirect)) return Finish(-2, 0.0);
       image->exposure = m_scene->options.exposure;
       // Tiles on the image's grid of tile locks, cut to the region rendered.
       constexpr int T = PixelImage::kTile;
@@ -272,25 +272,21 @@ bool RenderJob::RenderUnit(Tracer& tracer, RenderStats& stats, std::size_t unit)
 
 namespace {
 
+// Into the channels the image keeps; a pixel read back has what they hold
+// (the indirect light added into the direct where it is not kept apart).
 void WritePixel(PixelImage& im, std::size_t i, const Tracer::Pixel& p) {
-  std::memcpy(&im.direct[i * 3], p.direct, sizeof p.direct);
-  std::memcpy(&im.indirect[i * 3], p.indirect, sizeof p.indirect);
-  std::memcpy(&im.normal[i * 3], p.normal, sizeof p.normal);
-  std::memcpy(&im.albedo[i * 3], p.albedo, sizeof p.albedo);
-  im.alpha[i] = p.alpha;
-  im.depth[i] = p.depth;
-  im.material[i] = p.material;
+  im.Put(i, p.direct, p.indirect, p.alpha, p.depth, p.normal, p.albedo, p.material);
 }
 
 Tracer::Pixel ReadPixel(const PixelImage& im, std::size_t i) {
   Tracer::Pixel p;
   std::memcpy(p.direct, &im.direct[i * 3], sizeof p.direct);
-  std::memcpy(p.indirect, &im.indirect[i * 3], sizeof p.indirect);
-  std::memcpy(p.normal, &im.normal[i * 3], sizeof p.normal);
-  std::memcpy(p.albedo, &im.albedo[i * 3], sizeof p.albedo);
-  p.alpha = im.alpha[i];
-  p.depth = im.depth[i];
-  p.material = im.material[i];
+  std::memcpy(p.indirect, im.Indirect(i), sizeof p.indirect);
+  std::memcpy(p.normal, im.Normal(i), sizeof p.normal);
+  std::memcpy(p.albedo, im.Albedo(i), sizeof p.albedo);
+  p.alpha = im.Alpha(i);
+  p.depth = im.Depth(i);
+  p.material = im.Material(i);
   return p;
 }
 

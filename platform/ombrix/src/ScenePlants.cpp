@@ -1,5 +1,6 @@
 // Plants in a render: each plant of the document becomes meshes of its
-// definition's shape (PlantShape.h) with the bark and leaf materials, the
+// definition's shape (PlantShape.h; the definition's leaf density thinned
+// by the plant's foliage density) with the bark and leaf materials, the
 // leaves in the plant's season, at the plant's location, turned by its axes
 // and sized by its diameter. They are ordinary scene meshes: they cast and
 // receive shadows like any other.
@@ -158,11 +159,14 @@ class PlantCache {
  public:
   explicit PlantCache(COx3Doc& doc) : m_doc(doc) {}
 
-  const COx3PlantDef* Find(const std::wstring& name, const std::wstring& library) {
-    std::unique_ptr<Definition>& d = m_definitions[{name, library}];
+  // The definition as a plant of that foliage density grows it: its leaf
+  // density thinned by the plant's share.
+  const COx3PlantDef* Find(const std::wstring& name, const std::wstring& library, float foliage) {
+    std::unique_ptr<Definition>& d = m_definitions[{name, library, foliage}];
     if (!d) {
       d = std::make_unique<Definition>();
       d->loaded = !name.empty() && !library.empty() && d->plant.Load(name.c_str(), library.c_str()) > 0;
+      if (d->loaded && foliage != 1.0f) d->plant.SetLeafDensity(d->plant.LeafDensity() * double(foliage));
     }
     return d->loaded ? &d->plant : nullptr;
   }
@@ -171,15 +175,15 @@ class PlantCache {
     wchar_t name[512] = {}, library[260] = {};
     plant.Name(name, 512);
     plant.Library(library, 260);
-    std::unique_ptr<PlantLook>& look = m_looks[{name, library, season, detail, prune}];
+    std::unique_ptr<PlantLook>& look = m_looks[{name, library, plant.LeafDensity(), season, detail, prune}];
     if (!look) look = std::make_unique<PlantLook>(MakePlantLook(plant, &m_doc, season, detail, prune));
     return *look;
   }
 
  private:
   COx3Doc& m_doc;
-  std::map<std::pair<std::wstring, std::wstring>, std::unique_ptr<Definition>> m_definitions;
-  std::map<std::tuple<std::wstring, std::wstring, int, int, double>, std::unique_ptr<PlantLook>> m_looks;
+  std::map<std::tuple<std::wstring, std::wstring, float>, std::unique_ptr<Definition>> m_definitions;
+  std::map<std::tuple<std::wstring, std::wstring, double, int, int, double>, std::unique_ptr<PlantLook>> m_looks;
 };
 
 int PlantSeason(const COx3Plant& plant, COx3Doc& doc) {
@@ -261,7 +265,7 @@ void AddPlantMeshes(Scene& s, COx3Doc& doc) {
     wchar_t name[512] = {}, library[260] = {};
     plant->Name(name, 512);
     plant->Library(library, 260);
-    const COx3PlantDef* definition = cache.Find(name, library);
+    const COx3PlantDef* definition = cache.Find(name, library, plant->FoliageDensity());
     if (definition == nullptr) continue;
     const Frame frame = PlantFrame(*plant, metresPerUnit);
     Cover cover{plant, definition, frame, {}, float(plant->Diameter())};

@@ -61,6 +61,7 @@ struct COx3View::Impl {
   int threads = 0;
   unsigned int seed = 0;
   int lightSamples = 64;
+  unsigned channels = ox3::kKeepAll;  // what a render's image keeps
   int zoom = 1;
   double panX = 0, panY = 0;
   bool stepped = false;

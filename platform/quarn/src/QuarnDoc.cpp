@@ -151,6 +151,7 @@ bool CQuarnDoc::AddObject(CQuarnObject* object, bool reference) {
       ref != nullptr && m_idefs.FindInstanceDefinition(ref->InstanceDefinitionUuid()) < 0)
     return false;
   if (!Attach(object)) return false;
+  object->m_reference = reference;
   Changed();
   Notify([&](CQuarnEventWatcher& w) { w.OnAddObject(*this, *object); });
   return true;

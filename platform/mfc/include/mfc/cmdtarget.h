@@ -127,9 +127,11 @@ class AFX_MODULE_STATE;
 // below; its dispatch map and interface map are in mfc/dispatch.h.
 // Reference counts start at 1 (the creator's reference); the last
 // ExternalRelease calls OnFinalRelease (by default delete this) in the
-// module state the object enabled automation in. With m_pOuterUnknown set,
-// the External calls go to that object instead (an object whose life is
-// another's).
+// module state the object enabled automation in. With m_pOuterUnknown set
+// the object shares that object's life (an object embedded in another):
+// ExternalAddRef / ExternalRelease, and the references QueryInterface
+// adds, count on that object, while the interfaces answered stay this
+// object's own.
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:

@@ -17,6 +17,9 @@
 // doubles), then the definition values GetInfo last found: kind (int32),
 // minimum and maximum diameter and height to radius (doubles), so that a
 // plant read from a model knows it is a ground cover without its library.
+// Version 2 adds the foliage density (float) after them; a plant at full
+// foliage is written as version 1, so that it reads wherever version 1
+// reads.
 // Read refuses cut or trailing bytes, texts longer than the setters keep,
 // values that are not finite and values out of range; it changes nothing
 // then.
@@ -98,6 +101,11 @@ class COx3Plant : public COx3Entity {
   // 1 low, 2 medium, 3 high.
   int LevelOfDetail() const;
   int SetLevelOfDetail(int level);
+  // How much of its definition's foliage the plant carries: 0 .. 1 (1 in a
+  // new plant). It thins the definition's leaf density, so a thinner crown
+  // renders more ragged. Other values are refused (0).
+  float FoliageDensity() const;
+  int SetFoliageDensity(float density);
   int Seed() const;
   int SetSeed(int seed);
 
@@ -154,6 +162,7 @@ class COx3Plant : public COx3Entity {
   int m_season = 3;
   int m_flags = 0;
   int m_lod = 2;
+  float m_foliage = 1.0f;
   int m_seed = 1;
   double m_tileSize[2] = {0, 0};
   int m_tileType = 0;

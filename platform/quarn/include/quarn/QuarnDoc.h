@@ -85,7 +85,8 @@ class CQuarnDoc {
   // without an id gets a new one; an id already used in the document is
   // replaced by a new one; a layer or material index the document does not
   // have becomes the current layer, or -1. A light object joins the light
-  // table. There are no reference objects here: reference is ignored.
+  // table. With reference the object is added as a reference object
+  // (CQuarnObject::IsReference).
   bool AddObject(CQuarnObject* object, bool reference = false);
   CQuarnMeshObject* AddMeshObject(const LX_Mesh& mesh, const CQuarnObjectAttributes* attributes = nullptr);
   // Null when the point or line is not valid (a line needs two distinct ends).

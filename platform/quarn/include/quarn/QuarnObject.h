@@ -39,7 +39,9 @@ class CQuarnObject {
   CQuarnDoc* Document() const { return m_doc; }
 
   bool IsDeleted() const { return m_deleted; }
-  bool IsReference() const { return false; }
+  // Added to its document as a reference object (CQuarnDoc::AddObject):
+  // the model's user treats it as read-only.
+  bool IsReference() const { return m_reference; }
   // One of a block definition's objects (see QuarnInstance.h), not a model
   // object.
   bool IsInstanceDefinitionObject() const { return m_idef_object; }
@@ -100,6 +102,7 @@ class CQuarnObject {
   bool m_deleted = false;
   bool m_selected = false;
   bool m_idef_object = false;
+  bool m_reference = false;
 };
 
 class CQuarnMeshObject : public CQuarnObject {
