@@ -725,9 +725,35 @@ struct Tracer::Impl {
       for (std::size_t i = 0; i < s.lights.size() && i < sf.mesh->glow.size(); ++i)
         out.direct += s.lights[i].radiance * sf.mesh->glow[i];
     }
-    const float r = m.specularReflection, t = m.transparency;
+    // One surface sends back at most what reaches it: the mirror part r
+    // reflects first, of the rest the part t passes through and what is
+    // left is diffuse. Where the surface bends light (a closed transparent
+    // mesh), the light passing through is itself split at the interface by
+    // Fresnel's law, so glass reflects little face-on and much at grazing
+    // angles, and all of it beyond the critical angle.
+    auto unit = [](const Vec3& c) { return Vec3(Clamp01(c.x), Clamp01(c.y), Clamp01(c.z)); };
+    const float r = Clamp01(m.specularReflection), t = Clamp01(m.transparency);
     const float diffuseWeight = (1 - r) * (1 - t);
     const Vec3 R = Reflect(dir, N);
+    const bool bends = t > 0 && sf.mesh && sf.mesh->transparencyType == 2;
+    const float eta = sf.entering ? 1.0f / m.ior : m.ior;
+    Vec3 bent = dir;
+    float fresnel = 0;
+    if (bends) {
+      const float cosi = std::min(1.0f, std::fabs(Dot(dir, N)));
+      const float sin2 = eta * eta * (1 - cosi * cosi);
+      if (sin2 >= 1 || !Refract(dir, N, eta, bent)) {
+        fresnel = 1;
+      } else {
+        const float cost = std::sqrt(1 - sin2);
+        const float rs = (eta * cosi - cost) / (eta * cosi + cost);
+        const float rp = (cosi - eta * cost) / (cosi + eta * cost);
+        fresnel = Clamp01(0.5f * (rs * rs + rp * rp));
+      }
+    }
+    const float interface = (1 - r) * t * fresnel;  // reflected at the interface
+    const float through = (1 - r) * t * (1 - fresnel);
+    const Vec3 mirror = unit(m.specular) * r + Vec3(1, 1, 1) * interface;
     float exponent = 0, highlight = 0;
     Vec3 highlightColor;
     if (m.explicitHotspot) {
@@ -737,8 +763,10 @@ struct Tracer::Impl {
     } else if (r > 0) {
       exponent = 8 + 400 * r;
       highlight = r;
-      highlightColor = m.specular;
+      highlightColor = unit(m.specular);
     }
+    // The interface reflects the lights as a smooth mirror does.
+    const float sheen = m.explicitHotspot ? 0.0f : interface;
     const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
     // Diffuse light and the highlight from the front, translucency from
     // behind.
@@ -747,9 +775,12 @@ struct Tracer::Impl {
                  Vec3 c;
                  if (cosN > 0) {
                    c = albedo * (lightDiffuse * cosN);
-                   if (highlight > 0) {
+                   if (highlight > 0 || sheen > 0) {
                      const float rl = Dot(R, wi);
-                     if (rl > 0) c += highlightColor * (highlight * std::pow(rl, exponent));
+                     if (rl > 0) {
+                       if (highlight > 0) c += highlightColor * (highlight * std::pow(rl, exponent));
+                       if (sheen > 0) c += Vec3(sheen, sheen, sheen) * std::pow(rl, 408.0f);
+                     }
                    }
                  } else if (m.translucency > 0) {
                    c = m.translucent * (m.translucency * -cosN);
@@ -761,33 +792,23 @@ struct Tracer::Impl {
     // exposed already, and the background is display colour.
     out.direct *= s.options.exposure;
     out.indirect *= s.options.exposure;
-    // Reflection.
-    if (r > 0 && reflLeft > 0) {
+    // Reflection, from the mirror part and the interface; inside a mesh
+    // that keeps no internal reflections the interface's part is lost, not
+    // sent back in.
+    const bool keepsInterface = sf.entering || !sf.mesh || sf.mesh->internalReflections;
+    const Vec3 reflected = keepsInterface ? mirror : unit(m.specular) * r;
+    if (!reflected.IsBlack() && reflLeft > 0) {
       ++stats.reflectionRays;
       const Light2 in = Trace(offsetOut, R, reflLeft - 1, transLeft, kReflection, rng, nullptr, 0, 0);
-      out += in * (m.specular * r);
+      out += in * reflected;
     }
-    // Transmission.
-    if (t > 0 && transLeft > 0) {
-      Vec3 d2 = dir;
-      Vec3 o2 = sf.P - sf.Ng * s.epsilon;
-      bool go = true;
-      if (sf.mesh && sf.mesh->transparencyType == 2) {
-        const float eta = sf.entering ? 1.0f / m.ior : m.ior;
-        if (!Refract(dir, N, eta, d2)) {
-          if (sf.mesh->internalReflections) {
-            d2 = R;
-            o2 = offsetOut;
-          } else {
-            go = false;
-          }
-        }
-      }
-      if (go) {
-        ++stats.refractionRays;
-        const Light2 in = Trace(o2, d2, reflLeft, transLeft - 1, kRefraction, rng, nullptr, 0, 0);
-        out += in * (m.transparent * t);
-      }
+    // Transmission: bent where the mesh is closed, straight through where
+    // it is open.
+    if (through > 0 && transLeft > 0) {
+      ++stats.refractionRays;
+      const Light2 in =
+          Trace(sf.P - sf.Ng * s.epsilon, bent, reflLeft, transLeft - 1, kRefraction, rng, nullptr, 0, 0);
+      out += in * (unit(m.transparent) * through);
     }
     return out;
   }
