@@ -2,7 +2,7 @@
 // 320,000 triangles with 24 spheres (55,000 more), lit by two shadowing
 // lights (a parallel light and a point light), rendered at 1280 x 720 on
 // every processor. Reports the render's wall time, rays per second (eye,
-// reflection, refraction and shadow rays) and the process's peak memory.
+// reflection, refraction and shadow rays) and each benchmark's peak memory.
 #include <ox3objects.h>
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <sys/resource.h>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,13 +94,27 @@ struct Scene {
   }
 };
 
-long PeakMemoryKB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
+// The peak memory of one benchmark, not of the process so far: made when
+// the benchmark starts, it hands freed memory back to the system and sets
+// the high-water mark of resident memory back to what the process holds
+// (Linux allows it); MB reads the mark.
+class PeakMemory {
+ public:
+  PeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+  }
+  double MB() const {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+  }
+};
 
 void BM_RenderTerrain(benchmark::State& state) {
+  const PeakMemory peak;
   Scene scene;
   COx3View view(&scene.doc, L"bench");
   const double eye[3] = {0, -26, 12}, dir[3] = {0, 26, -11}, up[3] = {0, 0, 1};
@@ -127,7 +143,7 @@ void BM_RenderTerrain(benchmark::State& state) {
   state.counters["triangles"] = stats[5];
   state.counters["rays/s"] = benchmark::Counter(rays, benchmark::Counter::kIsRate);
   state.counters["shadow_rays"] = stats[6];
-  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+  state.counters["peak_MB"] = peak.MB();
 }
 
 BENCHMARK(BM_RenderTerrain)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -162,6 +178,7 @@ Camera MakeCamera() {
 }
 
 void BM_BareEmbree(benchmark::State& state) {
+  const PeakMemory peak;
   Scene scene;
   const int samples = state.range(0) == 0 ? 1 : 4;
   const int width = 1280, height = 720, tile = 32;
@@ -258,7 +275,7 @@ void BM_BareEmbree(benchmark::State& state) {
   }
   rtcReleaseDevice(device);
   state.counters["rays/s"] = benchmark::Counter(rays, benchmark::Counter::kIsRate);
-  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+  state.counters["peak_MB"] = peak.MB();
 }
 
 BENCHMARK(BM_BareEmbree)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,6 +286,7 @@ BENCHMARK(BM_BareEmbree)->Arg(0)->Arg(3)->ArgName("antialias")->Unit(benchmark::
 // A second run times the first query after an edit of the document (the
 // scene built again: snapshot, Embree scene, the ball's own structure).
 void BM_SurfaceQueries(benchmark::State& state) {
+  const PeakMemory peak;
   Scene scene;
   Colored& ball = *scene.balls[0];
   const double cx = -15, cy = -8, cz = Height(cx, cy) + 1.0;
@@ -295,12 +313,13 @@ void BM_SurfaceQueries(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
   state.counters["queries/s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
-  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+  state.counters["peak_MB"] = peak.MB();
 }
 
 BENCHMARK(BM_SurfaceQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SurfaceSceneRebuild(benchmark::State& state) {
+  const PeakMemory peak;
   Scene scene;
   Colored& ball = *scene.balls[0];
   const double cx = -15, cy = -8, cz = Height(cx, cy) + 1.0;
@@ -315,7 +334,7 @@ void BM_SurfaceSceneRebuild(benchmark::State& state) {
       break;
     }
   }
-  state.counters["peak_MB"] = double(PeakMemoryKB()) / 1024.0;
+  state.counters["peak_MB"] = peak.MB();
 }
 
 BENCHMARK(BM_SurfaceSceneRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -58,9 +58,9 @@ class VantorObjectPropertiesTest : public VantorTest {
   }
 
   // An engine mesh of the host mesh, listed in the engine document.
-  CQnOxMesh* Translate(const LX_Mesh& host, const CQuarnObject& object) {
+  CQnOxMesh* Translate(const LX_Mesh& host, const CQuarnObject& object, const LX_Material* material = nullptr) {
     auto* mesh = new CQnOxMesh(oxDoc, LX_CreateUuid());
-    EXPECT_TRUE(mesh->SetFromHostMesh(&host, nullptr, &object));
+    EXPECT_TRUE(mesh->SetFromHostMesh(&host, material, &object));
     return mesh;
   }
 
@@ -207,18 +207,23 @@ TEST_F(VantorObjectPropertiesTest, EachPropertySetsTheEngineMesh) {
 TEST_F(VantorObjectPropertiesTest, WithoutPropertiesOnlyReflectionsAndClosedMeshesChange) {
   const LX_Mesh cube = Cube();
   CQuarnMeshObject closedObject(cube), openObject(square);
-  CQnOxMesh* closed = Translate(cube, closedObject);
-  CQnOxMesh* open = Translate(square, openObject);
-  for (CQnOxMesh* mesh : {closed, open}) {
+  // Closedness counts for meshes light passes through.
+  LX_Material glass;
+  glass.SetTransparency(0.5);
+  CQnOxMesh* closed = Translate(cube, closedObject, &glass);
+  CQnOxMesh* open = Translate(square, openObject, &glass);
+  CQnOxMesh* opaque = Translate(cube, closedObject);
+  for (CQnOxMesh* mesh : {closed, open, opaque}) {
     mesh->SetAllowInternalReflections(0);
     mesh->SetTransparencyType(1);
     mesh->SetMapping(new COx3Mapping());
-    mesh->ApplyProperties(mesh == closed ? &closedObject : &openObject, nullptr);
+    mesh->ApplyProperties(mesh == open ? &openObject : &closedObject, nullptr);
     EXPECT_EQ(mesh->AllowInternalReflections(), 1);
     EXPECT_NE(mesh->Mapping(), nullptr);
   }
   EXPECT_EQ(closed->TransparencyType(), 2);
   EXPECT_EQ(open->TransparencyType(), 1);
+  EXPECT_EQ(opaque->TransparencyType(), 1);
 }
 
 TEST_F(VantorObjectPropertiesTest, TheMeshTranslationAppliesTheObjectsRecord) {

@@ -3,7 +3,8 @@
 // rendered into a view in radiosity mode asks about the solution first;
 // the radiosity statistics show the input faces under their control id;
 // every render names the pictures it could not use and counts the objects
-// with plant or RPC content that it left out.
+// with plant or RPC content that it left out; renders of one session show
+// the document as it is at each render, changed or not.
 #include <QuarnSdk.h>
 #include <unistd.h>
 
@@ -185,6 +186,51 @@ TEST_F(HostProgramRenderJobTest, EveryRenderTellsWhatItDidWithout) {
       EXPECT_EQ(Count(render, std::string(c.image) + "\" was not used: " + c.reason), 1) << render;
       EXPECT_EQ(Count(render, "2 objects with plant or RPC content were not rendered.\n"), 1) << render;
     }
+  }
+}
+
+// One session renders a scene, renders it again unchanged (the same
+// picture), then renders after each kind of change in turn: an object's
+// material, a moved object, a new light, another view. Each picture is the
+// one a fresh session renders of the document as it then is.
+TEST_F(HostProgramRenderJobTest, EachRenderShowsTheDocumentAsItIsThen) {
+  const std::string scene =
+      "_Units Meters _Plane Name=Floor -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
+      "_SetObjectMaterial Diffuse=200,40,40 Shine=40 Ball Red _PointLight Name=Lamp Watts=100 4,-4,6 "
+      "_SetView View=Perspective Camera=6,-8,5 Target=0,0,1 Lens=35 Size=64,48 Projection=Perspective _Enter "
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ";
+  auto render = [&](const std::string& name) {
+    return "-_VantorRenderTo _File \"" + Path(name) + "\" 64 48 ";
+  };
+  struct Change {
+    const char* what;
+    std::string commands;
+  };
+  const Change changes[] = {
+      {"a material", "_SetObjectMaterial Diffuse=40,60,220 Shine=40 Ball Blue "},
+      {"a moved object", "_Move Ball _Enter 0,0,0 -1.5,1,0 "},
+      {"a new light", "_PointLight Name=Fill Watts=100 -5,-3,4 "},
+      {"another view",
+       "_SetView View=Perspective Camera=-7,-7,4 Target=0,0,1 Lens=35 Size=64,48 Projection=Perspective _Enter "},
+  };
+  std::string session = scene + render("first.png") + render("again.png");
+  std::string state = scene;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    session += changes[i].commands + render("session" + std::to_string(i) + ".png");
+    state += changes[i].commands;
+    const QuarnRun fresh = Run({"-c", state + render("fresh" + std::to_string(i) + ".png")});
+    ASSERT_EQ(fresh.exit_code, 0) << fresh.output;
+  }
+  const QuarnRun run = Run({"-c", session});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Differing("first.png", "again.png"), "0");
+  std::string before = "first.png";
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i].what);
+    const std::string after = "session" + std::to_string(i) + ".png";
+    EXPECT_EQ(Differing(after, "fresh" + std::to_string(i) + ".png"), "0");
+    EXPECT_NE(Differing(after, before), "0");
+    before = after;
   }
 }
 

@@ -163,26 +163,42 @@ TEST(Ox3RaytraceThreads, BlockingCallbackHoldsTheRender) {
 }
 
 TEST(Ox3RaytraceThreads, ThreadCountDoesNotChangeTheImage) {
-  SoftScene one, many;
+  // Antialiasing with a fixed count, and with a second look at the pixels
+  // whose neighbours differ (which reads what other threads rendered).
+  for (const int level : {3, 1}) {
+    SCOPED_TRACE(level);
+    SoftScene one, many;
+    one.view.SetAntialias(level);
+    many.view.SetAntialias(level);
+    one.view.SetSeed(7);
+    many.view.SetSeed(7);
+    RenderStepped(one.view);  // the test's own thread
+    many.view.SetThreadCount(8);
+    Watcher w;
+    ASSERT_EQ(many.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+    ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+    WaitUntilIdle(many.view);
+    int width = 0, height = 0;
+    one.view.GetImageSize(&width, &height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        float a[4], b[4], da, db;
+        one.view.GetPixelChannels(x, y, a, &a[3], nullptr, nullptr, &da, nullptr);
+        many.view.GetPixelChannels(x, y, b, &b[3], nullptr, nullptr, &db, nullptr);
+        differing += std::memcmp(a, b, sizeof a) != 0 || da != db;
+      }
+    EXPECT_EQ(differing, 0);
+    int statsOne[8], statsMany[8];
+    one.view.GetRenderStatistics(statsOne);
+    many.view.GetRenderStatistics(statsMany);
+    for (int k : {0, 1, 6}) EXPECT_EQ(statsOne[k], statsMany[k]) << "statistic " << k;
+  }
+  SoftScene one;
   one.view.SetSeed(7);
-  many.view.SetSeed(7);
-  RenderStepped(one.view);  // the test's own thread
-  many.view.SetThreadCount(4);
-  Watcher w;
-  ASSERT_EQ(many.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
-  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
-  WaitUntilIdle(many.view);
+  RenderStepped(one.view);
   int width = 0, height = 0;
   one.view.GetImageSize(&width, &height);
-  int differing = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      float a[4], b[4], da, db;
-      one.view.GetPixelChannels(x, y, a, &a[3], nullptr, nullptr, &da, nullptr);
-      many.view.GetPixelChannels(x, y, b, &b[3], nullptr, nullptr, &db, nullptr);
-      differing += std::memcmp(a, b, sizeof a) != 0 || da != db;
-    }
-  EXPECT_EQ(differing, 0);
   // A different seed moves the noise of the soft shadow.
   SoftScene other;
   other.view.SetSeed(8);
@@ -196,6 +212,40 @@ TEST(Ox3RaytraceThreads, ThreadCountDoesNotChangeTheImage) {
       changed += std::memcmp(a, b, sizeof a) != 0;
     }
   EXPECT_GT(changed, 0);
+}
+
+TEST(Ox3RaytraceThreads, PixelsReadWhileTheWorkersWriteThem) {
+  // The window reads the image while the workers fill it, tile by tile,
+  // each under its own tile's lock; what it reads at the end is the render.
+  SoftScene one, many(320, 240);
+  Aim(one.view, {0, -8, 4}, {0, 0, 0.8}, 0.8, 320, 240);
+  one.view.SetAntialias(1);
+  many.view.SetAntialias(1);
+  RenderStepped(one.view);
+  many.view.SetThreadCount(8);
+  Watcher w;
+  ASSERT_EQ(many.view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  COx3DibSection section(320, 240, 32);
+  ASSERT_TRUE(section.IsValid());
+  int reads = 0;
+  while (many.view.IsRaytracing()) {
+    float c[3], nearest, farthest;
+    many.view.GetPixelChannels(reads % 320, (reads * 7) % 240, c, nullptr, nullptr, nullptr, nullptr, nullptr);
+    many.view.GetDepthRange(&nearest, &farthest);
+    if (reads % 8 == 0) many.view.CopyToDibSection(&section, 1);
+    ++reads;
+  }
+  WaitUntilIdle(many.view);
+  EXPECT_GT(reads, 0);
+  int differing = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      float a[3], b[3];
+      one.view.GetPixelChannels(x, y, a, nullptr, nullptr, nullptr, nullptr, nullptr);
+      many.view.GetPixelChannels(x, y, b, nullptr, nullptr, nullptr, nullptr, nullptr);
+      differing += std::memcmp(a, b, sizeof a) != 0;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(Ox3RaytraceThreads, DeletingTheViewStopsAndJoins) {

@@ -189,17 +189,24 @@ TEST_F(QnOxMeshTest, ARendererFollowingTheHostLetsClosedMeshesRefract) {
   StylePlugIn plugin(true);
   CQnOxDoc hostStyle(nullptr, &plugin);
   const LX_Mesh shapes[] = {Cube(), Square()};
+  // Closedness is asked only of meshes light passes through.
+  LX_Material glass;
+  glass.SetTransparency(0.5);
   for (const LX_Mesh& host : shapes) {
     CQuarnMeshObject object(host);
-    for (CQnOxDoc* doc : {&hostStyle, oxDoc}) {
-      const bool followsHost = doc == &hostStyle;
-      SCOPED_TRACE(testing::Message() << (host.IsClosed() ? "closed" : "open") << (followsHost ? ", host style" : ""));
-      auto* mesh = new CQnOxMesh(doc, LX_CreateUuid());
-      mesh->SetAllowInternalReflections(0);
-      ASSERT_TRUE(mesh->SetFromHostMesh(&host, &material, &object));
-      EXPECT_EQ(mesh->HostMeshClosed(), host.IsClosed());
-      EXPECT_EQ(mesh->AllowInternalReflections(), followsHost ? 1 : 0);
-      EXPECT_EQ(mesh->TransparencyType(), followsHost && host.IsClosed() ? 2 : 0);
+    for (const LX_Material* surface : {&material, &glass}) {
+      const bool transparent = surface == &glass;
+      for (CQnOxDoc* doc : {&hostStyle, oxDoc}) {
+        const bool followsHost = doc == &hostStyle;
+        SCOPED_TRACE(testing::Message() << (host.IsClosed() ? "closed" : "open") << (followsHost ? ", host style" : "")
+                                        << (transparent ? ", transparent" : ", opaque"));
+        auto* mesh = new CQnOxMesh(doc, LX_CreateUuid());
+        mesh->SetAllowInternalReflections(0);
+        ASSERT_TRUE(mesh->SetFromHostMesh(&host, surface, &object));
+        EXPECT_EQ(mesh->HostMeshClosed(), transparent && host.IsClosed());
+        EXPECT_EQ(mesh->AllowInternalReflections(), followsHost ? 1 : 0);
+        EXPECT_EQ(mesh->TransparencyType(), followsHost && transparent && host.IsClosed() ? 2 : 0);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "render/QnOxMaterial.h"
 #include "render/QnOxMesh.h"
 #include "render/QnRenderPlugIn.h"
+#include "renderwindow/CreateQuarnDibAndFreeOxView.h"
 
 namespace {
 
@@ -353,27 +355,14 @@ bool UpdateDisplayBitmap(COx3DibSection* section, CQnOxDoc* doc, COx3View* view,
   };
   show(LocalizeString(L"Updating display bitmap", 1525));
 
-  // Engine row 0 is the bottom row, as the bitmap's first row in memory.
-  const int bytesPerPixel = bitmap->BitsPerPixel() / 8;
-  const bool writeAlpha = bitmap->BitsPerPixel() > 24;
-  auto toByte = [](double value) {
-    const double scaled = value * 255.0;
-    return static_cast<BYTE>(scaled <= 0.0 ? 0 : scaled >= 255.0 ? 255 : static_cast<int>(scaled));
-  };
-  float alpha = -1.0f;
-  for (int y = 0; y < imageHeight; ++y) {
-    BYTE* pixel = bits + static_cast<size_t>(y) * static_cast<size_t>(bitmap->WidthInBytes());
-    for (int x = 0; x < imageWidth; ++x, pixel += bytesPerPixel) {
-      float color[3] = {0.0f, 0.0f, 0.0f};
-      if (!view->GetPixelChannels(x, y, color, wantAlpha ? &alpha : nullptr, nullptr, nullptr, nullptr, nullptr))
-        color[0] = color[1] = color[2] = 0.0f;
-      const double a = std::min(std::fabs(static_cast<double>(alpha)), 1.0);
-      pixel[0] = toByte(color[2]);
-      pixel[1] = toByte(color[1]);
-      pixel[2] = toByte(color[0]);
-      if (a >= 0.0 && writeAlpha) pixel[3] = toByte(a);
-    }
-  }
+  // Engine row 0 is the bottom row, as the bitmap's first row in memory;
+  // the render window's conversion, so that both show the same bytes.
+  ViewRowsTarget target;
+  target.pixels = bits;
+  target.stride = static_cast<size_t>(bitmap->WidthInBytes());
+  target.alpha = bitmap->BitsPerPixel() > 24;
+  if (!ConvertViewRows(*view, imageWidth, 0, imageHeight, target))
+    std::memset(bits, 0, target.stride * static_cast<size_t>(imageHeight));
 
   CQuarnDoc* host = doc != nullptr ? doc->HostDoc() : nullptr;
   if (host != nullptr && hostView != nullptr && host->Properties().RenderSettings().AnyWireframeSwitchOn()) {

@@ -123,8 +123,12 @@ int CQnOxMesh::AddWave(COx3Wave* wave) {
 bool CQnOxMesh::SetFromHostMesh(const LX_Mesh* mesh, const LX_Material* material, const CQuarnObject* object) {
   if (mesh == nullptr || object == nullptr) return true;
   if (HasRenderTexture(*object)) m_bTexturesAsDecals = false;
-  m_bHostMeshClosed = mesh->IsClosed();
   if (material != nullptr) SetMaterialFromHost(*material);
+  // Only light passing through a surface asks whether it closes a volume,
+  // and finding out sorts the whole mesh twice: an opaque mesh counts as
+  // open.
+  const COx3Material* rendered = GetMaterialAtRunTime();
+  m_bHostMeshClosed = rendered != nullptr && rendered->Transparency() > 0 && mesh->IsClosed();
   return CopyHostGeometry(*mesh);
 }
 

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The environment asks for an alpha channel.
+bool WantsAlpha(COx3Doc* doc) {
+  COx3Environment* environment = doc != nullptr ? doc->Environment() : nullptr;
+  return environment != nullptr && environment->AlphaChannelOn() != 0;
+}
+
 constexpr wchar_t kSinkClass[] = L"VantorViewportRenderSink";
 constexpr UINT kProgressRecord = WM_APP + 0x146;
 
@@ -119,6 +125,9 @@ CQnOxViewportRender::CQnOxViewportRender(CQnOxRender* job, CQnOxDoc* doc, CQuarn
     if (m_pView != nullptr)
       m_pOxView = CQnOxDoc::CreateOxView(m_pOxDoc, m_pView->ActiveViewport().VP(), width, height,
                                          m_pRender != nullptr && m_pRender->RenderFlag() != 0, m_pView, -1);
+    // The viewport shows the colour, and the alpha when the environment
+    // asks for it: the image keeps nothing else.
+    if (m_pOxView != nullptr) m_pOxView->SetImageChannels(WantsAlpha(m_pOxDoc) ? 2 : 0);
   }
   if (m_pView != nullptr) {
     m_pTemporaryLight = CreateDefaultLight(m_pOxDoc, m_pView->ActiveViewport().View());

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
@@ -223,41 +225,50 @@ bool CCreateQuarnDibAndFreeOxView::CopyViewToFiles() {
   }
   if (m_ImageRow.empty()) return false;
 
+  // The rows go in chunks: each chunk is converted by several threads
+  // into memory, then written to each file at once. The cancels are still
+  // read before every band of a few rows.
   m_fMinDepth = m_fMaxDepth = 0.0f;
   const int step = std::max(1, m_nHeight / 100);
-  const int bytesPerPixel = m_bAlpha ? 4 : 3;
-  float alphaValue = -1.0f;
+  const size_t rowBytes = static_cast<size_t>(m_nImageRowLength);
+  const size_t recordBytes = static_cast<size_t>(m_nWidth) * kPixelRecordSize;
+  const int chunkRows = std::max(1, std::min(m_nHeight, static_cast<int>((size_t(4) << 20) / (rowBytes + recordBytes))));
+  std::vector<BYTE> pixels, records;
+  try {
+    pixels.resize(rowBytes * static_cast<size_t>(chunkRows));
+    if (collect) records.resize(recordBytes * static_cast<size_t>(chunkRows));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ViewRowsTarget target;
+  target.pixels = pixels.data();
+  target.stride = rowBytes;
+  target.alpha = m_bAlpha;
+  target.depthRange = true;
+  auto stopRequested = [this]() { return m_bCancelAll.load(); };
   int rows = 0;
 
-  for (int y = 0; y < m_nHeight; ++y) {
+  for (int y = 0; y < m_nHeight; y += chunkRows) {
     if (cancelled()) return false;
-    for (int x = 0; x < m_nWidth; ++x) {
-      float color[3] = {0, 0, 0}, triple1[3] = {0, 0, 0}, triple2[3] = {0, 0, 0};
-      float depth = 0.0f;
-      unsigned short materialIndex = 0;
-      if (m_pOxView->GetPixelChannels(x, y, color, m_bAlpha ? &alphaValue : nullptr, triple1, triple2, &depth,
-                                      &materialIndex) == 0)
-        return false;
-      if (depth > 0.0f) {
-        m_fMinDepth = m_fMinDepth > 0.0f ? std::min(m_fMinDepth, depth) : depth;
-        m_fMaxDepth = std::max(m_fMaxDepth, depth);
+    const int count = std::min(chunkRows, m_nHeight - y);
+    target.records = collect ? records.data() : nullptr;
+    if (!ConvertViewRows(*m_pOxView, m_nWidth, y, count, target, stopRequested)) {
+      m_fMinDepth = target.minDepth;
+      m_fMaxDepth = target.maxDepth;
+      // A cancel is told apart from an engine that could not answer.
+      cancelled();
+      return false;
+    }
+    m_fMinDepth = target.minDepth;
+    m_fMaxDepth = target.maxDepth;
+    if (cancelled()) return false;
+    if (!WriteImageRows(pixels.data(), count)) return false;
+    if (collect && !WritePixelInfoRows(records.data(), count)) return false;
+    for (int r = 0; r < count; ++r)
+      if (++rows >= step) {
+        rows = 0;
+        PostProgressStep();
       }
-      BYTE* pixel = m_ImageRow.data() + static_cast<size_t>(x) * bytesPerPixel;
-      pixel[0] = ChannelToByte(color[2]);
-      pixel[1] = ChannelToByte(color[1]);
-      pixel[2] = ChannelToByte(color[0]);
-      if (m_bAlpha) pixel[3] = ChannelToByte(alphaValue);
-      if (collect)
-        WritePixelRecord(m_PixelInfoRow.data() + static_cast<size_t>(x) * kPixelRecordSize, triple1, triple2, depth,
-                         materialIndex);
-    }
-    if (cancelled()) return false;
-    if (!WriteImageRow()) return false;
-    if (collect && !WritePixelInfoRow()) return false;
-    if (++rows >= step) {
-      rows = 0;
-      PostProgressStep();
-    }
   }
   return true;
 }
@@ -293,30 +304,50 @@ bool CCreateQuarnDibAndFreeOxView::CreateDibFromFile() {
   PostProgressStart();
 
   const int stride = m_pDib->WidthInBytes();
-  const size_t copy = static_cast<size_t>(std::min(m_nImageRowLength, stride));
+  const size_t rowLength = static_cast<size_t>(m_nImageRowLength);
+  const size_t copy = std::min(rowLength, static_cast<size_t>(stride));
   const int step = std::max(1, m_nHeight / 100);
   BYTE* bits = m_pDib->FindDIBBits();
+  // Rows come in chunks of about a megabyte; where the DIB's rows are as
+  // long as the file's, straight into the DIB.
+  const bool direct = rowLength == static_cast<size_t>(stride);
+  const int chunkRows = std::max(1, std::min(m_nHeight, static_cast<int>((size_t(1) << 20) / rowLength)));
+  std::vector<BYTE> chunk;
+  if (!direct) {
+    try {
+      chunk.resize(rowLength * static_cast<size_t>(chunkRows));
+    } catch (const std::bad_alloc&) {
+      m_pDib->DestroyDib();
+      return false;
+    }
+  }
   int rows = 0;
-  for (int y = 0; y < m_nHeight; ++y) {
-    if (!ReadImageRow()) {
+  for (int y = 0; y < m_nHeight; y += chunkRows) {
+    const int count = std::min(chunkRows, m_nHeight - y);
+    BYTE* to = bits + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    if (!ReadImageRows(direct ? to : chunk.data(), count)) {
       // No half image is left behind.
       m_pDib->DestroyDib();
       return false;
     }
-    std::memcpy(bits + static_cast<size_t>(y) * static_cast<size_t>(stride), m_ImageRow.data(), copy);
-    if (++rows >= step) {
-      rows = 0;
-      PostProgressStep();
+    for (int r = 0; r < count; ++r) {
+      if (!direct)
+        std::memcpy(to + static_cast<size_t>(r) * static_cast<size_t>(stride),
+                    chunk.data() + static_cast<size_t>(r) * rowLength, copy);
+      if (++rows >= step) {
+        rows = 0;
+        PostProgressStep();
+      }
     }
   }
   SetDibResolution(*m_pDib);
   return true;
 }
 
-bool CCreateQuarnDibAndFreeOxView::WriteImageRow() {
-  if (m_ImageFile.m_hFile == CFile::hFileNull || m_ImageRow.empty()) return false;
+bool CCreateQuarnDibAndFreeOxView::WriteImageRows(const BYTE* rows, int count) {
+  if (m_ImageFile.m_hFile == CFile::hFileNull || m_ImageRow.empty() || count < 1) return false;
   try {
-    m_ImageFile.Write(m_ImageRow.data(), static_cast<UINT>(m_nImageRowLength));
+    m_ImageFile.Write(rows, static_cast<UINT>(static_cast<size_t>(m_nImageRowLength) * static_cast<size_t>(count)));
   } catch (CException* e) {
     e->Delete();
     return false;
@@ -324,10 +355,11 @@ bool CCreateQuarnDibAndFreeOxView::WriteImageRow() {
   return true;
 }
 
-bool CCreateQuarnDibAndFreeOxView::WritePixelInfoRow() {
-  if (!IsPixelInfoFileOpen() || m_PixelInfoRow.empty()) return false;
+bool CCreateQuarnDibAndFreeOxView::WritePixelInfoRows(const BYTE* rows, int count) {
+  if (!IsPixelInfoFileOpen() || m_PixelInfoRow.empty() || count < 1) return false;
   try {
-    m_PixelInfoFile.Write(m_PixelInfoRow.data(), static_cast<UINT>(m_nPixelInfoRowSize));
+    m_PixelInfoFile.Write(rows,
+                          static_cast<UINT>(static_cast<size_t>(m_nPixelInfoRowSize) * static_cast<size_t>(count)));
   } catch (CException* e) {
     e->Delete();
     return false;
@@ -335,12 +367,12 @@ bool CCreateQuarnDibAndFreeOxView::WritePixelInfoRow() {
   return true;
 }
 
-bool CCreateQuarnDibAndFreeOxView::ReadImageRow() {
-  if (m_ImageFile.m_hFile == CFile::hFileNull || m_ImageRow.empty()) return false;
+bool CCreateQuarnDibAndFreeOxView::ReadImageRows(BYTE* rows, int count) {
+  if (m_ImageFile.m_hFile == CFile::hFileNull || m_ImageRow.empty() || count < 1) return false;
+  const UINT length = static_cast<UINT>(static_cast<size_t>(m_nImageRowLength) * static_cast<size_t>(count));
   try {
-    // A short row is a damaged file: no part of it is taken.
-    return m_ImageFile.Read(m_ImageRow.data(), static_cast<UINT>(m_nImageRowLength)) ==
-           static_cast<UINT>(m_nImageRowLength);
+    // A short read is a damaged file: no part of it is taken.
+    return m_ImageFile.Read(rows, length) == length;
   } catch (CException* e) {
     e->Delete();
   }
@@ -429,6 +461,120 @@ BYTE ChannelToByte(float value) {
   if (!(scaled > 0.0)) return 0;
   if (scaled >= 255.0) return 255;
   return static_cast<BYTE>(scaled);
+}
+
+namespace {
+
+// Rows a thread asks the engine for at once: a band's floats (about 11 a
+// pixel) stay within a few megabytes even for the widest image.
+constexpr int kBandRows = 8;
+
+// One thread's share of a conversion: its own scratch and depth range.
+struct BandWorker {
+  std::vector<float> color, alpha, triple1, triple2, depth;
+  std::vector<unsigned short> material;
+  float minDepth = 0.0f, maxDepth = 0.0f;
+  bool failed = false;
+};
+
+bool ConvertBand(COx3View& view, int width, int y, int rows, const ViewRowsTarget& target, BandWorker& w) {
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(rows);
+  const bool wantDepth = target.records != nullptr || target.depthRange;
+  w.color.resize(target.pixels != nullptr ? n * 3 : 0);
+  w.alpha.resize(target.pixels != nullptr && target.alpha ? n : 0);
+  w.triple1.resize(target.records != nullptr ? n * 3 : 0);
+  w.triple2.resize(target.records != nullptr ? n * 3 : 0);
+  w.depth.resize(wantDepth ? n : 0);
+  w.material.resize(target.records != nullptr ? n : 0);
+  auto data = [](auto& v) { return v.empty() ? nullptr : v.data(); };
+  if (view.GetPixelRows(y, rows, data(w.color), data(w.alpha), data(w.triple1), data(w.triple2), data(w.depth),
+                        data(w.material)) == 0)
+    return false;
+  const int bytesPerPixel = target.alpha ? 4 : 3;
+  for (int r = 0; r < rows; ++r) {
+    const size_t first = static_cast<size_t>(r) * static_cast<size_t>(width);
+    if (target.pixels != nullptr) {
+      BYTE* pixel = target.pixels + static_cast<size_t>(y + r) * target.stride;
+      const float* c = w.color.data() + first * 3;
+      for (int x = 0; x < width; ++x, pixel += bytesPerPixel, c += 3) {
+        pixel[0] = ChannelToByte(c[2]);
+        pixel[1] = ChannelToByte(c[1]);
+        pixel[2] = ChannelToByte(c[0]);
+        if (target.alpha) pixel[3] = ChannelToByte(w.alpha[first + static_cast<size_t>(x)]);
+      }
+    }
+    if (wantDepth)
+      for (int x = 0; x < width; ++x) {
+        const float depth = w.depth[first + static_cast<size_t>(x)];
+        if (depth > 0.0f) {
+          w.minDepth = w.minDepth > 0.0f ? std::min(w.minDepth, depth) : depth;
+          w.maxDepth = std::max(w.maxDepth, depth);
+        }
+      }
+    if (target.records != nullptr) {
+      BYTE* record = target.records + static_cast<size_t>(y + r) * static_cast<size_t>(width) * 16;
+      for (int x = 0; x < width; ++x, record += 16) {
+        const size_t i = first + static_cast<size_t>(x);
+        WritePixelRecord(record, &w.triple1[i * 3], &w.triple2[i * 3], w.depth[i], w.material[i]);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ConvertViewRows(COx3View& view, int width, int y0, int rows, ViewRowsTarget& target,
+                     const std::function<bool()>& cancelled) {
+  if (width < 1 || rows < 1) return rows == 0;
+  // The target's rows are addressed from y0: shift the pointers so that
+  // ConvertBand can use the engine's row numbers.
+  ViewRowsTarget shifted = target;
+  if (shifted.pixels != nullptr) shifted.pixels -= static_cast<ptrdiff_t>(y0) * static_cast<ptrdiff_t>(target.stride);
+  if (shifted.records != nullptr) shifted.records -= static_cast<ptrdiff_t>(y0) * width * 16;
+
+  const int bands = (rows + kBandRows - 1) / kBandRows;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int threads = static_cast<int>(std::min<unsigned>({cores, 8u, static_cast<unsigned>(bands)}));
+  std::vector<BandWorker> workers(static_cast<size_t>(threads));
+  std::atomic<int> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&](BandWorker& w) {
+    for (;;) {
+      if (stop.load()) return;
+      const int band = next.fetch_add(1);
+      if (band >= bands) return;
+      if (cancelled && cancelled()) {
+        stop.store(true);
+        w.failed = true;
+        return;
+      }
+      const int y = y0 + band * kBandRows;
+      if (!ConvertBand(view, width, y, std::min(kBandRows, y0 + rows - y), shifted, w)) {
+        stop.store(true);
+        w.failed = true;
+        return;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(workers[static_cast<size_t>(t)]));
+  } catch (const std::system_error&) {
+    // Fewer threads: the ones running and this one share the bands.
+  }
+  work(workers[0]);
+  for (std::thread& t : pool) t.join();
+
+  bool ok = true;
+  for (const BandWorker& w : workers) {
+    ok = ok && !w.failed;
+    if (w.minDepth > 0.0f) {
+      target.minDepth = target.minDepth > 0.0f ? std::min(target.minDepth, w.minDepth) : w.minDepth;
+      target.maxDepth = std::max(target.maxDepth, w.maxDepth);
+    }
+  }
+  return ok;
 }
 
 bool SetDibResolution(CQuarnUiDib& dib) {

@@ -7,8 +7,10 @@
 //      opens the modeless "Caching Render Information" dialog.
 //   2. Run copies the engine view on a worker thread (CopyViewToFiles):
 //      every row of the image into the image file, a 16-byte record per
-//      pixel into the pixel-data file. The user-interface thread keeps the
-//      host going meanwhile. Once the worker has ended, the user-interface
+//      pixel into the pixel-data file. The rows go in chunks of a few
+//      megabytes, each converted by several threads (ConvertViewRows) and
+//      written at once. The user-interface thread keeps the host going
+//      meanwhile. Once the worker has ended, the user-interface
 //      thread frees the engine view (FreeOxView, the subclass's) and builds
 //      the DIB from the image file (FreeViewAndCreateDib): the engine view
 //      is only ever deleted on the thread whose handlers read it.
@@ -37,6 +39,7 @@
 #include <ox3objects.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class CVantorRenderResolution;
@@ -123,9 +126,14 @@ class CCreateQuarnDibAndFreeOxView {
   // system makes the empty file); false when there is none.
   static bool MakeTempFileName(CString& name);
   bool AllocImageRow(int width, bool alpha);
-  bool WriteImageRow();
-  bool WritePixelInfoRow();
-  bool ReadImageRow();
+  // count rows at once, from the data given (image rows: the row length
+  // each; pixel-data rows: the row size each). False when the file is
+  // closed or the write fails.
+  bool WriteImageRows(const BYTE* rows, int count);
+  bool WritePixelInfoRows(const BYTE* rows, int count);
+  // The next count image rows into the buffer; false when the file is
+  // closed, the read is short or fails.
+  bool ReadImageRows(BYTE* rows, int count);
   // The row's records, from the cache when it holds the row; null when the
   // file is closed, the row is outside the image or cannot be read.
   const BYTE* LoadPixelInfoRow(int row);
@@ -167,6 +175,32 @@ class CCreateQuarnDibAndFreeOxView {
 // an image is the same byte for byte whichever way it went: trunc(value x
 // 255) of the value clamped to 0..1.
 BYTE ChannelToByte(float value);
+
+// Where ConvertViewRows puts a band of an engine image.
+struct ViewRowsTarget {
+  // Blue, green, red (and alpha with alpha) per pixel, rows stride bytes
+  // apart; null for none.
+  BYTE* pixels = nullptr;
+  size_t stride = 0;
+  bool alpha = false;
+  // The per-pixel records (the hand-over's pixel-data file), rows width x
+  // 16 bytes apart; null for none.
+  BYTE* records = nullptr;
+  // The range of the positive depths met, widened by every conversion when
+  // depthRange is set (0: none yet).
+  bool depthRange = false;
+  float minDepth = 0.0f;
+  float maxDepth = 0.0f;
+};
+
+// Converts rows y0 .. y0 + rows - 1 of an engine view (width pixels each)
+// through ChannelToByte into the target. Several threads each take bands
+// of a few rows and read each band from the engine at once (its tone
+// settings taken once, its image locked once), so that a copy of a whole
+// image is one pass over its rows. False when the engine cannot answer a
+// band, or when cancelled (asked before every band) answers true.
+bool ConvertViewRows(COx3View& view, int width, int y0, int rows, ViewRowsTarget& target,
+                     const std::function<bool()>& cancelled = {});
 
 // The DIB's resolution (pixels per metre, both ways) from the render
 // resolution of the current plug-in's engine document (the first plug-in

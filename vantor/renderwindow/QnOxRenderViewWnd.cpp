@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "core/VantorLocalize.h"
@@ -348,27 +349,14 @@ bool CQnOxRenderViewWnd::BuildImageDib() {
 }
 
 void CQnOxRenderViewWnd::FillDibFromEngineView(bool alpha, int width, int height) {
-  BYTE* bits = m_ImageDib.FindDIBBits();
-  const size_t stride = static_cast<size_t>(m_ImageDib.WidthInBytes());
-  const int bytesPerPixel = alpha ? 4 : 3;
   // Engine row 0 is the bottom row, as the DIB's first row in memory.
-  float alphaValue = -1.0f;
-  for (int y = 0; y < height; ++y) {
-    BYTE* pixel = bits + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
-      float color[3] = {0.0f, 0.0f, 0.0f};
-      if (!m_pOxView->GetPixelChannels(x, y, color, alpha ? &alphaValue : nullptr, nullptr, nullptr, nullptr,
-                                       nullptr))
-        color[0] = color[1] = color[2] = 0.0f;
-      pixel[0] = ChannelToByte(color[2]);
-      pixel[1] = ChannelToByte(color[1]);
-      pixel[2] = ChannelToByte(color[0]);
-      if (alpha) {
-        alphaValue = std::min(1.0f, std::fabs(alphaValue));
-        pixel[3] = ChannelToByte(alphaValue);
-      }
-    }
-  }
+  ViewRowsTarget target;
+  target.pixels = m_ImageDib.FindDIBBits();
+  target.stride = static_cast<size_t>(m_ImageDib.WidthInBytes());
+  target.alpha = alpha;
+  // An engine that cannot answer leaves a black image, not a half one.
+  if (!ConvertViewRows(*m_pOxView, width, 0, height, target))
+    std::memset(target.pixels, 0, target.stride * static_cast<size_t>(height));
 }
 
 void CQnOxRenderViewWnd::DrawWires() {

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The environment asks for an alpha channel.
+bool WantsAlpha(COx3Doc* doc) {
+  COx3Environment* environment = doc != nullptr ? doc->Environment() : nullptr;
+  return environment != nullptr && environment->AlphaChannelOn() != 0;
+}
+
 // ---- The save dialog for the image file
 //
 // The host's save-file dialog for images does not exist in this host yet;
@@ -202,6 +208,10 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
     FreeEngineObjects();
     return false;
   }
+  // The image goes into a picture file or onto the clipboard: its colour,
+  // and its alpha when the environment asks for one; the image keeps
+  // nothing else.
+  m_pOxView->SetImageChannels(WantsAlpha(doc) ? 2 : 0);
   // The image is the size the engine renders.
   int width = 0, height = 0;
   if (m_pOxView->GetImageSize(&width, &height) != 0 && width > 0 && height > 0) {
@@ -273,28 +283,13 @@ bool CVantorRenderWithoutWindow::CreateRenderToImage() {
 bool CVantorRenderWithoutWindow::FillDibFromView(CQuarnDib& image) {
   if (!image.HasBitmap() || m_pOxView == nullptr) return false;
   SetDibResolution(image);
-  const int width = image.Width();
-  const int height = image.Height();
-  const bool withAlpha = image.BitsPerPixel() > 24;
-  const size_t bytesPerPixel = withAlpha ? 4 : 3;
-  const size_t stride = static_cast<size_t>(image.WidthInBytes());
-  BYTE* bits = image.FindDIBBits();
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = bits + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      float color[3] = {0.0f, 0.0f, 0.0f};
-      float alpha = 0.0f;
-      if (m_pOxView->GetPixelChannels(x, y, color, &alpha, nullptr, nullptr, nullptr, nullptr) == 0) return false;
-      // The hand-over's conversion: the image is the same whichever way it
-      // went.
-      BYTE* pixel = row + static_cast<size_t>(x) * bytesPerPixel;
-      pixel[0] = ChannelToByte(color[2]);
-      pixel[1] = ChannelToByte(color[1]);
-      pixel[2] = ChannelToByte(color[0]);
-      if (withAlpha) pixel[3] = ChannelToByte(alpha);
-    }
-  }
-  return true;
+  // The hand-over's conversion: the image is the same whichever way it
+  // went.
+  ViewRowsTarget target;
+  target.pixels = image.FindDIBBits();
+  target.stride = static_cast<size_t>(image.WidthInBytes());
+  target.alpha = image.BitsPerPixel() > 24;
+  return ConvertViewRows(*m_pOxView, image.Width(), 0, image.Height(), target);
 }
 
 // ================================================================= command

@@ -72,6 +72,9 @@ unsigned char* ChannelData(ox3::PixelImage& im, int index) {
   }
 }
 
+// Whether the image keeps the channel of a table entry (the light always).
+bool HasChannel(const ox3::PixelImage& im, int index) { return index == 0 || (im.Kept() & (1u << (index - 1))) != 0; }
+
 uint64_t ChannelBytes(const ChannelSpec& c, uint64_t pixels) { return pixels * c.components * (c.type == 1 ? 4u : 2u); }
 
 // A file to read.
@@ -100,15 +103,20 @@ bool WriteOxi(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
   w.U32(kVersion);
   w.U32(uint32_t(im.width));
   w.U32(uint32_t(im.height));
-  w.U32(uint32_t(kChannelCount));
+  // The channels the image keeps; one it does not keep reads back as not
+  // kept.
+  uint32_t count = 0;
+  for (int i = 0; i < kChannelCount; ++i) count += HasChannel(im, i) ? 1 : 0;
+  w.U32(count);
   w.I32(tone.op);
   w.F32(tone.brightness);
   w.F32(tone.contrast);
   w.F32(tone.indirect);
-  for (const ChannelSpec& c : kChannels) {
-    w.U32(c.id);
-    w.U32(c.components);
-    w.U32(c.type);
+  for (int i = 0; i < kChannelCount; ++i) {
+    if (!HasChannel(im, i)) continue;
+    w.U32(kChannels[i].id);
+    w.U32(kChannels[i].components);
+    w.U32(kChannels[i].type);
   }
   // Written beside the file and renamed over it when whole.
   win32::FileReplacement f;
@@ -120,7 +128,8 @@ bool WriteOxi(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
   };
   bool ok = put(w.Out().data(), w.Out().size());
   ox3::PixelImage& image = const_cast<ox3::PixelImage&>(im);
-  for (int i = 0; i < kChannelCount && ok; ++i) ok = put(ChannelData(image, i), ChannelBytes(kChannels[i], im.Count()));
+  for (int i = 0; i < kChannelCount && ok; ++i)
+    if (HasChannel(im, i)) ok = put(ChannelData(image, i), ChannelBytes(kChannels[i], im.Count()));
   const uint32_t c32 = uint32_t(crc);
   ok = ok && f.Write(&c32, 4);
   return ok && f.Commit();
@@ -170,9 +179,15 @@ std::shared_ptr<ox3::PixelImage> ReadOxi(const std::string& path, ox3::ToneSetti
   }
   if (!seen[0]) return fail(kDamaged);
   if ((long long)expected != fileSize) return fail((long long)expected > fileSize ? kCutShort : kDamaged);
+  // The channels of the file, and no others: one it lacks answers as not
+  // kept (alpha 1, no depth, ...). The indirect light is always there (zero
+  // when the file has none): an image read may light a scene, whose
+  // sampling adds both lights.
+  unsigned keep = ox3::kKeepIndirect;
+  for (int k = 1; k < kChannelCount; ++k)
+    if (seen[k]) keep |= 1u << (k - 1);
   auto image = std::make_shared<ox3::PixelImage>();
-  if (!image->Allocate(int(width), int(height))) return fail("out of memory");
-  for (std::size_t i = 0; i < pixels; ++i) image->alpha[i] = 1.0f;
+  if (!image->Allocate(int(width), int(height), keep, t.indirect)) return fail("out of memory");
   uLong crc = crc32(0L, header, kHeaderBytes);
   crc = crc32_z(crc, table.data(), table.size());
   for (uint32_t i = 0; i < count; ++i) {
@@ -199,7 +214,7 @@ bool WriteHdr(const std::string& path, const ox3::PixelImage& im, const ox3::Ton
     for (int x = 0; x < im.width; ++x) {
       const std::size_t src = std::size_t(y) * std::size_t(im.width) + std::size_t(x);
       const std::size_t dst = std::size_t(im.height - 1 - y) * std::size_t(im.width) + std::size_t(x);
-      ox3::LinearColor(tone, &im.direct[src * 3], &im.indirect[src * 3], &rgb[dst * 3]);
+      ox3::LinearColor(tone, &im.direct[src * 3], im.Indirect(src), &rgb[dst * 3]);
     }
   std::string bytes;
   auto append = [](void* context, void* data, int size) {

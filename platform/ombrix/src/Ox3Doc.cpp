@@ -42,6 +42,7 @@ COx3Doc::COx3Doc()
 COx3Doc::~COx3Doc() {
   m_radiosity.reset();  // stops a running calculation first
   m_surfaceQueries.reset();
+  if (m_renderGeometry) m_renderGeometry->Keep(nullptr);
   RemoveAllLights();
   for (COx3Light* light : m_knownLights) light->SetDocument(nullptr);
   m_knownLights.clear();
@@ -327,6 +328,7 @@ int COx3Doc::RadiosityDaylightMode() { return m_daylightMode; }
 int COx3Doc::RemoveAllGeometry() {
   ox3::NoteSceneEdit();
   if (m_surfaceQueries) m_surfaceQueries->Drop();
+  if (m_renderGeometry) m_renderGeometry->Keep(nullptr);
   std::vector<COx3Mesh*> restored;
   if (m_radiosity) {
     m_radiosity->Discard();
@@ -416,6 +418,8 @@ void COx3Doc::DetachMesh(COx3Mesh* mesh) {
   ox3::NoteSceneEdit();
   const auto it = std::find(m_meshes.begin(), m_meshes.end(), mesh);
   if (it != m_meshes.end()) m_meshes.erase(it);
+  // The kept structure holds the mesh's arrays: let them go with it.
+  if (m_renderGeometry) m_renderGeometry->Keep(nullptr);
 }
 
 void COx3Doc::AttachView(COx3View* view) {
@@ -431,6 +435,11 @@ void COx3Doc::DetachView(COx3View* view) {
 ox3::SurfaceQueries* COx3Doc::SurfaceQueryScene() {
   if (!m_surfaceQueries) m_surfaceQueries.reset(new (std::nothrow) ox3::SurfaceQueries);
   return m_surfaceQueries.get();
+}
+
+std::shared_ptr<ox3::KeptGeometry> COx3Doc::RenderGeometry() {
+  if (!m_renderGeometry) m_renderGeometry.reset(new (std::nothrow) ox3::KeptGeometry);
+  return m_renderGeometry;
 }
 
 std::shared_ptr<const ox3::Image> COx3Doc::CachedImage(const std::string& path) const {

@@ -10,9 +10,19 @@
 
 namespace {
 constexpr int kMaxVertices = 1 << 28;
-}
 
-COx3Mesh::COx3Mesh(COx3Doc* doc) : COx3Entity(doc) {
+template <class T>
+std::shared_ptr<std::vector<T>> NewArray() {
+  return std::make_shared<std::vector<T>>();
+}
+}  // namespace
+
+COx3Mesh::COx3Mesh(COx3Doc* doc)
+    : COx3Entity(doc),
+      m_positions(NewArray<float>()),
+      m_normals(NewArray<float>()),
+      m_texture(NewArray<float>()),
+      m_triangles(NewArray<unsigned int>()) {
   if (doc) doc->AttachMesh(this);
 }
 
@@ -28,19 +38,35 @@ int COx3Mesh::Begin(int vertexCount, int flags) {
   m_complete = false;
   m_vertexCount = 0;
   m_flags = flags & 3;
-  m_positions.clear();
-  m_normals.clear();
-  m_texture.clear();
-  m_triangles.clear();
-  const std::size_t n = std::size_t(vertexCount);
-  if (!ox3::TryAssign(m_positions, n * 3, 0.0f) || ((m_flags & 1) && !ox3::TryAssign(m_normals, n * 3, 0.0f)) ||
-      ((m_flags & 2) && !ox3::TryAssign(m_texture, n * 2, 0.0f))) {
-    m_positions = {};
-    m_normals = {};
-    m_texture = {};
+  // New arrays: a render may still read the ones the mesh had.
+  std::shared_ptr<std::vector<float>> positions, normals, texture;
+  std::shared_ptr<std::vector<unsigned int>> triangles;
+  try {
+    positions = NewArray<float>();
+    normals = NewArray<float>();
+    texture = NewArray<float>();
+    triangles = NewArray<unsigned int>();
+  } catch (const std::bad_alloc&) {
+    ox3::CountFailedAllocation();
     ox3::ReportLowMemory();
     return -2;
   }
+  m_positions = positions;
+  m_normals = normals;
+  m_texture = texture;
+  m_triangles = triangles;
+  const std::size_t n = std::size_t(vertexCount);
+  // One float of room after the positions for Embree (see SharedPositions).
+  if (!ox3::TryGrowFor(*positions, n * 3 + 1) ||
+      ((m_flags & 1) && !ox3::TryAssign(*normals, n * 3, 0.0f)) ||
+      ((m_flags & 2) && !ox3::TryAssign(*texture, n * 2, 0.0f))) {
+    *positions = {};
+    *normals = {};
+    *texture = {};
+    ox3::ReportLowMemory();
+    return -2;
+  }
+  positions->assign(n * 3, 0.0f);  // within the room just made
   m_vertexCount = vertexCount;
   m_building = true;
   return 1;
@@ -48,15 +74,11 @@ int COx3Mesh::Begin(int vertexCount, int flags) {
 
 int COx3Mesh::AddVertex(int index, const float point[3], const float* normal, const float* texture, const float*) {
   if (!m_building || index < 0 || index >= m_vertexCount || !point) return 0;
+  if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return 0;
   const std::size_t i = std::size_t(index);
-  for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(point[k])) return 0;
-    m_positions[i * 3 + std::size_t(k)] = point[k];
-  }
-  if ((m_flags & 1) && normal)
-    for (int k = 0; k < 3; ++k) m_normals[i * 3 + std::size_t(k)] = normal[k];
-  if ((m_flags & 2) && texture)
-    for (int k = 0; k < 2; ++k) m_texture[i * 2 + std::size_t(k)] = texture[k];
+  std::copy(point, point + 3, m_positions->data() + i * 3);
+  if ((m_flags & 1) && normal) std::copy(normal, normal + 3, m_normals->data() + i * 3);
+  if ((m_flags & 2) && texture) std::copy(texture, texture + 2, m_texture->data() + i * 2);
   return 1;
 }
 
@@ -67,15 +89,16 @@ int COx3Mesh::AddFace(int a, int b, int c, int d) {
   const bool quad = d != c;
   // A closed mesh has about two triangles per vertex: room for them at the
   // first face spares the list its growing copies.
+  std::vector<unsigned int>& triangles = *m_triangles;
   std::size_t room = quad ? 6 : 3;
-  if (m_triangles.capacity() == 0)
+  if (triangles.capacity() == 0)
     room = std::max(room, std::min<std::size_t>(std::size_t(m_vertexCount) * 6, std::size_t(1) << 26));
-  if (!ox3::TryGrowFor(m_triangles, room)) {
+  if (!ox3::TryGrowFor(triangles, room)) {
     ox3::ReportLowMemory();
     return -2;
   }
-  m_triangles.insert(m_triangles.end(), {unsigned(a), unsigned(b), unsigned(c)});
-  if (quad) m_triangles.insert(m_triangles.end(), {unsigned(a), unsigned(c), unsigned(d)});
+  triangles.insert(triangles.end(), {unsigned(a), unsigned(b), unsigned(c)});
+  if (quad) triangles.insert(triangles.end(), {unsigned(a), unsigned(c), unsigned(d)});
   return 1;
 }
 
@@ -88,7 +111,7 @@ int COx3Mesh::End() {
 }
 
 int COx3Mesh::VertexCount() const { return m_vertexCount; }
-int COx3Mesh::FaceCount() const { return m_complete ? int(m_triangles.size() / 3) : 0; }
+int COx3Mesh::FaceCount() const { return m_complete ? int(m_triangles->size() / 3) : 0; }
 int COx3Mesh::IsComplete() const { return m_complete ? 1 : 0; }
 
 COx3Material* COx3Mesh::GetMaterialAtRunTime() { return nullptr; }
@@ -99,7 +122,7 @@ COx3Entity* COx3Mesh::Duplicate() const { return nullptr; }
 
 int COx3Mesh::ResolveSurface(const double point[3], const double normal[3], COx3Surface* surface,
                              const double direction[3]) {
-  if (!m_complete || !m_doc || !surface || !point || m_triangles.empty()) return 0;
+  if (!m_complete || !m_doc || !surface || !point || m_triangles->empty()) return 0;
   ox3::SurfaceQueries* queries = m_doc->SurfaceQueryScene();
   if (!queries) {
     ox3::CountFailedAllocation();
@@ -116,20 +139,23 @@ void COx3Mesh::SetMapping(COx3Mapping* mapping) {
   m_mapping = mapping;
 }
 
-const std::vector<float>& COx3Mesh::Texture() const {
+std::shared_ptr<const std::vector<float>> COx3Mesh::SharedTexture() const {
   if (!m_mapping || m_mapping->Projection() == 0 || !m_complete || m_vertexCount == 0) return m_texture;
+  const std::vector<float>& positions = *m_positions;
+  const std::vector<float>& ownNormals = *m_normals;
+  const std::vector<unsigned int>& triangles = *m_triangles;
   const std::size_t n = std::size_t(m_vertexCount);
   // Without normals of its own the mesh's vertices take the area-weighted
   // normals of their triangles (the box projection picks faces by them).
   std::vector<double> normals;
-  if (m_normals.empty() && m_mapping->Projection() == 1) {
+  if (ownNormals.empty() && m_mapping->Projection() == 1) {
     if (!ox3::TryAssign(normals, n * 3, 0.0)) return m_texture;
-    for (std::size_t t = 0; t + 2 < m_triangles.size(); t += 3) {
-      const unsigned* tri = &m_triangles[t];
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const unsigned* tri = &triangles[t];
       double e1[3], e2[3];
       for (int k = 0; k < 3; ++k) {
-        e1[k] = double(m_positions[tri[1] * 3 + unsigned(k)]) - m_positions[tri[0] * 3 + unsigned(k)];
-        e2[k] = double(m_positions[tri[2] * 3 + unsigned(k)]) - m_positions[tri[0] * 3 + unsigned(k)];
+        e1[k] = double(positions[tri[1] * 3 + unsigned(k)]) - positions[tri[0] * 3 + unsigned(k)];
+        e2[k] = double(positions[tri[2] * 3 + unsigned(k)]) - positions[tri[0] * 3 + unsigned(k)];
       }
       const double face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                               e1[0] * e2[1] - e1[1] * e2[0]};
@@ -137,30 +163,39 @@ const std::vector<float>& COx3Mesh::Texture() const {
         for (int k = 0; k < 3; ++k) normals[tri[corner] * 3 + unsigned(k)] += face[k];
     }
   }
-  if (!ox3::TryAssign(m_mappedTexture, n * 2, 0.0f)) return m_texture;
+  // New coordinates each time: a render may still read the last ones.
+  std::shared_ptr<std::vector<float>> mapped;
+  try {
+    mapped = NewArray<float>();
+  } catch (const std::bad_alloc&) {
+    ox3::CountFailedAllocation();
+    return m_texture;
+  }
+  if (!ox3::TryAssign(*mapped, n * 2, 0.0f)) return m_texture;
 
   double heightMin = 0, heightMax = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double p[3] = {m_positions[i * 3], m_positions[i * 3 + 1], m_positions[i * 3 + 2]};
+    const double p[3] = {positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]};
     const double h = m_mapping->Height(p);
     if (i == 0 || h < heightMin) heightMin = h;
     if (i == 0 || h > heightMax) heightMax = h;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const double p[3] = {m_positions[i * 3], m_positions[i * 3 + 1], m_positions[i * 3 + 2]};
+    const double p[3] = {positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]};
     double normal[3];
     const double* np = nullptr;
-    if (!m_normals.empty()) {
-      for (int k = 0; k < 3; ++k) normal[k] = m_normals[i * 3 + std::size_t(k)];
+    if (!ownNormals.empty()) {
+      for (int k = 0; k < 3; ++k) normal[k] = ownNormals[i * 3 + std::size_t(k)];
       np = normal;
     } else if (!normals.empty()) {
       np = &normals[i * 3];
     }
     double uv[2];
     m_mapping->Map(p, np, heightMin, heightMax, uv);
-    m_mappedTexture[i * 2] = float(uv[0]);
-    m_mappedTexture[i * 2 + 1] = float(uv[1]);
+    (*mapped)[i * 2] = float(uv[0]);
+    (*mapped)[i * 2 + 1] = float(uv[1]);
   }
+  m_mappedTexture = mapped;
   return m_mappedTexture;
 }
 

@@ -85,8 +85,6 @@ void FinishMeshes(Scene& s) {
   }
 }
 
-unsigned char ToByte(float v) { return (unsigned char)std::lround(Clamp01(v) * 255.0f); }
-
 ToneSettings PreviewTone() {
   ToneSettings tone;
   if (const COx3Toolkit* toolkit = COx3Toolkit::Current()) tone.gamma = toolkit->GammaCorrectionForSimpleRaytracing();
@@ -107,7 +105,7 @@ bool TraceHere(Scene& s, COx3DibSection& picture, const unsigned char* backdrop)
   if (!s.Build()) return false;
   RenderStats stats;
   Tracer tracer(s, stats);
-  const ToneSettings tone = PreviewTone();
+  const ToneCurve curve(PreviewTone());
   Tracer::Pixel pixel;
   for (int y = 0; y < s.camera.height; ++y)
     for (int x = 0; x < s.camera.width; ++x) {
@@ -115,7 +113,7 @@ bool TraceHere(Scene& s, COx3DibSection& picture, const unsigned char* backdrop)
       float c[3];
       unsigned char rgb[3];
       if (backdrop == nullptr) {
-        ToneMap(tone, pixel.direct, pixel.indirect, c);
+        curve.Map(pixel.direct, pixel.indirect, c);
         for (int k = 0; k < 3; ++k) rgb[k] = ToByte(c[k]);
       } else {
         // The light of the covered part alone, blended over the backdrop.
@@ -126,11 +124,11 @@ bool TraceHere(Scene& s, COx3DibSection& picture, const unsigned char* backdrop)
             direct[k] = pixel.direct[k] / a;
             indirect[k] = pixel.indirect[k] / a;
           }
-          ToneMap(tone, direct, indirect, c);
+          curve.Map(direct, indirect, c);
+          for (int k = 0; k < 3; ++k) rgb[k] = ToByte(a * c[k] + (1 - a) * float(backdrop[k]) / 255.0f);
         } else {
-          c[0] = c[1] = c[2] = 0;
+          for (int k = 0; k < 3; ++k) rgb[k] = backdrop[k];
         }
-        for (int k = 0; k < 3; ++k) rgb[k] = ToByte(a * c[k] + (1 - a) * float(backdrop[k]) / 255.0f);
       }
       PutPixel(picture, x, y, rgb);
     }

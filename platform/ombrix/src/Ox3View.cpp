@@ -245,6 +245,12 @@ int COx3View::SetSeed(unsigned int seed) {
   return 1;
 }
 unsigned int COx3View::Seed() const { return m_impl->seed; }
+int COx3View::SetImageChannels(int channels) {
+  if (channels < 0 || channels > int(ox3::kKeepAll) || m_impl->raytracing) return 0;
+  m_impl->channels = unsigned(channels);
+  return 1;
+}
+int COx3View::ImageChannels() const { return int(m_impl->channels); }
 int COx3View::SetLightSamples(int samples) {
   if (samples < 1 || samples > 65536) return 0;
   m_impl->lightSamples = samples;
@@ -326,15 +332,42 @@ int COx3View::GetPixelChannels(int x, int y, float color[3], float* alpha, float
   std::lock_guard<std::mutex> lock(m_impl->imageMutex);
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || x < 0 || y < 0 || x >= im->width || y >= im->height) return 0;
+  const auto tile = im->LockTile(x, y);
   const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);
-  if (color) ox3::ToneMap(tone, &im->direct[i * 3], &im->indirect[i * 3], color);
-  if (alpha) *alpha = im->alpha[i];
-  if (triple1)
-    for (int k = 0; k < 3; ++k) triple1[k] = im->normal[i * 3 + std::size_t(k)];
-  if (triple2)
-    for (int k = 0; k < 3; ++k) triple2[k] = im->albedo[i * 3 + std::size_t(k)];
-  if (depth) *depth = im->depth[i];
-  if (materialIndex) *materialIndex = im->material[i];
+  if (color) ox3::ToneMap(tone, &im->direct[i * 3], im->Indirect(i), color);
+  if (alpha) *alpha = im->Alpha(i);
+  if (triple1) std::copy_n(im->Normal(i), 3, triple1);
+  if (triple2) std::copy_n(im->Albedo(i), 3, triple2);
+  if (depth) *depth = im->Depth(i);
+  if (materialIndex) *materialIndex = im->Material(i);
+  return 1;
+}
+
+int COx3View::GetPixelRows(int y0, int rows, float* color, float* alpha, float* triple1, float* triple2,
+                           float* depth, unsigned short* materialIndex) const {
+  const ox3::ToneCurve curve(m_impl->Tone());
+  // The image stays while this holds it; its pixels are read under the
+  // locks of the band's tiles, taken once for the band.
+  const std::shared_ptr<ox3::PixelImage> image = m_impl->Image();
+  const ox3::PixelImage* im = image.get();
+  if (!im || rows < 1 || y0 < 0 || y0 > im->height - rows) return 0;
+  const auto band = im->LockRows(y0, y0 + rows);
+  const std::size_t first = std::size_t(y0) * std::size_t(im->width);
+  const std::size_t n = std::size_t(rows) * std::size_t(im->width);
+  if (color)
+    for (std::size_t i = 0; i < n; ++i) curve.Map(&im->direct[(first + i) * 3], im->Indirect(first + i), color + i * 3);
+  // A channel the image does not keep answers as GetPixelChannels does.
+  auto copy = [n](const auto& channel, std::size_t components, auto none, std::size_t from, auto* to) {
+    if (channel.size())
+      std::copy_n(channel.data() + from * components, n * components, to);
+    else
+      std::fill_n(to, n * components, none);
+  };
+  if (alpha) copy(im->alpha, 1, 1.0f, first, alpha);
+  if (triple1) copy(im->normal, 3, 0.0f, first, triple1);
+  if (triple2) copy(im->albedo, 3, 0.0f, first, triple2);
+  if (depth) copy(im->depth, 1, -1.0f, first, depth);
+  if (materialIndex) copy(im->material, 1, uint16_t(0), first, materialIndex);
   return 1;
 }
 
@@ -363,10 +396,17 @@ int COx3View::GetDepthRange(float* nearest, float* farthest) const {
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im) return 0;
   float lo = -1, hi = -1;
-  for (float d : im->depth) {
-    if (d < 0) continue;
-    if (lo < 0 || d < lo) lo = d;
-    if (d > hi) hi = d;
+  // An image that keeps no depth has nothing hit, as far as it can tell.
+  for (int y0 = 0; im->depth.size() && y0 < im->height; y0 += ox3::PixelImage::kTile) {
+    const int y1 = std::min(y0 + ox3::PixelImage::kTile, im->height);
+    const auto band = im->LockRows(y0, y1);
+    const float* row = im->depth.data() + std::size_t(y0) * std::size_t(im->width);
+    for (std::size_t i = 0, n = std::size_t(y1 - y0) * std::size_t(im->width); i < n; ++i) {
+      const float d = row[i];
+      if (d < 0) continue;
+      if (lo < 0 || d < lo) lo = d;
+      if (d > hi) hi = d;
+    }
   }
   if (nearest) *nearest = lo;
   if (farthest) *farthest = hi;
@@ -448,22 +488,27 @@ int COx3View::DrawToWindow(HDC dc, const RECT* client) {
 
 int COx3View::CopyToDibSection(COx3DibSection* section, int) const {
   if (!section || !section->IsValid()) return 0;
-  const ox3::ToneSettings tone = m_impl->Tone();
+  const ox3::ToneCurve curve(m_impl->Tone());
   std::lock_guard<std::mutex> lock(m_impl->imageMutex);
   const ox3::PixelImage* im = m_impl->image.get();
   if (!im || section->Width() != im->width || section->Height() != im->height) return 0;
   const int bytes = section->BitsPerPixel() / 8;
+  std::vector<std::unique_lock<std::mutex>> band;
   for (int y = 0; y < im->height; ++y) {
+    if (y % ox3::PixelImage::kTile == 0) {
+      band.clear();
+      band = im->LockRows(y, y + ox3::PixelImage::kTile);
+    }
     unsigned char* row = section->Bits() + std::size_t(y) * std::size_t(section->WidthInBytes());
     for (int x = 0; x < im->width; ++x) {
       const std::size_t i = std::size_t(y) * std::size_t(im->width) + std::size_t(x);
       float c[3];
-      ox3::ToneMap(tone, &im->direct[i * 3], &im->indirect[i * 3], c);
+      curve.Map(&im->direct[i * 3], im->Indirect(i), c);
       unsigned char* p = row + std::size_t(x) * std::size_t(bytes);
-      p[0] = (unsigned char)(c[2] * 255.0f);
-      p[1] = (unsigned char)(c[1] * 255.0f);
-      p[2] = (unsigned char)(c[0] * 255.0f);
-      if (bytes == 4) p[3] = (unsigned char)(ox3::Clamp01(im->alpha[i]) * 255.0f);
+      p[0] = ox3::ToByte(c[2]);
+      p[1] = ox3::ToByte(c[1]);
+      p[2] = ox3::ToByte(c[0]);
+      if (bytes == 4) p[3] = ox3::ToByte(im->Alpha(i));
     }
   }
   return 1;

@@ -55,17 +55,66 @@ bool Channel<T>::Allocate(std::size_t n) {
 template class Channel<float>;
 template class Channel<uint16_t>;
 
-bool PixelImage::Allocate(int w, int h) {
+bool PixelImage::Allocate(int w, int h, unsigned keep, float factor) {
   const std::size_t n = std::size_t(w) * std::size_t(h);
-  if (!direct.Allocate(n * 3) || !indirect.Allocate(n * 3) || !alpha.Allocate(n) || !depth.Allocate(n) ||
-      !normal.Allocate(n * 3) || !albedo.Allocate(n * 3) || !material.Allocate(n)) {
+  *this = PixelImage();
+  auto take = [&](auto& channel, unsigned bit, std::size_t size) { return !(keep & bit) || channel.Allocate(size); };
+  if (!direct.Allocate(n * 3) || !take(indirect, kKeepIndirect, n * 3) || !take(alpha, kKeepAlpha, n) ||
+      !take(depth, kKeepDepth, n) || !take(normal, kKeepNormal, n * 3) || !take(albedo, kKeepAlbedo, n * 3) ||
+      !take(material, kKeepMaterial, n)) {
     *this = PixelImage();
     return false;
   }
-  std::fill(depth.data(), depth.data() + n, -1.0f);  // nothing hit
+  if (depth.size()) std::fill(depth.data(), depth.data() + n, -1.0f);  // nothing hit
   width = w;
   height = h;
+  m_tileColumns = (w + kTile - 1) / kTile;
+  m_tileRows = (h + kTile - 1) / kTile;
+  m_tileLocks = std::make_unique<std::mutex[]>(std::size_t(m_tileColumns) * std::size_t(m_tileRows));
+  indirectFactor = factor;
   return true;
+}
+
+unsigned PixelImage::Kept() const {
+  return (indirect.size() ? kKeepIndirect : 0u) | (alpha.size() ? kKeepAlpha : 0u) |
+         (depth.size() ? kKeepDepth : 0u) | (normal.size() ? kKeepNormal : 0u) |
+         (albedo.size() ? kKeepAlbedo : 0u) | (material.size() ? kKeepMaterial : 0u);
+}
+
+void PixelImage::Put(std::size_t i, const float directLight[3], const float indirectLight[3], float alphaValue,
+                     float depthValue, const float normalValue[3], const float albedoValue[3], uint16_t materialId) {
+  if (indirect.size()) {
+    std::copy_n(directLight, 3, &direct[i * 3]);
+    std::copy_n(indirectLight, 3, &indirect[i * 3]);
+  } else {
+    // As the tone curve adds them, so that the picture is the same byte
+    // for byte.
+    for (int k = 0; k < 3; ++k) direct[i * 3 + std::size_t(k)] = directLight[k] + indirectFactor * indirectLight[k];
+  }
+  if (alpha.size()) alpha[i] = alphaValue;
+  if (depth.size()) depth[i] = depthValue;
+  if (normal.size()) std::copy_n(normalValue, 3, &normal[i * 3]);
+  if (albedo.size()) std::copy_n(albedoValue, 3, &albedo[i * 3]);
+  if (material.size()) material[i] = materialId;
+}
+
+std::unique_lock<std::mutex> PixelImage::LockTile(int x, int y) const {
+  if (!m_tileLocks || x < 0 || y < 0 || x >= width || y >= height) return {};
+  return std::unique_lock<std::mutex>(
+      m_tileLocks[std::size_t(y / kTile) * std::size_t(m_tileColumns) + std::size_t(x / kTile)]);
+}
+
+std::vector<std::unique_lock<std::mutex>> PixelImage::LockRows(int y0, int y1) const {
+  std::vector<std::unique_lock<std::mutex>> locks;
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height);
+  if (!m_tileLocks || y0 >= y1) return locks;
+  const int first = y0 / kTile, last = (y1 - 1) / kTile;
+  locks.reserve(std::size_t(last - first + 1) * std::size_t(m_tileColumns));
+  for (int row = first; row <= last; ++row)
+    for (int column = 0; column < m_tileColumns; ++column)
+      locks.emplace_back(m_tileLocks[std::size_t(row) * std::size_t(m_tileColumns) + std::size_t(column)]);
+  return locks;
 }
 
 std::size_t PixelImage::Bytes() const {
@@ -78,20 +127,28 @@ void LinearColor(const ToneSettings& tone, const float direct[3], const float in
   for (int i = 0; i < 3; ++i) out[i] = direct[i] + tone.indirect * indirect[i];
 }
 
-void ToneMap(const ToneSettings& tone, const float direct[3], const float indirect[3], float out[3]) {
-  const float exposure = std::exp2(tone.brightness);
-  const float slope = 2.0f * tone.contrast;
-  const float invGamma = tone.gamma > 0 ? float(1.0 / tone.gamma) : 1.0f;
+ToneCurve::ToneCurve(const ToneSettings& tone)
+    : m_op(tone.op),
+      m_indirect(tone.indirect),
+      m_exposure(std::exp2(tone.brightness)),
+      m_slope(2.0f * tone.contrast),
+      m_invGamma(tone.gamma > 0 ? float(1.0 / tone.gamma) : 1.0f) {}
+
+void ToneCurve::Map(const float direct[3], const float indirect[3], float out[3]) const {
   for (int i = 0; i < 3; ++i) {
-    float v = (direct[i] + tone.indirect * indirect[i]) * exposure;
+    float v = (direct[i] + m_indirect * indirect[i]) * m_exposure;
     if (!(v > 0)) v = 0;  // also NaN
-    if (tone.op == 1) v = v / (1.0f + v);
+    if (m_op == 1) v = v / (1.0f + v);
     if (v > 1) v = 1;
-    v = 0.5f + (v - 0.5f) * slope;
+    v = 0.5f + (v - 0.5f) * m_slope;
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (invGamma != 1.0f) v = std::pow(v, invGamma);
+    if (m_invGamma != 1.0f) v = std::pow(v, m_invGamma);
     out[i] = v;
   }
+}
+
+void ToneMap(const ToneSettings& tone, const float direct[3], const float indirect[3], float out[3]) {
+  ToneCurve(tone).Map(direct, indirect, out);
 }
 
 }  // namespace ox3

@@ -4,15 +4,12 @@
 #include <win32/scripted_user.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <string>
 
 namespace ox3 {
-
-namespace {
-constexpr int kTileSize = 32;
-}
 
 void ViewStats::Reset() {
   pixels = eyeRays = reflectionRays = refractionRays = lightSamples = shadowRays = 0;
@@ -63,9 +60,13 @@ bool RenderJob::Step() {
   }
 }
 
+double RenderJob::Fraction() const {
+  const std::size_t units = m_tiles.size() * std::size_t(m_passes);
+  return units == 0 ? 0.0 : double(m_unitsDone.load()) / double(units);
+}
+
 bool RenderJob::StepUnguarded() {
-  const double fraction = m_tiles.empty() ? 0.0 : double(m_done) / double(m_tiles.size());
-  if (m_view.stopRequested) return Finish(-1, fraction);
+  if (m_view.stopRequested) return Finish(-1, Fraction());
   switch (m_phase) {
     case Phase::Start:
       m_phase = Phase::VoxelStart;
@@ -93,11 +94,19 @@ bool RenderJob::StepUnguarded() {
     case Phase::Grid: {
       const SceneCamera& c = m_scene->camera;
       auto image = std::make_shared<PixelImage>();
-      if (!image->Allocate(c.width, c.height)) return Finish(-2, 0.0);
+      if (!image->Allocate(c.width, c.height, m_view.channels, m_view.indirect)) return Finish(-2, 0.0);
       image->exposure = m_scene->options.exposure;
-      for (int y = c.y0; y < c.y1; y += kTileSize)
-        for (int x = c.x0; x < c.x1; x += kTileSize)
-          m_tiles.push_back({x, y, std::min(x + kTileSize, c.x1), std::min(y + kTileSize, c.y1)});
+      // Tiles on the image's grid of tile locks, cut to the region rendered.
+      constexpr int T = PixelImage::kTile;
+      for (int y = c.y0 - c.y0 % T; y < c.y1; y += T)
+        for (int x = c.x0 - c.x0 % T; x < c.x1; x += T)
+          m_tiles.push_back({std::max(x, c.x0), std::max(y, c.y0), std::min(x + T, c.x1), std::min(y + T, c.y1)});
+      m_tracer = std::make_unique<Tracer>(*m_scene, m_stats);
+      if (m_tracer->SecondLook()) {
+        m_passes = 2;
+        m_firstLuminance.assign(image->Count(), 0.0f);
+        m_complete.assign(image->Count(), 1);
+      }
       m_image = image;
       {
         std::lock_guard<std::mutex> lock(m_view.imageMutex);
@@ -113,27 +122,8 @@ bool RenderJob::StepUnguarded() {
       m_phase = m_tiles.empty() ? Phase::Complete : Phase::Tiles;
       Report(202, 1.0);
       return true;
-    case Phase::Tiles: {
-      const std::size_t end = std::min(m_tiles.size(), m_done + m_batch);
-      const auto started = std::chrono::steady_clock::now();
-      RunBatch(m_done, end);
-      // Every batch ends with all workers waiting for the report, and the
-      // slowest of them (descheduled on a busy machine) holds the others:
-      // quick batches grow, so that a report comes about every 50 to 200
-      // ms rather than every few tiles. Stepped renders keep theirs fixed.
-      if (!m_view.stepped) {
-        const auto took = std::chrono::steady_clock::now() - started;
-        if (took < std::chrono::milliseconds(50))
-          m_batch *= 2;
-        else if (took > std::chrono::milliseconds(200) && m_batch > std::size_t(m_threads))
-          m_batch /= 2;
-      }
-      if (m_view.stopRequested) return Finish(-1, double(m_done) / double(m_tiles.size()));
-      m_done = end;
-      if (m_done == m_tiles.size()) m_phase = Phase::Complete;
-      Report(1, double(m_done) / double(m_tiles.size()));
-      return true;
-    }
+    case Phase::Tiles:
+      return StepTiles();
     case Phase::Complete:
       return Finish(2, 1.0);
     case Phase::Done:
@@ -142,10 +132,51 @@ bool RenderJob::StepUnguarded() {
   return false;
 }
 
+bool RenderJob::StepTiles() {
+  const std::size_t units = m_tiles.size() * std::size_t(m_passes);
+  if (m_view.stepped) {
+    m_next = m_unitsDone.load();
+    m_unitsEnd = std::min(units, m_unitsDone.load() + m_batch);
+    RunUnits(*m_tracer, m_stats);
+    if (m_view.stopRequested) return Finish(-1, Fraction());
+    if (m_unitsDone == units) m_phase = Phase::Complete;
+    Report(1, Fraction());
+    return true;
+  }
+  if (m_workers.empty()) {
+    StartWorkers();
+    StartPass();
+    m_lastReport = std::chrono::steady_clock::now();
+  }
+  {
+    std::unique_lock<std::mutex> lock(m_poolMutex);
+    m_poolDone.wait_until(lock, m_lastReport + std::chrono::milliseconds(100),
+                          [this] { return m_left == m_workers.size() || m_view.stopRequested; });
+  }
+  Hold();
+  if (m_view.stopRequested) return Finish(-1, Fraction());
+  // Done when every worker has left the pass (not just when its last tile
+  // is done: a worker that stopped for the report before looking for the
+  // next tile is still in it).
+  bool passDone;
+  {
+    std::lock_guard<std::mutex> lock(m_poolMutex);
+    passDone = m_left == m_workers.size();
+  }
+  if (passDone && m_unitsEnd == units) m_phase = Phase::Complete;
+  Report(1, Fraction());
+  m_lastReport = std::chrono::steady_clock::now();
+  if (passDone && m_unitsEnd < units) {
+    m_passBegin = m_unitsEnd;
+    StartPass();
+  } else {
+    Release();
+  }
+  return true;
+}
+
 void RenderJob::StartWorkers() {
-  if (!m_tracer) m_tracer = std::make_unique<Tracer>(*m_scene, m_stats);
-  if (!m_workers.empty() || m_view.stepped) return;
-  for (int i = 1; i < m_threads; ++i) m_workers.emplace_back([this] { WorkerMain(); });
+  for (int i = 0; i < m_threads; ++i) m_workers.emplace_back([this] { WorkerMain(); });
 }
 
 void RenderJob::StopWorkers() {
@@ -158,21 +189,31 @@ void RenderJob::StopWorkers() {
   m_workers.clear();
 }
 
-void RenderJob::RunBatch(std::size_t begin, std::size_t end) {
-  StartWorkers();
+void RenderJob::StartPass() {
   {
     std::lock_guard<std::mutex> lock(m_poolMutex);
-    m_next = begin;
-    m_batchEnd = end;
-    m_active = int(m_workers.size());
+    m_next = m_passBegin;
+    m_unitsEnd = m_passBegin + m_tiles.size();
+    m_running = int(m_workers.size());
+    m_left = 0;
+    m_hold = false;
     ++m_generation;
   }
   m_poolWake.notify_all();
-  RunTiles(*m_tracer, m_stats);
-  m_view.stats.Add(m_stats);
-  m_stats = RenderStats();
+}
+
+void RenderJob::Hold() {
   std::unique_lock<std::mutex> lock(m_poolMutex);
-  m_poolDone.wait(lock, [this] { return m_active == 0; });
+  m_hold = true;
+  m_poolDone.wait(lock, [this] { return m_running == 0; });
+}
+
+void RenderJob::Release() {
+  {
+    std::lock_guard<std::mutex> lock(m_poolMutex);
+    m_hold = false;
+  }
+  m_poolWake.notify_all();
 }
 
 void RenderJob::WorkerMain() {
@@ -185,44 +226,131 @@ void RenderJob::WorkerMain() {
     if (m_quit) return;
     seen = m_generation;
     lock.unlock();
-    RunTiles(tracer, stats);
-    m_view.stats.Add(stats);
-    stats = RenderStats();
+    RunUnits(tracer, stats);
     lock.lock();
-    if (--m_active == 0) m_poolDone.notify_all();
+    --m_running;
+    ++m_left;
+    m_poolDone.notify_all();
   }
 }
 
-void RenderJob::RunTiles(Tracer& tracer, RenderStats& stats) {
+void RenderJob::Flush(RenderStats& stats) {
+  m_view.stats.Add(stats);
+  stats = RenderStats();
+}
+
+bool RenderJob::GoOn(RenderStats& stats) {
+  if (m_view.stopRequested) return false;
+  if (m_hold.load(std::memory_order_acquire)) {
+    // Counted before the report goes out, and nothing more until it returns.
+    Flush(stats);
+    std::unique_lock<std::mutex> lock(m_poolMutex);
+    if (--m_running == 0) m_poolDone.notify_all();
+    m_poolWake.wait(lock, [this] { return !m_hold || m_quit; });
+    ++m_running;
+    if (m_quit) return false;
+  }
+  return !m_view.stopRequested;
+}
+
+void RenderJob::RunUnits(Tracer& tracer, RenderStats& stats) {
   for (;;) {
-    if (m_view.stopRequested) return;
-    const std::size_t i = m_next.fetch_add(1);
-    if (i >= m_batchEnd) return;
-    RenderTile(tracer, stats, m_tiles[i]);
+    if (!GoOn(stats)) break;
+    const std::size_t unit = m_next.fetch_add(1);
+    if (unit >= m_unitsEnd) break;
+    if (!RenderUnit(tracer, stats, unit)) break;
+    Flush(stats);
+    m_unitsDone.fetch_add(1);
   }
+  Flush(stats);
 }
 
-void RenderJob::RenderTile(Tracer& tracer, RenderStats& stats, const Tile& tile) {
-  const int w = tile.x1 - tile.x0;
-  std::vector<Tracer::Pixel> row(static_cast<std::size_t>(w));
+bool RenderJob::RenderUnit(Tracer& tracer, RenderStats& stats, std::size_t unit) {
+  const Tile& tile = m_tiles[unit % m_tiles.size()];
+  return unit < m_tiles.size() ? FirstPass(tracer, stats, tile) : SecondPass(tracer, stats, tile);
+}
+
+namespace {
+
+// Into the channels the image keeps; a pixel read back has what they hold
+// (the indirect light added into the direct where it is not kept apart).
+void WritePixel(PixelImage& im, std::size_t i, const Tracer::Pixel& p) {
+  im.Put(i, p.direct, p.indirect, p.alpha, p.depth, p.normal, p.albedo, p.material);
+}
+
+Tracer::Pixel ReadPixel(const PixelImage& im, std::size_t i) {
+  Tracer::Pixel p;
+  std::memcpy(p.direct, &im.direct[i * 3], sizeof p.direct);
+  std::memcpy(p.indirect, im.Indirect(i), sizeof p.indirect);
+  std::memcpy(p.normal, im.Normal(i), sizeof p.normal);
+  std::memcpy(p.albedo, im.Albedo(i), sizeof p.albedo);
+  p.alpha = im.Alpha(i);
+  p.depth = im.Depth(i);
+  p.material = im.Material(i);
+  return p;
+}
+
+}  // namespace
+
+bool RenderJob::FirstPass(Tracer& tracer, RenderStats& stats, const Tile& tile) {
   PixelImage& im = *m_image;
+  const bool second = m_passes > 1;
+  Tracer::Pixel row[PixelImage::kTile];
   for (int y = tile.y0; y < tile.y1; ++y) {
-    if (m_view.stopRequested) return;
-    for (int x = tile.x0; x < tile.x1; ++x) tracer.RenderPixel(x, y, row[std::size_t(x - tile.x0)]);
-    std::lock_guard<std::mutex> lock(m_view.imageMutex);
+    if (!GoOn(stats)) return false;
+    const std::size_t first = std::size_t(y) * std::size_t(im.width);
     for (int x = tile.x0; x < tile.x1; ++x) {
-      const Tracer::Pixel& p = row[std::size_t(x - tile.x0)];
-      const std::size_t i = std::size_t(y) * std::size_t(im.width) + std::size_t(x);
-      std::memcpy(&im.direct[i * 3], p.direct, sizeof p.direct);
-      std::memcpy(&im.indirect[i * 3], p.indirect, sizeof p.indirect);
-      std::memcpy(&im.normal[i * 3], p.normal, sizeof p.normal);
-      std::memcpy(&im.albedo[i * 3], p.albedo, sizeof p.albedo);
-      im.alpha[i] = p.alpha;
-      im.depth[i] = p.depth;
-      im.material[i] = p.material;
+      Tracer::FirstLook look;
+      tracer.RenderPixel(x, y, row[x - tile.x0], second ? &look : nullptr);
+      if (second) {
+        m_firstLuminance[first + std::size_t(x)] = look.luminance;
+        m_complete[first + std::size_t(x)] = look.complete ? 1 : 0;
+      }
     }
+    // The tile's own lock: only a reader of this tile can be waiting.
+    const auto lock = im.LockTile(tile.x0, y);
+    for (int x = tile.x0; x < tile.x1; ++x) WritePixel(im, first + std::size_t(x), row[x - tile.x0]);
   }
-  (void)stats;
+  return true;
+}
+
+bool RenderJob::NeighbourDiffers(int x, int y, float threshold) const {
+  const SceneCamera& c = m_scene->camera;
+  const std::size_t width = std::size_t(m_image->width);
+  const float own = m_firstLuminance[std::size_t(y) * width + std::size_t(x)];
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if ((dx == 0 && dy == 0) || nx < c.x0 || ny < c.y0 || nx >= c.x1 || ny >= c.y1) continue;
+      if (std::fabs(m_firstLuminance[std::size_t(ny) * width + std::size_t(nx)] - own) > threshold) return true;
+    }
+  return false;
+}
+
+bool RenderJob::SecondPass(Tracer& tracer, RenderStats& stats, const Tile& tile) {
+  PixelImage& im = *m_image;
+  const float threshold = tracer.Threshold();
+  Tracer::Pixel row[PixelImage::kTile];
+  bool refined[PixelImage::kTile];
+  for (int y = tile.y0; y < tile.y1; ++y) {
+    if (!GoOn(stats)) return false;
+    const std::size_t first = std::size_t(y) * std::size_t(im.width);
+    bool any = false;
+    for (int x = tile.x0; x < tile.x1; ++x) {
+      const std::size_t i = first + std::size_t(x);
+      refined[x - tile.x0] = !m_complete[i] && NeighbourDiffers(x, y, threshold);
+      if (!refined[x - tile.x0]) continue;
+      // Only this thread writes the tile, so its pixels read without the lock.
+      row[x - tile.x0] = ReadPixel(im, i);
+      tracer.RefinePixel(x, y, row[x - tile.x0]);
+      any = true;
+    }
+    if (!any) continue;
+    const auto lock = im.LockTile(tile.x0, y);
+    for (int x = tile.x0; x < tile.x1; ++x)
+      if (refined[x - tile.x0]) WritePixel(im, first + std::size_t(x), row[x - tile.x0]);
+  }
+  return true;
 }
 
 }  // namespace ox3

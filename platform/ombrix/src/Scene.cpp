@@ -11,6 +11,7 @@
 #include "ombrix/Ox3Wave.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -172,59 +173,119 @@ float PhotometricStrength(const COx3Light& l, SceneLight& L) {
 
 SceneMaterial MaterialSnapshot(COx3Material* material, COx3Doc* doc) { return SnapshotMaterial(material, doc); }
 
-Scene::~Scene() {
+namespace {
+
+std::atomic<uint64_t> g_geometryBuilds{0};
+
+// Above this many triangles a scene built for one render takes Embree's
+// quicker build: the time a better structure saves in tracing a render no
+// longer pays for its longer build (a kept scene is built once for all the
+// renders of an unchanged document either way).
+constexpr std::size_t kQuickBuildTriangles = 200000;
+
+}  // namespace
+
+uint64_t GeometryBuildCount() { return g_geometryBuilds.load(std::memory_order_relaxed); }
+
+BuiltGeometry::~BuiltGeometry() {
   if (rtc) rtcReleaseScene(rtc);
   if (device) g_sharedDevice.Release(device);
 }
 
+Scene::~Scene() = default;
+
+bool Scene::Matches(const BuiltGeometry& built, bool filter) const {
+  if (built.needsFilter != filter) return false;
+  std::size_t k = 0;
+  for (const SceneMesh& m : meshes) {
+    if (m.positions.size() / 3 == 0 || m.triangles.size() / 3 == 0) continue;
+    if (k + 2 > built.arrays.size() || built.arrays[k] != m.positions.Items() ||
+        built.arrays[k + 1] != m.triangles.Items())
+      return false;
+    k += 2;
+  }
+  return k == built.arrays.size();
+}
+
+void Scene::Adopt(std::shared_ptr<const BuiltGeometry> built) {
+  m_built = std::move(built);
+  device = m_built->device;
+  rtc = m_built->rtc;
+  meshOfGeometry = m_built->meshOfGeometry;
+  needsFilter = m_built->needsFilter;
+  epsilon = m_built->epsilon;
+}
+
 bool Scene::Build() {
-  device = g_sharedDevice.Acquire();
-  if (!device) return false;
-  rtc = rtcNewScene(device);
-  if (!rtc) return false;
-  needsFilter = !clipPlanes.empty();
+  if (m_built) return true;
+  bool filter = !clipPlanes.empty();
   for (const SceneMesh& m : meshes)
     if (!m.castsShadows || !m.radiosityShadows || !m.noShadowLights.empty() || m.transparent ||
         m.material.alphaCutout)
-      needsFilter = true;
-  if (needsFilter) rtcSetSceneFlags(rtc, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
-  rtcSetSceneBuildQuality(rtc, RTC_BUILD_QUALITY_MEDIUM);
+      filter = true;
+  if (keep) {
+    std::shared_ptr<const BuiltGeometry> kept = keep->Take();
+    if (kept && Matches(*kept, filter)) {
+      Adopt(std::move(kept));
+      return true;
+    }
+  }
+
+  auto built = std::make_shared<BuiltGeometry>();
+  BuiltGeometry& b = *built;
+  b.device = g_sharedDevice.Acquire();
+  if (!b.device) return false;
+  b.rtc = rtcNewScene(b.device);
+  if (!b.rtc) return false;
+  b.needsFilter = filter;
+  if (filter) rtcSetSceneFlags(b.rtc, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
+  std::size_t total = 0;
+  for (const SceneMesh& m : meshes)
+    if (m.positions.size() / 3 != 0) total += m.triangles.size() / 3;
+  rtcSetSceneBuildQuality(b.rtc, total > kQuickBuildTriangles ? RTC_BUILD_QUALITY_LOW : RTC_BUILD_QUALITY_MEDIUM);
   float extent = 1e-3f;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     SceneMesh& m = meshes[i];
     const std::size_t nv = m.positions.size() / 3, nt = m.triangles.size() / 3;
     if (nt == 0 || nv == 0) continue;
     if (m.positions.capacity() < m.positions.size() + 1) m.positions.reserve(m.positions.size() + 1);
-    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    RTCGeometry g = rtcNewGeometry(b.device, RTC_GEOMETRY_TYPE_TRIANGLE);
     if (!g) return false;
-    // Embree reads the snapshot's own arrays, which live as long as the
-    // scene; it may read the vertices 16 bytes at a time, so the positions
-    // keep a float of room after the last one.
+    // Embree reads the arrays in place, which the built scene holds; it may
+    // read the vertices 16 bytes at a time, so the positions keep a float
+    // of room after the last one.
     rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, m.positions.data(), 0,
                                3 * sizeof(float), nv);
     rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, m.triangles.data(), 0,
                                3 * sizeof(unsigned), nt);
-    if (rtcGetDeviceError(device) != RTC_ERROR_NONE) {
+    if (rtcGetDeviceError(b.device) != RTC_ERROR_NONE) {
       rtcReleaseGeometry(g);
       return false;
     }
+    b.arrays.push_back(m.positions.Items());
+    b.arrays.push_back(m.triangles.Items());
     for (float p : m.positions) extent = std::max(extent, std::fabs(p));
     rtcCommitGeometry(g);
-    const unsigned id = rtcAttachGeometry(rtc, g);
+    const unsigned id = rtcAttachGeometry(b.rtc, g);
     rtcReleaseGeometry(g);
-    if (meshOfGeometry.size() <= id) meshOfGeometry.resize(id + 1, -1);
-    meshOfGeometry[id] = int(i);
-    m_triangles += nt;
+    if (b.meshOfGeometry.size() <= id) b.meshOfGeometry.resize(id + 1, -1);
+    b.meshOfGeometry[id] = int(i);
+    b.triangles += nt;
   }
-  rtcCommitScene(rtc);
-  epsilon = extent * 2e-5f;
-  return rtcGetDeviceError(device) == RTC_ERROR_NONE;
+  rtcCommitScene(b.rtc);
+  b.epsilon = extent * 2e-5f;
+  if (rtcGetDeviceError(b.device) != RTC_ERROR_NONE) return false;
+  g_geometryBuilds.fetch_add(1, std::memory_order_relaxed);
+  if (keep) keep->Keep(built);
+  Adopt(std::move(built));
+  return true;
 }
 
 std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0, double y0, double x1, double y1) {
   COx3Doc* doc = view.doc;
   auto scene = std::make_unique<Scene>();
   Scene& s = *scene;
+  s.keep = doc->RenderGeometry();
 
   // Camera.
   SceneCamera& c = s.camera;
@@ -429,12 +490,11 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
     if (!mesh->IsComplete() || mesh->FaceCount() == 0) continue;
     SceneMesh m;
     m.source = mesh;
-    const std::vector<float>& positions = mesh->Positions();
-    m.positions.reserve(positions.size() + 1);  // Embree's padding
-    m.positions.assign(positions.begin(), positions.end());
-    m.normals = mesh->Normals();
-    m.texture = mesh->Texture();
-    m.triangles = mesh->Triangles();
+    // The mesh's own arrays (with Embree's padding), shared, not copied.
+    m.positions = SharedArray<float>(mesh->SharedPositions());
+    m.normals = SharedArray<float>(mesh->SharedNormals());
+    m.texture = SharedArray<float>(mesh->SharedTexture());
+    m.triangles = SharedArray<unsigned>(mesh->SharedTriangles());
     m.material = SnapshotMaterial(mesh->GetMaterialAtRunTime(), doc);
     m.transparencyType = mesh->TransparencyType();
     m.castsShadows = mesh->NoRaytraceShadows() == 0;

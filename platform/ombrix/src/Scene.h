@@ -10,7 +10,11 @@
 
 #include <embree3/rtcore.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,12 +62,61 @@ struct SceneWave {
   float wavelength = 1, amplitude = 0, damping = 0, phase = 0;
 };
 
+// An array of a snapshot: shared with the engine mesh it was taken from
+// (which never writes into arrays it has handed out, see
+// COx3Mesh::SharedPositions), so taking it copies nothing and it stays valid
+// however the document changes during the render; or made by the snapshot
+// itself (plants, RPC content), which may write into it while it builds
+// the snapshot: an array someone else holds is copied first.
+template <class T>
+class SharedArray {
+ public:
+  SharedArray() = default;
+  SharedArray(std::shared_ptr<const std::vector<T>> items) : m_items(std::move(items)) {}
+  SharedArray(std::initializer_list<T> items) : m_items(std::make_shared<std::vector<T>>(items)) {}
+  SharedArray(std::vector<T> items) : m_items(std::make_shared<std::vector<T>>(std::move(items))) {}
+
+  std::size_t size() const { return m_items ? m_items->size() : 0; }
+  bool empty() const { return size() == 0; }
+  std::size_t capacity() const { return m_items ? m_items->capacity() : 0; }
+  const T* data() const { return m_items ? m_items->data() : nullptr; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+  const T& operator[](std::size_t i) const { return (*m_items)[i]; }
+  friend bool operator==(const SharedArray& a, const SharedArray& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  // The items themselves: two arrays with the same are the same array.
+  const std::shared_ptr<const std::vector<T>>& Items() const { return m_items; }
+
+  void reserve(std::size_t n) { Edit().reserve(n); }
+  void push_back(const T& item) { Edit().push_back(item); }
+  void insert(const T* at, std::initializer_list<T> items) {
+    const std::size_t offset = std::size_t(at - data());
+    std::vector<T>& v = Edit();
+    v.insert(v.begin() + std::ptrdiff_t(offset), items);
+  }
+  void assign(const T* first, const T* last) { Edit().assign(first, last); }
+
+ private:
+  std::vector<T>& Edit() {
+    // Items held only here were made as a writable vector (here or by
+    // the mesh), so writing to them is sound.
+    if (!m_items || m_items.use_count() != 1) {
+      m_items = m_items ? std::make_shared<std::vector<T>>(*m_items) : std::make_shared<std::vector<T>>();
+    }
+    return const_cast<std::vector<T>&>(*m_items);
+  }
+
+  std::shared_ptr<const std::vector<T>> m_items;
+};
+
 struct SceneMesh {
   const COx3Mesh* source = nullptr;
   // The positions keep room for one float more than they hold: Embree
   // reads them in place, 16 bytes at a time.
-  std::vector<float> positions, normals, texture;
-  std::vector<unsigned> triangles;
+  SharedArray<float> positions, normals, texture;
+  SharedArray<unsigned> triangles;
   SceneMaterial material;
   std::vector<SceneDecal> decals;
   std::vector<SceneWave> waves;
@@ -159,6 +212,49 @@ struct SceneOptions {
   bool radiosityDiffuse = false;  // method 1: diffuse light from the solution
 };
 
+// The Embree scene of a snapshot's meshes. It reads the meshes' arrays in
+// place and holds them, so it stays valid as long as it lives; another
+// snapshot whose meshes have the same arrays (in the same order) and the
+// same need of filtering renders with it unchanged.
+struct BuiltGeometry {
+  BuiltGeometry() = default;
+  BuiltGeometry(const BuiltGeometry&) = delete;
+  BuiltGeometry& operator=(const BuiltGeometry&) = delete;
+  ~BuiltGeometry();
+
+  RTCDevice device = nullptr;
+  RTCScene rtc = nullptr;
+  std::vector<int> meshOfGeometry;
+  bool needsFilter = false;
+  float epsilon = 1e-4f;
+  std::size_t triangles = 0;
+  // The positions and triangles of each mesh, in order.
+  std::vector<std::shared_ptr<const void>> arrays;
+};
+
+// What the renders of one document keep between them: the last Embree
+// scene built for it. A render of the document reuses it while the
+// document's meshes are the ones it was built from.
+class KeptGeometry {
+ public:
+  std::shared_ptr<const BuiltGeometry> Take() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_built;
+  }
+  void Keep(std::shared_ptr<const BuiltGeometry> built) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_built = std::move(built);
+  }
+
+ private:
+  mutable std::mutex m_mutex;  // a render builds on its own thread
+  std::shared_ptr<const BuiltGeometry> m_built;
+};
+
+// Embree scenes built in this process (the statistics of a render count
+// the triangles it renders, built or kept).
+uint64_t GeometryBuildCount();
+
 struct RenderStats {
   uint64_t pixels = 0, eyeRays = 0, reflectionRays = 0, refractionRays = 0, lightSamples = 0, shadowRays = 0;
 };
@@ -170,9 +266,10 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
   ~Scene();
 
-  // Builds the acceleration structure; false when memory runs out.
+  // Builds the acceleration structure, or takes the one kept for the
+  // document when its meshes are the same; false when memory runs out.
   bool Build();
-  std::size_t TriangleCount() const { return m_triangles; }
+  std::size_t TriangleCount() const { return m_built ? m_built->triangles : 0; }
 
   SceneCamera camera;
   SceneOptions options;
@@ -181,6 +278,9 @@ class Scene {
   std::vector<SceneLight> lights;
   std::vector<double> clipPlanes;  // four per plane
   std::shared_ptr<const COx3IndirectLight> indirect;
+  // Where the document's renders keep their Embree scene (null: the scene
+  // is built for this snapshot alone).
+  std::shared_ptr<KeptGeometry> keep;
 
   // Set by Build.
   RTCDevice device = nullptr;
@@ -190,7 +290,10 @@ class Scene {
   float epsilon = 1e-4f;
 
  private:
-  std::size_t m_triangles = 0;
+  bool Matches(const BuiltGeometry& built, bool filter) const;
+  void Adopt(std::shared_ptr<const BuiltGeometry> built);
+
+  std::shared_ptr<const BuiltGeometry> m_built;
 };
 
 // Renders pixels of a built scene. One per worker thread.
@@ -201,7 +304,22 @@ class Tracer {
     float direct[3], indirect[3], alpha, depth, normal[3], albedo[3];
     uint16_t material;
   };
-  void RenderPixel(int x, int y, Pixel& out);
+  // A pixel's first look: its first samples, and every sample where those
+  // differ by more than the view's threshold. With first given, what a
+  // second look needs: the pixel's luminance and whether it took them all.
+  struct FirstLook {
+    float luminance = 0;
+    bool complete = true;
+  };
+  void RenderPixel(int x, int y, Pixel& out, FirstLook* first = nullptr);
+  // Whether the view's antialiasing takes a second look at the pixels that
+  // stopped at their first samples, and the luminance difference to a
+  // neighbour beyond which a pixel takes the rest of its samples.
+  bool SecondLook() const;
+  float Threshold() const;
+  // The rest of the samples of a pixel that stopped at its first ones,
+  // averaged with what out holds of those.
+  void RefinePixel(int x, int y, Pixel& out);
 
   // The first surface the camera sees through the fraction (fx, fy) of the
   // view (y from the bottom): its direct illuminance, diffuse reflectance
@@ -239,6 +357,7 @@ class Tracer {
 
  private:
   struct Impl;
+  struct PixelSampler;
   std::shared_ptr<Impl> m_impl;
 };
 

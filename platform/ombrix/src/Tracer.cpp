@@ -1038,33 +1038,37 @@ bool Tracer::RadiosityVisible(const Vec3& a, const Vec3& b) {
   return !m_impl->Transmittance(a, d / dist, dist, -1, true).IsBlack();
 }
 
-void Tracer::RenderPixel(int px, int py, Pixel& out) {
-  Impl& t = *m_impl;
-  const Scene& s = t.s;
-  static const int kSamples[6] = {1, 4, 8, 4, 8, 16};
-  static const int kFirst[6] = {1, 2, 4, 4, 8, 16};
-  const int level = std::clamp(s.options.antialias, 0, 5);
-  const int total = kSamples[level];
-  const int first = s.options.threshold < 0 ? total : kFirst[level];
-  t.passes = first;
-  t.pixelKey = MixBits((uint64_t(uint32_t(px)) << 32) ^ uint64_t(uint32_t(py)) ^
-                       (uint64_t(s.options.seed) * 0x2545F4914F6CDD1Dull));
-  // Spread the samples: visit the strata with a stride coprime to their count.
-  int stride = 1;
-  for (int c = std::max(1, int(float(total) * 0.618f)); c < total; ++c)
-    if (std::gcd(c, total) == 1) {
-      stride = c;
-      break;
-    }
-  Rng rng = Rng::ForPixel(px, py, s.options.seed);
-  out = Pixel{};
-  out.depth = -1;
-  Vec3 direct, indirect;
-  float alpha = 0;
-  float lo = kInfinity, hi = -kInfinity;
-  int taken = 0;
-  for (int i = 0; i < total; ++i) {
-    if (i == first && (hi - lo) <= s.options.threshold) break;
+namespace {
+
+// Antialiasing level: the samples a pixel takes, and how many it takes
+// before it looks whether it needs the rest.
+constexpr int kSamples[6] = {1, 4, 8, 4, 8, 16};
+constexpr int kFirst[6] = {1, 2, 4, 4, 8, 16};
+
+}  // namespace
+
+struct Tracer::PixelSampler {
+  Impl& t;
+  const Scene& s;
+  int px, py, total, first, stride = 1;
+
+  PixelSampler(Impl& tracer, int x, int y) : t(tracer), s(tracer.s), px(x), py(y) {
+    const int level = std::clamp(s.options.antialias, 0, 5);
+    total = kSamples[level];
+    first = s.options.threshold < 0 ? total : kFirst[level];
+    t.passes = first;
+    t.pixelKey = MixBits((uint64_t(uint32_t(px)) << 32) ^ uint64_t(uint32_t(py)) ^
+                         (uint64_t(s.options.seed) * 0x2545F4914F6CDD1Dull));
+    // Spread the samples: visit the strata with a stride coprime to their count.
+    for (int c = std::max(1, int(float(total) * 0.618f)); c < total; ++c)
+      if (std::gcd(c, total) == 1) {
+        stride = c;
+        break;
+      }
+  }
+
+  // Sample i of the pixel; info receives its first surface.
+  Light2 Take(int i, Rng& rng, Pixel& info) {
     t.pass = i;
     float su = 0.5f, sv = 0.5f;
     if (total > 1) StratifiedSample((i * stride) % total, total, 1.0f, rng, su, sv);
@@ -1072,10 +1076,28 @@ void Tracer::RenderPixel(int px, int py, Pixel& out) {
     const float fx = float(px) + su, fy = float(py) + sv;
     t.CameraRay(fx, fy, rng, org, dir);
     ++t.stats.eyeRays;
-    Pixel info{};
+    info = Pixel{};
     info.depth = -1;
-    const Light2 l = t.Trace(org, dir, s.options.reflectionBounces, s.options.transparencyBounces, kCamera, rng,
-                             &info, fx / float(s.camera.width), fy / float(s.camera.height));
+    return t.Trace(org, dir, s.options.reflectionBounces, s.options.transparencyBounces, kCamera, rng, &info,
+                   fx / float(s.camera.width), fy / float(s.camera.height));
+  }
+};
+
+void Tracer::RenderPixel(int px, int py, Pixel& out, FirstLook* look) {
+  Impl& t = *m_impl;
+  const Scene& s = t.s;
+  PixelSampler sampler(t, px, py);
+  Rng rng = Rng::ForPixel(px, py, s.options.seed);
+  out = Pixel{};
+  out.depth = -1;
+  Vec3 direct, indirect;
+  float alpha = 0;
+  float lo = kInfinity, hi = -kInfinity;
+  int taken = 0;
+  for (int i = 0; i < sampler.total; ++i) {
+    if (i == sampler.first && (hi - lo) <= s.options.threshold) break;
+    Pixel info;
+    const Light2 l = sampler.Take(i, rng, info);
     if (i == 0) {
       out.depth = info.depth;
       out.material = info.material;
@@ -1096,7 +1118,43 @@ void Tracer::RenderPixel(int px, int py, Pixel& out) {
   (direct * inv).To(out.direct);
   (indirect * inv).To(out.indirect);
   out.alpha = alpha * inv;
+  if (look) {
+    look->luminance = std::min(Luminance((direct + indirect) * inv), 1.0f);
+    look->complete = taken == sampler.total;
+  }
   ++t.stats.pixels;
+}
+
+bool Tracer::SecondLook() const {
+  const Scene& s = m_impl->s;
+  const int level = std::clamp(s.options.antialias, 0, 5);
+  return s.options.threshold >= 0 && kFirst[level] < kSamples[level];
+}
+
+float Tracer::Threshold() const { return m_impl->s.options.threshold; }
+
+void Tracer::RefinePixel(int px, int py, Pixel& out) {
+  Impl& t = *m_impl;
+  PixelSampler sampler(t, px, py);
+  if (sampler.first >= sampler.total) return;
+  // The first samples drew from the pixel's own generator; the rest draw
+  // from a second one of the pixel's, so that neither depends on the other
+  // having run.
+  Rng rng(MixBits(t.pixelKey ^ 0xA0761D6478BD642Full));
+  Vec3 direct = Vec3::From(out.direct) * float(sampler.first);
+  Vec3 indirect = Vec3::From(out.indirect) * float(sampler.first);
+  float alpha = out.alpha * float(sampler.first);
+  for (int i = sampler.first; i < sampler.total; ++i) {
+    Pixel info;
+    const Light2 l = sampler.Take(i, rng, info);
+    direct += l.direct;
+    indirect += l.indirect;
+    alpha += info.alpha;
+  }
+  const float inv = 1.0f / float(sampler.total);
+  (direct * inv).To(out.direct);
+  (indirect * inv).To(out.indirect);
+  out.alpha = alpha * inv;
 }
 
 }  // namespace ox3

@@ -6,6 +6,7 @@
 #include "ombrix/Ox3View.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -60,11 +61,13 @@ struct COx3View::Impl {
   int threads = 0;
   unsigned int seed = 0;
   int lightSamples = 64;
+  unsigned channels = ox3::kKeepAll;  // what a render's image keeps
   int zoom = 1;
   double panX = 0, panY = 0;
   bool stepped = false;
 
-  // The image; pixels are written and read under the mutex.
+  // The image, replaced under the mutex; its pixels are written and read
+  // under the locks of their tiles (PixelImage::LockTile).
   mutable std::mutex imageMutex;
   std::shared_ptr<ox3::PixelImage> image;
 
@@ -93,6 +96,15 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSubRectangle, 
 
 // One render of a view: a state machine whose every step does a piece of
 // work and delivers one report.
+//
+// The pixels are rendered in tiles, in one pass over them, or in two when
+// the antialiasing takes a second look (a pixel compares itself with its
+// neighbours, which the first pass has all rendered). A stepped render
+// renders a few tiles per step on the caller's thread. Otherwise a pool of
+// workers takes tile after tile from a shared counter, while the raytrace
+// thread reports about every tenth of a second: for a report the workers
+// stop at their next row (the callback may hold the render as long as it
+// likes), and go on when it returns.
 class RenderJob {
  public:
   RenderJob(COx3View::Impl& view, OX3_RAYTRACE_CALLBACK callback, void* data, std::unique_ptr<Scene> scene,
@@ -112,15 +124,29 @@ class RenderJob {
   };
 
   bool StepUnguarded();
+  bool StepTiles();
   void Report(int stage, double fraction);
   void FireReportEvent(int stage);
   bool Finish(int stage, double fraction);
+  double Fraction() const;
   void StartWorkers();
   void StopWorkers();
-  void RunBatch(std::size_t begin, std::size_t end);
-  void RunTiles(Tracer& tracer, RenderStats& stats);
-  void RenderTile(Tracer& tracer, RenderStats& stats, const Tile& tile);
+  // Hands the units from m_passBegin to the end of their pass to the workers.
+  void StartPass();
+  // Stops the workers at their next row (or finds them done); Release lets
+  // them go on.
+  void Hold();
+  void Release();
   void WorkerMain();
+  void RunUnits(Tracer& tracer, RenderStats& stats);
+  // Unit u: tile u % tiles in pass u / tiles. False when it stopped early.
+  bool RenderUnit(Tracer& tracer, RenderStats& stats, std::size_t unit);
+  bool FirstPass(Tracer& tracer, RenderStats& stats, const Tile& tile);
+  bool SecondPass(Tracer& tracer, RenderStats& stats, const Tile& tile);
+  bool NeighbourDiffers(int x, int y, float threshold) const;
+  // At a row: stops while a report is delivered; false when the render stops.
+  bool GoOn(RenderStats& stats);
+  void Flush(RenderStats& stats);
 
   COx3View::Impl& m_view;
   OX3_RAYTRACE_CALLBACK m_callback;
@@ -130,20 +156,32 @@ class RenderJob {
   Phase m_phase = Phase::Start;
   std::shared_ptr<PixelImage> m_image;
   std::vector<Tile> m_tiles;
-  std::size_t m_done = 0;
-  std::size_t m_batch = 1;
+  int m_passes = 1;
+  std::size_t m_passBegin = 0;       // the first unit of the pass under way
+  std::atomic<std::size_t> m_unitsDone{0};
+  std::size_t m_batch = 1;           // units per step of a stepped render
 
-  // Worker pool: each batch of tiles is shared out through m_next.
+  // Between the passes: each pixel's luminance after its first look, and
+  // whether it took every sample then (rendered region only).
+  std::vector<float> m_firstLuminance;
+  std::vector<uint8_t> m_complete;
+
+  // Worker pool. A pass is shared out through m_next; m_running counts the
+  // workers inside it that are not stopped for a report, m_left those that
+  // have found it done.
   std::vector<std::thread> m_workers;
   std::mutex m_poolMutex;
   std::condition_variable m_poolWake, m_poolDone;
   uint64_t m_generation = 0;
-  int m_active = 0;
+  int m_running = 0;
+  std::size_t m_left = 0;
   bool m_quit = false;
-  std::size_t m_batchEnd = 0;
+  std::atomic<bool> m_hold{false};
+  std::size_t m_unitsEnd = 0;
   std::atomic<std::size_t> m_next{0};
-  std::unique_ptr<Tracer> m_tracer;
+  std::unique_ptr<Tracer> m_tracer;  // a stepped render's
   RenderStats m_stats;
+  std::chrono::steady_clock::time_point m_lastReport;
 };
 
 }  // namespace ox3

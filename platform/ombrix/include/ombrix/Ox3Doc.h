@@ -20,6 +20,7 @@
 
 namespace ox3 {
 class Image;
+class KeptGeometry;
 struct RadiosityState;
 class SurfaceQueries;
 }
@@ -273,6 +274,10 @@ class COx3Doc : public COx3Base {
   // The scene the surface queries of the document's meshes look at
   // (COx3Mesh::ResolveSurface); null when memory runs out.
   ox3::SurfaceQueries* SurfaceQueryScene();
+  // Where the renders of the document keep their ray-tracing structure
+  // between them (an unchanged document is not built again); null when
+  // memory runs out.
+  std::shared_ptr<ox3::KeptGeometry> RenderGeometry();
   // Images read for the document's maps, keyed by file path (thread-safe).
   std::shared_ptr<const ox3::Image> CachedImage(const std::string& path) const;
   void CacheImage(const std::string& path, std::shared_ptr<const ox3::Image> image);
@@ -312,4 +317,5 @@ class COx3Doc : public COx3Base {
   mutable std::mutex m_cacheMutex;
   std::map<std::string, std::shared_ptr<const ox3::Image>> m_images;
   std::unique_ptr<ox3::SurfaceQueries> m_surfaceQueries;
+  std::shared_ptr<ox3::KeptGeometry> m_renderGeometry;
 };

@@ -6,6 +6,7 @@
 
 #include "ombrix/Ox3Entity.h"
 
+#include <memory>
 #include <vector>
 
 class COx3Material;
@@ -149,23 +150,35 @@ class COx3Mesh : public COx3Entity {
   COx3Entity* Duplicate() const override;
 
   // The mesh's arrays (engine use).
-  const std::vector<float>& Positions() const { return m_positions; }
-  const std::vector<float>& Normals() const { return m_normals; }
+  const std::vector<float>& Positions() const { return *m_positions; }
+  const std::vector<float>& Normals() const { return *m_normals; }
   // Texture coordinates: those the mapping projects when the finished mesh
   // has a mapping with a projection, else those given to AddVertex (empty
   // when there are none).
-  const std::vector<float>& Texture() const;
-  const std::vector<unsigned int>& Triangles() const { return m_triangles; }
+  const std::vector<float>& Texture() const { return *SharedTexture(); }
+  const std::vector<unsigned int>& Triangles() const { return *m_triangles; }
+
+  // The same arrays by shared ownership, for a render to read while the
+  // application goes on: a mesh never writes into arrays it has finished
+  // (Begin starts new ones), so what a render took stays as it was however
+  // the mesh changes or goes meanwhile. The positions keep room for one
+  // float more than they hold (Embree reads them 16 bytes at a time).
+  std::shared_ptr<const std::vector<float>> SharedPositions() const { return m_positions; }
+  std::shared_ptr<const std::vector<float>> SharedNormals() const { return m_normals; }
+  std::shared_ptr<const std::vector<float>> SharedTexture() const;
+  std::shared_ptr<const std::vector<unsigned int>> SharedTriangles() const { return m_triangles; }
 
  private:
   bool m_building = false;
   bool m_complete = false;
   int m_flags = 0;
   int m_vertexCount = 0;
-  std::vector<float> m_positions;
-  std::vector<float> m_normals;
-  std::vector<float> m_texture;
-  std::vector<unsigned int> m_triangles;
+  // Never null; replaced, never cleared, once handed out (see above).
+  std::shared_ptr<std::vector<float>> m_positions;
+  std::shared_ptr<std::vector<float>> m_normals;
+  std::shared_ptr<std::vector<float>> m_texture;
+  std::shared_ptr<std::vector<unsigned int>> m_triangles;
   COx3Mapping* m_mapping = nullptr;                 // owned
-  mutable std::vector<float> m_mappedTexture;      // made by Texture()
+  // The last projected texture coordinates (SharedTexture makes new ones).
+  mutable std::shared_ptr<const std::vector<float>> m_mappedTexture;
 };

@@ -157,6 +157,16 @@ class COx3View : public COx3Base {
   unsigned int Seed() const;
   // The most samples a shaded point takes of one light over one pixel
   // (1..65536, default 64; used as the largest power of two not above it).
+  // The channels a render's image keeps beside the colour, set before
+  // StartRaytrace: 1 the indirect light apart (without it, the indirect
+  // light is added to the direct with the tone's indirect factor at the
+  // start, and a later change of that factor does not change the image),
+  // 2 alpha, 4 depth, 8 normal (triple 1), 16 surface colour (triple 2),
+  // 32 material id; all of them (63) unless asked otherwise. A channel not
+  // kept answers as a pixel where the camera saw nothing: alpha 1, depth
+  // -1, triples and material 0. 0 for other bits or while ray tracing.
+  int SetImageChannels(int channels);
+  int ImageChannels() const;
   // Lights with an extent (rectangles, lines, daylight openings; with soft
   // shadows, point lights with a radius and parallel lights with a
   // softness, such as a dome's) are sampled on a stratified pattern, with
@@ -197,6 +207,14 @@ class COx3View : public COx3Base {
   // or outside it.
   int GetPixelChannels(int x, int y, float color[3], float* alpha, float triple1[3],
                        float triple2[3], float* depth, unsigned short* materialIndex) const;
+  // Rows y0 to y0 + rows - 1 at once, row y0 first, every pixel as
+  // GetPixelChannels answers it: colour and the triples 3 floats a pixel,
+  // alpha and depth 1 float, the material 1 index. Any output may be null.
+  // The tone settings are taken once and the image is read under one lock
+  // for the whole band, so that a copy of an image costs one pass over its
+  // rows. Answers 1, 0 without an image or for rows outside it.
+  int GetPixelRows(int y0, int rows, float* color, float* alpha, float* triple1, float* triple2, float* depth,
+                   unsigned short* materialIndex) const;
   // Pixels rendered, eye rays, reflection rays, refraction rays, light
   // samples, triangles in the scene, shadow rays, screen grid memory (KB).
   int GetRenderStatistics(int stats[8]) const;
