@@ -5,21 +5,25 @@
 #   quarn examples/scene.qs -c "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Render"
 #
 # Lengths are metres: a 20 m floor under a 150 W spot light 16.5 m away,
-# the sizes a photometric render takes literally.
+# the sizes a photometric render takes literally. The colours are linear
+# light: scripts/render shows them at the architectural gamma (2.2), which
+# lifts the darks, so they are darker and deeper than the picture's. The
+# glass ball's shine is low because a material's shine becomes the
+# surface's mirror reflection, which the glass's transparency shares.
 
 _Units Meters
 
 _Layer Color=120,120,120 Floor
 _Plane Name=Floor -10,-10,0 10,10,0
-_SetObjectMaterial Diffuse=180,175,165 Shine=10 Floor "Concrete"
+_SetObjectMaterial Diffuse=125,120,110 Shine=10 Floor "Concrete"
 
 _Layer Color=200,40,40 Objects
 _Box Name="Red box" -4,-2,0 -1,1,3
-_SetObjectMaterial Diffuse=200,30,30 Shine=60 "Red box" "Red plastic"
+_SetObjectMaterial Diffuse=160,16,12 Shine=60 "Red box" "Red plastic"
 _Sphere Name="Glass ball" 2,0,1.5 1.5
-_SetObjectMaterial Diffuse=220,235,255 Transparency=0.8 Reflectivity=0.1 IOR=1.5 Shine=200 "Glass ball" "Glass"
+_SetObjectMaterial Diffuse=200,220,235 Transparency=0.9 Reflectivity=0.1 IOR=1.5 Shine=20 "Glass ball" "Glass"
 _Box Name="Pedestal" 4,2,0 6,4,1
-_SetObjectMaterial Diffuse=90,110,160 Shine=30 Pedestal "Slate"
+_SetObjectMaterial Diffuse=36,52,105 Shine=30 Pedestal "Slate"
 
 _Layer Color=255,220,120 Lights
 _SpotLight Name="Key light" Angle=35 HotSpot=0.6 Watts=150 Color=255,244,229 -8,-8,12 0,0,0
