@@ -3,27 +3,30 @@
 // 1. The whole job: quarn builds the example scene and renders it with
 //    -_VantorRenderTo at 1280 x 720. Its wall time is split at the lines
 //    quarn prints (each line is flushed as it is finished, and this program
-//    notes when it arrives): start-up until the first command, scene
-//    building until the renderer is chosen, translation (the render job
-//    filling the engine document, the engine's snapshot and its Embree
-//    scene) until "Voxellizing (100%)", rendering until "Completed",
-//    writing the image until "saved", and the exit.
+//    notes when it arrives): start-up until a first quick command
+//    (_ListPlugIns) prints, scene building (the example's script) until the
+//    renderer is chosen, translation (the render job filling the engine
+//    document, the engine's snapshot and its Embree scene) until
+//    "Voxellizing (100%)", rendering until "Completed", writing the image
+//    until "saved", and the exit.
 // 2. Scene building and translation: a generated document of about a
 //    million triangles (1,042 spheres of 960 triangles, four materials),
 //    built by its script of 2,087 commands (from the first command until
 //    the renderer is chosen: no view is looked at, so none is drawn), then
 //    translated by the render job into the engine document and the Embree
 //    scene (rendered at 32 x 32, so there are no pixels to speak of):
-//    triangles per second.
-// 3. Model files: _SaveAs and _Open of that document, against zlib
-//    compressing and uncompressing the saved file's bytes at the level the
-//    archive uses (Z_DEFAULT_COMPRESSION): megabytes per second and ratio.
+//    triangles per second. Then the same document is rendered again,
+//    unchanged: what that second render costs until its Embree scene is
+//    ready, and in all.
+// 3. Model files: _SaveAs and _Open of that document, against a plain
+//    write of the saved file's bytes (one write into a new file beside the
+//    target, flushed to the disk and renamed over it, as a save does) and
+//    a plain read of them into fresh memory: megabytes per second and ratio.
 //
 // Each run reports its wall time and the peak memory of the quarn process.
 //
 //   quarn_job_bench [--quarn PATH] [--example PATH] [--work DIR] [--runs N]
-#include <zlib.h>
-
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -132,6 +135,26 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The machine's load average over the last minute, as uptime shows it.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one.empty() ? "unknown" : one + ", " + five + ", " + fifteen;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+  for (ssize_t n; size > 0; data += n, size -= std::size_t(n))
+    if ((n = write(fd, data, size)) <= 0) return false;
+  return true;
+}
+
+bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+  for (ssize_t n; size > 0; data += n, size -= std::size_t(n))
+    if ((n = read(fd, data, size)) <= 0) return false;
+  return true;
+}
+
 constexpr int kSpheres = 1042;
 constexpr long kTrianglesPerSphere = 960;  // quarn's sphere: 32 segments, 16 rings
 
@@ -175,15 +198,19 @@ int main(int argc, char** argv) {
   // The first run on a new home imports the installer defaults: not timed.
   if (!Succeeded(RunQuarn(quarn, {"--home", home, "-c", "_ListPlugIns"}), "set-up")) return 1;
 
+  std::printf("Load average (1, 5, 15 minutes) at the start: %s on %ld processors\n\n", LoadAverage().c_str(),
+              sysconf(_SC_NPROCESSORS_ONLN));
+
   // 1. The whole job.
   std::vector<double> startup, building, translation, rendering, writing, exiting, wall;
   long peak = 0;
   for (int i = 0; i < runs; ++i) {
-    const Run r = RunQuarn(quarn, {"--home", home, example, "-c",
+    const Run r = RunQuarn(quarn, {"--home", home, "-c", "_ListPlugIns", example, "-c",
                                    "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
                                        "/scene.png\" 1280 720"});
     if (!Succeeded(r, "whole job")) return 1;
-    const double first = r.At("Command: "), render = r.At("The current renderer is"),
+    // The quick command's echo arrives with its first line, as start-up ends.
+    const double first = r.At("Command: _ListPlugIns"), render = r.At("The current renderer is"),
                  built = r.At("Render status: Voxellizing (100%)"), done = r.At("Render status: Completed"),
                  saved = r.At("Rendered image saved");
     if (first < 0 || render < 0 || built < 0 || done < 0 || saved < 0) {
@@ -212,22 +239,32 @@ int main(int argc, char** argv) {
   const std::string script = work + "/big.qs", model = work + "/big.qmd";
   WriteBigScene(script);
   const long triangles = kSpheres * kTrianglesPerSphere;
-  std::vector<double> bigBuilding, translate, save, open, buildWall, openWall;
+  std::vector<double> bigBuilding, translate, again, againAll, save, open, buildWall, openWall;
   long buildPeak = 0, openPeak = 0;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(model);
+    const std::string render = "-_VantorRenderTo _File \"" + work + "/big.png\" 32 32 ";
     const Run r = RunQuarn(quarn, {"--home", home, script, "-c",
-                                   "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorRenderTo _File \"" + work +
-                                       "/big.png\" 32 32 _ListPlugIns _SaveAs \"" + model + "\" _ListPlugIns"});
+                                   "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + render + "_ListPlugIns " +
+                                       render + "_ListPlugIns _SaveAs \"" + model + "\" _ListPlugIns"});
     if (!Succeeded(r, "translation")) return 1;
-    const double first = r.At("Command: "), render = r.At("The current renderer is"),
-                 built = r.At("Render status: Voxellizing (100%)"), saving = r.Duration("_SaveAs");
-    if (first < 0 || render < 0 || built < 0 || saving < 0) {
+    std::size_t firstRender = 0, secondRender = 0, secondBuilt = 0, secondDone = 0;
+    const double first = r.At("Command: "), chosen = r.At("The current renderer is"),
+                 built = r.At("Render status: Voxellizing (100%)", &firstRender), saving = r.Duration("_SaveAs");
+    // The second render starts as the quick command before it prints its
+    // last line (the render's echo arrives with the render's first line).
+    const bool second = r.At("Command: -_VantorRenderTo", &secondRender, firstRender + 1) > 0 &&
+                        r.At("Render status: Voxellizing (100%)", &secondBuilt, secondRender) > 0 &&
+                        r.At("Render status: Completed", &secondDone, secondBuilt) > 0;
+    if (first < 0 || chosen < 0 || built < 0 || saving < 0 || !second) {
       std::fprintf(stderr, "translation: a line to time by is missing\n");
       return 1;
     }
-    bigBuilding.push_back(render - first);
-    translate.push_back(built - render);
+    const double secondStart = r.lines[secondRender - 1].at;
+    bigBuilding.push_back(chosen - first);
+    translate.push_back(built - chosen);
+    again.push_back(r.lines[secondBuilt].at - secondStart);
+    againAll.push_back(r.lines[secondDone].at - secondStart);
     save.push_back(saving);
     buildWall.push_back(r.wall);
     buildPeak = std::max(buildPeak, r.peakKB);
@@ -247,36 +284,47 @@ int main(int argc, char** argv) {
               triangles, kSpheres, runs);
   std::printf("  %-34s %8.3f s, %.2f M triangles/s\n", "scene building (the script)", b, triangles / b / 1e6);
   std::printf("  %-34s %8.3f s, %.2f M triangles/s\n", "render job to the Embree scene", t, triangles / t / 1e6);
+  std::printf("  %-34s %8.3f s\n", "again, unchanged: to the scene", Median(again));
+  std::printf("  %-34s %8.3f s\n", "again, unchanged: the whole render", Median(againAll));
   std::printf("  %-34s %8.3f s, peak memory %.0f MB\n\n", "wall time of the run", Median(buildWall),
               double(buildPeak) / 1024.0);
 
   std::ifstream in(model, std::ios::binary);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const double mb = double(bytes.size()) / 1e6;
-  // Each pass writes into fresh memory, as a save or an open does.
-  std::vector<double> deflateTimes, inflateTimes;
+  // The same bytes written as a save writes them (a new file beside the
+  // target, flushed and renamed over it) and read back into fresh memory.
+  const std::string copy = work + "/copy.qmd", beside = copy + ".new";
+  std::vector<double> writeTimes, readTimes;
   for (int i = 0; i < runs; ++i) {
-    uLongf packedSize = compressBound(uLong(bytes.size()));
     auto a = Clock::now();
-    std::unique_ptr<unsigned char[]> packed(new unsigned char[packedSize]);
-    compress2(packed.get(), &packedSize, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION);
+    const int out = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = out >= 0 && WriteAll(out, bytes.data(), bytes.size()) && fsync(out) == 0;
+    if (out >= 0) ok = close(out) == 0 && ok;
+    ok = ok && std::rename(beside.c_str(), copy.c_str()) == 0;
     auto b = Clock::now();
-    std::unique_ptr<unsigned char[]> unpacked(new unsigned char[bytes.size()]);
-    uLongf outSize = uLongf(bytes.size());
-    uncompress(unpacked.get(), &outSize, packed.get(), packedSize);
+    std::unique_ptr<unsigned char[]> back(new unsigned char[bytes.size()]);
+    const int from = ::open(copy.c_str(), O_RDONLY);
+    ok = ok && from >= 0 && ReadAll(from, back.get(), bytes.size());
+    if (from >= 0) close(from);
     auto c = Clock::now();
-    deflateTimes.push_back(std::chrono::duration<double>(b - a).count());
-    inflateTimes.push_back(std::chrono::duration<double>(c - b).count());
+    if (!ok) {
+      std::fprintf(stderr, "model files: the plain write or read of %s failed\n", copy.c_str());
+      return 1;
+    }
+    writeTimes.push_back(std::chrono::duration<double>(b - a).count());
+    readTimes.push_back(std::chrono::duration<double>(c - b).count());
   }
-  const double s = Median(save), o = Median(open), z = Median(deflateTimes), u = Median(inflateTimes);
+  const double s = Median(save), o = Median(open), w = Median(writeTimes), rd = Median(readTimes);
   std::printf("Model files: %.1f MB (median of %d)\n", mb, runs);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_SaveAs", s, mb / s);
-  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "zlib compress (default level)", z, mb / z);
-  std::printf("  %-34s %8.2f\n", "ratio _SaveAs / zlib", (mb / s) / (mb / z));
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "plain write of the same bytes", w, mb / w);
+  std::printf("  %-34s %8.2f\n", "ratio _SaveAs / plain write", (mb / s) / (mb / w));
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_Open", o, mb / o);
-  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "zlib uncompress", u, mb / u);
-  std::printf("  %-34s %8.2f\n", "ratio _Open / zlib", (mb / o) / (mb / u));
+  std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "plain read of the same bytes", rd, mb / rd);
+  std::printf("  %-34s %8.2f\n", "ratio _Open / plain read", (mb / o) / (mb / rd));
   std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time of the _Open run", Median(openWall),
               double(openPeak) / 1024.0);
+  std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
   return 0;
 }

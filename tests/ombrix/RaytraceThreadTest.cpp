@@ -1,6 +1,7 @@
 // The ray tracer on its own threads: reports arrive in order on the
 // raytrace thread, a stop ends the threads with -1, a blocking callback
-// holds the render, and the thread count does not change the image.
+// holds the render, the thread count does not change the image, and a
+// render keeps the meshes it took while their document goes.
 #include "OmbrixScene.h"
 
 #include <atomic>
@@ -65,7 +66,10 @@ struct SoftScene {
   ColoredMesh plane{&doc, 0.7f, 0.7f, 0.7f, 1};
   ColoredMesh ball{&doc, 0.2f, 0.5f, 0.9f, 2};
   COx3View view{&doc, L"threads"};
-  explicit SoftScene(int width = 96, int height = 64) {
+  explicit SoftScene(int width = 96, int height = 64) { Furnish(doc, plane, ball, view, width, height); }
+
+  static void Furnish(COx3Doc& doc, ColoredMesh& plane, ColoredMesh& ball, COx3View& view, int width = 96,
+                      int height = 64) {
     Quad(plane, {-6, -6, 0}, {6, -6, 0}, {6, 6, 0}, {-6, 6, 0});
     Sphere(ball, {0, 0, 1}, 1.0, 12, 24);
     auto* light = new COx3RectangularLight(&doc, 0);
@@ -258,6 +262,48 @@ TEST(Ox3RaytraceThreads, DeletingTheViewStopsAndJoins) {
   s.reset();  // the view's destructor stops the render and waits for it
   std::lock_guard<std::mutex> lock(w.mutex);
   EXPECT_EQ(w.stages.back(), -1);
+}
+
+
+TEST(Ox3RaytraceThreads, ARunningRenderKeepsWhatItTookOfAClosedDocument) {
+  SoftScene reference;
+  RenderStepped(reference.view);
+  int width = 0, height = 0;
+  reference.view.GetImageSize(&width, &height);
+
+  // The same scene, with its document and meshes free to go before the view.
+  auto doc = std::make_unique<COx3Doc>();
+  auto plane = std::make_unique<ColoredMesh>(doc.get(), 0.7f, 0.7f, 0.7f, 1);
+  auto ball = std::make_unique<ColoredMesh>(doc.get(), 0.2f, 0.5f, 0.9f, 2);
+  COx3View view(doc.get(), L"closing");
+  SoftScene::Furnish(*doc, *plane, *ball, view);
+  view.SetThreadCount(8);
+  Watcher w;
+  w.holdAtProgress = true;
+  ASSERT_EQ(view.StartRaytrace(Watcher::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return w.holding; }));
+  // Mid-render: the ball is started over, then everything goes.
+  ASSERT_EQ(ball->Begin(3, 0), 1);
+  ball.reset();
+  plane.reset();
+  doc.reset();
+  {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.released = true;
+    w.changed.notify_all();
+  }
+  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(view);
+  EXPECT_EQ(w.stages.back(), 2);
+  int differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float a[3], b[3];
+      reference.view.GetPixelChannels(x, y, a, nullptr, nullptr, nullptr, nullptr, nullptr);
+      view.GetPixelChannels(x, y, b, nullptr, nullptr, nullptr, nullptr, nullptr);
+      differing += std::memcmp(a, b, sizeof a) != 0;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

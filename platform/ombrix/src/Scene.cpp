@@ -181,7 +181,7 @@ std::atomic<uint64_t> g_geometryBuilds{0};
 // quicker build: the time a better structure saves in tracing a render no
 // longer pays for its longer build (a kept scene is built once for all the
 // renders of an unchanged document either way).
-constexpr std::size_t kQuickBuildTriangles = 200000;
+constexpr std::size_t kQuickBuildTriangles = 500000;
 
 }  // namespace
 
