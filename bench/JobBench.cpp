@@ -319,10 +319,10 @@ int main(int argc, char** argv) {
   std::printf("Model files: %.1f MB (median of %d)\n", mb, runs);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_SaveAs", s, mb / s);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "plain write of the same bytes", w, mb / w);
-  std::printf("  %-34s %8.2f\n", "ratio _SaveAs / plain write", (mb / s) / (mb / w));
+  std::printf("  %-34s %8.2f\n", "time of _SaveAs / plain write", s / w);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_Open", o, mb / o);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "plain read of the same bytes", rd, mb / rd);
-  std::printf("  %-34s %8.2f\n", "ratio _Open / plain read", (mb / o) / (mb / rd));
+  std::printf("  %-34s %8.2f\n", "time of _Open / plain read", o / rd);
   std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time of the _Open run", Median(openWall),
               double(openPeak) / 1024.0);
   std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());

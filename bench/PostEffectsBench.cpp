@@ -34,35 +34,17 @@
 
 #include "renderwindow/EPixExport.h"
 
+#include "BenchMeshes.h"
+
 namespace {
+
+using bench::Colored;
+using bench::Box;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 bool Is(const LX_UUID& a, const LX_UUID& b) { return LX_UuidCompare(a, b) == 0; }
-
-class Colored : public COx3Mesh {
- public:
-  Colored(COx3Doc* doc, float r, float g, float b) : COx3Mesh(doc) { material.SetColor(r, g, b); }
-  COx3Material* GetMaterialAtRunTime() override { return &material; }
-  COx3Material material;
-};
-
-void Box(COx3Mesh& mesh, double x0, double y0, double z0, double x1, double y1, double z1) {
-  const double c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                          {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-  const int f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
-  mesh.Begin(24, 0);
-  int v = 0;
-  for (const auto& q : f) {
-    for (int i : q) {
-      const float p[3] = {float(c[i][0]), float(c[i][1]), float(c[i][2])};
-      mesh.AddVertex(v++, p, nullptr, nullptr, nullptr);
-    }
-    mesh.AddFace(v - 4, v - 3, v - 2, v - 1);
-  }
-  mesh.End();
-}
 
 struct Render {
   COx3Doc doc;

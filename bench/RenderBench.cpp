@@ -21,14 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMeshes.h"
+
 namespace {
 
-class Colored : public COx3Mesh {
- public:
-  Colored(COx3Doc* doc, float r, float g, float b) : COx3Mesh(doc) { material.SetColor(r, g, b); }
-  COx3Material* GetMaterialAtRunTime() override { return &material; }
-  COx3Material material;
-};
+using bench::Colored;
+using bench::Sphere;
 
 double Height(double x, double y) {
   return 0.6 * std::sin(x * 0.45) * std::cos(y * 0.35) + 0.25 * std::sin(x * 1.7 + y * 1.3);
@@ -46,23 +44,6 @@ void Terrain(COx3Mesh& mesh, int n, double size) {
     for (int i = 0; i < n; ++i) {
       const int a = j * (n + 1) + i;
       mesh.AddFace(a, a + 1, a + n + 2, a + n + 1);
-    }
-  mesh.End();
-}
-
-void Sphere(COx3Mesh& mesh, double cx, double cy, double cz, double r, int rings, int segments) {
-  mesh.Begin((rings + 1) * (segments + 1), 1);
-  for (int k = 0; k <= rings; ++k)
-    for (int s = 0; s <= segments; ++s) {
-      const double th = M_PI * k / rings, ph = 2 * M_PI * s / segments;
-      const float n[3] = {float(std::sin(th) * std::cos(ph)), float(std::sin(th) * std::sin(ph)), float(std::cos(th))};
-      const float p[3] = {float(cx + r * n[0]), float(cy + r * n[1]), float(cz + r * n[2])};
-      mesh.AddVertex(k * (segments + 1) + s, p, n, nullptr, nullptr);
-    }
-  for (int k = 0; k < rings; ++k)
-    for (int s = 0; s < segments; ++s) {
-      const int a = k * (segments + 1) + s, b = a + segments + 1;
-      mesh.AddFace(a, b, b + 1, a + 1);
     }
   mesh.End();
 }

@@ -29,38 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMeshes.h"
+
 namespace {
 
+using bench::Colored;
+using bench::Sphere;
+
 constexpr int kWidth = 1280, kHeight = 720;
-
-class Colored : public COx3Mesh {
- public:
-  Colored(COx3Doc* doc, float r, float g, float b) : COx3Mesh(doc) { material.SetColor(r, g, b); }
-  COx3Material* GetMaterialAtRunTime() override { return &material; }
-  COx3Material material;
-};
-
-// A sphere pushed in and out by a few waves, as a scan of a stone looks.
-void Blob(COx3Mesh& mesh, double cx, double cy, double cz, double r, int rings, int segments, bool bumpy) {
-  mesh.Begin((rings + 1) * (segments + 1), 1);
-  for (int k = 0; k <= rings; ++k)
-    for (int s = 0; s <= segments; ++s) {
-      const double th = M_PI * k / rings, ph = 2 * M_PI * s / segments;
-      const double n[3] = {std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)};
-      const double bump =
-          bumpy ? 0.08 * std::sin(5 * th) * std::cos(3 * ph) + 0.03 * std::sin(17 * th + 11 * ph) : 0.0;
-      const float p[3] = {float(cx + r * (1 + bump) * n[0]), float(cy + r * (1 + bump) * n[1]),
-                          float(cz + r * (1 + bump) * n[2])};
-      const float nf[3] = {float(n[0]), float(n[1]), float(n[2])};
-      mesh.AddVertex(k * (segments + 1) + s, p, bumpy ? nullptr : nf, nullptr, nullptr);
-    }
-  for (int k = 0; k < rings; ++k)
-    for (int s = 0; s < segments; ++s) {
-      const int a = k * (segments + 1) + s, b = a + segments + 1;
-      mesh.AddFace(a, b, b + 1, a + 1);
-    }
-  mesh.End();
-}
 
 struct Scene {
   COx3Doc doc;
@@ -75,8 +51,8 @@ struct Scene {
     for (int i = 0; i < 4; ++i) floor.AddVertex(i, corners[i], nullptr, nullptr, nullptr);
     floor.AddFace(0, 1, 2, 3);
     floor.End();
-    Blob(stone, -0.6, 0.4, 1.05, 1.0, 150, 240, true);  // 72,000 triangles
-    Blob(mirror, 1.9, -0.2, 0.8, 0.8, 48, 96, false);
+    Sphere(stone, -0.6, 0.4, 1.05, 1.0, 150, 240, true);  // 72,000 triangles
+    Sphere(mirror, 1.9, -0.2, 0.8, 0.8, 48, 96, false);
     mirror.material.SetSpecularReflection(0.95f);
 
     auto* lamp = new COx3PointLight(&doc, 0);
