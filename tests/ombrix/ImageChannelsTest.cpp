@@ -14,18 +14,11 @@ constexpr int kSide = 64;  // 4096 pixels: the image's kilobytes are 4 x its byt
 
 // A red cube (material 5) on a grey plane under a point light, the
 // background above it, alpha on; the indirect light counts half.
-class ImageChannelsTest : public ::testing::Test {
+class ImageChannelsTest : public ::testing::Test, public CubeScene {
  protected:
   void SetUp() override {
-    Quad(plane, {-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0});
-    Box(cube, {-1, -1, 0}, {1, 1, 2});
-    auto* light = new COx3PointLight(&doc, 0);
-    const double at[3] = {5, -3, 5};
-    light->SetLocation(at);
-    ASSERT_EQ(doc.AddLight(light, 1), 1);
-    const float background[3] = {0.2f, 0.4f, 0.6f};
-    doc.Environment()->SetBackgroundColor(background);
-    doc.Environment()->SetAlphaChannelOn(true);
+    BuildCubeScene({-1, -1, 0}, {1, 1, 2}, true);
+    if (HasFatalFailure()) return;
   }
 
   // Renders a view that keeps the channels; answers its image's bytes per
@@ -56,9 +49,6 @@ class ImageChannelsTest : public ::testing::Test {
     return p;
   }
 
-  COx3Doc doc;
-  ColoredMesh plane{&doc, 0.6f, 0.6f, 0.6f, 2};
-  ColoredMesh cube{&doc, 1.0f, 0.1f, 0.1f, 5};
 };
 
 struct ChannelCase {

@@ -151,6 +151,28 @@ inline Pixel At(const COx3View& view, int x, int y) {
   return p;
 }
 
+// A red cube (material 5) on a grey plane (material 2), lit by a point
+// light from the front right, in front of a blue-grey background: the scene
+// of the tests that look at a render's pixels and channels.
+struct CubeScene {
+  COx3Doc doc;
+  ColoredMesh plane{&doc, 0.6f, 0.6f, 0.6f, 2};
+  ColoredMesh cube{&doc, 1.0f, 0.1f, 0.1f, 5};
+
+  // The cube spans lo to hi; alpha switches the environment's alpha channel on.
+  void BuildCubeScene(V3 lo, V3 hi, bool alpha) {
+    Quad(plane, {-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0});
+    Box(cube, lo, hi);
+    auto* light = new COx3PointLight(&doc, 0);
+    const double at[3] = {5, -3, 5};
+    light->SetLocation(at);
+    ASSERT_EQ(doc.AddLight(light, 1), 1);
+    const float background[3] = {0.2f, 0.4f, 0.6f};
+    doc.Environment()->SetBackgroundColor(background);
+    if (alpha) doc.Environment()->SetAlphaChannelOn(true);
+  }
+};
+
 // A fresh folder under TMPDIR, removed with its files at the end.
 class TempFolder {
  public:

@@ -12,17 +12,11 @@ namespace {
 
 // A red cube off the image's centre on a grey plane under a blue sky, so
 // that every row and column of the small image differs.
-class Ox3Draw : public ::testing::Test {
+class Ox3Draw : public ::testing::Test, public CubeScene {
  protected:
   void SetUp() override {
-    Quad(plane, {-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0});
-    Box(cube, {0.5, -1, 0}, {2.5, 1, 2});
-    auto* light = new COx3PointLight(&doc, 0);
-    const double at[3] = {5, -3, 5};
-    light->SetLocation(at);
-    ASSERT_EQ(doc.AddLight(light, 1), 1);
-    const float background[3] = {0.2f, 0.4f, 0.6f};
-    doc.Environment()->SetBackgroundColor(background);
+    BuildCubeScene({0.5, -1, 0}, {2.5, 1, 2}, false);
+    if (HasFatalFailure()) return;
     Aim(view, {0, -12, 8}, {0, 0, 0.5}, 0.9, kWidth, kHeight);
     RenderStepped(view);
     ASSERT_TRUE(view.HasImage());
@@ -61,9 +55,6 @@ class Ox3Draw : public ::testing::Test {
   }
 
   static constexpr int kWidth = 8, kHeight = 6;
-  COx3Doc doc;
-  ColoredMesh plane{&doc, 0.6f, 0.6f, 0.6f, 2};
-  ColoredMesh cube{&doc, 1.0f, 0.1f, 0.1f, 5};
   COx3View view{&doc, L"draw"};
   HBITMAP bitmap = nullptr;
   HDC dc = nullptr;

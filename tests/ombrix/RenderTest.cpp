@@ -14,18 +14,11 @@ namespace {
 // A red cube (material id 5) on a grey plane, lit by a point light from the
 // front right, seen from the front above; the top of the image shows the
 // background.
-class Ox3CubeScene : public ::testing::Test {
+class Ox3CubeScene : public ::testing::Test, public CubeScene {
  protected:
   void SetUp() override {
-    Quad(plane, {-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0});
-    Box(cube, {-1, -1, 0}, {1, 1, 2});
-    auto* light = new COx3PointLight(&doc, 0);
-    const double at[3] = {5, -3, 5};
-    light->SetLocation(at);
-    ASSERT_EQ(doc.AddLight(light, 1), 1);
-    const float background[3] = {0.2f, 0.4f, 0.6f};
-    doc.Environment()->SetBackgroundColor(background);
-    doc.Environment()->SetAlphaChannelOn(true);
+    BuildCubeScene({-1, -1, 0}, {1, 1, 2}, true);
+    if (HasFatalFailure()) return;
     Aim(view, {0, -12, 8}, {0, 0, 0.5}, 0.9, 64, 48);
   }
 
@@ -35,9 +28,6 @@ class Ox3CubeScene : public ::testing::Test {
     return At(view, x, y);
   }
 
-  COx3Doc doc;
-  ColoredMesh plane{&doc, 0.6f, 0.6f, 0.6f, 2};
-  ColoredMesh cube{&doc, 1.0f, 0.1f, 0.1f, 5};
   COx3View view{&doc, L"test"};
 };
 
