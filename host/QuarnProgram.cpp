@@ -1,6 +1,7 @@
 #include "QuarnProgram.h"
 
 #include <QuarnSdk.h>
+#include <lattix/error.h>
 #include <win32/scripted_user.h>
 
 #include <fcntl.h>
@@ -33,6 +34,20 @@ struct Step {
 void Usage() {
   std::fprintf(stderr,
                "usage: quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c \"COMMANDS\"] [SCRIPT ...]\n");
+}
+
+// The toolkit's own diagnostics (a damaged archive's chunk sizes, an
+// unregistered user-data class) are for whoever looks into a fault, not for
+// the person at the command line, who gets the product's message instead:
+// they go to "quarn.log" in the home folder, one line each.
+void LogToolkitDiagnosticsTo(const std::string& home) {
+  const std::string path = home + "/quarn.log";
+  LX_SetErrorSink([path](const char*, int, const char* message) {
+    if (FILE* log = std::fopen(path.c_str(), "a")) {
+      std::fprintf(log, "%s\n", message);
+      std::fclose(log);
+    }
+  });
 }
 
 std::string ProgramFolder() {
@@ -199,6 +214,7 @@ int RunQuarnProgram(int argc, char** argv) {
   headless::ScriptedUser::SetWatcher(PrintShown);
   win32::MakeLinuxFolders(home);
   app.SetHomeFolder(home);
+  LogToolkitDiagnosticsTo(home);
   const bool fresh_home = access((home + "/registry.txt").c_str(), F_OK) != 0;
   app.LoadSettings();
   // A home without a registry is a first start: the plug-ins' installer

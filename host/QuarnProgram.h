@@ -23,7 +23,9 @@
 // the button that answered it; the scripted user answers each box with its
 // default button), every modal dialog nobody scripted (cancelled, unless
 // it ends itself) with how it ended, every modeless dialog as it appears,
-// and every request to the help viewer and to the shell. The exit code is
+// and every request to the help viewer and to the shell. The toolkit's
+// diagnostics (what exactly is damaged in a file that was refused) are not
+// printed: they are appended to "quarn.log" in the home folder. The exit code is
 // 0 when every command of every script and -c succeeded or had nothing to
 // do; 1 when a script could not be read, or a command failed, was
 // cancelled or was unknown at any depth: in the scripts given, or in one

@@ -241,8 +241,11 @@ TEST_F(HostProgramRecordsTest, EditingANewerRecordSaysItWasKeptAndFails) {
 
   const std::string scene = EXAMPLE_SCENE;
   const std::string sources = scene.substr(0, scene.rfind("/examples/"));
+  // The record's own diagnostic is for the log; the person at the command
+  // line gets the product's sentence above.
+  EXPECT_NE(ReadText(Home() + "/home/quarn.log").find("the record's version 2.0 is not known here"), std::string::npos);
   for (const QuarnRun* run : {&made, &edited}) {
-    EXPECT_TRUE(run->Has("the record's version 2.0 is not known here")) << run->output;
+    EXPECT_FALSE(run->Has("the record's version 2.0 is not known here")) << run->output;
     EXPECT_FALSE(run->Has(".cpp")) << run->output;
     EXPECT_FALSE(run->Has(sources + "/")) << run->output;
   }
