@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <vector>
 
+#include "../contentbrowser/MaterialLibraries.h"
 #include "VantorTest.h"
 #include "contentbrowser/ContentButtonTabCtrl.h"
 #include "contentbrowser/VantorContentPage.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorApp.h"
+#include "render/VantorToolkit.h"
 
 namespace {
 
@@ -424,26 +427,66 @@ TEST_F(VantorAppControlBarTest, TheEnvironmentItemUpdatesNeedAnEnvironmentTree) 
 }
 
 TEST_F(VantorAppControlBarTest, ShowLibraryFolderAndItem) {
+  const std::string support = ProductFolder() + "/Support/";
+  MakeMaterialLibrary(support + "Vantor Materials.mlib", {L"Woods\\Oak", L"Woods\\Pine", L"Slate"});
+  const wchar_t* library = L"Vantor Materials.mlib";
   CVantorContentTabManager& tabs = *App().ContentTabManager();
-  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint"));   // no bar
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 1, library, L"Woods"));   // no bar
   CVantorControlBar* bar = App().CreateControlBar(1);
   ASSERT_NE(bar, nullptr);
   CVantorContentPage* page = bar->TabCtrl().FindPage(1);
   ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"", L"Paint"));
-  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 0, nullptr, L"Paint"));
-  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 16, 0, L"Vantor Materials.mlib", L""));
+  CLibraryTreeCtrl& tree = page->Tree();
+  ASSERT_TRUE(::IsWindow(tree.GetSafeHwnd()));
+  ASSERT_NE(tree.FindLibraryItem(library), nullptr);
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 1, L"", L"Woods"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, 1, nullptr, L"Woods"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 16, 1, library, L"Woods"));
   // A control is never told about its own change.
-  EXPECT_FALSE(tabs.ShowLibraryFolder(page->LibList().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
-  EXPECT_FALSE(tabs.ShowLibraryFolder(page->Tree().GetSafeHwnd(), 1, 0, L"Vantor Materials.mlib", L""));
-  ASSERT_TRUE(::IsWindow(page->Tree().GetSafeHwnd()));
-  // The fixture's tree holds no material library: mode 0 refreshes the
-  // tree, a folder lookup finds nothing. (The end-to-end quarn test shows
-  // folders of a real library.)
-  ASSERT_EQ(page->Tree().GetRootItem(), nullptr);
-  EXPECT_TRUE(tabs.ShowLibraryFolder(nullptr, 1, 0, L"Vantor Materials.mlib", L"Paint"));
-  for (int mode : {1, 2, 3}) EXPECT_FALSE(tabs.ShowLibraryFolder(nullptr, 1, mode, L"Vantor Materials.mlib", L"Paint"));
-  EXPECT_FALSE(tabs.ShowLibraryItem(nullptr, 1, 1, L"Vantor Materials.mlib", L"Paint\\Red"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(page->LibList().GetSafeHwnd(), 1, 1, library, L"Woods"));
+  EXPECT_FALSE(tabs.ShowLibraryFolder(tree.GetSafeHwnd(), 1, 1, library, L"Woods"));
+
+  // Mode 1 names a folder with or without its trailing "\", other modes
+  // take the path as it is (without "\" it names a definition); only what
+  // the tree holds is shown. An item shows its folder.
+  struct Case {
+    bool item;
+    int mode;
+    const wchar_t* library;
+    const wchar_t* path;
+    bool shown;
+  };
+  const Case cases[] = {
+      {false, 1, library, L"Woods", true},
+      {false, 1, library, L"Woods\\", true},
+      {false, 1, library, L"woods", true},    // folders are found without regard to case
+      {false, 1, library, L"Paint", false},   // no such folder
+      {false, 1, library, L"Slate", false},   // a definition, no folder
+      {false, 3, library, L"Woods\\", true},
+      {false, 3, library, L"Woods", false},
+      {false, 1, L"Other.mlib", L"Woods", false},
+      {true, 1, library, L"Woods\\Oak", true},
+      {true, 3, library, L"Woods\\Oak", true},
+      {true, 1, library, L"Woods\\", true},
+      {true, 1, library, L"Paint\\Red", false},
+      {true, 1, library, L"Oak", true},   // no folder part: the library itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.item ? "item " : "folder ") << c.mode << " "
+                                    << std::string(c.path, c.path + std::wcslen(c.path)));
+    const bool shown = c.item ? tabs.ShowLibraryItem(nullptr, 1, c.mode, c.library, c.path)
+                              : tabs.ShowLibraryFolder(nullptr, 1, c.mode, c.library, c.path);
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_EQ(page->Tree().GetSafeHwnd(), tree.GetSafeHwnd());
+  }
+
+  // Mode 0 refreshes the tree whatever the folder: a library made since
+  // shows.
+  MakeMaterialLibrary(support + "Metals.mlib", {L"Copper"});
+  App().Toolkit()->EmptyCachedLists();
+  ASSERT_EQ(tree.FindLibraryItem(L"Metals.mlib"), nullptr);
+  EXPECT_TRUE(tabs.ShowLibraryFolder(nullptr, 1, 0, library, L"Paint"));
+  EXPECT_NE(tree.FindLibraryItem(L"Metals.mlib"), nullptr);
 }
 
 // ---- The VantorControlBar command

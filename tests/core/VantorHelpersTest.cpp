@@ -595,6 +595,21 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
   CQuarnMeshObject* shown = MeshWithRecordsOnGeometry(*doc);
   CQuarnMeshObject* deleted = MeshWithRecordsOnGeometry(*doc);
   ASSERT_TRUE(doc->DeleteObject(CQuarnObjRef(deleted)));
+  // The shown object draws its own material, whose bitmap is the render
+  // texture; its record keeps the bitmap the material had before.
+  LX_Material baked;
+  baked.SetMaterialName(L"Baked");
+  ASSERT_TRUE(SetBitmapTextureFileName(baked, L"C:\\Bake\\render texture.png"));
+  const int material = doc->MaterialTable().AddMaterial(baked);
+  CQuarnObjectAttributes attributes = shown->Attributes();
+  attributes.SetMaterialSource(LX::material_from_object);
+  attributes.m_material_index = material;
+  ASSERT_TRUE(doc->ModifyObjectAttributes(CQuarnObjRef(shown), attributes, true));
+  auto* renderTexture = dynamic_cast<CVantorRenderTextureUserData*>(
+      shown->Geometry()->GetUserData(CVantorRenderTextureUserData::ClassUuid()));
+  ASSERT_NE(renderTexture, nullptr);
+  renderTexture->m_Name = L"C:\\Maps\\oak.jpg";
+  renderTexture->m_nPreviousMaterialIndex = material;
   // A record the attributes hold already: the one on the geometry stays
   // where it is, nothing is deleted.
   shown->AttachAttributeUserData(new CVantorDecalUserData());
@@ -612,11 +627,16 @@ TEST_F(VantorHelpersTest, AfterOpeningRecordsMoveToTheAttributes) {
       EXPECT_TRUE(carried.attributes);
     }
     // A render texture of the earlier kind is taken off, giving the object
-    // its previous material back.
-    const Carried renderTexture = Where(*object, CVantorRenderTextureUserData::ClassUuid());
-    EXPECT_FALSE(renderTexture.geometry);
-    EXPECT_FALSE(renderTexture.attributes);
+    // its previous material back (its bitmap, checked below).
+    const Carried leftOver = Where(*object, CVantorRenderTextureUserData::ClassUuid());
+    EXPECT_FALSE(leftOver.geometry);
+    EXPECT_FALSE(leftOver.attributes);
   }
+  EXPECT_EQ(shown->Attributes().m_material_index, material);
+  LX_Material restored = doc->MaterialTable()[material];
+  const LX_Texture* bitmap = FindBitmapTexture(restored, false);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(std::wstring(bitmap->m_filename), L"C:\\Maps\\oak.jpg");
   EXPECT_EQ(std::wstring(doc->GetPathName()), L"");   // named only while the pages refresh
   EXPECT_EQ(App().NamedEnvironmentTable()->Count(), 1);
 }

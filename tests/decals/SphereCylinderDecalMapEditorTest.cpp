@@ -202,7 +202,8 @@ TEST_F(SphereCylinderDecalMapEditorTest, HandOffsTakeOverOnlyAFinishedDrag) {
 
 // The loop with the mouse in a view: a press on the radius handle picks
 // it, the drag follows the pointer and takes the release; Enter before any
-// move keeps the state and returns to the pick.
+// move keeps the state and returns to the pick, and so does Escape in the
+// middle of the drag, which abandons what the drag had done.
 TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
   // The Top view 100 x 100 pixels over x, y in -5..5: ten pixels a unit,
   // the origin at pixel (50, 50). The radius handle of a sphere of radius
@@ -217,6 +218,7 @@ TEST_F(SphereCylinderDecalMapEditorTest, TheLoopPicksAndDragsWithTheMouse) {
       // The release comes at the pick prompt again, where it picks nothing.
       {L"_Enter -_ScriptedUser _Mouse Up 64,36", 2},
       {L"-_ScriptedUser _Mouse Move 68,32 Move 71,29 Up 71,29", 2.1 * std::sqrt(2.0)},
+      {L"-_ScriptedUser _Mouse Move 68,32 Move 71,29 ! -_ScriptedUser _Mouse Up 71,29", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drag);

@@ -7,6 +7,7 @@
 #include <ox3objects.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -250,6 +251,16 @@ TEST_F(HostProgramDocumentDataTest, AModelOpenedAndSavedWithoutAnEditKeepsItsByt
   // Item 1, the render parameters: seven ints, three floats, an int and a
   // double come before the aperture.
   constexpr size_t kAperture = 7 * 4 + 3 * 4 + 4 + 8;
+  // The opened document's engine document is made before the model's
+  // views are read: no view gives it a focus, and its aperture is the one
+  // of its starting values, focal distance 2, depth-of-field distance 1,
+  // lens 1 and fuzz 10: 1 / (0.1 * (2 - 1) * (2 / 1 + 1)).
+  const float own = static_cast<float>(1.0 / (0.1 * (2.0 - 1.0) * (2.0 / 1.0 + 1.0)));
+  const auto aperture = [](const Bytes& item) {
+    float value = 0;
+    std::memcpy(&value, item.data() + kAperture, sizeof value);
+    return value;
+  };
   for (const char* renderer : {"Vantor Raytrace 2.0", "Vantor Photometric 2.0"}) {
     SCOPED_TRACE(renderer);
     const std::string home = Home() + "/" + renderer, first = home + "/first.qmd", second = home + "/second.qmd";
@@ -270,14 +281,21 @@ TEST_F(HostProgramDocumentDataTest, AModelOpenedAndSavedWithoutAnEditKeepsItsByt
     Model original{*before}, resaved{*after};
     ASSERT_TRUE(original.ForEachBlock([&](std::vector<Chunk>& items) {
       ASSERT_GE(items[0].content.size(), kAperture + 4);
+      // The first document took its focus from the scene's view: a copy of
+      // its aperture would show.
+      ASSERT_NE(aperture(items[0].content), own);
       apertures.emplace_back(items[0].content.begin() + kAperture, items[0].content.begin() + kAperture + 4);
     }));
     size_t block = 0;
     ASSERT_TRUE(resaved.ForEachBlock([&](std::vector<Chunk>& items) {
       ASSERT_GE(items[0].content.size(), kAperture + 4);
+      ASSERT_LT(block, apertures.size());
+      EXPECT_EQ(aperture(items[0].content), own);
+      // The rest is compared with the first file's bytes.
       std::copy(apertures[block].begin(), apertures[block].end(), items[0].content.begin() + kAperture);
       ++block;
     }));
+    EXPECT_EQ(block, apertures.size());
     const Bytes a = original.Assemble(), b = resaved.Assemble();
     ASSERT_EQ(a.size(), b.size());
     const auto differ = std::mismatch(a.begin(), a.end(), b.begin());

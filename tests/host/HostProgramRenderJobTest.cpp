@@ -128,9 +128,9 @@ TEST_F(HostProgramRenderJobTest, TheRadiosityStatisticsShowTheInputFacesUnderThe
     EXPECT_FALSE(shown.empty()) << id << "\n" << run.output;
     EXPECT_EQ(shown.find_first_not_of("-0123456789"), std::string::npos) << id << " " << shown;
   }
-  // The room's boxes have faces; the total is the initial and the added
-  // receivers.
-  EXPECT_GT(std::atoi(value(1189).c_str()), 0) << run.output;
+  // The room's seven boxes of twelve triangles each are the input faces;
+  // the total is the initial and the added receivers.
+  EXPECT_EQ(value(1189), "84") << run.output;
   EXPECT_EQ(std::atoi(value(1186).c_str()), std::atoi(value(1185).c_str()) + std::atoi(value(1187).c_str()));
 }
 

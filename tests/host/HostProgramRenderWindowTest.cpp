@@ -5,11 +5,13 @@
 // write are checked with ImageMagick's identify and compare.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
@@ -103,7 +105,26 @@ TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
   const size_t cancelled = run.output.find("Status: Raytrace cancelled", resumed);
   ASSERT_NE(cancelled, std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Status: Raytrace cancelled", cancelled + 1), std::string::npos) << run.output;
-  EXPECT_EQ(Size("partial.png"), "1200x900");
+
+  // The render stopped at its first report of tiles shows the rows
+  // rendered by then (tile by tile from the bottom) as the complete render
+  // shows them, all but the edges a second look would refine; the rest of
+  // the image is black.
+  EXPECT_EQ(Size("partial.png"), "400x300");
+  const std::vector<unsigned char> partial = PictureRgb(Path("partial.png"));
+  const std::vector<unsigned char> complete = PictureRgb(Path("complete.png"));
+  ASSERT_EQ(partial.size(), size_t(400 * 300 * 3));
+  ASSERT_EQ(complete.size(), partial.size());
+  size_t rendered = 0, same = 0;
+  for (size_t i = 0; i < partial.size(); i += 3) {
+    const unsigned char* pixel = &partial[i];
+    if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0) continue;
+    ++rendered;
+    same += std::equal(pixel, pixel + 3, &complete[i]) ? 1 : 0;
+  }
+  EXPECT_GT(rendered, 0u) << "nothing of the render shows";
+  EXPECT_LT(rendered, size_t(400 * 300)) << "the render was not stopped";
+  EXPECT_GE(same, rendered * 98 / 100) << same << " of " << rendered << " pixels as the complete render shows them";
 }
 
 TEST_F(HostProgramRenderWindowTest, ExposureMovesTheImageAndTravelsWithTheModel) {

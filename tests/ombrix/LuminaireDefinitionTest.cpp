@@ -87,6 +87,10 @@ std::vector<HostileCase> HostileRecords() {
   huge.Text("Lamp").Text("Lights").Text("lamp.qmd").Counted(0x7FFFFFFFu, "lamp.png");
   RecordBytes noFlag;
   noFlag.Text("Lamp").Text("Lights").Text("lamp.qmd").Text("lamp.png").Text("Brass").Text("Metals");
+  // The record ends with its last text, which claims one byte more: the
+  // first byte of the sound record that follows it.
+  RecordBytes lastTextLong;
+  lastTextLong.Text("Lamp").Text("Lights").Text("lamp.qmd").Text("lamp.png").Text("Brass").Counted(7, "Metals");
   RecordBytes longRecord = Fixture();
   longRecord.claimedLength = int64_t(longRecord.payload.size()) + 1;
   RecordBytes negativeRecord = Fixture();
@@ -102,6 +106,7 @@ std::vector<HostileCase> HostileRecords() {
       {"a text of 512 characters", Fixture(std::string(512, 'a')).Bytes()},
       {"a path with a zero inside", Fixture(std::string("lamp.qmd\0..\\..\\other.qmd", 24)).Bytes()},
       {"no aimed flag", noFlag.Bytes()},
+      {"the last text one byte past its record", lastTextLong.Bytes() + Fixture().Bytes()},
       {"the record's length one past the end", longRecord.Bytes()},
       {"the record's length -1", negativeRecord.Bytes()},
       {"another record's tag", otherTag.Bytes()},

@@ -348,6 +348,8 @@ TEST_F(QnOxLightTest, LightDomeLightsTakeTheirHalfsSettings) {
   dome->m_bIncludeBottomRow = false;   // no down light on the equator
   dome->m_bDownSoftShadows = false;
   dome->m_bUpReflections = false;
+  dome->m_fDownJitter = 0.25f;   // each half its own, neither the default
+  dome->m_fUpJitter = 0.875f;
   EXPECT_FALSE(AddLightDomeLights(rt, view));   // the switch is off
   EXPECT_EQ(rt->Lights().Count(), 0);
 
@@ -369,6 +371,7 @@ TEST_F(QnOxLightTest, LightDomeLightsTakeTheirHalfsSettings) {
     EXPECT_EQ(ox->ShadowIntensity(), down ? 0.5f : 0.0f);
     EXPECT_EQ(ox->SoftShadowSamples(), down ? 0 : 3);
     EXPECT_EQ(ox->ShadowSoftness(), down ? 5.0f : 3.0f);
+    EXPECT_EQ(ox->Jitter(), down ? 0.25f : 0.875f);
     EXPECT_EQ(ox->ShowInReflections(), down);
   }
   wchar_t name[64];

@@ -15,6 +15,7 @@
 #include "PageFormCommand.h"
 #include "VantorTest.h"
 #include "core/VantorHelp.h"
+#include "objects/TarskUserData.h"
 #include "render/QnrEventWatcher.h"
 #include "settings/VantorObjProperties.h"
 #include "settings/VantorObjectUserData.h"
@@ -332,8 +333,12 @@ TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) 
       {"escaped: nothing", 1, L"!", false, {1, 0, 0}, {0, 1, 0}},
       {"Enter at once: the frame as it was", 1, L"_Enter", false, {1, 0, 0}, {0, 1, 0}},
   };
+  // The first box has a baked texture: a changed frame makes it stale.
+  auto* baked = new CTarskUserData();
+  ASSERT_TRUE(boxA->AttachAttributeUserData(baked));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    baked->m_bNeedsRebake = false;
     CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
     for (CQuarnObject* box : {boxA, boxB}) {
       EXPECT_TRUE(Near(Record(box).m_MappingXAxis, c.x)) << Record(box).m_MappingXAxis.x;
@@ -344,11 +349,13 @@ TEST_F(ObjectPagesTest, TheOrientationEditorTurnsTheFrameOfEverySelectedObject) 
     EXPECT_TRUE(Near(p.FrameSphere().plane.xaxis, c.x)) << "the next edit starts from the edited frame";
     EXPECT_EQ(p.FrameSphere().radius, 1.0);
     EXPECT_EQ(BothDirty(), c.changed);
+    EXPECT_EQ(GetTarskUserData(*boxA)->m_bNeedsRebake, c.changed);
   }
 }
 
-// The pointer clicks at the world origin in the Front view (a transparent
-// command, as the pointer works while a getter waits).
+// The pointer clicks at a point of the world (at first its origin) in the
+// Front view (a transparent command, as the pointer works while a getter
+// waits).
 class ClickCommand : public CQuarnCommand {
  public:
   ClickCommand() : CQuarnCommand(1) {}
@@ -358,38 +365,49 @@ class ClickCommand : public CQuarnCommand {
     CQuarnGetPoint* waiting = CQuarnGetPoint::WaitingGetPoint();
     CQuarnView* view = context.Document() != nullptr ? context.Document()->FindView(L"Front") : nullptr;
     POINT pixel{};
-    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(LX_3dPoint(0, 0, 0), pixel)) return failure;
+    if (waiting == nullptr || view == nullptr || !view->ActiveViewport().WorldToView(at, pixel)) return failure;
     waiting->MouseMove(*view, pixel);
     return waiting->MousePick(*view, pixel) ? success : failure;
   }
+  LX_3dPoint at{0, 0, 0};
 };
 
-TEST_F(ObjectPagesTest, TheRoundEditorsMoveTheFramesCentre) {
-  // The editors start on the first box's frame, radius 1: its centre is
-  // the control point that moves the whole mapping. Seen from the front no
-  // other point of a lower index lies over it.
+TEST_F(ObjectPagesTest, TheRoundEditorsMoveAndTurnTheFrame) {
+  // The editors start on the first box's frame, radius 1, about the world
+  // axes. Its centre is the control point that moves the whole mapping;
+  // the X handle, half way from the centre to the middle of the decal
+  // (azimuth half a turn: -x), turns it about its axis. Seen from the
+  // front no other point of a lower index lies over either.
   struct Case {
     const char* what;
     int kind;
+    LX_3dPoint click;
     const wchar_t* input;
     LX_3dPoint origin;
+    LX_3dVector x, y;
   };
   const Case cases[] = {
-      {"cylindrical", 3, L"_TestClick 1,0,2 _Enter", {1, 0, 2}},
-      {"spherical", 4, L"_TestClick -1,0,3 _Enter", {-1, 0, 3}},
-      {"escaped after a move: nothing", 4, L"_TestClick 1,0,2 !", {0, 0, 0}},
+      {"cylindrical", 3, {0, 0, 0}, L"_TestClick 1,0,2 _Enter", {1, 0, 2}, {1, 0, 0}, {0, 1, 0}},
+      {"spherical", 4, {0, 0, 0}, L"_TestClick -1,0,3 _Enter", {-1, 0, 3}, {1, 0, 0}, {0, 1, 0}},
+      {"escaped after a move: nothing", 4, {0, 0, 0}, L"_TestClick 1,0,2 !", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      // The X handle from -x to -y: a quarter turn anticlockwise seen from
+      // above takes x to y and y to -x.
+      {"cylindrical turned a quarter", 3, {-0.5, 0, 0}, L"_TestClick 0,-1,0 _Enter", {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+      {"spherical turned a quarter back", 4, {-0.5, 0, 0}, L"_TestClick 0,1,0 _Enter", {0, 0, 0}, {0, -1, 0}, {1, 0, 0}},
   };
   ClickCommand pointer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    pointer.at = c.click;
     CVtObjectPropPage& p = EditOrientation(c.kind, c.input);
     for (CQuarnObject* box : {boxA, boxB}) {
       EXPECT_TRUE(Near(Record(box).m_MappingOrigin, c.origin));
-      EXPECT_TRUE(Near(Record(box).m_MappingXAxis, {1, 0, 0}));
-      EXPECT_TRUE(Near(Record(box).m_MappingYAxis, {0, 1, 0}));
+      EXPECT_TRUE(Near(Record(box).m_MappingXAxis, c.x));
+      EXPECT_TRUE(Near(Record(box).m_MappingYAxis, c.y));
     }
     EXPECT_TRUE(Near(p.FrameSphere().Center(), c.origin));
-    EXPECT_EQ(p.FrameSphere().radius, 1.0) << "a move keeps the radius";
+    EXPECT_TRUE(Near(p.FrameSphere().plane.xaxis, c.x)) << "the next edit starts from the edited frame";
+    EXPECT_EQ(p.FrameSphere().radius, 1.0) << "an edit of the frame keeps the radius";
   }
 }
 

@@ -1,8 +1,8 @@
 # A render window looked at and interrupted as a person would: image
 # information, zoom by menu and wheel, the depth picture, then a render
-# paused and resumed, one paused and cancelled, and one stopped with Esc
-# whose partial image still saves. Paths are relative to the folder quarn
-# runs in.
+# paused and resumed (its image saved), one paused and cancelled, and one
+# stopped with Esc whose partial image still saves. Paths are relative to
+# the folder quarn runs in.
 -_RenderSettings Width=160 Height=120 _Enter
 _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_Render
@@ -26,6 +26,7 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_ScriptedUser _Dialog 13049 Click=1 _Enter
 -_Render
 -_UseRenderWindow _Status
+-_UseRenderWindow _SaveImage "complete.png"
 -_ScriptedUser _Log
 -_UseRenderWindow _Close
 -_ScriptedUser _Key Pause Stage=3
@@ -33,11 +34,10 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 -_Render
 -_UseRenderWindow _Status
 -_UseRenderWindow _Close
-# The stop with Esc while the engine builds its grids waits for the
-# engine's first report of progress; the partial image keeps the render's
-# full size.
--_RenderSettings Width=1200 Height=900 _Enter
--_ScriptedUser _Key Escape Stage=200
+# Esc at the engine's first report of rendered tiles stops the render
+# there: the partial image keeps the render's full size and shows the rows
+# rendered by then.
+-_ScriptedUser _Key Escape Stage=1
 -_Render
 -_UseRenderWindow _Status
 -_UseRenderWindow _SaveImage "partial.png"
