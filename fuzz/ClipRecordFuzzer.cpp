@@ -9,7 +9,8 @@
 // every kind are met (the plug-ins' own content bars are live windows too).
 //
 // The shell's item-list array ("Shell IDList Array") reaches the shell drop
-// target the same ways.
+// target the same ways, and the environment tree's block (one named
+// environment) its Paste through the clipboard.
 //
 // Properties: a block that is not offered under the record's format, or is
 // smaller than the record, reads as the empty record; an accepted library
@@ -21,13 +22,17 @@
 // leaves no global block behind. The shell target takes a block only when
 // every offset and item lies inside it and it holds exactly one item; what
 // it takes is a well-formed list whose names path, kind and split are
-// bounded and whose split never names a path outside the library.
+// bounded and whose split never names a path outside the library. A pasted
+// environment block that is refused leaves the table of named environments
+// as it was; an accepted one adds one record that writes, reads back and
+// writes the same bytes.
 #include <afxole.h>
 #include <win32/memory.h>
 
 #include <cstring>
 
 #include "ClipRecordPick.h"
+#include "EnvironmentTableCheck.h"
 #include "FuzzSupport.h"
 #include "contentbrowser/ContentTabCtrl.h"
 #include "contentbrowser/LibraryClipRecord.h"
@@ -35,6 +40,8 @@
 #include "core/VantorStaticSetUp.h"
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryTreeCtrl.h"
+#include "lighting/ClipboardMemFile.h"
+#include "lighting/VantorEnvironmentTreeCtrl.h"
 
 namespace {
 
@@ -224,6 +231,26 @@ void CheckShellItems(CVantorOxDropTarget& target, COleDataObject& object, const 
   FUZZ_CHECK(target.HeldList() == nullptr);
 }
 
+// The environment tree's block pasted as the tree's Paste takes it.
+void PasteEnvironment(const fuzz::Bytes& block, bool otherFormat) {
+  CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable();
+  CVantorOxDoc* doc = VantorApp().GetCurrentOxDoc();
+  FUZZ_CHECK(table != nullptr && doc != nullptr);
+  fuzz::StartEnvironmentTable(*table, *doc);
+  const fuzz::Bytes before = fuzz::EnvironmentTableBytes(*table);
+  const CLIPFORMAT own = GetEnvironmentTreeClipFormat();
+  FUZZ_CHECK(own != 0 && own != GetVantorClipFormat());
+  int index = -1;
+  Offer(fuzz::ClipPath::clipboard, otherFormat ? GetVantorClipFormat() : own, block.data(), block.size(),
+        [&](COleDataObject&) { index = OnEnvTreeCtrlPaste(); });
+  if (index < 0) {
+    FUZZ_CHECK(fuzz::EnvironmentTableBytes(*table) == before);
+    return;
+  }
+  FUZZ_CHECK(!otherFormat && table->Count() == 3);
+  fuzz::CheckEnvironmentRoundTrip(table->GetAt(index), *doc);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -242,6 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ForgetHostHistory();
   const fuzz::ClipPick pick = fuzz::ClipPick::From(data[0]);
   fuzz::Bytes block(data + 1, data + size);
+  if (pick.reader == fuzz::ClipReader::environment) {
+    const size_t blocksBefore = win32::LiveGlobalBlockCount();
+    PasteEnvironment(block, pick.otherFormat);
+    FUZZ_CHECK(win32::LiveGlobalBlockCount() == blocksBefore);
+    return 0;
+  }
   if (pick.reader == fuzz::ClipReader::shellItems) {
     const CLIPFORMAT shell = static_cast<CLIPFORMAT>(g_cfShellIdListArray);
     FUZZ_CHECK(shell != 0 && shell != GetVantorClipFormat());

@@ -2,9 +2,11 @@
 // which window its handle id names and which record reads it. The seed
 // maker writes seeds with it, the program takes inputs apart with it.
 //
-// Bytes below 60 pick one of the two clip records; from 60 on they pick
-// the shell's item-list array (how it travels and whether it is offered
-// under another format; no window field).
+// Bytes below 60 pick one of the two clip records; from 60 on, in turns of
+// eight, six pick the shell's item-list array (how it travels and whether
+// it is offered under another format; no window field) and two the
+// environment tree's block (on the clipboard, under its format or
+// another).
 #pragma once
 
 namespace fuzz {
@@ -13,7 +15,7 @@ enum class ClipPath { clipboard, dataSource, delayedRender, count };
 // The record's window field as it came, or the id of one of the program's
 // live windows put in its place.
 enum class ClipWindow { asStored, libraryTree, libraryList, tabStrip, mainWindow, count };
-enum class ClipReader { libraryItem, contentTab, count, shellItems = count };
+enum class ClipReader { libraryItem, contentTab, count, shellItems = count, environment };
 
 struct ClipPick {
   ClipPath path;
@@ -24,14 +26,22 @@ struct ClipPick {
   // The picks of the two clip records come first.
   static constexpr unsigned kRecordPicks =
       unsigned(ClipPath::count) * unsigned(ClipWindow::count) * unsigned(ClipReader::count) * 2;
+  static constexpr unsigned kShellPicks = unsigned(ClipPath::count) * 2;
+  static constexpr unsigned kEnvironmentPicks = 2;
 
   static ClipPick From(unsigned char byte) {
     unsigned value = byte;
     if (value >= kRecordPicks) {
-      value -= kRecordPicks;
+      value = (value - kRecordPicks) % (kShellPicks + kEnvironmentPicks);
       ClipPick pick{};
-      pick.path = ClipPath(value % unsigned(ClipPath::count));
       pick.window = ClipWindow::asStored;
+      if (value >= kShellPicks) {
+        pick.path = ClipPath::clipboard;
+        pick.reader = ClipReader::environment;
+        pick.otherFormat = value - kShellPicks != 0;
+        return pick;
+      }
+      pick.path = ClipPath(value % unsigned(ClipPath::count));
       pick.reader = ClipReader::shellItems;
       pick.otherFormat = (value / unsigned(ClipPath::count)) % 2 != 0;
       return pick;
@@ -50,6 +60,7 @@ struct ClipPick {
   }
 
   unsigned char Byte() const {
+    if (reader == ClipReader::environment) return static_cast<unsigned char>(kRecordPicks + kShellPicks + (otherFormat ? 1 : 0));
     if (reader == ClipReader::shellItems)
       return static_cast<unsigned char>(kRecordPicks + unsigned(path) + unsigned(ClipPath::count) * (otherFormat ? 1 : 0));
     unsigned value = otherFormat ? 1 : 0;

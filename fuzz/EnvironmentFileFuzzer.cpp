@@ -11,43 +11,8 @@
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
 
+#include "EnvironmentTableCheck.h"
 #include "FuzzSupport.h"
-#include "core/VantorApp.h"
-#include "core/VantorArchiveChunks.h"
-#include "lighting/VantorHDRITable.h"
-#include "lighting/VantorNamedEnvironment.h"
-#include "lighting/VantorNamedEnvironmentTable.h"
-#include "render/VantorOxDoc.h"
-
-namespace {
-
-fuzz::Bytes TableBytes(const CVantorNamedEnvironmentTable& table) {
-  LX_MemoryArchive archive(LX::archive_mode::write);
-  FUZZ_CHECK(table.Write(archive));
-  return archive.TakeBuffer();
-}
-
-fuzz::Bytes RecordBytes(const CVantorNamedEnvironment& environment) {
-  LX_MemoryArchive archive(LX::archive_mode::write);
-  FUZZ_CHECK(archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && environment.Write(archive));
-  return archive.TakeBuffer();
-}
-
-// The table as each input finds it; the HDR image table, which every new
-// record adds an entry to, starts again with it.
-void StartTable(CVantorNamedEnvironmentTable& table, CVantorOxDoc& doc) {
-  CVantorHDRITable* images = VantorApp().GetHDRITable(&doc);
-  FUZZ_CHECK(images != nullptr);
-  table.Empty();
-  images->Empty(true);
-  table.AddDefault(&doc);
-  const int studio = table.AddFromDocument(&doc);
-  FUZZ_CHECK(table.Count() == 2 && studio == 1);
-  table.GetAt(studio)->m_Name = L"Studio";
-  table.m_nCurrent = 0;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartHostAsQuarn();
@@ -60,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CVantorNamedEnvironmentTable* table = VantorApp().NamedEnvironmentTable();
   CVantorOxDoc* doc = VantorApp().GetCurrentOxDoc();
   FUZZ_CHECK(table != nullptr && doc != nullptr);
-  StartTable(*table, *doc);
+  fuzz::StartEnvironmentTable(*table, *doc);
   const bool declineReplace = (data[0] & 1) != 0;
   const std::string path = fuzz::WriteScratchFile("input.vtenv", data + 1, size - 1);
 
-  const fuzz::Bytes before = TableBytes(*table);
+  const fuzz::Bytes before = fuzz::EnvironmentTableBytes(*table);
   headless::ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(path));
   if (declineReplace) headless::ScriptedUser::QueueMessageBoxAnswer(IDNO);
   int replaced = -1;
@@ -73,16 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!headless::ScriptedUser::PendingAnswers().empty()) headless::ScriptedUser::Reset();
 
   if (appended < 0 && replaced < 0) {
-    FUZZ_CHECK(TableBytes(*table) == before);
+    FUZZ_CHECK(fuzz::EnvironmentTableBytes(*table) == before);
     return 0;
   }
   FUZZ_CHECK((appended >= 0) != (replaced >= 0));
-  const CVantorNamedEnvironment* imported = table->GetAt(appended >= 0 ? appended : replaced);
-  FUZZ_CHECK(imported != nullptr);
-  const fuzz::Bytes first = RecordBytes(*imported);
-  CVantorNamedEnvironment again(doc);
-  LX_MemoryArchive archive(first.data(), first.size(), LX::archive_mode::read);
-  FUZZ_CHECK(again.Read(archive) && !again.WasSkipped());
-  FUZZ_CHECK(RecordBytes(again) == first);
+  fuzz::CheckEnvironmentRoundTrip(table->GetAt(appended >= 0 ? appended : replaced), *doc);
   return 0;
 }

@@ -1,9 +1,11 @@
 // Writes the seed inputs of every fuzz program, each made by the project's
-// own writers: records, a saved example model in both file forms, the
-// plug-ins' document data, a short archive, a tiny render's ".oxi", a small
-// radiosity solution, a library, pictures of each format, RPC content, a
-// registry, a profile, the example scripts, the clipboard and drag records,
-// environment files and material transport streams.
+// own writers: records, a saved example model in both file forms and a
+// model with the product's object records, the plug-ins' document data, a
+// short archive, a tiny render's ".oxi", a small radiosity solution, a
+// library, pictures of each format, RPC content, a registry, a profile, the
+// example scripts and a script of automation calls, the clipboard and drag
+// records, environment files and the environment tree's clipboard block,
+// and material transport streams.
 //
 //   fuzz_make_corpus <corpus folder> <examples folder>
 //
@@ -27,11 +29,21 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
+#include "decals/VantorDecalUserData.h"
+#include "decals/VantorOxDecal.h"
 #include "libraries/MaterialTransferFile.h"
-#include "objects/VantorPlantUserData.h"
 #include "libraries/TransportContentRecord.h"
+#include "lighting/ClipboardMemFile.h"
+#include "lighting/VantorEnvironmentTreeCtrl.h"
+#include "lighting/VantorLightFixtureLightUserData.h"
+#include "lighting/VantorLightFixtureObjectUserData.h"
+#include "lighting/VantorLightFixtureUserData.h"
 #include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
+#include "objects/TarskUserData.h"
+#include "objects/VantorPlantUserData.h"
+#include "objects/VantorRenderTextureUserData.h"
+#include "objects/VantorRpcUserData.h"
 #include "render/VantorOxDoc.h"
 
 namespace {
@@ -167,6 +179,136 @@ void ModelSeeds(const std::string& examples) {
   plugin->OxDoc()->m_KeptTransport.clear();
   Put("script", "tokens", "_Box Name=\"a \"\"quoted\"\" name\" -1,-1,0 1,1,1 ! _Enter", 0);
   Put("script", "view_size_beyond_int", "_SetView Size=4294967296,480 _Enter", 1);
+  // The plug-ins' automation objects, called by name with arguments in the
+  // script's notation: the root, a named environment and its background
+  // image map kept between calls, an image map object, and calls that
+  // fail.
+  Put("script", "plugin_object",
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorNamedEnvironments _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorNamedEnvironmentCount False _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorGetEnvironment 0 Keep=env _Enter "
+      "_PlugInObject env SetBackgroundColorMode 1 _Enter "
+      "_PlugInObject env SetBackgroundColor 255 _Enter "
+      "_PlugInObject env SetCloudSheetScale {1,2,3,4,5} _Enter "
+      "_PlugInObject env SetHazeOn True _Enter "
+      "_PlugInObject env BackgroundGradientColorAngles _Enter "
+      "_PlugInObject env BackgroundImageMap Keep=bg _Enter "
+      "_PlugInObject bg SetProjection 3 _Enter "
+      "_PlugInObject bg SetPlanarScale {2,0.5} _Enter "
+      "_PlugInObject bg Projection _Enter "
+      "_PlugInObject Release=env "
+      "_PlugInObject bg MaskColor _Enter "
+      "_PlugInObject \"Vantor Photometric 2.0\" GetImageMapObject Keep=im _Enter "
+      "_PlugInObject im SamplePixel {0,0} _Enter "
+      "_PlugInObject im GetInfo _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorEnvironmentIndex \"Unnamed\" _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorNamedEnvironment 1e300 _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorNamedEnvironment {{1,2},Null,{}} _Enter "
+      "_PlugInObject \"Vantor Raytrace 2.0\" VantorCurrentNamedEnvironment \"say \"\"hi\"\"\" _Enter",
+      1);
+  app.NewDocument();
+}
+
+// A model whose objects carry the product's newer records: a decal list
+// (a planar decal and a wave), a light fixture (its placement record and
+// the record of the light it brings), an RPC object, a render texture and
+// a baked texture. Each is read back from the saved model before it
+// becomes a seed. The host is started.
+void RecordSeeds() {
+  CQuarnApp& app = QuarnApp();
+  app.NewDocument();
+  CQuarnDoc& doc = *app.ActiveDoc();
+  LX_Mesh quad;
+  quad.AppendVertex({0, 0, 0});
+  quad.AppendVertex({1, 0, 0});
+  quad.AppendVertex({1, 1, 0});
+  quad.AppendVertex({0, 1, 0});
+  quad.AppendTriangle(0, 1, 2);
+  quad.AppendTriangle(0, 2, 3);
+
+  LX_Mesh decorated = quad;
+  auto* decals = new CVantorDecalUserData();
+  CVantorOxDecal* decal = CreateVantorOxDecal(1);
+  FUZZ_CHECK(decal != nullptr);
+  decal->SetFileName(L"C:\\Maps\\label.png");
+  const double origin[3] = {0.5, 0.5, 0}, up[3] = {0, 1, 0}, across[3] = {1, 0, 0};
+  decal->SetOrigin(origin);
+  decal->SetUpVector(up);
+  decal->SetAcrossVector(across);
+  decal->SetWidth(0.5);
+  decal->SetHeight(0.25);
+  decals->AppendDecal(decal);
+  auto* wave = new COx3Wave();
+  wave->SetName(L"Ripple");
+  wave->SetLocation(origin);
+  wave->SetWavelength(0.5f);
+  wave->SetAmplitude(0.25f);
+  decals->AppendWave(wave);
+  FUZZ_CHECK(decorated.AttachUserData(decals));
+  auto* baked = new CTarskUserData();
+  baked->m_nWidth = 256;
+  baked->m_nHeight = 128;
+  baked->m_FileName = L"C:\\Bake\\VCRT_000";
+  baked->m_Extension = L".png";
+  FUZZ_CHECK(decorated.AttachUserData(baked));
+  CQuarnMeshObject* added = doc.AddMeshObject(decorated);
+  FUZZ_CHECK(added != nullptr && added->Geometry() != nullptr);
+  // Not copied with its object: attached to the document's copy.
+  auto* texture = new CVantorRenderTextureUserData();
+  texture->m_Name = L"C:\\Maps\\brick.jpg";
+  texture->m_nPreviousMaterialIndex = 0;
+  FUZZ_CHECK(added->Geometry()->AttachUserData(texture));
+
+  LX_Mesh lamp = quad;
+  auto* fixture = new CVantorLightFixtureUserData();
+  fixture->m_FixtureName = L"Desk";
+  fixture->m_Library = L"C:\\Vantor\\Libraries\\Vantor Lights.llib";
+  fixture->m_fDimmer = 0.5f;
+  FUZZ_CHECK(lamp.AttachUserData(fixture));
+  auto* glow = new CVantorLightFixtureObjectUserData();
+  LX_CreateUuid(glow->m_GlowLightId);
+  FUZZ_CHECK(lamp.AttachUserData(glow));
+  FUZZ_CHECK(doc.AddMeshObject(lamp) != nullptr);
+  LX_Light bulb;
+  bulb.SetLocation(LX_3dPoint(0.5, 0.5, 2));
+  auto* fixtureLight = new CVantorLightFixtureLightUserData();
+  fixtureLight->m_Light = bulb;
+  LX_CreateUuid(fixtureLight->m_LightId);
+  FUZZ_CHECK(bulb.AttachUserData(fixtureLight));
+  FUZZ_CHECK(doc.LightTable().AddLight(bulb) >= 0);
+
+  LX_Mesh figure = quad;
+  auto* person = new CVantorRpcUserData();
+  person->m_FileName = L"Person.rpc";
+  person->m_Location = LX_3dPoint(2, 0, 0);
+  FUZZ_CHECK(figure.AttachUserData(person));
+  FUZZ_CHECK(doc.AddMeshObject(figure) != nullptr);
+
+  LX_MemoryArchive a(LX::archive_mode::write_model);
+  FUZZ_CHECK(doc.Write3DM(a, L"Z:\\fuzz\\model.qmd", QMD_CURRENT_VERSION));
+  const std::string bytes = Text(a.TakeBuffer());
+  // The render texture's record is read and then taken off on opening.
+  const LX_UUID textureClass = CVantorRenderTextureUserData::ClassUuid();
+  FUZZ_CHECK(bytes.find(std::string(reinterpret_cast<const char*>(&textureClass), sizeof textureClass)) !=
+             std::string::npos);
+
+  // Every other class is in the model as it reads it back.
+  app.NewDocument();
+  LX_MemoryArchive in(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), LX::archive_mode::read_model);
+  FUZZ_CHECK(app.ActiveDoc()->Read3DM(in, L"Z:\\fuzz\\model.qmd", false, false, CQuarnFileReadOptions::ForOpen()));
+  const LX_UUID classes[] = {CVantorDecalUserData::ClassUuid(),        CTarskUserData::ClassUuid(),
+                             CVantorLightFixtureUserData::ClassUuid(), CVantorLightFixtureObjectUserData::ClassUuid(),
+                             CVantorLightFixtureLightUserData::ClassUuid(), CVantorRpcUserData::ClassUuid()};
+  for (const LX_UUID& id : classes) {
+    bool found = false;
+    for (int i = 0; i < app.ActiveDoc()->ObjectCount() && !found; ++i) {
+      const CQuarnObject* object = app.ActiveDoc()->ObjectAt(i);
+      found = object != nullptr && ((object->Geometry() != nullptr && object->Geometry()->GetUserData(id) != nullptr) ||
+                                    object->Attributes().GetUserData(id) != nullptr);
+    }
+    FUZZ_CHECK(found);
+  }
+  Put("model", "records", bytes);
   app.NewDocument();
 }
 
@@ -510,6 +652,29 @@ void EnvironmentSeeds() {
     FUZZ_CHECK(table->Export(index));
     Put("environment_file", win32::ToUtf8(name), FileText(path), 0);
   }
+
+  // The environment tree's block, as its Copy puts one on the clipboard:
+  // pasted under its format and under another, and cut short.
+  CVantorEnvironmentTreeCtrlData item;
+  item.m_nKind = CVantorEnvironmentTreeCtrl::kEnvironment;
+  item.m_nEnvironmentIndex = index;
+  FUZZ_CHECK(CopyDataItemToClipboard(&item));
+  const int pasted = OnEnvTreeCtrlPaste();   // the tree's Paste takes it
+  FUZZ_CHECK(pasted >= 0 && table->Delete(pasted));
+  FUZZ_CHECK(::OpenClipboard(nullptr));
+  HGLOBAL copied = ::GetClipboardData(GetEnvironmentTreeClipFormat());
+  const auto* bytes = copied != nullptr ? static_cast<const char*>(::GlobalLock(copied)) : nullptr;
+  FUZZ_CHECK(bytes != nullptr);
+  const std::string block(bytes, ::GlobalSize(copied));
+  ::GlobalUnlock(copied);
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  using fuzz::ClipPick, fuzz::ClipPath, fuzz::ClipWindow, fuzz::ClipReader;
+  const ClipPick own{ClipPath::clipboard, ClipWindow::asStored, ClipReader::environment, false};
+  const ClipPick other{ClipPath::clipboard, ClipWindow::asStored, ClipReader::environment, true};
+  Put("clip_record", "environment_block", block, own.Byte());
+  Put("clip_record", "environment_block_other_format", block, other.Byte());
+  Put("clip_record", "environment_block_cut_short", block.substr(0, block.size() / 2), own.Byte());
 }
 
 // Material transport streams as a model writes them: one with a library
@@ -580,6 +745,7 @@ int main(int argc, char** argv) {
   RpcSeeds();
   SettingsSeeds(fuzz::ProgramFolder());
   ModelSeeds(argv[2]);
+  RecordSeeds();
   ClipSeeds();
   EnvironmentSeeds();
   TransportSeeds();

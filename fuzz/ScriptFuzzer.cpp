@@ -97,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(app.ActiveDoc() != nullptr);
   (void)app.RunScript(script.c_str(), 0);
   FUZZ_CHECK(!app.InCommand());
+  // Objects a script kept (PlugInObject Keep=) are not kept for the next.
+  app.ReleaseKeptObjects();
   return 0;
 }

@@ -389,6 +389,48 @@ TEST_F(LibraryTreeCtrlTest, RefreshKeepsTheSelectionAndShowsWhatChanged) {
   EXPECT_EQ(Selected(tree), L"Stone\\Granite");
 }
 
+// A refresh reads the libraries when the tree is next painted or asked
+// about its items, not when it is asked for: a tree nobody looks at (a
+// hidden page's, or any in a program that paints nothing) costs nothing.
+TEST_F(LibraryTreeCtrlTest, ARefreshReadsTheLibrariesWhenTheTreeIsNextPaintedOrAsked) {
+  MakeMaterials();
+  ::ShowWindow(parent_, SW_SHOW);
+  CLibraryTreeCtrl& tree = MakeTree(0);
+  tree.Rebuild(L"Stone", L"Marble\\Polished\\Carrara");
+  ASSERT_EQ(Selected(tree), L"Stone\\Marble\\Polished\\Carrara");
+  // Another program adds folders.
+  auto addFolder = [this](const wchar_t* folder) {
+    CLibraryCtrlHelper helper(0);
+    CLibraryAccessor accessor(helper);
+    ASSERT_TRUE(accessor.Open(SupportWin("Stone.mlib").c_str()));
+    ASSERT_EQ(accessor.GetLibrary()->CreateFolder(folder), 0);
+  };
+
+  // Asked after a change that came after the refresh: the change shows.
+  tree.RefreshContents();
+  addFolder(L"Marble\\Honed\\");
+  EXPECT_NE(ItemAt(tree, L"Stone\\Marble\\Honed"), nullptr);
+  EXPECT_EQ(Selected(tree), L"Stone\\Marble\\Polished\\Carrara");
+
+  // Painted: read then; what changes after the paint waits for the next
+  // refresh.
+  tree.RefreshContents();
+  addFolder(L"Marble\\Tumbled\\");
+  ::UpdateWindow(tree.m_hWnd);
+  addFolder(L"Marble\\Sawn\\");
+  EXPECT_NE(ItemAt(tree, L"Stone\\Marble\\Tumbled"), nullptr);
+  EXPECT_EQ(ItemAt(tree, L"Stone\\Marble\\Sawn"), nullptr);
+  EXPECT_EQ(Selected(tree), L"Stone\\Marble\\Polished\\Carrara");
+
+  // A tree that goes before anybody looked reads nothing and leaves no
+  // record behind.
+  QuarnApp().ClearCommandHistory();
+  tree.RefreshContents();
+  fs::remove(Support("Stone.mlib"));
+  EXPECT_TRUE(tree.DestroyWindow());
+  EXPECT_TRUE(History().empty()) << win32::ToUtf8(History());
+}
+
 TEST_F(LibraryTreeCtrlTest, FindLibraryItemFollowsItsFourRules) {
   MakeMaterials();
   CLibraryTreeCtrl& tree = MakeTree(0);

@@ -7,6 +7,7 @@
 #include <win32/threads.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -79,6 +80,33 @@ TEST(RadiosityThreadTest, WorkerRecordsArriveInOrderAndAPauseEndsTheRun) {
   EXPECT_GE(s.doc.Step(), 3);
   EXPECT_EQ(win32::PendingWork(GetCurrentThreadId()), 0);
   EXPECT_EQ(s.doc.RadiosityModelExists(), 1);
+}
+
+// Without room for the worker thread (an address-space or a process
+// limit) the run takes its steps on the starting thread, to the same end.
+TEST(RadiosityThreadTest, WithoutRoomForTheWorkerTheRunStepsOnTheStartingThread) {
+  int steps[2] = {0, 0};
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "a worker" : "no worker");
+    Scene s;
+    RunLog run;
+    run.doc = &s.doc;
+    run.thread = std::this_thread::get_id();
+    s.doc.SetRadiositySteps(6);
+    COx3Base::FailThreadStartsAfter(room ? -1 : 0);
+    const int started = s.doc.StartRadiosity(s.view.get(), Record, &run, 0);
+    COx3Base::FailThreadStartsAfter(-1);
+    ASSERT_EQ(started, 1);
+    s.PumpWhile([&] { return s.doc.IsCalculatingRadiosity() != 0; });
+    EXPECT_FALSE(run.otherThread);
+    ASSERT_GE(run.records.size(), 2u);
+    EXPECT_EQ(run.records.front().action, 100);
+    EXPECT_EQ(run.records[run.records.size() - 2].action, 1002);   // done, then the engine's end
+    EXPECT_EQ(s.doc.Step(), 6);
+    EXPECT_EQ(win32::PendingWork(GetCurrentThreadId()), 0);
+    steps[room ? 0 : 1] = static_cast<int>(run.records.size());
+  }
+  EXPECT_EQ(steps[0], steps[1]);
 }
 
 TEST(RadiosityThreadTest, DeletingTheViewStopsTheRunAndDropsItsRecords) {

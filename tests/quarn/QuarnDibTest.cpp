@@ -18,6 +18,7 @@ class QuarnDibTest : public QuarnTest {
     win32::FailGlobalAllocAfter(-1);
     win32::FailBitmapCreationAfter(-1);
     win32::FailFileWritesAfter(-1);
+    CQuarnDib::FailEncodingAfter(0);
     win32::ResetPrintJobs();
     win32::ResetClipboard();
     QuarnTest::TearDown();
@@ -241,15 +242,22 @@ TEST_F(QuarnDibTest, AWriteThatFailsLeavesNoFileAndNoSaveName) {
     const char* name;
     std::wstring path;
     long long diskBytes;
+    bool noMemoryToEncode;
   };
-  const Case cases[] = {{"unknown format", WindowsPath("image.gif"), -1},
-                        {"no such folder", WindowsPath("nowhere/image.png"), -1},
-                        {"disk full", WindowsPath("full.bmp"), 1000}};
+  const Case cases[] = {{"unknown format", WindowsPath("image.gif"), -1, false},
+                        {"no such folder", WindowsPath("nowhere/image.png"), -1, false},
+                        {"disk full", WindowsPath("full.bmp"), 1000, false},
+                        {"no memory to encode a PNG", WindowsPath("memory.png"), -1, true},
+                        {"no memory to encode a BMP", WindowsPath("memory.bmp"), -1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     win32::FailFileWritesAfter(c.diskBytes);
+    if (c.noMemoryToEncode) CQuarnDib::FailEncodingAfter(1);
+    ::SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(dib.WriteToFile(c.path.c_str()));
+    EXPECT_EQ(::GetLastError() == ERROR_NOT_ENOUGH_MEMORY, c.noMemoryToEncode);
     win32::FailFileWritesAfter(-1);
+    CQuarnDib::FailEncodingAfter(0);
     EXPECT_FALSE(std::filesystem::exists(win32::ToLinuxPath(c.path)));
     EXPECT_EQ(std::wstring(dib.LastSaveName()), L"");
   }
@@ -314,10 +322,19 @@ TEST_F(QuarnDibTest, AWriteTheDialogCouldNotDoIsReported) {
   headless::ScriptedUser::QueueFileAnswer(WindowsPath("full.png"));
   win32::FailFileWritesAfter(10);
   EXPECT_FALSE(dib.WriteToFile(nullptr, true));
+  win32::FailFileWritesAfter(-1);
+  // A picture the memory could not be had to encode says so.
+  headless::ScriptedUser::QueueFileAnswer(WindowsPath("memory.png"));
+  CQuarnDib::FailEncodingAfter(1);
+  EXPECT_FALSE(dib.WriteToFile(nullptr, true));
   const auto boxes = Shown(headless::ShownKind::MessageBox);
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, L"Save Image");
+  EXPECT_EQ(boxes[0].text, L"Unable to write the image file\n" + WindowsPath("full.png"));
+  EXPECT_EQ(boxes[1].caption, L"Save Image");
+  EXPECT_EQ(boxes[1].text, L"There is not enough memory for a 8 x 8 image.");
   EXPECT_FALSE(std::filesystem::exists(Home() + "/full.png"));
+  EXPECT_FALSE(std::filesystem::exists(Home() + "/memory.png"));
 }
 
 TEST_F(QuarnDibTest, PrintingPutsThePictureOnOnePageAsLargeAsItFits) {

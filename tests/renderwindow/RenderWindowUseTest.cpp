@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <tuple>
 #include <string>
@@ -297,6 +298,27 @@ TEST_F(RenderWindowUseTest, SavesStartInTheImageFolderAndLeaveTheDialogFolder) {
   EXPECT_EQ(Folder(CQuarnDirectoryManager::file_dialogs), home + L"\\other");
   EXPECT_EQ(Folder(CQuarnDirectoryManager::render_images), home + L"\\b");
   EXPECT_NE(TextOf(frame->GetSafeHwnd()).find(L": second.bmp"), std::wstring::npos);
+  ::DestroyWindow(frame->GetSafeHwnd());
+}
+
+// A picture that finds no memory for its encoding says so; the window
+// keeps its image, so that a later save writes it.
+TEST_F(RenderWindowUseTest, ASaveWithoutMemoryToEncodeThePictureSaysSo) {
+  SteppedFrame* frame = Render(SIZE{48, 36});
+  const std::wstring home = HomeWindowsPath();
+  const std::wstring caption = TextOf(frame->GetSafeHwnd());
+  headless::ScriptedUser::QueueFileAnswer(home + L"\\first.png");
+  CQuarnDib::FailEncodingAfter(1);
+  Command(frame, ID_RENDER_SAVE_AS);
+  EXPECT_TRUE(BoxShown(L"Save Image", L"There is not enough memory for a 48 x 36 image."));
+  EXPECT_EQ(TextOf(frame->GetSafeHwnd()), caption);
+  CQuarnDib::FailEncodingAfter(1);
+  EXPECT_FALSE(frame->SaveImageToFile((home + L"\\second.png").c_str()));
+  EXPECT_TRUE(HistoryHas(L"There is not enough memory for a 48 x 36 image.\n"));
+  for (const char* name : {"/first.png", "/second.png"}) EXPECT_FALSE(std::filesystem::exists(Home() + name));
+
+  EXPECT_TRUE(frame->SaveImageToFile((home + L"\\second.png").c_str()));
+  EXPECT_TRUE(std::filesystem::exists(Home() + "/second.png"));
   ::DestroyWindow(frame->GetSafeHwnd());
 }
 

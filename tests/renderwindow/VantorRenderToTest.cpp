@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -56,6 +60,9 @@ class RenderToTest : public VantorTest {
     win32::FailBitmapCreationAfter(-1);
     win32::ReportPhysicalMemory(0);
     COx3Base::FailAllocation(0);
+    COx3Base::FailThreadStartsAfter(-1);
+    CQuarnDib::FailEncodingAfter(0);
+    win32::ReportFreeAddressSpace(0);
     VantorTest::TearDown();
   }
 
@@ -221,38 +228,107 @@ TEST_F(RenderToTest, AnImageThatMissesADestinationSaysWhich) {
 }
 
 // A render the machine has no memory for says so and is no cancel: refused
-// before it starts when the machine is too small for the picture, and
-// ended when the engine runs out of memory for its pixels.
+// before it starts when the machine or what is left of the process's
+// address space is too small for the picture, ended when the engine runs
+// out of memory for its pixels, and told when the picture cannot be
+// encoded for its file.
 TEST_F(RenderToTest, NotEnoughMemorySaysHowLargeAnImageItWasFor) {
   struct Case {
     const char* name;
     ULONGLONG machine;       // 0: the real machine
+    ULONGLONG addressSpace;  // free address space; 0: the real process's
     bool engineRunsOut;      // the engine's pixel buffers cannot be had
-    const wchar_t* input;
+    bool encodingFails;      // no memory to encode the picture for its file
+    std::wstring input;
     CQuarnCommand::result result;
     const wchar_t* said;
     bool rendered;           // a render was started
   };
+  const std::wstring file = Quoted(File("memory.png"));
   const Case cases[] = {
-      {"fits", 1 << 20, false, L"_Clipboard 48 40", CQuarnCommand::success,
+      {"fits", 1 << 20, 1 << 20, false, false, L"_Clipboard 48 40", CQuarnCommand::success,
        L"Rendered image copied to Windows clipboard", true},
-      {"too large for the machine", 1 << 20, false, L"_Clipboard 640 480", CQuarnCommand::failure,
+      {"too large for the machine", 1 << 20, 0, false, false, L"_Clipboard 640 480", CQuarnCommand::failure,
        L"There is not enough memory for a 640 x 480 image.\n", false},
-      {"the engine runs out", 0, true, L"_Clipboard 48 40", CQuarnCommand::failure,
+      {"too large for the address space left", 0, 1 << 20, false, false, L"_File " + file + L" 640 480",
+       CQuarnCommand::failure, L"There is not enough memory for a 640 x 480 image.\n", false},
+      {"the engine runs out", 0, 0, true, false, L"_Clipboard 48 40", CQuarnCommand::failure,
+       L"There is not enough memory for a 48 x 40 image.\n", true},
+      {"the picture cannot be encoded", 0, 0, false, true, L"_File " + file + L" 48 40", CQuarnCommand::failure,
        L"There is not enough memory for a 48 x 40 image.\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host().ClearCommandHistory();
     win32::ReportPhysicalMemory(c.machine);
+    win32::ReportFreeAddressSpace(c.addressSpace);
     if (c.engineRunsOut)
       headless::ScriptedUser::OnEvent(Ox3ReportEventName(200), headless::ScriptedUser::FireCount(Ox3ReportEventName(200)) + 1,
                                       [] { COx3Base::FailAllocation(1); });
+    if (c.encodingFails) CQuarnDib::FailEncodingAfter(1);
     EXPECT_EQ(RenderTo(c.input), c.result);
     COx3Base::FailAllocation(0);
+    CQuarnDib::FailEncodingAfter(0);
     EXPECT_TRUE(HistoryHas(c.said)) << History();
+    EXPECT_FALSE(HistoryHas(L"Unable to")) << History();
     EXPECT_EQ(HistoryHas(L"Render status"), c.rendered) << History();
     EXPECT_EQ(Renderer().OxView(), nullptr);
+    EXPECT_EQ(GetFileAttributesW(File("memory.png").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// The engine's render workers alive now.
+int RenderWorkers() {
+  int count = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == kOx3WorkerThreadName) ++count;
+  }
+  return count;
+}
+
+// A render the system has no room for threads for (an address-space or a
+// process limit) says why and ends only its command; with room for some of
+// its workers it renders the same image on them, and without a limit on
+// one per processor.
+TEST_F(RenderToTest, ARenderWithoutRoomForItsThreadsSaysWhyAndEndsOnlyTheCommand) {
+  struct Case {
+    const char* name;
+    int threadStarts;   // the engine threads the system has room for; -1 no limit
+    CQuarnCommand::result result;
+    const wchar_t* said;
+    int workers;        // seen rendering; 0 for no render
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Case cases[] = {
+      {"no raytrace thread", 0, CQuarnCommand::failure, L"There is not enough memory for a 48 x 40 image.\n", 0},
+      {"no worker", 1, CQuarnCommand::failure, L"There is not enough memory for a 48 x 40 image.\n", 0},
+      {"one worker", 2, CQuarnCommand::success, L"Rendered image saved to file", 1},
+      {"no limit", -1, CQuarnCommand::success, L"Rendered image saved to file", cores},
+  };
+  std::vector<BYTE> image;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host().ClearCommandHistory();
+    const std::wstring file = File((std::string(c.name) + ".bmp").c_str());
+    std::atomic<int> workers{0};
+    const std::wstring progress = Ox3ReportEventName(1);
+    headless::ScriptedUser::OnEvent(progress, headless::ScriptedUser::FireCount(progress) + 1,
+                                    [&workers] { workers = RenderWorkers(); });
+    COx3Base::FailThreadStartsAfter(c.threadStarts);
+    EXPECT_EQ(RenderTo(L"_File " + Quoted(file) + L" 48 40"), c.result);
+    COx3Base::FailThreadStartsAfter(-1);
+    EXPECT_TRUE(HistoryHas(c.said)) << History();
+    EXPECT_EQ(workers.load(), c.workers);
+    EXPECT_EQ(Renderer().OxView(), nullptr);
+    const Picture picture = Read(file);
+    EXPECT_EQ(picture.width, c.result == CQuarnCommand::success ? 48 : 0);
+    if (picture.width == 0) continue;
+    // Fewer workers, the same image.
+    if (!image.empty()) EXPECT_EQ(picture.bytes, image);
+    image = picture.bytes;
   }
 }
 

@@ -39,6 +39,8 @@ class FileReplacementTest : public ::testing::Test {
   void TearDown() override {
     umask(old_umask_);
     win32::FailFileWritesAfter(-1);
+    win32::SetTemporaryNamedHookForTests(nullptr);
+    win32::UseUnnamedTemporaryFilesForTests(true);
     fs::remove_all(root_);
   }
   std::string At(const std::string& name) const { return root_ + "/" + name; }
@@ -224,6 +226,42 @@ TEST_F(FileReplacementTest, ASuccessfulReplacementRemovesWhatKilledWritersLeft) 
   EXPECT_TRUE(fs::is_symlink(At("scene.qmd.Ln4kAB")));
   EXPECT_EQ(Read("scene.qmd.Hx4lk9"), "being written");
   close(held);
+}
+
+// A second writer of the same file commits, and removes what killed
+// writers left, while the first has just made its temporary file: the
+// first writer's file is none of those, under a umask that gives new files
+// the mode of a temporary one, and both saves succeed, the later one last.
+TEST_F(FileReplacementTest, ASecondWriterLeavesTheFirstWritersTemporaryFileAlone) {
+  umask(077);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "files made without a name" : "a file system without them");
+    win32::UseUnnamedTemporaryFilesForTests(unnamed);
+    Make("scene.qmd", "old", 0600);
+    bool second = false;
+    win32::SetTemporaryNamedHookForTests([&](const std::string& temporary) {
+      if (second) return;
+      second = true;
+      // Where files can be made without a name, the name is seen only once
+      // the file is locked.
+      const int seen = open(temporary.c_str(), O_RDONLY);
+      ASSERT_GE(seen, 0);
+      EXPECT_EQ(flock(seen, LOCK_EX | LOCK_NB) != 0, unnamed);
+      close(seen);
+      EXPECT_TRUE(win32::ReplaceLinuxFile(At("scene.qmd"), "second")) << std::strerror(errno);
+    });
+    win32::FileReplacement first;
+    const bool begun = first.Begin(At("scene.qmd"));
+    win32::SetTemporaryNamedHookForTests(nullptr);
+    ASSERT_TRUE(begun) << std::strerror(errno);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(Read("scene.qmd"), "second");
+    ASSERT_TRUE(first.Write("first", 5));
+    EXPECT_TRUE(first.Commit()) << std::strerror(errno);
+    EXPECT_EQ(Read("scene.qmd"), "first");
+    EXPECT_EQ(Mode("scene.qmd") & 07777, 0600u);
+    EXPECT_EQ(Entries(), std::set<std::string>{"scene.qmd"});
+  }
 }
 
 // CreateFileW and _wfopen write from scratch through a replacement: the

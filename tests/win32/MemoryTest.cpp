@@ -1,7 +1,13 @@
 #include <windows.h>
+#include <win32/memory.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +84,43 @@ TEST_F(MemoryTest, InjectedFailureHitsTheNthAllocationOnce) {
   HGLOBAL fourth = GlobalAlloc(GHND, 8);
   EXPECT_NE(fourth, nullptr);
   for (HGLOBAL block : {first, third, fourth, static_cast<HGLOBAL>(local)}) GlobalFree(block);
+}
+
+// Under an address-space limit only what the process has not taken of it
+// is free, as a process that may still allocate sees it; without a limit
+// the whole address space of a 64-bit process is. The limit is set in a
+// child, which the test process's own allocations never meet.
+TEST_F(MemoryTest, WhatTheProcessTookOfItsAddressSpaceLimitIsNotFree) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+  EXPECT_EQ(status.ullAvailVirtual, status.ullTotalVirtual);
+  EXPECT_GT(status.ullTotalPhys, 0u);
+
+  constexpr ULONGLONG kHeadroom = 512ull << 20;
+  EXPECT_EXIT(
+      {
+        unsigned long long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        const bool read = statm != nullptr && std::fscanf(statm, "%llu", &pages) == 1;
+        if (statm != nullptr) std::fclose(statm);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + kHeadroom;
+        if (!read || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+        MEMORYSTATUSEX limited{};
+        limited.dwLength = sizeof limited;
+        if (!GlobalMemoryStatusEx(&limited)) std::_Exit(3);
+        if (limited.ullTotalVirtual != limit.rlim_cur) std::_Exit(4);
+        // What the call itself took comes off the headroom.
+        std::_Exit(limited.ullAvailVirtual <= kHeadroom && limited.ullAvailVirtual > kHeadroom / 2 ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  win32::ReportFreeAddressSpace(1 << 20);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+  win32::ReportFreeAddressSpace(0);
+  EXPECT_EQ(status.ullAvailVirtual, 1u << 20);
 }
 
 }  // namespace

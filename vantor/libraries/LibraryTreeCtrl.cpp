@@ -122,6 +122,7 @@ int CLibraryTreeCtrl::LoadLibraryList() {
 
 void CLibraryTreeCtrl::Rebuild(const wchar_t* library, const wchar_t* targetPath) {
   if (m_hWnd == nullptr) return;
+  m_bRefreshPending = false;   // this rebuild is the one it waited for
   FreeRecords(TVI_ROOT);
   DeleteAllItems();
   LoadLibraryList();
@@ -229,6 +230,27 @@ void CLibraryTreeCtrl::LoadChildrenOfChildren(HTREEITEM item) {
 }
 
 void CLibraryTreeCtrl::RefreshContents() {
+  if (m_hWnd == nullptr) return;
+  // Several changes in a row (a document closed and the next one opened)
+  // come to one rebuild; a tree that is shown is painted again soon.
+  m_bRefreshPending = true;
+  Invalidate();
+}
+
+LRESULT CLibraryTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_bRefreshPending) {
+    if (message == WM_DESTROY) {
+      m_bRefreshPending = false;   // nothing more to show
+    } else if (message == WM_PAINT || message == WM_PRINT || message == WM_PRINTCLIENT ||
+               (message >= TV_FIRST && message < TV_FIRST + 0x100)) {
+      RefreshNow();
+    }
+  }
+  return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CLibraryTreeCtrl::RefreshNow() {
+  m_bRefreshPending = false;
   if (m_hWnd == nullptr) return;
   WaitCursor wait;
   LX_wString library, target;

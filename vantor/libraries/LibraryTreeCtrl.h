@@ -56,7 +56,10 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   // loaded, expanded and selected; with several such roots the last one
   // keeps the selection. Without a selection the first root is selected.
   void Rebuild(const wchar_t* library, const wchar_t* targetPath);
-  // Rebuilds, keeping the selected item and the partner list's row.
+  // Rebuilds, keeping the selected item and the partner list's row, when
+  // the tree is next painted or asked about its items: a tree nobody looks
+  // at (a hidden page's, or any while no screen is painted) is not read
+  // again from the library files for every new or opened document.
   void RefreshContents();
   // Fills m_roots from the search path (sorted; the built-in light kinds
   // appended in a light tree that shows them); the number of roots.
@@ -173,9 +176,15 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   afx_msg void OnDestroy();
   afx_msg LRESULT OnRegisteredMessage(WPARAM code, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+  // Runs a waiting refresh before the tree paints or answers about its
+  // items.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   friend class CLibraryListCtrl;
+
+  // The rebuild RefreshContents asks for, at once.
+  void RefreshNow();
 
   // The first item, depth first, that the match takes; null for none.
   template <class Match>
@@ -205,6 +214,7 @@ class CLibraryTreeCtrl : public CTreeCtrl {
   LX_ClassArray<CLibraryCtrlItem> m_roots;
   bool m_initialised = false;
   bool m_cancelEdit = false;
+  bool m_bRefreshPending = false;
   CLibraryCtrlHelper m_helper;
   CLibraryListCtrl* m_partnerList = nullptr;
 };

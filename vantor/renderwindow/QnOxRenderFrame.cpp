@@ -472,8 +472,19 @@ bool CQnOxRenderFrame::SaveImageToFile(const wchar_t* fileName) {
     return false;
   }
   CQuarnDib& dib = view->ImageDib();
-  if (!WriteInRenderImageFolder([&] { return fileName != nullptr && *fileName != 0 && dib.WriteToFile(fileName); }))
+  bool noMemory = false;
+  const bool written = WriteInRenderImageFolder([&] {
+    if (fileName == nullptr || *fileName == 0) return false;
+    if (dib.WriteToFile(fileName)) return true;
+    noMemory = ::GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
     return false;
+  });
+  if (!written) {
+    // Why, where it is not the file's fault: the picture could not be
+    // encoded.
+    if (noMemory) QuarnApp().Print(L"There is not enough memory for a %d x %d image.\n", dib.Width(), dib.Height());
+    return false;
+  }
   view->SetImageSaved();
   return true;
 }

@@ -99,18 +99,29 @@ void PostRenderToMessage(UINT message, int stage = 0) {
 // The engine's out-of-memory report.
 constexpr int kStageOutOfMemory = -2;
 
-// What one pixel of a render holds at once: the engine's pixel (direct and
-// indirect light, normal and surface colour as three floats each, alpha
-// and depth as floats, a 16-bit material id) and the image's (3 bytes, 4
-// with alpha).
-constexpr ULONGLONG kEngineBytesPerPixel = 14 * sizeof(float) + sizeof(uint16_t);
+// What a render to a picture holds at once, per pixel: the engine's image
+// of the channels render-to asks for (the light, three floats, and with
+// alpha a fourth), the picture (3 bytes, 4 with alpha), and what
+// delivering it takes: for the clipboard a copy of the picture; for a file
+// the encoder's copy of the pixels, its work on them and the encoded
+// bytes, each at most the picture's size.
+ULONGLONG RenderToBytesPerPixel(bool alpha, int destination) {
+  const ULONGLONG engine = (alpha ? 4 : 3) * sizeof(float);
+  const ULONGLONG picture = alpha ? 4 : 3;
+  const ULONGLONG delivery =
+      (destination & CVantorRenderWithoutWindow::destination_file) != 0 ? 3 * picture : picture;
+  return engine + picture + delivery;
+}
 
-bool EnoughMemoryFor(int width, int height, bool alpha) {
+bool EnoughMemoryFor(int width, int height, bool alpha, int destination) {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   if (!::GlobalMemoryStatusEx(&status)) return true;   // nothing known: the engine will tell
+  // What the process may really use: the machine's memory, and of the
+  // address space (less under an address-space limit) what is still free.
+  const ULONGLONG usable = std::min(status.ullTotalPhys, status.ullAvailVirtual);
   const ULONGLONG pixels = static_cast<ULONGLONG>(std::max(0, width)) * static_cast<ULONGLONG>(std::max(0, height));
-  return (kEngineBytesPerPixel + (alpha ? 4 : 3)) * pixels <= status.ullTotalPhys;
+  return RenderToBytesPerPixel(alpha, destination) * pixels <= usable;
 }
 
 void ReportNotEnoughMemory(int width, int height, const CQuarnCommandContext& context) {
@@ -224,9 +235,13 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
     m_pTemporaryLight.reset(light);
     doc->AddLight(light->OxLight(), 0);
   }
-  // Without a started raytrace no message would ever end the wait.
+  // Without a started raytrace no message would ever end the wait. The
+  // engine starts none when it has no memory, or no room for its thread,
+  // for the render.
   if (m_pOxView->StartRaytrace(&CVantorRenderWithoutWindow::RenderToStatus, this, 0, 0.0, 0.0, 1.0, 1.0) == 0) {
+    const int width = m_nWidth, height = m_nHeight;
     FreeEngineObjects();
+    ReportNotEnoughMemory(width, height, CQuarnCommandContext(QuarnApp().ActiveDoc(), style));
     return false;
   }
   return true;
@@ -252,6 +267,7 @@ int CVantorRenderWithoutWindow::RenderToStatus(int stage, double fraction, void*
 bool CVantorRenderWithoutWindow::CreateRenderToImage() {
   m_bSucceeded = false;
   m_bWrittenToFile = false;
+  m_bNoMemoryToWrite = false;
   if (m_nDestination == 0) return false;
   bool alpha = false;
   if (m_pOxDoc != nullptr)
@@ -271,7 +287,10 @@ bool CVantorRenderWithoutWindow::CreateRenderToImage() {
   if (!built) return false;
 
   bool copied = false;
-  if ((m_nDestination & destination_file) != 0) m_bWrittenToFile = m_Image.WriteToFile(m_FileName);
+  if ((m_nDestination & destination_file) != 0) {
+    m_bWrittenToFile = m_Image.WriteToFile(m_FileName);
+    m_bNoMemoryToWrite = !m_bWrittenToFile && ::GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+  }
   if ((m_nDestination & destination_clipboard) != 0) {
     copied = m_Image.CopyToClipboard(nullptr);
     m_bCopiedToClipboard = copied;
@@ -450,8 +469,7 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   // A picture the machine cannot hold is refused before the scene is
   // translated, rather than after a long wait.
   {
-    COx3Environment* environment = doc->Environment();
-    if (!EnoughMemoryFor(width, height, environment != nullptr && environment->AlphaChannelOn() != 0)) {
+    if (!EnoughMemoryFor(width, height, WantsAlpha(doc), renderer.m_nDestination)) {
       ReportNotEnoughMemory(width, height, context);
       return CQuarnCommand::failure;
     }
@@ -501,9 +519,13 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   const bool built = renderer.Image().HasBitmap();
   if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0 &&
       !renderer.WrittenToFile()) {
-    LX_wString text;
-    text.Format(L"Unable to save the rendered image to file \"%s\"", renderer.m_FileName.Array());
-    ReportRenderToError(text, context);
+    if (renderer.NoMemoryToWrite()) {
+      ReportNotEnoughMemory(renderer.Image().Width(), renderer.Image().Height(), context);
+    } else {
+      LX_wString text;
+      text.Format(L"Unable to save the rendered image to file \"%s\"", renderer.m_FileName.Array());
+      ReportRenderToError(text, context);
+    }
   }
   if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_clipboard) != 0 &&
       !renderer.CopiedToClipboard())

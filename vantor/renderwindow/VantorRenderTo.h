@@ -62,7 +62,8 @@ class CVantorRenderWithoutWindow {
   // does not wait. The size is the engine view's (the engine renders at
   // least 32 x 32 pixels). False without a view or plug-in, when the engine
   // view cannot be made (with a message box) or the raytrace does not
-  // start.
+  // start (the engine has no memory or thread for it: "There is not enough
+  // memory for a W x H image." as the command reports errors).
   // The scene is translated with the command's context style, as the
   // host's render callbacks do it (a scripted run asks on the command line
   // and processes a radiosity solution when one is needed).
@@ -98,6 +99,9 @@ class CVantorRenderWithoutWindow {
   bool CopiedToClipboard() const { return m_bCopiedToClipboard; }
   // The image file was written by the last delivery.
   bool WrittenToFile() const { return m_bWrittenToFile; }
+  // The last delivery could not write the file for want of memory to
+  // encode the picture.
+  bool NoMemoryToWrite() const { return m_bNoMemoryToWrite; }
   bool Succeeded() const { return m_bSucceeded; }
   CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView* HandOver() const { return m_pHandOver; }
 
@@ -116,6 +120,7 @@ class CVantorRenderWithoutWindow {
   int m_nHeight = 0;
   bool m_bCopiedToClipboard = false;
   bool m_bWrittenToFile = false;
+  bool m_bNoMemoryToWrite = false;
   // When the status line was printed last (the engine's thread writes it).
   std::atomic<DWORD> m_dwLastStatusTime{0};
   bool m_bSucceeded = false;

@@ -12,6 +12,9 @@ namespace ox3 {
 // False when this allocation is to fail (failure injection); counts it.
 bool TakeAllocation();
 void CountFailedAllocation();
+// False when the next thread the engine starts is to fail (failure
+// injection).
+bool TakeThreadStart();
 // Tells the process's toolkit that memory ran out (COx3Toolkit::LowMemory).
 // The toolkit may throw; call it last, with the engine's state consistent.
 void ReportLowMemory();

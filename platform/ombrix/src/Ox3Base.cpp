@@ -11,6 +11,8 @@ namespace {
 // Counts down to the allocation that is to fail; 0 is off.
 std::atomic<int> g_failCountdown{0};
 std::atomic<int> g_failures{0};
+// Thread starts still allowed; -1 is off.
+std::atomic<int> g_threadStartsLeft{-1};
 
 }  // namespace
 
@@ -31,6 +33,13 @@ bool TakeAllocation() {
 }
 
 void CountFailedAllocation() { g_failures.fetch_add(1); }
+
+bool TakeThreadStart() {
+  int n = g_threadStartsLeft.load();
+  while (n > 0)
+    if (g_threadStartsLeft.compare_exchange_weak(n, n - 1)) return true;
+  return n < 0;
+}
 
 void ReportLowMemory() {
   if (COx3Toolkit* toolkit = COx3Toolkit::Current()) toolkit->LowMemory();
@@ -54,3 +63,5 @@ void COx3Base::operator delete[](void* block) noexcept { std::free(block); }
 void COx3Base::FailAllocation(int n) { g_failCountdown.store(n > 0 ? n : 0); }
 
 int COx3Base::FailedAllocations() { return g_failures.load(); }
+
+void COx3Base::FailThreadStartsAfter(int n) { g_threadStartsLeft.store(n >= 0 ? n : -1); }

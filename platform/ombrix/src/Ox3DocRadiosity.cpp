@@ -1,6 +1,7 @@
 // The engine document's radiosity calculation: starting, continuing and
 // pausing a run, delivering its records on the starting thread, and
 // handing out the solution.
+#include "Allocation.h"
 #include "RadiosityRun.h"
 #include "ViewImpl.h"
 #include "ombrix/Ox3Doc.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <system_error>
 
 namespace ox3 {
 
@@ -282,15 +284,21 @@ int RadiosityState::Begin(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void*
   run = r;
   r->registered = true;
   win32::AddPendingWork(r->thread, 1);
-  if (g_synchronous) {
-    PostMessageW(r->window, kWorkMessage, 0, reinterpret_cast<LPARAM>(r.get()));
-  } else {
+  // Without room for the worker (an address-space or a process limit) the
+  // run takes its steps on the starting thread, as in synchronous mode.
+  bool threaded = !g_synchronous && TakeThreadStart();
+  if (threaded) {
     RadiosityRun* raw = r.get();
-    r->worker = std::thread([raw] {
-      while (raw->Work()) {
-      }
-    });
+    try {
+      r->worker = std::thread([raw] {
+        while (raw->Work()) {
+        }
+      });
+    } catch (const std::system_error&) {
+      threaded = false;
+    }
   }
+  if (!threaded) PostMessageW(r->window, kWorkMessage, 0, reinterpret_cast<LPARAM>(r.get()));
   return 1;
 }
 

@@ -285,14 +285,22 @@ int COx3View::StartRaytrace(OX3_RAYTRACE_CALLBACK callback, void* data, int useS
   v.job = std::make_unique<ox3::RenderJob>(v, callback, data, std::move(scene), v.stepped ? 1 : threads);
   v.raytracing = true;
   if (v.stepped) return 1;
-  try {
-    Impl* impl = &v;
-    v.thread = std::thread([impl] {
-      while (impl->job->Step()) {
-      }
-      impl->raytracing = false;
-    });
-  } catch (const std::system_error&) {
+  // The system may have no room for another thread (an address-space or
+  // a process limit): then nothing renders.
+  bool started = ox3::TakeThreadStart();
+  if (started) {
+    try {
+      Impl* impl = &v;
+      v.thread = std::thread([impl] {
+        while (impl->job->Step()) {
+        }
+        impl->raytracing = false;
+      });
+    } catch (const std::system_error&) {
+      started = false;
+    }
+  }
+  if (!started) {
     v.raytracing = false;
     v.job.reset();
     return 0;

@@ -3,11 +3,14 @@
 
 #include <win32/scripted_user.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace ox3 {
 
@@ -144,7 +147,9 @@ bool RenderJob::StepTiles() {
     return true;
   }
   if (m_workers.empty()) {
-    StartWorkers();
+    // Without a single worker there is nobody to render the tiles: the
+    // system had no room for another thread, which is reported as memory.
+    if (!StartWorkers()) return Finish(-2, Fraction());
     StartPass();
     m_lastReport = std::chrono::steady_clock::now();
   }
@@ -175,8 +180,23 @@ bool RenderJob::StepTiles() {
   return true;
 }
 
-void RenderJob::StartWorkers() {
-  for (int i = 0; i < m_threads; ++i) m_workers.emplace_back([this] { WorkerMain(); });
+bool RenderJob::StartWorkers() {
+  m_workers.reserve(std::size_t(m_threads));
+  // A thread the system cannot make (an address-space or a process limit)
+  // leaves the render to the workers made before it.
+  for (int i = 0; i < m_threads && TakeThreadStart(); ++i) {
+    try {
+      m_workers.emplace_back([this] {
+        // Named, so that a person looking at the process's threads sees
+        // whose they are.
+        pthread_setname_np(pthread_self(), kOx3WorkerThreadName);
+        WorkerMain();
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  return !m_workers.empty();
 }
 
 void RenderJob::StopWorkers() {

@@ -129,7 +129,8 @@ class RenderJob {
   void FireReportEvent(int stage);
   bool Finish(int stage, double fraction);
   double Fraction() const;
-  void StartWorkers();
+  // Starts up to m_threads workers; false when not one could be started.
+  bool StartWorkers();
   void StopWorkers();
   // Hands the units from m_passBegin to the end of their pass to the workers.
   void StartPass();

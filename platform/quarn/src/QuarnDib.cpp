@@ -1,11 +1,14 @@
 #include "quarn/QuarnDib.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -80,10 +83,35 @@ Format FormatOfName(const std::wstring& name) {
   return Format::unknown;
 }
 
+// Encodings to fail for want of memory (failure injection): counts down
+// to the one that fails; 0 is off.
+std::atomic<int> g_encodingFailureCountdown{0};
+
+bool TakeEncoding() {
+  int n = g_encodingFailureCountdown.load();
+  while (n > 0)
+    if (g_encodingFailureCountdown.compare_exchange_weak(n, n - 1)) return n != 1;
+  return true;
+}
+
+// The encoder's output. The encoder is C code: nothing may be thrown
+// through it, so a block that cannot be had stops the appending instead.
+struct EncodedBytes {
+  std::vector<unsigned char> bytes;
+  bool outOfMemory = false;
+};
+
 void AppendTo(void* context, void* data, int size) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+  auto* out = static_cast<EncodedBytes*>(context);
+  if (out->outOfMemory) return;
   const auto* p = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), p, p + size);
+  try {
+    out->bytes.insert(out->bytes.end(), p, p + size);
+  } catch (const std::bad_alloc&) {
+    out->outOfMemory = true;
+  } catch (const std::length_error&) {
+    out->outOfMemory = true;
+  }
 }
 
 // The picture top row first, RGB or RGBA.
@@ -103,8 +131,9 @@ std::vector<unsigned char> TopDownPixels(const CQuarnUiDib& dib, int channels) {
   return out;
 }
 
-std::vector<unsigned char> Encode(const CQuarnUiDib& dib, Format format) {
-  std::vector<unsigned char> bytes;
+// The picture's bytes in the format (a valid picture, a known format);
+// false when memory for the encoding cannot be had.
+bool EncodeUnguarded(const CQuarnUiDib& dib, Format format, std::vector<unsigned char>& bytes) {
   const int w = dib.Width(), h = dib.Height();
   if (format == Format::bmp) {
     const BITMAPINFOHEADER& header = *dib.BitmapInfoHeader();
@@ -119,21 +148,25 @@ std::vector<unsigned char> Encode(const CQuarnUiDib& dib, Format format) {
     std::memcpy(bytes.data(), &file, sizeof file);
     std::memcpy(bytes.data() + sizeof file, &info, sizeof info);
     std::memcpy(bytes.data() + file.bfOffBits, dib.FindDIBBits(), image);
-    return bytes;
+    return true;
   }
   const int channels = (format != Format::jpeg && dib.BitsPerPixel() == 32) ? 4 : 3;
   const std::vector<unsigned char> pixels = TopDownPixels(dib, channels);
+  EncodedBytes out;
+  // For a valid picture the encoder fails only when its memory cannot be
+  // had.
   int ok = 0;
   switch (format) {
-    case Format::png: ok = stbi_write_png_to_func(AppendTo, &bytes, w, h, channels, pixels.data(), w * channels); break;
-    case Format::jpeg: ok = stbi_write_jpg_to_func(AppendTo, &bytes, w, h, channels, pixels.data(), 90); break;
+    case Format::png: ok = stbi_write_png_to_func(AppendTo, &out, w, h, channels, pixels.data(), w * channels); break;
+    case Format::jpeg: ok = stbi_write_jpg_to_func(AppendTo, &out, w, h, channels, pixels.data(), 90); break;
     case Format::tga:
       // Written uncompressed with the top row first and the top-left origin
       // flag: some readers ignore the origin of a bottom-up file and show it
       // upside down.
       stbi_write_tga_with_rle = 0;
-      ok = stbi_write_tga_to_func(AppendTo, &bytes, w, h, channels, pixels.data());
-      if (ok && bytes.size() >= 18 + size_t(w) * size_t(h) * size_t(channels)) {
+      ok = stbi_write_tga_to_func(AppendTo, &out, w, h, channels, pixels.data());
+      if (ok && !out.outOfMemory && out.bytes.size() >= 18 + size_t(w) * size_t(h) * size_t(channels)) {
+        std::vector<unsigned char>& bytes = out.bytes;
         const size_t row = size_t(w) * size_t(channels);
         for (size_t top = 0, bottom = size_t(h) - 1; top < bottom; ++top, --bottom)
           std::swap_ranges(bytes.begin() + 18 + top * row, bytes.begin() + 18 + (top + 1) * row,
@@ -143,8 +176,22 @@ std::vector<unsigned char> Encode(const CQuarnUiDib& dib, Format format) {
       break;
     default: break;
   }
-  if (!ok) bytes.clear();
-  return bytes;
+  if (!ok || out.outOfMemory) return false;
+  bytes = std::move(out.bytes);
+  return true;
+}
+
+bool Encode(const CQuarnUiDib& dib, Format format, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  if (!TakeEncoding()) return false;
+  try {
+    return EncodeUnguarded(dib, format, bytes);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+  return false;
 }
 
 std::wstring FullPath(const wchar_t* name) {
@@ -375,7 +422,11 @@ bool CQuarnDib::WriteToFile(const wchar_t* fileName) {
   if (!HasBitmap() || fileName == nullptr || *fileName == 0) return false;
   const Format format = FormatOfName(fileName);
   if (format == Format::unknown) return false;
-  const std::vector<unsigned char> bytes = Encode(*this, format);
+  std::vector<unsigned char> bytes;
+  if (!Encode(*this, format, bytes)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   if (!WriteBytes(fileName, bytes)) return false;
   m_lastSaveName = FullPath(fileName);
   return true;
@@ -410,10 +461,15 @@ bool CQuarnDib::WriteToFile(HWND parent, bool rememberFolder) {
   path = FullPath(path.c_str());
   if (rememberFolder) folders.SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs, FolderOf(path).c_str());
   if (WriteToFile(path.c_str())) return true;
-  const std::wstring text = L"Unable to write the image file\n" + path;
+  std::wstring text = L"Unable to write the image file\n" + path;
+  if (::GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+    text = L"There is not enough memory for a " + std::to_wstring(Width()) + L" x " + std::to_wstring(Height()) +
+           L" image.";
   QuarnMessageBox(ofn.hwndOwner, text.c_str(), L"Save Image", MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
+
+void CQuarnDib::FailEncodingAfter(int n) { g_encodingFailureCountdown.store(n > 0 ? n : 0); }
 
 bool CQuarnDib::Print(HWND parent, bool showDialog) {
   if (!HasBitmap()) return false;

@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace win32 {
@@ -87,6 +90,103 @@ bool IsTemporarySuffix(std::string_view suffix) {
     digitsOnly = digitsOnly && digit;
   }
   return !lowerOnly && !digitsOnly;
+}
+
+std::function<void(const std::string&)>& TemporaryNamedHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void TemporaryNamed(const std::string& temporary) {
+  if (TemporaryNamedHook()) TemporaryNamedHook()(temporary);
+}
+
+bool& UnnamedTemporaryFiles() {
+  static bool use = true;
+  return use;
+}
+
+// An open file made with the mode (the umask applies), locked and then
+// given the mode of a file being written; -1 with errno when it cannot be
+// made or locked. `made` is the mode it was made with.
+int MakeLocked(const std::function<int()>& open, mode_t& made) {
+  const int fd = open();
+  if (fd < 0) return -1;
+  struct stat st;
+  if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || fchmod(fd, kWritingMode) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  made = st.st_mode;
+  return fd;
+}
+
+// Gives a file made without a name (O_TMPFILE) the name; false with errno
+// (EEXIST: the name is taken).
+bool LinkUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Without /proc, the call that needs the right to link any open file.
+  return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// The temporary file a replacement writes: "<target>.XXXXXX" beside the
+// target, open for reading and writing, locked and of the mode of a file
+// being written before another writer can see its name, so that none takes
+// it for one a killed writer left (see RemoveStaleTemporaries). It is made
+// without a name and named once locked; where the file system makes no
+// files without a name, it is made under its name and locked, and made
+// again when another writer removed it meanwhile. -1 with errno when it
+// cannot be made.
+int MakeLockedTemporary(const std::string& target, mode_t mode, std::string& name, mode_t& made) {
+  int unnamed = -1;
+  if (UnnamedTemporaryFiles())
+    unnamed = MakeLocked([&] { return open(ParentOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }, made);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = target + "." + RandomSuffix();
+    if (unnamed >= 0) {
+      if (LinkUnnamed(unnamed, temporary)) {
+        TemporaryNamed(temporary);
+        name = temporary;
+        return unnamed;
+      }
+      if (errno == EEXIST) continue;
+      // This file system names no unnamed files: made under a name instead.
+      close(unnamed);
+      unnamed = -1;
+    }
+    bool created = false;
+    const int fd = MakeLocked(
+        [&] {
+          const int opened = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+          created = opened >= 0;
+          if (created) TemporaryNamed(temporary);
+          return opened;
+        },
+        made);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      const int error = errno;
+      if (created) unlink(temporary.c_str());
+      errno = error;
+      return -1;
+    }
+    // Still the file made, under its name: a writer that removed it did so
+    // before it was locked, and none can now.
+    struct stat named, held;
+    if (stat(temporary.c_str(), &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      name = temporary;
+      return fd;
+    }
+    close(fd);
+  }
+  if (unnamed >= 0) close(unnamed);
+  errno = EEXIST;
+  return -1;
 }
 
 // Removes what killed writers of the file left beside it (see the header).
@@ -169,33 +269,15 @@ bool FileReplacement::Begin(const std::string& linuxPath, bool readOnly) {
     errno = EACCES;
     return false;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = m_target + "." + RandomSuffix();
-    // Made with the mode a new file gets (the umask applies), which a new
-    // target takes at the commit; until then only its owner may read it.
-    const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, readOnly ? 0444 : 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    struct stat made;
-    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &made) != 0 || fchmod(fd, kWritingMode) != 0) {
-      const int error = errno;
-      close(fd);
-      unlink(temporary.c_str());
-      errno = error;
-      return false;
-    }
-    m_fd = fd;
-    m_temporary = temporary;
-    m_existed = exists;
-    m_mode = static_cast<unsigned>((exists ? st.st_mode : made.st_mode) & 07777);
-    m_owner = static_cast<unsigned>(st.st_uid);
-    m_group = static_cast<unsigned>(st.st_gid);
-    return true;
-  }
-  errno = EEXIST;
-  return false;
+  mode_t made = 0;
+  const int fd = MakeLockedTemporary(m_target, readOnly ? 0444 : 0666, m_temporary, made);
+  if (fd < 0) return false;
+  m_fd = fd;
+  m_existed = exists;
+  m_mode = static_cast<unsigned>((exists ? st.st_mode : made) & 07777);
+  m_owner = static_cast<unsigned>(st.st_uid);
+  m_group = static_cast<unsigned>(st.st_gid);
+  return true;
 }
 
 bool FileReplacement::Write(const void* data, size_t size) {
@@ -289,6 +371,12 @@ bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
   replacement.Write(bytes.data(), bytes.size());
   return replacement.Commit();
 }
+
+void SetTemporaryNamedHookForTests(std::function<void(const std::string&)> hook) {
+  TemporaryNamedHook() = std::move(hook);
+}
+
+void UseUnnamedTemporaryFilesForTests(bool use) { UnnamedTemporaryFiles() = use; }
 
 std::wstring DescribeFileWriteError(int error) {
   switch (error) {

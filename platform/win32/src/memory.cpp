@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -82,9 +83,23 @@ HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, bool countForInjection) {
 
 namespace {
 std::atomic<ULONGLONG> g_reportedPhysicalMemory{0};
+std::atomic<ULONGLONG> g_reportedFreeAddressSpace{0};
+
+// The address space the process has taken (its virtual size); 0 when it
+// cannot be read.
+ULONGLONG AddressSpaceInUse() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long long pages = 0;
+  const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+  std::fclose(statm);
+  return read ? pages * static_cast<ULONGLONG>(std::max(1L, sysconf(_SC_PAGESIZE))) : 0;
 }
+}  // namespace
 
 void ReportPhysicalMemory(ULONGLONG bytes) { g_reportedPhysicalMemory.store(bytes); }
+
+void ReportFreeAddressSpace(ULONGLONG bytes) { g_reportedFreeAddressSpace.store(bytes); }
 
 void FailGlobalAllocAfter(int n) {
   Heap& heap = TheHeap();
@@ -124,18 +139,24 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
     total = available = reported;
     swapTotal = swapFree = 0;
   }
-  // The user address space of a 64-bit process, unless a limit is set.
+  // The user address space of a 64-bit process, unless a limit is set;
+  // under a limit, what the process has taken of it is no longer free.
   ULONGLONG addressSpace = 0x7FFFFFFF0000ULL;
+  ULONGLONG freeAddressSpace = addressSpace;
   struct rlimit limit {};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     addressSpace = std::min<ULONGLONG>(addressSpace, limit.rlim_cur);
+    freeAddressSpace = addressSpace - std::min(addressSpace, win32::AddressSpaceInUse());
+  }
+  if (const ULONGLONG reported = win32::g_reportedFreeAddressSpace.load(); reported != 0)
+    freeAddressSpace = std::min(freeAddressSpace, reported);
   status->dwMemoryLoad = total > 0 ? static_cast<DWORD>(100 - available * 100 / total) : 0;
   status->ullTotalPhys = total;
   status->ullAvailPhys = available;
   status->ullTotalPageFile = total + swapTotal;
   status->ullAvailPageFile = available + swapFree;
   status->ullTotalVirtual = addressSpace;
-  status->ullAvailVirtual = addressSpace;
+  status->ullAvailVirtual = freeAddressSpace;
   status->ullAvailExtendedVirtual = 0;
   return TRUE;
 }

@@ -29,6 +29,12 @@ class COx3Base {
   static void FailAllocation(int n);
   // Engine allocations that failed so far (injected or real).
   static int FailedAllocations();
+  // Failure injection: the engine may start n more threads (a render's
+  // raytrace thread and its workers, a radiosity run's worker); every
+  // start after them fails, as when the system has no room for another
+  // thread (an address-space or a process limit), until -1 switches
+  // injection off. Process-wide.
+  static void FailThreadStartsAfter(int n);
 };
 
 // Progress report of a ray trace (COx3View::StartRaytrace). stage is the

@@ -176,7 +176,9 @@ class COx3Doc : public COx3Base {
   // it returns). Deleting the view stops the run and drops undelivered
   // records. In the synchronous mode (tests) there is no worker: each pump
   // of the calling thread's queue advances the work by one step, with the
-  // same records. A running calculation is stopped by a new start, by
+  // same records; so does a run whose worker the system has no room for
+  // (an address-space or a process limit). A running calculation is
+  // stopped by a new start, by
   // RemoveAllGeometry (which also discards the solution; RemoveAllLights
   // keeps it) and by the document's end.
   virtual int StartRadiosity(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void* data, int flags);

@@ -7,7 +7,10 @@
 // acceleration structure), 200/201/202 (screen grid: the pixel buffers),
 // 1 with the fraction done (repeatedly), 2 (complete). A stop (StopRaytrace
 // or a callback answer of 0) ends the workers within about a tile and
-// reports -1; running out of memory reports -2. The callback runs on the
+// reports -1; running out of memory reports -2. Workers the system has no
+// room for (an address-space or a process limit) are done without: the
+// render goes on with those it could start, and reports -2 when it could
+// start none. The callback runs on the
 // raytrace thread while the workers wait, so a callback that blocks holds
 // the render. The view is ray tracing until the last report has returned.
 // Before each report the raytrace thread fires the scripted user's event
@@ -49,6 +52,10 @@
 
 class COx3Doc;
 class COx3DibSection;
+
+// The name of a render's worker threads (as the system lists a process's
+// threads).
+constexpr char kOx3WorkerThreadName[] = "ox3 render";
 
 // The name of the scripted user's event fired before each report.
 inline std::wstring Ox3ReportEventName(int stage) { return L"Ox3View report " + std::to_wstring(stage); }
@@ -180,7 +187,7 @@ class COx3View : public COx3Base {
   // fractions x0..x1 and y0..y1 of the image (y from the bottom); the rest
   // stays background-free (alpha 0, depth -1). Answers 1 when the render
   // started, 0 when the view is rendering already, has no document or an
-  // empty image size.
+  // empty image size, or when memory or the raytrace thread cannot be had.
   int StartRaytrace(OX3_RAYTRACE_CALLBACK callback, void* data, int useSubRectangle, double x0,
                     double y0, double x1, double y1);
   int IsRaytracing() const;

@@ -107,7 +107,9 @@ class CQuarnDib : public CQuarnUiDib {
   // Writes the picture in the format of the name's extension: ".bmp",
   // ".png", ".jpg" / ".jpeg" or ".tga". 32-bit pictures keep their alpha
   // in BMP, PNG and Targa files. On success the full path becomes
-  // LastSaveName; on failure no partial file is left.
+  // LastSaveName; on failure no partial file is left, and when memory for
+  // encoding the picture could not be had GetLastError answers
+  // ERROR_NOT_ENOUGH_MEMORY.
   bool WriteToFile(const wchar_t* fileName);
   // Shows the host's save dialog over the parent (the host's main window
   // when null), starting in the host's file-dialog folder, then writes the
@@ -116,8 +118,12 @@ class CQuarnDib : public CQuarnUiDib {
   // rememberFolder the dialog's folder becomes the host's file-dialog
   // folder (CQuarnDirectoryManager::file_dialogs). False when the dialog
   // was cancelled or the file could not be written (the host says so in a
-  // message box).
+  // message box: "There is not enough memory for a W x H image." when
+  // memory for encoding it could not be had).
   bool WriteToFile(HWND parent, bool rememberFolder);
+  // Failure injection: the n-th next picture encoded for a file (1 = the
+  // very next) finds no memory for its encoding, once; 0 turns it off.
+  static void FailEncodingAfter(int n);
   // The full path of the last file written, or empty.
   const wchar_t* LastSaveName() const { return m_lastSaveName.c_str(); }
 

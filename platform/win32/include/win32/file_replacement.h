@@ -12,8 +12,11 @@
 //     owner write bit, see win32/files.h) and a folder marked read only by
 //     the test hook (EACCES).
 //   - The bytes go to a new temporary file "<name>.XXXXXX" beside the file
-//     it replaces, made with mode 0600 and locked (flock) while it is
-//     written.
+//     it replaces, of mode 0600 and locked (flock) while it is written. It
+//     is locked before its name can be seen: made without a name
+//     (O_TMPFILE) and named once locked, or, on a file system that makes
+//     no files without a name, made again when another writer removed it
+//     before it was locked.
 //   - Commit syncs it to the disk, gives it the old file's mode (and its
 //     owner and group where the process may), or for a new file the mode a
 //     new file of the user gets (0666 less the umask; 0444 less the umask
@@ -30,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +88,14 @@ class FileReplacement {
 
 // Replaces a Linux file with the bytes, as above. False with errno set.
 bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
+
+// Test hook: called with the name of a replacement's temporary file as soon
+// as another writer can see it in the folder (a second writer's commit
+// that removes leftovers may meet it from then on); null switches it off.
+void SetTemporaryNamedHookForTests(std::function<void(const std::string&)> hook);
+// Test hook: false makes temporary files as on a file system that makes no
+// files without a name; true (the default) as where it can.
+void UseUnnamedTemporaryFilesForTests(bool use);
 
 // A short text for the errno of a failed write: "it is a folder", "it is
 // not a regular file", "the disk is full", "access is denied", ...

@@ -54,7 +54,9 @@ SIZE_T WINAPI LocalSize(HLOCAL memory);
 
 // The machine's memory: physical memory from the system, the page file as
 // physical memory and swap together, the address space as a 64-bit process
-// has it (or its address-space limit). dwLength must be the record's size.
+// has it (or its address-space limit), free as a whole unless a limit is
+// set, and then less what the process has taken of it (its virtual size).
+// dwLength must be the record's size.
 typedef struct _MEMORYSTATUSEX {
   DWORD dwLength;
   DWORD dwMemoryLoad;
@@ -74,6 +76,10 @@ namespace win32 {
 // bytes of physical memory, all of it free; 0 describes the real machine
 // again.
 void ReportPhysicalMemory(ULONGLONG bytes);
+// Failure injection: GlobalMemoryStatusEx says at most this many bytes of
+// the address space are free, as under an address-space limit; 0 describes
+// the real process again.
+void ReportFreeAddressSpace(ULONGLONG bytes);
 
 // Failure injection: the n-th GlobalAlloc from now fails (1 or 0: the very
 // next one) with ERROR_NOT_ENOUGH_MEMORY, once; -1 turns it off. Other
