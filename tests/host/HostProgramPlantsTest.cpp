@@ -3,8 +3,9 @@
 // stand with their shadows, and are grouped; a plant dragged from a
 // library list is placed at the point given after the drop; ground cover
 // fills a rectangle, or a U-shaped polyline boundary with its notch left
-// bare; open and bent boundaries are refused and leave the model as it
-// was; the edit command opens the plant page for the plants picked.
+// bare; open, bent and self-crossing boundaries are refused and leave
+// the model as it was; the edit command opens the plant page for the
+// plants picked.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,7 +126,7 @@ TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBar
   EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
 }
 
-TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsItWas) {
+TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveTheModelAsItWas) {
   struct Case {
     const char* polyline;
     const char* message;
@@ -133,6 +134,7 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
   const Case cases[] = {
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,0 0,3,0 _Enter ", "Polyline is not closed\n"},
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,2 0,3,0 0,0,0 _Enter ", "Polyline is not planar\n"},
+      {"_Polyline Name=Edge 2,2,0 6,6,0 6,2,0 2,6,0 2,2,0 _Enter ", "Polyline crosses itself\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -140,6 +142,9 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
                              Plant("Ground Cover\\Clover", "UsePolylineBoundary Edge") + "_ListGroups _ListUserData");
     EXPECT_NE(run.exit_code, 0) << run.output;
     EXPECT_TRUE(run.Has(c.message)) << run.output;
+    // Only the one reason is given.
+    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n"})
+      if (std::string(other) != c.message) EXPECT_FALSE(run.Has(other)) << run.output;
     EXPECT_TRUE(run.Has("No groups.\n")) << run.output;
     EXPECT_FALSE(run.Has("CVantorPlant")) << run.output;
   }
