@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ LX_Xform Move(double x, double y, double z) {
   return xform;
 }
 
+LX_Mesh Box();
+
 class PlantRpcTranslationTest : public RecordTest {
  protected:
   void SetUp() override {
@@ -55,6 +58,15 @@ class PlantRpcTranslationTest : public RecordTest {
     record->Plant.SetGroundcoverTileSizeX(2.0);
     record->Plant.SetGroundcoverTileSizeY(2.0);
     return record;
+  }
+  // A box of that name carrying the record.
+  CQuarnObject* Named(const wchar_t* name, LX_UserData* record) {
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = name;
+    CQuarnMeshObject* object = doc->AddMeshObject(Box(), &attributes);
+    EXPECT_NE(object, nullptr);
+    if (object != nullptr) EXPECT_TRUE(object->AttachAttributeUserData(record));
+    return object;
   }
   CQuarnObject* Tagged(const LX_Mesh& mesh, LX_UserData* record) {
     CQuarnMeshObject* object = doc->AddMeshObject(mesh);
@@ -290,16 +302,94 @@ TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesP
   ExpectNear(GetRpcUserData(inBlock)->m_Location, LX_3dPoint(1, 0, 0), 1e-6);
 }
 
-TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnce) {
-  auto* lost = new CVantorRpcUserData();
-  lost->m_FileName = L"NoSuchContent.rpc";
-  Tagged(Box(), lost);
-  CVantorPlantUserData* undefined = Plant(L"Oak", LX_3dPoint(0, 0, 0));
-  undefined->Plant.SetName(L"Palm");   // not in the library
-  Tagged(Box(), undefined);
-  Tagged(Box(), Plant(L"Oak", LX_3dPoint(0, 0, 0)));
+// Content that cannot be added is told in one line: how many objects, the
+// first three by name (or id) with the reason, and how many more.
+TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnceByNameAndReason) {
+  const std::wstring broken = win32::ToWindowsPath(Home() + "/Broken.rpc");
+  {
+    std::ofstream out(Home() + "/Broken.rpc", std::ios::binary);
+    out << "not an RPC file";
+  }
+  const std::wstring gone = win32::ToWindowsPath(Home() + "/Gone.plib");
+  const std::wstring& library = m_Library;
+  const auto lost = [] {
+    auto* rpc = new CVantorRpcUserData();
+    rpc->m_FileName = L"NoSuchContent.rpc";
+    return rpc;
+  };
+  const auto palm = [this] {
+    CVantorPlantUserData* plant = Plant(L"Oak", LX_3dPoint(0, 0, 0));
+    plant->Plant.SetName(L"Palm");   // not in the library
+    return plant;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    std::wstring line;
+  };
+  const Case cases[] = {
+      {"one object", [&] { Named(L"Statue", lost()); },
+       L"1 object with plant or RPC content was not rendered: \"Statue\" (the file \"NoSuchContent.rpc\" was not "
+       L"found).\n"},
+      {"two objects",
+       [&] {
+         Named(L"Statue", lost());
+         Named(L"Palm tree", palm());
+       },
+       L"2 objects with plant or RPC content were not rendered: \"Statue\" (the file \"NoSuchContent.rpc\" was not "
+       L"found); \"Palm tree\" (the library \"" + library + L"\" holds no plant \"Palm\").\n"},
+      {"five objects",
+       [&] {
+         auto* unreadable = new CVantorRpcUserData();
+         unreadable->m_FileName = broken.c_str();
+         Named(L"Dancer", unreadable);
+         CVantorPlantUserData* moved = Plant(L"Oak", LX_3dPoint(0, 0, 0));
+         moved->Plant.SetLibrary(gone.c_str());
+         Named(L"Lost oak", moved);
+         // A record of a later version, kept as it was stored.
+         LX_Mesh opened;
+         OpenList(ModelList(CVantorPlantUserData::ClassUuid(), Data().Int(2).Int(0).Int(3).Take()), opened);
+         LX_UserData* kept = opened.GetUserData(CVantorPlantUserData::ClassUuid());
+         ASSERT_NE(dynamic_cast<CVantorPlantUserData*>(kept), nullptr);
+         ASSERT_TRUE(opened.DetachUserData(kept));
+         Named(L"Later", kept);
+         Named(L"Statue", lost());
+         // Beyond the three named: counted.
+         CQuarnObject* inside = Tagged(Box(), palm());
+         ASSERT_NE(Place(Block(L"Grove", {inside}), Move(5, 0, 0)), nullptr);
+       },
+       L"5 objects with plant or RPC content were not rendered: \"Dancer\" (the file \"" + broken +
+           L"\" could not be read); \"Lost oak\" (the file \"" + gone +
+           L"\" was not found); \"Later\" (its record is kept as stored, unread); and 2 more.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    c.build();
+    Tagged(Box(), Plant(L"Oak", LX_3dPoint(0, 0, 0)));   // one that renders
+    QuarnApp().ClearCommandHistory();
+    Render();
+    EXPECT_EQ(Plants().Count(), 1);
+    EXPECT_EQ(OxDoc().Meshes().Count(), 0);
+    const std::wstring history = History();
+    const size_t at = history.find(c.line);
+    EXPECT_NE(at, std::wstring::npos) << History();
+    EXPECT_EQ(history.find(L"not rendered", at + c.line.size()), std::wstring::npos) << History();
+  }
+  // The unnamed object in a block is named by its id in the reference.
+  doc = Host().NewDocument();
+  const int block = Block(L"Grove", {Tagged(Box(), palm())});
+  CQuarnObjectAttributes attributes;
+  attributes.m_name = L"Grove 1";
+  CQuarnInstanceObject* grove = Place(block, Move(5, 0, 0));
+  ASSERT_NE(grove, nullptr);
+  // The definition holds its own copy of the object.
+  const std::wstring id = LX_UuidToString(doc->InstanceDefinitionTable()[block].Object(0)->ModelObjectId()).Array();
+  ASSERT_TRUE(doc->ModifyObjectAttributes(CQuarnObjRef(grove), attributes));
+  QuarnApp().ClearCommandHistory();
   Render();
-  EXPECT_EQ(Plants().Count(), 1);
-  EXPECT_EQ(OxDoc().Meshes().Count(), 0);
-  EXPECT_TRUE(HistoryHas(L"2 objects with plant or RPC content were not rendered.\n")) << History();
+  EXPECT_TRUE(HistoryHas(L"1 object with plant or RPC content was not rendered: object " + id +
+                         L" in \"Grove 1\" (the library \"" + library + L"\" holds no plant \"Palm\").\n"))
+      << History();
 }

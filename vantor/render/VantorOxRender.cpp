@@ -135,7 +135,9 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
     // its location (a ground cover covers its own tile), not on triangles.
     const LX_Mesh* renderMesh = mesh.FaceCount() > 0 ? &mesh : nullptr;
     if (doc != nullptr && AddPlantObject(plant, object, doc, false, renderMesh)) return true;
-    if (doc != nullptr) doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
+    if (doc != nullptr)
+      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
+                             PlantLeftOutReason(*plant));
     return false;
   }
 
@@ -162,9 +164,11 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   if (!IncludeObjectMeshes(object)) {
     if (doc != nullptr) {
       if (rpc != nullptr)
-        doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
+        doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
+                               RpcLeftOutReason(*rpc));
       else if (blockPlant != nullptr && !blockPlant->AddedToRender)
-        doc->NoteObjectLeftOut(instanceId, LX_nil_uuid);
+        doc->NoteObjectLeftOut(instanceId, LX_nil_uuid, LeftOutObjectName(*instance, nullptr),
+                               PlantLeftOutReason(*blockPlant));
     }
     return false;
   }

@@ -57,6 +57,16 @@ bool BlockHoldsPlantOrRpc(const CQuarnObject* object);
 // needs the geometry handed over again.
 bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc);
 
+// ---- What a render says of content it leaves out
+// Why the record's content could not be added to a render: its file was
+// not found, its file could not be read (for a plant: its library, or the
+// plant in it), or the record is kept as stored, unread.
+LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant);
+LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc);
+// The object as such a note names it: its name in quotes, else its id;
+// inside a block reference, followed by the reference's.
+LX_wString LeftOutObjectName(const CQuarnObject& object, const CQuarnObject* instance);
+
 // ---- Translation
 // A plant record into engine plants of the document. A plant inside a block
 // instance that moves it is added as a moved copy of the record (the record
