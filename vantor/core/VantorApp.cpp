@@ -620,6 +620,10 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
       }
     }
   }
+  if (!app.m_BakingFolderNotice.IsEmpty()) {
+    QuarnApp().Print(L"%s", app.m_BakingFolderNotice.Array());
+    app.m_BakingFolderNotice.Empty();
+  }
   // Reading a record switched the display of baked textures on; closing
   // the previous model, after the file was read, switched it off again.
   if (ConfineOpenedTextureFiles(doc, fileName)) app.TarskConduit().Enable();

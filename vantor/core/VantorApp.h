@@ -271,6 +271,10 @@ class CVantorApp : public CWinApp {
   bool m_bControlBarsUnsaved = true;
   bool m_bSettingsUnread = true;
   LX_wString m_FileBeingOpened;
+  // Set when the file being read names a baking folder that is not taken
+  // (TakeStoredTarskDocumentSettings); told and emptied when the opening
+  // ends.
+  LX_wString m_BakingFolderNotice;
   LX_wString m_FileBeingSaved;
   CVantorContentTabManager* m_pContentTabManager = nullptr;
   LX_ClassArray<CVantorControlBarSavePos> m_ControlBarsToSave;

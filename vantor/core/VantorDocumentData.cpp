@@ -531,7 +531,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
           !archive.ReadInt(&defaultName))
         return;
-      if (apply) SetTarskDocumentSettings(folder, sequence, prefix, defaultName);
+      if (apply) TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName);
     }
     if (m > 18) {
       LX_UUID viewId{};

@@ -150,6 +150,7 @@ void CQnrEventWatcher::OnNewDocument(CQuarnDoc& doc) {
 
 void CQnrEventWatcher::OnBeginOpenDocument(CQuarnDoc& doc, const wchar_t* path, bool merge, bool reference) {
   VantorApp().m_FileBeingOpened = path != nullptr ? path : L"";
+  VantorApp().m_BakingFolderNotice.Empty();
   if (merge || reference) return;
   if (m_pOwner != nullptr) m_pOwner->CreateOxDoc(doc);
   SetAllDirty();
