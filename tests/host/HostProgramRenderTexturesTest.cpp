@@ -303,6 +303,8 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
         {L"Exe", bake + L"\\exex", L".exe", 64, 64},
         {L"Elsewhere", outside, L".bmp", 64, 64},
         {L"Huge", bake + L"\\hugex", L".png", 100000, 100000},
+        // Larger than the settings dialog takes.
+        {L"Large", bake + L"\\largex", L".png", 8192, 8192},
         {L"Negative", bake + L"\\negx", L".png", -5, 64},
         // In the folder the model names, marked for baking again.
         {L"Photo", stored + L"\\photo", L".jpg", 64, 64},
@@ -352,6 +354,10 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
     EXPECT_EQ(run.Has("The baked texture of \"Photo\" is kept in the baking folder: " + folder + "\\photo.jpg"),
               row.told)
         << run.output;
+    for (const char* size : {"100000 x 100000", "8192 x 8192", "-5 x 64"})
+      EXPECT_TRUE(run.Has(std::string("A baked texture of ") + size +
+                          " pixels is kept unread: a texture is 1 to 4096 pixels wide and high.\n"))
+          << size << "\n" << run.output;
     for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
     EXPECT_TRUE(fs::is_empty(Path("outside")));
     for (const std::string& victim : victims) EXPECT_EQ(ReadText(victim), "a photograph of the person's own");
@@ -362,6 +368,7 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
     for (const auto& entry : fs::recursive_directory_iterator(Path("received"))) {
       const std::string name = entry.path().filename().string();
       EXPECT_EQ(name.find("hugex"), std::string::npos) << name;
+      EXPECT_EQ(name.find("largex"), std::string::npos) << name;
       EXPECT_EQ(name.find("negx"), std::string::npos) << name;
       const std::string extension = entry.path().extension().string();
       EXPECT_TRUE(entry.is_directory() || name == "received.qmd" || extension == ".jpg" || extension == ".png" ||

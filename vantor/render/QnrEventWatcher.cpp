@@ -219,7 +219,7 @@ void CQnrEventWatcher::OnAddObject(CQuarnDoc&, CQuarnObject& object) {
     if (tarsk->m_userdata_copycount > 1 && !tarsk->m_bSkipDuplicate) {
       tarsk->MakeUniqueTextureFile();
       tarsk->m_userdata_copycount = 1;
-      tarsk->m_bNeedsRebake = true;
+      tarsk->MarkForRebake();
     }
     tarsk->m_bSkipDuplicate = false;
   }
@@ -280,10 +280,9 @@ void CQnrEventWatcher::OnModifyObjectAttributes(CQuarnDoc& doc, CQuarnObject& ob
         oxdoc->DeletePlants();
       }
     }
-    if (!tarsk->m_bNeedsRebake) {
-      tarsk->m_bNeedsRebake = true;
-      RefreshViewDisplayEngines(&doc);
-    }
+    const bool marked = tarsk->m_bNeedsRebake;
+    tarsk->MarkForRebake();
+    if (!marked) RefreshViewDisplayEngines(&doc);
   }
   SetDirty(objects_changed);
 }
