@@ -1,11 +1,11 @@
 // Plants placed through quarn as a person would: two trees of the shipped
 // plant library at typed points over a lit ground plane render where they
 // stand with their shadows, and are grouped; a plant dragged from a
-// library list is placed at the point given after the drop; ground cover
-// fills a rectangle, or a U-shaped polyline boundary with its notch left
-// bare; open, bent and self-crossing boundaries are refused and leave
-// the model as it was; the edit command opens the plant page for the
-// plants picked.
+// library list is placed at the point given after the drop, and so is one
+// chosen in a fresh installation's plant browser; ground cover fills a
+// rectangle, or a U-shaped polyline boundary with its notch left bare;
+// open, bent and self-crossing boundaries are refused and leave the model
+// as it was; the edit command opens the plant page for the plants picked.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,6 +78,25 @@ TEST_F(HostProgramPlantsTest, TwoTreesRenderWhereTheyStandWithTheirShadows) {
               return Leafy(trees.At(x, y)) || Brightness(trees.At(x, y)) != Brightness(bare.At(x, y));
             }),
             0);
+}
+
+// A fresh installation's plant browser offers the engine's plant library:
+// the birch chosen in it is placed at the point given and renders there.
+TEST_F(HostProgramPlantsTest, AFreshInstallationsBrowserOffersTheShippedPlantsAndPlacesOne) {
+  const QuarnRun run = Run(Scene() +
+                           "-_ScriptedUser _Dialog 13058 Read=13129 SelectItem=13129,\"Ombrix Plants\\Trees\" "
+                           "Read=13011 SelectItem=13011,\"Birch\" Click=1 _Enter "
+                           "_VantorPlant -5,0,0 _ListGroups " +
+                           Render("chosen.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13129: 1 items shown\n  Ombrix Plants (selected)\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 13011: 3 items\n  Birch\n  Maple\n  Oak\n")) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
+  const Picture chosen = Read("chosen.png");
+  ASSERT_TRUE(chosen.Valid()) << run.output;
+  // The crown stands where the first of the two trees above stands.
+  EXPECT_GT(CountIn(chosen, 44, 36, 56, 54, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 100);
+  EXPECT_EQ(CountIn(chosen, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 0);
 }
 
 TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGivenAfterTheDrop) {
