@@ -2,7 +2,8 @@
 // plant library at typed points over a lit ground plane render where they
 // stand with their shadows, and are grouped; a plant dragged from a
 // library list is placed at the point given after the drop, and so is one
-// chosen in a fresh installation's plant browser; ground cover fills a
+// chosen in a fresh installation's plant browser; plants on block
+// references stand where the references put them; ground cover fills a
 // rectangle, or a U-shaped polyline boundary with its notch left bare;
 // open, bent and self-crossing boundaries are refused and leave the model
 // as it was; the edit command opens the plant page for the plants picked.
@@ -97,6 +98,36 @@ TEST_F(HostProgramPlantsTest, AFreshInstallationsBrowserOffersTheShippedPlantsAn
   // The crown stands where the first of the two trees above stands.
   EXPECT_GT(CountIn(chosen, 44, 36, 56, 54, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 100);
   EXPECT_EQ(CountIn(chosen, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 0);
+}
+
+// Plants on block references: one tagged on a reference that a block of a
+// mark (a curve) and then a block of rows nest, the row placed at x -5;
+// and one tagged at x 5 on a reference whose block holds only a plant
+// (placed far off). Each stands where the references put it, also in the
+// model saved and opened again.
+TEST_F(HostProgramPlantsTest, PlantsOnBlockReferencesStandWhereTheReferencesPutThem) {
+  const std::string nested = "_Polyline Name=Mark 99.8,0,0 100.2,0,0 100,0.2,0 _Enter _Block Stake Mark _Enter 100,0,0 "
+                             "_Insert Stake Name=Staked 100,0,0 " +
+                             Plant("Trees\\Birch", "Object Staked 100,0,0") +
+                             "_Block Row Staked _Enter 100,0,0 _Insert Row Name=Left -5,0,0 ";
+  const std::string potted = "_Box Name=Pot 99.8,-0.2,0 100.2,0.2,0.2 " + Plant("Trees\\Birch", "Object Pot 100,0,0") +
+                             "_Block Potted Pot _Enter 100,0,0 _Insert Potted Name=Pots 100,4,0 " +
+                             Plant("Trees\\Birch", "Object Pots 5,0,0");
+  const QuarnRun run =
+      Run(Scene() + nested + potted + Render("blocks.png") + "_SaveAs \"" + Path("project/blocks.qmd") + "\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const QuarnRun reopened = Run("_Open \"" + Path("project/blocks.qmd") + "\" " + View() + Render("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  for (const char* file : {"blocks.png", "reopened.png"}) {
+    SCOPED_TRACE(file);
+    const Picture picture = Read(file);
+    ASSERT_TRUE(picture.Valid());
+    const auto leafy = [&](int x, int y) { return Leafy(picture.At(x, y)); };
+    EXPECT_GT(CountIn(picture, 44, 36, 56, 54, leafy), 100);
+    EXPECT_GT(CountIn(picture, 105, 36, 118, 54, leafy), 100);
+    EXPECT_EQ(CountIn(picture, 65, 0, 95, kHeight, leafy), 0);
+  }
+  EXPECT_FALSE(run.Has("not rendered")) << run.output;
 }
 
 TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGivenAfterTheDrop) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -300,6 +301,105 @@ TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesP
   EXPECT_FALSE(HistoryHas(L"not rendered"));
   const CQuarnObject* inBlock = doc->InstanceDefinitionTable()[inner].Object(0);
   ExpectNear(GetRpcUserData(inBlock)->m_Location, LX_3dPoint(1, 0, 0), 1e-6);
+}
+
+// Plants and RPC content on block references themselves, at the top of
+// the model or nested in another block: each placement stands where the
+// references above it put it, whatever the block holds, and the block's
+// own meshes stay out.
+TEST_F(PlantRpcTranslationTest, ContentOnBlockReferencesStandsWhereTheReferencesPutIt) {
+  ox3::RpcContent content;
+  content.name = L"Walker";
+  content.width = 1;
+  content.height = 2;
+  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
+  content.faces = {0, 1, 2};
+  content.imageWidth = content.imageHeight = 1;
+  content.rgba = {255, 0, 0, 255};
+  std::string bytes;
+  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
+  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+  const auto walker = [this](const LX_3dPoint& at) {
+    auto* record = new CVantorRpcUserData();
+    record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
+    record->m_Location = at;
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    std::vector<LX_3dPoint> plants, rpcs;
+  };
+  const Case cases[] = {
+      {"a plant on a reference whose block holds only a plant",
+       [&] {
+         const int potted = Block(L"Potted", {Tagged(Box(), Plant(L"Oak", LX_3dPoint(1, 0, 0)))});
+         CQuarnInstanceObject* pot = Place(potted, Move(10, 0, 0));
+         ASSERT_NE(pot, nullptr);
+         ASSERT_TRUE(pot->AttachAttributeUserData(Plant(L"Oak", LX_3dPoint(10, 5, 0))));
+       },
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(11, 0, 0)},
+       {}},
+      {"a plant on a nested reference, its block placed twice",
+       [&] {
+         CQuarnInstanceObject* stake = Place(Block(L"Stake", {doc->AddMeshObject(Box())}), Move(0, 5, 0));
+         ASSERT_NE(stake, nullptr);
+         ASSERT_TRUE(stake->AttachAttributeUserData(Plant(L"Oak", LX_3dPoint(0, 5, 0))));
+         const int row = Block(L"Row", {stake});
+         ASSERT_NE(Place(row, Move(10, 0, 0)), nullptr);
+         ASSERT_NE(Place(row, Move(20, 0, 0)), nullptr);
+       },
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(20, 5, 0)},
+       {}},
+      {"RPC content on a reference",
+       [&] {
+         CQuarnInstanceObject* crate = Place(Block(L"Crate", {doc->AddMeshObject(Box())}), Move(10, 0, 0));
+         ASSERT_NE(crate, nullptr);
+         ASSERT_TRUE(crate->AttachAttributeUserData(walker(LX_3dPoint(10, 0, 0))));
+       },
+       {},
+       {LX_3dPoint(10, 0, 0)}},
+      {"RPC content on a nested reference, its block placed twice",
+       [&] {
+         CQuarnInstanceObject* crate = Place(Block(L"Crate", {doc->AddMeshObject(Box())}), Move(0, 5, 0));
+         ASSERT_NE(crate, nullptr);
+         ASSERT_TRUE(crate->AttachAttributeUserData(walker(LX_3dPoint(0, 5, 0))));
+         const int yard = Block(L"Yard", {crate});
+         ASSERT_NE(Place(yard, Move(10, 0, 0)), nullptr);
+         ASSERT_NE(Place(yard, Move(20, 0, 0)), nullptr);
+       },
+       {},
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(20, 5, 0)}},
+  };
+  const auto sorted = [](std::vector<LX_3dPoint> points) {
+    std::sort(points.begin(), points.end(), [](const LX_3dPoint& a, const LX_3dPoint& b) {
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    return points;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    c.build();
+    QuarnApp().ClearCommandHistory();
+    Render();
+    std::vector<LX_3dPoint> plants, rpcs;
+    for (const COx3Plant* plant : Plants()) plants.push_back(Location(*plant));
+    for (const COx3Rpc* rpc : OxDoc().Rpcs()) {
+      double at[3] = {};
+      rpc->Location(at);
+      rpcs.emplace_back(at[0], at[1], at[2]);
+    }
+    plants = sorted(plants);
+    rpcs = sorted(rpcs);
+    ASSERT_EQ(plants.size(), c.plants.size());
+    for (size_t i = 0; i < plants.size(); ++i) ExpectNear(plants[i], c.plants[i], 1e-6);
+    ASSERT_EQ(rpcs.size(), c.rpcs.size());
+    for (size_t i = 0; i < rpcs.size(); ++i) ExpectNear(rpcs[i], c.rpcs[i], 1e-6);
+    EXPECT_EQ(OxDoc().Meshes().Count(), 0);
+    EXPECT_FALSE(HistoryHas(L"not rendered")) << History();
+  }
 }
 
 // Content that cannot be added is told in one line: how many objects, the

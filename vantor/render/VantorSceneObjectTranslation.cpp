@@ -214,14 +214,17 @@ bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQn
   if (plant == nullptr || object.Object() == nullptr) return false;
   const CQuarnObject* instance = nullptr;
   LX_Xform xform;
-  if (!fromBlockInstance && FindBlockInstance(object, instance, xform) && !xform.IsIdentity()) {
-    // The record belongs to the block definition: the instance gets a
-    // moved copy, and the record stays where the definition has it.
-    std::unique_ptr<CVantorPlantUserData> moved(new (std::nothrow) CVantorPlantUserData(*plant));
-    if (moved == nullptr || !moved->Transform(xform)) return false;
-    return AddPlantEntities(*moved, doc, renderMesh);
-  }
-  return AddPlantEntities(*plant, doc, renderMesh);
+  // The record of an object in a block definition belongs to the
+  // definition: each instance gets it where the instance puts it.
+  if (fromBlockInstance || !FindBlockInstance(object, instance, xform)) xform = LX_Xform::IdentityTransformation;
+  return AddPlacedPlant(*plant, xform, doc, renderMesh);
+}
+
+bool AddPlacedPlant(CVantorPlantUserData& plant, const LX_Xform& xform, CQnOxDoc* doc, const LX_Mesh* renderMesh) {
+  if (xform.IsIdentity()) return AddPlantEntities(plant, doc, renderMesh);
+  std::unique_ptr<CVantorPlantUserData> moved(new (std::nothrow) CVantorPlantUserData(plant));
+  if (moved == nullptr || !moved->Transform(xform)) return false;
+  return AddPlantEntities(*moved, doc, renderMesh);
 }
 
 namespace {
@@ -298,20 +301,26 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
 }
 
 bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object) {
-  CQnOxDoc* doc = job.OxDoc();
-  if (doc == nullptr || rpc == nullptr) return false;
+  if (rpc == nullptr) return false;
   // Content inside a block stands where the instance puts it; the record
   // itself stays as the definition has it.
   const CQuarnObject* instance = nullptr;
   LX_Xform xform;
+  if (!FindBlockInstance(object, instance, xform)) xform = LX_Xform::IdentityTransformation;
+  return AddPlacedRpc(job, *rpc, xform);
+}
+
+bool AddPlacedRpc(CQnOxRender& job, const CVantorRpcUserData& rpc, const LX_Xform& xform) {
+  CQnOxDoc* doc = job.OxDoc();
+  if (doc == nullptr) return false;
   std::unique_ptr<CVantorRpcUserData> moved;
-  if (FindBlockInstance(object, instance, xform)) {
-    moved.reset(new (std::nothrow) CVantorRpcUserData(*rpc));
+  if (!xform.IsIdentity()) {
+    moved.reset(new (std::nothrow) CVantorRpcUserData(rpc));
     if (moved == nullptr || !moved->Transform(xform)) return false;
   }
   auto* engineRpc = new COx3Rpc(doc);   // the engine allocator answers null when out of memory
   if (engineRpc == nullptr) return false;
-  if (ResolveRpcFile(*engineRpc, moved != nullptr ? *moved : *rpc) && doc->AddRpc(engineRpc) >= 0) return true;
+  if (ResolveRpcFile(*engineRpc, moved != nullptr ? *moved : rpc) && doc->AddRpc(engineRpc) >= 0) return true;
   delete engineRpc;
   return false;
 }

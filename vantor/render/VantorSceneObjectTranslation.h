@@ -84,6 +84,12 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
 // in one) into the engine document; false when there is no engine
 // document or the content cannot be made, resolved or added.
 bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object);
+// A plant or RPC record placed by a transform (from the space of the
+// object that carries it into the world): the record itself for the
+// identity, else a moved copy (the record stays as it is). False when
+// nothing was added.
+bool AddPlacedPlant(CVantorPlantUserData& plant, const LX_Xform& xform, CQnOxDoc* doc, const LX_Mesh* renderMesh);
+bool AddPlacedRpc(CQnOxRender& job, const CVantorRpcUserData& rpc, const LX_Xform& xform);
 // The light of a fixture placed as a block instance, moved by the
 // instance's transformation, as a fixture light of the job, dimmed by the
 // instance's fixture record (none: not dimmed). handled is set when the
