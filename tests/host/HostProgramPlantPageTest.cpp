@@ -109,11 +109,11 @@ TEST_F(HostProgramPlantPageTest, ATextThatIsNoNumberIsRefusedOnceChangesNothingA
           "-_VantorEditPlant Tag _Enter _SelNone " +
           read);
   EXPECT_EQ(run.exit_code, 1) << run.output;
-  size_t boxes = 0;
-  for (size_t at = run.Where("Message box \"Not A Number\": Invalid value"); at != std::string::npos;
-       at = run.output.find("Message box \"Not A Number\": Invalid value", at + 1))
-    ++boxes;
-  EXPECT_EQ(boxes, 1u) << run.output;
+  // One box.
+  const std::string box = "Message box \"Not A Number\": Invalid value";
+  const size_t shown = run.Where(box);
+  ASSERT_NE(shown, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(box, shown + 1), std::string::npos) << run.output;
   // The page shows the same diameter and prune after the refusal as before.
   const size_t first = run.Where("Read 1064:\n");
   ASSERT_NE(first, std::string::npos) << run.output;

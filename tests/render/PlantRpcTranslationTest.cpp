@@ -93,6 +93,21 @@ class PlantRpcTranslationTest : public RecordTest {
                            L"Test render", 12006),
               CQuarnSdkRender::render_ok);
   }
+  // RPC content of one red triangle 1 wide and 2 high, "Walker.rpc" in
+  // the home folder.
+  void WriteWalker() const {
+    ox3::RpcContent content;
+    content.name = L"Walker";
+    content.width = 1;
+    content.height = 2;
+    content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
+    content.faces = {0, 1, 2};
+    content.imageWidth = content.imageHeight = 1;
+    content.rgba = {255, 0, 0, 255};
+    std::string bytes;
+    ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
+    std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+  }
   CVantorOxDoc& OxDoc() const { return *Raytrace()->OxDoc(); }
   const LX_SimpleArray<COx3Plant*>& Plants() const { return OxDoc().Plants(); }
 
@@ -269,17 +284,7 @@ TEST_F(PlantRpcTranslationTest, APlantOnABlockInstanceIsAddedOncePerRender) {
 }
 
 TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesPutIt) {
-  ox3::RpcContent content;
-  content.name = L"Walker";
-  content.width = 1;
-  content.height = 2;
-  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
-  content.faces = {0, 1, 2};
-  content.imageWidth = content.imageHeight = 1;
-  content.rgba = {255, 0, 0, 255};
-  std::string bytes;
-  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
-  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(WriteWalker());
 
   auto* record = new CVantorRpcUserData();
   record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
@@ -308,17 +313,7 @@ TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesP
 // references above it put it, whatever the block holds, and the block's
 // own meshes stay out.
 TEST_F(PlantRpcTranslationTest, ContentOnBlockReferencesStandsWhereTheReferencesPutIt) {
-  ox3::RpcContent content;
-  content.name = L"Walker";
-  content.width = 1;
-  content.height = 2;
-  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
-  content.faces = {0, 1, 2};
-  content.imageWidth = content.imageHeight = 1;
-  content.rgba = {255, 0, 0, 255};
-  std::string bytes;
-  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
-  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(WriteWalker());
   const auto walker = [this](const LX_3dPoint& at) {
     auto* record = new CVantorRpcUserData();
     record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
