@@ -69,7 +69,7 @@ bool WriteWholeFile(const wchar_t* path, const std::vector<unsigned char>& bytes
 // ---- Tarsk document settings
 
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive) {
-  const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  const LX_wString folder = TarskDocumentFolderToSave();
   const LX_wString prefix = TarskDocumentFilePrefix.IsConstructed() ? *TarskDocumentFilePrefix : LX_wString();
   return archive.WriteChunkVersion(1, 0) && archive.WriteString(folder) && archive.WriteString(prefix) &&
          archive.WriteInt(TarskDocumentNextSequence) && archive.WriteInt(TarskDocumentNextDefaultName);
@@ -83,7 +83,8 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
   if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
       !archive.ReadInt(&defaultName))
     return false;
-  if (options.Mode(1) || options.Mode(2)) TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName);
+  if (options.Mode(1) || options.Mode(2))
+    TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options.Mode(1));
   return true;
 }
 
@@ -115,8 +116,16 @@ bool FolderLiesInside(const wchar_t* folder, const wchar_t* root) {
   return inner.Length() == outer.Length() || inner[outer.Length()] == L'\\';
 }
 
+LX_wString TarskDocumentFolderToSave() {
+  const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  const CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
+  if (app != nullptr && !app->m_StoredBakingFolder.IsEmpty() && folder == app->m_BakingFolderInItsPlace)
+    return app->m_StoredBakingFolder;
+  return folder;
+}
+
 void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
-                                     int nextDefaultName) {
+                                     int nextDefaultName, bool opening) {
   LX_wString taken = folder != nullptr ? folder : L"";
   if (!taken.IsEmpty()) {
     CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
@@ -126,6 +135,10 @@ void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, co
     if (!FolderLiesInside(taken, model)) {
       LX_wString current = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
       while (current.Length() > 3 && current[current.Length() - 1] == L'\\') current = current.Left(current.Length() - 1);
+      if (app != nullptr && opening) {
+        app->m_StoredBakingFolder = taken;
+        app->m_BakingFolderInItsPlace = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+      }
       if (app != nullptr)
         app->m_BakingFolderNotice.Format(
             LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "

@@ -38,9 +38,15 @@ void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wch
 // only when it lies in the folder of the file being read or below it;
 // otherwise the current folder stays (for a model being opened, its own
 // folder) and the application's baking-folder notice says so, to be told
-// once when the opening ends.
+// once when the opening ends. For a model being opened (opening), the
+// folder it named is kept for saving it again (TarskDocumentFolderToSave).
 void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
-                                     int nextDefaultName);
+                                     int nextDefaultName, bool opening);
+// The folder a model's Tarsk settings are saved with: the document's
+// folder, or, while that is the one taken in place of the folder the
+// opened model named, what it named (a model opened and saved unchanged
+// keeps its bytes).
+LX_wString TarskDocumentFolderToSave();
 // Whether the folder is the root folder or lies below it: both full paths,
 // compared in their full form ("." and ".." resolved, without regard to
 // case).
