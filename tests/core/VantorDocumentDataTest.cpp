@@ -110,7 +110,8 @@ class VantorDocumentDataTest : public VantorTest {
     oxdoc->RenderResolution()->m_nPreset = 4;
     oxdoc->RenderResolution()->m_dWidth = 12.5;
     SetLockAspectRatio(true);
-    *TarskDocumentFolder = L"C:\\Bake";
+    // In the model's own folder: a stored folder is taken only there.
+    *TarskDocumentFolder = BakeFolder().c_str();
     *TarskDocumentFilePrefix = L"BK_";
     TarskDocumentNextSequence = 7;
     CVantorLightDomeTable* domes = App().GetLightDomeTable();
@@ -131,6 +132,7 @@ class VantorDocumentDataTest : public VantorTest {
     for (CVantorLightDome* dome : domes->m_Domes) dome->SetName(L"Other");
   }
 
+  std::wstring BakeFolder() const { return win32::ToWindowsPath(Home() + "/Bake"); }
   bool Save(int version) { return Host().SaveDocument(win32::ToWindowsPath(model).c_str(), version); }
   bool Open(const std::string& path) { return Host().OpenDocument(win32::ToWindowsPath(path).c_str()); }
 
@@ -168,7 +170,7 @@ TEST_F(VantorDocumentDataTest, ModelSavedAndOpenedBringsTheSettingsBack) {
     EXPECT_EQ(oxdoc->RenderResolution()->m_nPreset, 4);
     EXPECT_DOUBLE_EQ(oxdoc->RenderResolution()->m_dWidth, 12.5);
     EXPECT_TRUE(LockAspectRatio);
-    EXPECT_EQ(std::wstring(*TarskDocumentFolder), L"C:\\Bake");
+    EXPECT_EQ(std::wstring(*TarskDocumentFolder), BakeFolder());
     EXPECT_EQ(std::wstring(*TarskDocumentFilePrefix), L"BK_");
     EXPECT_EQ(TarskDocumentNextSequence, 7);
     // Each plug-in keeps its own render method.
@@ -370,7 +372,7 @@ TEST_F(VantorDocumentDataTest, ARefusedLightDomeCostsOnlyItsOwnRecord) {
     EXPECT_EQ(oxdoc->RenderResolution()->m_nPreset, 4);       // after them
     EXPECT_DOUBLE_EQ(oxdoc->RenderResolution()->m_dWidth, 12.5);
     EXPECT_EQ(TarskDocumentNextSequence, 7);
-    EXPECT_EQ(std::wstring(*TarskDocumentFolder), L"C:\\Bake");
+    EXPECT_EQ(std::wstring(*TarskDocumentFolder), BakeFolder());
   }
 }
 

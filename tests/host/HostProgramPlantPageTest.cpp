@@ -3,6 +3,8 @@
 // over the first plant's display objects, turns it to autumn. The next
 // render shows that tree's leaves in autumn colours and leaves the other
 // one as it was; the model saved after it renders the same when reopened.
+// A text that is no number, typed before another field is changed, is
+// refused once, changes nothing, and fails the run.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,32 @@ TEST_F(HostProgramPlantPageTest, AutumnSetOnOnePlantColoursOnlyItsLeavesAndIsKep
   const QuarnRun reopened = Run("_Open \"" + Path("project/autumn.qmd") + "\" " + View() + Render("reopened.png"));
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
   EXPECT_EQ(DifferingPixels(Path("project/autumn.png"), Path("project/reopened.png")), "0");
+}
+
+TEST_F(HostProgramPlantPageTest, ATextThatIsNoNumberIsRefusedOnceChangesNothingAndFailsTheRun) {
+  const std::string tagged = "_Box Name=Tag -1,6,0 1,8,2 " + Plant("Trees\\Birch", "Object Tag 0,7,2") + "_SelNone ";
+  const std::string read = "-_ScriptedUser _Dialog \"Object Properties\" Read=1064 Read=1069 Click=1 _Enter "
+                           "-_VantorEditPlant Tag _Enter _SelNone ";
+  const QuarnRun run =
+      Run(tagged + read +
+          "-_ScriptedUser _Dialog \"Object Properties\" SetText=1064,abc SetText=1069,0.5 Click=1 _Enter "
+          "-_VantorEditPlant Tag _Enter _SelNone " +
+          read);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  // One box.
+  const std::string box = "Message box \"Not A Number\": Invalid value";
+  const size_t shown = run.Where(box);
+  ASSERT_NE(shown, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(box, shown + 1), std::string::npos) << run.output;
+  // The page shows the same diameter and prune after the refusal as before.
+  const size_t first = run.Where("Read 1064:\n");
+  ASSERT_NE(first, std::string::npos) << run.output;
+  const size_t end = run.output.find("Command:", first);
+  const std::string before = run.output.substr(first, end - first);
+  const size_t second = run.output.find("Read 1064:\n", end);
+  ASSERT_NE(second, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(second, before.size()), before) << run.output;
+  EXPECT_NE(before.find("Read 1069:\n"), std::string::npos) << before;
 }
 
 }  // namespace

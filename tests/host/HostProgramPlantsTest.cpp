@@ -1,10 +1,12 @@
 // Plants placed through quarn as a person would: two trees of the shipped
 // plant library at typed points over a lit ground plane render where they
 // stand with their shadows, and are grouped; a plant dragged from a
-// library list is placed at the point given after the drop; ground cover
-// fills a rectangle, or a U-shaped polyline boundary with its notch left
-// bare; open and bent boundaries are refused and leave the model as it
-// was; the edit command opens the plant page for the plants picked.
+// library list is placed at the point given after the drop, and so is one
+// chosen in a fresh installation's plant browser; plants on block
+// references stand where the references put them; ground cover fills a
+// rectangle, or a U-shaped polyline boundary with its notch left bare;
+// open, bent and self-crossing boundaries are refused and leave the model
+// as it was; the edit command opens the plant page for the plants picked.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +81,55 @@ TEST_F(HostProgramPlantsTest, TwoTreesRenderWhereTheyStandWithTheirShadows) {
             0);
 }
 
+// A fresh installation's plant browser offers the engine's plant library:
+// the birch chosen in it is placed at the point given and renders there.
+TEST_F(HostProgramPlantsTest, AFreshInstallationsBrowserOffersTheShippedPlantsAndPlacesOne) {
+  const QuarnRun run = Run(Scene() +
+                           "-_ScriptedUser _Dialog 13058 Read=13129 SelectItem=13129,\"Ombrix Plants\\Trees\" "
+                           "Read=13011 SelectItem=13011,\"Birch\" Click=1 _Enter "
+                           "_VantorPlant -5,0,0 _ListGroups " +
+                           Render("chosen.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13129: 1 items shown\n  Ombrix Plants (selected)\n")) << run.output;
+  EXPECT_TRUE(run.Has("Read 13011: 3 items\n  Birch\n  Maple\n  Oak\n")) << run.output;
+  EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
+  const Picture chosen = Read("chosen.png");
+  ASSERT_TRUE(chosen.Valid()) << run.output;
+  // The crown stands where the first of the two trees above stands.
+  EXPECT_GT(CountIn(chosen, 44, 36, 56, 54, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 100);
+  EXPECT_EQ(CountIn(chosen, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 0);
+}
+
+// Plants on block references: one tagged on a reference that a block of a
+// mark (a curve) and then a block of rows nest, the row placed at x -5;
+// and one tagged at x 5 on a reference whose block holds only a plant
+// (placed far off). Each stands where the references put it, also in the
+// model saved and opened again.
+TEST_F(HostProgramPlantsTest, PlantsOnBlockReferencesStandWhereTheReferencesPutThem) {
+  const std::string nested = "_Polyline Name=Mark 99.8,0,0 100.2,0,0 100,0.2,0 _Enter _Block Stake Mark _Enter 100,0,0 "
+                             "_Insert Stake Name=Staked 100,0,0 " +
+                             Plant("Trees\\Birch", "Object Staked 100,0,0") +
+                             "_Block Row Staked _Enter 100,0,0 _Insert Row Name=Left -5,0,0 ";
+  const std::string potted = "_Box Name=Pot 99.8,-0.2,0 100.2,0.2,0.2 " + Plant("Trees\\Birch", "Object Pot 100,0,0") +
+                             "_Block Potted Pot _Enter 100,0,0 _Insert Potted Name=Pots 100,4,0 " +
+                             Plant("Trees\\Birch", "Object Pots 5,0,0");
+  const QuarnRun run =
+      Run(Scene() + nested + potted + Render("blocks.png") + "_SaveAs \"" + Path("project/blocks.qmd") + "\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const QuarnRun reopened = Run("_Open \"" + Path("project/blocks.qmd") + "\" " + View() + Render("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  for (const char* file : {"blocks.png", "reopened.png"}) {
+    SCOPED_TRACE(file);
+    const Picture picture = Read(file);
+    ASSERT_TRUE(picture.Valid());
+    const auto leafy = [&](int x, int y) { return Leafy(picture.At(x, y)); };
+    EXPECT_GT(CountIn(picture, 44, 36, 56, 54, leafy), 100);
+    EXPECT_GT(CountIn(picture, 105, 36, 118, 54, leafy), 100);
+    EXPECT_EQ(CountIn(picture, 65, 0, 95, kHeight, leafy), 0);
+  }
+  EXPECT_FALSE(run.Has("not rendered")) << run.output;
+}
+
 TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGivenAfterTheDrop) {
   CLibraryCtrlItem birch(CLibraryCtrlItem::definition, L"Trees\\", L"Birch");
   birch.m_libraryPath = win32::ToWindowsPath(Path("support/Internal/Ombrix Plants.plib")).c_str();
@@ -125,7 +176,7 @@ TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBar
   EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
 }
 
-TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsItWas) {
+TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveTheModelAsItWas) {
   struct Case {
     const char* polyline;
     const char* message;
@@ -133,6 +184,7 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
   const Case cases[] = {
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,0 0,3,0 _Enter ", "Polyline is not closed\n"},
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,2 0,3,0 0,0,0 _Enter ", "Polyline is not planar\n"},
+      {"_Polyline Name=Edge 2,2,0 6,6,0 6,2,0 2,6,0 2,2,0 _Enter ", "Polyline crosses itself\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -140,6 +192,9 @@ TEST_F(HostProgramPlantsTest, OpenAndBentBoundariesAreRefusedAndLeaveTheModelAsI
                              Plant("Ground Cover\\Clover", "UsePolylineBoundary Edge") + "_ListGroups _ListUserData");
     EXPECT_NE(run.exit_code, 0) << run.output;
     EXPECT_TRUE(run.Has(c.message)) << run.output;
+    // Only the one reason is given.
+    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n"})
+      if (std::string(other) != c.message) EXPECT_FALSE(run.Has(other)) << run.output;
     EXPECT_TRUE(run.Has("No groups.\n")) << run.output;
     EXPECT_FALSE(run.Has("CVantorPlant")) << run.output;
   }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <win32/paths.h>
 #include <win32/pictures.h>
+#include <win32/unicode.h>
 
 #include <gtest/gtest.h>
 
@@ -246,84 +247,134 @@ TEST_F(HostProgramRenderTexturesTest, RemovingRenderTexturesRestoresThePreviousM
   EXPECT_EQ(GetTarskUserData(*box), nullptr);
 }
 
-// Baking records that name other places are kept to the baking folder when
+// A received model: the baking folder it names is taken only inside the
+// model's own folder (else the model's folder is, and one line says so),
+// and baking records that name other places are kept to that folder when
 // the model opens (with a message for each); records with sizes no image
-// can have are refused. Showing the model and regenerating its textures
-// writes only inside the baking folder.
+// can have are refused. Showing the model and regenerating its textures,
+// on a fresh home, writes only inside that folder.
 TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakingFolder) {
-  fs::create_directories(Path("outside"));
-  fs::create_directories(Path("deep/down"));
-  const std::wstring bake = win32::ToWindowsPath(Path("bake"));
-  CQuarnDoc* doc = Host().NewDocument();
-  ASSERT_NE(doc, nullptr);
-  SetTarskDocumentSettings(bake.c_str(), 0, L"VCRT_", 0);
-  LX_Material stone;
-  stone.SetMaterialName(L"Stone");
-  const int material = doc->MaterialTable().AddMaterial(stone);
-  struct Hostile {
-    const wchar_t* object;
-    std::wstring file;
-    const wchar_t* extension;
-    int width, height;
+  struct Row {
+    const char* what;
+    std::string stored;     // the baking folder the model names (Windows path)
+    std::string baking;     // where its textures go (Linux path)
+    bool told;              // one line says that the stored folder is not taken
   };
-  const std::wstring outside = win32::ToWindowsPath(Path("outside")) + L"\\outx";
-  const Hostile hostile[] = {
-      {L"Etc", L"/etc/etcx", L".jpg", 64, 64},
-      {L"Up", L"..\\..\\upx", L".png", 64, 64},
-      {L"Exe", bake + L"\\exex", L".exe", 64, 64},
-      {L"Elsewhere", outside, L".bmp", 64, 64},
-      {L"Huge", bake + L"\\hugex", L".png", 100000, 100000},
-      {L"Negative", bake + L"\\negx", L".png", -5, 64},
+  const std::string documents = "C:\\users\\user\\Documents";
+  const Row rows[] = {
+      {"a folder inside the model's folder", Windows(Path("received/bake")), Path("received/bake"), false},
+      {"a folder elsewhere", Windows(Path("victim")), Path("received"), true},
+      {"the folder beside it by way of ..", Windows(Path("received")) + "\\..\\victim", Path("received"), true},
+      {"the sender's documents folder, saved unnamed", documents, Path("received"), true},
   };
-  for (const Hostile& h : hostile) {
-    LX_Mesh quad;
-    const LX_3dVector up(0, 0, 1);
-    const LX_2dPoint tc[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const LX_3dPoint corner[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (int i = 0; i < 4; ++i) quad.AppendVertex(corner[i], &up, &tc[i]);
-    quad.AppendQuad(0, 1, 2, 3);
-    CQuarnObjectAttributes attributes;
-    attributes.m_name = h.object;
-    attributes.m_material_index = material;
-    attributes.SetMaterialSource(LX::material_from_object);
-    CQuarnObject* object = doc->AddMeshObject(quad, &attributes);
-    ASSERT_NE(object, nullptr);
-    auto* record = new CTarskUserData();
-    record->m_FileName = h.file.c_str();
-    record->m_Extension = h.extension;
-    record->m_nWidth = h.width;
-    record->m_nHeight = h.height;
-    record->m_bNeedsRebake = true;
-    ASSERT_TRUE(object->AttachAttributeUserData(record));
-  }
-  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("received.qmd")).c_str()));
-  const std::vector<std::string> places = {"/etc/etcx",          "/etc/etcx.jpg",         Path("../../upx"),
-                                           Path("../../upx.png"), Path("../../upx.jpg"), Path("bake/exex.exe"),
-                                           Path("outside/outx.bmp")};
-  std::vector<bool> there;
-  for (const std::string& place : places) there.push_back(fs::exists(place));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* folder : {"received", "victim", "outside", "deep", "home"}) fs::remove_all(Path(folder));
+    fs::create_directories(Path("received/bake"));
+    fs::create_directories(Path("victim"));
+    fs::create_directories(Path("outside"));
+    fs::create_directories(Path("deep/down"));
+    // Files of the person who opens the model, where the stored folder
+    // points: in a folder of theirs and in their documents folder.
+    const std::string victims[] = {Path("victim/photo.jpg"), Path("home/drive_c/users/user/Documents/photo.jpg")};
+    for (const std::string& victim : victims) {
+      fs::create_directories(fs::path(victim).parent_path());
+      std::ofstream(victim, std::ios::binary) << "a photograph of the person's own";
+    }
 
-  const QuarnRun run = Run("_Open " + Quoted(Path("received.qmd")) + " " + TopView() + "-_SaveViewImage View=Top " +
-                           Quoted(Path("received.png")) + " _VantorRenderTexture RegenerateTextures");
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string folder = Windows(Path("bake"));
-  for (const char* line : {"The baked texture of \"Etc\" is kept in the baking folder: ",
-                           "The baked texture of \"Up\" is kept in the baking folder: ",
-                           "The baked texture of \"Exe\" is kept in the baking folder: ",
-                           "The baked texture of \"Elsewhere\" is kept in the baking folder: "})
-    EXPECT_TRUE(run.Has(line + folder)) << line << "\n" << run.output;
-  for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
-  EXPECT_TRUE(fs::is_empty(Path("outside")));
-  // What was written went into the baking folder, with the allowed
-  // extensions; the records of impossible sizes wrote nothing.
-  for (const char* name : {"etcx.jpg", "upx.png", "exex.jpg", "outx.bmp"})
-    EXPECT_TRUE(fs::exists(Path("bake") + "/" + name)) << name << "\n" << run.output;
-  for (const auto& entry : fs::directory_iterator(Path("bake"))) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(name.find("hugex"), std::string::npos) << name;
-    EXPECT_EQ(name.find("negx"), std::string::npos) << name;
-    const std::string extension = entry.path().extension().string();
-    EXPECT_TRUE(extension == ".jpg" || extension == ".png" || extension == ".bmp") << name;
+    CQuarnDoc* doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    const std::wstring stored = win32::FromUtf8(row.stored);
+    SetTarskDocumentSettings(stored.c_str(), 0, L"VCRT_", 0);
+    LX_Material stone;
+    stone.SetMaterialName(L"Stone");
+    const int material = doc->MaterialTable().AddMaterial(stone);
+    struct Hostile {
+      const wchar_t* object;
+      std::wstring file;
+      const wchar_t* extension;
+      int width, height;
+    };
+    const std::wstring bake = win32::ToWindowsPath(row.baking);
+    const std::wstring outside = win32::ToWindowsPath(Path("outside")) + L"\\outx";
+    const Hostile hostile[] = {
+        {L"Etc", L"/etc/etcx", L".jpg", 64, 64},
+        {L"Up", L"..\\..\\upx", L".png", 64, 64},
+        {L"Exe", bake + L"\\exex", L".exe", 64, 64},
+        {L"Elsewhere", outside, L".bmp", 64, 64},
+        {L"Huge", bake + L"\\hugex", L".png", 100000, 100000},
+        // Larger than the settings dialog takes.
+        {L"Large", bake + L"\\largex", L".png", 8192, 8192},
+        {L"Negative", bake + L"\\negx", L".png", -5, 64},
+        // In the folder the model names, marked for baking again.
+        {L"Photo", stored + L"\\photo", L".jpg", 64, 64},
+    };
+    for (const Hostile& h : hostile) {
+      LX_Mesh quad;
+      const LX_3dVector up(0, 0, 1);
+      const LX_2dPoint tc[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      const LX_3dPoint corner[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+      for (int i = 0; i < 4; ++i) quad.AppendVertex(corner[i], &up, &tc[i]);
+      quad.AppendQuad(0, 1, 2, 3);
+      CQuarnObjectAttributes attributes;
+      attributes.m_name = h.object;
+      attributes.m_material_index = material;
+      attributes.SetMaterialSource(LX::material_from_object);
+      CQuarnObject* object = doc->AddMeshObject(quad, &attributes);
+      ASSERT_NE(object, nullptr);
+      auto* record = new CTarskUserData();
+      record->m_FileName = h.file.c_str();
+      record->m_Extension = h.extension;
+      record->m_nWidth = h.width;
+      record->m_nHeight = h.height;
+      record->m_bNeedsRebake = true;
+      ASSERT_TRUE(object->AttachAttributeUserData(record));
+    }
+    ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("received/received.qmd")).c_str()));
+    const std::vector<std::string> places = {"/etc/etcx",          "/etc/etcx.jpg",         Path("../../upx"),
+                                             Path("../../upx.png"), Path("../../upx.jpg"), Path("outside/outx.bmp")};
+    std::vector<bool> there;
+    for (const std::string& place : places) there.push_back(fs::exists(place));
+
+    const QuarnRun run = Run("_Open " + Quoted(Path("received/received.qmd")) + " " + TopView() +
+                             "-_SaveViewImage View=Top " + Quoted(Path("received.png")) +
+                             " _VantorRenderTexture RegenerateTextures");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string folder = Windows(row.baking);
+    const std::string notice = "The baking folder this model names, \"" + row.stored +
+                               "\", is not in the model's folder; its baked textures go to \"" +
+                               Windows(Path("received")) + "\".\n";
+    EXPECT_EQ(run.Has(notice), row.told) << notice << "\n" << run.output;
+    EXPECT_EQ(run.Has("The baking folder this model names"), row.told) << run.output;
+    for (const char* line : {"The baked texture of \"Etc\" is kept in the baking folder: ",
+                             "The baked texture of \"Up\" is kept in the baking folder: ",
+                             "The baked texture of \"Exe\" is kept in the baking folder: ",
+                             "The baked texture of \"Elsewhere\" is kept in the baking folder: "})
+      EXPECT_TRUE(run.Has(line + folder + "\\")) << line << "\n" << run.output;
+    EXPECT_EQ(run.Has("The baked texture of \"Photo\" is kept in the baking folder: " + folder + "\\photo.jpg"),
+              row.told)
+        << run.output;
+    for (const char* size : {"100000 x 100000", "8192 x 8192", "-5 x 64"})
+      EXPECT_TRUE(run.Has(std::string("A baked texture of ") + size +
+                          " pixels is kept unread: a texture is 1 to 4096 pixels wide and high.\n"))
+          << size << "\n" << run.output;
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
+    EXPECT_TRUE(fs::is_empty(Path("outside")));
+    for (const std::string& victim : victims) EXPECT_EQ(ReadText(victim), "a photograph of the person's own");
+    // What was written went into the baking folder, with the allowed
+    // extensions; the records of impossible sizes wrote nothing.
+    for (const char* name : {"etcx.jpg", "upx.png", "exex.jpg", "outx.bmp", "photo.jpg"})
+      EXPECT_TRUE(fs::exists(row.baking + "/" + name)) << name << "\n" << run.output;
+    for (const auto& entry : fs::recursive_directory_iterator(Path("received"))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("hugex"), std::string::npos) << name;
+      EXPECT_EQ(name.find("largex"), std::string::npos) << name;
+      EXPECT_EQ(name.find("negx"), std::string::npos) << name;
+      const std::string extension = entry.path().extension().string();
+      EXPECT_TRUE(entry.is_directory() || name == "received.qmd" || extension == ".jpg" || extension == ".png" ||
+                  extension == ".bmp")
+          << name;
+    }
   }
 }
 

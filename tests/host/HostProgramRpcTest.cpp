@@ -1,9 +1,10 @@
 // RPC content placed through quarn as a person would: the person the
 // product ships (a red shirt over blue trousers, 1.75 m tall) typed in at a
 // point on a grey floor, tagged onto a box, found by a bare name on the
-// search path, and dropped as a file from a folder. The renders show the
-// person's billboard where it was placed, seen about as wide from the front
-// and from the side; the saved model renders the same after opening.
+// search path, dropped as a file from a folder, and carried by a block
+// reference of a model made elsewhere. The renders show the person's
+// billboard where it was placed, seen about as wide from the front and
+// from the side; the saved model renders the same after opening.
 #include <win32/paths.h>
 #include <win32/unicode.h>
 
@@ -15,6 +16,7 @@
 
 #include "HostTestSupport.h"
 #include "VantorTest.h"
+#include "objects/VantorRpcUserData.h"
 
 namespace {
 
@@ -163,6 +165,39 @@ TEST_F(HostProgramRpcTest, ATaggedBoxGivesWayToTheContentAndKeepsOneRecord) {
   const RedPixels moved = FindRed(Picture("moved.png"));
   ASSERT_GT(moved.count, 20) << run.output;
   EXPECT_LT(moved.middle, kWidth / 2.0 - 20);
+}
+
+// A model that carries the content on a block reference itself (made
+// elsewhere: the command tags no references), opened: the person stands
+// where the record puts it and the block's box gives way.
+TEST_F(HostProgramRpcTest, ContentOnABlockReferenceGivesWayToThePerson) {
+  CVantorRpcUserData record;
+  record.m_FileName = win32::ToWindowsPath(Shipped()).c_str();
+  record.m_Location = LX_3dPoint(2, 0, 0);
+  LX_MemoryArchive archive;
+  ASSERT_TRUE(record.Write(archive));
+  fs::create_directories(Path("project"));
+  std::ofstream(Path("project/person.bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive.Buffer()), static_cast<std::streamsize>(archive.SizeOfBuffer()));
+  // The box is made far off, so that the reference the block command
+  // leaves in its place is out of sight.
+  const QuarnRun made = Run(std::string(kScene) +
+                            "_Box Name=Crate 99.6,-0.4,0 100.4,0.4,1.6 _SetObjectMaterial Diffuse=20,200,20 Crate "
+                            "\"Crate\" _Block Crate Crate _Enter 100,0,0 _Insert Crate Name=Ref 2,0,0 " +
+                            Render(kFront, "box.png") +
+                            "_AttachUserData Ref 5D871794-FB94-4598-A74A-4BA7ABB8F4F0 \"person.bin\" "
+                            "_SaveAs \"person.qmd\"");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  EXPECT_GT(DominantChannelPixels(Picture("box.png"), 1, 80), 100);
+  EXPECT_EQ(FindRed(Picture("box.png")).count, 0);
+
+  const QuarnRun opened = Run("_Open \"person.qmd\" " + Render(kFront, "person.png"));
+  ASSERT_EQ(opened.exit_code, 0) << opened.output;
+  EXPECT_FALSE(opened.Has("not rendered")) << opened.output;
+  EXPECT_EQ(DominantChannelPixels(Picture("person.png"), 1, 80), 0);
+  const RedPixels person = FindRed(Picture("person.png"));
+  ASSERT_GT(person.count, 20) << opened.output;
+  EXPECT_NEAR(person.middle, kWidth / 2.0, 6);
 }
 
 TEST_F(HostProgramRpcTest, ABareNameIsFoundOnTheSearchPathAndANameThatIsNowhereAddsNothing) {

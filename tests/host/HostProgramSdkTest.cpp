@@ -4,12 +4,15 @@
 // model of a red crate, a checkered box, a ball with decals and a wave, a
 // point light and a hidden spot light. What it changes shows in the next
 // render and stays in the saved model; what it reads comes back through
-// the engine's own readers.
+// the engine's own readers. Values the mapping cannot use are refused and
+// leave the render as it was; a file found by a relative path is answered
+// with its full path.
 #include <QuarnSdk.h>
 #include <gtest/gtest.h>
 #include <ox3objects.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@
 #include "win32/unicode.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The crate on the left, the checkered box in the middle and the ball on
 // the right, seen from the front at 160 x 120.
@@ -191,6 +196,46 @@ TEST_F(HostProgramSdkTest, AClientPlugInChangesAndReadsTheModelThroughTheSdk) {
   EXPECT_TRUE(reopened.Has("GetDefaultLightBuffer: false\nSdkClient failed.\n")) << reopened.output;
   EXPECT_EQ(reopened.output.find("failed"), reopened.output.rfind("failed"));
   EXPECT_EQ(ChangedPixels(after, PictureRgb(Path("reopened.png")), 0, 160), 0);
+}
+
+TEST_F(HostProgramSdkTest, RefusedValuesFailAndChangeNothingAndFoundFilesHaveFullPaths) {
+  MakeModel();
+  const std::string home = fs::path(Home()).filename().string();
+  // The planar mapping as the client sets it, then values it cannot use.
+  const std::string expected = "  kind = 1\n  origin = 0,0,0\n  value = 0\n  scale = 1,1,1\n  x axis = 1,0,0\n";
+  const QuarnRun run = Run("_Open \"" + Path("model.qmd") + "\" SdkClient SetObjectPropertyType Tiles 4 " +
+                           RenderTo("planar.png") +
+                           "SdkClient SetObjectPropertyScale Tiles nan "
+                           "SdkClient SetObjectPropertyScale Tiles 0 "
+                           "SdkClient SetObjectPropertyOrigin Tiles 1e308,0,0 "
+                           "SdkClient SetObjectPropertyOrigin Tiles nan,0,0 "
+                           "SdkClient SetObjectPropertyXAxis Tiles 0,0,0 "
+                           "SdkClient SetObjectPropertyValue Tiles inf " +
+                           RenderTo("after.png") + "SdkClient GetObjectProperties Tiles " +
+                           "SdkClient FindFile \"..\\" + home + "\\.\\checker.png\" " +
+                           "SdkClient FindFile \"..\\" + home + "\\missing.png\" _SaveAs \"" + Path("after.qmd") +
+                           "\"");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  for (const char* refused : {"SetObjectPropertyScale: false\n", "SetObjectPropertyOrigin: false\n",
+                              "SetObjectPropertyXAxis: false\n", "SetObjectPropertyValue: false\n"})
+    EXPECT_TRUE(run.Has(refused)) << refused << "\n" << run.output;
+  for (const char* taken : {"SetObjectPropertyScale: true", "SetObjectPropertyOrigin: true",
+                            "SetObjectPropertyXAxis: true", "SetObjectPropertyValue: true"})
+    EXPECT_FALSE(run.Has(taken)) << taken << "\n" << run.output;
+  EXPECT_TRUE(run.Has(expected)) << run.output;
+  EXPECT_TRUE(run.Has("FindFile: true\n  path = \"" + Win("checker.png") + "\"\n")) << run.output;
+  EXPECT_TRUE(run.Has("FindFile: false\n  path = \"\"\n")) << run.output;
+  // The checker shows as it did with the mapping before the refusals, and
+  // the saved model renders the same.
+  const std::vector<unsigned char> planar = PictureRgb(Path("planar.png")), after = PictureRgb(Path("after.png"));
+  ASSERT_EQ(planar.size(), 160u * 120u * 3u);
+  ASSERT_EQ(after.size(), planar.size());
+  EXPECT_EQ(ChangedPixels(planar, after, 0, 160), 0);
+  const QuarnRun reopened =
+      Run("_Open \"" + Path("after.qmd") + "\" " + RenderTo("reopened.png") + "SdkClient GetObjectProperties Tiles");
+  EXPECT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_TRUE(reopened.Has(expected)) << reopened.output;
+  EXPECT_EQ(ChangedPixels(planar, PictureRgb(Path("reopened.png")), 0, 160), 0);
 }
 
 }  // namespace

@@ -77,9 +77,11 @@ bool IsNull(const std::wstring& text) { return text == L"Null" || text == L"null
 bool ReadNumber(const wchar_t* prompt, double& value) {
   std::wstring text;
   if (!NextText(prompt, text)) return false;
+  // "nan", "inf" and numbers beyond a double's range are handed on as
+  // they read: the SDK is to refuse them itself.
   wchar_t* end = nullptr;
   value = std::wcstod(text.c_str(), &end);
-  if (text.empty() || *end != 0 || !std::isfinite(value)) {
+  if (text.empty() || *end != 0) {
     App().Print(L"SdkClient: \"%s\" is not a number.\n", text.c_str());
     return false;
   }
@@ -129,7 +131,7 @@ bool ReadXyz(const wchar_t* prompt, double xyz[3], bool* null = nullptr) {
     wchar_t* end = nullptr;
     xyz[i] = std::wcstod(p, &end);
     const wchar_t expected = i < 2 ? L',' : 0;
-    if (end == p || *end != expected || !std::isfinite(xyz[i])) {
+    if (end == p || *end != expected) {
       App().Print(L"SdkClient: \"%s\" is not a point x,y,z.\n", text.c_str());
       return false;
     }

@@ -125,6 +125,10 @@ TEST(PolylineCurve, ClosedAndPlanar) {
       {"bent quad", Pline({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 0}}), true, false},
       {"square far from the origin", Pline({{1e6, 1e6, 5}, {1e6 + 1, 1e6, 5}, {1e6 + 1, 1e6 + 1, 5}, {1e6, 1e6, 5}}),
        true, true},
+      // Its two loops enclose opposite areas: no area as a whole, a plane
+      // all the same.
+      {"figure eight", Pline({{2, 2, 0}, {6, 6, 0}, {6, 2, 0}, {2, 6, 0}, {2, 2, 0}}), true, true},
+      {"figure eight bent", Pline({{2, 2, 0}, {6, 6, 0}, {6, 2, 1}, {2, 6, 0}, {2, 2, 0}}), true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.curve.IsClosed(), c.closed) << c.what;

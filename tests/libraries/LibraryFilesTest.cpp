@@ -122,6 +122,34 @@ TEST_F(LibraryFilesTest, EnumerationHidesOnlyTheClipboardLibraryOfItsType) {
   EXPECT_EQ(std::wstring(first[0].path.Array()), Win("doc/Woods.mlib"));
 }
 
+// Plants have no library of the product's own: the engine's plant library
+// in the support folder's "Internal" folder follows the search path's
+// libraries, unless one of them has its name. The engine's material
+// libraries stay out of the material lists.
+TEST_F(LibraryFilesTest, PlantListsEndWithTheEnginesPlantLibrary) {
+  fs::create_directories(Support("Internal"));
+  MakeLibrary(1, Support("Internal/Ombrix Plants.plib"));
+  MakeLibrary(0, Support("Internal/Ombrix Basics.mlib"));
+  MakeLibrary(1, Support("Shrubs.plib"));
+  const auto names = [](int type) {
+    std::vector<std::wstring> listed;
+    for (const CLibraryFileEntry& entry : EnumerateLibraryFiles(CLibraryCtrlHelper(type)))
+      listed.emplace_back(entry.name.Array());
+    return listed;
+  };
+  EXPECT_EQ(names(1), (std::vector<std::wstring>{L"Shrubs", L"Ombrix Plants"}));
+  const LX_ClassArray<CLibraryFileEntry> plants = EnumerateLibraryFiles(CLibraryCtrlHelper(1));
+  ASSERT_EQ(plants.Count(), 2);
+  EXPECT_EQ(std::wstring(plants[1].path.Array()), win32::ToWindowsPath(Support("Internal/Ombrix Plants.plib")));
+  EXPECT_TRUE(names(0).empty());
+  // A library of that name on the search path is the one listed.
+  MakeLibrary(1, Linux("doc/Ombrix Plants.plib"));
+  Toolkit().EmptyCachedLists();
+  const LX_ClassArray<CLibraryFileEntry> again = EnumerateLibraryFiles(CLibraryCtrlHelper(1));
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(std::wstring(again[0].path.Array()), Win("doc/Ombrix Plants.plib"));
+}
+
 // A model's library reference: a name or a sub-path stays for the engine to
 // look up in the search folders; any other path becomes its file name, and
 // the library of that name found in the search folders is named by its

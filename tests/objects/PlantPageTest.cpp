@@ -304,25 +304,58 @@ TEST_F(PlantPageTest, PlantsThatDifferInSeasonOrDetailShowNoChoice) {
   EXPECT_TRUE(Checked(P::idc_medium));
 }
 
-TEST_F(PlantPageTest, ATextThatIsNoNumberIsRefusedAndChangesNothing) {
+// A text that is no number is refused when the page next writes: by a
+// season chosen, or by another edit left, whose focus move the refusal
+// interrupts. One box, the focus back on the refused field, nothing
+// written, and the run learns that it failed.
+struct Refusal {
+  const char* name;
+  int refused;
+  int next;  // the edit typed next, or the season combo
+};
+
+class PlantPageRefusalTest : public PlantPageTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(PlantPageRefusalTest, ATextThatIsNoNumberIsRefusedOnceAndChangesNothing) {
+  const Refusal& c = GetParam();
   CQuarnObject* oak = TaggedPlant(L"Oak", 3.0);
+  PlantOf(oak).SetPrune(0.25);
   Page();
   doc->SetModifiedFlag(false);
   ScriptedUser::ClearLog();
+  ASSERT_FALSE(Host().RunFailed());
   // Leaving the field says nothing yet; the next write shows the box.
-  Type(P::idc_diameter, L"abc");
-  EXPECT_TRUE(ScriptedUser::Log(ShownKind::MessageBox).empty());
-  ChooseSeason(6);
+  ::SetFocus(Item(c.refused));
+  ::SetWindowTextW(Item(c.refused), L"abc");
+  if (c.next == P::idc_season) {
+    ::SetFocus(Item(P::idc_browse));
+    EXPECT_TRUE(ScriptedUser::Log(ShownKind::MessageBox).empty());
+    ChooseSeason(6);
+  } else {
+    ::SetFocus(Item(c.next));
+    EXPECT_TRUE(ScriptedUser::Log(ShownKind::MessageBox).empty());
+    ::SetWindowTextW(Item(c.next), L"0.5");
+    ::SetFocus(Item(P::idc_browse));
+  }
+  Host().Wait(0);
   const std::vector<headless::Shown> boxes = ScriptedUser::Log(ShownKind::MessageBox);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Not A Number");
   EXPECT_EQ(boxes[0].text, L"Invalid value");
   EXPECT_EQ(boxes[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_DOUBLE_EQ(PlantOf(oak).Diameter(), 3.0);
+  EXPECT_DOUBLE_EQ(PlantOf(oak).Prune(), 0.25);
   EXPECT_EQ(PlantOf(oak).Flags() & COx3Plant::OX3_PLANT_OWN_SEASON, 0);
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(::GetFocus(), Item(P::idc_diameter));
+  EXPECT_TRUE(Host().RunFailed());
+  EXPECT_EQ(::GetFocus(), Item(c.refused));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlantPageRefusalTest,
+                         testing::Values(Refusal{"DiameterThenSeason", P::idc_diameter, P::idc_season},
+                                         Refusal{"DiameterThenPrune", P::idc_diameter, P::idc_prune},
+                                         Refusal{"PruneThenDiameter", P::idc_prune, P::idc_diameter}),
+                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PlantPageTest, GroundCoverTilesShowInModelUnits) {
   struct Case {

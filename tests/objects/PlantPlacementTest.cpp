@@ -236,7 +236,7 @@ TEST_F(PlantPlacementTest, AClosedPolylineBoundaryBecomesTheUsersBoundaryMesh) {
   EXPECT_EQ(LiveGroups(), 1);
 }
 
-TEST_F(PlantPlacementTest, OpenOrBentBoundariesAreRefusedWithTheirMessageAndLeaveNothing) {
+TEST_F(PlantPlacementTest, OpenBentOrCrossingBoundariesAreRefusedWithTheirMessageAndLeaveNothing) {
   struct Case {
     const char* what;
     std::vector<LX_3dPoint> points;
@@ -245,6 +245,11 @@ TEST_F(PlantPlacementTest, OpenOrBentBoundariesAreRefusedWithTheirMessageAndLeav
   const Case cases[] = {
       {"open", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, L"Polyline is not closed\n"},
       {"not planar", {{0, 0, 0}, {4, 0, 0}, {4, 3, 2}, {0, 3, 0}, {0, 0, 0}}, L"Polyline is not planar\n"},
+      {"a bow", {{2, 2, 0}, {6, 6, 0}, {6, 2, 0}, {2, 6, 0}, {2, 2, 0}}, L"Polyline crosses itself\n"},
+      {"a standing bow", {{0, 0, 0}, {0, 4, 4}, {0, 4, 0}, {0, 0, 4}, {0, 0, 0}}, L"Polyline crosses itself\n"},
+      {"a corner on another side",
+       {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 0}},
+       L"Polyline crosses itself\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

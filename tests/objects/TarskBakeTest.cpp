@@ -414,7 +414,7 @@ TEST_F(TarskBakeHostTest, TranslatesAnObjectTheEngineDoesNotHoldYet) {
 }
 
 // What the bake refuses: a list without records, a record of a size
-// outside 1 .. 16384, and a texture file that cannot be written. Each
+// outside 1 .. 4096, and a texture file that cannot be written. Each
 // message is left out when quiet.
 TEST_F(TarskBakeHostTest, RefusalsAreReportedUnlessQuiet) {
   CQuarnObject* plain = AddColoredMeshObject(*doc_, L"Plain", BoxMesh(LX_3dPoint(0, 0, 0), LX_3dPoint(1, 1, 1)),
@@ -430,7 +430,7 @@ TEST_F(TarskBakeHostTest, RefusalsAreReportedUnlessQuiet) {
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{100000, 16}, Size{16, 100000}, Size{0, 16}, Size{-5, -5}, Size{16385, 1}}) {
+  for (const Size size : {Size{100000, 16}, Size{16, 100000}, Size{0, 16}, Size{-5, -5}, Size{4097, 1}}) {
     CQuarnObject* hostile = AddBakedBox(L"Hostile", LX_3dPoint(3, 0, 0), LX_3dPoint(4, 1, 1), size.width, size.height);
     ASSERT_NE(hostile, nullptr);
     EXPECT_EQ(Bake({hostile}), 0) << size.width << " x " << size.height;

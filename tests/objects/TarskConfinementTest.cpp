@@ -11,6 +11,7 @@
 #include <string>
 
 #include "RecordFixture.h"
+#include "core/VantorDocumentRecords.h"
 #include "objects/TarskDocumentSettings.h"
 #include "objects/TarskSettingsDlg.h"
 #include "objects/TarskUserData.h"
@@ -44,6 +45,35 @@ LX_Mesh Triangle() {
 }
 
 }  // namespace
+
+// The baking folder a model names is taken only inside the model's folder.
+TEST(TarskConfinement, AFolderLiesInsideOnlyBelowTheRootItself) {
+  struct Case {
+    const wchar_t* folder;
+    const wchar_t* root;
+    bool inside;
+  };
+  const Case cases[] = {
+      {L"C:\\Models\\House", L"C:\\Models\\House", true},
+      {L"C:\\Models\\House\\", L"C:\\Models\\House", true},
+      {L"c:\\MODELS\\house\\Bake", L"C:\\Models\\House\\", true},
+      {L"C:\\Models\\House\\Bake\\Deep", L"C:\\Models\\House", true},
+      {L"C:\\Models\\House\\.\\Bake", L"C:\\Models\\House", true},
+      {L"C:\\Models\\House\\Bake\\..\\..\\Garden", L"C:\\Models\\House", false},
+      {L"C:\\Models\\House2", L"C:\\Models\\House", false},
+      {L"C:\\Models", L"C:\\Models\\House", false},
+      {L"D:\\Models\\House", L"C:\\Models\\House", false},
+      {L"\\\\server\\share\\House", L"C:\\Models\\House", false},
+      {L"Bake", L"C:\\Models\\House", false},
+      {L"..\\House\\Bake", L"C:\\Models\\House", false},
+      {L"", L"C:\\Models\\House", false},
+      {L"C:\\Models\\House", L"", false},
+      {L"C:\\users\\user\\Documents", L"C:\\Models\\House", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FolderLiesInside(c.folder, c.root), c.inside)
+        << std::string(c.folder, c.folder + wcslen(c.folder)) << " in " << std::string(c.root, c.root + wcslen(c.root));
+}
 
 TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
   struct Case {

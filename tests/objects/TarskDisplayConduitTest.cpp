@@ -165,6 +165,47 @@ TEST_F(TarskDisplayConduitTest, AMarkedRecordIsBakedFirstQuietlyAndKeepsTheMarkW
   }
 }
 
+// A record a model was saved with, marked for baking, into a folder where
+// the file cannot be written: the mark the model asked for is tried once
+// while the model is open (each try bakes the whole image); a mark made in
+// the session is tried at every frame until a bake succeeds.
+TEST_F(TarskDisplayConduitTest, TheMarkAModelWasSavedWithIsTriedOnceWhileItIsOpen) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved with the model" : "made in the session");
+    const std::string folder = Home() + (saved ? "/later" : "/soon");
+    CTarskUserData written;
+    written.m_FileName = win32::ToWindowsPath(folder + "/VCRT_000").c_str();
+    written.m_Extension = L".png";
+    written.m_nWidth = written.m_nHeight = 16;
+    written.m_bNeedsRebake = true;
+    LX_MemoryArchive archive;
+    ASSERT_TRUE(written.Write(archive));
+    auto* record = new CTarskUserData();
+    LX_MemoryArchive in(archive.Buffer(), archive.SizeOfBuffer());
+    ASSERT_TRUE(record->Read(in));
+    record->m_bFromFile = false;   // kept to the baking folder
+    if (!saved) record->MarkForRebake();
+    ASSERT_TRUE(m_pObject->AttachAttributeUserData(record));
+    TarskAutoUpdate = true;
+
+    SetUpObject(m_pObject, true);
+    EXPECT_TRUE(record->m_bNeedsRebake);
+    // The folder appears: a mark made here is baked at the next frame, the
+    // model's own is not tried again.
+    std::filesystem::create_directories(folder);
+    SetUpObject(m_pObject, true);
+    EXPECT_EQ(std::filesystem::exists(folder + "/VCRT_000.png"), !saved);
+    EXPECT_EQ(record->m_bNeedsRebake, saved);
+    // A change made here marks it again: tried, and baked.
+    record->MarkForRebake();
+    SetUpObject(m_pObject, true);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/VCRT_000.png"));
+    EXPECT_FALSE(record->m_bNeedsRebake);
+    ASSERT_TRUE(m_pObject->DetachAttributeUserData(record));
+    delete record;
+  }
+}
+
 // ---- In a view
 
 namespace {

@@ -388,7 +388,7 @@ TEST_F(TarskSettingsDialogRunTest, OkGivesTheFixedValuesToEveryListedRecord) {
 }
 
 TEST_F(TarskSettingsDialogRunTest, FixedSizesMustBeTextureSizes) {
-  for (const wchar_t* typed : {L"0", L"16385", L"-3", L"many"}) {
+  for (const wchar_t* typed : {L"0", L"4097", L"-3", L"many"}) {
     SCOPED_TRACE(std::string(typed, typed + wcslen(typed)));
     ScriptedUser::ClearLog();
     CTarskSettingsDlg dialog;
@@ -567,7 +567,7 @@ TEST_F(TarskListTest, TypedSizesKeepToTextureSizes) {
   };
   const Case cases[] = {
       {L"300", 300}, {L"12px", 12}, {L" 40", 40},       {L"0", 0},
-      {L"many", 0},  {L"", 0},      {L"16384", 16384}, {L"99999999999", 16384},
+      {L"many", 0},  {L"", 0},      {L"4096", 4096}, {L"99999999999", 4096},
       {L"-4", 0},
   };
   for (const Case& c : cases) {

@@ -156,7 +156,8 @@ TEST_F(TarskUserDataTest, DamagedAndHostileRecordsAreRefusedAndChangeNothing) {
       {"width 0", sized(0, 64)},
       {"negative width", sized(-5, 64)},
       {"negative height", sized(64, -1)},
-      {"width above 16384", sized(16385, 64)},
+      {"width above 4096", sized(4097, 64)},
+      {"height 16384", sized(64, 16384)},
       {"huge width and height", sized(0x7FFFFFFF, 0x7FFFFFFF)},
       // The file name claims about 4 GB: read only as far as the record goes.
       {"a file name longer than the record", Data().Int(1).Int(2).Int(64).Int(64).Int(-16).Int(65).Take()},
@@ -187,10 +188,10 @@ TEST_F(TarskUserDataTest, DamagedAndHostileRecordsAreRefusedAndChangeNothing) {
   }
   // The largest size is taken.
   CTarskUserData largest;
-  const Bytes data = sized(16384, 1);
+  const Bytes data = sized(4096, 1);
   LX_MemoryArchive in(data.data(), data.size());
   ASSERT_TRUE(largest.Read(in));
-  EXPECT_EQ(largest.m_nWidth, 16384);
+  EXPECT_EQ(largest.m_nWidth, 4096);
   EXPECT_EQ(largest.m_nHeight, 1);
 }
 

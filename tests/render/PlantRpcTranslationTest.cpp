@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ LX_Xform Move(double x, double y, double z) {
   return xform;
 }
 
+LX_Mesh Box();
+
 class PlantRpcTranslationTest : public RecordTest {
  protected:
   void SetUp() override {
@@ -55,6 +59,15 @@ class PlantRpcTranslationTest : public RecordTest {
     record->Plant.SetGroundcoverTileSizeX(2.0);
     record->Plant.SetGroundcoverTileSizeY(2.0);
     return record;
+  }
+  // A box of that name carrying the record.
+  CQuarnObject* Named(const wchar_t* name, LX_UserData* record) {
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = name;
+    CQuarnMeshObject* object = doc->AddMeshObject(Box(), &attributes);
+    EXPECT_NE(object, nullptr);
+    if (object != nullptr) EXPECT_TRUE(object->AttachAttributeUserData(record));
+    return object;
   }
   CQuarnObject* Tagged(const LX_Mesh& mesh, LX_UserData* record) {
     CQuarnMeshObject* object = doc->AddMeshObject(mesh);
@@ -79,6 +92,21 @@ class PlantRpcTranslationTest : public RecordTest {
     EXPECT_EQ(job.RenderEx(CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui), SIZE{8, 6},
                            L"Test render", 12006),
               CQuarnSdkRender::render_ok);
+  }
+  // RPC content of one red triangle 1 wide and 2 high, "Walker.rpc" in
+  // the home folder.
+  void WriteWalker() const {
+    ox3::RpcContent content;
+    content.name = L"Walker";
+    content.width = 1;
+    content.height = 2;
+    content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
+    content.faces = {0, 1, 2};
+    content.imageWidth = content.imageHeight = 1;
+    content.rgba = {255, 0, 0, 255};
+    std::string bytes;
+    ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
+    std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
   }
   CVantorOxDoc& OxDoc() const { return *Raytrace()->OxDoc(); }
   const LX_SimpleArray<COx3Plant*>& Plants() const { return OxDoc().Plants(); }
@@ -256,17 +284,7 @@ TEST_F(PlantRpcTranslationTest, APlantOnABlockInstanceIsAddedOncePerRender) {
 }
 
 TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesPutIt) {
-  ox3::RpcContent content;
-  content.name = L"Walker";
-  content.width = 1;
-  content.height = 2;
-  content.vertices = {0, 0, 0, 1, 0, 0, 1, 0, 2};
-  content.faces = {0, 1, 2};
-  content.imageWidth = content.imageHeight = 1;
-  content.rgba = {255, 0, 0, 255};
-  std::string bytes;
-  ASSERT_TRUE(ox3::WriteRpcFile(content, ox3::RpcImageCoding::raw, bytes));
-  std::ofstream(Home() + "/Walker.rpc", std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(WriteWalker());
 
   auto* record = new CVantorRpcUserData();
   record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
@@ -290,16 +308,183 @@ TEST_F(PlantRpcTranslationTest, RpcContentInNestedBlocksStandsWhereTheInstancesP
   ExpectNear(GetRpcUserData(inBlock)->m_Location, LX_3dPoint(1, 0, 0), 1e-6);
 }
 
-TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnce) {
-  auto* lost = new CVantorRpcUserData();
-  lost->m_FileName = L"NoSuchContent.rpc";
-  Tagged(Box(), lost);
-  CVantorPlantUserData* undefined = Plant(L"Oak", LX_3dPoint(0, 0, 0));
-  undefined->Plant.SetName(L"Palm");   // not in the library
-  Tagged(Box(), undefined);
-  Tagged(Box(), Plant(L"Oak", LX_3dPoint(0, 0, 0)));
+// Plants and RPC content on block references themselves, at the top of
+// the model or nested in another block: each placement stands where the
+// references above it put it, whatever the block holds, and the block's
+// own meshes stay out.
+TEST_F(PlantRpcTranslationTest, ContentOnBlockReferencesStandsWhereTheReferencesPutIt) {
+  ASSERT_NO_FATAL_FAILURE(WriteWalker());
+  const auto walker = [this](const LX_3dPoint& at) {
+    auto* record = new CVantorRpcUserData();
+    record->m_FileName = win32::ToWindowsPath(Home() + "/Walker.rpc").c_str();
+    record->m_Location = at;
+    return record;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    std::vector<LX_3dPoint> plants, rpcs;
+  };
+  const Case cases[] = {
+      {"a plant on a reference whose block holds only a plant",
+       [&] {
+         const int potted = Block(L"Potted", {Tagged(Box(), Plant(L"Oak", LX_3dPoint(1, 0, 0)))});
+         CQuarnInstanceObject* pot = Place(potted, Move(10, 0, 0));
+         ASSERT_NE(pot, nullptr);
+         ASSERT_TRUE(pot->AttachAttributeUserData(Plant(L"Oak", LX_3dPoint(10, 5, 0))));
+       },
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(11, 0, 0)},
+       {}},
+      {"a plant on a nested reference, its block placed twice",
+       [&] {
+         CQuarnInstanceObject* stake = Place(Block(L"Stake", {doc->AddMeshObject(Box())}), Move(0, 5, 0));
+         ASSERT_NE(stake, nullptr);
+         ASSERT_TRUE(stake->AttachAttributeUserData(Plant(L"Oak", LX_3dPoint(0, 5, 0))));
+         const int row = Block(L"Row", {stake});
+         ASSERT_NE(Place(row, Move(10, 0, 0)), nullptr);
+         ASSERT_NE(Place(row, Move(20, 0, 0)), nullptr);
+       },
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(20, 5, 0)},
+       {}},
+      {"RPC content on a reference",
+       [&] {
+         CQuarnInstanceObject* crate = Place(Block(L"Crate", {doc->AddMeshObject(Box())}), Move(10, 0, 0));
+         ASSERT_NE(crate, nullptr);
+         ASSERT_TRUE(crate->AttachAttributeUserData(walker(LX_3dPoint(10, 0, 0))));
+       },
+       {},
+       {LX_3dPoint(10, 0, 0)}},
+      {"RPC content on a nested reference, its block placed twice",
+       [&] {
+         CQuarnInstanceObject* crate = Place(Block(L"Crate", {doc->AddMeshObject(Box())}), Move(0, 5, 0));
+         ASSERT_NE(crate, nullptr);
+         ASSERT_TRUE(crate->AttachAttributeUserData(walker(LX_3dPoint(0, 5, 0))));
+         const int yard = Block(L"Yard", {crate});
+         ASSERT_NE(Place(yard, Move(10, 0, 0)), nullptr);
+         ASSERT_NE(Place(yard, Move(20, 0, 0)), nullptr);
+       },
+       {},
+       {LX_3dPoint(10, 5, 0), LX_3dPoint(20, 5, 0)}},
+  };
+  const auto sorted = [](std::vector<LX_3dPoint> points) {
+    std::sort(points.begin(), points.end(), [](const LX_3dPoint& a, const LX_3dPoint& b) {
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    return points;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    c.build();
+    QuarnApp().ClearCommandHistory();
+    Render();
+    std::vector<LX_3dPoint> plants, rpcs;
+    for (const COx3Plant* plant : Plants()) plants.push_back(Location(*plant));
+    for (const COx3Rpc* rpc : OxDoc().Rpcs()) {
+      double at[3] = {};
+      rpc->Location(at);
+      rpcs.emplace_back(at[0], at[1], at[2]);
+    }
+    plants = sorted(plants);
+    rpcs = sorted(rpcs);
+    ASSERT_EQ(plants.size(), c.plants.size());
+    for (size_t i = 0; i < plants.size(); ++i) ExpectNear(plants[i], c.plants[i], 1e-6);
+    ASSERT_EQ(rpcs.size(), c.rpcs.size());
+    for (size_t i = 0; i < rpcs.size(); ++i) ExpectNear(rpcs[i], c.rpcs[i], 1e-6);
+    EXPECT_EQ(OxDoc().Meshes().Count(), 0);
+    EXPECT_FALSE(HistoryHas(L"not rendered")) << History();
+  }
+}
+
+// Content that cannot be added is told in one line: how many objects, the
+// first three by name (or id) with the reason, and how many more.
+TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnceByNameAndReason) {
+  const std::wstring broken = win32::ToWindowsPath(Home() + "/Broken.rpc");
+  {
+    std::ofstream out(Home() + "/Broken.rpc", std::ios::binary);
+    out << "not an RPC file";
+  }
+  const std::wstring gone = win32::ToWindowsPath(Home() + "/Gone.plib");
+  const std::wstring& library = m_Library;
+  const auto lost = [] {
+    auto* rpc = new CVantorRpcUserData();
+    rpc->m_FileName = L"NoSuchContent.rpc";
+    return rpc;
+  };
+  const auto palm = [this] {
+    CVantorPlantUserData* plant = Plant(L"Oak", LX_3dPoint(0, 0, 0));
+    plant->Plant.SetName(L"Palm");   // not in the library
+    return plant;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    std::wstring line;
+  };
+  const Case cases[] = {
+      {"one object", [&] { Named(L"Statue", lost()); },
+       L"1 object with plant or RPC content was not rendered: \"Statue\" (the file \"NoSuchContent.rpc\" was not "
+       L"found).\n"},
+      {"two objects",
+       [&] {
+         Named(L"Statue", lost());
+         Named(L"Palm tree", palm());
+       },
+       L"2 objects with plant or RPC content were not rendered: \"Statue\" (the file \"NoSuchContent.rpc\" was not "
+       L"found); \"Palm tree\" (the library \"" + library + L"\" holds no plant \"Palm\").\n"},
+      {"five objects",
+       [&] {
+         auto* unreadable = new CVantorRpcUserData();
+         unreadable->m_FileName = broken.c_str();
+         Named(L"Dancer", unreadable);
+         CVantorPlantUserData* moved = Plant(L"Oak", LX_3dPoint(0, 0, 0));
+         moved->Plant.SetLibrary(gone.c_str());
+         Named(L"Lost oak", moved);
+         // A record of a later version, kept as it was stored.
+         LX_Mesh opened;
+         OpenList(ModelList(CVantorPlantUserData::ClassUuid(), Data().Int(2).Int(0).Int(3).Take()), opened);
+         LX_UserData* kept = opened.GetUserData(CVantorPlantUserData::ClassUuid());
+         ASSERT_NE(dynamic_cast<CVantorPlantUserData*>(kept), nullptr);
+         ASSERT_TRUE(opened.DetachUserData(kept));
+         Named(L"Later", kept);
+         Named(L"Statue", lost());
+         // Beyond the three named: counted.
+         CQuarnObject* inside = Tagged(Box(), palm());
+         ASSERT_NE(Place(Block(L"Grove", {inside}), Move(5, 0, 0)), nullptr);
+       },
+       L"5 objects with plant or RPC content were not rendered: \"Dancer\" (the file \"" + broken +
+           L"\" could not be read); \"Lost oak\" (the file \"" + gone +
+           L"\" was not found); \"Later\" (its record is kept as stored, unread); and 2 more.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = Host().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    c.build();
+    Tagged(Box(), Plant(L"Oak", LX_3dPoint(0, 0, 0)));   // one that renders
+    QuarnApp().ClearCommandHistory();
+    Render();
+    EXPECT_EQ(Plants().Count(), 1);
+    EXPECT_EQ(OxDoc().Meshes().Count(), 0);
+    const std::wstring history = History();
+    const size_t at = history.find(c.line);
+    EXPECT_NE(at, std::wstring::npos) << History();
+    EXPECT_EQ(history.find(L"not rendered", at + c.line.size()), std::wstring::npos) << History();
+  }
+  // The unnamed object in a block is named by its id in the reference.
+  doc = Host().NewDocument();
+  const int block = Block(L"Grove", {Tagged(Box(), palm())});
+  CQuarnObjectAttributes attributes;
+  attributes.m_name = L"Grove 1";
+  CQuarnInstanceObject* grove = Place(block, Move(5, 0, 0));
+  ASSERT_NE(grove, nullptr);
+  // The definition holds its own copy of the object.
+  const std::wstring id = LX_UuidToString(doc->InstanceDefinitionTable()[block].Object(0)->ModelObjectId()).Array();
+  ASSERT_TRUE(doc->ModifyObjectAttributes(CQuarnObjRef(grove), attributes));
+  QuarnApp().ClearCommandHistory();
   Render();
-  EXPECT_EQ(Plants().Count(), 1);
-  EXPECT_EQ(OxDoc().Meshes().Count(), 0);
-  EXPECT_TRUE(HistoryHas(L"2 objects with plant or RPC content were not rendered.\n")) << History();
+  EXPECT_TRUE(HistoryHas(L"1 object with plant or RPC content was not rendered: object " + id +
+                         L" in \"Grove 1\" (the library \"" + library + L"\" holds no plant \"Palm\").\n"))
+      << History();
 }

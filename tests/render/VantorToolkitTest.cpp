@@ -232,6 +232,10 @@ TEST_F(VantorToolkitTest, FindFileTakesAnExistingPathAsItIsElseItsFileName) {
       {L"C:\\Missing\\tex.png", Folder("libs1") + L"tex.png"},
       {Win("nowhere") + L"\\pic.png", L""},
       {L"pic.png", L""},
+      // Relative paths: against the current directory, else each search
+      // folder; the answer is the full path of what was found.
+      {L"..\\elsewhere\\pic.png", Win("elsewhere") + L"\\pic.png"},
+      {L"x\\..\\tex.png", Folder("libs1") + L"tex.png"},
   };
   for (const auto& c : cases) EXPECT_EQ(Find(c.name), c.found) << win32::ToUtf8(c.name);
 }

@@ -10,6 +10,7 @@
 
 #include <win32/paths.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -283,8 +284,8 @@ TEST_F(VtSDKTest, TheSettersStoreAsGivenAndTheNextRenderSeesIt) {
        [&](const CVantorObjectUserData& r) { return r.m_MappingXAxis == skew; }},
       {"y axis", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyYAxis(o, skew); },
        [&](const CVantorObjectUserData& r) { return r.m_MappingYAxis == skew && r.m_MappingXAxis == LX_3dVector(1, 0, 0); }},
-      {"z axis", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 0, 0)); },
-       [&](const CVantorObjectUserData& r) { return r.m_MappingZAxis == LX_3dVector(0, 0, 0); }},
+      {"z axis", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 0, -3)); },
+       [&](const CVantorObjectUserData& r) { return r.m_MappingZAxis == LX_3dVector(0, 0, -3); }},
       {"origin", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(1, -2, 3)); },
        [&](const CVantorObjectUserData& r) { return r.m_MappingOrigin == LX_3dPoint(1, -2, 3); }},
       {"scale", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 2.5); },
@@ -309,6 +310,61 @@ TEST_F(VtSDKTest, TheSettersStoreAsGivenAndTheNextRenderSeesIt) {
     ASSERT_TRUE(sdk.SetObjectPropertyValue(plane, 0.3));
     EXPECT_EQ(GetVantorObjectUserData(plane), record);
   }
+}
+
+// Values the mapping cannot use are refused before anything is attached:
+// numbers that are not finite, coordinates beyond the single precision of
+// the scene's vertices, axes without a direction, a scale of 0. A record
+// the object has keeps its values.
+TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* name;
+    std::function<bool(CVtSDK&, const CQuarnObject*)> set;
+  } cases[] = {
+      {"scale NaN", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, nan); }},
+      {"scale infinite", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, -inf); }},
+      {"scale 1e308", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 1e308); }},
+      {"scale 0", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 0.0); }},
+      {"value NaN", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyValue(o, nan); }},
+      {"origin NaN",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(0, nan, 0)); }},
+      {"origin 1e308",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(1e308, 0, 0)); }},
+      {"origin -1e308",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(0, 0, -1e308)); }},
+      {"x axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyXAxis(o, LX_3dVector()); }},
+      {"y axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyYAxis(o, LX_3dVector()); }},
+      {"z axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector()); }},
+      {"x axis infinite",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyXAxis(o, LX_3dVector(inf, 0, 0)); }},
+      {"z axis 1e300",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 1e300, 1)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQuarnObject* bare = AddPlane(L"Bare");
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(c.set(sdk, bare));
+    EXPECT_EQ(GetVantorObjectUserData(bare), nullptr);
+    EXPECT_FALSE(doc->IsModified());
+
+    CQuarnObject* kept = AddPlane(L"Kept");
+    ASSERT_TRUE(sdk.SetObjectPropertyType(kept, 4));
+    const CVantorObjectUserData before = *GetVantorObjectUserData(kept);
+    EXPECT_FALSE(c.set(sdk, kept));
+    const CVantorObjectUserData& after = *GetVantorObjectUserData(kept);
+    EXPECT_EQ(after.m_MappingOrigin, before.m_MappingOrigin);
+    EXPECT_EQ(after.m_MappingScale, before.m_MappingScale);
+    EXPECT_EQ(after.m_MappingXAxis, before.m_MappingXAxis);
+    EXPECT_EQ(after.m_MappingYAxis, before.m_MappingYAxis);
+    EXPECT_EQ(after.m_MappingZAxis, before.m_MappingZAxis);
+    EXPECT_EQ(after.m_dFrameAngle, before.m_dFrameAngle);
+  }
+  // The largest coordinate a vertex can have is taken.
+  CQuarnObject* far = AddPlane(L"Far");
+  EXPECT_TRUE(sdk.SetObjectPropertyOrigin(far, LX_3dPoint(-3.0e38, 0, 1)));
+  EXPECT_EQ(GetVantorObjectUserData(far)->m_MappingOrigin, LX_3dPoint(-3.0e38, 0, 1));
 }
 
 // Objects the setters and readers refuse: null, deleted, outside a
@@ -668,6 +724,14 @@ TEST_F(VtSDKTest, LibraryFilesAreFoundInTheSearchFoldersAndAppended) {
 
   LX_wString path = L"kept";
   ASSERT_TRUE(sdk.FindFile(L"Paints.mlib", path));
+  EXPECT_EQ(std::wstring(path.Array()), paints);
+  // A relative path is answered as the full path of the file it names.
+  wchar_t current[MAX_PATH + 1] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH + 1, current), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(win32::ToWindowsPath(ProductFolder() + "/Support").c_str()));
+  const bool relative = sdk.FindFile(L"..\\Support\\.\\Paints.mlib", path);
+  SetCurrentDirectoryW(current);
+  ASSERT_TRUE(relative);
   EXPECT_EQ(std::wstring(path.Array()), paints);
   path = L"kept";
   EXPECT_FALSE(sdk.FindFile(L"Missing.mlib", path));

@@ -38,7 +38,7 @@ void MarkBakedTextureChanged(const CQuarnObject& object) {
   CVantorApp& app = VantorApp();
   for (int i = 0; i < app.PlugInCount(); ++i)
     if (CVantorPlugIn* plugin = app.PlugInAt(i)) plugin->SetSceneChanged(true, true);
-  baked->m_bNeedsRebake = true;
+  baked->MarkForRebake();
   RefreshViewDisplayEngines(object.Document());
 }
 

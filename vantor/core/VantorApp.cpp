@@ -572,9 +572,10 @@ LX_wString BakingFolderForOpen(const wchar_t* fileName) {
 
 // Keeps the texture files named by the baked-texture records just read
 // inside the baking folder, saying so for each record it changes: a
-// received model must not make the bake write anywhere else. Answers
-// whether the document holds baked-texture records (read or not).
-bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName) {
+// received model must not make the bake write anywhere else. Before the
+// first record, the notice is told (when there is one). Answers whether
+// the document holds baked-texture records (read or not).
+bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName, const LX_wString& notice) {
   const LX_UUID id = CTarskUserData::ClassUuid();
   const LX_wString folder = BakingFolderForOpen(fileName);
   bool found = false;
@@ -587,7 +588,10 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName) {
     for (LX_UserData* stored : {object->GetAttributeUserData(id), geometry ? geometry->GetUserData(id) : nullptr}) {
       // A record that could not be read counts too: the model has baked
       // textures.
-      if (stored != nullptr) found = true;
+      if (stored != nullptr && !found) {
+        found = true;
+        if (!notice.IsEmpty()) QuarnApp().Print(L"%s", notice.Array());
+      }
       auto* record = dynamic_cast<CTarskUserData*>(stored);
       if (record == nullptr || !record->m_bFromFile) continue;
       record->m_bFromFile = false;
@@ -620,9 +624,13 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
       }
     }
   }
+  // The baking folder the model named matters only to a model with baked
+  // textures: the notice is told with them.
+  const LX_wString notice = app.m_BakingFolderNotice;
+  app.m_BakingFolderNotice.Empty();
   // Reading a record switched the display of baked textures on; closing
   // the previous model, after the file was read, switched it off again.
-  if (ConfineOpenedTextureFiles(doc, fileName)) app.TarskConduit().Enable();
+  if (ConfineOpenedTextureFiles(doc, fileName, notice)) app.TarskConduit().Enable();
   const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&
                      (doc.GetPathName() == nullptr || *doc.GetPathName() == 0);
   if (named) doc.SetPathName(fileName);

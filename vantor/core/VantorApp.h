@@ -271,6 +271,16 @@ class CVantorApp : public CWinApp {
   bool m_bControlBarsUnsaved = true;
   bool m_bSettingsUnread = true;
   LX_wString m_FileBeingOpened;
+  // Set when the file being read names a baking folder that is not taken
+  // (TakeStoredTarskDocumentSettings); told when the opening ends (when
+  // the model holds baked textures), and emptied.
+  LX_wString m_BakingFolderNotice;
+  // The baking folder an opened model names but that was not taken, and the
+  // folder taken in its place: while that stays the document's folder, the
+  // model is saved with what it named (TarskDocumentFolderToSave).
+  // Emptied for each new document.
+  LX_wString m_StoredBakingFolder;
+  LX_wString m_BakingFolderInItsPlace;
   LX_wString m_FileBeingSaved;
   CVantorContentTabManager* m_pContentTabManager = nullptr;
   LX_ClassArray<CVantorControlBarSavePos> m_ControlBarsToSave;

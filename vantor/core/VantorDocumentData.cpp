@@ -289,7 +289,7 @@ bool WriteDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& 
   if (!ok) return false;
 
   // The last groups are written as far as they go.
-  const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  const LX_wString folder = TarskDocumentFolderToSave();
   const LX_wString prefix = TarskDocumentFilePrefix.IsConstructed() ? *TarskDocumentFilePrefix : LX_wString();
   (void)(archive.WriteString(folder) && archive.WriteString(prefix) && archive.WriteInt(TarskDocumentNextSequence) &&
          archive.WriteInt(TarskDocumentNextDefaultName) && archive.WriteUuid(oxdoc.m_RenderViewId) &&
@@ -531,7 +531,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
           !archive.ReadInt(&defaultName))
         return;
-      if (apply) SetTarskDocumentSettings(folder, sequence, prefix, defaultName);
+      if (apply) TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options.Mode(1));
     }
     if (m > 18) {
       LX_UUID viewId{};

@@ -69,7 +69,7 @@ bool WriteWholeFile(const wchar_t* path, const std::vector<unsigned char>& bytes
 // ---- Tarsk document settings
 
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive) {
-  const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  const LX_wString folder = TarskDocumentFolderToSave();
   const LX_wString prefix = TarskDocumentFilePrefix.IsConstructed() ? *TarskDocumentFilePrefix : LX_wString();
   return archive.WriteChunkVersion(1, 0) && archive.WriteString(folder) && archive.WriteString(prefix) &&
          archive.WriteInt(TarskDocumentNextSequence) && archive.WriteInt(TarskDocumentNextDefaultName);
@@ -83,8 +83,72 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
   if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
       !archive.ReadInt(&defaultName))
     return false;
-  if (options.Mode(1) || options.Mode(2)) SetTarskDocumentSettings(folder, sequence, prefix, defaultName);
+  if (options.Mode(1) || options.Mode(2))
+    TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options.Mode(1));
   return true;
+}
+
+namespace {
+
+// The full form of a full path ("C:\..." or "\\server\..."), without
+// the separators it ends in; empty for anything else.
+LX_wString FullFolder(const wchar_t* path) {
+  const LX_wString text = path != nullptr ? path : L"";
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const bool full = (text.Length() >= 3 && text[1] == L':' && separator(text[2])) ||
+                    (text.Length() >= 2 && separator(text[0]) && separator(text[1]));
+  if (!full) return {};
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetFullPathNameW(text, MAX_PATH + 1, buffer, nullptr);
+  if (length == 0 || length > MAX_PATH) return {};
+  LX_wString result = buffer;
+  int end = result.Length();
+  while (end > 0 && result[end - 1] == L'\\') --end;
+  return result.Left(end);
+}
+
+}  // namespace
+
+bool FolderLiesInside(const wchar_t* folder, const wchar_t* root) {
+  const LX_wString inner = FullFolder(folder), outer = FullFolder(root);
+  if (inner.IsEmpty() || outer.IsEmpty() || inner.Length() < outer.Length()) return false;
+  if (!inner.Left(outer.Length()).EqualNoCase(outer)) return false;
+  return inner.Length() == outer.Length() || inner[outer.Length()] == L'\\';
+}
+
+LX_wString TarskDocumentFolderToSave() {
+  const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+  const CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
+  if (app != nullptr && !app->m_StoredBakingFolder.IsEmpty() && folder == app->m_BakingFolderInItsPlace)
+    return app->m_StoredBakingFolder;
+  return folder;
+}
+
+void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
+                                     int nextDefaultName, bool opening) {
+  LX_wString taken = folder != nullptr ? folder : L"";
+  if (!taken.IsEmpty()) {
+    CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
+    LX_wString model = app != nullptr ? app->m_FileBeingOpened : LX_wString();
+    const int slash = model.ReverseFind(L'\\');
+    model = slash > 0 ? model.Left(slash) : LX_wString();
+    if (!FolderLiesInside(taken, model)) {
+      LX_wString current = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+      while (current.Length() > 3 && current[current.Length() - 1] == L'\\') current = current.Left(current.Length() - 1);
+      if (app != nullptr && opening) {
+        app->m_StoredBakingFolder = taken;
+        app->m_BakingFolderInItsPlace = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+      }
+      if (app != nullptr)
+        app->m_BakingFolderNotice.Format(
+            LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "
+                           L"textures go to \"%s\".\n",
+                           2735),
+            taken.Array(), current.Array());
+      taken.Empty();
+    }
+  }
+  SetTarskDocumentSettings(taken, nextSequence, prefix, nextDefaultName);
 }
 
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName) {

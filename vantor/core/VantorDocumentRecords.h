@@ -26,12 +26,31 @@ class CVantorPlugIn;
 
 // ---- Texture baking (Tarsk) document settings
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive);
-// Applies what it read when the read options carry mode 1 or 2 and all
-// four values were read.
+// Applies what it read (TakeStoredTarskDocumentSettings) when the read
+// options carry mode 1 or 2 and all four values were read.
 bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOptions& options);
 // A folder or prefix that is given and not empty, and a counter of 0 or
 // more, replace the current one.
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName);
+// The settings a model file stores, as SetTarskDocumentSettings takes
+// them, except the folder: a model may be anyone's, and the baking writes
+// image files into the folder without asking. A stored folder is taken
+// only when it lies in the folder of the file being read or below it;
+// otherwise the current folder stays (for a model being opened, its own
+// folder) and the application's baking-folder notice says so, to be told
+// once when the opening ends. For a model being opened (opening), the
+// folder it named is kept for saving it again (TarskDocumentFolderToSave).
+void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
+                                     int nextDefaultName, bool opening);
+// The folder a model's Tarsk settings are saved with: the document's
+// folder, or, while that is the one taken in place of the folder the
+// opened model named, what it named (a model opened and saved unchanged
+// keeps its bytes).
+LX_wString TarskDocumentFolderToSave();
+// Whether the folder is the root folder or lies below it: both full paths,
+// compared in their full form ("." and ".." resolved, without regard to
+// case).
+bool FolderLiesInside(const wchar_t* folder, const wchar_t* root);
 
 // The transport data is read and written by libraries/DocumentTransport.h.
 

@@ -76,7 +76,7 @@ int MarkTarskTexturesDirtyForMaterial(int materialIndex) {
   for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     if (object->ObjectMaterial().MaterialIndex() != materialIndex) continue;
     if (CTarskUserData* baked = GetTarskUserData(*object)) {
-      baked->m_bNeedsRebake = true;
+      baked->MarkForRebake();
       ++marked;
     }
   }

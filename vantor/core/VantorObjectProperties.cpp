@@ -20,13 +20,6 @@ constexpr double kFewestTiles = 0.01;
 // The primitive flag of entities that take no part in radiosity.
 constexpr int kRaytraceOnlyPrimFlag = 0x200;
 
-// The transform of nested reference k: the chain's transform followed by
-// the inverses of the references' transforms up to k, in order.
-LX_Xform NestedTransform(const CVantorInstanceChain& chain, std::size_t k) {
-  LX_Xform xform = chain.xform;
-  for (std::size_t i = 0; i <= k; ++i) xform = xform * chain.references[i].xform.Inverse();
-  return xform;
-}
 
 // The object's decal record: on its attributes, else on its geometry.
 const CVantorDecalUserData* FindDecalUserData(const CQuarnObject* object) {
@@ -73,6 +66,13 @@ void HandOverTransformedDecals(const CVantorDecalUserData& record, const LX_Xfor
 }
 
 }  // namespace
+
+LX_Xform NestedTransform(const CVantorInstanceChain& chain, std::size_t k) {
+  LX_Xform xform = chain.xform;
+  for (std::size_t i = 0; i <= k && i < chain.references.size(); ++i)
+    xform = xform * chain.references[i].xform.Inverse();
+  return xform;
+}
 
 CVantorInstanceChain GetInstanceChain(const CQuarnObjRef& object) {
   CVantorInstanceChain chain;

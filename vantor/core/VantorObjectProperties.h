@@ -39,6 +39,10 @@ struct CVantorInstanceChain {
 // from inside blocks knows its instance path; any other gives the empty
 // chain.
 CVantorInstanceChain GetInstanceChain(const CQuarnObjRef& object);
+// The chain's transform followed by the inverses of the nested references'
+// transforms 0 to k: from the space the k-th reference lives in, where its
+// records are, into the world.
+LX_Xform NestedTransform(const CVantorInstanceChain& chain, std::size_t k);
 
 // The properties in effect for the object placed by the chain. The walk
 // runs from the object (seen through the chain's transform) to the

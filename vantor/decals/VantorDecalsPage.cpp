@@ -417,7 +417,7 @@ bool CVantorDecalsPage::ApplyRows(const LX_SimpleArray<CQuarnObject*>& objects) 
     record->RebuildDisplayObjects();
 
     if (CTarskUserData* tarsk = GetTarskUserData(*object); tarsk != nullptr && doc != nullptr) {
-      tarsk->m_bNeedsRebake = true;
+      tarsk->MarkForRebake();
       tarskFlagged = true;
     }
   }

@@ -1,6 +1,7 @@
 #include "LibraryFiles.h"
 
 #include <QuarnSdk.h>
+#include <ombrix/Ox3BuiltInLibraries.h>
 #include <ox3objects.h>
 
 #include <algorithm>
@@ -74,6 +75,24 @@ LX_ClassArray<CLibraryFileEntry> EnumerateLibraryFiles(const CLibraryCtrlHelper&
     entry.path = item;
     entry.name = FileTitle(item);
     files.Append(entry);
+  }
+  // The product ships no plant library of its own: the engine's, in the
+  // support folder's "Internal" folder, is what an installation offers, as
+  // the engine's own plant dialog does. It follows the libraries of the
+  // search path unless one of them has its file name.
+  if (helper.ContentType() == 1) {
+    for (const wchar_t* builtIn : kOx3BuiltInLibraries) {
+      if (!HasExtension(builtIn, helper.GetLibraryExtension())) continue;
+      bool listed = false;
+      for (const CLibraryFileEntry& file : files) listed = listed || file.name.EqualNoCase(FileTitle(builtIn));
+      wchar_t found[kFoundPathSize] = {};
+      const LX_wString name = LX_wString(kOx3BuiltInLibraryFolder) + L"\\" + builtIn;
+      if (listed || toolkit->FindFile(name, found, kFoundPathSize) < 1 || found[0] == 0) continue;
+      CLibraryFileEntry entry;
+      entry.path = found;
+      entry.name = FileTitle(found);
+      files.Append(entry);
+    }
   }
   return files;
 }

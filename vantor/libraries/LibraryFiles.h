@@ -15,7 +15,9 @@ struct CLibraryFileEntry {
 
 // The library files of the helper's content type on the search path, in
 // the search order, without empty entries and without the type's clipboard
-// library (compared without regard to case).
+// library (compared without regard to case); for plants, then the engine's
+// plant library found in the support folder's "Internal" folder, unless a
+// library of its file name is listed already.
 LX_ClassArray<CLibraryFileEntry> EnumerateLibraryFiles(const CLibraryCtrlHelper& helper);
 
 // Whether no file can be made in the folder: the probe file

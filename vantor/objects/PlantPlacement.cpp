@@ -3,6 +3,7 @@
 #include <kt.h>
 #include <ox3objects.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/VantorApp.h"
@@ -263,22 +264,95 @@ int CVantorGetPlantPoint::GetGroundCoverRectangle() {
 
 namespace {
 
-// Takes a closed planar polyline or polycurve and says why it refuses
-// another one.
+// The corners of a boundary: a polyline's points but its closing one, a
+// polycurve's segment starts. False for a polycurve segment without a
+// domain.
+bool BoundaryCorners(const LX_Geometry* geometry, LX_SimpleArray<LX_3dPoint>& points) {
+  points.Empty();
+  if (const auto* polyline = dynamic_cast<const LX_PolylineCurve*>(geometry)) {
+    for (int i = 0; i + 1 < polyline->PointCount(); ++i) points.Append(polyline->Point(i));
+    return true;
+  }
+  const auto* polycurve = dynamic_cast<const LX_PolyCurve*>(geometry);
+  if (polycurve == nullptr) return false;
+  for (int i = 0; i < polycurve->Count(); ++i) {
+    const LX_Curve* segment = polycurve->SegmentCurve(i);
+    double t0 = 0, t1 = 0;
+    if (segment == nullptr || !segment->GetDomain(&t0, &t1)) return false;
+    points.Append(segment->PointAt(t0));
+  }
+  return true;
+}
+
+// Which side of the line a to b the point c lies on: 1 left, -1 right, 0 on.
+int Side(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c) {
+  const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+
+// c, on the line through a and b, lies between them.
+bool Within(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+
+// The sides a-b and c-d cross or touch.
+bool SidesMeet(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c, const LX_2dPoint& d) {
+  const int s1 = Side(a, b, c), s2 = Side(a, b, d), s3 = Side(c, d, a), s4 = Side(c, d, b);
+  if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+  return (s1 == 0 && Within(a, b, c)) || (s2 == 0 && Within(a, b, d)) || (s3 == 0 && Within(c, d, a)) ||
+         (s4 == 0 && Within(c, d, b));
+}
+
+// Whether the closed outline through the corners (the last one joined to
+// the first), lying in the plane, crosses or touches itself anywhere but
+// where neighbouring sides meet: ground cannot be covered inside it.
+bool OutlineCrossesItself(const LX_SimpleArray<LX_3dPoint>& corners, const LX_Plane& plane) {
+  std::vector<LX_2dPoint> p;
+  for (const LX_3dPoint& corner : corners) {
+    const LX_3dVector v = corner - plane.origin;
+    const LX_2dPoint q(v * plane.xaxis, v * plane.yaxis);
+    // A corner given twice in a row makes no side of its own.
+    if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
+  }
+  while (p.size() > 1 && p.back().x == p.front().x && p.back().y == p.front().y) p.pop_back();
+  const size_t n = p.size();
+  if (n < 4) return false;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // the closing side meets the first
+      if (SidesMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n])) return true;
+    }
+  return false;
+}
+
+// Takes a closed planar polyline or polycurve that does not cross itself
+// and says why it refuses another one.
 class CGetPlantPLine : public CQuarnGetObject {
  public:
   bool CustomGeometryFilter(const CQuarnObject*, const LX_Geometry* geometry) const override {
-    if (const auto* polyline = dynamic_cast<const LX_PolylineCurve*>(geometry))
-      return Passes(true, polyline->IsClosed(), polyline->IsPlanar(nullptr, 1e-12), 549);
-    if (const auto* polycurve = dynamic_cast<const LX_PolyCurve*>(geometry))
-      return Passes(polycurve->IsPolyline(), polycurve->IsClosed(), polycurve->IsPlanar(nullptr, 1e-12), 552);
+    LX_Plane plane;
+    if (const auto* polyline = dynamic_cast<const LX_PolylineCurve*>(geometry)) {
+      const bool planar = polyline->IsPlanar(&plane, 1e-12);
+      return Passes(true, polyline->IsClosed(), planar, planar && CrossesItself(geometry, plane), 549, 2720);
+    }
+    if (const auto* polycurve = dynamic_cast<const LX_PolyCurve*>(geometry)) {
+      const bool planar = polycurve->IsPlanar(&plane, 1e-12);
+      return Passes(polycurve->IsPolyline(), polycurve->IsClosed(), planar,
+                    planar && CrossesItself(geometry, plane), 552, 2721);
+    }
     return false;
   }
 
  private:
+  static bool CrossesItself(const LX_Geometry* geometry, const LX_Plane& plane) {
+    LX_SimpleArray<LX_3dPoint> corners;
+    return BoundaryCorners(geometry, corners) && OutlineCrossesItself(corners, plane);
+  }
+
   // firstId: the text id of "not a polyline"; "not closed" and "not
-  // planar" follow it.
-  static bool Passes(bool polyline, bool closed, bool planar, int firstId) {
+  // planar" follow it. crossingId: the text id of "crosses itself".
+  static bool Passes(bool polyline, bool closed, bool planar, bool crossing, int firstId, int crossingId) {
     const wchar_t* refusal = nullptr;
     if (!polyline)
       refusal = LocalizeString(L"Selected object is not a polyline\n", firstId);
@@ -286,6 +360,8 @@ class CGetPlantPLine : public CQuarnGetObject {
       refusal = LocalizeString(L"Polyline is not closed\n", firstId + 1);
     else if (!planar)
       refusal = LocalizeString(L"Polyline is not planar\n", firstId + 2);
+    else if (crossing)
+      refusal = LocalizeString(L"Polyline crosses itself\n", crossingId);
     if (refusal == nullptr) return true;
     QuarnApp().Print(L"%s", refusal);
     return false;
@@ -302,19 +378,7 @@ int CVantorGetPlantPoint::GetGroundCoverPLine() {
   if (result != CQuarnGet::object) return result;
 
   LX_SimpleArray<LX_3dPoint> points;
-  const LX_Geometry* geometry = get.Object(0).Geometry();
-  if (const auto* polyline = dynamic_cast<const LX_PolylineCurve*>(geometry)) {
-    for (int i = 0; i + 1 < polyline->PointCount(); ++i) points.Append(polyline->Point(i));
-  } else if (const auto* polycurve = dynamic_cast<const LX_PolyCurve*>(geometry)) {
-    for (int i = 0; i < polycurve->Count(); ++i) {
-      const LX_Curve* segment = polycurve->SegmentCurve(i);
-      double t0 = 0, t1 = 0;
-      if (segment == nullptr || !segment->GetDomain(&t0, &t1)) return CQuarnGet::cancel;
-      points.Append(segment->PointAt(t0));
-    }
-  } else {
-    return CQuarnGet::cancel;
-  }
+  if (!BoundaryCorners(get.Object(0).Geometry(), points)) return CQuarnGet::cancel;
   return SetGroundCoverFromPolygon(points);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // The largest image side a record may ask for; larger (or hostile) sizes
 // are refused before anything is allocated.
-constexpr int kMaxTextureSide = 16384;
+constexpr int kMaxTextureSide = CTarskUserData::kMaxSize;
 
 // Below this ratio of its pivots a triangle's texture corners lie on one
 // line up to rounding: it has no inside to take weights from.

@@ -20,8 +20,11 @@ void ApplyBakedTexture(CQuarnDisplayPipeline& pipeline, CTarskDisplayConduit&) {
   if (record == nullptr) return;
 
   // A record read from a model bakes only once its file has been kept to
-  // the baking folder (when the model's opening finished).
-  if (TarskAutoUpdate && record->m_bNeedsRebake && !record->m_bFromFile) {
+  // the baking folder (when the model's opening finished), and what the
+  // model asked for is tried once: every try bakes the whole image.
+  if (TarskAutoUpdate && record->m_bNeedsRebake && !record->m_bFromFile &&
+      !(record->m_bRebakeFromFile && record->m_bRebakeFromFileTried)) {
+    record->m_bRebakeFromFileTried = record->m_bRebakeFromFile;
     TarskBakeOptions options(nullptr);
     options.m_bQuiet = true;
     if (BakeOneObject(options, object) == 0) {

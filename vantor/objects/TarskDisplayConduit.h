@@ -32,6 +32,8 @@ class CTarskDisplayConduit : public CQuarnDisplayConduit {
 // without one, without display attributes that shade its surfaces, or
 // without a record. A record marked for baking is baked first when
 // automatic update is on (quiet, the active document; the mark is cleared
-// when the bake succeeds). The display material then gets the record's
+// when the bake succeeds, else the next draw tries again, except that the
+// mark a model was saved with is tried once while it is open). The display
+// material then gets the record's
 // file as its bitmap, in decal mode, even when the file is not there yet.
 void ApplyBakedTexture(CQuarnDisplayPipeline& pipeline, CTarskDisplayConduit& conduit);

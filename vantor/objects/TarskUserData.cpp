@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
 #include "objects/TarskSettingsDlg.h"
 #include "objects/VantorRecordHelpers.h"
 
@@ -95,8 +96,15 @@ bool CTarskUserData::Read(LX_BinaryArchive& archive) {
   int major = 0, minor = 0, width = 0, height = 0;
   if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || !archive.ReadInt(&width) || !archive.ReadInt(&height))
     return false;
-  // Refused before anything of the size it asks for is made or read.
-  if (!ValidSize(width) || !ValidSize(height)) return false;
+  // Refused before anything of the size it asks for is made or read; the
+  // toolkit keeps the record's bytes.
+  if (!ValidSize(width) || !ValidSize(height)) {
+    QuarnApp().Print(LocalizeString(L"A baked texture of %d x %d pixels is kept unread: a texture is 1 to %d pixels "
+                                    L"wide and high.\n",
+                                    2736),
+                     width, height, kMaxSize);
+    return false;
+  }
   LX_wString fileName, extension = L".jpg";
   LX_Color fill;
   bool needsRebake = false;
@@ -113,7 +121,14 @@ bool CTarskUserData::Read(LX_BinaryArchive& archive) {
   m_Extension = extension;
   m_bNeedsRebake = needsRebake;
   m_bFromFile = true;
+  m_bRebakeFromFile = needsRebake;
+  m_bRebakeFromFileTried = false;
   return true;
+}
+
+void CTarskUserData::MarkForRebake() {
+  m_bNeedsRebake = true;
+  m_bRebakeFromFile = false;
 }
 
 bool CTarskUserData::GetDescription(LX_wString& description) {
@@ -123,7 +138,7 @@ bool CTarskUserData::GetDescription(LX_wString& description) {
 
 bool CTarskUserData::Transform(const LX_Xform& xform) {
   if (std::fabs(1.0 - xform.Determinant()) > kDeterminantTolerance) {
-    m_bNeedsRebake = true;
+    MarkForRebake();
     RefreshViewDisplayEngines(nullptr);
   }
   return LX_UserData::Transform(xform);

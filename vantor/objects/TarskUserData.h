@@ -7,16 +7,17 @@
 //
 //   int         major version       1
 //   int         minor version       2
-//   int         width               pixels, 1..16384
-//   int         height              pixels, 1..16384
+//   int         width               pixels, 1..4096
+//   int         height              pixels, 1..4096
 //   wide string file name           full path without extension
 //   colour      fill colour
 //   wide string extension           minor > 0 only (else ".jpg")
 //   bool        needs re-bake       minor > 1 only (else false)
 //
 // No version value is refused. A record whose width or height lies outside
-// 1..16384 is refused before anything else of it is read: the baking would
-// otherwise allocate what a received model asks for. A refused or cut-short
+// 1..4096 (the settings dialog's range) is refused before anything else of
+// it is read, with one line: the baking would otherwise allocate and
+// evaluate what a received model asks for. A refused or cut-short
 // record leaves the fields as they were (the toolkit then keeps its bytes as
 // unknown data). Reading, whatever its outcome, switches the display of
 // baked textures on.
@@ -32,8 +33,10 @@ class CQuarnObject;
 class CTarskUserData : public LX_UserData {
   VANTOR_DECLARE_USERDATA(CTarskUserData)
  public:
-  // The largest width and height a record may have (and the smallest, 1).
-  static constexpr int kMaxSize = 16384;
+  // The largest width and height a record may have (and the smallest, 1):
+  // the largest the settings dialog takes. Each texel is a surface
+  // evaluation, and a model's record is baked while a view draws.
+  static constexpr int kMaxSize = 4096;
   static constexpr int kMajorVersion = 1;
   static constexpr int kMinorVersion = 2;
 
@@ -61,6 +64,11 @@ class CTarskUserData : public LX_UserData {
   // and extension of source; nothing for this record itself.
   CTarskUserData& CopyFrom(const CTarskUserData& source);
 
+  // Marks the texture for baking again after a change made in this session
+  // (a move that scales, a copy, a new material or decal): the display's
+  // automatic re-bake tries it again, also after a try that failed.
+  void MarkForRebake();
+
   // The file name with its extension (a "." put in when the extension has
   // none); false, with the path empty, when either is empty.
   bool TextureFilePath(LX_wString& path) const;
@@ -87,6 +95,13 @@ class CTarskUserData : public LX_UserData {
   // Set by a successful Read: the file name came from outside and has not
   // been confined to the document's baking folder yet. Not copied.
   bool m_bFromFile = false;
+  // Set by a successful Read of a record marked for baking again: the
+  // display's automatic re-bake tries what the model asks for once while
+  // the model is open (a try bakes the whole image, also when the file
+  // cannot be written). MarkForRebake clears it. Not copied.
+  bool m_bRebakeFromFile = false;
+  // Set when that one try was made. Not copied.
+  bool m_bRebakeFromFileTried = false;
 };
 
 // The record on the object's attributes, or null.

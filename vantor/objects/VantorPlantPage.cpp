@@ -3,6 +3,7 @@
 #include <ox3objects.h>
 
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "core/VantorApp.h"
@@ -52,6 +53,15 @@ double Limited(double value, double low, double high) {
   if (value > high) value = high;
   if (value < low) value = low;
   return value;
+}
+
+// The edits whose text is remembered when they get the focus.
+constexpr int kNumberEdits[] = {P::idc_diameter, P::idc_height, P::idc_prune, P::idc_width, P::idc_height_gc};
+
+int NumberEditIndex(int id) {
+  for (int i = 0; i < int(std::size(kNumberEdits)); ++i)
+    if (kNumberEdits[i] == id) return i;
+  return -1;
 }
 
 int DetailOfRadio(int radio) {
@@ -298,6 +308,12 @@ bool CVantorPlantPage::ReadNumberField(int id, double& value, bool useInputScale
       control->SetFocus();
       control->SendMessage(EM_SETSEL, 0, -1);
       control->SendMessage(EM_SCROLLCARET, 0, 0);
+      // Refused while the focus was on its way to another control: that
+      // move ends after this, so the refused field takes the focus back
+      // once it has.
+      if (m_bLeavingField) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), TRUE);
+      // Nothing was written: whoever drove the page must learn it.
+      QuarnApp().NoteRunFailure();
     }
     return false;
   }
@@ -306,19 +322,23 @@ bool CVantorPlantPage::ReadNumberField(int id, double& value, bool useInputScale
 }
 
 bool CVantorPlantPage::FieldTextChanged(int id) const {
+  const int index = NumberEditIndex(id);
   CString text;
   if (CWnd* control = GetDlgItem(id)) control->GetWindowText(text);
-  return text.CompareNoCase(m_FocusText) != 0;
+  return index < 0 || text.CompareNoCase(m_FocusText[index]) != 0;
 }
 
 // ---- The controls' handlers
 
 void CVantorPlantPage::OnEditSetFocus(UINT id) {
-  if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->GetWindowText(m_FocusText);
+  const int index = NumberEditIndex(static_cast<int>(id));
+  if (CWnd* control = GetDlgItem(static_cast<int>(id)); control != nullptr && index >= 0)
+    control->GetWindowText(m_FocusText[index]);
 }
 
 void CVantorPlantPage::OnEditKillFocus(UINT id) {
   if (m_bFilling || m_bApplying) return;
+  FlagScope leaving(m_bLeavingField, true);
   switch (id) {
     case idc_diameter: OnDiameterChanged(); break;
     case idc_height: OnHeightChanged(); break;
@@ -472,7 +492,10 @@ void CVantorPlantPage::Apply(const COx3Plant* newPlant) {
   if (!anyChanged) return;
 
   // Every number is read before anything changes: a text that is no number
-  // is shown and nothing is written. An emptied field writes nothing.
+  // is shown and nothing is written. An emptied field writes nothing. The
+  // refusal moves the focus, and the edit that loses it must not apply
+  // again: the page counts as applying from here.
+  FlagScope applying(m_bApplying, true);
   double diameter = 0.0, prune = 0.0;
   bool emptyDiameter = false, emptyPrune = false;
   if (!ReadNumberField(idc_diameter, diameter, true, true, &emptyDiameter) && !emptyDiameter) return;
@@ -490,7 +513,6 @@ void CVantorPlantPage::Apply(const COx3Plant* newPlant) {
 
   CQuarnDoc* doc = QuarnApp().ActiveDoc();
   if (doc != nullptr) doc->SetModifiedFlag(true);
-  FlagScope applying(m_bApplying, true);
   diameter = Limited(diameter, m_dMinDiameter, m_dMaxDiameter);
   prune = prune >= kMaxPrune ? kMaxPrune : prune < 0.0 ? 0.0 : prune;
   const int item = m_SeasonCombo.GetCurSel();

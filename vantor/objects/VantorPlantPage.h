@@ -130,7 +130,10 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   bool FieldTextChanged(int id) const;
   // Parses the control's text (leading blanks and tabs skipped); an empty
   // text answers false with *empty set. With messages a text that is no
-  // number shows "Invalid value" and selects the text for correction.
+  // number shows "Invalid value" once, gives that control the focus with
+  // its text selected for correction (also when the refusal came while the
+  // focus was moving to another control) and counts as a failure of the
+  // run.
   bool ReadNumberField(int id, double& value, bool useInputScale, bool messages, bool* empty = nullptr);
   void SetNumberText(int id, double value);
   int SelectedDetailRadio() const;
@@ -161,10 +164,15 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   int m_nGroundCovers = 0;
   double m_dTileWidth = 0.0;   // metres
   double m_dTileHeight = 0.0;  // metres
+  // Set from the start of Apply to its end, the reading of the fields
+  // included: the focus moves a refusal makes cannot start another Apply.
   bool m_bApplying = false;
   bool m_bFilling = false;
+  // Set while an edit's focus-loss handler runs.
+  bool m_bLeavingField = false;
   int m_nDetailRadio = 0;
-  CString m_FocusText;
+  // Each edit's text as it was when it last got the focus.
+  CString m_FocusText[5];
   CVantorPlugIn* m_pPlugIn = nullptr;  // not owned
 };
 

@@ -209,10 +209,11 @@ void CQnOxDoc::NotePictureRefused(const wchar_t* file, const wchar_t* reason, bo
   m_RefusedPictures.push_back(std::move(picture));
 }
 
-void CQnOxDoc::NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId) {
-  for (const auto& [object, instance] : m_LeftOut)
-    if (LX_UuidCompare(object, objectId) == 0 && LX_UuidCompare(instance, instanceId) == 0) return;
-  m_LeftOut.emplace_back(objectId, instanceId);
+void CQnOxDoc::NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
+                                 const wchar_t* reason) {
+  for (const LeftOutObject& noted : m_LeftOut)
+    if (LX_UuidCompare(noted.object, objectId) == 0 && LX_UuidCompare(noted.instance, instanceId) == 0) return;
+  m_LeftOut.push_back({objectId, instanceId, name != nullptr ? name : L"", reason != nullptr ? reason : L""});
 }
 
 void CQnOxDoc::PrintSceneNotes() const {
@@ -226,10 +227,27 @@ void CQnOxDoc::PrintSceneNotes() const {
                      picture.reason.c_str());
   }
   const int leftOut = ObjectsLeftOut();
+  if (leftOut == 0) return;
+  // "Name" (why); "Name" (why); and 2 more
+  std::wstring list;
+  for (int i = 0; i < leftOut && i < kLeftOutNamed; ++i) {
+    const LeftOutObject& noted = m_LeftOut[size_t(i)];
+    LX_wString entry;
+    entry.Format(LocalizeString(L"%s (%s)", 2733), noted.name.c_str(), noted.reason.c_str());
+    if (!list.empty()) list += L"; ";
+    list += entry.Array();
+  }
+  if (leftOut > kLeftOutNamed) {
+    LX_wString more;
+    more.Format(LocalizeString(L"; and %d more", 2734), leftOut - kLeftOutNamed);
+    list += more.Array();
+  }
   if (leftOut == 1)
-    QuarnApp().Print(LocalizeString(L"1 object with plant or RPC content was not rendered.\n", 1972));
-  else if (leftOut > 1)
-    QuarnApp().Print(LocalizeString(L"%d objects with plant or RPC content were not rendered.\n", 1973), leftOut);
+    QuarnApp().Print(LocalizeString(L"1 object with plant or RPC content was not rendered: %s.\n", 2722),
+                     list.c_str());
+  else
+    QuarnApp().Print(LocalizeString(L"%d objects with plant or RPC content were not rendered: %s.\n", 2723), leftOut,
+                     list.c_str());
 }
 
 CQnOxMesh* CQnOxDoc::FindMesh(const LX_UUID& objectId) const {

@@ -89,13 +89,18 @@ class CQnOxDoc : public COx3Doc {
   // of the lights (HDR image, light-dome bitmap) with the lights.
   void NotePictureRefused(const wchar_t* file, const wchar_t* reason, bool ofLights);
   // An object with plant or RPC content that the render leaves out, by its
-  // id and the id of the block reference it lies in (nil outside blocks);
-  // each is counted once. Forgotten with the geometry.
-  void NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId);
+  // id and the id of the block reference it lies in (nil outside blocks),
+  // with how the note names it and why it is left out; each is counted
+  // once. Forgotten with the geometry.
+  void NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
+                         const wchar_t* reason);
   int ObjectsLeftOut() const { return static_cast<int>(m_LeftOut.size()); }
   // One line for each refused picture (by file, once) and one line with
-  // the number of objects left out.
+  // the objects left out: their number, then the first few by name with
+  // their reasons and the number of the others.
   void PrintSceneNotes() const;
+  // The objects left out that the note names; the others are counted.
+  static constexpr int kLeftOutNamed = 3;
 
   // A new engine view of the document for a host viewport: the document's
   // view settings, the viewport's camera and lens, an image of at least
@@ -147,7 +152,11 @@ class CQnOxDoc : public COx3Doc {
     bool ofLights = false;
   };
   std::vector<RefusedPicture> m_RefusedPictures;
-  std::vector<std::pair<LX_UUID, LX_UUID>> m_LeftOut;
+  struct LeftOutObject {
+    LX_UUID object, instance;
+    std::wstring name, reason;
+  };
+  std::vector<LeftOutObject> m_LeftOut;
 };
 
 // The progress line of a render for the engine's stage code and the

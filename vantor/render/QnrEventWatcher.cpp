@@ -150,6 +150,7 @@ void CQnrEventWatcher::OnNewDocument(CQuarnDoc& doc) {
 
 void CQnrEventWatcher::OnBeginOpenDocument(CQuarnDoc& doc, const wchar_t* path, bool merge, bool reference) {
   VantorApp().m_FileBeingOpened = path != nullptr ? path : L"";
+  VantorApp().m_BakingFolderNotice.Empty();
   if (merge || reference) return;
   if (m_pOwner != nullptr) m_pOwner->CreateOxDoc(doc);
   SetAllDirty();
@@ -218,7 +219,7 @@ void CQnrEventWatcher::OnAddObject(CQuarnDoc&, CQuarnObject& object) {
     if (tarsk->m_userdata_copycount > 1 && !tarsk->m_bSkipDuplicate) {
       tarsk->MakeUniqueTextureFile();
       tarsk->m_userdata_copycount = 1;
-      tarsk->m_bNeedsRebake = true;
+      tarsk->MarkForRebake();
     }
     tarsk->m_bSkipDuplicate = false;
   }
@@ -279,10 +280,9 @@ void CQnrEventWatcher::OnModifyObjectAttributes(CQuarnDoc& doc, CQuarnObject& ob
         oxdoc->DeletePlants();
       }
     }
-    if (!tarsk->m_bNeedsRebake) {
-      tarsk->m_bNeedsRebake = true;
-      RefreshViewDisplayEngines(&doc);
-    }
+    const bool marked = tarsk->m_bNeedsRebake;
+    tarsk->MarkForRebake();
+    if (!marked) RefreshViewDisplayEngines(&doc);
   }
   SetDirty(objects_changed);
 }

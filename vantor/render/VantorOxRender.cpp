@@ -7,6 +7,7 @@
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
+#include "core/VantorObjectProperties.h"
 #include "objects/VantorPlantUserData.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorSceneObjectTranslation.h"
@@ -28,6 +29,7 @@ CVantorOxRender::~CVantorOxRender() {
   // The next render adds the block plants again.
   for (CVantorPlantUserData* plant : m_MarkedPlants) plant->AddedToRender = false;
   m_MarkedPlants.Empty();
+  m_PlacedReferences.clear();
 }
 
 CVantorOxDoc* CVantorOxRender::VantorOxDoc() const {
@@ -107,16 +109,56 @@ bool CVantorOxRender::NeedsLightRebuild() {
 
 // ---- Objects
 
+namespace {
+
+// Whether the reference carries content of its own in place of its block's
+// meshes.
+bool CarriesPlantOrRpc(const CQuarnObject* reference) {
+  return GetPlantUserData(reference) != nullptr || GetRpcUserData(reference) != nullptr;
+}
+
+}  // namespace
+
 bool CVantorOxRender::IncludeObjectMeshes(const CQuarnObjRef& object) {
   const CQuarnObject* host = object.Object();
   if (host == nullptr) return true;
-  if (GetPlantUserData(host) != nullptr) return false;
-  const CQuarnObject* instance = nullptr;
-  LX_Xform xform;
-  if (FindBlockInstance(object, instance, xform) && instance != nullptr && GetPlantUserData(instance) != nullptr)
-    return false;
-  if (GetRpcUserData(host) != nullptr) return false;
+  if (CarriesPlantOrRpc(host)) return false;
+  for (const CQuarnObject* reference : object.InstancePath())
+    if (CarriesPlantOrRpc(reference)) return false;
   return !BlockHoldsPlantOrRpc(host);
+}
+
+void CVantorOxRender::AddBlockReferenceContent(const CQuarnObjRef& object) {
+  const std::vector<const CQuarnInstanceObject*>& path = object.InstancePath();
+  CQnOxDoc* doc = OxDoc();
+  if (path.empty() || doc == nullptr) return;
+  const CVantorInstanceChain chain = GetInstanceChain(object);
+  if (!chain.InInstance() || chain.references.size() + 1 != path.size()) return;
+  std::vector<const CQuarnObject*> placement;
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    const CQuarnObject* reference = path[level];
+    placement.push_back(reference);
+    CVantorPlantUserData* plant = GetPlantUserData(reference);
+    CVantorRpcUserData* rpc = GetRpcUserData(reference);
+    if ((plant == nullptr && rpc == nullptr) || !m_PlacedReferences.insert(placement).second) continue;
+    // The model's reference keeps its records in the world; a nested one
+    // in the block that holds it, placed by the references above it.
+    const LX_Xform xform =
+        level == 0 ? LX_Xform::IdentityTransformation : NestedTransform(chain, path.size() - 1 - level);
+    const LX_UUID id = reference->ModelObjectId();
+    const LX_UUID top = level == 0 ? LX_nil_uuid : path[0]->ModelObjectId();
+    const CQuarnObject* outer = level == 0 ? nullptr : path[0];
+    if (plant != nullptr) {
+      const bool added = AddPlacedPlant(*plant, xform, doc, nullptr);
+      if (level == 0) {
+        plant->AddedToRender = added;
+        if (added) m_MarkedPlants.Append(plant);
+      }
+      if (!added) doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), PlantLeftOutReason(*plant));
+    }
+    if (rpc != nullptr && !AddPlacedRpc(*this, *rpc, xform))
+      doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), RpcLeftOutReason(*rpc));
+  }
 }
 
 bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
@@ -130,21 +172,19 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   const bool inBlock = FindBlockInstance(object, instance, xform);
   const LX_UUID instanceId = inBlock && instance != nullptr ? instance->ModelObjectId() : LX_nil_uuid;
 
+  // What the block references on the way carry comes with the first object
+  // handed over from under them, whatever that object is.
+  AddBlockReferenceContent(object);
+
   if (CVantorPlantUserData* plant = GetPlantUserData(host)) {
     // A display curve comes with an empty mesh: the plant then stands at
     // its location (a ground cover covers its own tile), not on triangles.
     const LX_Mesh* renderMesh = mesh.FaceCount() > 0 ? &mesh : nullptr;
     if (doc != nullptr && AddPlantObject(plant, object, doc, false, renderMesh)) return true;
-    if (doc != nullptr) doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
+    if (doc != nullptr)
+      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
+                             PlantLeftOutReason(*plant));
     return false;
-  }
-
-  // A plant on a block instance is added once, with the first of the
-  // instance's meshes; the meshes themselves go on below.
-  CVantorPlantUserData* blockPlant = inBlock && instance != nullptr ? GetPlantUserData(instance) : nullptr;
-  if (blockPlant != nullptr && !blockPlant->AddedToRender && doc != nullptr) {
-    blockPlant->AddedToRender = AddPlantObject(blockPlant, CQuarnObjRef(instance), doc, true, nullptr);
-    if (blockPlant->AddedToRender) m_MarkedPlants.Append(blockPlant);
   }
 
   if (m_pVantorPlugIn != nullptr && m_pVantorPlugIn->EventWatcher().IsLightingDirty()) {
@@ -157,15 +197,11 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
   if (rpc != nullptr && AddRpcObject(*this, rpc, object)) return true;
 
   // An object the job does not render by its meshes stays out of the
-  // scene; when its own content could not be added either, the render
-  // says so.
+  // scene; when its own content could not be added, the render says so.
   if (!IncludeObjectMeshes(object)) {
-    if (doc != nullptr) {
-      if (rpc != nullptr)
-        doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId);
-      else if (blockPlant != nullptr && !blockPlant->AddedToRender)
-        doc->NoteObjectLeftOut(instanceId, LX_nil_uuid);
-    }
+    if (doc != nullptr && rpc != nullptr)
+      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
+                             RpcLeftOutReason(*rpc));
     return false;
   }
   return CQnOxRender::AddObjectMeshes(object, material, mesh);

@@ -10,6 +10,9 @@
 
 #include "render/QnOxRender.h"
 
+#include <set>
+#include <vector>
+
 class CVantorOxDoc;
 class CVantorPlantUserData;
 class CVantorPlugIn;
@@ -36,11 +39,14 @@ class CVantorOxRender : public CQnOxRender {
   // A CVantorRenderFrame for the viewport being rendered, with the job's
   // region.
   CQuarnSdkRenderFrame* NewRenderFrame(CQuarnDoc& doc) override;
-  // False for plants, RPC objects and blocks holding them: they are not
-  // rendered by their meshes.
+  // False for plants, RPC objects and blocks holding them, and for objects
+  // inside a block reference (at any level) that carries a plant or RPC
+  // record: they are not rendered by their meshes.
   bool IncludeObjectMeshes(const CQuarnObjRef& object) override;
-  // Plants, block plants (once per render), fixture lights (while the
-  // lights are rebuilt) and RPC objects; everything else the shared way.
+  // The plant and RPC records of the block references an object lies in
+  // (each placement once per render, where its outer references put it),
+  // plants, fixture lights (while the lights are rebuilt) and RPC objects;
+  // everything else the shared way.
   // The meshes of an object that IncludeObjectMeshes keeps out are never
   // translated: when its plant or RPC content cannot be added, the object
   // is noted as left out (the render tells how many).
@@ -63,10 +69,16 @@ class CVantorOxRender : public CQnOxRender {
   // Empties the lights and adds the environment's HDR image and light-dome
   // lights.
   void RebuildLights();
+  // The plant and RPC records of the references on the object's instance
+  // path, each placement once per render; what cannot be added is noted.
+  void AddBlockReferenceContent(const CQuarnObjRef& object);
 
   CVantorPlugIn* m_pVantorPlugIn = nullptr;
   int m_nRadiosityDecision = -1;
   // A plant record is listed once it was added in this render: that is its
   // added-this-render mark.
   LX_SimpleArray<CVantorPlantUserData*> m_MarkedPlants;
+  // The placements (instance paths down to a reference with a plant or
+  // RPC record) whose content this render has handled.
+  std::set<std::vector<const CQuarnObject*>> m_PlacedReferences;
 };

@@ -5,6 +5,8 @@
 
 #include <ox3objects.h>
 
+#include "core/VantorApp.h"
+#include "core/VantorLocalize.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
 #include "lighting/VantorLightFixtureUserData.h"
@@ -12,6 +14,7 @@
 #include "objects/VantorRpcUserData.h"
 #include "render/QnOxDoc.h"
 #include "render/QnOxRender.h"
+#include "render/VantorToolkit.h"
 
 namespace {
 
@@ -124,6 +127,86 @@ bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc) {
   return false;
 }
 
+// ---- What a render says of content it leaves out
+
+namespace {
+
+LX_wString Quoted(const wchar_t* text) { return LX_wString(L"\"") + text + L"\""; }
+
+LX_wString FileNotFound(const wchar_t* file) {
+  LX_wString reason;
+  reason.Format(LocalizeString(L"the file %s was not found", 2725), Quoted(file).Array());
+  return reason;
+}
+
+LX_wString FileUnreadable(const wchar_t* file) {
+  LX_wString reason;
+  reason.Format(LocalizeString(L"the file %s could not be read", 2726), Quoted(file).Array());
+  return reason;
+}
+
+LX_wString KeptUnread() { return LocalizeString(L"its record is kept as stored, unread", 2727); }
+
+LX_wString NamesNoFile() { return LocalizeString(L"its record names no file", 2732); }
+
+}  // namespace
+
+LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant) {
+  if (!plant.HoldsPlant()) return KeptUnread();
+  wchar_t name[512] = {}, library[260] = {};
+  plant.Plant.Name(name, 512);
+  plant.Plant.Library(library, 260);
+  LX_wString file = library;
+  const LX_wString extension = COx3Library::Extension(1);
+  if (library[0] == 0) return NamesNoFile();
+  if (file.Length() < extension.Length() || !file.Right(extension.Length()).EqualNoCase(extension))
+    file += extension;
+  // Where the engine looks for the library: a full path as it is, any
+  // other reference on the search path.
+  LX_wString found = file;
+  if (!CQuarnFileUtilities::FileExists(found)) {
+    wchar_t buffer[520] = {};
+    CVantorToolkit* toolkit = VantorApp().Toolkit();
+    if (toolkit == nullptr || toolkit->FindFile(file, buffer, 520) < 1) return FileNotFound(file);
+    found = buffer;
+  }
+  COx3PlantLibrary definitions;
+  if (definitions.SetName(found) != 1) return FileUnreadable(found);
+  LX_wString reason;
+  if (definitions.Locate(name) != 1)
+    reason.Format(LocalizeString(L"the library %s holds no plant %s", 2728), Quoted(found).Array(),
+                  Quoted(name).Array());
+  else
+    reason.Format(LocalizeString(L"the plant %s of the library %s could not be read", 2729), Quoted(name).Array(),
+                  Quoted(found).Array());
+  return reason;
+}
+
+LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc) {
+  if (rpc.m_KeptBytes.IsHeld()) return KeptUnread();
+  if (rpc.m_FileName.IsEmpty()) return NamesNoFile();
+  if (CQuarnFileUtilities::FileExists(rpc.m_FileName)) return FileUnreadable(rpc.m_FileName);
+  const LX_wString found = SearchRpcFile(rpc.m_FileName);
+  return found.IsEmpty() ? FileNotFound(rpc.m_FileName) : FileUnreadable(found);
+}
+
+LX_wString LeftOutObjectName(const CQuarnObject& object, const CQuarnObject* instance) {
+  const auto named = [](const CQuarnObject& o) {
+    const LX_wString name = o.Name();
+    if (!name.IsEmpty()) return Quoted(name);
+    LX_wString id;
+    id.Format(LocalizeString(L"object %s", 2730), LX_UuidToString(o.ModelObjectId()).Array());
+    return id;
+  };
+  LX_wString text = named(object);
+  if (instance != nullptr && instance != &object) {
+    LX_wString inside;
+    inside.Format(LocalizeString(L"%s in %s", 2731), text.Array(), named(*instance).Array());
+    text = inside;
+  }
+  return text;
+}
+
 // ---- Translation
 
 bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQnOxDoc* doc, bool fromBlockInstance,
@@ -131,14 +214,17 @@ bool AddPlantObject(CVantorPlantUserData* plant, const CQuarnObjRef& object, CQn
   if (plant == nullptr || object.Object() == nullptr) return false;
   const CQuarnObject* instance = nullptr;
   LX_Xform xform;
-  if (!fromBlockInstance && FindBlockInstance(object, instance, xform) && !xform.IsIdentity()) {
-    // The record belongs to the block definition: the instance gets a
-    // moved copy, and the record stays where the definition has it.
-    std::unique_ptr<CVantorPlantUserData> moved(new (std::nothrow) CVantorPlantUserData(*plant));
-    if (moved == nullptr || !moved->Transform(xform)) return false;
-    return AddPlantEntities(*moved, doc, renderMesh);
-  }
-  return AddPlantEntities(*plant, doc, renderMesh);
+  // The record of an object in a block definition belongs to the
+  // definition: each instance gets it where the instance puts it.
+  if (fromBlockInstance || !FindBlockInstance(object, instance, xform)) xform = LX_Xform::IdentityTransformation;
+  return AddPlacedPlant(*plant, xform, doc, renderMesh);
+}
+
+bool AddPlacedPlant(CVantorPlantUserData& plant, const LX_Xform& xform, CQnOxDoc* doc, const LX_Mesh* renderMesh) {
+  if (xform.IsIdentity()) return AddPlantEntities(plant, doc, renderMesh);
+  std::unique_ptr<CVantorPlantUserData> moved(new (std::nothrow) CVantorPlantUserData(plant));
+  if (moved == nullptr || !moved->Transform(xform)) return false;
+  return AddPlantEntities(*moved, doc, renderMesh);
 }
 
 namespace {
@@ -215,20 +301,26 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
 }
 
 bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object) {
-  CQnOxDoc* doc = job.OxDoc();
-  if (doc == nullptr || rpc == nullptr) return false;
+  if (rpc == nullptr) return false;
   // Content inside a block stands where the instance puts it; the record
   // itself stays as the definition has it.
   const CQuarnObject* instance = nullptr;
   LX_Xform xform;
+  if (!FindBlockInstance(object, instance, xform)) xform = LX_Xform::IdentityTransformation;
+  return AddPlacedRpc(job, *rpc, xform);
+}
+
+bool AddPlacedRpc(CQnOxRender& job, const CVantorRpcUserData& rpc, const LX_Xform& xform) {
+  CQnOxDoc* doc = job.OxDoc();
+  if (doc == nullptr) return false;
   std::unique_ptr<CVantorRpcUserData> moved;
-  if (FindBlockInstance(object, instance, xform)) {
-    moved.reset(new (std::nothrow) CVantorRpcUserData(*rpc));
+  if (!xform.IsIdentity()) {
+    moved.reset(new (std::nothrow) CVantorRpcUserData(rpc));
     if (moved == nullptr || !moved->Transform(xform)) return false;
   }
   auto* engineRpc = new COx3Rpc(doc);   // the engine allocator answers null when out of memory
   if (engineRpc == nullptr) return false;
-  if (ResolveRpcFile(*engineRpc, moved != nullptr ? *moved : *rpc) && doc->AddRpc(engineRpc) >= 0) return true;
+  if (ResolveRpcFile(*engineRpc, moved != nullptr ? *moved : rpc) && doc->AddRpc(engineRpc) >= 0) return true;
   delete engineRpc;
   return false;
 }

@@ -57,6 +57,16 @@ bool BlockHoldsPlantOrRpc(const CQuarnObject* object);
 // needs the geometry handed over again.
 bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc);
 
+// ---- What a render says of content it leaves out
+// Why the record's content could not be added to a render: its file was
+// not found, its file could not be read (for a plant: its library, or the
+// plant in it), or the record is kept as stored, unread.
+LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant);
+LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc);
+// The object as such a note names it: its name in quotes, else its id;
+// inside a block reference, followed by the reference's.
+LX_wString LeftOutObjectName(const CQuarnObject& object, const CQuarnObject* instance);
+
 // ---- Translation
 // A plant record into engine plants of the document. A plant inside a block
 // instance that moves it is added as a moved copy of the record (the record
@@ -74,6 +84,12 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
 // in one) into the engine document; false when there is no engine
 // document or the content cannot be made, resolved or added.
 bool AddRpcObject(CQnOxRender& job, CVantorRpcUserData* rpc, const CQuarnObjRef& object);
+// A plant or RPC record placed by a transform (from the space of the
+// object that carries it into the world): the record itself for the
+// identity, else a moved copy (the record stays as it is). False when
+// nothing was added.
+bool AddPlacedPlant(CVantorPlantUserData& plant, const LX_Xform& xform, CQnOxDoc* doc, const LX_Mesh* renderMesh);
+bool AddPlacedRpc(CQnOxRender& job, const CVantorRpcUserData& rpc, const LX_Xform& xform);
 // The light of a fixture placed as a block instance, moved by the
 // instance's transformation, as a fixture light of the job, dimmed by the
 // instance's fixture record (none: not dimmed). handled is set when the

@@ -102,6 +102,21 @@ bool FindBelow(const LX_wString& folder, const LX_wString& name, int maxLength, 
   return false;
 }
 
+// "C:\..." or "\\server\...": a path that names one place whatever the
+// current directory.
+bool IsFullPath(const LX_wString& path) {
+  return (path.Length() >= 3 && path[1] == L':' && path[2] == L'\\') ||
+         (path.Length() >= 2 && path[0] == L'\\' && path[1] == L'\\');
+}
+
+// The full form of a path ("." and ".." resolved, a relative path taken
+// against the current directory); the path itself when it has none.
+LX_wString FullFormOf(const LX_wString& path) {
+  wchar_t full[MAX_PATH + 1] = {};
+  const DWORD length = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+  return length > 0 && length <= MAX_PATH ? LX_wString(full) : path;
+}
+
 bool CopyResult(const LX_wString& path, wchar_t* result, int resultSize) {
   if (path.Length() >= resultSize) return false;
   std::wmemcpy(result, path.Array(), static_cast<size_t>(path.Length()) + 1);
@@ -220,12 +235,17 @@ int CVantorToolkit::Search(const wchar_t* name, wchar_t* result, int resultSize,
   const LX_wString wanted = name;
   LX_wString base;
   if (wanted.Find(L'\\') >= 0) {
-    if (CQuarnFileUtilities::FileExists(wanted)) return CopyResult(wanted, result, resultSize) ? 1 : 0;
+    // What is found is answered as a full path: a relative one would name
+    // another file for a caller in another current directory.
+    if (CQuarnFileUtilities::FileExists(wanted))
+      return CopyResult(IsFullPath(wanted) ? wanted : FullFormOf(wanted), result, resultSize) ? 1 : 0;
     base = FileNamePart(wanted);
   }
   if (NotFoundBefore(wanted)) return base.IsEmpty() ? 0 : Search(base, result, resultSize, subfolders);
   LX_wString found;
-  if (FindInFolders(wanted, subfolders, found)) return CopyResult(found, result, resultSize) ? 1 : 0;
+  // A name with folders of its own may climb out of the search folder.
+  if (FindInFolders(wanted, subfolders, found))
+    return CopyResult(base.IsEmpty() ? found : FullFormOf(found), result, resultSize) ? 1 : 0;
   // Only the full search proves a name missing.
   if (subfolders) m_NamesNotFound.Append(wanted);
   return base.IsEmpty() ? 0 : Search(base, result, resultSize, subfolders);

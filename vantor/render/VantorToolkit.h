@@ -45,9 +45,10 @@ class CVantorToolkit : public CQnOxToolkit {
   // of the same name already; -1 when any was found, else 0. Any other
   // pattern names one file: FindFile's answer, the path added as before.
   int FindLibraryFiles(const wchar_t* pattern, COx3FileList* list) override;
-  // A file by name (or path): an existing path as it is; else the name in
-  // each search folder and its subfolders (to any depth), then, for a path,
-  // its file name the same way. 1 with the full path in the result (at most
+  // A file by name (or path): an existing full path as it is, an existing
+  // relative one as its full path; else the name in each search folder and
+  // its subfolders (to any depth), then, for a path, its file name the same
+  // way. 1 with the full path in the result (at most
   // resultSize characters with the terminator), or 0. Names not found are
   // remembered and not searched for again until EmptyCachedLists.
   int FindFile(const wchar_t* name, wchar_t* result, int resultSize) override;

@@ -11,7 +11,10 @@
 //
 // Shared rules: an operation calls the others through the object's own
 // table, so that a client's derived object sees every call. A null or
-// empty argument, a deleted object, an object outside a document and, for
+// empty argument, a number a field cannot hold (not finite, a coordinate
+// beyond the single precision of the scene's vertices, a mapping axis of
+// length 0, a mapping scale of 0), a deleted object, an object outside a
+// document and, for
 // the operations on the current engine document, an object or document
 // other than that document's own, give the failure value and change
 // nothing. A successful change of an object marks its document modified.

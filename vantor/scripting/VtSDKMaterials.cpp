@@ -7,6 +7,8 @@
 // attached with its defaults by the first setter that needs it.
 #include "VtSDK.h"
 
+#include <cfloat>
+#include <cmath>
 #include <iterator>
 #include <new>
 
@@ -133,31 +135,58 @@ bool CVtSDK::SetObjectPropertyType(const CQuarnObject* object, int type) {
   return true;
 }
 
+namespace {
+
+// A coordinate a scene can hold: finite and within the single precision of
+// the engine's mesh vertices. Beyond it no surface lies, and the mapping's
+// sums overflow: the texture would vanish from the render.
+bool UsableCoordinate(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+
+bool UsablePoint(const LX_3dPoint& p) {
+  return UsableCoordinate(p.x) && UsableCoordinate(p.y) && UsableCoordinate(p.z);
+}
+
+// An axis gives the mapping a direction: usable coordinates, not all 0.
+bool UsableAxis(const LX_3dVector& v) {
+  return UsableCoordinate(v.x) && UsableCoordinate(v.y) && UsableCoordinate(v.z) && !v.IsZero();
+}
+
+// Stores a frame axis that gives a direction; a refused one stores nothing.
+bool StoreAxis(const CQuarnObject* object, const LX_3dVector& axis, LX_3dVector CVantorObjectUserData::*member) {
+  return UsableAxis(axis) && ChangeProperties(object, [&](CVantorObjectUserData& r) { r.*member = axis; });
+}
+
+}  // namespace
+
 bool CVtSDK::SetObjectPropertyXAxis(const CQuarnObject* object, const LX_3dVector& axis) {
-  if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingXAxis = axis; })) return false;
+  if (!StoreAxis(object, axis, &CVantorObjectUserData::m_MappingXAxis)) return false;
   NoteObjectChanged(*object, true);
   return true;
 }
 
 bool CVtSDK::SetObjectPropertyYAxis(const CQuarnObject* object, const LX_3dVector& axis) {
-  if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingYAxis = axis; })) return false;
+  if (!StoreAxis(object, axis, &CVantorObjectUserData::m_MappingYAxis)) return false;
   NoteObjectChanged(*object, true);
   return true;
 }
 
 bool CVtSDK::SetObjectPropertyZAxis(const CQuarnObject* object, const LX_3dVector& axis) {
-  if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingZAxis = axis; })) return false;
+  if (!StoreAxis(object, axis, &CVantorObjectUserData::m_MappingZAxis)) return false;
   NoteObjectChanged(*object, true);
   return true;
 }
 
 bool CVtSDK::SetObjectPropertyOrigin(const CQuarnObject* object, const LX_3dPoint& origin) {
-  if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingOrigin = origin; })) return false;
+  if (!UsablePoint(origin) ||
+      !ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingOrigin = origin; }))
+    return false;
   NoteObjectChanged(*object, true);
   return true;
 }
 
 bool CVtSDK::SetObjectPropertyScale(const CQuarnObject* object, double scale) {
+  // A scale of 0 has no texture size; the engine's mapping takes none.
+  if (!UsableCoordinate(scale) || scale == 0.0) return false;
   if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingScale = LX_3dVector(scale, scale, scale); }))
     return false;
   NoteObjectChanged(*object, true);
@@ -165,7 +194,9 @@ bool CVtSDK::SetObjectPropertyScale(const CQuarnObject* object, double scale) {
 }
 
 bool CVtSDK::SetObjectPropertyValue(const CQuarnObject* object, double value) {
-  if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_dFrameAngle = value; })) return false;
+  if (!std::isfinite(value) ||
+      !ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_dFrameAngle = value; }))
+    return false;
   NoteObjectChanged(*object, true);
   return true;
 }

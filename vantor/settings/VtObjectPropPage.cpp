@@ -347,7 +347,7 @@ bool CVtObjectPropPage::ApplyField(int field) {
     if (!edited.Keep(object)) continue;
     anyChanged = true;
     if (CTarskUserData* tarsk = GetTarskUserData(*object); tarsk != nullptr && object->Document() != nullptr) {
-      tarsk->m_bNeedsRebake = true;
+      tarsk->MarkForRebake();
       baked = true;
     }
   }

@@ -61,12 +61,21 @@ bool FitPlane(const std::vector<LX_3dPoint>& points, LX_Plane* plane, double tol
     normal.z += (a.x - b.x) * (a.y + b.y);
   }
   if (!normal.Unitize()) {
-    // No area: a line (or a point). Any plane through it will do.
+    // No area as a whole: a line, a point, or a closed outline whose loops
+    // cancel (a figure eight). The plane is spanned by the point farthest
+    // from the first and the point farthest from the line through both;
+    // for a line (or a point) any plane through it will do.
     LX_3dVector direction;
     for (const LX_3dPoint& p : points)
       if ((p - origin).LengthSquared() > direction.LengthSquared()) direction = p - origin;
     if (direction.IsZero()) direction = LX_3dVector::XAxis;
-    if (!normal.PerpendicularTo(direction) || !normal.Unitize()) return false;
+    LX_3dVector across;
+    for (const LX_3dPoint& p : points) {
+      const LX_3dVector n = LX_CrossProduct(direction, p - origin);
+      if (n.LengthSquared() > across.LengthSquared()) across = n;
+    }
+    normal = across;
+    if (!normal.Unitize() && (!normal.PerpendicularTo(direction) || !normal.Unitize())) return false;
   }
   for (const LX_3dPoint& p : points)
     if (std::fabs((p - origin) * normal) > tolerance) return false;
