@@ -3,6 +3,8 @@
 // an image is chosen with "...", its projection, rotation and "On" set; the
 // render then lights a ball on a ground plane from the image's bright side,
 // and turning the image by 180 degrees moves the ball's shadow across.
+// Environments switched in the tree, and pasted copies of them, light the
+// scene as the image does once.
 #include <gtest/gtest.h>
 #include <win32/paths.h>
 
@@ -32,6 +34,25 @@ std::string EastPatch() {
       const unsigned char m = bright ? 160 : 164, e = bright ? 128 - 2 + 8 : 128 - 13 + 8;
       bytes += {char(m), char(m), char(m), char(e)};
     }
+  return bytes;
+}
+
+// One texel of a Radiance picture, grey.
+std::string Rgbe(double value) {
+  if (!(value > 1e-32)) return std::string(4, '\0');
+  int exponent = 0;
+  const double mantissa = std::frexp(value, &exponent);
+  const char m = char(static_cast<unsigned char>(mantissa * 256.0));
+  return {m, m, m, char(exponent + 128)};
+}
+
+// A flat Radiance picture, 256 x 128 latitude-longitude: an even sky above
+// the horizon, ground below it and a one-pixel sun.
+std::string SunSky(int sunColumn, int sunRow, double sun, double sky = 1.0, double ground = 0.05) {
+  const int w = 256, h = 128;
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 128 +X 256\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bytes += Rgbe(x == sunColumn && y == sunRow ? sun : y < h / 2 ? sky : ground);
   return bytes;
 }
 
@@ -107,6 +128,89 @@ TEST_F(HostProgramHDRITest, TheDialogFromTheTreeLightsTheSceneFromTheImagesBrigh
   const int turnedLeft = Dark(turned, 4, 30, 34, 60, 60, 84), turnedRight = Dark(turned, 90, 116, 34, 60, 60, 84);
   EXPECT_GT(litLeft, litRight + 100) << litLeft << " " << litRight;
   EXPECT_GT(turnedRight, turnedLeft + 100) << turnedLeft << " " << turnedRight;
+}
+
+}  // namespace
+
+
+namespace {
+
+// A ball on the ground lit by the sun picture through the photometric
+// plug-in, its image made current with multiplier 100 and without soft
+// shadows (which only slow the renders here).
+std::string SunScene() {
+  return "_Plane Name=Ground -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
+         "_SetView Camera=0,-6,6 Target=0,0,0 Size=80,60 _Enter "
+         "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_VantorControlBar _Environment=_Visible _Enter "
+         "-_ScriptedUser _File \"sun.hdr\" "
+         "-_ScriptedUser _Dialog 13065 Click=13046 SetText=13201,100 Check=13041 Check=13208,0 Click=1 _Enter "
+         "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\High Dynamic Range Image\" _Enter ";
+}
+
+std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 80 60 "; }
+
+// A right click on an environment of the tree answered with a menu item.
+std::string Menu(const std::string& environment, const std::string& choice) {
+  return "-_ScriptedUser _Menu \"" + choice + "\" _Bar Vantor RightClick=100,\"Render Environments\\" + environment +
+         "\" _Enter ";
+}
+
+// The HDR image dialog of an environment, driven by a script.
+std::string ImageDialog(const std::string& environment, const std::string& actions) {
+  return "-_ScriptedUser _Dialog 13065 " + actions + " _Enter _Bar Vantor DoubleClickItem=100,\"Render Environments\\" +
+         environment + "\\High Dynamic Range Image\" _Enter ";
+}
+
+// Making a pasted copy of the environment current and the original again,
+// with an edit of the image's settings between (changed and put back),
+// lights the scene as the first render did, and as the saved model does
+// when it is opened again: the image's light is made once for a render,
+// whichever environment brings it and whatever was loaded before.
+TEST_F(HostProgramHDRITest, SwitchingEnvironmentsKeepsTheImagesLight) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string copy = "Copy of  Unnamed";
+  const QuarnRun run = Run(SunScene() + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
+                           Menu(copy, "Active Environment") + RenderTo("copy.png") +
+                           Menu("Unnamed", "Active Environment") + RenderTo("back.png") +
+                           ImageDialog("Unnamed", "SetText=13201,200 Click=1") +
+                           ImageDialog("Unnamed", "SetText=13201,100 Click=1") + Menu(copy, "Active Environment") +
+                           RenderTo("edited copy.png") + Menu("Unnamed", "Active Environment") +
+                           RenderTo("edited.png") + "_SaveAs \"sun.qmd\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const QuarnRun reopened = Run("_Open \"sun.qmd\" " + RenderTo("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+
+  const std::vector<int> first = Sums("first.png");
+  ASSERT_EQ(first.size(), 80u * 60u);
+  // The ground in front of the ball is lit, and not white.
+  EXPECT_GT(first[size_t(55 * 80 + 40)], 60);
+  EXPECT_LT(first[size_t(55 * 80 + 40)], 700);
+  for (const char* file : {"copy.png", "back.png", "edited copy.png", "edited.png", "reopened.png"})
+    EXPECT_EQ(Differing("project/first.png", std::string("project/") + file), "0") << file;
+}
+
+// A pasted environment has an HDR image entry of its own, a copy of the
+// original's: turning the copy's image turns its light and leaves the
+// original's image where it was.
+TEST_F(HostProgramHDRITest, APastedEnvironmentHasAnImageEntryOfItsOwn) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const QuarnRun run = Run(SunScene() + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
+                           "_Bar Vantor EditLabel=100,\"Sunset\" _Enter " +
+                           ImageDialog("Sunset", "Read=13045 Read=13201 SetText=13196,180 Click=1") +
+                           ImageDialog("Unnamed", "Read=13196 Click=2") + RenderTo("unnamed.png") +
+                           Menu("Sunset", "Active Environment") + ImageDialog("Sunset", "Read=13196 Click=2") +
+                           RenderTo("sunset.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The copy took the original's image and multiplier.
+  const size_t copied = run.Where("Read 13045:\n");
+  ASSERT_NE(copied, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("sun.hdr\nRead 13201:\n100\n", copied), std::string::npos) << run.output;
+  const size_t original = run.Where("Read 13196:\n");
+  ASSERT_NE(original, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(original, 14), "Read 13196:\n0\n") << run.output;
+  EXPECT_NE(run.output.find("Read 13196:\n180\n", original + 1), std::string::npos) << run.output;
+  EXPECT_EQ(Differing("project/first.png", "project/unnamed.png"), "0");
+  EXPECT_NE(Differing("project/first.png", "project/sunset.png"), "0");
 }
 
 }  // namespace

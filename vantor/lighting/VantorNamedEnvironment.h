@@ -50,7 +50,10 @@ class CVantorNamedEnvironment {
   // document lacks leaves its buffer as it was.
   void CaptureFromDocument(CVantorOxDoc& doc);
   // Loads the record into the document: each object from its buffer (when
-  // the buffer holds bytes), with the record's switches.
+  // the buffer holds bytes), with the record's switches. The environment's
+  // HDR image background is left as the document has it: the render sets
+  // it from the current environment's HDR image entry together with the
+  // image's lights, and a stored one would not match the lights.
   void LoadIntoDocument(CVantorOxDoc& doc) const;
 
   // The record's own light dome when it has one, else the light-dome
@@ -58,6 +61,14 @@ class CVantorNamedEnvironment {
   CVantorLightDome* GetLightDome() const;
   // The HDR image table's entry at the record's index, or null.
   CVantorHDRI* GetHDRI() const;
+  // Whether the record's HDR image entry lights renders: it is on, has its
+  // dome and an image.
+  bool HasActiveHDRI() const;
+  // After a read of a record that joins the table as a new environment (a
+  // paste, an import): the entry the record made for itself (own) takes
+  // the settings of the entry the read mapped it to, and the record keeps
+  // its own, so that no two environments share one.
+  void KeepOwnHDRI(int own);
   // Answers the previous index; a new index drops the own light dome.
   int SetLightDomeIndex(int index);
   // The environment's bytes from outside (the scripting object); when the
