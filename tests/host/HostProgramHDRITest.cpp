@@ -4,7 +4,7 @@
 // render then lights a ball on a ground plane from the image's bright side,
 // and turning the image by 180 degrees moves the ball's shadow across.
 // Environments switched in the tree, and pasted copies of them, light the
-// scene as the image does once.
+// scene as the image does once; an image beyond any light is not used.
 #include <gtest/gtest.h>
 #include <win32/paths.h>
 
@@ -211,6 +211,21 @@ TEST_F(HostProgramHDRITest, APastedEnvironmentHasAnImageEntryOfItsOwn) {
   EXPECT_NE(run.output.find("Read 13196:\n180\n", original + 1), std::string::npos) << run.output;
   EXPECT_EQ(Differing("project/first.png", "project/unnamed.png"), "0");
   EXPECT_NE(Differing("project/first.png", "project/sunset.png"), "0");
+}
+
+// A picture whose every texel is the largest value the format holds gives
+// lights beyond what a render can take: the render says the picture was
+// not used, and the scene is lit as without it, not black.
+TEST_F(HostProgramHDRITest, APictureOfValuesBeyondAnyLightIsNotUsed) {
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 32 +X 64\n";
+  for (int i = 0; i < 64 * 32; ++i) bytes += std::string(4, char(255));
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << bytes;
+  const QuarnRun run = Run(SunScene() + RenderTo("extreme.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("sun.hdr\" was not used: its values are too large to light a scene.\n")) << run.output;
+  const std::vector<int> sums = Sums("extreme.png");
+  ASSERT_EQ(sums.size(), 80u * 60u);
+  EXPECT_LT(std::count(sums.begin(), sums.end(), 0), 80 * 60 / 10);
 }
 
 }  // namespace
