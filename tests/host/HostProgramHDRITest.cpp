@@ -4,7 +4,8 @@
 // render then lights a ball on a ground plane from the image's bright side,
 // and turning the image by 180 degrees moves the ball's shadow across.
 // Environments switched in the tree, and pasted copies of them, light the
-// scene as the image does once; an image beyond any light is not used.
+// scene as the image does once; an image beyond any light is not used; the
+// exposure dialog's high dynamic range shows a sunny image readably.
 #include <gtest/gtest.h>
 #include <win32/paths.h>
 
@@ -226,6 +227,48 @@ TEST_F(HostProgramHDRITest, APictureOfValuesBeyondAnyLightIsNotUsed) {
   const std::vector<int> sums = Sums("extreme.png");
   ASSERT_EQ(sums.size(), 80u * 60u);
   EXPECT_LT(std::count(sums.begin(), sums.end(), 0), 80 * 60 / 10);
+}
+
+// A clear day's image at the dialog's default multiplier, which the
+// standard tone operator shows at the image's own brightness (the sunlit
+// ground beyond white): "High dynamic range" in the exposure dialog shows
+// the scene readably: hardly a pixel of the ground clipped, its grey well
+// inside the range, and the ball's shadow darker than the lit ground.
+TEST_F(HostProgramHDRITest, HighDynamicRangeShowsASunnyImageReadably) {
+  // A sky of 8000 cd/m2 and a sun that gives 100 000 lx on a surface facing
+  // it, 52.7 degrees high (one pixel of the map: 2 pi / 256 by pi / 128 at
+  // that height); the multiplier 683 reads the values as W/sr/m2.
+  constexpr double kPi = 3.14159265358979323846;
+  const double pixel = (2 * kPi / 256) * (kPi / 128) * std::cos(52.734375 * kPi / 180);
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary)
+      << SunSky(150, 26, 1e5 / (683 * pixel), 8000.0 / 683, 800.0 / 683);
+  const QuarnRun run = Run(
+      "_Plane Name=Ground -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
+      "_SetView Camera=0,-6,6 Target=0,0,0 Size=160,120 _Enter "
+      "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_RenderSettings Width=160 Height=120 _Enter "
+      "-_VantorControlBar _Environment=_Visible _Enter -_ScriptedUser _File \"sun.hdr\" "
+      "-_ScriptedUser _Dialog 13065 Click=13046 Check=13041 Check=13208,0 Read=13201 Click=1 _Enter "
+      "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\High Dynamic Range Image\" _Enter "
+      "-_Render -_ScriptedUser _Dialog 130 Click=1004 Click=1 _Enter -_UseRenderWindow _Menu \"Image>Exposure Control...\" "
+      "-_UseRenderWindow _SaveImage \"high.png\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13201:\n683\n")) << run.output;
+  const std::vector<unsigned char> high = PictureRgb(Path("project/high.png"));
+  ASSERT_EQ(high.size(), 160u * 120u * 3u);
+  // The ground: the picture's lower quarter.
+  int clipped = 0;
+  for (size_t i = 90 * 160 * 3; i < high.size(); i += 3) clipped += std::max({high[i], high[i + 1], high[i + 2]}) == 255;
+  EXPECT_LT(clipped, 30 * 160 / 20);
+  double ground = 0;
+  for (size_t i = 90 * 160 * 3; i < high.size(); ++i) ground += high[i];
+  ground /= 30.0 * 160 * 3;
+  EXPECT_GT(ground, 40) << ground;
+  EXPECT_LT(ground, 200) << ground;
+  // The shadow falls beside the ball, away from the sun.
+  int shadow = 255;
+  for (int y = 40; y < 90; ++y)
+    for (int x = 96; x < 130; ++x) shadow = std::min<int>(shadow, high[size_t(y * 160 + x) * 3]);
+  EXPECT_LT(shadow, ground * 0.85) << shadow << " " << ground;
 }
 
 }  // namespace
