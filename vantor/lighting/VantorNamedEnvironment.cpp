@@ -103,27 +103,6 @@ bool ReadBuffer(LX_BinaryArchive& archive, COx3WriteBuffer& buffer) {
   return true;
 }
 
-// Reads the environment's bytes into it, keeping its HDR image background
-// (on, picture, value, rotation, transparency and blurring): the render
-// sets those from the current environment's HDR image entry when it makes
-// the image's lights, and the bytes hold whatever was set when they were
-// captured.
-void ReadKeepingImageBackground(COx3Environment& environment, const COx3WriteBuffer& bytes) {
-  const int on = environment.BackgroundLuminanceOn();
-  COx3View* view = environment.BackgroundLuminanceView();
-  const float value = environment.BackgroundLuminanceValue();
-  const float rotation = environment.BackgroundLuminanceRotation();
-  const float transparency = environment.BackgroundLuminanceTransparency();
-  const float blur = environment.BackgroundLuminanceBlur();
-  const int samples = environment.BackgroundLuminanceBlurSamples();
-  if (environment.Read(bytes.Buffer(), bytes.BufferSize()) <= 0) return;
-  environment.SetBackgroundLuminanceOn(on, view, value);
-  environment.SetBackgroundLuminanceRotation(rotation);
-  environment.SetBackgroundLuminanceTransparency(transparency);
-  environment.SetBackgroundLuminanceBlur(blur);
-  environment.SetBackgroundLuminanceBlurSamples(samples);
-}
-
 }  // namespace
 
 CVantorNamedEnvironment::CVantorNamedEnvironment(CVantorOxDoc* doc) : m_pOxDoc(doc) {
@@ -173,7 +152,7 @@ void CVantorNamedEnvironment::CaptureFromDocument(CVantorOxDoc& doc) {
 void CVantorNamedEnvironment::LoadIntoDocument(CVantorOxDoc& doc) const {
   COx3Environment* environment = doc.Environment();
   if (environment != nullptr && m_EnvironmentBuffer.BufferSize() > 0) {
-    ReadKeepingImageBackground(*environment, m_EnvironmentBuffer);
+    environment->Read(m_EnvironmentBuffer.Buffer(), m_EnvironmentBuffer.BufferSize());
     environment->SetAlphaChannelOn(m_nAlphaChannelOn != 0);
   }
   COx3Sun* sun = doc.Sun();
@@ -239,7 +218,7 @@ bool CVantorNamedEnvironment::SetEnvironmentBuffer(const unsigned char* bytes, i
   const CVantorNamedEnvironmentTable* table = theApp->NamedEnvironmentTable();
   if (table != nullptr && table->GetCurrent() == this) {
     if (COx3Environment* environment = plugin->OxDoc()->Environment())
-      ReadKeepingImageBackground(*environment, m_EnvironmentBuffer);
+      environment->Read(m_EnvironmentBuffer.Buffer(), m_EnvironmentBuffer.BufferSize());
     theApp->UpdateFromOxDoc(plugin);
   }
   return true;

@@ -50,10 +50,7 @@ class CVantorNamedEnvironment {
   // document lacks leaves its buffer as it was.
   void CaptureFromDocument(CVantorOxDoc& doc);
   // Loads the record into the document: each object from its buffer (when
-  // the buffer holds bytes), with the record's switches. The environment's
-  // HDR image background is left as the document has it: the render sets
-  // it from the current environment's HDR image entry together with the
-  // image's lights, and a stored one would not match the lights.
+  // the buffer holds bytes), with the record's switches.
   void LoadIntoDocument(CVantorOxDoc& doc) const;
 
   // The record's own light dome when it has one, else the light-dome
