@@ -481,8 +481,11 @@ TEST(VantorLightDome, PlacesRingsOfLightsOverTheHalfSphere) {
       }
   }
 
-  // One up light sits at the bottom; an array longer than the dome fails.
+  // A dome of one up light and no down lights: the light sits at the
+  // bottom; an array longer than the dome fails.
   CVantorLightDome dome(nullptr);
+  dome.SetHorz(0);
+  dome.SetVert(0);
   dome.SetUpHorz(1);
   dome.SetUpVert(1);
   COx3ParallelLight light(nullptr, 0);
