@@ -131,11 +131,6 @@ TEST_F(HostProgramHDRITest, TheDialogFromTheTreeLightsTheSceneFromTheImagesBrigh
   EXPECT_GT(turnedRight, turnedLeft + 100) << turnedLeft << " " << turnedRight;
 }
 
-}  // namespace
-
-
-namespace {
-
 // A ball on the ground lit by the sun picture through the photometric
 // plug-in, its image made current with multiplier 100 and without soft
 // shadows (which only slow the renders here).
@@ -269,6 +264,32 @@ TEST_F(HostProgramHDRITest, HighDynamicRangeShowsASunnyImageReadably) {
   for (int y = 40; y < 90; ++y)
     for (int x = 96; x < 130; ++x) shadow = std::min<int>(shadow, high[size_t(y * 160 + x) * 3]);
   EXPECT_LT(shadow, ground * 0.85) << shadow << " " << ground;
+}
+
+// An environment file imported over the current environment of its name
+// lights the next render as the file says: the image that was on goes off
+// with its lights. The file is the model's first environment as it was
+// before any image; the current environment, named as it was, is a copy
+// with the image on.
+TEST_F(HostProgramHDRITest, AnImportOverTheCurrentEnvironmentTakesTheImagesLightAway) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string scene = SunScene();
+  const size_t image = scene.find("-_ScriptedUser _File \"sun.hdr\"");
+  ASSERT_NE(image, std::string::npos);
+  const auto rename = [](const std::string& from, const std::string& to) {
+    return Menu(from, "Rename") + "_Bar Vantor EditLabel=100,\"" + to + "\" _Enter ";
+  };
+  const QuarnRun run =
+      Run(scene.substr(0, image) + RenderTo("plain.png") + "-_ScriptedUser _File \"plain.vtenv\" " +
+          Menu("Unnamed", "Export...") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") + rename("Unnamed", "Old") +
+          rename("Copy of  Unnamed", "Unnamed") + Menu("Unnamed", "Active Environment") + scene.substr(image) +
+          RenderTo("lit.png") +
+          "-_ScriptedUser _File \"plain.vtenv\" -_ScriptedUser _MessageBox Yes "
+          "-_ScriptedUser _Menu \"Import...\" _Bar Vantor RightClick=100,\"Render Environments\" _Enter " +
+          RenderTo("imported.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(Differing("project/plain.png", "project/lit.png"), "0");
+  EXPECT_EQ(Differing("project/plain.png", "project/imported.png"), "0") << run.output;
 }
 
 }  // namespace

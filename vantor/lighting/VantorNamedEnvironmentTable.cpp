@@ -147,11 +147,13 @@ bool CVantorNamedEnvironmentTable::MakeCurrent(int index, bool force) {
   CVantorPlugIn* plugin = ClampedCurrentPlugIn();
   if (plugin == nullptr || plugin->OxDoc() == nullptr) return false;
   const CVantorNamedEnvironment* previous = GetCurrent();
-  const bool image = (previous != nullptr && previous->HasActiveHDRI()) || GetAt(index)->HasActiveHDRI();
+  const CVantorNamedEnvironment* next = GetAt(index);
+  const bool image = previous == next || (previous != nullptr && previous->HasActiveHDRI()) || next->HasActiveHDRI();
   Load(*this, index, *plugin);
   // A render makes the HDR image's lights from the current environment's
   // entry: when the environment that was current or the new one has an
-  // image, every plug-in makes its lights again at its next render.
+  // image (or the current one is loaded again, perhaps changed), every
+  // plug-in makes its lights again at its next render.
   if (image && theApp.IsConstructed())
     for (int i = 0; CVantorPlugIn* each = theApp->PlugInAt(i); ++i) each->SetSceneChanged(true, false);
   return true;
