@@ -388,7 +388,12 @@ TEST_F(QnOxLightTest, LightDomeLightsTakeTheirHalfsSettings) {
 
 TEST_F(QnOxLightTest, BuildingDomeLightsNeedsADomeWithLights) {
   LX_SimpleArray<CQnOxLight*> down, up;
+  // A new dome has lights in both halves: this one is set to none.
   CVantorLightDome empty(rt);
+  empty.SetHorz(0);
+  empty.SetVert(0);
+  empty.SetUpHorz(0);
+  empty.SetUpVert(0);
   EXPECT_EQ(BuildLightDomeLights(&view, down, rt, &empty, up), -1);
   App().NamedEnvironmentTable()->Empty();
   EXPECT_EQ(BuildLightDomeLights(&view, down, rt, nullptr, up), -1);
