@@ -4,7 +4,13 @@
 // menu, exported, the other environment deleted after the copy became
 // current, the file imported back; the model saved and opened again by a
 // second quarn, which shows both environments with their light domes.
+#include <win32/paths.h>
+#include <win32/unicode.h>
+
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,21 @@ class HostProgramEnvironmentTreeTest : public QuarnProgramTest<HeadlessTest> {
 
   QuarnRun Run(const std::string& commands) const {
     return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
+  }
+
+  // The named environments the tree showed at its first reading, one a
+  // line.
+  static std::string Environments(const QuarnRun& run) {
+    const size_t tree = run.Where("Read 100:");
+    if (tree == std::string::npos) return "(no reading)";
+    std::string names;
+    for (size_t at = run.output.find('\n', tree); at != std::string::npos; at = run.output.find('\n', at + 1)) {
+      const size_t end = run.output.find('\n', at + 1);
+      const std::string line = run.output.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+      if (line.compare(0, 2, "  ") != 0) break;
+      if (line.size() > 4 && line.compare(0, 4, "    ") == 0 && line[4] != ' ') names += line.substr(4) + "\n";
+    }
+    return names;
   }
 
   // A right click on a tree item (under the root) answered with a menu item.
@@ -91,6 +112,52 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
   for (const size_t at : {unnamed, sunset}) {
     EXPECT_NE(shown.find("Light Dome Manager", at), std::string::npos) << shown;
     EXPECT_NE(shown.find("      Default", at), std::string::npos) << shown;
+  }
+}
+
+// Environment files that cannot be imported, each in a run of its own: the
+// message names the file and says why (damaged, or of a newer version), the
+// archive's own diagnostics stay off the command line, the tree keeps what
+// it had and the run fails.
+TEST_F(HostProgramEnvironmentTreeTest, ARefusedEnvironmentFileIsNamedWithItsReasonAndFailsTheRun) {
+  const std::string open =
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" -_VantorControlBar _Environment=_Visible _Enter ";
+  const QuarnRun exported = Run(open + "-_ScriptedUser _File \"good.vtenv\" " + Menu("Unnamed", "Export..."));
+  ASSERT_EQ(exported.exit_code, 0) << exported.output;
+  const std::vector<unsigned char> good = ReadBytes(Path("project/good.vtenv"));
+  ASSERT_GT(good.size(), 40u);
+  const auto patched = [&](size_t at, auto value) {
+    std::vector<unsigned char> bytes = good;
+    std::memcpy(&bytes[at], &value, sizeof value);
+    return bytes;
+  };
+  std::vector<unsigned char> noise(good.size());
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 7919u + 13u) >> 3);
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "is damaged."},
+      {"empty", {}, "is damaged."},
+      {"noise", noise, "is damaged."},
+      // The name's length, just after the 20-byte chunk header.
+      {"hostile", patched(20, uint32_t{0x7FFFFFF0u}), "is damaged."},
+      {"newer", patched(4, int64_t{2} << 32), "was written by a newer version."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string(c.name) + ".vtenv";
+    std::ofstream(Path("project/" + file), std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    const QuarnRun run = Run(open + "-_ScriptedUser _File \"" + file + "\" " + Menu("", "Import...") +
+                             "_Bar Vantor Read=100 _Enter");
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(run.Has("Error reading environment file\n\"" + win32::ToUtf8(win32::ToWindowsPath(Path("project/" + file))) +
+                        "\" " + c.reason))
+        << run.output;
+    EXPECT_FALSE(run.Has("LX_BinaryArchive")) << run.output;
+    EXPECT_EQ(Environments(run), "Unnamed\n") << run.output;
   }
 }
 

@@ -3,6 +3,9 @@
 // an image is chosen with "...", its projection, rotation and "On" set; the
 // render then lights a ball on a ground plane from the image's bright side,
 // and turning the image by 180 degrees moves the ball's shadow across.
+// Environments switched in the tree, and pasted copies of them, light the
+// scene as the image does once; an image beyond any light is not used; the
+// exposure dialog's high dynamic range shows a sunny image readably.
 #include <gtest/gtest.h>
 #include <win32/paths.h>
 
@@ -32,6 +35,25 @@ std::string EastPatch() {
       const unsigned char m = bright ? 160 : 164, e = bright ? 128 - 2 + 8 : 128 - 13 + 8;
       bytes += {char(m), char(m), char(m), char(e)};
     }
+  return bytes;
+}
+
+// One texel of a Radiance picture, grey.
+std::string Rgbe(double value) {
+  if (!(value > 1e-32)) return std::string(4, '\0');
+  int exponent = 0;
+  const double mantissa = std::frexp(value, &exponent);
+  const char m = char(static_cast<unsigned char>(mantissa * 256.0));
+  return {m, m, m, char(exponent + 128)};
+}
+
+// A flat Radiance picture, 256 x 128 latitude-longitude: an even sky above
+// the horizon, ground below it and a one-pixel sun.
+std::string SunSky(int sunColumn, int sunRow, double sun, double sky = 1.0, double ground = 0.05) {
+  const int w = 256, h = 128;
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 128 +X 256\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) bytes += Rgbe(x == sunColumn && y == sunRow ? sun : y < h / 2 ? sky : ground);
   return bytes;
 }
 
@@ -107,6 +129,167 @@ TEST_F(HostProgramHDRITest, TheDialogFromTheTreeLightsTheSceneFromTheImagesBrigh
   const int turnedLeft = Dark(turned, 4, 30, 34, 60, 60, 84), turnedRight = Dark(turned, 90, 116, 34, 60, 60, 84);
   EXPECT_GT(litLeft, litRight + 100) << litLeft << " " << litRight;
   EXPECT_GT(turnedRight, turnedLeft + 100) << turnedLeft << " " << turnedRight;
+}
+
+// A ball on the ground lit by the sun picture through the photometric
+// plug-in, its image made current with multiplier 100 and without soft
+// shadows (which only slow the renders here).
+std::string SunScene() {
+  return "_Plane Name=Ground -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
+         "_SetView Camera=0,-6,6 Target=0,0,0 Size=80,60 _Enter "
+         "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_VantorControlBar _Environment=_Visible _Enter "
+         "-_ScriptedUser _File \"sun.hdr\" "
+         "-_ScriptedUser _Dialog 13065 Click=13046 SetText=13201,100 Check=13041 Check=13208,0 Click=1 _Enter "
+         "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\High Dynamic Range Image\" _Enter ";
+}
+
+std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 80 60 "; }
+
+// A right click on an environment of the tree answered with a menu item.
+std::string Menu(const std::string& environment, const std::string& choice) {
+  return "-_ScriptedUser _Menu \"" + choice + "\" _Bar Vantor RightClick=100,\"Render Environments\\" + environment +
+         "\" _Enter ";
+}
+
+// The HDR image dialog of an environment, driven by a script.
+std::string ImageDialog(const std::string& environment, const std::string& actions) {
+  return "-_ScriptedUser _Dialog 13065 " + actions + " _Enter _Bar Vantor DoubleClickItem=100,\"Render Environments\\" +
+         environment + "\\High Dynamic Range Image\" _Enter ";
+}
+
+// Making a pasted copy of the environment current and the original again,
+// with an edit of the image's settings between (changed and put back),
+// lights the scene as the first render did, and as the saved model does
+// when it is opened again: the image's light is made once for a render,
+// whichever environment brings it and whatever was loaded before.
+TEST_F(HostProgramHDRITest, SwitchingEnvironmentsKeepsTheImagesLight) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string copy = "Copy of  Unnamed";
+  const QuarnRun run = Run(SunScene() + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
+                           Menu(copy, "Active Environment") + RenderTo("copy.png") +
+                           Menu("Unnamed", "Active Environment") + RenderTo("back.png") +
+                           ImageDialog("Unnamed", "SetText=13201,200 Click=1") +
+                           ImageDialog("Unnamed", "SetText=13201,100 Click=1") + Menu(copy, "Active Environment") +
+                           RenderTo("edited copy.png") + Menu("Unnamed", "Active Environment") +
+                           RenderTo("edited.png") + "_SaveAs \"sun.qmd\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const QuarnRun reopened = Run("_Open \"sun.qmd\" " + RenderTo("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+
+  const std::vector<int> first = Sums("first.png");
+  ASSERT_EQ(first.size(), 80u * 60u);
+  // The ground in front of the ball is lit, and not white.
+  EXPECT_GT(first[size_t(55 * 80 + 40)], 60);
+  EXPECT_LT(first[size_t(55 * 80 + 40)], 700);
+  for (const char* file : {"copy.png", "back.png", "edited copy.png", "edited.png", "reopened.png"})
+    EXPECT_EQ(Differing("project/first.png", std::string("project/") + file), "0") << file;
+}
+
+// A pasted environment has an HDR image entry of its own, a copy of the
+// original's: turning the copy's image turns its light and leaves the
+// original's image where it was.
+TEST_F(HostProgramHDRITest, APastedEnvironmentHasAnImageEntryOfItsOwn) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const QuarnRun run = Run(SunScene() + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
+                           "_Bar Vantor EditLabel=100,\"Sunset\" _Enter " +
+                           ImageDialog("Sunset", "Read=13045 Read=13201 SetText=13196,180 Click=1") +
+                           ImageDialog("Unnamed", "Read=13196 Click=2") + RenderTo("unnamed.png") +
+                           Menu("Sunset", "Active Environment") + ImageDialog("Sunset", "Read=13196 Click=2") +
+                           RenderTo("sunset.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The copy took the original's image and multiplier.
+  const size_t copied = run.Where("Read 13045:\n");
+  ASSERT_NE(copied, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("sun.hdr\nRead 13201:\n100\n", copied), std::string::npos) << run.output;
+  const size_t original = run.Where("Read 13196:\n");
+  ASSERT_NE(original, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(original, 14), "Read 13196:\n0\n") << run.output;
+  EXPECT_NE(run.output.find("Read 13196:\n180\n", original + 1), std::string::npos) << run.output;
+  EXPECT_EQ(Differing("project/first.png", "project/unnamed.png"), "0");
+  EXPECT_NE(Differing("project/first.png", "project/sunset.png"), "0");
+}
+
+// A picture whose every texel is the largest value the format holds gives
+// lights beyond what a render can take: the render says the picture was
+// not used, and the scene is lit as without it, not black.
+TEST_F(HostProgramHDRITest, APictureOfValuesBeyondAnyLightIsNotUsed) {
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 32 +X 64\n";
+  for (int i = 0; i < 64 * 32; ++i) bytes += std::string(4, char(255));
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << bytes;
+  const QuarnRun run = Run(SunScene() + RenderTo("extreme.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("sun.hdr\" was not used: its values are too large to light a scene.\n")) << run.output;
+  const std::vector<int> sums = Sums("extreme.png");
+  ASSERT_EQ(sums.size(), 80u * 60u);
+  EXPECT_LT(std::count(sums.begin(), sums.end(), 0), 80 * 60 / 10);
+}
+
+// A clear day's image at the dialog's default multiplier, which the
+// standard tone operator shows at the image's own brightness (the sunlit
+// ground beyond white): "High dynamic range" in the exposure dialog shows
+// the scene readably: hardly a pixel of the ground clipped, its grey well
+// inside the range, and the ball's shadow darker than the lit ground.
+TEST_F(HostProgramHDRITest, HighDynamicRangeShowsASunnyImageReadably) {
+  // A sky of 8000 cd/m2 and a sun that gives 100 000 lx on a surface facing
+  // it, 52.7 degrees high (one pixel of the map: 2 pi / 256 by pi / 128 at
+  // that height); the multiplier 683 reads the values as W/sr/m2.
+  constexpr double kPi = 3.14159265358979323846;
+  const double pixel = (2 * kPi / 256) * (kPi / 128) * std::cos(52.734375 * kPi / 180);
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary)
+      << SunSky(150, 26, 1e5 / (683 * pixel), 8000.0 / 683, 800.0 / 683);
+  const QuarnRun run = Run(
+      "_Plane Name=Ground -6,-6,0 6,6,0 _Sphere Name=Ball 0,0,1 1 "
+      "_SetView Camera=0,-6,6 Target=0,0,0 Size=160,120 _Enter "
+      "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" -_RenderSettings Width=160 Height=120 _Enter "
+      "-_VantorControlBar _Environment=_Visible _Enter -_ScriptedUser _File \"sun.hdr\" "
+      "-_ScriptedUser _Dialog 13065 Click=13046 Check=13041 Check=13208,0 Read=13201 Click=1 _Enter "
+      "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\High Dynamic Range Image\" _Enter "
+      "-_Render -_ScriptedUser _Dialog 130 Click=1004 Click=1 _Enter -_UseRenderWindow _Menu \"Image>Exposure Control...\" "
+      "-_UseRenderWindow _SaveImage \"high.png\"");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Read 13201:\n683\n")) << run.output;
+  const std::vector<unsigned char> high = PictureRgb(Path("project/high.png"));
+  ASSERT_EQ(high.size(), 160u * 120u * 3u);
+  // The ground: the picture's lower quarter.
+  int clipped = 0;
+  for (size_t i = 90 * 160 * 3; i < high.size(); i += 3) clipped += std::max({high[i], high[i + 1], high[i + 2]}) == 255;
+  EXPECT_LT(clipped, 30 * 160 / 20);
+  double ground = 0;
+  for (size_t i = 90 * 160 * 3; i < high.size(); ++i) ground += high[i];
+  ground /= 30.0 * 160 * 3;
+  EXPECT_GT(ground, 40) << ground;
+  EXPECT_LT(ground, 200) << ground;
+  // The shadow falls beside the ball, away from the sun.
+  int shadow = 255;
+  for (int y = 40; y < 90; ++y)
+    for (int x = 96; x < 130; ++x) shadow = std::min<int>(shadow, high[size_t(y * 160 + x) * 3]);
+  EXPECT_LT(shadow, ground * 0.85) << shadow << " " << ground;
+}
+
+// An environment file imported over the current environment of its name
+// lights the next render as the file says: the image that was on goes off
+// with its lights. The file is the model's first environment as it was
+// before any image; the current environment, named as it was, is a copy
+// with the image on.
+TEST_F(HostProgramHDRITest, AnImportOverTheCurrentEnvironmentTakesTheImagesLightAway) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string scene = SunScene();
+  const size_t image = scene.find("-_ScriptedUser _File \"sun.hdr\"");
+  ASSERT_NE(image, std::string::npos);
+  const auto rename = [](const std::string& from, const std::string& to) {
+    return Menu(from, "Rename") + "_Bar Vantor EditLabel=100,\"" + to + "\" _Enter ";
+  };
+  const QuarnRun run =
+      Run(scene.substr(0, image) + RenderTo("plain.png") + "-_ScriptedUser _File \"plain.vtenv\" " +
+          Menu("Unnamed", "Export...") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") + rename("Unnamed", "Old") +
+          rename("Copy of  Unnamed", "Unnamed") + Menu("Unnamed", "Active Environment") + scene.substr(image) +
+          RenderTo("lit.png") +
+          "-_ScriptedUser _File \"plain.vtenv\" -_ScriptedUser _MessageBox Yes "
+          "-_ScriptedUser _Menu \"Import...\" _Bar Vantor RightClick=100,\"Render Environments\" _Enter " +
+          RenderTo("imported.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(Differing("project/plain.png", "project/lit.png"), "0");
+  EXPECT_EQ(Differing("project/plain.png", "project/imported.png"), "0") << run.output;
 }
 
 }  // namespace

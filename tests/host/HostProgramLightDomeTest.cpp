@@ -120,4 +120,32 @@ TEST_F(HostProgramLightDomeTest, TheManagerFromTheTreeAddsADome) {
   EXPECT_NE(run.output.find("Default", list), std::string::npos) << run.output;
 }
 
+// A dome as it comes: the manager's Default dome and a new one open in the
+// light dome dialog with lights in both halves and close with OK when
+// nothing was changed; switched on, the Default dome lights the scene in
+// place of the default light.
+TEST_F(HostProgramLightDomeTest, ADomeAsItComesConfirmsUnchangedAndLightsTheScene) {
+  const QuarnRun run = Run(Scene() + "-_VantorRenderTo _File \"plain.png\" 80 60 _VantorEnv " +
+                           "-_ScriptedUser _Dialog 13034 Click=1 _Enter "
+                           "-_ScriptedUser _Dialog 13009 Read=13135 Read=13136 Click=1 _Enter "
+                           "-_ScriptedUser _Dialog 13032 Click=13087 Click=13095 Click=1 _Enter "
+                           "_Bar Vantor DoubleClickItem=100,\"" + kManager + "\" _Enter "
+                           "-_ScriptedUser _Dialog 13009 Read=13135 Read=13136 Click=1 _Enter "
+                           "_Bar Vantor DoubleClickItem=100,\"" + kManager + "\\Default\" _Enter "
+                           "-_ScriptedUser _Menu \"Enable\" _Bar Vantor RightClick=100,\"" + kManager + "\" _Enter "
+                           "-_VantorRenderTo _File \"dome.png\" 80 60 -_ScriptedUser _Log");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(run.Has("Please enter a number")) << run.output;
+  // Both dialogs (the new dome's, then Default's) showed 60 down and 5 up
+  // lights and closed with OK.
+  const size_t shown = run.Where("Read 13135:\n60\nRead 13136:\n5\n");
+  ASSERT_NE(shown, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Read 13135:\n60\nRead 13136:\n5\n", shown + 1), std::string::npos) << run.output;
+  const size_t closed = run.Where("Log: Dialog 13009 \"Vantor Light Dome\" -> 1");
+  ASSERT_NE(closed, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Log: Dialog 13009 \"Vantor Light Dome\" -> 1", closed + 1), std::string::npos)
+      << run.output;
+  EXPECT_NE(DifferingPixels(Project("plain.png"), Project("dome.png")), "0") << run.output;
+}
+
 }  // namespace

@@ -77,7 +77,9 @@ TEST_F(HostProgramLightFixtureLightsTest, TheLampModelKeepsItsLightsAsPointsAndI
 
 // The lamp lights a floor 2.5 m below; its bar shadows a band across the
 // pools. Once the bar no longer shadows "Lamp 1", that light fills the
-// band, and the floor outside it stays as it was.
+// band, and the floor outside it stays as it was; once the floor glows with
+// "Lamp 2", the picture shows it. Each tie reaches the next render of the
+// same run, which the saved model renders again when it is opened.
 TEST_F(HostProgramLightFixtureLightsTest, TheBarStopsShadowingTheLightItIsTiedTo) {
   ASSERT_TRUE(MakeLampModel(Home(), "lamp.qmd"));
   const std::string scene = "_Open \"" + Path("lamp.qmd") +
@@ -85,11 +87,17 @@ TEST_F(HostProgramLightFixtureLightsTest, TheBarStopsShadowingTheLightItIsTiedTo
                             "_SetObjectMaterial Diffuse=200,200,200 Floor \"Floor\" "
                             "_SetView View=Perspective Camera=0,-0.01,-0.3 Target=0,0,-2.5 Lens=20 Size=160,120 "
                             "Projection=Perspective _Enter ";
-  const QuarnRun plain = Run(scene + "-_VantorRenderTo _File \"" + Path("plain.png") + "\" 160 120");
-  ASSERT_EQ(plain.exit_code, 0) << plain.output;
-  const QuarnRun tied = Run(scene + "_VantorTestDontShadowLightSource Crossbar _Enter \"Lamp 1\" "
-                                    "-_VantorRenderTo _File \"" + Path("tied.png") + "\" 160 120");
+  const auto render = [&](const std::string& file) {
+    return "-_VantorRenderTo _File \"" + Path(file) + "\" 160 120 ";
+  };
+  const QuarnRun tied = Run(scene + render("plain.png") + "_VantorTestDontShadowLightSource Crossbar _Enter \"Lamp 1\" " +
+                            render("tied.png") + "_VantorTestSetLightSourceGlow Floor _Enter \"Lamp 2\" " +
+                            render("glowing.png") + "_SaveAs \"" + Path("tied.qmd") + "\"");
   ASSERT_EQ(tied.exit_code, 0) << tied.output;
+  const QuarnRun reopened = Run("_Open \"" + Path("tied.qmd") + "\" " + render("reopened.png"));
+  ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_NE(DifferingPixels(Path("tied.png"), Path("glowing.png")), "0");
+  EXPECT_EQ(DifferingPixels(Path("glowing.png"), Path("reopened.png")), "0");
 
   auto brightness = [&](const std::string& file, int x, int y) {
     int r = 0, g = 0, b = 0;

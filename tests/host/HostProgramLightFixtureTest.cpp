@@ -209,4 +209,22 @@ TEST_F(HostProgramLightFixtureTest, FixturesPlacedByPointMouseAndDropLightTheFlo
   EXPECT_GT(at(clear, 2.9, -0.6), at(one, 2.9, -0.6) + 40);
 }
 
+// A fixture whose definition is damaged in its library, chosen in the
+// library browser (whose preview reads it first) and then inserted: the
+// damage is told once, naming the library's file, and the command fails.
+TEST_F(HostProgramLightFixtureTest, ADamagedFixtureIsToldOnce) {
+  ASSERT_TRUE(MakeLampModel(Path("support/Fixtures"), "lamp.qmd"));
+  const std::string library = Path("support/Lamps.llib");
+  ASSERT_TRUE(MakeLightLibrary(library, "Desk", "Fixtures\\lamp", true));
+  ASSERT_EQ(ToolOutput("sqlite3 '" + library + "' \"UPDATE definitions SET data = substr(data, 1, 40)\""), "");
+  const QuarnRun run = Run("_Units Meters -_ScriptedUser _Dialog 13058 SelectItem=13129,\"Lamps\" "
+                           "SelectItem=13011,\"Desk\" Click=1 _Enter _VantorLightFixture");
+  EXPECT_NE(run.exit_code, 0) << run.output;
+  const std::string told = "Library file " + Quoted(library) + " holds a damaged definition \"Desk\".\n";
+  const size_t first = run.Where(told);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("holds a damaged definition", first + told.size()), std::string::npos) << run.output;
+  EXPECT_TRUE(run.Has("Error loading light definition")) << run.output;
+}
+
 }  // namespace

@@ -86,4 +86,22 @@ TEST_F(HostProgramLightPageTest, AnIesFileChosenOnThePageNarrowsTheSpotLightsPoo
   EXPECT_LT(ring(narrow), ring(wide) - 20) << ring(narrow) << " " << ring(wide);
 }
 
+// A file refused on the page ("The light was not changed") leaves the light
+// as it was: the IES box checked for it goes back off, and OK changes
+// nothing in the render.
+TEST_F(HostProgramLightPageTest, ARefusedIesFileLeavesTheLightAsItWas) {
+  std::ofstream(Path("cut.ies"), std::ios::binary) << std::string(kNarrowBeam).substr(0, 40);
+  const std::string scene = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + kFloor +
+                            "_SpotLight Name=Lamp Angle=60 Watts=200 0,0,100 0,0,0 ";
+  const QuarnRun run = Run(scene + RenderTo("before.bmp") + "_Select Lamp _Enter -_ScriptedUser _File \"" +
+                           Path("cut.ies") + "\" "
+                           "-_ScriptedUser _Dialog \"Object Properties\" Check=1214,1 Click=1207 Click=1 "
+                           "_Enter _PropertiesPage _Light _SelNone " +
+                           RenderTo("after.bmp"));
+  // The refusal is the run's failure; the render after it still happens.
+  EXPECT_NE(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("is not an IES file that can be read. The light was not changed.")) << run.output;
+  EXPECT_EQ(Differing("before.bmp", "after.bmp"), "0") << run.output;
+}
+
 }  // namespace

@@ -273,19 +273,25 @@ TEST_F(EnvironmentTreeMenusTest, ImportFromTheRootMenu) {
   const struct {
     const char* name;
     Bytes bytes;
+    const wchar_t* reason;
   } bad[] = {
-      {"cut short", Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() - 7))},
-      {"newer record", chunkbytes::Join({newer})},
-      {"empty", Bytes()},
+      {"cut short", Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() - 7)), L"is damaged."},
+      {"newer record", chunkbytes::Join({newer}), L"was written by a newer version."},
+      {"empty", Bytes(), L"is damaged."},
   };
+  EXPECT_FALSE(QuarnApp().RunFailed());
   for (const auto& b : bad) {
     const std::string badPath = Home() + "/bad.vtenv";
     WriteFile(badPath, b.bytes);
     import(badPath, 0);
     boxes = Shown(headless::ShownKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u) << b.name;
-    EXPECT_EQ(boxes[0].text, L"Error reading environment file") << b.name;
+    // The message names the file and says why it was refused; the run
+    // counts the refusal as a failure (a declined replacement is none).
+    EXPECT_EQ(boxes[0].text, L"Error reading environment file\n\"" + win32::ToWindowsPath(badPath) + L"\" " + b.reason)
+        << b.name;
     EXPECT_EQ(boxes[0].caption, L"Vantor Import Environment") << b.name;
+    EXPECT_TRUE(QuarnApp().RunFailed()) << b.name;
     EXPECT_EQ(Table().Count(), 2) << b.name;
   }
 

@@ -281,10 +281,12 @@ TEST_F(LightPageTest, TheIesBoxAttachesARecordAndTakesItAway) {
   EXPECT_FALSE(Enabled(p, P::idc_ies_browse));
 }
 
+// A file the engine cannot read is refused, and the light stays as it was
+// before: the box checked for the file goes back off, taking the empty
+// record it gave the light; a light with a file keeps it.
 TEST_F(LightPageTest, AnIesFileTheEngineCannotReadIsRefused) {
   CQuarnLight* light = AddSpot(0.5);
   CVantorLightPage& p = Page();
-  Click(p, P::idc_use_ies);
   const std::string good = WriteFile("narrow.ies", kNarrowBeam);
   const std::string text(kNarrowBeam);
   const struct {
@@ -296,16 +298,26 @@ TEST_F(LightPageTest, AnIesFileTheEngineCannotReadIsRefused) {
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.name);
+    Click(p, P::idc_use_ies);
+    ASSERT_EQ(Checked(p, P::idc_use_ies), BST_CHECKED);
     ScriptedUser::ClearLog();
     ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(WriteFile("bad.ies", b.contents)));
     Click(p, P::idc_ies_browse);
-    EXPECT_EQ(std::wstring(IesOf(light)->m_IesFile.Array()), L"");
+    EXPECT_EQ(IesOf(light), nullptr);
+    EXPECT_EQ(Checked(p, P::idc_use_ies), BST_UNCHECKED);
     EXPECT_EQ(ScriptedUser::Log(ShownKind::MessageBox).size(), 1u);
   }
+  Click(p, P::idc_use_ies);
   ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(good));
   Click(p, P::idc_ies_browse);
+  ASSERT_NE(IesOf(light), nullptr);
   EXPECT_EQ(std::wstring(IesOf(light)->m_IesFile.Array()), win32::ToWindowsPath(good));
   EXPECT_EQ(Text(p, P::idc_ies_file), win32::ToWindowsPath(good));
+  ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(WriteFile("bad.ies", bad[0].contents)));
+  Click(p, P::idc_ies_browse);
+  ASSERT_NE(IesOf(light), nullptr);
+  EXPECT_EQ(std::wstring(IesOf(light)->m_IesFile.Array()), win32::ToWindowsPath(good));
+  EXPECT_EQ(Checked(p, P::idc_use_ies), BST_CHECKED);
 }
 
 // ---- The busy flag

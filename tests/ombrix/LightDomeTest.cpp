@@ -160,8 +160,10 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
 // strongest light and go out. The dome's lights together must give
 // a horizontal surface the light the image itself gives it, within 5 %,
 // wherever the sun sits: moved across ten columns and two rows of a
-// latitude-longitude map, and over a light probe. The image's own light is
-// summed over every pixel, each split into sub-pixels for its solid angle.
+// latitude-longitude map, turned a full turn at heights between the
+// dome's rings of lights (at 22.5, 37.5, 52.5 and 67.5 degrees), and over
+// a light probe. The image's own light is summed over every pixel, each
+// split into sub-pixels for its solid angle.
 TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
   constexpr double kPi = 3.14159265358979323846;
   struct Case {
@@ -170,11 +172,15 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
     int width, height;
     int column, row;   // the sun's first pixel; row 0 at the top of the file
     float sun;         // its radiance
+    int columns = 10, stride = 1, rows = 2;   // the sun's places from there
   };
   const Case cases[] = {
       {"latitude-longitude, the sun 52 degrees high", false, 256, 128, 40, 26, 32768},
       {"latitude-longitude, the sun one row lower", false, 256, 128, 40, 27, 32768},
-      {"light probe, the sun 38 degrees high", true, 128, 128, 60, 50, 4096},
+      {"a full turn 60 degrees high", false, 256, 128, 3, 21, 32768, 32, 8, 1},
+      {"a full turn 44 degrees high", false, 256, 128, 0, 32, 32768, 32, 8, 1},
+      {"a full turn 30 degrees high", false, 256, 128, 5, 42, 32768, 32, 8, 1},
+      {"light probe, the sun 38 degrees high", true, 128, 128, 60, 50, 4096, 10, 1, 1},
   };
   for (const Case& c : cases) {
     // Where a pixel looks (file rows top-down) and the solid angle of a
@@ -193,9 +199,9 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
       solidAngle = kPi * s * (2 * du) * (2 * dv);
       return true;
     };
-    for (int step = 0; step < 10; ++step) {
-      for (int down = 0; down < (c.probe ? 1 : 2); ++down) {
-        const int sunX = c.column + step, sunRow = c.row + down;
+    for (int step = 0; step < c.columns; ++step) {
+      for (int down = 0; down < c.rows; ++down) {
+        const int sunX = c.column + step * c.stride, sunRow = c.row + down;
         SCOPED_TRACE(testing::Message() << c.name << ", sun at " << sunX << "," << sunRow);
         TempFolder folder;
         const int w = c.width, h = c.height;
@@ -247,8 +253,27 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
   }
 }
 
-// Counts from 0 to 10 000 are taken, others refused; a half of more than
-// 10 000 lights is not laid out.
+// An image whose every texel is near the largest value the format holds
+// would give lights beyond what a render can carry: the step refuses it (0)
+// and leaves the lights as they were.
+TEST(Ox3LightDome, AnImageBeyondWhatLightsCarryLightsNothing) {
+  TempFolder folder;
+  const int w = 64, h = 32;
+  const std::vector<float> hdr(size_t(w * h * 3), 1.6e38f);
+  ASSERT_NE(stbi_write_hdr(folder.Linux("max.hdr").c_str(), w, h, 3, hdr.data()), 0);
+  COx3Doc doc;
+  Dome dome(&doc, 10, 6, 5, 1);
+  ASSERT_EQ(dome.dome.PositionLights(), 65);
+  for (COx3Light* light : dome.lights) light->SetDirectionalIntensity(0.5f);
+  COx3View view(&doc, L"ReadLumFile");
+  ASSERT_EQ(view.ReadImageFile(folder.Windows("max.hdr").c_str(), 2), 1);
+  view.SetProjection(5);
+  EXPECT_EQ(dome.dome.SetLuminanceFromView(&view, 683, 683, 0.002, 0.002, 100, 100), 0.0f);
+  for (COx3Light* light : dome.lights) EXPECT_EQ(light->DirectionalIntensity(), 0.5f);
+}
+
+// Counts from 0 to 10 000 are taken, others refused (the dome keeps the
+// count it had); a half of more than 10 000 lights is not laid out.
 TEST(Ox3LightDome, CountsUpToTenThousandAreTaken) {
   struct Case {
     int count;
@@ -261,7 +286,7 @@ TEST(Ox3LightDome, CountsUpToTenThousandAreTaken) {
     EXPECT_EQ(dome.SetVert(c.count), c.answer);
     EXPECT_EQ(dome.SetUpHorz(c.count), c.answer);
     EXPECT_EQ(dome.SetUpVert(c.count), c.answer);
-    EXPECT_EQ(dome.Horz(), c.answer ? c.count : 0);
+    EXPECT_EQ(dome.Horz(), c.answer ? c.count : COx3LightDome().Horz());
   }
 
   COx3Doc doc;

@@ -212,15 +212,46 @@ TEST(PhotometricTest, AmbientFollowsTheMeanDirectIlluminance) {
   EXPECT_LT(litSum, darkSum * 3);
 }
 
-// A floor under an even environment image of value 0.5 and a parallel
-// light straight down (the kind of light a dome gathers from the image):
-// the photometric methods show the floor and the background as ray tracing
-// does, at any scale, however bright the light.
+// A floor of reflectance 0.6 under an even environment image of value 0.5
+// and a parallel light straight down (the kind of light a dome gathers
+// from the image), seen looking along the floor toward the image.
+struct ImageLitYard {
+  ImageLitYard(const TempFolder& folder, int method, double metresPerUnit, float strength)
+      : floor(&doc, 0.6f, 0.6f, 0.6f), light(&doc, 0), view(&doc, L"yard") {
+    const double u = 1.0 / metresPerUnit;
+    doc.SetScale(metresPerUnit);
+    doc.SetRenderMethod(method);
+    doc.SetRaytraceAmbient(0);
+    doc.SetAmbientForSimpleRaytracing(0);
+    Quad(floor, V3{-50, -50, 0} * u, V3{50, -50, 0} * u, V3{50, 50, 0} * u, V3{-50, 50, 0} * u);
+    const double down[3] = {0, 0, -1};
+    light.SetDirection(down);
+    light.SetDirectionalIntensity(strength);
+    light.SetPower(0, 1);
+    EXPECT_EQ(doc.AddLight(&light, 0), 1);
+    const std::vector<float> even(8 * 4 * 3, 0.5f);
+    EXPECT_NE(stbi_write_hdr(folder.Linux("even.hdr").c_str(), 8, 4, 3, even.data()), 0);
+    auto* holder = new COx3View(&doc, L"ReadLumFile");
+    EXPECT_EQ(holder->ReadImageFile(folder.Windows("even.hdr").c_str(), 2), 1);
+    holder->SetProjection(5);
+    EXPECT_EQ(doc.Environment()->SetBackgroundLuminanceOn(1, holder, 1.0f), 1);
+    Aim(view, V3{0, -5, 2} * u, V3{0, 5, 1.5} * u, 1.2, 32, 24);
+    view.SetThreadCount(1);
+    RenderStepped(view);
+  }
+  ~ImageLitYard() { doc.RemoveAllLights(); }
+  float Floor() const { return At(view, 16, 2).color[1]; }
+  float Image() const { return At(view, 16, 22).color[1]; }
+  COx3Doc doc;
+  ColoredMesh floor;
+  COx3ParallelLight light;
+  COx3View view;
+};
+
+// The photometric methods show the floor and the background as ray
+// tracing does, at any scale, however bright the light.
 TEST(PhotometricTest, AViewLitByItsEnvironmentImageShowsAsTheRayTrace) {
   TempFolder folder;
-  const int w = 8, h = 4;
-  const std::vector<float> even(w * h * 3, 0.5f);
-  ASSERT_NE(stbi_write_hdr(folder.Linux("even.hdr").c_str(), w, h, 3, even.data()), 0);
   struct Case {
     const char* name;
     int method;
@@ -233,32 +264,26 @@ TEST(PhotometricTest, AViewLitByItsEnvironmentImageShowsAsTheRayTrace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const double u = 1.0 / c.metresPerUnit;
-    COx3Doc doc;
-    doc.SetScale(c.metresPerUnit);
-    doc.SetRenderMethod(c.method);
-    doc.SetRaytraceAmbient(0);
-    doc.SetAmbientForSimpleRaytracing(0);
-    ColoredMesh floor(&doc, 0.6f, 0.6f, 0.6f);
-    Quad(floor, V3{-50, -50, 0} * u, V3{50, -50, 0} * u, V3{50, 50, 0} * u, V3{-50, 50, 0} * u);
-    COx3ParallelLight light(&doc, 0);
-    const double down[3] = {0, 0, -1};
-    light.SetDirection(down);
-    light.SetDirectionalIntensity(c.light);
-    light.SetPower(0, 1);
-    ASSERT_EQ(doc.AddLight(&light, 0), 1);
-    auto* holder = new COx3View(&doc, L"ReadLumFile");
-    ASSERT_EQ(holder->ReadImageFile(folder.Windows("even.hdr").c_str(), 2), 1);
-    holder->SetProjection(5);
-    ASSERT_EQ(doc.Environment()->SetBackgroundLuminanceOn(1, holder, 1.0f), 1);
-    COx3View view(&doc, L"yard");
-    Aim(view, V3{0, -5, 2} * u, V3{0, 5, 1.5} * u, 1.2, 32, 24);
-    view.SetThreadCount(1);
-    RenderStepped(view);
-    EXPECT_NEAR(At(view, 16, 2).color[1], 0.6f * c.light, 0.02f);  // the floor
-    EXPECT_NEAR(At(view, 16, 22).color[1], 0.5f, 0.02f);            // the image
-    doc.RemoveAllLights();
+    const ImageLitYard yard(folder, c.method, c.metresPerUnit, c.light);
+    EXPECT_NEAR(yard.Floor(), 0.6f * c.light, 0.02f);
+    EXPECT_NEAR(yard.Image(), 0.5f, 0.02f);
   }
+}
+
+// The same yard under a sun-like light that shows its floor far beyond
+// white at the image's own brightness: the high dynamic range operator
+// brings the floor, the log-average of what the camera sees, down to where
+// its curve shows the display's middle grey; the standard operator still
+// shows the image's own brightness (white).
+TEST(PhotometricTest, HighDynamicRangeBringsASunnyImageLitViewIntoTheRange) {
+  TempFolder folder;
+  ImageLitYard yard(folder, 0, 1.0, 40.0f);
+  EXPECT_EQ(yard.Floor(), 1.0f);
+  yard.view.SetToneOperator(1);
+  // The floor is most of the picture: its 24 (0.6 x 40) shows as 0.32.
+  EXPECT_NEAR(yard.Floor(), 0.32f, 0.03f);
+  // The image behind, 0.5 against the floor's 24, stays far darker.
+  EXPECT_LT(yard.Image(), 0.05f);
 }
 
 }  // namespace

@@ -391,7 +391,12 @@ TEST_F(QnOxLightTest, LightDomeLightsTakeTheirHalfsSettings) {
 
 TEST_F(QnOxLightTest, BuildingDomeLightsNeedsADomeWithLights) {
   LX_SimpleArray<CQnOxLight*> down, up;
+  // A new dome has lights in both halves: this one is set to none.
   CVantorLightDome empty(rt);
+  empty.SetHorz(0);
+  empty.SetVert(0);
+  empty.SetUpHorz(0);
+  empty.SetUpVert(0);
   EXPECT_EQ(BuildLightDomeLights(&view, down, rt, &empty, up), -1);
   App().NamedEnvironmentTable()->Empty();
   EXPECT_EQ(BuildLightDomeLights(&view, down, rt, nullptr, up), -1);
@@ -484,8 +489,11 @@ TEST(VantorLightDome, PlacesRingsOfLightsOverTheHalfSphere) {
       }
   }
 
-  // One up light sits at the bottom; an array longer than the dome fails.
+  // A dome of one up light and no down lights: the light sits at the
+  // bottom; an array longer than the dome fails.
   CVantorLightDome dome(nullptr);
+  dome.SetHorz(0);
+  dome.SetVert(0);
   dome.SetUpHorz(1);
   dome.SetUpVert(1);
   COx3ParallelLight light(nullptr, 0);

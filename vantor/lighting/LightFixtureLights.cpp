@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorPlugIn.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
 
@@ -102,6 +104,7 @@ CQuarnCommand::result GlowOrDontShadowCommand(const CQuarnCommandContext&, bool 
   if (light == nullptr || light->ObjectType() != LX::light_object) return CQuarnCommand::failure;
   const LX_UUID lightId = light->ModelObjectId();
 
+  bool tied = false;
   for (int i = 0; i < objects.ObjectCount(); ++i) {
     CQuarnObject* object = const_cast<CQuarnObject*>(objects.Object(i).Object());
     if (object == nullptr) continue;
@@ -119,6 +122,14 @@ CQuarnCommand::result GlowOrDontShadowCommand(const CQuarnCommandContext&, bool 
       record->m_GlowLightId = lightId;
     else
       record->m_NoShadowLightId = lightId;
+    tied = true;
+  }
+  // The ties go to the engine with the objects: every render plug-in
+  // hands its geometry over again at its next render.
+  if (tied) {
+    CVantorApp& app = VantorApp();
+    for (int i = 0; i < app.PlugInCount(); ++i)
+      if (CVantorPlugIn* plugin = app.PlugInAt(i)) plugin->SetSceneChanged(true, true);
   }
   return CQuarnCommand::success;
 }

@@ -15,6 +15,7 @@
 #include "core/VantorPlugIn.h"
 #include "lighting/ClipboardMemFile.h"
 #include "lighting/VantorEnvironmentTreeCtrl.h"
+#include "lighting/VantorHDRITable.h"
 #include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "render/VantorOxDoc.h"
@@ -49,9 +50,12 @@ class CMyPasteMemFile : public CClipboardMemFile {
     CVantorNamedEnvironmentTable* table = Table();
     if (doc == nullptr || table == nullptr) return false;
     m_pRecord.reset(new (std::nothrow) CVantorNamedEnvironment(doc));
+    if (m_pRecord == nullptr) return false;
+    const int own = m_pRecord->m_nHDRIIndex;
     // A record of a version this build does not read is no environment of
     // defaults: it is refused.
-    if (m_pRecord == nullptr || !m_pRecord->Read(archive) || m_pRecord->WasSkipped()) return false;
+    if (!m_pRecord->Read(archive) || m_pRecord->WasSkipped()) return false;
+    m_pRecord->KeepOwnHDRI(own);
     m_nIndex = table->AddCopy(m_pRecord.get());
     if (m_nIndex < 0) return false;
     m_pRecord.release();
@@ -84,6 +88,20 @@ class CEnvTreePopupMenu : public CQuarnUiPopupMenu {
 enum RootMenuItem { kNewEnvironment = 1, kImport };
 enum EnvironmentMenuItem { kCut = 1, kCopy, kPaste, kRename, kDelete, kDuplicate, kExport, kActive };
 enum SettingMenuItem { kToggle = 1, kProperties };
+
+// What the import message says of a file it could not take.
+LX_wString ImportRefusalText(CVantorNamedEnvironmentTable::ImportRefusal refusal, const LX_wString& file) {
+  using Refusal = CVantorNamedEnvironmentTable::ImportRefusal;
+  const wchar_t* reason = refusal == Refusal::newer      ? LocalizeString(L"\"%s\" was written by a newer version.", 2732)
+                          : refusal == Refusal::unopened ? LocalizeString(L"\"%s\" could not be opened.", 2733)
+                                                         : LocalizeString(L"\"%s\" is damaged.", 2734);
+  LX_wString detail;
+  detail.Format(reason, static_cast<const wchar_t*>(file));
+  LX_wString text = LocalizeString(L"Error reading environment file", 484);
+  text += L"\n";
+  text += detail;
+  return text;
+}
 
 void RemoveItem(Tree& tree, HTREEITEM item) {
   tree.FreeItemData(item);
@@ -137,6 +155,9 @@ bool CopyDataItemToClipboard(const Data* data) {
   if (index < 0 || index >= table->Count()) return false;
   const CVantorNamedEnvironment* record = table->GetAt(index);
   if (record == nullptr) return false;
+  // The record names its HDR image entry by the entry's saved id: one
+  // never saved gets one, so that the paste finds the entry to copy.
+  if (CVantorHDRITable* images = VantorApp().m_pHDRITable) images->GiveSavedId(record->m_nHDRIIndex);
   CMyCopyPasteMemFile file(*record);
   return file.CopyToClipboard(GetEnvironmentTreeClipFormat());
 }
@@ -179,17 +200,19 @@ bool DisplayRootContextMenu(Tree& tree, HTREEITEM item, Data* data, CPoint point
     case kImport: {
       CVantorNamedEnvironmentTable* table = Table();
       int replaced = -1;
-      bool unreadable = false;
-      const int index = table != nullptr ? table->Import(replaced, &unreadable) : -1;
+      CVantorNamedEnvironmentTable::ImportRefusal refusal = CVantorNamedEnvironmentTable::ImportRefusal::none;
+      LX_wString file;
+      const int index = table != nullptr ? table->Import(replaced, &refusal, &file) : -1;
       if (index >= 0) {
         tree.InsertEnvironmentByIndex(index, false);
       } else if (replaced >= 0) {
         tree.UpdateEnvironmentIcons(true);
-      } else if (unreadable) {
+      } else if (refusal != CVantorNamedEnvironmentTable::ImportRefusal::none) {
         // A cancelled dialog or a declined replacement is the user's
-        // choice and says nothing.
-        QuarnMessageBox(tree.GetSafeHwnd(), LocalizeString(L"Error reading environment file", 484),
+        // choice and says nothing; a refused file is named with the reason.
+        QuarnMessageBox(tree.GetSafeHwnd(), ImportRefusalText(refusal, file),
                         LocalizeString(L"Vantor Import Environment", 485), MB_OK | MB_ICONINFORMATION);
+        QuarnApp().NoteRunFailure();
         return false;
       }
       break;

@@ -39,6 +39,29 @@ void CVantorHDRI::Reset() {
   m_pLightDome = dome;
 }
 
+void CVantorHDRI::TakeSettingsOf(const CVantorHDRI& other) {
+  if (&other == this) return;
+  m_bEnabled = other.m_bEnabled;
+  m_dMultiplierA = other.m_dMultiplierA;
+  m_dMultiplierB = other.m_dMultiplierB;
+  m_dRotation = other.m_dRotation;
+  m_dBlurAmount = other.m_dBlurAmount;
+  m_dTransparency = other.m_dTransparency;
+  m_nProjection = other.m_nProjection;
+  m_nBlurSamples = other.m_nBlurSamples;
+  m_FileName = other.m_FileName;
+  if (m_pLightDome != nullptr && other.m_pLightDome != nullptr) {
+    LX_wString name;
+    m_pLightDome->GetName(name);
+    const int index = m_pLightDome->m_nTableIndex, savedId = m_pLightDome->m_nSavedId;
+    *m_pLightDome = *other.m_pLightDome;
+    m_pLightDome->SetName(name);
+    m_pLightDome->m_nTableIndex = index;
+    m_pLightDome->m_nSavedId = savedId;
+  }
+  m_bModified = true;
+}
+
 double CVantorHDRI::DefaultMultiplier(const wchar_t* fileName) const {
   const wchar_t* name = fileName != nullptr && fileName[0] != 0 ? fileName : static_cast<const wchar_t*>(m_FileName);
   if (name == nullptr || name[0] == 0) return 683.0;

@@ -32,6 +32,9 @@ class CVantorHDRI {
   // given): 1.0 for an engine image (".oxi"), else 683.0.
   double DefaultMultiplier(const wchar_t* fileName = nullptr) const;
   bool IsActive() const { return m_pLightDome != nullptr && m_bEnabled; }
+  // Every setting of another record, its dome's too (the dome keeps its
+  // own name, which names the record); the record is marked modified.
+  void TakeSettingsOf(const CVantorHDRI& other);
 
   // Another file (without regard to case) is a change; when the record had
   // a file, the multipliers become the new file's default. The record is

@@ -117,6 +117,18 @@ int CVantorHDRITable::EditEntry(CWnd* parent, int index) {
   return 1;
 }
 
+int CVantorHDRITable::GiveSavedId(int index) {
+  CVantorHDRI* hdri = At(index);
+  if (index <= 0 || hdri == nullptr) return -1;
+  if (hdri->m_nSavedId >= 0) return hdri->m_nSavedId;
+  int highest = 0;
+  for (const CVantorHDRI* entry : m_Entries)
+    if (entry != nullptr) highest = std::max(highest, entry->m_nSavedId);
+  for (const CVantorKeptTableEntry& entry : m_Kept) highest = std::max(highest, entry.m_nSavedId);
+  hdri->m_nSavedId = highest + 1;
+  return hdri->m_nSavedId;
+}
+
 bool CVantorHDRITable::Write(LX_BinaryArchive& archive) {
   const CVantorNamedEnvironmentTable* environments = theApp.IsConstructed() ? theApp->NamedEnvironmentTable() : nullptr;
   // Entry 0 is never written: a saved id left from a read would map an

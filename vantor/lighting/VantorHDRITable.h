@@ -61,6 +61,12 @@ class CVantorHDRITable {
   // dome, -2 cancelled, 0 nothing changed, 1 changes applied.
   int EditEntry(CWnd* parent, int index);
 
+  // The saved id of entry index for a record written outside a document
+  // (the clipboard): an entry written with none takes the next number no
+  // entry or kept entry holds, which the next document write renumbers.
+  // -1 for entry 0 (never written) and outside the table.
+  int GiveSavedId(int index);
+
   bool Write(LX_BinaryArchive& archive);
   bool Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);
 

@@ -448,6 +448,7 @@ void CVantorLightPage::UpdateControls() {
     ies = m_bHasIes ? BST_CHECKED : BST_UNCHECKED;
   }
   CheckDlgButton(idc_use_ies, ies);
+  m_nIesShown = m_nIesBeforeClick = ies;
   const bool iesChecked = ies == BST_CHECKED;
   Enable(idc_ies_browse, ies != BST_UNCHECKED);
   // The steps below enable what the kinds of lights allow.
@@ -626,7 +627,9 @@ void CVantorLightPage::OnUseIesClicked() {
   const bool checked = IsDlgButtonChecked(idc_use_ies) == BST_CHECKED;
   Enable(idc_ies_browse, checked);
   if (checked) Enable(kIesOverriddenControls, false);
+  const UINT before = m_nIesShown;
   ApplyField(field_use_ies);
+  m_nIesBeforeClick = before;
 }
 
 bool CVantorLightPage::IesFileReadable(const wchar_t* path) const {
@@ -645,6 +648,13 @@ void CVantorLightPage::OnBrowseIes() {
   // A file the engine cannot read would leave the light without a
   // distribution: it is refused before anything changes.
   if (!IesFileReadable(path)) {
+    // The box the user just checked for this file goes back off, taking
+    // the empty distribution it gave the lights with it, so that the light
+    // is as it was.
+    if (m_nIesBeforeClick == BST_UNCHECKED && IsDlgButtonChecked(idc_use_ies) == BST_CHECKED) {
+      CheckDlgButton(idc_use_ies, BST_UNCHECKED);
+      ApplyField(field_use_ies);
+    }
     CString message;
     message.Format(LocalizeString(L"\"%s\" is not an IES file that can be read. The light was not changed.", 2698),
                    static_cast<const wchar_t*>(path));

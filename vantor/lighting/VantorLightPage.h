@@ -229,6 +229,11 @@ class CVantorLightPage : public CQuarnObjectPropertiesDialogPage {
   CVantorLightUserData m_WorkingRecord;
   CVantorGoneometricLightUserData m_WorkingIes;
   bool m_bHasIes = false;
+  // The IES box as the page last showed it, and as it was before the
+  // user's last click on it (until the page shows the lights again for
+  // another reason): a file refused after the click puts the box back.
+  UINT m_nIesShown = BST_UNCHECKED;
+  UINT m_nIesBeforeClick = BST_UNCHECKED;
   CVantorPlugIn* m_pPlugIn = nullptr;   // not owned
   int m_nRememberedSamples = -1;
 };

@@ -176,6 +176,20 @@ CVantorHDRI* CVantorNamedEnvironment::GetHDRI() const {
   return table != nullptr ? table->At(m_nHDRIIndex) : nullptr;
 }
 
+bool CVantorNamedEnvironment::HasActiveHDRI() const {
+  const CVantorHDRI* hdri = GetHDRI();
+  return hdri != nullptr && hdri->IsActive() && hdri->m_FileName.IsNotEmpty();
+}
+
+void CVantorNamedEnvironment::KeepOwnHDRI(int own) {
+  CVantorHDRITable* table = theApp.IsConstructed() ? theApp->m_pHDRITable : nullptr;
+  CVantorHDRI* mine = table != nullptr ? table->At(own) : nullptr;
+  if (mine == nullptr) return;
+  const CVantorHDRI* read = table->At(m_nHDRIIndex);
+  if (read != nullptr && read != mine) mine->TakeSettingsOf(*read);
+  m_nHDRIIndex = own;
+}
+
 int CVantorNamedEnvironment::SetLightDomeIndex(int index) {
   const int previous = m_nLightDomeIndex;
   m_nLightDomeIndex = index;

@@ -13,6 +13,7 @@
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "core/VantorUniqueName.h"
+#include "lighting/VantorHDRITable.h"
 #include "render/QuarnArchive.h"
 #include "render/VantorOxDoc.h"
 
@@ -145,7 +146,16 @@ bool CVantorNamedEnvironmentTable::MakeCurrent(int index, bool force) {
   if (index >= Count() || GetAt(index) == nullptr) return false;
   CVantorPlugIn* plugin = ClampedCurrentPlugIn();
   if (plugin == nullptr || plugin->OxDoc() == nullptr) return false;
+  const CVantorNamedEnvironment* previous = GetCurrent();
+  const CVantorNamedEnvironment* next = GetAt(index);
+  const bool image = previous == next || (previous != nullptr && previous->HasActiveHDRI()) || next->HasActiveHDRI();
   Load(*this, index, *plugin);
+  // A render makes the HDR image's lights from the current environment's
+  // entry: when the environment that was current or the new one has an
+  // image (or the current one is loaded again, perhaps changed), every
+  // plug-in makes its lights again at its next render.
+  if (image && theApp.IsConstructed())
+    for (int i = 0; CVantorPlugIn* each = theApp->PlugInAt(i); ++i) each->SetSceneChanged(true, false);
   return true;
 }
 
@@ -247,6 +257,9 @@ bool CVantorNamedEnvironmentTable::ReadOld(bool replace, LX_BinaryArchive& archi
 bool CVantorNamedEnvironmentTable::Export(int index) {
   const CVantorNamedEnvironment* environment = GetAt(index);
   if (environment == nullptr || QuarnApp().ActiveDoc() == nullptr) return false;
+  // The file names the HDR image entry by its saved id: one never saved
+  // gets one, so that an import finds the entry to copy.
+  if (CVantorHDRITable* images = VantorApp().m_pHDRITable) images->GiveSavedId(environment->m_nHDRIIndex);
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CFileDialog dialog(FALSE, L"vtenv", L"*.vtenv", OFN_EXPLORER | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT, Filter(466),
                      CWnd::FromHandle(QuarnApp().MainWnd()));
@@ -270,38 +283,45 @@ bool CVantorNamedEnvironmentTable::Export(int index) {
   return ok;
 }
 
-int CVantorNamedEnvironmentTable::Import(int& replacedIndex, bool* unreadable) {
+int CVantorNamedEnvironmentTable::Import(int& replacedIndex, ImportRefusal* refusal, LX_wString* file) {
   replacedIndex = -1;
-  if (unreadable != nullptr) *unreadable = false;
+  ImportRefusal none = ImportRefusal::none;
+  ImportRefusal& why = refusal != nullptr ? *refusal : none;
+  why = ImportRefusal::none;
   if (QuarnApp().ActiveDoc() == nullptr) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CFileDialog dialog(TRUE, L"vtenv", L"*.vtenv", OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
                      Filter(463), CWnd::FromHandle(QuarnApp().MainWnd()));
   if (dialog.DoModal() != IDOK) return -1;
-  CFile file;
-  if (!file.Open(dialog.GetPathName(), CFile::modeRead | CFile::typeBinary)) {
-    if (unreadable != nullptr) *unreadable = true;
+  const CString path = dialog.GetPathName();
+  if (file != nullptr) *file = static_cast<const wchar_t*>(path);
+  CFile opened;
+  if (!opened.Open(path, CFile::modeRead | CFile::typeBinary)) {
+    why = ImportRefusal::unopened;
     return -1;
   }
   std::unique_ptr<CVantorNamedEnvironment> environment(new (std::nothrow) CVantorNamedEnvironment(CurrentDoc()));
+  const int own = environment != nullptr ? environment->m_nHDRIIndex : -1;
   bool ok = false;
   if (environment != nullptr) {
     try {
-      CArchive mfcArchive(&file, CArchive::load, 4096);
+      CArchive mfcArchive(&opened, CArchive::load, 4096);
       CQuarnArchive archive(mfcArchive, LX::archive_mode::read);
-      // A record of a version this build cannot read is refused, not taken
-      // as an empty environment.
-      ok = environment->Read(archive) && !environment->WasSkipped();
+      ok = environment->Read(archive);
     } catch (CException* e) {
       e->Delete();
       ok = false;
     }
   }
-  file.Close();
-  if (!ok) {
-    if (unreadable != nullptr) *unreadable = environment != nullptr;
+  opened.Close();
+  if (environment == nullptr) return -1;
+  // A record of a version this build cannot read is refused, not taken as
+  // an empty environment.
+  if (!ok || environment->WasSkipped()) {
+    why = ok ? ImportRefusal::newer : ImportRefusal::damaged;
     return -1;
   }
+  environment->KeepOwnHDRI(own);
 
   const int existing = FindByName(environment->m_Name);
   if (existing < 0) return Append(environment.release());

@@ -82,12 +82,15 @@ class CVantorNamedEnvironmentTable {
 
   // Writes record index to a ".vtenv" file the user chooses.
   bool Export(int index);
+  // Why an import took nothing from the file the user chose.
+  enum class ImportRefusal { none, unopened, damaged, newer };
   // Reads a record from a ".vtenv" file the user chooses: a new name is
   // appended (its index answered); a name the table has is, when the user
   // agrees, put in that record's place (replacedIndex; -1 answered).
-  // unreadable, when given, tells a file that could not be opened or read
-  // apart from a dialog cancelled or a replacement declined.
-  int Import(int& replacedIndex, bool* unreadable = nullptr);
+  // refusal, when given, tells a file that could not be opened or read
+  // (and why) apart from a dialog cancelled or a replacement declined
+  // (none); file, when given, takes the file chosen.
+  int Import(int& replacedIndex, ImportRefusal* refusal = nullptr, LX_wString* file = nullptr);
 
   int m_nCurrent = 0;
   LX_SimpleArray<CVantorNamedEnvironment*> m_Environments;   // owned

@@ -553,11 +553,17 @@ void BuildHdriLights(CHdriLightSet& set, CQnOxDoc* doc, const CVantorHDRI* recor
     if (rotation != 0) TurnAboutUp(light, rotation);
   }
   const float luminance = dome.SetLuminanceFromView(set.m_pView, m1, m2, 0.002, 0.002, 100, 100);
+  dome.SetLightArray(nullptr, 0);
+  // An image whose light is beyond what a light can carry would render
+  // the scene black: it lights nothing, and the render says why.
+  if (!(luminance > 0)) {
+    doc->NotePictureRefused(path, LocalizeString(L"its values are too large to light a scene", 2731), true);
+    return;
+  }
   for (COx3Light* light : lights) {
     if (rotation != 0) TurnAboutUp(light, -rotation);
     ReverseDirection(light);
   }
-  dome.SetLightArray(nullptr, 0);
   for (COx3Light* light : lights) doc->AddLight(light, 1);
 
   COx3Environment* environment = doc->Environment();

@@ -46,10 +46,6 @@ void Meter(Scene& scene, const std::vector<Tracer::Probe>& seen) {
   meanIrradiance /= double(seen.size());
   const float ambient = float(o.ambientFraction * meanIrradiance);
   o.ambient = Vec3(ambient, ambient, ambient);
-  if (litByImage) {
-    o.exposure = 1.0f / COx3Light::kParallelLux;
-    return;
-  }
   std::vector<double> exitance;
   exitance.reserve(seen.size());
   double brightest = 0;
@@ -59,7 +55,7 @@ void Meter(Scene& scene, const std::vector<Tracer::Probe>& seen) {
     brightest = std::max(brightest, m);
   }
   if (!(brightest > 0)) {
-    o.exposure = 1;
+    o.exposure = litByImage ? 1.0f / COx3Light::kParallelLux : 1.0f;
     return;
   }
   // Black surfaces must not drag the average to nothing.
@@ -67,7 +63,17 @@ void Meter(Scene& scene, const std::vector<Tracer::Probe>& seen) {
   double logSum = 0;
   for (double m : exitance) logSum += std::log(std::max(m, floor));
   const double average = std::exp(logSum / double(exitance.size()));
-  o.exposure = float(kKey / average);
+  if (!litByImage) {
+    o.exposure = float(kKey / average);
+    return;
+  }
+  // The image's own brightness stays. The high dynamic range operator
+  // (v / (1 + v)) brings surfaces that would show brighter than the key
+  // down to it: their log-average is scaled to the value it compresses to
+  // the key.
+  o.exposure = 1.0f / COx3Light::kParallelLux;
+  const double shown = average * double(o.exposure), compressed = kKey / (1.0 - kKey);
+  if (shown > compressed && std::isfinite(shown)) o.toneKey = float(compressed / shown);
 }
 
 double TriangleArea(const SceneMesh& m, std::size_t t) {

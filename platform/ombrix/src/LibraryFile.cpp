@@ -19,6 +19,9 @@
 #include <chrono>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace ox3lib {
@@ -247,9 +250,22 @@ void Report(const std::wstring& path, const std::wstring& reason) {
   toolkit->StatusMessage(line.c_str());
 }
 
-void ReportDefinition(const wchar_t* reference, const wchar_t* itemPath) {
-  Report(reference != nullptr ? reference : L"", std::wstring(L"holds a damaged definition \"") +
-                                                     (itemPath != nullptr ? itemPath : L"") + L"\"");
+void ReportDefinition(const std::wstring& path, const wchar_t* itemPath, const std::string& bytes) {
+  const std::wstring item = itemPath != nullptr ? itemPath : L"";
+  // The file and item without regard to case, and the bytes: another
+  // damage of the same definition is new.
+  std::wstring key = path + L"\n" + item + L"\n";
+  for (wchar_t& c : key) c = wchar_t(std::towlower(wint_t(c)));
+  uint64_t hash = 1469598103934665603ull;
+  for (const char c : bytes) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+  key += std::to_wstring(hash);
+  static std::mutex mutex;
+  static std::set<std::wstring> reported;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(key).second) return;
+  }
+  Report(path, L"holds a damaged definition \"" + item + L"\"");
 }
 
 // ---- Hooks
@@ -608,13 +624,16 @@ int CreateLibraryFile(const std::wstring& path, int type) {
 
 // ---- Definitions
 
-int LoadDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes) {
+int LoadDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes,
+                   std::wstring* resolved) {
   if (HookFires(Hook::load) || itemPath == nullptr) return 0;
   std::vector<std::wstring> folder;
   std::wstring name;
   if (!SplitItem(itemPath, folder, name)) return 0;
+  const std::wstring path = ResolveReference(reference, type);
+  if (resolved != nullptr) *resolved = path;
   LibraryFile file;
-  if (file.Open(ResolveReference(reference, type), type, LibraryFile::Mode::read) != LibraryFile::Status::ok) return 0;
+  if (file.Open(path, type, LibraryFile::Mode::read) != LibraryFile::Status::ok) return 0;
   const int64_t id = file.FolderId(folder);
   if (id <= 0) return 0;
   return file.ReadDefinition(id, name, &bytes) == 1 ? 1 : 0;
@@ -635,9 +654,10 @@ int SaveDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, 
 int LoadDefinitionWith(int type, const wchar_t* itemPath, const wchar_t* reference,
                        const std::function<bool(const std::string&)>& read) {
   std::string bytes;
-  if (itemPath == nullptr || reference == nullptr || !LoadDefinition(type, itemPath, reference, bytes)) return 0;
+  std::wstring file;
+  if (itemPath == nullptr || reference == nullptr || !LoadDefinition(type, itemPath, reference, bytes, &file)) return 0;
   if (!read(bytes)) {
-    ReportDefinition(reference, itemPath);
+    ReportDefinition(file, itemPath, bytes);
     return 0;
   }
   return 1;

@@ -36,8 +36,11 @@ bool SplitItem(const std::wstring& item, std::vector<std::wstring>& folder, std:
 std::wstring ResolveReference(const wchar_t* reference, int contentType);
 // One line on the toolkit's status line: Library file "<path>" <reason>.
 void Report(const std::wstring& path, const std::wstring& reason);
-// A definition whose bytes the engine refused.
-void ReportDefinition(const wchar_t* reference, const wchar_t* itemPath);
+// A definition whose bytes the engine refused, in the library file at path
+// (as ResolveReference names it). Each damaged definition is reported
+// once: loads of the same bytes from the same file (however its reference
+// was written) say nothing more.
+void ReportDefinition(const std::wstring& path, const wchar_t* itemPath, const std::string& bytes);
 
 // ---- Test hooks: true when this load, save or library change is the one
 // that is to fail.
@@ -124,8 +127,10 @@ int CreateLibraryFile(const std::wstring& path, int contentType);
 // ---- Definitions by item path and reference
 
 // The bytes of a definition: 1, or 0 (a missing library or definition, a
-// refused file; bad files are reported).
-int LoadDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes);
+// refused file; bad files are reported). file, when given, takes the path
+// of the library file the reference names.
+int LoadDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes,
+                   std::wstring* file = nullptr);
 // Writes the bytes into an existing library and folder: 1, or 0.
 int SaveDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes);
 

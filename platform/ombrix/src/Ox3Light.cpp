@@ -11,10 +11,14 @@
 #include "ombrix/Ox3ImageMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -484,6 +488,161 @@ void LatLong(const ox3::Vec3& d, float& u, float& v) {
 
 int CheckedCount(int count) { return count >= 0 && count <= COx3LightDome::kMaxCount; }
 
+// A unit direction in double, azimuth clockwise from +Y towards +X as the
+// image is read.
+struct DomeDirection {
+  double x = 0, y = 0, z = 0;
+  static DomeDirection At(double longitude, double latitude) {
+    const double c = std::cos(latitude);
+    return {c * std::sin(longitude), c * std::cos(longitude), std::sin(latitude)};
+  }
+  double Dot(const DomeDirection& o) const { return x * o.x + y * o.y + z * o.z; }
+  double AngleTo(const DomeDirection& o) const { return std::acos(std::clamp(Dot(o), -1.0, 1.0)); }
+};
+
+// How many of a direction's nearest lights share its light, and how far
+// the shares may lean toward the higher or the lower of them.
+constexpr int kDomeShared = 3;
+constexpr double kDomeMostLean = 50.0;
+
+// A cell of the grid of longitude and latitude (i across, j up) and its
+// centre.
+int DomeCell(double longitude, double latitude, int cellsU, int cellsV) {
+  const int i = std::clamp(int(std::floor(longitude / (2 * kDomePi) * cellsU)), 0, cellsU - 1);
+  const int j = std::clamp(int(std::floor((latitude + kDomePi / 2) / kDomePi * cellsV)), 0, cellsV - 1);
+  return j * cellsU + i;
+}
+
+// Shares the light of a direction among its nearest lights. The
+// kDomeShared nearest take it, each in proportion to 1 / its angle less
+// 1 / the angle of the next nearest light beyond them: the shares change
+// smoothly as the direction moves (a light leaving the nearest ones has
+// come down to nothing), and a direction that meets a light gives it all.
+// For a direction above the horizon the shares then lean toward the
+// higher or the lower lights (each multiplied by e to the lean times its
+// height, the sum kept 1) until together they rise as high as the
+// direction: a horizontal surface takes from them what it takes from the
+// direction, and the light's total is kept. The lights nearest any
+// direction of a cell of the grid are among the cell's candidates: those
+// no farther from the cell's centre than its (kDomeShared + 1)-th nearest
+// light and twice the cell's own radius.
+class DomeSharing {
+ public:
+  DomeSharing(const std::vector<DomeDirection>& lights, int cellsU, int cellsV)
+      : m_lights(lights), m_cellsU(cellsU), m_cellsV(cellsV) {
+    m_first.reserve(std::size_t(cellsU) * std::size_t(cellsV) + 1);
+    std::vector<double> closeness(lights.size());
+    for (int j = 0; j < cellsV; ++j) {
+      const double low = -kDomePi / 2 + j * kDomePi / cellsV, high = low + kDomePi / cellsV;
+      for (int i = 0; i < cellsU; ++i) {
+        m_first.push_back(std::uint32_t(m_candidates.size()));
+        const double west = i * 2 * kDomePi / cellsU, east = west + 2 * kDomePi / cellsU;
+        const DomeDirection centre = DomeDirection::At((west + east) / 2, (low + high) / 2);
+        double radius = 0;
+        for (const double lon : {west, (west + east) / 2, east})
+          for (const double lat : {low, (low + high) / 2, high})
+            radius = std::max(radius, centre.AngleTo(DomeDirection::At(lon, lat)));
+        // Nearer lights have the larger cosines.
+        for (std::size_t k = 0; k < lights.size(); ++k) closeness[k] = centre.Dot(lights[k]);
+        double least = -2;
+        if (lights.size() > std::size_t(kDomeShared)) {
+          // The kDomeShared + 1 largest, largest first.
+          double top[kDomeShared + 1];
+          std::fill(std::begin(top), std::end(top), -2.0);
+          for (const double c : closeness) {
+            if (c <= top[kDomeShared]) continue;
+            int at = kDomeShared;
+            for (; at > 0 && top[at - 1] < c; --at) top[at] = top[at - 1];
+            top[at] = c;
+          }
+          const double limit = std::acos(std::clamp(top[kDomeShared], -1.0, 1.0)) + 2 * radius + 1e-9;
+          least = limit >= kDomePi ? -2 : std::cos(limit);
+        }
+        for (std::size_t k = 0; k < lights.size(); ++k)
+          if (closeness[k] >= least) m_candidates.push_back(std::uint32_t(k));
+      }
+    }
+    m_first.push_back(std::uint32_t(m_candidates.size()));
+  }
+
+  // The lights (indexes) that share the unit direction d and their shares,
+  // which add up to 1; answers how many.
+  int Share(const DomeDirection& d, int* lights, double* shares) const {
+    double longitude = std::atan2(d.x, d.y);
+    if (longitude < 0) longitude += 2 * kDomePi;
+    const double latitude = std::asin(std::clamp(d.z, -1.0, 1.0));
+    const std::size_t cell = std::size_t(DomeCell(longitude, latitude, m_cellsU, m_cellsV));
+    // The kDomeShared + 1 nearest candidates, nearest first.
+    std::pair<double, int> nearest[kDomeShared + 1];
+    int found = 0;
+    for (std::uint32_t c = m_first[cell]; c < m_first[cell + 1]; ++c) {
+      const int k = int(m_candidates[c]);
+      const std::pair<double, int> entry{d.AngleTo(m_lights[std::size_t(k)]), k};
+      if (found == kDomeShared + 1 && entry.first >= nearest[kDomeShared].first) continue;
+      int at = found < kDomeShared + 1 ? found++ : kDomeShared;
+      for (; at > 0 && nearest[at - 1].first > entry.first; --at) nearest[at] = nearest[at - 1];
+      nearest[at] = entry;
+    }
+    if (found == 0) return 0;
+    if (nearest[0].first < 1e-9) {
+      lights[0] = nearest[0].second;
+      shares[0] = 1.0;
+      return 1;
+    }
+    const int n = std::min(found, kDomeShared);
+    const double beyond = found > kDomeShared ? 1.0 / nearest[kDomeShared].first : 0.0;
+    double total = 0;
+    for (int k = 0; k < n; ++k) {
+      lights[k] = nearest[k].second;
+      shares[k] = std::max(0.0, 1.0 / nearest[k].first - beyond);
+      total += shares[k];
+    }
+    for (int k = 0; k < n; ++k) shares[k] = total > 0 ? shares[k] / total : 1.0 / n;
+    if (d.z > 0) Lean(d.z, n, lights, shares);
+    return n;
+  }
+
+ private:
+  // Leans the shares until the lights' mean height (a light below the
+  // horizon has none for a horizontal surface) is the given one, or as far
+  // as kDomeMostLean goes.
+  void Lean(double height, int n, const int* lights, double* shares) const {
+    double heights[kDomeShared], leaned[kDomeShared];
+    for (int k = 0; k < n; ++k) heights[k] = std::max(0.0, m_lights[std::size_t(lights[k])].z);
+    const auto mean = [&](double lean) {
+      // Leaning from the mean height keeps the exponents small.
+      double total = 0, sum = 0;
+      for (int k = 0; k < n; ++k) {
+        leaned[k] = shares[k] * std::exp(lean * (heights[k] - height));
+        total += leaned[k];
+        sum += leaned[k] * heights[k];
+      }
+      for (int k = 0; k < n; ++k) leaned[k] /= total;
+      return sum / total;
+    };
+    // The mean height grows with the lean: halve the interval that holds
+    // the wanted one.
+    double low = -kDomeMostLean, high = kDomeMostLean;
+    if (mean(high) <= height) {
+      low = high;
+    } else if (mean(low) >= height) {
+      high = low;
+    } else {
+      for (int step = 0; step < 40; ++step) {
+        const double middle = (low + high) / 2;
+        (mean(middle) < height ? low : high) = middle;
+      }
+    }
+    mean((low + high) / 2);
+    for (int k = 0; k < n; ++k) shares[k] = leaned[k];
+  }
+
+  const std::vector<DomeDirection>& m_lights;
+  int m_cellsU, m_cellsV;
+  std::vector<std::uint32_t> m_first;       // each cell's first candidate, and the end
+  std::vector<std::uint32_t> m_candidates;  // the cells' candidates, one cell after another
+};
+
 }  // namespace
 
 COx3LightDome::COx3LightDome() = default;
@@ -633,64 +792,45 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
   if (!image || image->width <= 0 || image->height <= 0 || image->direct.size() < image->Count() * 3 ||
       image->indirect.size() < image->Count() * 3)
     return 0.0f;
-  std::vector<ox3::Vec3> skies;
+  std::vector<DomeDirection> skies;
   std::vector<std::size_t> owners;
   for (std::size_t i = 0; i < m_lights.size(); ++i) {
     ox3::Vec3 sky;
     if (m_lights[i] && UnitDirection(m_lights[i], false, sky)) {
-      skies.push_back(sky);
+      const double length = std::sqrt(double(sky.x) * sky.x + double(sky.y) * sky.y + double(sky.z) * sky.z);
+      skies.push_back({sky.x / length, sky.y / length, sky.z / length});
       owners.push_back(i);
     }
   }
   if (skies.empty()) return 0.0f;
   const bool angular = view->GetProjection() == 6;
+  const DomeSharing sharing(skies, samplesU, samplesV);
 
-  // The light each direction belongs to: the one nearest to it, resolved on
-  // a grid of samplesU x samplesV cells of longitude and latitude (the light
-  // nearest to the cell's centre).
-  const int cellsU = samplesU, cellsV = samplesV;
-  std::vector<std::uint32_t> owner(std::size_t(cellsU) * std::size_t(cellsV));
-  for (int j = 0; j < cellsV; ++j) {
-    const double latitude = -kDomePi / 2 + (j + 0.5) * kDomePi / cellsV;
-    for (int i = 0; i < cellsU; ++i) {
-      const double longitude = (i + 0.5) * 2 * kDomePi / cellsU;
-      // Azimuth clockwise from +Y towards +X, as the image is read.
-      const ox3::Vec3 d(float(std::cos(latitude) * std::sin(longitude)),
-                        float(std::cos(latitude) * std::cos(longitude)), float(std::sin(latitude)));
-      std::size_t best = 0;
-      float bestDot = -2;
-      for (std::size_t k = 0; k < skies.size(); ++k) {
-        const float c = ox3::Dot(skies[k], d);
-        if (c > bestDot) bestDot = c, best = k;
-      }
-      owner[std::size_t(j) * std::size_t(cellsU) + std::size_t(i)] = std::uint32_t(best);
-    }
-  }
-  const auto cellOf = [&](double longitude, double latitude) {
-    int i = int(std::floor(longitude / (2 * kDomePi) * cellsU));
-    int j = int(std::floor((latitude + kDomePi / 2) / kDomePi * cellsV));
-    i = std::clamp(i, 0, cellsU - 1);
-    j = std::clamp(j, 0, cellsV - 1);
-    return owner[std::size_t(j) * std::size_t(cellsU) + std::size_t(i)];
-  };
-
-  // Every pixel gives its light to the light of its direction, weighted by
-  // the solid angle it covers, so that no pixel is missed or counted twice
-  // wherever a small bright source (a sun) sits in the image. A pixel larger
-  // than a cell is split into parts no larger than a cell, each given to the
-  // light of its own direction, so that a small image still reaches every
-  // light it covers.
+  // Every pixel gives its light (radiance times the solid angle it covers)
+  // to the cell of the grid its direction falls in, which keeps the sum and
+  // where in the cell the light comes from (the directions weighted by the
+  // light); each cell's light is then shared among the lights nearest that
+  // place. So no pixel is missed or counted twice, and a small bright
+  // source (a sun) gives its light from where it is wherever it sits. A
+  // pixel larger than a cell is split into parts no larger than a cell,
+  // each given to the cell of its own direction, so that a small image
+  // still reaches every light it covers. The sums are kept in double: an
+  // image of extreme values must not overflow on the way.
   const ox3::PixelImage& im = *image;
   const int w = im.width, h = im.height;
-  const int splitU = std::max(1, (cellsU + w - 1) / w), splitV = std::max(1, (cellsV + h - 1) / h);
-  std::vector<ox3::Vec3> gathered(skies.size());
+  const int splitU = std::max(1, (samplesU + w - 1) / w), splitV = std::max(1, (samplesV + h - 1) / h);
+  struct Cell {
+    double light[3] = {0, 0, 0};
+    DomeDirection place;   // the directions, weighted by their light
+  };
+  std::vector<Cell> cells(std::size_t(samplesU) * std::size_t(samplesV));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const std::size_t p = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
-      const ox3::Vec3 radiance(im.direct[p] + im.indirect[p], im.direct[p + 1] + im.indirect[p + 1],
-                               im.direct[p + 2] + im.indirect[p + 2]);
+      const double radiance[3] = {double(im.direct[p]) + im.indirect[p], double(im.direct[p + 1]) + im.indirect[p + 1],
+                                  double(im.direct[p + 2]) + im.indirect[p + 2]};
       // A value that is no number (a damaged image) gives no light.
-      if (!std::isfinite(radiance.x) || !std::isfinite(radiance.y) || !std::isfinite(radiance.z)) continue;
+      if (!std::isfinite(radiance[0]) || !std::isfinite(radiance[1]) || !std::isfinite(radiance[2])) continue;
       // Rows count from the bottom of the image (v = 0).
       for (int j = 0; j < splitV; ++j)
         for (int i = 0; i < splitU; ++i) {
@@ -720,34 +860,65 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
             if (longitude < 0) longitude += 2 * kDomePi;
             latitude = std::asin(std::clamp(dz, -1.0, 1.0));
           }
-          gathered[cellOf(longitude, latitude)] += radiance * float(solidAngle);
+          Cell& cell = cells[std::size_t(DomeCell(longitude, latitude, samplesU, samplesV))];
+          const DomeDirection d = DomeDirection::At(longitude, latitude);
+          const double weight = std::fabs(radiance[0] + radiance[1] + radiance[2]) * solidAngle;
+          for (int c = 0; c < 3; ++c) cell.light[c] += radiance[c] * solidAngle;
+          cell.place.x += d.x * weight;
+          cell.place.y += d.y * weight;
+          cell.place.z += d.z * weight;
         }
     }
-  const float scale = float(lightMultiplier / 683.0 / kDomePi);
-  float strongest = 0, sum = 0;
-  std::size_t strongestAt = 0;
-  for (std::size_t k = 0; k < gathered.size(); ++k) {
-    ox3::Vec3& g = gathered[k];
-    g *= scale;
-    sum += g.MaxComponent();
-    if (g.MaxComponent() > strongest) strongest = g.MaxComponent(), strongestAt = k;
+  std::vector<std::array<double, 3>> gathered(skies.size(), std::array<double, 3>{0, 0, 0});
+  int shared[kDomeShared];
+  double shares[kDomeShared];
+  for (const Cell& cell : cells) {
+    if (cell.light[0] == 0 && cell.light[1] == 0 && cell.light[2] == 0) continue;
+    const double length = std::sqrt(cell.place.x * cell.place.x + cell.place.y * cell.place.y +
+                                    cell.place.z * cell.place.z);
+    DomeDirection d;
+    if (length > 0 && std::isfinite(length)) {
+      d = {cell.place.x / length, cell.place.y / length, cell.place.z / length};
+    } else {
+      const int at = int(&cell - cells.data());
+      d = DomeDirection::At((at % samplesU + 0.5) * 2 * kDomePi / samplesU,
+                            -kDomePi / 2 + (at / samplesU + 0.5) * kDomePi / samplesV);
+    }
+    const int n = sharing.Share(d, shared, shares);
+    for (int k = 0; k < n; ++k)
+      for (int c = 0; c < 3; ++c) gathered[std::size_t(shared[k])][std::size_t(c)] += cell.light[c] * shares[k];
   }
-  m_meanIntensity = sum / float(gathered.size());
+  // The lights take what they gathered only when a render can carry it:
+  // the light they give a surface together must be a number a float holds.
+  // An image whose values go beyond lights nothing (the answer 0) rather
+  // than render the scene black.
+  const double scale = lightMultiplier / 683.0 / kDomePi;
+  double strongest = 0, sum = 0;
+  std::size_t strongestAt = 0;
+  for (std::array<double, 3>& g : gathered) {
+    for (double& c : g) c *= scale;
+    const double most = std::max(g[0], std::max(g[1], g[2]));
+    sum += most;
+    if (most > strongest) strongest = most, strongestAt = std::size_t(&g - gathered.data());
+  }
+  if (!(sum * double(COx3Light::kParallelLux) <= double(std::numeric_limits<float>::max()))) return 0.0f;
+  m_meanIntensity = float(sum / double(gathered.size()));
   m_strongest[0] = skies[strongestAt].x;
   m_strongest[1] = skies[strongestAt].y;
   m_strongest[2] = skies[strongestAt].z;
   m_hasStrongest = true;
   for (std::size_t k = 0; k < gathered.size(); ++k) {
     COx3Light* light = m_lights[owners[k]];
-    const float strength = gathered[k].MaxComponent();
-    if (!(strength > 0) || strength < float(lightFloor) * strongest) {
+    const std::array<double, 3>& g = gathered[k];
+    const double strength = std::max(g[0], std::max(g[1], g[2]));
+    if (!(strength > 0) || strength < lightFloor * strongest) {
       light->SetDirectionalIntensity(0.0f);
       light->SetOn(false);
       continue;
     }
-    const ox3::Vec3 color = gathered[k] / strength;
-    light->SetColor(std::max(0.0f, color.x), std::max(0.0f, color.y), std::max(0.0f, color.z));
-    light->SetDirectionalIntensity(strength);
+    light->SetColor(float(std::max(0.0, g[0] / strength)), float(std::max(0.0, g[1] / strength)),
+                    float(std::max(0.0, g[2] / strength)));
+    light->SetDirectionalIntensity(float(strength));
     light->SetOn(true);
   }
   m_samplesU = samplesU;

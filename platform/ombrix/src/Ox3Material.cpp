@@ -98,10 +98,11 @@ int COx3Material::Load() {
 int COx3Material::Load(const wchar_t* name, const wchar_t* library) {
   ox3::NoteSceneEdit();
   std::string bytes;
-  if (name == nullptr || library == nullptr || !ox3lib::LoadDefinition(0, name, library, bytes)) return 0;
+  std::wstring file;
+  if (name == nullptr || library == nullptr || !ox3lib::LoadDefinition(0, name, library, bytes, &file)) return 0;
   COx3Material loaded;
   if (loaded.Read(bytes.data(), int(bytes.size()), 0) <= 0) {
-    ox3lib::ReportDefinition(library, name);
+    ox3lib::ReportDefinition(file, name, bytes);
     return 0;
   }
   loaded.m_name = name;

@@ -39,6 +39,7 @@ ox3::ToneSettings COx3View::Impl::Tone() const {
   t.contrast = contrast;
   t.indirect = indirect;
   if (const COx3Toolkit* toolkit = COx3Toolkit::Current()) t.gamma = toolkit->GammaCorrectionForSimpleRaytracing();
+  if (const std::shared_ptr<ox3::PixelImage> shown = Image()) t.key = shown->toneKey;
   return t;
 }
 

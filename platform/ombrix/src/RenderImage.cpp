@@ -130,7 +130,7 @@ void LinearColor(const ToneSettings& tone, const float direct[3], const float in
 ToneCurve::ToneCurve(const ToneSettings& tone)
     : m_op(tone.op),
       m_indirect(tone.indirect),
-      m_exposure(std::exp2(tone.brightness)),
+      m_exposure(std::exp2(tone.brightness) * (tone.op == 1 ? tone.key : 1.0f)),
       m_slope(2.0f * tone.contrast),
       m_invGamma(tone.gamma > 0 ? float(1.0 / tone.gamma) : 1.0f) {}
 

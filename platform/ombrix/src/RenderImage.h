@@ -16,6 +16,7 @@ struct ToneSettings {
   float contrast = 0.5f;
   float indirect = 1.0f;
   double gamma = 1.0;
+  float key = 1.0f;   // the image's toneKey, which operator 1 applies
 };
 
 // One channel of an image: n values in one block that starts as zeros
@@ -75,6 +76,13 @@ struct PixelImage {
   // What the light was multiplied by (photometric renders: the exposure;
   // 1 in ray tracing): light / exposure is illuminance times reflectance.
   float exposure = 1;
+  // What the high dynamic range tone operator multiplies the light by
+  // before it compresses it: a photometric render whose surfaces the
+  // exposure shows brighter than the display's middle grey (a view lit by
+  // a sunny environment image keeps the image's own brightness) brings
+  // their log-average down to it; 1 otherwise, and for an image read from
+  // a file.
+  float toneKey = 1;
   // The factor of the indirect light added into direct when the image
   // keeps no indirect channel.
   float indirectFactor = 1;

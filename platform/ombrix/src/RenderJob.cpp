@@ -99,6 +99,7 @@ bool RenderJob::StepUnguarded() {
       auto image = std::make_shared<PixelImage>();
       if (!image->Allocate(c.width, c.height, m_view.channels, m_view.indirect)) return Finish(-2, 0.0);
       image->exposure = m_scene->options.exposure;
+      image->toneKey = m_scene->options.toneKey;
       // Tiles on the image's grid of tile locks, cut to the region rendered.
       constexpr int T = PixelImage::kTile;
       for (int y = c.y0 - c.y0 % T; y < c.y1; y += T)

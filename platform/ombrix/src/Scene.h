@@ -208,6 +208,9 @@ struct SceneOptions {
   bool photometric = false;
   float emissionScale = 1;
   float exposure = 1;
+  // What the high dynamic range tone operator multiplies the image's light
+  // by before it compresses it (see PixelImage::toneKey).
+  float toneKey = 1;
   float ambientFraction = 0;  // of the mean direct illuminance (method 0)
   bool radiosityDiffuse = false;  // method 1: diffuse light from the solution
 };

@@ -300,8 +300,9 @@ class COx3LightDome : public COx3Base {
   // one half.
   static constexpr int kMaxCount = 10000;
 
-  // Setters answer 1, 0 for a value the dome does not take (counts are 0 to
-  // kMaxCount).
+  // A new dome has 6 rings of 10 down lights and 1 ring of 5 up lights, so
+  // that it lights a scene as it comes. Setters answer 1, 0 for a value the
+  // dome does not take (counts are 0 to kMaxCount).
   virtual int SetName(const wchar_t* name);
   virtual int Name(wchar_t* buffer, int size = 256) const;
   virtual int SetHorz(int count);
@@ -334,20 +335,22 @@ class COx3LightDome : public COx3Base {
   // Lights the dome from the image of a view (its projection 6 an angular
   // map, else latitude-longitude). Here each light's direction points at
   // the part of the image it stands for (the opposite of the way its light
-  // travels): it stands for the directions closer to its own direction
-  // than to any other light's, resolved on a grid of samplesU x samplesV
-  // cells of longitude and latitude. Every pixel of the image adds its
-  // radiance times the solid angle it covers to the light of its direction
-  // (a pixel larger than a cell in parts no larger than a cell, each to the
-  // light of its own direction), so the lights together carry all of the
-  // image's light wherever a small bright source sits; a light's colour and
-  // directional intensity become
-  // the light it gathered (radiance x solid angle / pi, times
-  // lightMultiplier / 683). Pixels that are not finite give nothing. A light
-  // below lightFloor times the strongest one is switched off. Answers the
-  // factor for the image's values as a background: imageMultiplier / 683,
-  // at least valueFloor; 0 when the view has no image or the dome no
-  // lights.
+  // travels). Every pixel of the image gives its radiance times the solid
+  // angle it covers to the three lights nearest its direction, the nearer
+  // taking more and a light it meets taking all (a pixel larger than a cell
+  // of a grid of samplesU x samplesV cells of longitude and latitude in
+  // parts no larger than a cell, each from its own direction); the shares
+  // of a direction above the horizon are scaled so that together they give
+  // a horizontal surface what the direction gives it. So the lights carry
+  // the image's light to the ground alike wherever a small bright source
+  // sits. A light's colour and directional intensity become the light it
+  // gathered (radiance x solid angle / pi, times lightMultiplier / 683).
+  // Pixels that are not finite give nothing. A light below lightFloor
+  // times the strongest one is switched off. Answers the factor for the
+  // image's values as a background: imageMultiplier / 683, at least
+  // valueFloor; 0, changing no light, when the view has no image, the dome
+  // no lights, or the lights together would give a surface more light
+  // (DirectionalIntensity x kParallelLux) than a float holds.
   virtual float SetLuminanceFromView(COx3View* view, double lightMultiplier, double imageMultiplier,
                                      double lightFloor, double valueFloor, int samplesU, int samplesV);
   // The same as PositionLights and NameLights.
@@ -365,7 +368,7 @@ class COx3LightDome : public COx3Base {
   double m_center[3] = {0, 0, 0};
   double m_radius = 5.0;
   double m_luminance = 0.0;  // the last answer of SetLuminanceFromView
-  int m_horz = 0, m_vert = 0, m_upHorz = 0, m_upVert = 0;
+  int m_horz = 10, m_vert = 6, m_upHorz = 5, m_upVert = 1;
   int m_samplesU = 0, m_samplesV = 0;  // the grid of the last luminance step
   float m_meanIntensity = 0.0f;        // the last step's mean, and where its strongest light comes from
   double m_strongest[3] = {0, 0, 0};
