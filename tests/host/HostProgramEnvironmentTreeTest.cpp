@@ -15,18 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramEnvironmentTreeTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramEnvironmentTreeTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-
   // A right click on a tree item (under the root) answered with a menu item.
   static std::string Menu(const std::string& item, const std::string& choice) {
     const std::string path = item.empty() ? "Render Environments" : "Render Environments\\" + item;

@@ -20,8 +20,7 @@ bool Autumnal(const unsigned char* p) { return p[0] > 40 && p[0] > p[1] + 15 && 
 class HostProgramSdkPlantsTest : public PlantSceneTest {
  protected:
   QuarnRun RunWithClient(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "--plugins",
-                                        TEST_SDK_CLIENT_FOLDER, "-c", commands});
+    return InProject({"--plugins", TEST_SDK_CLIENT_FOLDER, "-c", commands});
   }
 
   static std::string Sdk(const std::string& operation) { return "SdkClient " + operation + " "; }

@@ -11,7 +11,7 @@
 #include "HostTestSupport.h"
 #include "VantorTest.h"
 
-class PlantSceneTest : public QuarnProgramTest<VantorTest> {
+class PlantSceneTest : public InstalledProductTest<VantorTest> {
  public:
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
@@ -21,16 +21,6 @@ class PlantSceneTest : public QuarnProgramTest<VantorTest> {
 
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    std::filesystem::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
 
   static std::string View() {
     return "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
