@@ -41,5 +41,17 @@ class PlantSceneTest : public InstalledProductTest<VantorTest> {
     return "-_VantorPlant \"" + std::string(kLibrary) + "\" \"" + name + "\" " + rest + " ";
   }
 
+  // Pixels of one half of a render in the project folder that pass a test
+  // (-1: no such render).
+  template <class Test>
+  int CountInHalf(const std::string& file, bool left, Test test) const {
+    const std::vector<unsigned char> rgb = PictureRgb(Path("project/" + file));
+    if (rgb.size() != static_cast<size_t>(kWidth) * kHeight * 3) return -1;
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = left ? 0 : kWidth / 2 + 4; x < (left ? kWidth / 2 - 4 : kWidth); ++x)
+        n += test(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3) ? 1 : 0;
+    return n;
+  }
   static bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
 };
