@@ -63,18 +63,15 @@ Shade ShadeOf(COLORREF c) {
 // looking straight down on x, y in -5..5 (ten pixels a unit, the origin at
 // pixel (50, 50)), a checker picture, and the process-wide decal state back
 // at its start.
-class DecalDisplayTest : public VantorTest {
+class DecalDisplayTest : public VantorTest, protected TenPixelTopDocument {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
     CQuarnAppearanceSettings appearance = Host().AppSettings().AppearanceSettings();
     appearance.m_locked_object_color = LX_Color::FromCOLORREF(kLocked);
     Host().AppSettings().SetAppearanceSettings(appearance);
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
+    MakeTopViewDocument(Host());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WriteCheckerPng(Home() + "/checker.png", kRed, kBlue));
     checker_ = win32::ToWindowsPath(Home() + "/checker.png");
     DecalDisplayBoundingBox->Destroy();
@@ -116,8 +113,6 @@ class DecalDisplayTest : public VantorTest {
     return n;
   }
 
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
   std::wstring checker_;
 };
 

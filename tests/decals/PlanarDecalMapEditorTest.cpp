@@ -18,7 +18,7 @@
 #include "decals/PlanarDecalMapEditor.h"
 #include "decals/VantorOxDecal.h"
 #include "win32/paths.h"
-#include "TopViewport.h"
+#include "TenPixelTopView.h"
 
 namespace {
 
@@ -46,17 +46,11 @@ void ExpectNear(const LX_3dVector& a, const LX_3dVector& b) { ExpectNear(LX_3dPo
 
 std::wstring Text(const LX_wString& s) { return std::wstring(static_cast<const wchar_t*>(s)); }
 
-class PlanarDecalMapEditorTest : public VantorTest {
+class PlanarDecalMapEditorTest : public TenPixelTopViewTest {
  protected:
   void SetUp() override {
-    VantorTest::SetUp();
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    // 100 x 100 pixels looking down on x, y in -5..5: ten pixels a unit,
-    // the origin at pixel (50, 50).
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
+    TenPixelTopViewTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(doc_->SetActiveView(view_));
     run_ = std::make_unique<ProbeCommand>(L"PlanarEditRun", false);
     look_ = std::make_unique<ProbeCommand>(L"PlanarEditLook", true);
@@ -83,8 +77,6 @@ class PlanarDecalMapEditorTest : public VantorTest {
     return path;
   }
 
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
   std::unique_ptr<ProbeCommand> run_, look_;
 };
 

@@ -10,17 +10,10 @@
 #include "TopViewport.h"
 #include "VantorTest.h"
 
-class TenPixelTopViewTest : public VantorTest {
+class TenPixelTopViewTest : public VantorTest, protected TenPixelTopDocument {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
-    doc_ = Host().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
+    MakeTopViewDocument(Host());
   }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };

@@ -21,7 +21,7 @@ namespace {
 class HostProgramAddDecalTest : public QuarnProgramTest<VantorTest> {
  protected:
   QuarnRun Run(const std::string& commands) {
-    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands});
+    return RaytraceRun(commands);
   }
   // The front face of the box fills the middle of the picture.
   static std::string Render(const std::string& file) {

@@ -23,20 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramContentBrowserTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramContentBrowserTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    ASSERT_TRUE(InstallProductInto(Home(), product));
-    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"),
-                      {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
+  bool PrivateLibraries() const override { return true; }
 
   // The lines the host prints for its dock bars.
   static std::vector<std::string> BarLines(const QuarnRun& run) {

@@ -19,12 +19,7 @@
 
 namespace {
 
-class HostProgramDecalDisplayTest : public QuarnProgramTest<VantorTest> {
- protected:
-  QuarnRun Quarn(const std::string& commands) {
-    return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-};
+class HostProgramDecalDisplayTest : public QuarnProgramTest<VantorTest> {};
 
 TEST_F(HostProgramDecalDisplayTest, TheDecalDisplayShowsTheCheckerInAShadedView) {
   ASSERT_TRUE(WriteCheckerPng(Path("checker.png"), RGB(255, 0, 0), RGB(0, 0, 255)));

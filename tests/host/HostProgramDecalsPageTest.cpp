@@ -22,9 +22,6 @@ namespace {
 
 class HostProgramDecalsPageTest : public QuarnProgramTest<VantorTest> {
  protected:
-  QuarnRun Quarn(const std::string& commands) {
-    return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
   static std::string Render(const std::string& image) {
     return "_SetView Camera=1,-2,6 Target=1,1,0 Size=160,120 _Enter "
            "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "

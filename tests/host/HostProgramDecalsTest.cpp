@@ -78,9 +78,6 @@ struct Image {
 
 class HostProgramDecalsTest : public QuarnProgramTest<VantorTest> {
  protected:
-  QuarnRun Quarn(const std::string& commands) {
-    return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
   static std::string View(const std::string& image) {
     return "_SetView Camera=3,-8,10 Target=3,1,0 Size=160,120 _Enter _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
            "-_VantorRenderTo _File \"" + image + "\" 160 120 ";

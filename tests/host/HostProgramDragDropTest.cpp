@@ -35,15 +35,10 @@ std::string Script(const std::string& name) {
 }
 
 // The in-process host only reads the saved model back; quarn does the rest.
-class HostProgramDragDropTest : public QuarnProgramTest<VantorTest> {
+class HostProgramDragDropTest : public InstalledProductTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-  }
 
   // The record a library list of the content type writes for the item when
   // a drag starts from it (no source window), saved into the project.
@@ -59,7 +54,7 @@ class HostProgramDragDropTest : public QuarnProgramTest<VantorTest> {
   }
 
   QuarnRun Run(const std::string& script) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, Script(script)});
+    return InProject({Script(script)});
   }
 
   // Whether the rendered picture is clearly red around a pixel.

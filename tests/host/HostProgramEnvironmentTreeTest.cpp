@@ -21,18 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramEnvironmentTreeTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramEnvironmentTreeTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-
   // The named environments the tree showed at its first reading, one a
   // line.
   static std::string Environments(const QuarnRun& run) {

@@ -17,15 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramFileDropTest : public QuarnProgramTest<VantorTest> {
+class HostProgramFileDropTest : public InstalledProductTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-  }
 
   void Write(const std::string& name, const std::string& text) const {
     fs::create_directories(fs::path(Path("project/" + name)).parent_path());
@@ -34,8 +29,7 @@ class HostProgramFileDropTest : public QuarnProgramTest<VantorTest> {
 
   QuarnRun Run(const std::string& script) const {
     Write("drop.qs", script);
-    return RunQuarnIn(Path("project"),
-                      {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, Path("project/drop.qs")});
+    return InProject({Path("project/drop.qs")});
   }
 };
 

@@ -57,16 +57,12 @@ std::string SunSky(int sunColumn, int sunRow, double sun, double sky = 1.0, doub
   return bytes;
 }
 
-class HostProgramHDRITest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramHDRITest : public InstalledProductTest<HeadlessTest> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    std::filesystem::create_directories(Path("project"));
+    InstalledProductTest::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(Path("project/east.hdr"), std::ios::binary) << EastPatch();
-  }
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
   }
   // The rendered picture's pixel sums (r + g + b), row by row from the top.
   std::vector<int> Sums(const std::string& file) const {

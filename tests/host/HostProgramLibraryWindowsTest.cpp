@@ -25,15 +25,10 @@ std::string Script(const std::string& name) {
   return scene.substr(0, scene.rfind("/examples/")) + "/tests/host/materials/" + name;
 }
 
-class HostProgramLibraryWindowsTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramLibraryWindowsTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    ASSERT_TRUE(InstallProductInto(Home(), product));
-    // The default libraries are a private copy too.
-    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
-  }
+  // The default libraries are a private copy too.
+  bool PrivateLibraries() const override { return true; }
 
   std::string Library() const { return Path("libraries/Vantor Materials.mlib"); }
 
@@ -41,10 +36,10 @@ class HostProgramLibraryWindowsTest : public QuarnProgramTest<HeadlessTest> {
   std::string Win(const std::string& name) const { return win32::ToUtf8(win32::ToWindowsPath(Path(name))); }
 
   QuarnRun Run(const std::vector<std::string>& scripts, const std::string& commands) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
+    std::vector<std::string> arguments;
     for (const std::string& script : scripts) arguments.push_back(Script(script));
     arguments.insert(arguments.end(), {"-c", commands});
-    return RunQuarnIn(Path("project"), arguments);
+    return InProject(arguments);
   }
 
   std::string Sql(const std::string& library, const std::string& query) const {

@@ -17,18 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramLightDomePlacementTest : public QuarnProgramTest<HeadlessTest> {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-};
+class HostProgramLightDomePlacementTest : public InstalledProductTest<HeadlessTest> {};
 
 TEST_F(HostProgramLightDomePlacementTest, ThePlacementShowsTheLinesAndLeavesThemGroupedInTheModel) {
   const QuarnRun first = Run(

@@ -34,18 +34,8 @@ struct Pixels {
   }
 };
 
-class HostProgramLightDomeTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramLightDomeTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-  std::string Project(const std::string& file) const { return Path("project/" + file); }
-
   // A ball resting on the ground, seen from the front and a little above,
   // with soft shadows on in the render settings.
   static std::string Scene() {

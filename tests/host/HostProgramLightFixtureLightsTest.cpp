@@ -23,15 +23,10 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-class HostProgramLightFixtureLightsTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramLightFixtureLightsTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-  }
-  QuarnRun Run(const std::string& commands) const {
-    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands});
-  }
+  // In the test's folder, not the project's.
+  QuarnRun Run(const std::string& commands) const { return RaytraceRun(commands); }
 };
 
 }  // namespace

@@ -21,14 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramLightFixturePropertiesTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramLightFixturePropertiesTest : public InstalledProductTest<HeadlessTest> {
  protected:
+  bool PrivateLibraries() const override { return true; }
   void SetUp() override {
-    HeadlessTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    ASSERT_TRUE(InstallProductInto(Home(), product));
-    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
-    fs::create_directories(Path("project"));
+    InstalledProductTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(Path("source"));
     std::ofstream(Path("source/fixtures.json")) << R"({
       "library": "Fixtures", "type": "lighting",
@@ -37,10 +35,6 @@ class HostProgramLightFixturePropertiesTest : public QuarnProgramTest<HeadlessTe
                                         Path("libraries") + "'; echo status=$?");
     ASSERT_NE(made.find("status=0"), std::string::npos) << made;
     std::ofstream(Path("project/Lamp.qmd")) << "model";
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
   }
 
   // Shows the Lights page, queues the answers and double-clicks the fixture.

@@ -42,21 +42,16 @@ const char* const kCamera =
 // The top view the mouse works in: 400 x 300 pixels.
 const char* const kTopView = "_SetView View=Top Size=400,300 _Enter ";
 
-class HostProgramLightFixtureTest : public QuarnProgramTest<VantorTest> {
+class HostProgramLightFixtureTest : public InstalledProductTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
 
+  bool PrivateLibraries() const override { return true; }
   void SetUp() override {
-    VantorTest::SetUp();
-    const std::string product = std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor";
-    ASSERT_TRUE(InstallProductInto(Home(), product));
-    ASSERT_TRUE(UsePrivateLibraries(Home(), product, Path("libraries")));
+    InstalledProductTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(Path("support/Fixtures"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
   }
 
   // The record a light library list writes when its fixture is dragged.

@@ -26,7 +26,7 @@ const char* const kNarrowBeam =
 
 class HostProgramLightPageTest : public QuarnProgramTest<HeadlessTest> {
  protected:
-  QuarnRun Run(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  QuarnRun Run(const std::string& commands) const { return Quarn(commands); }
   static std::string RenderTo(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 160 120 "; }
 };
 

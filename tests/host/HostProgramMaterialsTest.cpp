@@ -37,21 +37,16 @@ struct Hues {
   int red = 0, green = 0, blue = 0;
 };
 
-class HostProgramMaterialsTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramMaterialsTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-  }
-
   std::string Library() const { return Path("project/Vantor Materials.mlib"); }
 
   // quarn in the project folder: the scripts, then the commands.
   QuarnRun Run(const std::vector<std::string>& scripts, const std::string& commands = "") const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
+    std::vector<std::string> arguments;
     for (const std::string& script : scripts) arguments.push_back(Script(script));
     if (!commands.empty()) arguments.insert(arguments.end(), {"-c", commands});
-    return RunQuarnIn(Path("project"), arguments);
+    return InProject(arguments);
   }
 
   Hues HuesOf(const std::string& picture) const {

@@ -17,7 +17,7 @@ namespace {
 class HostProgramOrientationEditorTest : public QuarnProgramTest<VantorTest> {
  protected:
   QuarnRun Run(const std::string& commands) {
-    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands});
+    return RaytraceRun(commands);
   }
   // The box's top seen from above.
   static std::string Render(const std::string& file) {

@@ -23,11 +23,10 @@ class HostProgramPicturesTest : public QuarnProgramTest<HeadlessTest> {
     Write("square.obj",
           "mtllib square.mtl\no Square\nv -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
           "usemtl Panel\nf 1/1 2/2 3/3 4/4\n");
-    return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
-                     "_Import \"" + Path("square.obj") +
-                         "\" _SetView Camera=0,-4,0 Target=0,0,0 Size=40,30 _Enter "
-                         "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
-                         "-_VantorRenderTo _File \"" + Path(image) + "\" 40 30"});
+    return Quarn("_Import \"" + Path("square.obj") +
+                 "\" _SetView Camera=0,-4,0 Target=0,0,0 Size=40,30 _Enter "
+                 "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                 "-_VantorRenderTo _File \"" + Path(image) + "\" 40 30");
   }
 };
 

@@ -42,17 +42,6 @@ class HostProgramPlantPageTest : public PlantSceneTest {
     return words;
   }
 
-  // Pixels of one half of the render that pass a test.
-  template <class Test>
-  int CountIn(const std::string& file, bool left, Test test) const {
-    const std::vector<unsigned char> rgb = PictureRgb(Path("project/" + file));
-    if (rgb.size() != static_cast<size_t>(kWidth) * kHeight * 3) return -1;
-    int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = left ? 0 : kWidth / 2 + 4; x < (left ? kWidth / 2 - 4 : kWidth); ++x)
-        n += test(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3) ? 1 : 0;
-    return n;
-  }
   // Whether the right halves of two renders are the same pixels.
   bool SameRightHalf(const std::string& a, const std::string& b) const {
     const std::vector<unsigned char> pa = PictureRgb(Path("project/" + a)), pb = PictureRgb(Path("project/" + b));
@@ -71,9 +60,9 @@ TEST_F(HostProgramPlantPageTest, AutumnSetOnOnePlantColoursOnlyItsLeavesAndIsKep
   const QuarnRun placed = Run(Scene() + Birch("-5,0,0") + Birch("5,0,0") + Render("summer.png") + "_SaveAs \"" +
                               Path("project/placed.qmd") + "\"");
   ASSERT_EQ(placed.exit_code, 0) << placed.output;
-  EXPECT_GT(CountIn("summer.png", true, Leafy), 10);
-  EXPECT_GT(CountIn("summer.png", false, Leafy), 10);
-  const int summerAutumnal = CountIn("summer.png", true, Autumnal);
+  EXPECT_GT(CountInHalf("summer.png", true, Leafy), 10);
+  EXPECT_GT(CountInHalf("summer.png", false, Leafy), 10);
+  const int summerAutumnal = CountInHalf("summer.png", true, Autumnal);
 
   const std::string left = GroupMembers(Path("project/placed.qmd"), L"VantorPlant00");
   ASSERT_FALSE(left.empty());
@@ -90,8 +79,8 @@ TEST_F(HostProgramPlantPageTest, AutumnSetOnOnePlantColoursOnlyItsLeavesAndIsKep
   const std::string line = edited.output.substr(group, edited.output.find('\n', group) - group);
   EXPECT_EQ(line.find(" 0 curve(s)"), std::string::npos) << line;
   // The left tree turned; the right one is the same pixels as before.
-  EXPECT_GT(CountIn("autumn.png", true, Autumnal), summerAutumnal + 10);
-  EXPECT_EQ(CountIn("autumn.png", true, Leafy), 0);
+  EXPECT_GT(CountInHalf("autumn.png", true, Autumnal), summerAutumnal + 10);
+  EXPECT_EQ(CountInHalf("autumn.png", true, Leafy), 0);
   EXPECT_TRUE(SameRightHalf("summer.png", "autumn.png"));
 
   const QuarnRun reopened = Run("_Open \"" + Path("project/autumn.qmd") + "\" " + View() + Render("reopened.png"));

@@ -14,7 +14,7 @@ namespace {
 class HostProgramReflectedEnvTest : public QuarnProgramTest<HeadlessTest> {
  protected:
   QuarnRun Run(const std::string& script) const {
-    return RunQuarn({"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", script});
+    return Quarn(script);
   }
 };
 

@@ -22,7 +22,7 @@ namespace {
 
 class HostProgramReportTest : public QuarnProgramTest<VantorTest> {
  protected:
-  QuarnRun Run(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  QuarnRun Run(const std::string& commands) const { return Quarn(commands); }
 };
 
 const char kRule[] = "-------------------------------------------------\n";

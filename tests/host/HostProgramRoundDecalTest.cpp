@@ -28,7 +28,7 @@ constexpr double kPi = 3.141592653589793;
 class HostProgramRoundDecalTest : public QuarnProgramTest<VantorTest> {
  protected:
   QuarnRun Run(const std::string& commands) {
-    return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands});
+    return RaytraceRun(commands);
   }
   // The drum (or ball) seen from the front, filling most of the picture.
   static std::string Render(const std::string& file) {

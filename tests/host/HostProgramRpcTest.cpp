@@ -67,14 +67,14 @@ RedPixels FindRed(const std::string& path) {
   return red;
 }
 
-class HostProgramRpcTest : public QuarnProgramTest<VantorTest> {
+class HostProgramRpcTest : public InstalledProductTest<VantorTest> {
  protected:
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
 
   void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
+    InstalledProductTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(fs::exists(Shipped())) << Shipped();
   }
 
@@ -90,9 +90,9 @@ class HostProgramRpcTest : public QuarnProgramTest<VantorTest> {
   // One quarn run; each text is a script of its own (a cancel drops the
   // rest of its script only).
   QuarnRun Run(const std::string& commands, const std::string& then = {}) const {
-    std::vector<std::string> arguments{"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands};
+    std::vector<std::string> arguments{"-c", commands};
     if (!then.empty()) arguments.insert(arguments.end(), {"-c", then});
-    return RunQuarnIn(Path("project"), arguments);
+    return InProject(arguments);
   }
   std::string Picture(const std::string& file) const { return Path("project/" + file); }
 

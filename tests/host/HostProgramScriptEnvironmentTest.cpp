@@ -26,19 +26,15 @@ std::string Call(const std::string& target, const std::string& member, const std
          (keep.empty() ? "" : " Keep=" + keep) + " _Enter ";
 }
 
-class HostProgramScriptEnvironmentTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramScriptEnvironmentTest : public InstalledProductTest<HeadlessTest> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
+    InstalledProductTest::SetUp();
+    if (HasFatalFailure()) return;
     // Red in the top left and bottom right quarters, blue in the others.
     ASSERT_TRUE(WriteCheckerPng(Path("project/checker.png"), RGB(255, 0, 0), RGB(0, 0, 255)));
   }
 
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
   std::string Rgb(const std::string& picture, int x, int y) const {
     return PictureRgbAt(Path("project/" + picture), x, y);
   }

@@ -16,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostProgramScriptingTest : public QuarnProgramTest<HeadlessTest> {
+class HostProgramScriptingTest : public InstalledProductTest<HeadlessTest> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    fs::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
-
   // A right click on a tree item answered with a menu item.
   static std::string Menu(const std::string& item, const std::string& choice) {
     return "-_ScriptedUser _Menu \"" + choice + "\" _Bar Vantor RightClick=100,\"Render Environments\\" + item +

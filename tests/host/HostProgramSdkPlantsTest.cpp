@@ -20,24 +20,11 @@ bool Autumnal(const unsigned char* p) { return p[0] > 40 && p[0] > p[1] + 15 && 
 class HostProgramSdkPlantsTest : public PlantSceneTest {
  protected:
   QuarnRun RunWithClient(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "--plugins",
-                                        TEST_SDK_CLIENT_FOLDER, "-c", commands});
+    return InProject({"--plugins", TEST_SDK_CLIENT_FOLDER, "-c", commands});
   }
 
   static std::string Sdk(const std::string& operation) { return "SdkClient " + operation + " "; }
   static std::string Library() { return "\"" + std::string(kLibrary) + "\" "; }
-
-  // Pixels of one half of a render that pass a test (-1: no such render).
-  template <class Test>
-  int CountIn(const std::string& file, bool left, Test test) const {
-    const std::vector<unsigned char> rgb = PictureRgb(Path("project/" + file));
-    if (rgb.size() != static_cast<size_t>(kWidth) * kHeight * 3) return -1;
-    int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = left ? 0 : kWidth / 2 + 4; x < (left ? kWidth / 2 - 4 : kWidth); ++x)
-        n += test(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3) ? 1 : 0;
-    return n;
-  }
 };
 
 TEST_F(HostProgramSdkPlantsTest, AClientsPlantsRenderAndAreKeptInTheModel) {
@@ -72,11 +59,11 @@ TEST_F(HostProgramSdkPlantsTest, AClientsPlantsRenderAndAreKeptInTheModel) {
 
   // Nothing of either plant before; the autumn oak on the left, the green
   // clover on the right after.
-  EXPECT_EQ(CountIn("bare.png", true, Autumnal), 0);
-  EXPECT_EQ(CountIn("bare.png", false, Leafy), 0);
-  EXPECT_GT(CountIn("plants.png", true, Autumnal), 1000);
-  EXPECT_GT(CountIn("plants.png", false, Leafy), 200);
-  EXPECT_EQ(CountIn("plants.png", true, Leafy), 0);
+  EXPECT_EQ(CountInHalf("bare.png", true, Autumnal), 0);
+  EXPECT_EQ(CountInHalf("bare.png", false, Leafy), 0);
+  EXPECT_GT(CountInHalf("plants.png", true, Autumnal), 1000);
+  EXPECT_GT(CountInHalf("plants.png", false, Leafy), 200);
+  EXPECT_EQ(CountInHalf("plants.png", true, Leafy), 0);
 
   const QuarnRun reopened = RunWithClient("_Open \"" + model + "\" " + View() + Sdk("GetPlantSeason Marker") +
                                           Sdk("GetPlantFlag16 Marker") + Render("reopened.png"));

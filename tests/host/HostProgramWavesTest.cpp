@@ -58,7 +58,7 @@ double Variance(const std::string& path) {
 
 class HostProgramWavesTest : public QuarnProgramTest<VantorTest> {
  protected:
-  QuarnRun Run(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  QuarnRun Run(const std::string& commands) const { return Quarn(commands); }
 };
 
 TEST_F(HostProgramWavesTest, AWaveAddedOnThePageRipplesTheRenderAndSurvivesTheModelFile) {

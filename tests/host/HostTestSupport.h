@@ -2,6 +2,8 @@
 // reads the pictures and files it leaves behind.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,4 +95,39 @@ class QuarnProgramTest : public Base {
   }
   std::string Size(const std::string& file) const { return PictureSize(Path(file)); }
   std::string Differing(const std::string& a, const std::string& b) const { return DifferingPixels(Path(a), Path(b)); }
+
+  // quarn with the product's plug-ins in the test's folder, running the
+  // commands; RaytraceRun makes the raytrace plug-in current first.
+  QuarnRun Quarn(const std::string& commands) const { return Quarn(VANTOR_PLUGIN_FOLDER, {"-c", commands}); }
+  QuarnRun RaytraceRun(const std::string& commands) const {
+    return Quarn("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands);
+  }
+};
+
+// A QuarnProgramTest whose tests drive the product as an installation leaves
+// it: each test starts with the built product installed into its folder
+// (InstallProductInto; the libraries a private copy in "libraries" where
+// PrivateLibraries() says so), and quarn runs in the project folder.
+template <class Base>
+class InstalledProductTest : public QuarnProgramTest<Base> {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_TRUE(InstallProductInto(this->Home(), Product()));
+    if (PrivateLibraries()) ASSERT_TRUE(UsePrivateLibraries(this->Home(), Product(), this->Path("libraries")));
+  }
+  virtual bool PrivateLibraries() const { return false; }
+
+  static std::string Product() { return std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"; }
+  std::string Project(const std::string& file) const { return this->Path("project/" + file); }
+
+  // quarn in the project folder with the product's plug-ins, then the
+  // arguments (scripts, -c and commands).
+  QuarnRun InProject(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> all{"--home", this->Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunQuarnIn(this->Path("project"), all);
+  }
+  QuarnRun Run(const std::string& commands) const { return InProject({"-c", commands}); }
 };

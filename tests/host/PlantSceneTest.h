@@ -11,7 +11,7 @@
 #include "HostTestSupport.h"
 #include "VantorTest.h"
 
-class PlantSceneTest : public QuarnProgramTest<VantorTest> {
+class PlantSceneTest : public InstalledProductTest<VantorTest> {
  public:
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
@@ -21,16 +21,6 @@ class PlantSceneTest : public QuarnProgramTest<VantorTest> {
 
   std::vector<int> LoaderTypes() const override { return {}; }
   bool InstallsProduct() const override { return false; }
-
-  void SetUp() override {
-    VantorTest::SetUp();
-    ASSERT_TRUE(InstallProductInto(Home(), std::string(VANTOR_PLUGIN_FOLDER) + "/Vantor"));
-    std::filesystem::create_directories(Path("project"));
-  }
-
-  QuarnRun Run(const std::string& commands) const {
-    return RunQuarnIn(Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands});
-  }
 
   static std::string View() {
     return "_SetView View=Perspective Camera=0,-24,22 Target=0,2,0 Lens=35 Size=160,120 "
@@ -51,5 +41,17 @@ class PlantSceneTest : public QuarnProgramTest<VantorTest> {
     return "-_VantorPlant \"" + std::string(kLibrary) + "\" \"" + name + "\" " + rest + " ";
   }
 
+  // Pixels of one half of a render in the project folder that pass a test
+  // (-1: no such render).
+  template <class Test>
+  int CountInHalf(const std::string& file, bool left, Test test) const {
+    const std::vector<unsigned char> rgb = PictureRgb(Path("project/" + file));
+    if (rgb.size() != static_cast<size_t>(kWidth) * kHeight * 3) return -1;
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = left ? 0 : kWidth / 2 + 4; x < (left ? kWidth / 2 - 4 : kWidth); ++x)
+        n += test(rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3) ? 1 : 0;
+    return n;
+  }
   static bool Leafy(const unsigned char* p) { return p[1] > 30 && p[1] > p[0] + 15 && p[1] > p[2] + 15; }
 };

@@ -12,6 +12,7 @@
 
 #include "RecordFixture.h"
 #include "core/VantorDocumentRecords.h"
+#include "TestMeshes.h"
 #include "objects/TarskDocumentSettings.h"
 #include "objects/TarskSettingsDlg.h"
 #include "objects/TarskUserData.h"
@@ -28,20 +29,6 @@ std::wstring NextDefaultName() {
   const std::wstring name(DefaultRenderTextureName());
   TarskDocumentNextDefaultName = kept;
   return name;
-}
-
-// A triangle laid out in texture space, so that the bake writes an image.
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  mesh.m_T.Append(LX_2fPoint(0, 0));
-  mesh.m_T.Append(LX_2fPoint(1, 0));
-  mesh.m_T.Append(LX_2fPoint(0, 1));
-  mesh.ComputeVertexNormals();
-  return mesh;
 }
 
 }  // namespace
@@ -161,7 +148,7 @@ class TarskConfinementTest : public VantorTest {
   CQuarnObject* AddBaked(const wchar_t* name, const std::wstring& file, const wchar_t* extension) {
     CQuarnObjectAttributes attributes;
     attributes.m_name = name;
-    CQuarnObject* object = Host().ActiveDoc()->AddMeshObject(Triangle(), &attributes);
+    CQuarnObject* object = Host().ActiveDoc()->AddMeshObject(TexturedTriangleMesh(), &attributes);
     if (object == nullptr) return nullptr;
     auto* record = new CTarskUserData();
     record->m_FileName = file.c_str();
@@ -282,7 +269,7 @@ TEST_F(TarskConfinementTest, AHostileRecordIsRefusedWhenTheModelOpens) {
     stored->m_bytes =
         Data().Int(1).Int(2).Int(width).Int(height).String(L"x").Color(0, 0, 0).String(L".png").Bool(true).Take();
     attributes.AttachUserData(stored);
-    ASSERT_NE(Host().ActiveDoc()->AddMeshObject(Triangle(), &attributes), nullptr);
+    ASSERT_NE(Host().ActiveDoc()->AddMeshObject(TexturedTriangleMesh(), &attributes), nullptr);
     ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
 
     ASSERT_NE(Host().NewDocument(), nullptr);

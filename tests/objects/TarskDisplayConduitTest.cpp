@@ -20,20 +20,6 @@
 
 namespace {
 
-// A triangle laid out over the lower left half of texture space.
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  mesh.m_T.Append(LX_2fPoint(0, 0));
-  mesh.m_T.Append(LX_2fPoint(1, 0));
-  mesh.m_T.Append(LX_2fPoint(0, 1));
-  mesh.ComputeVertexNormals();
-  return mesh;
-}
-
 class TarskDisplayConduitTest : public VantorTest {
  protected:
   void SetUp() override {
@@ -44,7 +30,7 @@ class TarskDisplayConduitTest : public VantorTest {
     ASSERT_NE(m_pView, nullptr);
     CQuarnObjectAttributes attributes;
     attributes.m_name = L"Crate";
-    m_pObject = m_pDoc->AddMeshObject(Triangle(), &attributes);
+    m_pObject = m_pDoc->AddMeshObject(TexturedTriangleMesh(), &attributes);
     ASSERT_NE(m_pObject, nullptr);
   }
   void TearDown() override {

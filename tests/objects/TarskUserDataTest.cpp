@@ -15,6 +15,7 @@
 
 #include "LargestAllocation.h"
 #include "RecordFixture.h"
+#include "TestMeshes.h"
 #include "objects/TarskUserData.h"
 
 using namespace records;
@@ -26,15 +27,6 @@ const LX_UUID kTarskId = CTarskUserData::ClassUuid();
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
 }
 
 class TarskUserDataTest : public VantorTest {
@@ -196,7 +188,7 @@ TEST_F(TarskUserDataTest, DamagedAndHostileRecordsAreRefusedAndChangeNothing) {
 }
 
 TEST_F(TarskUserDataTest, CopiesTakeTheFieldsButNotTheOwnerOrTheReadState) {
-  CQuarnObject* object = m_pDoc->AddMeshObject(Triangle());
+  CQuarnObject* object = m_pDoc->AddMeshObject(TriangleMesh());
   ASSERT_NE(object, nullptr);
   CTarskUserData source;
   Fill(source);
@@ -306,7 +298,7 @@ TEST_F(TarskUserDataTest, MovesKeepTheImageScalesMarkItAndCopiesGetTheirOwnFile)
   const Case cases[] = {{"move", move, false}, {"turn", turn, false}, {"scale", scale, true}, {"mirror", mirror, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CQuarnObject* object = m_pDoc->AddMeshObject(Triangle());
+    CQuarnObject* object = m_pDoc->AddMeshObject(TriangleMesh());
     ASSERT_NE(object, nullptr);
     auto* record = new CTarskUserData();
     record->m_FileName = file.c_str();

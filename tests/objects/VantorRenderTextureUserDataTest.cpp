@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RecordFixture.h"
+#include "TestMeshes.h"
 #include "core/VantorMaterialHelpers.h"
 #include "objects/TarskUserData.h"
 #include "objects/VantorRenderTextureUserData.h"
@@ -23,15 +24,6 @@ using namespace records;
 namespace {
 
 const LX_UUID kRenderTextureId = CVantorRenderTextureUserData::ClassUuid();
-
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
-}
 
 CVantorRenderTextureUserData* MakeRecord(const wchar_t* name, int source, int index) {
   auto* record = new CVantorRenderTextureUserData();
@@ -67,7 +59,7 @@ class RenderTextureRecordTest : public VantorTest {
     CQuarnObjectAttributes attributes;
     attributes.SetMaterialSource(LX::material_from_object);
     attributes.m_material_index = m_nMaterial;
-    CQuarnObject* object = m_pDoc->AddMeshObject(Triangle(), &attributes);
+    CQuarnObject* object = m_pDoc->AddMeshObject(TriangleMesh(), &attributes);
     if (object == nullptr) return nullptr;
     if (record != nullptr) {
       const bool attached =

@@ -361,14 +361,8 @@ TEST_F(QuarnDisplayTest, TheBoundingBoxChannelWidensTheSceneAndTheFramesPlanes) 
 
   // A perspective view cuts at its near plane unless the scene box holds
   // what lies in front of it.
-  LX_Viewport vp;
-  vp.SetProjection(LX::perspective_view);
-  vp.SetCameraLocation({0, 0, 10});
-  vp.SetCameraDirection({0, 0, -1});
-  vp.SetCameraUp(LX_3dVector::YAxis);
-  vp.SetFrustum(-2.5, 2.5, -2.5, 2.5, 5, 100);
-  vp.SetScreenPort(0, 100, 100, 0);
-  ASSERT_TRUE(view_->ActiveViewport().SetVP(vp));
+  ASSERT_TRUE(view_->ActiveViewport().SetVP(
+      SquareViewport(LX::perspective_view, {0, 0, 10}, {0, 0, -1}, LX_3dVector::YAxis, 2.5, 5)));
   adds.Disable();
   constexpr COLORREF kNear = RGB(250, 250, 0);
   LambdaConduit near(CQuarnDisplayConduit::channel_overlay,

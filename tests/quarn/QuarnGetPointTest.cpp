@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(100, 110, 120);
+constexpr COLORREF kBackground = kQuarnTestBackground;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kMark = RGB(250, 200, 0);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
@@ -154,16 +154,11 @@ std::string Text(const LX_3dPoint& p) {
 //                it spans -10..10, at z = 2 it spans -8..8;
 //   Front        perspective from (0, -10, 5) looking along +y, 90 degrees
 //                wide: the lower half of the view sees the ground.
-class QuarnGetPointTest : public QuarnTest {
+class QuarnGetPointTest : public QuarnTopViewTest {
  protected:
   void SetUp() override {
-    QuarnTest::SetUp();
-    CQuarnAppearanceSettings appearance = App().AppSettings().AppearanceSettings();
-    appearance.m_viewport_background_color = LX_Color::FromCOLORREF(kBackground);
-    App().AppSettings().SetAppearanceSettings(appearance);
-    doc_ = App().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    SetView(L"Top", LX::parallel_view, {0, 0, 10}, {0, 0, -1}, LX_3dVector::YAxis, 5.0);
+    QuarnTopViewTest::SetUp();
+    if (HasFatalFailure()) return;
     SetView(L"Perspective", LX::perspective_view, {0, 0, 10}, {0, 0, -1}, LX_3dVector::YAxis, 1.0);
     SetView(L"Front", LX::perspective_view, {0, -10, 5}, {0, 1, 0}, LX_3dVector::ZAxis, 1.0);
     // Right: parallel, from +x looking back at the origin, y in -5..5 to
@@ -179,21 +174,14 @@ class QuarnGetPointTest : public QuarnTest {
   void TearDown() override {
     g_after_step = nullptr;
     App().AppSettings().EnableGridSnap(false);
-    QuarnTest::TearDown();
+    QuarnTopViewTest::TearDown();
   }
 
   void SetView(const wchar_t* name, LX::view_projection projection, const LX_3dPoint& camera,
                const LX_3dVector& direction, const LX_3dVector& up, double half) {
     CQuarnView* view = doc_->FindView(name);
     ASSERT_NE(view, nullptr);
-    LX_Viewport vp;
-    vp.SetProjection(projection);
-    vp.SetCameraLocation(camera);
-    vp.SetCameraDirection(direction);
-    vp.SetCameraUp(up);
-    vp.SetFrustum(-half, half, -half, half, 1, 100);
-    vp.SetScreenPort(0, 100, 100, 0);
-    ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+    ASSERT_TRUE(view->ActiveViewport().SetVP(SquareViewport(projection, camera, direction, up, half)));
   }
 
   CQuarnView& View(const wchar_t* name) { return *doc_->FindView(name); }
@@ -208,8 +196,6 @@ class QuarnGetPointTest : public QuarnTest {
     g_getter = nullptr;
     return g_result;
   }
-
-  CQuarnDoc* doc_ = nullptr;
 };
 
 TEST_F(QuarnGetPointTest, PixelsMeetPlanesWhereTheirLinesDo) {

@@ -59,23 +59,16 @@ constexpr COLORREF kQuarnTestBackground = RGB(100, 110, 120);
 // A new document whose 100 x 100 "Top" view looks straight down on x, y in
 // -5..5: a pixel is a tenth of a unit, (0, 0) lands at pixel (50, 50), +y
 // up the screen; views have the background kQuarnTestBackground.
-class QuarnTopViewTest : public QuarnTest {
+class QuarnTopViewTest : public QuarnTest, protected TenPixelTopDocument {
  protected:
   void SetUp() override {
     QuarnTest::SetUp();
     CQuarnAppearanceSettings appearance = App().AppSettings().AppearanceSettings();
     appearance.m_viewport_background_color = LX_Color::FromCOLORREF(kQuarnTestBackground);
     App().AppSettings().SetAppearanceSettings(appearance);
-    doc_ = App().NewDocument();
-    ASSERT_NE(doc_, nullptr);
-    view_ = doc_->FindView(L"Top");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(view_->ActiveViewport().SetVP(TenPixelTopViewport()));
+    MakeTopViewDocument(App());
   }
 
   // The pixel as the view's window shows it.
   COLORREF Shown(int x, int y) const { return win32::ReadSurfacePixel(view_->Window(), x, y); }
-
-  CQuarnDoc* doc_ = nullptr;
-  CQuarnView* view_ = nullptr;
 };

@@ -29,6 +29,27 @@ inline LX_Mesh PlaneMesh(double half) {
   return mesh;
 }
 
+// The triangle (0,0,0), (1,0,0), (0,1,0), without texture coordinates.
+inline LX_Mesh TriangleMesh() {
+  LX_Mesh mesh;
+  mesh.AppendVertex({0, 0, 0});
+  mesh.AppendVertex({1, 0, 0});
+  mesh.AppendVertex({0, 1, 0});
+  mesh.AppendTriangle(0, 1, 2);
+  return mesh;
+}
+
+// The same triangle laid out over the lower left half of texture space (a
+// bake writes an image for it), with its normals.
+inline LX_Mesh TexturedTriangleMesh() {
+  LX_Mesh mesh = TriangleMesh();
+  mesh.m_T.Append(LX_2fPoint(0, 0));
+  mesh.m_T.Append(LX_2fPoint(1, 0));
+  mesh.m_T.Append(LX_2fPoint(0, 1));
+  mesh.ComputeVertexNormals();
+  return mesh;
+}
+
 // A mesh object named name whose own material (also named name) has the
 // diffuse colour.
 inline CQuarnMeshObject* AddColoredMeshObject(CQuarnDoc& doc, const wchar_t* name, const LX_Mesh& mesh,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "contentbrowser/ToolTipRelay.h"
 #include "contentbrowser/VantorContentPage.h"
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorApp.h"
@@ -633,16 +634,7 @@ void CContentButtonTabCtrl::PaintPlain(CDC& dc, const CRect* activeButton) {
 // ---- Tooltips
 
 BOOL CContentButtonTabCtrl::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg != nullptr && pMsg->message >= WM_MOUSEMOVE && pMsg->message <= WM_XBUTTONDBLCLK &&
-      m_ToolTip.GetSafeHwnd() != nullptr) {
-    MSG relayed = *pMsg;
-    for (HWND hWnd = relayed.hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
-      if (::GetParent(hWnd) == m_hWnd) {
-        relayed.hwnd = hWnd;
-        break;
-      }
-    m_ToolTip.RelayEvent(&relayed);
-  }
+  RelayMouseToToolTip(m_ToolTip, m_hWnd, pMsg);
   return CWnd::PreTranslateMessage(pMsg);
 }
 

@@ -21,14 +21,8 @@ void CVantorContentNewListCtrlItemDlg::OnOK() {
 
 void AddVantorContentNewListCtrlItemDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_CONTENT_NEW_LIST_ITEM;
-  t.caption = L"New";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 150;
-  t.cy = 60;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_CONTENT_NEW_LIST_ITEM, L"New",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 150, 60);
   t.controls = {
       ChildControl(CVantorContentNewListCtrlItemDlg::IDC_FOLDER, L"Button", L"&Folder",
                    BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 70, 10),

@@ -7,6 +7,7 @@
 
 #include "contentbrowser/ContentButtonTabCtrl.h"
 #include "contentbrowser/ContentTabCtrl.h"
+#include "contentbrowser/ToolTipRelay.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "contentbrowser/VantorControlBar.h"
 #include "core/VantorApp.h"
@@ -658,13 +659,7 @@ void CVantorContentPage::UpdateControls(CCmdTarget* target, BOOL) {
 // ---------------------------------------------------------------- tooltips
 
 BOOL CVantorContentPage::PreTranslateMessage(MSG* pMsg) {
-  if (m_ToolTip.m_hWnd != nullptr && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_XBUTTONDBLCLK) {
-    MSG relayed = *pMsg;
-    HWND child = relayed.hwnd;
-    while (child != nullptr && ::GetParent(child) != m_hWnd) child = ::GetParent(child);
-    if (child != nullptr) relayed.hwnd = child;
-    m_ToolTip.RelayEvent(&relayed);
-  }
+  RelayMouseToToolTip(m_ToolTip, m_hWnd, pMsg);
   return CWnd::PreTranslateMessage(pMsg);
 }
 

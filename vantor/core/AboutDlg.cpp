@@ -110,15 +110,9 @@ win32::ImageResource MakeAboutBitmap() {
 }  // namespace
 
 void AddAboutDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_ABOUTBOX;
-  t.caption = L"About Vantor";
-  t.style = WS_POPUP | WS_BORDER | DS_MODALFRAME;
   // Any size: the window takes the picture's.
-  t.cx = 100;
-  t.cy = 40;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_ABOUTBOX, L"About Vantor", WS_POPUP | WS_BORDER | DS_MODALFRAME, 100, 40);
   table.dialogs.push_back(std::move(t));
   table.bitmaps.push_back(MakeAboutBitmap());
 }

@@ -94,13 +94,7 @@ win32::DialogControl Line(int id, int y) {
 }  // namespace
 
 void AddProgressDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_PROGRESS_DIALOG;
-  t.style = 0x800000C0;
-  t.cx = 161;
-  t.cy = 41;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_PROGRESS_DIALOG, L"", 0x800000C0, 161, 41);
   t.controls = {Line(IDC_PROGRESS_LINE1, 6), Line(IDC_PROGRESS_LINE2, 16), Line(IDC_PROGRESS_LINE3, 26)};
   table.dialogs.push_back(t);
 }

@@ -77,14 +77,8 @@ BOOL CDecalMappingModeDlg::OnHelpInfo(HELPINFO*) {
 void AddDecalMappingModeDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
   using D = CDecalMappingModeDlg;
-  win32::DialogTemplate t;
-  t.id = IDD_DECAL_MAPPING_STYLE;
-  t.caption = L"Decal Mapping Style";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 214;
-  t.cy = 130;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_DECAL_MAPPING_STYLE, L"Decal Mapping Style",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 214, 130);
   t.controls = {
       ChildControl(D::idc_planar, L"Button", L"&Planar", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 90, 10),
       ChildControl(D::idc_cylindrical, L"Button", L"&Cylindrical", BS_AUTORADIOBUTTON, 10, 24, 90, 10),

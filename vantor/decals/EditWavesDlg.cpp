@@ -129,14 +129,8 @@ bool EditWaveModal(COx3Wave& wave) {
 
 void AddEditWavesDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_EDIT_WAVES;
-  t.caption = L"Edit Waves";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 200;
-  t.cy = 128;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_EDIT_WAVES, L"Edit Waves", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 200, 128);
   const DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD spin = UDS_ALIGNRIGHT | UDS_ARROWKEYS;
   const auto label = [](const wchar_t* text, int y) { return ChildControl(-1, L"Static", text, SS_LEFT, 7, y, 50, 8); };

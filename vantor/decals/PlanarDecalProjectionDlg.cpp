@@ -22,14 +22,8 @@ void CPlanarDecalProjectionDlg::OnOK() {
 void AddPlanarDecalProjectionDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
   using P = CPlanarDecalProjectionDlg;
-  win32::DialogTemplate t;
-  t.id = IDD_PLANAR_DECAL_PROJECTION;
-  t.caption = L"Projection Direction";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 150;
-  t.cy = 64;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_PLANAR_DECAL_PROJECTION, L"Projection Direction",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 150, 64);
   const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
   t.controls = {
       ChildControl(P::idc_forward, L"Button", L"&Forward", radio | WS_GROUP, 7, 7, 70, 10),

@@ -387,14 +387,9 @@ bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent)
 
 void AddLibraryNameDialogResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_LIBRARY_NAME;
-  t.caption = L"Get Material Name";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME;
-  t.cx = 188;
-  t.cy = 353;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_LIBRARY_NAME, L"Get Material Name",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME, 188, 353);
   t.controls = {
       ChildControl(CLibraryNameDialog::IDC_PLACE, L"Edit", L"", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 7, 7, 174,
                    12),

@@ -349,15 +349,9 @@ void CVantorExportMatOptionsDlg::OnOK() {
 void AddMaterialExportImportResources(win32::ResourceTable& table) {
   using win32::ChildControl;
   {
-    win32::DialogTemplate t;
-    t.id = IDD_MAT_EXPORT_IMPORT_PROGRESS;
-    t.caption = L"Writing file...";
     // A caption and no system menu: nothing but Close ends it.
-    t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    t.cx = 220;
-    t.cy = 78;
-    t.fontName = L"MS Shell Dlg";
-    t.fontSize = 8;
+    win32::DialogTemplate t = win32::DialogHeader(IDD_MAT_EXPORT_IMPORT_PROGRESS, L"Writing file...",
+                                                  WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 78);
     t.controls = {
         ChildControl(IDC_TRANSFER_PROGRESS, L"msctls_progress32", L"Progress1", WS_BORDER, 7, 7, 206, 12),
         ChildControl(IDC_TRANSFER_STATIC, L"Static", L"Static", SS_LEFT | SS_NOPREFIX, 7, 24, 206, 26),
@@ -366,14 +360,8 @@ void AddMaterialExportImportResources(win32::ResourceTable& table) {
     table.dialogs.push_back(std::move(t));
   }
   {
-    win32::DialogTemplate t;
-    t.id = IDD_EXPORT_MAT_OPTIONS;
-    t.caption = L"Import Material Options";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 260;
-    t.cy = 124;
-    t.fontName = L"MS Shell Dlg";
-    t.fontSize = 8;
+    win32::DialogTemplate t = win32::DialogHeader(IDD_EXPORT_MAT_OPTIONS, L"Import Material Options",
+                                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 260, 124);
     t.controls = {
         ChildControl(-1, L"Static", L"Import file named:", SS_LEFT, 7, 9, 70, 8),
         ChildControl(IDC_IMPORT_FILE_NAME, L"Edit", L"", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, 80,

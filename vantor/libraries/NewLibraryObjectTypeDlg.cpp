@@ -40,14 +40,8 @@ void CNewLibraryObjectTypeDlg::OnOK() {
 
 void AddNewLibraryObjectTypeDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_NEW_LIBRARY_OBJECT_TYPE;
-  t.caption = L"New";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 150;
-  t.cy = 76;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_NEW_LIBRARY_OBJECT_TYPE, L"New",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 150, 76);
   t.controls = {
       ChildControl(CNewLibraryObjectTypeDlg::IDC_LIBRARY, L"Button", L"Library",
                    BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 70, 10),

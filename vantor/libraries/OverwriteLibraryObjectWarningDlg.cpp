@@ -111,14 +111,9 @@ int ShowOverwriteLibraryObjectWarning(LX_wString& library, int contentType, LX_w
 
 void AddOverwriteLibraryObjectWarningDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_OVERWRITE_LIBRARY_OBJECT;
-  t.caption = L"Overwrite Warning";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME;
-  t.cx = 186;
-  t.cy = 90;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_OVERWRITE_LIBRARY_OBJECT, L"Overwrite Warning",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME, 186, 90);
   t.controls = {
       ChildControl(COverwriteLibraryObjectWarningDlg::IDC_PATH, L"Static", L"", SS_LEFT | SS_NOPREFIX, 7, 7, 172, 10),
       ChildControl(COverwriteLibraryObjectWarningDlg::IDC_QUESTION_ICON, L"Static", L"", SS_ICON, 7, 22, 20, 20),

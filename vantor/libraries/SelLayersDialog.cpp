@@ -88,14 +88,8 @@ int SelectLayers(CQuarnDoc& doc, LX_SimpleArray<int>& layers, bool interactive) 
 }
 
 void AddSelLayersDialogResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_SEL_LAYERS;
-  t.caption = L"Select Layers";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
-  t.cx = 160;
-  t.cy = 180;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(
+      IDD_SEL_LAYERS, L"Select Layers", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 160, 180);
   t.controls = {
       win32::ChildControl(IDC_SEL_LAYERS_LIST, L"ListBox", L"",
                           LBS_NOTIFY | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 7,

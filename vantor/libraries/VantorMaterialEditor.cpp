@@ -94,14 +94,8 @@ namespace {
 constexpr auto Control = win32::ChildControl;
 
 win32::DialogTemplate MakeMaterialEditorDialog() {
-  win32::DialogTemplate t;
-  t.id = IDD_VANTOR_MATERIAL_EDITOR;
-  t.caption = L"Material Editor";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 300;
-  t.cy = 222;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_VANTOR_MATERIAL_EDITOR, L"Material Editor",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 300, 222);
   const DWORD ownerDrawn = BS_OWNERDRAW | WS_TABSTOP;
   t.controls = {
       Control(IDC_MATERIAL_EDITOR_TABS, WC_TABCONTROLW, L"", WS_TABSTOP, 7, 7, 286, 180),

@@ -552,14 +552,9 @@ bool ShowModalLibBrowser(HWND parent, LX_wString& library, int contentType, bool
 void AddModalLibBrowserDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
   using D = CVantorModalLibBrowserDlg;
-  win32::DialogTemplate t;
-  t.id = IDD_MODAL_LIB_BROWSER;
-  t.caption = L"Vantor Materials";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME;
-  t.cx = 222;
-  t.cy = 319;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_MODAL_LIB_BROWSER, L"Vantor Materials",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_THICKFRAME, 222, 319);
   const DWORD image = BS_OWNERDRAW | WS_TABSTOP;
   t.controls = {
       ChildControl(D::IDC_SPLIT, L"Button", L"Split", image, 71, 7, 14, 14),

@@ -167,14 +167,8 @@ bool ShowAmbientDialog(HWND parent, CVantorOxDoc* doc) {
 
 void AddAmbientDialogResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_AMBIENT;
-  t.caption = L"Ambient Light";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 170;
-  t.cy = 104;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_AMBIENT, L"Ambient Light", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 170, 104);
   const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
   t.controls = {
       ChildControl(IDC_AMBIENT_COLOR_LABEL, L"Static", L"&Color", SS_LEFT, 7, 10, 40, 10),

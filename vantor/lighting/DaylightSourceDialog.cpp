@@ -121,14 +121,8 @@ BOOL CDaylightSourceDialog::OnHelpInfo(HELPINFO* pHelpInfo) {
 
 void AddDaylightSourceDialogResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_DAYLIGHT_SOURCE;
-  t.caption = L"Daylight Source";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 186;
-  t.cy = 74;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_DAYLIGHT_SOURCE, L"Daylight Source",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 74);
   t.controls = {
       ChildControl(IDC_DAYLIGHT_OBSTRUCTION_LABEL, L"Static", L"&Obstruction:", SS_LEFT, 7, 9, 50, 10),
       ChildControl(IDC_DAYLIGHT_OBSTRUCTION, L"Edit", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 30, 13),

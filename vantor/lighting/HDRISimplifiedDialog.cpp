@@ -300,14 +300,9 @@ bool ChooseHDRIFile(CString& path, const wchar_t* currentFile, CWnd* parent) {
 
 void AddHDRISimplifiedDialogResources(win32::ResourceTable& table) {
   using win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_HDRI_SIMPLIFIED;
-  t.caption = L"High Dynamic Range Image";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
-  t.cx = 300;
-  t.cy = 236;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_HDRI_SIMPLIFIED, L"High Dynamic Range Image",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 300, 236);
   constexpr DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
   constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
   constexpr DWORD label = SS_LEFT;

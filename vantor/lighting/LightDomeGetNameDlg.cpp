@@ -51,14 +51,8 @@ void CLightDomeGetNameDlg::OnOK() {
 }
 
 void AddLightDomeGetNameDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_LIGHT_DOME_NAME;
-  t.caption = L"Light Dome Name";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 200;
-  t.cy = 60;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_LIGHT_DOME_NAME, L"Light Dome Name",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 200, 60);
   t.controls = {
       win32::ChildControl(-1, L"Static", L"&Name:", SS_LEFT, 7, 9, 30, 8),
       win32::ChildControl(IDC_LD_NAME, L"Edit", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 7, 153, 12),

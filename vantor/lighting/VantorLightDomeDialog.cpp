@@ -533,14 +533,8 @@ void AddHalf(std::vector<win32::DialogControl>& c, int x, bool down) {
 }  // namespace
 
 void AddLightDomeDialogResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_LIGHT_DOME;
-  t.caption = L"Vantor Light Dome";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 330;
-  t.cy = 300;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_LIGHT_DOME, L"Vantor Light Dome",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 330, 300);
   std::vector<win32::DialogControl>& c = t.controls;
   c.push_back(Label(-1, L"Name:", 8, 6, 30));
   c.push_back(Edit(IDC_LD_NAME_EDIT, 40, 6, 200));

@@ -208,14 +208,8 @@ int ShowLightDomeManagerDialog(CVantorOxDoc* doc, CVantorNamedEnvironment* envir
 }
 
 void AddLightDomeManagerDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_LIGHT_DOME_MANAGER;
-  t.caption = L"Light Dome Manager";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  t.cx = 240;
-  t.cy = 170;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_LIGHT_DOME_MANAGER, L"Light Dome Manager",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 240, 170);
   const DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
   t.controls = {
       win32::ChildControl(-1, L"Static", L"Active environment:", SS_LEFT, 7, 7, 70, 8),

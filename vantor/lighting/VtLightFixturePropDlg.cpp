@@ -225,14 +225,9 @@ namespace {
 constexpr auto Control = win32::ChildControl;
 
 win32::DialogTemplate MakeLightFixtureDialog() {
-  win32::DialogTemplate t;
-  t.id = IDD_LIGHT_FIXTURE_PROPERTIES;
-  t.caption = L"Light Fixture Properties";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
-  t.cx = 250;
-  t.cy = 214;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_LIGHT_FIXTURE_PROPERTIES, L"Light Fixture Properties",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 250, 214);
   constexpr DWORD path = ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP;
   constexpr DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
   t.controls = {

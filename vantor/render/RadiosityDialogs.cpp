@@ -399,14 +399,7 @@ namespace {
 constexpr auto Control = win32::ChildControl;
 
 win32::DialogTemplate Dialog(int id, const wchar_t* caption, int cx, int cy, DWORD style) {
-  win32::DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.style = style;
-  t.cx = cx;
-  t.cy = cy;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(id, caption, style, cx, cy);
   return t;
 }
 

@@ -162,14 +162,8 @@ constexpr auto Control = win32::ChildControl;
 }  // namespace
 
 void AddRadiosityDialogResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_RADIOSITY;
-  t.caption = L"Radiosity";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 150;
-  t.cy = 190;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t =
+      win32::DialogHeader(IDD_RADIOSITY, L"Radiosity", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 150, 190);
   const DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
   t.controls = {
       Control(IDC_RADIOSITY_STOP, L"Button", L"Stop", button, 7, 7, 136, 14),

@@ -241,14 +241,8 @@ BOOL CSaveRadiosityQuestionDialog::OnHelpInfo(HELPINFO*) {
 
 void AddRadiositySolutionFileResources(win32::ResourceTable& table) {
   constexpr auto control = win32::ChildControl;
-  win32::DialogTemplate t;
-  t.id = IDD_SAVE_RADIOSITY_QUESTION;
-  t.caption = L"Save Radiosity Solution";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 180;
-  t.cy = 70;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_SAVE_RADIOSITY_QUESTION, L"Save Radiosity Solution",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 180, 70);
   t.controls = {
       control(-1, L"Static", L"Save radiosity solution with model?", SS_LEFT, 7, 7, 166, 8),
       control(IDC_SAVE_RADIOSITY_DONT_ASK, L"Button", L"Don't ask this question again.", BS_AUTOCHECKBOX | WS_TABSTOP,

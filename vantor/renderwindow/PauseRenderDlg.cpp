@@ -22,14 +22,8 @@ bool RunPauseDialog(CWnd* parent) {
 // ---------------------------------------------------------------- template
 
 void AddPauseRenderDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_PAUSE_RENDER;
-  t.caption = L"Vantor Render Paused";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 150;
-  t.cy = 62;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_PAUSE_RENDER, L"Vantor Render Paused",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 150, 62);
   t.controls = {
       DialogControl(-1, L"Static", L"Render Paused", SS_CENTER, 10, 10, 130, 10),
       DialogControl(IDOK, L"Button", L"&Resume", BS_DEFPUSHBUTTON | WS_TABSTOP, 16, 34, 55, 14),

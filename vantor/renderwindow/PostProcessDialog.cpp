@@ -378,14 +378,9 @@ int CPostProcessProcessingDlg::Position() { return ::IsWindow(m_hWnd) ? m_Progre
 // ---- Templates
 
 void AddPostProcessDialogResources(win32::ResourceTable& table) {
-  win32::DialogTemplate chain;
-  chain.id = IDD_POST_PROCESS;
-  chain.caption = L"Post Processing";
-  chain.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
-  chain.cx = 300;
-  chain.cy = 170;
-  chain.fontName = L"MS Shell Dlg";
-  chain.fontSize = 8;
+  win32::DialogTemplate chain =
+      win32::DialogHeader(IDD_POST_PROCESS, L"Post Processing",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 300, 170);
   const DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
   chain.controls = {
       DialogControl(-1, L"Static", L"Installed plug-ins", SS_LEFT, 7, 7, 110, 9),
@@ -406,14 +401,8 @@ void AddPostProcessDialogResources(win32::ResourceTable& table) {
   };
   table.dialogs.push_back(chain);
 
-  win32::DialogTemplate progress;
-  progress.id = IDD_POST_PROCESS_PROGRESS;
-  progress.caption = L"Applying Post Process Filter";
-  progress.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-  progress.cx = 200;
-  progress.cy = 70;
-  progress.fontName = L"MS Shell Dlg";
-  progress.fontSize = 8;
+  win32::DialogTemplate progress = win32::DialogHeader(IDD_POST_PROCESS_PROGRESS, L"Applying Post Process Filter",
+                                                       WS_POPUP | WS_CAPTION | DS_MODALFRAME, 200, 70);
   progress.controls = {
       DialogControl(-1, L"Static", L"Applying post process filter:", SS_LEFT, 7, 7, 186, 9),
       DialogControl(IDC_PP_PROGRESS_TEXT, L"Static", L"post process plug-in name goes here", SS_LEFT, 7, 18, 186, 9),

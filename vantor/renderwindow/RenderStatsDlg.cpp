@@ -70,14 +70,8 @@ BOOL CRenderStatsDlg::OnInitDialog() {
 // ---------------------------------------------------------------- template
 
 void AddRenderStatsDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_RENDER_STATS;
-  t.caption = L"Render Statistics";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  t.cx = 200;
-  t.cy = 141;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_RENDER_STATS, L"Render Statistics",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 200, 141);
   t.controls = {
       DialogControl(IDC_RENDER_STATS_TEXT, QUARN_RICHEDIT_CLASS, L"", 0x18c4 | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7,
                     7, 186, 108),

@@ -44,14 +44,8 @@ BOOL CSaveImageDlg::OnHelpInfo(HELPINFO*) {
 // ---------------------------------------------------------------- template
 
 void AddSaveImageDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_SAVE_IMAGE;
-  t.caption = L"Rendering Finished";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 186;
-  t.cy = 78;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_SAVE_IMAGE, L"Rendering Finished",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 78);
   t.controls = {
       DialogControl(-1, L"Static", L"Rendering is finished.\nDo you want to save the image?", SS_LEFT, 10, 8, 166,
                     20),

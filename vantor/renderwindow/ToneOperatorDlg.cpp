@@ -241,14 +241,8 @@ int RunExposureControl(CQnOxRenderViewWnd* view) {
 // ---------------------------------------------------------------- template
 
 void AddToneOperatorDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_TONE_OPERATOR;
-  t.caption = L"Exposure Control";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 232;
-  t.cy = 150;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_TONE_OPERATOR, L"Exposure Control",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 232, 150);
   constexpr DWORD slider = TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP;
   t.controls = {
       DialogControl(-1, L"Button", L"Tone Operator", BS_GROUPBOX, 7, 7, 218, 28),

@@ -337,14 +337,9 @@ void CVantorShowRenderRectDlg::OnCancel() {
 }
 
 void AddShowRenderRectDlgResources(win32::ResourceTable& table) {
-  win32::DialogTemplate dialog;
-  dialog.id = kTemplateId;
-  dialog.caption = L"Show Render Rectangle";
-  dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME;
-  dialog.cx = 190;
-  dialog.cy = 190;
-  dialog.fontName = L"MS Shell Dlg";
-  dialog.fontSize = 8;
+  win32::DialogTemplate dialog =
+      win32::DialogHeader(kTemplateId, L"Show Render Rectangle",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 190, 190);
   const DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
   dialog.controls = {
       DialogControl(kViewList, L"ListBox", L"",

@@ -76,14 +76,8 @@ namespace {
 constexpr auto Control = win32::ChildControl;
 
 win32::DialogTemplate MakeWritingDibDialog() {
-  win32::DialogTemplate t;
-  t.id = IDD_WRITING_DIB;
-  t.caption = L"Caching Render Information";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 298;
-  t.cy = 153;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_WRITING_DIB, L"Caching Render Information",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 298, 153);
   t.controls = {
       Control(-1, L"Static", L"", SS_ICON, 10, 10, 20, 20),
       Control(IDC_WRITING_DIB_TEXT, L"Static",

@@ -5,14 +5,8 @@
 void AddTarskSettingsDlgResources(win32::ResourceTable& table) {
   using win32::ChildControl;
   using D = CTarskSettingsDlg;
-  win32::DialogTemplate t;
-  t.id = IDD_TARSK_SETTINGS;
-  t.caption = L"Render Texture Settings";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 369;
-  t.cy = 214;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_TARSK_SETTINGS, L"Render Texture Settings",
+                                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 369, 214);
   const DWORD radio = BS_AUTORADIOBUTTON;
   const DWORD first = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
   const DWORD edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;

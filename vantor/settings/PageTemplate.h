@@ -27,15 +27,7 @@ inline win32::DialogControl Check(int id, const wchar_t* text, int x, int y, int
 
 // A page: a child dialog without caption, sized for the host's page area.
 inline win32::DialogTemplate Page(int id, const wchar_t* caption, int cx, int cy) {
-  win32::DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.style = WS_CHILD | DS_CONTROL;
-  t.cx = cx;
-  t.cy = cy;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
-  return t;
+  return win32::DialogHeader(id, caption, WS_CHILD | DS_CONTROL, cx, cy);
 }
 
 }  // namespace vantor_pages

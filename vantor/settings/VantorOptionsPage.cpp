@@ -289,14 +289,7 @@ constexpr auto Control = win32::ChildControl;
 }  // namespace
 
 void AddVantorOptionsPageResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_VANTOR_OPTIONS;
-  t.caption = L"Vantor";
-  t.style = WS_CHILD | DS_CONTROL;
-  t.cx = 300;
-  t.cy = 290;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_VANTOR_OPTIONS, L"Vantor", WS_CHILD | DS_CONTROL, 300, 290);
   const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
   const DWORD list = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
   t.controls = {

@@ -113,14 +113,7 @@ bool CVantorOptionsPage2::OnApply() {
 }
 
 void AddVantorOptionsPage2Resources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = IDD_VANTOR_SOUNDS;
-  t.caption = L"Sounds";
-  t.style = WS_CHILD | DS_CONTROL;
-  t.cx = 300;
-  t.cy = 200;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(IDD_VANTOR_SOUNDS, L"Sounds", WS_CHILD | DS_CONTROL, 300, 200);
   win32::DialogControl placeholder;
   placeholder.id = IDC_SOUNDS_PLACEHOLDER;
   placeholder.className = L"Static";

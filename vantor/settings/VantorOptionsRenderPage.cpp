@@ -728,13 +728,7 @@ CQuarnCommand::result CVantorOptionsRenderPage::SpecialEffectsPrompt() {
 }
 
 void AddOptionsRenderPageResources(win32::ResourceTable& table) {
-  win32::DialogTemplate t;
-  t.id = 13061;
-  t.style = WS_CHILD | DS_CONTROL;
-  t.cx = 230;
-  t.cy = 250;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
+  win32::DialogTemplate t = win32::DialogHeader(13061, L"", WS_CHILD | DS_CONTROL, 230, 250);
   t.controls = {DialogControl(13184, L"Static", L"", 0, 5, 5, 220, 240)};
   table.dialogs.push_back(std::move(t));
 }

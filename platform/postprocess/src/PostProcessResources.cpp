@@ -16,15 +16,7 @@ win32::DialogControl Edit(int id, int y) {
 }
 
 win32::DialogTemplate Dialog(int id, const wchar_t* caption, int cy) {
-  win32::DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 230;
-  t.cy = cy;
-  t.fontName = L"MS Shell Dlg";
-  t.fontSize = 8;
-  return t;
+  return win32::DialogHeader(id, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 230, cy);
 }
 
 win32::DialogTemplate MakeGlowDialog() {

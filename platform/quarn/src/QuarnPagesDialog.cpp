@@ -59,14 +59,11 @@ std::vector<std::wstring> SplitPath(const std::wstring& path) {
 }  // namespace
 
 CQuarnPagesDialog::CQuarnPagesDialog(dialog_kind kind, CWnd* pParentWnd)
-    : m_kind(kind), m_template(std::make_unique<win32::DialogTemplate>()) {
+    : m_kind(kind),
+      m_template(std::make_unique<win32::DialogTemplate>(
+          win32::DialogHeader(kTemplateBase + static_cast<int>(kind), Caption(kind),
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kWidth, kHeight))) {
   win32::DialogTemplate& t = *m_template;
-  t.id = kTemplateBase + static_cast<int>(kind);
-  t.caption = Caption(kind);
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = kWidth;
-  t.cy = kHeight;
-  t.fontName = L"MS Shell Dlg";
   auto add = [&](const wchar_t* cls, int id, const wchar_t* text, DWORD style, int x, int y, int cx, int cy) {
     win32::DialogControl c;
     c.className = cls;

@@ -12,9 +12,22 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace win32 {
+
+DialogTemplate DialogHeader(int id, std::wstring caption, DWORD style, int cx, int cy) {
+  DialogTemplate header;
+  header.id = id;
+  header.caption = std::move(caption);
+  header.style = style;
+  header.cx = cx;
+  header.cy = cy;
+  header.fontName = L"MS Shell Dlg";
+  header.fontSize = 8;
+  return header;
+}
 
 DialogControl ChildControl(int id, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int cx,
                            int cy) {

@@ -40,6 +40,10 @@ struct DialogTemplate {
   std::vector<DialogControl> controls;
 };
 
+// A dialog template's header in dialog units, in the dialogs' font ("MS
+// Shell Dlg", 8 points), without controls yet.
+DialogTemplate DialogHeader(int id, std::wstring caption, DWORD style, int cx, int cy);
+
 // One item of a menu; a popup has children and no command id.
 struct MenuItem {
   UINT id = 0;            // command id; 0 for a separator or a popup
