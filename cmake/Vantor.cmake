@@ -8,6 +8,24 @@ function(vantor_platform_library target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default)
 endfunction()
 
+# The folder under bin/ of the library the test programs link instead of the
+# product's (vantor/CMakeLists.txt).
+set(VANTOR_TEST_LIBRARY_FOLDER vantortestlibrary)
+
+# vantor_uses_product_code(<program>): the program (in bin/, as every
+# program is) links the product's code through VantorForTests, and finds
+# that library before the product's libVantor.so beside it.
+function(vantor_uses_product_code target)
+  target_link_libraries(${target} PRIVATE VantorForTests)
+  vantor_finds_test_library(${target})
+endfunction()
+
+# vantor_finds_test_library(<program>): the program looks for libVantor.so
+# in the test library's folder first.
+function(vantor_finds_test_library target)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/${VANTOR_TEST_LIBRARY_FOLDER};$ORIGIN")
+endfunction()
+
 # vantor_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable. Each of its test suites is one CTest test, run
 # in a process of its own (cmake/ListTestSuites.cmake lists them after each
@@ -19,6 +37,7 @@ function(vantor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  vantor_finds_test_library(${name})
   set(labels ${T_LABELS})
   if(NOT labels)
     set(labels unit)
