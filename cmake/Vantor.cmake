@@ -8,6 +8,24 @@ function(vantor_platform_library target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default)
 endfunction()
 
+# The folder under bin/ of the library the test programs link instead of the
+# product's (vantor/CMakeLists.txt).
+set(VANTOR_TEST_LIBRARY_FOLDER vantortestlibrary)
+
+# vantor_uses_product_code(<program>): the program (in bin/, as every
+# program is) links the product's code through VantorForTests, and finds
+# that library before the product's libVantor.so beside it.
+function(vantor_uses_product_code target)
+  target_link_libraries(${target} PRIVATE VantorForTests)
+  vantor_finds_test_library(${target})
+endfunction()
+
+# vantor_finds_test_library(<program>): the program looks for libVantor.so
+# in the test library's folder first.
+function(vantor_finds_test_library target)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/${VANTOR_TEST_LIBRARY_FOLDER};$ORIGIN")
+endfunction()
+
 # vantor_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable. Each of its test suites is one CTest test, run
 # in a process of its own (cmake/ListTestSuites.cmake lists them after each
@@ -19,6 +37,7 @@ function(vantor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  vantor_finds_test_library(${name})
   set(labels ${T_LABELS})
   if(NOT labels)
     set(labels unit)
@@ -58,34 +77,52 @@ function(vantor_precompile target)
 endfunction()
 
 # vantor_test_precompile(<target> <libs> <labels>): a test program's
-# precompiled headers, from the libraries it links. Programs of one folder
-# that link the same libraries and have the same labels share one set (the
-# first of them builds it); the labels keep the threaded programs, which the
-# thread-sanitizer build makes alone, from waiting on the others.
+# precompiled headers, from the libraries it links: the product's tests
+# (vantortestsupport), the host's (quarnsdk, quarnhost), MFC's, the
+# toolkit's, and the others (the Windows layer). Each set is made once, by
+# a target of its own that compiles nothing else (testpch_<set>), and every
+# program of its kind reuses it, whatever its folder or labels: so the
+# thread-sanitizer build, which makes the threaded programs alone, waits on
+# no other program. The set's target is compiled as the programs are
+# (position-independent executables) and defines no macros of its own, so
+# that a program's own definitions never clash with it.
 function(vantor_test_precompile target libs labels)
   if(NOT VANTOR_PCH)
     return()
   endif()
-  string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_SOURCE_DIR} ${libs} ${labels}" key)
-  get_property(owner GLOBAL PROPERTY VANTOR_TEST_PCH_${key})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-    return()
-  endif()
-  set_property(GLOBAL PROPERTY VANTOR_TEST_PCH_${key} ${target})
   set(headers <gtest/gtest.h> <fstream> <HeadlessTest.h>)
   if(vantortestsupport IN_LIST libs)
+    set(set product)
+    set(set_libs vantortestsupport)
     list(APPEND headers <VantorTest.h> <QuarnSdk.h> <lattix.h> <ox3objects.h> <afxwin.h>)
   elseif(quarnsdk IN_LIST libs OR quarnhost IN_LIST libs)
+    set(set host)
+    set(set_libs quarnsdk)
     list(APPEND headers <QuarnSdk.h>)
   elseif(mfc IN_LIST libs)
+    set(set mfc)
+    set(set_libs mfc)
     list(APPEND headers <afxwin.h>)
   elseif(lattix IN_LIST libs)
+    set(set lattix)
+    set(set_libs lattix)
     list(APPEND headers <lattix.h>)
   else()
+    set(set windows)
+    set(set_libs win32)
     list(APPEND headers <windows.h>)
   endif()
-  vantor_precompile(${target} ${headers})
+  set(owner testpch_${set})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/tests/testpch/${set}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the precompiled headers of the ${set} test programs.\n")
+    add_library(${owner} OBJECT ${source})
+    target_link_libraries(${owner} PRIVATE ${set_libs} testsupport GTest::gtest GTest::gmock)
+    set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${owner} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    vantor_precompile(${owner} ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # vantor_unoptimised_in_debug(): the folder's targets made after this call

@@ -128,9 +128,10 @@ TEST(Ox3RenderSteps, StagesArriveInOrderOneReportPerStep) {
   const std::vector<int> head = {3, 100, 101, 102, 200, 201, 202};
   ASSERT_GT(r.stages.size(), head.size() + 1);
   EXPECT_EQ(std::vector<int>(r.stages.begin(), r.stages.begin() + 7), head);
+  EXPECT_DOUBLE_EQ(r.fractions[7], 0.0);  // the first progress report comes before the first tile
   for (std::size_t i = 7; i + 1 < r.stages.size(); ++i) {
     EXPECT_EQ(r.stages[i], 1);
-    EXPECT_GT(r.fractions[i], i > 7 ? r.fractions[i - 1] : 0.0);
+    if (i > 7) EXPECT_GT(r.fractions[i], r.fractions[i - 1]);
   }
   EXPECT_DOUBLE_EQ(r.fractions[r.stages.size() - 2], 1.0);
   EXPECT_EQ(r.stages.back(), 2);
@@ -143,7 +144,7 @@ TEST(Ox3RenderSteps, StopAndCallbackAnswerZeroReportMinusOne) {
     SmallScene s;
     Recorder r;
     ASSERT_EQ(s.view.StartRaytrace(Recorder::Callback, &r, 0, 0, 0, 1, 1), 1);
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(s.view.StepRaytrace(), 1);  // up to the first tiles
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(s.view.StepRaytrace(), 1);  // up to the first tiles
     EXPECT_EQ(s.view.StopRaytrace(1), 1);
     EXPECT_EQ(s.view.StepRaytrace(), 0);
     EXPECT_EQ(r.stages.back(), -1);

@@ -100,6 +100,7 @@ TEST(Ox3RaytraceThreads, StagesArriveInOrderOnTheRaytraceThread) {
   EXPECT_EQ(std::vector<int>(w.stages.begin(), w.stages.begin() + 7), head);
   for (std::size_t i = 7; i + 1 < w.stages.size(); ++i) EXPECT_EQ(w.stages[i], 1);
   EXPECT_EQ(w.stages.back(), 2);
+  EXPECT_DOUBLE_EQ(w.fractions[7], 0.0);  // the first progress report comes before the first tile
   EXPECT_DOUBLE_EQ(w.fractions[w.fractions.size() - 2], 1.0);
   for (std::thread::id id : w.threads) {
     EXPECT_NE(id, std::this_thread::get_id());
@@ -141,6 +142,8 @@ TEST(Ox3RaytraceThreads, CallbackAnswerZeroStops) {
 }
 
 TEST(Ox3RaytraceThreads, BlockingCallbackHoldsTheRender) {
+  // The first progress report comes before the first tile, with the
+  // workers started, however fast the render: holding it holds them all.
   SoftScene s(320, 240);
   s.view.SetThreadCount(3);
   Watcher w;
@@ -151,8 +154,8 @@ TEST(Ox3RaytraceThreads, BlockingCallbackHoldsTheRender) {
   s.view.GetRenderStatistics(first);
   std::this_thread::sleep_for(200ms);
   s.view.GetRenderStatistics(second);
+  EXPECT_EQ(first[0], 0);
   EXPECT_EQ(second[0], first[0]);  // no pixel rendered while the callback holds
-  EXPECT_LT(first[0], 320 * 240);
   EXPECT_TRUE(s.view.IsRaytracing());
   {
     std::lock_guard<std::mutex> lock(w.mutex);

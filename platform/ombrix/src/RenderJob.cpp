@@ -123,8 +123,25 @@ bool RenderJob::StepUnguarded() {
       return true;
     }
     case Phase::GridEnd:
-      m_phase = m_tiles.empty() ? Phase::Complete : Phase::Tiles;
+      m_phase = m_tiles.empty() ? Phase::Complete : Phase::TilesStart;
       Report(202, 1.0);
+      return true;
+    case Phase::TilesStart:
+      // The first progress report, before the first tile: the workers are
+      // there, held, and go when it has returned.
+      m_phase = Phase::Tiles;
+      if (!m_view.stepped) {
+        // Without a single worker there is nobody to render the tiles: the
+        // system had no room for another thread, which is reported as memory.
+        if (!StartWorkers()) return Finish(-2, 0.0);
+        StartPass(true);
+        Hold();
+      }
+      Report(1, 0.0);
+      if (!m_view.stepped) {
+        Release();
+        m_lastReport = std::chrono::steady_clock::now();
+      }
       return true;
     case Phase::Tiles:
       return StepTiles();
@@ -146,13 +163,6 @@ bool RenderJob::StepTiles() {
     if (m_unitsDone == units) m_phase = Phase::Complete;
     Report(1, Fraction());
     return true;
-  }
-  if (m_workers.empty()) {
-    // Without a single worker there is nobody to render the tiles: the
-    // system had no room for another thread, which is reported as memory.
-    if (!StartWorkers()) return Finish(-2, Fraction());
-    StartPass();
-    m_lastReport = std::chrono::steady_clock::now();
   }
   {
     std::unique_lock<std::mutex> lock(m_poolMutex);
@@ -210,14 +220,14 @@ void RenderJob::StopWorkers() {
   m_workers.clear();
 }
 
-void RenderJob::StartPass() {
+void RenderJob::StartPass(bool held) {
   {
     std::lock_guard<std::mutex> lock(m_poolMutex);
     m_next = m_passBegin;
     m_unitsEnd = m_passBegin + m_tiles.size();
     m_running = int(m_workers.size());
     m_left = 0;
-    m_hold = false;
+    m_hold = held;
     ++m_generation;
   }
   m_poolWake.notify_all();

@@ -104,7 +104,8 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSubRectangle, 
 // workers takes tile after tile from a shared counter, while the raytrace
 // thread reports about every tenth of a second: for a report the workers
 // stop at their next row (the callback may hold the render as long as it
-// likes), and go on when it returns.
+// likes), and go on when it returns. The first of those reports comes
+// before the first tile, however fast the render: the workers start held.
 class RenderJob {
  public:
   RenderJob(COx3View::Impl& view, OX3_RAYTRACE_CALLBACK callback, void* data, std::unique_ptr<Scene> scene,
@@ -118,7 +119,9 @@ class RenderJob {
   bool Step();
 
  private:
-  enum class Phase { Start, VoxelStart, Voxelize, VoxelEnd, GridStart, Grid, GridEnd, Tiles, Complete, Done };
+  enum class Phase {
+    Start, VoxelStart, Voxelize, VoxelEnd, GridStart, Grid, GridEnd, TilesStart, Tiles, Complete, Done
+  };
   struct Tile {
     int x0, y0, x1, y1;
   };
@@ -132,8 +135,9 @@ class RenderJob {
   // Starts up to m_threads workers; false when not one could be started.
   bool StartWorkers();
   void StopWorkers();
-  // Hands the units from m_passBegin to the end of their pass to the workers.
-  void StartPass();
+  // Hands the units from m_passBegin to the end of their pass to the workers
+  // (held: they stop before their first row, as for a report).
+  void StartPass(bool held = false);
   // Stops the workers at their next row (or finds them done); Release lets
   // them go on.
   void Hold();

@@ -5,7 +5,8 @@
 // and drives worker threads through the image in tiles, reporting through
 // the callback in this order: 3 (start), 100/101/102 (voxelizing: the
 // acceleration structure), 200/201/202 (screen grid: the pixel buffers),
-// 1 with the fraction done (repeatedly), 2 (complete). A stop (StopRaytrace
+// 1 with the fraction done (repeatedly; the first, with 0, before the first
+// tile is rendered), 2 (complete). A stop (StopRaytrace
 // or a callback answer of 0) ends the workers within about a tile and
 // reports -1; running out of memory reports -2. Workers the system has no
 // room for (an address-space or a process limit) are done without: the
