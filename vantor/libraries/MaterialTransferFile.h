@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "core/VantorStatic.h"
 
@@ -41,6 +42,9 @@ class COx3WriteBuffer;
 class CLibraryCtrlHelper;
 class CLibraryDefinition;
 class CVantorPlantUserData;
+namespace win32 {
+class FileReplacement;
+}
 
 // The material transport file named last, empty at first. Built by the
 // library's static set-up, destroyed at unload.
@@ -72,14 +76,15 @@ class CTransportFile {
   // failure, unless quiet, the "Error writing file" warning with the
   // system's text for the error; false.
   bool Open(const wchar_t* path, bool quiet, bool forReading);
-  // Like Open for writing, but the bytes go to a new temporary file beside
-  // the path, which only Commit puts in place of the path: a write that
-  // fails half way leaves the earlier file as it was. Failures name the
-  // path, not the temporary file.
+  // Like Open for writing, but the file is replaced as every save replaces
+  // one (win32/file_replacement.h): the bytes go to a new temporary file
+  // beside the path, which only Commit puts in place of the path (of the
+  // file a link names), so that a write that fails half way leaves the
+  // earlier file as it was. Failures name the path, not the temporary file.
   bool OpenReplacement(const wchar_t* path, bool quiet);
-  // Closes the temporary file and moves it over the path; on failure (and
-  // unless quiet) the same warning as Open, the temporary file removed and
-  // the earlier file kept. Without a replacement open, false.
+  // Puts the written file in place of the path; on failure (and unless
+  // quiet) the same warning as Open, the earlier file kept. Without a
+  // replacement open, false.
   bool Commit(bool quiet);
   // Closes the file; a replacement that was not committed is removed.
   void Close();
@@ -91,8 +96,8 @@ class CTransportFile {
  private:
   COx3WriteBuffer* m_pScratch;
   FILE* m_fp = nullptr;
-  LX_wString m_Temporary;  // the replacement being written, else empty
-  LX_wString m_Target;     // the file it replaces
+  std::unique_ptr<win32::FileReplacement> m_pReplacement;  // the file being written, else null
+  LX_wString m_Target;                                    // the file it replaces
 };
 
 class CVantorExportMaterials {
