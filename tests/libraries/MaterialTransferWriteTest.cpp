@@ -252,7 +252,8 @@ TEST_F(MaterialTransferWriteTest, PicturesAreCollectedOnlyWhenFoundAndCopiedWhen
   EXPECT_EQ(bitmaps[0].count, 0u) << "a picture that cannot be opened";
   EXPECT_EQ(bitmaps[1].path, decal);
   EXPECT_EQ(bitmaps[1].count, 300u);
-  EXPECT_EQ(List(TransportWriteContent->m_Bitmaps), (std::vector<std::wstring>{held, decal}));
+  // Only the picture whose bytes went in counts as carried.
+  EXPECT_EQ(List(TransportWriteContent->m_Bitmaps), (std::vector<std::wstring>{decal}));
 }
 
 TEST_F(MaterialTransferWriteTest, APlantWithoutADefinitionAddsNothingAndItsMapsAreFoundByFileName) {

@@ -23,7 +23,11 @@
 //
 // One CVantorExportMaterials is one write or one read. The last written and
 // last read key and bitmap lists are kept process-wide (TransportWriteContent
-// and TransportReadContent) for the callers' summaries.
+// and TransportReadContent) for the callers' summaries. A written bitmap
+// counts when its bytes went into the stream, a read one when its file is
+// in the destination folder. The writer finds each library material as the
+// render finds it (ResolveModelMaterial); what it cannot find is listed as
+// not carried, for the callers to tell.
 #pragma once
 
 #include <lattix.h>
@@ -128,6 +132,9 @@ class CVantorExportMaterials {
   LX_ClassArray<LX_wString> m_MaterialKeys;
   LX_ClassArray<LX_wString> m_PlantKeys;
   LX_ClassArray<LX_wString> m_Bitmaps;
+  // Writer: what the model renders with and could not be found, so is not
+  // carried ("material \"Red\" of the library \"Shop\""), each once.
+  LX_ClassArray<LX_wString> m_NotFound;
   LX_wString m_DestinationFolder;
   LX_wString m_ImportLibraryName;
   bool m_bOverwriteBitmaps = true;
@@ -140,7 +147,11 @@ class CVantorExportMaterials {
   bool WriteHostMaterial(LX_BinaryArchive& archive, const CQuarnMaterial& material);
   bool WriteMaterialRecord(LX_BinaryArchive& archive, COx3Material& material);
   bool WritePlant(LX_BinaryArchive& archive, const CVantorPlantUserData& plant);
-  bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path);
+  bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path, bool& carried);
+  // Loads the material as the render finds it; a reference that finds
+  // nothing is noted in m_NotFound. True when it loaded.
+  bool LoadRenderedMaterial(const wchar_t* name, const wchar_t* library, COx3Material& material);
+  void NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library);
 
   // ---- Reading (MaterialTransferRead.cpp)
   // contentType 0 material, 1 plant.
