@@ -340,7 +340,8 @@ TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
   ClearMarks();
   ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDOK));
   Host().RunScript(L"_WavePageAdd 1,1,1", 0);
-  EXPECT_TRUE(HistoryHas(L"are of a newer version; they were kept and not changed.")) << win32::ToUtf8(History());
+  EXPECT_TRUE(HistoryHas(L"could not be read (damaged or of a newer version); they were kept and not changed."))
+      << win32::ToUtf8(History());
   EXPECT_EQ(p.RowCount(), 0);
   EXPECT_EQ(kept->WaveCount(), 0);
   EXPECT_TRUE(kept->IsKept());
