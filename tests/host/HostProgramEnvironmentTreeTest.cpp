@@ -44,8 +44,8 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
       "_Bar Vantor EditLabel=100,\"Sunset\" _Enter " + Menu("Sunset", "Active Environment") +
       // The setting menu offers the switch its state allows: each choice
       // below is only there when the one before switched the sun.
-      Menu("Sunset\\Sun and Sky", "Disable") + Menu("Sunset\\Sun and Sky", "Enable") +
-      Menu("Sunset\\Sun and Sky", "Disable") +
+      // The sun starts off.
+      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Sunset\\Sun and Sky", "Disable") +
       "-_ScriptedUser _File \"sunset.vtenv\" " + Menu("Sunset", "Export...") +
       Menu("Unnamed", "Active Environment") + "-_ScriptedUser _MessageBox Yes " + Menu("Sunset", "Delete") +
       "_Bar Vantor Read=100 _Enter "

@@ -78,7 +78,8 @@ TEST_F(HostProgramFileDropTest, ADroppedModelFileOpens) {
 
 TEST_F(HostProgramFileDropTest, HostileItemListsDropNothing) {
   // An item-list array whose count runs past the block, and one naming a
-  // library through "..": nothing is taken, nothing runs.
+  // library through "..": nothing is taken, nothing runs, and the drops
+  // the script asked for fail.
   std::string huge("\xff\xff\xff\x7f\x0c\x00\x00\x00\x0e\x00\x00\x00\x00\x00\x00\x00", 16);
   Write("huge.ida", huge);
   const QuarnRun run = Run(
@@ -86,8 +87,12 @@ TEST_F(HostProgramFileDropTest, HostileItemListsDropNothing) {
       "_DragDrop Format=\"Shell IDList Array\" Data=\"huge.ida\" View=Perspective 40,40 Drop\n"
       "_DragDrop Format=\"Shell IDList Array\" Data=\"huge.ida\" View=Top 80,60 Drop\n"
       "_Wait 600\n");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_FALSE(run.Has("Drag and drop effect: 1")) << run.output;
+  const std::string refused = "Drag and drop effect: 0\nDragDrop: nothing took the drop; nothing was done.\n";
+  const size_t first = run.Where(refused);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(refused, first + 1), std::string::npos) << run.output;
   EXPECT_FALSE(run.Has("Vantor material")) << run.output;
 }
 
