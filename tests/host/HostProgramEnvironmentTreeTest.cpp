@@ -74,11 +74,12 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
     EXPECT_NE(reads[3].find(name), std::string::npos) << reads[3];
 
   // The model opens on its first environment; the second is there with its
-  // settings and its light dome, and its sun is still off.
+  // settings and its light dome, and both suns are still off (the menus
+  // offer to switch them on).
   const QuarnRun second = Run(
       "_Open \"tree.3dm\" -_VantorControlBar _Environment=_Visible _Enter "
       "_Bar Vantor Read=100 _Enter " +
-      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Unnamed\\Sun and Sky", "Disable"));
+      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Unnamed\\Sun and Sky", "Enable"));
   ASSERT_EQ(second.exit_code, 0) << second.output;
   const size_t tree = second.Where("Read 100:");
   ASSERT_NE(tree, std::string::npos) << second.output;

@@ -148,7 +148,8 @@ TEST_F(HostProgramLibraryWindowsTest, AListRowDroppedOnAFolderIsCopiedOrMovedAnd
           "-_ScriptedUser _Log");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Log: no answers are queued.")) << run.output;
-  EXPECT_TRUE(run.Has("Log: Popup menu -> ")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Popup menu answer \"Copy Here\" -> ")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Popup menu answer \"Move Here\" -> ")) << run.output;
   EXPECT_EQ(Places(Library(), "Red"), "Metals/Red\nPaint/Red\n") << run.output;
   EXPECT_EQ(Places(Library(), "Blue"), "Stone/Blue\n") << run.output;
   EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");

@@ -78,7 +78,7 @@ TEST_F(HostProgramLightDomePlacementTest, ACancelledPlacementIsTold) {
       "_Box -1,-1,0 1,1,2 "
       "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
       "-_VantorControlBar _Environment=_Visible _Enter "
-      "-_ScriptedUser _Dialog 13009 Click=13125 Click=2 _Enter "
+      "-_ScriptedUser _Dialog 13009 SetText=13135,12 SetText=13136,5 Click=13125 Click=2 _Enter "
       "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\Light Dome Manager\\Default\" _Enter "
       "! _ListGroups");
   EXPECT_EQ(run.exit_code, 1) << run.output;
