@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KeptDecalRecord.h"
 #include "Primitives.h"
 #include "VantorTest.h"
 #include "core/VantorCommandClasses.h"
@@ -432,22 +433,7 @@ TEST_F(DecalCommandsTest, ThePageHandsItsRowsTargetsAndCurrentRowToTheCommands) 
 TEST_F(DecalCommandsTest, AnObjectWhoseDecalsCouldNotBeReadIsToldBeforeTheAddStarts) {
   App().SetCurrentIndex(0);
   ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
-  auto* damaged = new CVantorDecalUserData();
-  {
-    LX_MemoryArchive out;
-    out.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
-    out.WriteInt(1);
-    out.WriteInt(6);
-    out.WriteInt(1000);
-    out.EndWriteChunk();
-    const std::vector<unsigned char> bytes = out.TakeBuffer();
-    LX_MemoryArchive in(bytes.data(), bytes.size());
-    unsigned int type = 0;
-    int64_t value = 0;
-    ASSERT_TRUE(in.BeginReadChunk(&type, &value));
-    EXPECT_FALSE(damaged->Read(in));
-    in.EndReadChunk();
-  }
+  auto* damaged = ReadStoredDecalRecord(1, 6, 1000);
   ASSERT_TRUE(damaged->IsKept());
   CQuarnObjectAttributes named;
   named.m_name = L"Damaged";
