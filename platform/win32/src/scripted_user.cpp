@@ -1272,8 +1272,10 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       TypeText(control, action.text);
       const std::wstring shown = win32::detail::StoredText(control);
       const std::wstring expected = (edit && (style & ES_MULTILINE)) ? Normalised(action.text) : action.text;
+      // The typing was done: a field that shows something else (it clamped
+      // or refused characters) is told, and the person goes on.
       if (IsWindow(control) && shown != expected)
-        return Fail(window, L"field " + id + L" shows \"" + shown + L"\" after typing \"" + action.text + L"\"");
+        Fail(window, L"field " + id + L" shows \"" + shown + L"\" after typing \"" + action.text + L"\"");
       return true;
     }
     case Kind::Check: {
