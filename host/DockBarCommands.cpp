@@ -140,10 +140,8 @@ CQuarnCommand::result ActOnBar(const wchar_t* name) {
   loop.idle = [] { QuarnApp().QuarnUiDockBarManager().UpdateDockBars(); };
   for (const headless::UserAction& action : script.actions) {
     if (!::IsWindow(window)) return Refuse(name, L"the dock bar \"" + target->text + L"\" is gone");
-    if (!headless::ScriptedUser::Perform(window, action, loop)) {
-      const std::vector<headless::Shown> errors = headless::ScriptedUser::Log(headless::ShownKind::ScriptError);
-      return Refuse(name, errors.empty() ? L"an action on the dock bar could not be done" : errors.back().text);
-    }
+    // The person's failure was printed as the script error it is.
+    if (!headless::ScriptedUser::Perform(window, action, loop)) return CQuarnCommand::failure;
   }
   loop.idle();
   return CQuarnCommand::success;

@@ -78,7 +78,8 @@
 //                            there, as OLE drives the drop target under the
 //                            cursor; prints "Drag and drop effect: <n>"
 //                            with n the effect the drag ended with (0 none,
-//                            1 copy, 2 move, 4 link)
+//                            1 copy, 2 move, 4 link); a drop that nothing
+//                            took (0) fails
 //   _DragDrop Format="Shell IDList Array" Files=<file>[|<file>...] <place>
 //             Drop|Cancel
 //                            files dragged from a folder of the shell: the

@@ -119,9 +119,11 @@ bool ReadScript(const std::string& path, std::string& text, std::string& why) {
 
 // Prints what the person at the screen saw and a script cannot see
 // otherwise: each message box with the button that answered it, each modal
-// dialog nobody scripted with how it ended, each modeless dialog as it
+// dialog and each file, folder and colour dialog nobody scripted with how
+// it ended, each modeless dialog as it
 // appears, each text window with its title and text, and each request for
-// help or to the shell.
+// help or to the shell; and each thing the script asked the person to do
+// that could not be done, which fails the run.
 void PrintShown(const headless::Shown& shown) {
   CQuarnApp& app = QuarnApp();
   const std::wstring id = shown.templateId != 0 ? L" " + std::to_wstring(shown.templateId) : std::wstring();
@@ -139,6 +141,18 @@ void PrintShown(const headless::Shown& shown) {
                 result.c_str());
       break;
     }
+    case headless::ShownKind::OpenFile:
+    case headless::ShownKind::SaveFile:
+    case headless::ShownKind::Folder:
+    case headless::ShownKind::Color: {
+      if (shown.scripted) break;
+      const wchar_t* kind = shown.kind == headless::ShownKind::OpenFile   ? L"Open file dialog"
+                            : shown.kind == headless::ShownKind::SaveFile ? L"Save file dialog"
+                            : shown.kind == headless::ShownKind::Folder   ? L"Folder dialog"
+                                                                          : L"Colour dialog";
+      app.Print(L"%s \"%s\" was not scripted; it was cancelled.\n", kind, shown.caption.c_str());
+      break;
+    }
     case headless::ShownKind::Modeless:
       app.Print(L"Modeless dialog%s \"%s\" shown.\n", id.c_str(), shown.caption.c_str());
       break;
@@ -153,6 +167,11 @@ void PrintShown(const headless::Shown& shown) {
     case headless::ShownKind::TextWindow:
       app.Print(L"Text window \"%s\":\n%s", shown.caption.c_str(), shown.text.c_str());
       if (!shown.text.empty() && shown.text.back() != L'\n') app.PrintText(L"\n");
+      break;
+    case headless::ShownKind::ScriptError:
+      // What the script asked and the person could not do: the run fails.
+      app.Print(L"Script error: %s\n", shown.text.c_str());
+      app.NoteRunFailure();
       break;
     case headless::ShownKind::Shell:
       if (shown.answer.empty())

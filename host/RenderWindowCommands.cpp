@@ -567,6 +567,25 @@ CQuarnCommand::result ReadDialogActions(headless::DialogScript& script) {
       if (!ParseInt(value, id)) return bad();
       script.Call([id, label](HWND dialog) { PrintControl(dialog, id, label); });
       label.clear();
+    } else if (win32::EqualNoCase(name, L"Snapshot")) {
+      // id,"file.png": what the control shows, as a picture.
+      if (!SplitId(value, id, rest, true) || rest.empty()) return bad();
+      const std::wstring path = HostPath(rest);
+      script.Call([id, label, path](HWND dialog) {
+        HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
+        const std::wstring name = label.empty() ? std::to_wstring(id) : label;
+        if (control == nullptr || !::IsWindowVisible(control)) {
+          ScriptedUser::ReportError(L"no control " + name + L" in sight to take a snapshot of", dialog);
+          return;
+        }
+        ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (!win32::SaveWindowAsPng(control, win32::ToLinuxPath(path)))
+          ScriptedUser::ReportError(L"the snapshot of control " + name + L" could not be written to \"" + path + L"\"",
+                                    dialog);
+        else
+          App().Print(L"Snapshot of control %s saved to \"%s\".\n", name.c_str(), path.c_str());
+      });
+      label.clear();
     } else if (win32::EqualNoCase(name, L"Page")) {
       if (value.empty()) return bad();
       script.Page(value);
@@ -593,9 +612,9 @@ CQuarnCommand::result ReadDialogActions(headless::DialogScript& script) {
     } else {
       return Refuse(L"ScriptedUser", L"\"" + name +
                                          L"\" is none of the dialog actions Click, Check, SetText, Select, "
-                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read, Page, "
-                                         L"SelectItem, Expand, RightClick, DoubleClickItem, Key, EditLabel, "
-                                         L"CancelLabel and DragItem");
+                                         L"SelectString, DoubleClick, CheckItem, Position, ClickAt, End, Read, "
+                                         L"Snapshot, Page, SelectItem, Expand, RightClick, DoubleClickItem, Key, "
+                                         L"EditLabel, CancelLabel and DragItem");
     }
     if (!label.empty() && script.actions.size() > before) script.ByLabel(label);
   }
@@ -871,16 +890,22 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
     if (!end) return NoInput(L"ScriptedUser");
     std::wstring name, view;
     if (SplitOption(*place, name, view) && win32::EqualNoCase(name, L"Control")) {
-      // Onto an item of a tree or list view of a dialog: found when the
-      // drag gets there, since the dialog may open only then.
-      int id = 0;
+      // Onto an item of a tree or list view, or a point of a control (a
+      // preview pane's slot), of a dialog or a bar: found when the drag
+      // gets there, since the window may open only then.
+      int id = 0, x = 0, y = 0;
       std::wstring itemName, item;
-      if (!ParseInt(view, id) || id == 0 || !SplitOption(*at, itemName, item) ||
-          !win32::EqualNoCase(itemName, L"Item") || item.empty())
-        return Refuse(L"ScriptedUser", L"a drag onto an item is _Drag Control=<id> Item=\"<path>\" Drop|Cancel");
+      const size_t comma = at->quoted ? std::wstring::npos : at->text.find(L',');
+      const bool point = comma != std::wstring::npos && ParseInt(at->text.substr(0, comma), x) &&
+                         ParseInt(at->text.substr(comma + 1), y);
+      if (!ParseInt(view, id) || id == 0 ||
+          (!point && (!SplitOption(*at, itemName, item) || !win32::EqualNoCase(itemName, L"Item") || item.empty())))
+        return Refuse(L"ScriptedUser",
+                      L"a drag onto a control is _Drag Control=<id> Item=\"<path>\"|<x>,<y> Drop|Cancel");
       if (!Is(*end, L"Drop") && !Is(*end, L"Cancel"))
         return Refuse(L"ScriptedUser", L"a drag ends with Drop or Cancel, not \"" + end->text + L"\"");
-      ScriptedUser::QueueDragAnswer({headless::DragStep::MoveToItem(id, item),
+      ScriptedUser::QueueDragAnswer({point ? headless::DragStep::MoveToPoint(id, x, y)
+                                           : headless::DragStep::MoveToItem(id, item),
                                      Is(*end, L"Drop") ? headless::DragStep::Drop() : headless::DragStep::Escape()});
       return CQuarnCommand::success;
     }

@@ -27,10 +27,15 @@
 //                                 view brought to the top), then the
 //                                 button is released there or Esc pressed
 //        _Drag Control=<id> Item="<item>" Drop|Cancel
+//        _Drag Control=<id> <x>,<y> Drop|Cancel
 //                                 likewise onto an item of a tree or list
-//                                 view of an open dialog (the item as for
-//                                 SelectItem below), found when the drag
-//                                 gets there; no such item ends it as Esc
+//                                 view (the item as for SelectItem below)
+//                                 or a client point of a control (a
+//                                 preview pane's slot) of an open dialog
+//                                 or bar, found when the drag gets there;
+//                                 no such item or point ends it as Esc
+//                                 with a script error, and so does a drop
+//                                 that nothing takes
 //        _Mouse [View="<view>"] <step> <x>,<y> ...
 //                                 while a command asks for a point: the
 //                                 pointer moves over the view (Move),
@@ -47,6 +52,7 @@
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items; a list view's rows and a tree view's open items,
 //            the selected ones marked "(selected)")
+//            Snapshot=id,"file.png" (saves what the control shows)
 //            Tree and list views, an item named by its path of labels in
 //            a tree ("Stone\Marble\Polished", its closed items opened on
 //            the way) or its row's label in a list:

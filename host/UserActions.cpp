@@ -213,6 +213,8 @@ bool DragDropAction() {
   }
   data.Release();
   App().Print(L"Drag and drop effect: %u\n", static_cast<unsigned>(effect));
+  // A drop nothing took did not happen: the person's act failed.
+  if (drop && effect == DROPEFFECT_NONE) return Refuse(kName, L"nothing took the drop");
   return true;
 }
 

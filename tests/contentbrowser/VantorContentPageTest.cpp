@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -340,6 +341,28 @@ TEST_F(VantorContentPageTest, PlantsPageKeepsItsValuesInTheProfile) {
   EXPECT_EQ(again->BrowserWidth(), width);
   EXPECT_EQ(again->Tree().Helper().GetPlantPreviewMode(), 1);
   again->DestroyWindow();
+}
+
+// Pane sizes the profile holds are outside input: a size no window could
+// have is taken as the nearest one a page uses, and the page is laid out
+// with it.
+TEST_F(VantorContentPageTest, PaneSizesFromTheProfileAreKeptWithinBounds) {
+  const struct {
+    int stored;
+    int taken;
+  } cases[] = {{INT_MAX, 16384}, {INT_MIN, 0}, {-5, 0}, {16385, 16384}, {200, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Profile().SaveProfileInt(Section(0), L"Preview height", c.stored);
+    Profile().SaveProfileInt(Section(0), L"Browser width", c.stored);
+    CVantorContentPage* page = MakePage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PreviewHeight(), c.taken);
+    EXPECT_EQ(page->BrowserWidth(), c.taken);
+    EXPECT_EQ(ChildRect(*page, page->Tree()).left, 0);
+    EXPECT_EQ(ChildRect(*page, page->Tree()).right, c.taken);
+    page->DestroyWindow();
+  }
 }
 
 // A page made again elsewhere takes the other page's library, folder and

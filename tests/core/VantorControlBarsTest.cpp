@@ -266,12 +266,15 @@ TEST_F(VantorAppControlBarTest, BarsRecordThemselvesWhenTheirWindowsGoAndAreSave
 }
 
 // A layout holding one id twice restores both bars: the second gets an id
-// of its own, so that each is saved again.
+// of its own, so that each is saved again, and the user is told.
 TEST_F(VantorAppControlBarTest, ASavedIdAlreadyTakenGivesTheRestoredBarANewOne) {
   const LX_UUID shared = LX_CreateUuid();
   App().m_ControlBarsToRestore.Append(SavePos(shared, 2, 2));
   App().m_ControlBarsToRestore.Append(SavePos(shared, 4, 4));
   ASSERT_TRUE(App().RestoreControlBars());
+  EXPECT_TRUE(HistoryHas(std::wstring(L"The saved control bar layout names the bar ") + LX_UuidToString(shared).Array() +
+                         L" more than once; the bar is made again with a new id"))
+      << History();
   ASSERT_EQ(App().ControlBars().Count(), 3);   // and one for the kinds 1 and 8
   CVantorControlBar* first = App().ControlBars()[0];
   CVantorControlBar* second = App().ControlBars()[1];

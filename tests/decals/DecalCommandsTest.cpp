@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KeptDecalRecord.h"
 #include "Primitives.h"
 #include "VantorTest.h"
 #include "core/VantorCommandClasses.h"
@@ -421,6 +422,53 @@ TEST_F(DecalCommandsTest, ThePageHandsItsRowsTargetsAndCurrentRowToTheCommands) 
   EXPECT_EQ(FileOf(*decals[2]), win32::ToWindowsPath(picture));
   ASSERT_EQ(DecalsOf(b).size(), 1u);
   ExpectStateCleared();
+  page->DestroyWindow();
+  window.DestroyWindow();
+}
+
+// An object whose decal record could not be read (here its decal count
+// runs past the record) keeps it as it is and takes no decal: the user is
+// told before anything is asked. The decal goes to the other objects; with
+// no other object nothing starts, and the press counts as failed.
+TEST_F(DecalCommandsTest, AnObjectWhoseDecalsCouldNotBeReadIsToldBeforeTheAddStarts) {
+  App().SetCurrentIndex(0);
+  ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
+  auto* damaged = ReadStoredDecalRecord(1, 6, 1000);
+  ASSERT_TRUE(damaged->IsKept());
+  CQuarnObjectAttributes named;
+  named.m_name = L"Damaged";
+  CQuarnObject* c = doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(6, 0, 0), LX_3dPoint(7, 1, 1)), &named);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->AttachAttributeUserData(damaged));
+  CWnd window;  // the object-properties window
+  ASSERT_TRUE(window.CreateEx(0, nullptr, L"Object Properties", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                              nullptr));
+  ASSERT_TRUE(page->Create(IDD_VANTOR_DECALS_PAGE, &window));
+  const std::wstring told = L"The decals and waves of \"Damaged\" could not be read (damaged or of a newer version); "
+                            L"they were kept and not changed.\n";
+
+  // Only the damaged object: nothing is asked, nothing starts.
+  c->Select(true);
+  page->FillFromSelection();
+  EXPECT_FALSE(page->StartAddDecal(page->ListBox()));
+  EXPECT_TRUE(HistoryHas(told)) << win32::ToUtf8(History());
+  EXPECT_FALSE(HistoryHas(L"VantorAddDecal"));
+  EXPECT_TRUE(ScriptedUser::Log(headless::ShownKind::OpenFile).empty());
+  EXPECT_TRUE(Host().RunFailed());
+  EXPECT_EQ(page->TargetObjects.Count(), 0);
+
+  // With another object the decal goes there only.
+  Host().ClearCommandHistory();
+  a->Select(true);
+  page->FillFromSelection();
+  ScriptedUser::QueueFileAnswer(win32::ToWindowsPath(picture));
+  QueueDialog(Style(CDecalMappingModeDlg::idc_uv));
+  QueueDialog(Properties());
+  EXPECT_TRUE(page->StartAddDecal(page->ListBox()));
+  EXPECT_LT(History().find(told), History().find(L"Command: _VantorAddDecal")) << win32::ToUtf8(History());
+  EXPECT_EQ(DecalsOf(a).size(), 1u);
+  EXPECT_TRUE(damaged->IsKept());
+  EXPECT_EQ(damaged->DecalCount(), 0);
   page->DestroyWindow();
   window.DestroyWindow();
 }

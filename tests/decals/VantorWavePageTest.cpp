@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "KeptDecalRecord.h"
 #include "TestMeshes.h"
 #include "VantorTest.h"
 #include "decals/EditWavesDlg.h"
@@ -317,30 +318,16 @@ TEST_F(WavePageTest, AddPicksTheLocationEditsTheWaveAndStoresIt) {
 
 TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
   SelectOnly({planeA});
-  auto* kept = new CVantorDecalUserData();
-  {
-    // Major version 2: held as its bytes.
-    LX_MemoryArchive out;
-    out.BeginWriteChunk(LX_USERDATA_DATA_CHUNK, int64_t{0});
-    out.WriteInt(2);
-    out.WriteInt(0);
-    out.WriteInt(7);
-    out.EndWriteChunk();
-    const std::vector<unsigned char> bytes = out.TakeBuffer();
-    LX_MemoryArchive in(bytes.data(), bytes.size());
-    unsigned int type = 0;
-    int64_t value = 0;
-    ASSERT_TRUE(in.BeginReadChunk(&type, &value));
-    ASSERT_TRUE(kept->Read(in));
-    in.EndReadChunk();
-  }
+  // Major version 2: held as its bytes.
+  auto* kept = ReadStoredDecalRecord(2, 0, 7);
   ASSERT_TRUE(kept->IsKept());
   ASSERT_TRUE(planeA->AttachAttributeUserData(kept));
   CVantorWavePage& p = Page();
   ClearMarks();
   ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDOK));
   Host().RunScript(L"_WavePageAdd 1,1,1", 0);
-  EXPECT_TRUE(HistoryHas(L"are of a newer version; they were kept and not changed.")) << win32::ToUtf8(History());
+  EXPECT_TRUE(HistoryHas(L"could not be read (damaged or of a newer version); they were kept and not changed."))
+      << win32::ToUtf8(History());
   EXPECT_EQ(p.RowCount(), 0);
   EXPECT_EQ(kept->WaveCount(), 0);
   EXPECT_TRUE(kept->IsKept());

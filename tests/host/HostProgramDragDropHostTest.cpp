@@ -34,12 +34,15 @@ TEST_F(HostProgramDragDropHostTest, DataNobodyTakesHasNoEffectAnywhere) {
   const QuarnRun run = Run(VANTOR_PLUGIN_FOLDER, "_DragDrop" + data + "View=Perspective 400,300 Drop" +
                                                      " _DragDrop" + data + "Format=Text Data=\"" + Path("payload.bin") +
                                                      "\" Layer=Walls Drop _DragDrop" + data + "Screen=1500,5 Cancel");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  size_t lines = 0;
-  for (size_t at = run.Where("Drag and drop effect: 0\n"); at != std::string::npos;
-       at = run.output.find("Drag and drop effect: 0\n", at + 1))
-    ++lines;
-  EXPECT_EQ(lines, 3u) << run.output;
+  // The two drops nobody took fail the run; the cancelled drag does not.
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  const auto count = [&run](const std::string& line) {
+    size_t lines = 0;
+    for (size_t at = run.Where(line); at != std::string::npos; at = run.output.find(line, at + 1)) ++lines;
+    return lines;
+  };
+  EXPECT_EQ(count("Drag and drop effect: 0\n"), 3u) << run.output;
+  EXPECT_EQ(count("DragDrop: nothing took the drop; nothing was done.\nDragDrop failed.\n"), 2u) << run.output;
   // Not commands: nothing was echoed or cancelled for them.
   EXPECT_FALSE(run.Has("Command: _DragDrop")) << run.output;
 }

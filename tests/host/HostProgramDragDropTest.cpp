@@ -85,12 +85,11 @@ TEST_F(HostProgramDragDropTest, LibraryItemsDroppedOnABoxALayerAndViewsArriveAsO
   const std::string assigned = "Vantor material <" + library + "\\Paint\\Red> assigned to ";
   EXPECT_TRUE(run.Has(assigned + "object\n")) << run.output;
   EXPECT_TRUE(run.Has(assigned + "layer Walls\n")) << run.output;
-  // The folder is taken nowhere (effect 0); the light's command starts
-  // after its drop has ended, once the wait has run the timer.
-  EXPECT_TRUE(run.Has("assigned to layer Walls\nDrag and drop effect: 1\nDrag and drop effect: 0\n"
-                      "Drag and drop effect: 1\nCommand: _PointLight\n"))
+  // The light's command starts after its drop has ended, once the wait has
+  // run the timer.
+  EXPECT_TRUE(run.Has("assigned to layer Walls\nDrag and drop effect: 1\nDrag and drop effect: 1\n"
+                      "Command: _PointLight\n"))
       << run.output;
-  EXPECT_EQ(run.output.find("Plant library"), std::string::npos) << run.output;
 
   // Both boxes are red in the render.
   std::ifstream in(Path("project/dragdrop.png"), std::ios::binary);
@@ -111,6 +110,15 @@ TEST_F(HostProgramDragDropTest, LibraryItemsDroppedOnABoxALayerAndViewsArriveAsO
     lights += object->ObjectType() == LX::light_object && object->Attributes().m_name == L"Dropped";
   }
   EXPECT_EQ(lights, 1);
+
+  // A plant folder is taken nowhere: the drop the script asked for fails,
+  // and no plant command starts.
+  const QuarnRun folder = RunQuarnIn(
+      Path("project"), {"--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, Script("scene.qs"), "-c",
+                        "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"trees.rec\" View=Perspective 20,20 Drop _Wait 600"});
+  EXPECT_EQ(folder.exit_code, 1) << folder.output;
+  EXPECT_TRUE(folder.Has("Drag and drop effect: 0\nDragDrop: nothing took the drop")) << folder.output;
+  EXPECT_FALSE(folder.Has("Plant library")) << folder.output;
 }
 
 }  // namespace

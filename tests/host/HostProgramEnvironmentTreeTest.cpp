@@ -55,8 +55,8 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
       "_Bar Vantor EditLabel=100,\"Sunset\" _Enter " + Menu("Sunset", "Active Environment") +
       // The setting menu offers the switch its state allows: each choice
       // below is only there when the one before switched the sun.
-      Menu("Sunset\\Sun and Sky", "Disable") + Menu("Sunset\\Sun and Sky", "Enable") +
-      Menu("Sunset\\Sun and Sky", "Disable") +
+      // The sun starts off.
+      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Sunset\\Sun and Sky", "Disable") +
       "-_ScriptedUser _File \"sunset.vtenv\" " + Menu("Sunset", "Export...") +
       Menu("Unnamed", "Active Environment") + "-_ScriptedUser _MessageBox Yes " + Menu("Sunset", "Delete") +
       "_Bar Vantor Read=100 _Enter "
@@ -85,11 +85,12 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
     EXPECT_NE(reads[3].find(name), std::string::npos) << reads[3];
 
   // The model opens on its first environment; the second is there with its
-  // settings and its light dome, and its sun is still off.
+  // settings and its light dome, and both suns are still off (the menus
+  // offer to switch them on).
   const QuarnRun second = Run(
       "_Open \"tree.3dm\" -_VantorControlBar _Environment=_Visible _Enter "
       "_Bar Vantor Read=100 _Enter " +
-      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Unnamed\\Sun and Sky", "Disable"));
+      Menu("Sunset\\Sun and Sky", "Enable") + Menu("Unnamed\\Sun and Sky", "Enable"));
   ASSERT_EQ(second.exit_code, 0) << second.output;
   const size_t tree = second.Where("Read 100:");
   ASSERT_NE(tree, std::string::npos) << second.output;

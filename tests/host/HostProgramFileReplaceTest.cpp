@@ -1,8 +1,9 @@
 // Every writer of whole files replaces them one way, driven through quarn
-// as a person saves: a model, a rendered image, an exported engine image and
-// a radiosity solution, each written over a private file, through a link,
-// as a new file and beside what a killed save left; and refused, with the
-// old file kept, over a folder and over a pipe.
+// as a person saves: a model, a rendered image, an exported engine image, a
+// radiosity solution, a model with its library content and a material
+// transport file, each written over a private file, through a link, as a
+// new file and beside what a killed save left; and refused, with the old
+// file kept, over a folder and over a pipe.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,11 @@ TEST_F(HostProgramFileReplaceTest, EveryWriterReplacesFilesOneWay) {
       {"radiosity solution", ".vtr", ROOM_SCENE,
        "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _VantorSetRadiosityMode _VantorRadiosity ",
        "-_ScriptedUser _File \"%s\" %y _VantorSaveRadiosity", "VantorSaveRadiosity failed."},
+      {"transport model", ".qmd", EXAMPLE_SCENE, "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ",
+       "-_ScriptedUser _File \"%s\" %y -_VantorTransport", "VantorTransport failed."},
+      {"material transport file", ".vtmat", EXAMPLE_SCENE, "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" ",
+       "-_ScriptedUser _File \"%s\" %y -_ScriptedUser _Dialog 13047 Click=1 _Enter _VantorTestMatExport",
+       "VantorTestMatExport failed."},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.what);

@@ -60,7 +60,8 @@ class HostProgramLibraryWindowsTest : public InstalledProductTest<HeadlessTest> 
 // Rust there by its label, moved from Stone to the Metals folder and chosen;
 // the command prints what the browser returned. A drag inside the browser
 // is refused, as every drag is while a command runs (the browser is
-// reached through commands only), so the move is a cut and a paste.
+// reached through commands only), so the move is a cut and a paste; a drag
+// the script tries there starts nothing and fails the run.
 TEST_F(HostProgramLibraryWindowsTest, TheBrowserCopiesRenamesMovesAndChoosesADefinition) {
   fs::create_directories(Path("project"));
   const std::string before = Places(Library(), "Red");
@@ -69,17 +70,87 @@ TEST_F(HostProgramLibraryWindowsTest, TheBrowserCopiesRenamesMovesAndChoosesADef
           "-_ScriptedUser _Dialog 13058 "
           "SelectItem=13129,\"Vantor Materials\\Paint\" SelectItem=13011,\"Red\" Key=13011,Ctrl+C "
           "SelectItem=13129,\"Vantor Materials\\Stone\" Key=13011,Ctrl+V "
-          "SelectItem=13011,\"Red\" EditLabel=13011,\"Rust\" DragItem=13011,\"Rust\" Key=13011,Ctrl+X "
+          "SelectItem=13011,\"Red\" EditLabel=13011,\"Rust\" Key=13011,Ctrl+X "
           "SelectItem=13129,\"Vantor Materials\\Metals\" Key=13011,Ctrl+V "
           "SelectItem=13011,\"Rust\" Click=1 _Enter "
           "_VantorTest _Enter");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(run.Has("Drag and drop not allowed while in a command\n")) << run.output;
   EXPECT_TRUE(run.Has("Browser returned material: " + Win("libraries/Vantor Materials") + "\\Metals\\Rust\n"))
       << run.output;
   EXPECT_EQ(Places(Library(), "Rust"), "Metals/Rust\n") << run.output;
   EXPECT_EQ(Places(Library(), "Red"), before);
   EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");
+
+  const QuarnRun drag = Run({}, "-_ScriptedUser _Dialog 13058 "
+                                "SelectItem=13129,\"Vantor Materials\\Paint\" DragItem=13011,\"Red\" _Enter "
+                                "_VantorTest _Enter");
+  EXPECT_EQ(drag.exit_code, 1) << drag.output;
+  EXPECT_TRUE(drag.Has("Drag and drop not allowed while in a command\n")) << drag.output;
+  EXPECT_TRUE(drag.Has("Script error: no drag began from \"Red\" of 13011\n")) << drag.output;
+  EXPECT_EQ(Places(Library(), "Red"), before);
+}
+
+// In the browser's narrow tree a folder two levels down has its label
+// beyond the tree's right edge until the tree is scrolled across: the
+// person brings it into sight and renames that folder, not the one selected
+// before. An item that is not there is a script error that names it: the
+// run fails, the steps after it are not taken and nothing is renamed.
+TEST_F(HostProgramLibraryWindowsTest, TheBrowserActsOnTheItemTheScriptNamesOrNotAtAll) {
+  fs::create_directories(Path("project"));
+  const std::string folders = "SELECT name FROM folders ORDER BY name";
+  const QuarnRun run =
+      Run({}, "-_ScriptedUser _Menu \"New Folder\" "
+              "-_ScriptedUser _Dialog 13058 RightClick=13129,\"Vantor Materials\\Stone\" CancelLabel=13129 "
+              "SelectItem=13129,\"Vantor Materials\\Paint\" "
+              "SelectItem=13129,\"Vantor Materials\\Stone\\New Folder\" EditLabel=13129,\"Tiles\" Click=2 _Enter "
+              "_VantorTest _Enter");
+  EXPECT_EQ(run.exit_code, 1) << run.output;   // the browser was cancelled
+  EXPECT_FALSE(run.Has("Script error")) << run.output;
+  EXPECT_EQ(Places(Library(), "Red"), "Paint/Red\n") << run.output;
+  EXPECT_EQ(Sql(Library(), folders), "\nMetals\nPaint\nPlastics\nStone\nTiles\n") << run.output;
+
+  const QuarnRun missed =
+      Run({}, "-_ScriptedUser _Dialog 13058 SelectItem=13129,\"Vantor Materials\\Paint\" "
+              "SelectItem=13129,\"Vantor Materials\\Stone\\Old Folder\" EditLabel=13129,\"Bricks\" Click=1 _Enter "
+              "_VantorTest _Enter");
+  EXPECT_EQ(missed.exit_code, 1) << missed.output;
+  EXPECT_TRUE(missed.Has("Script error: tree 13129 has no item \"Vantor Materials\\Stone\\Old Folder\"\n"))
+      << missed.output;
+  EXPECT_EQ(Sql(Library(), folders), "\nMetals\nPaint\nPlastics\nStone\nTiles\n") << missed.output;
+  EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");
+}
+
+// A row of the Materials page's list dragged onto a folder of its tree:
+// "Copy Here" copies it, "Move Here" copies it and, once the user agrees,
+// deletes it where it was. A row dropped on a slot of the preview pane is
+// kept there, its preview rendered into the slot.
+TEST_F(HostProgramLibraryWindowsTest, AListRowDroppedOnAFolderIsCopiedOrMovedAndOnAPreviewSlotKept) {
+  fs::create_directories(Path("project"));
+  const QuarnRun run = Run(
+      {}, "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials "
+          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" _Enter "
+          "-_ScriptedUser _Menu \"Copy Here\" "
+          "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Metals\" Drop "
+          "_Bar Vantor DragItem=13011,\"Red\" _Enter "
+          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" _Enter "
+          "-_ScriptedUser _Menu \"Move Here\" -_ScriptedUser _MessageBox Yes "
+          "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Stone\" Drop "
+          "_Bar Vantor DragItem=13011,\"Blue\" _Enter "
+          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" _Enter "
+          "-_ScriptedUser _Drag Control=13170 222,75 Drop "
+          "_Bar Vantor DragItem=13011,\"Red\" SelectItem=13129,\"Vantor Materials\\Stone\" "
+          "Snapshot=13170,\"panes.png\" _Enter "
+          "-_ScriptedUser _Log");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("Log: no answers are queued.")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Popup menu answer \"Copy Here\" -> ")) << run.output;
+  EXPECT_TRUE(run.Has("Log: Popup menu answer \"Move Here\" -> ")) << run.output;
+  EXPECT_EQ(Places(Library(), "Red"), "Metals/Red\nPaint/Red\n") << run.output;
+  EXPECT_EQ(Places(Library(), "Blue"), "Stone/Blue\n") << run.output;
+  EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");
+  // A folder is selected: the live pane is empty, and the red is the kept
+  // slot's.
+  EXPECT_GT(DominantChannelPixels(Path("project/panes.png"), 0, 40), 2000) << run.output;
 }
 
 // Save As on the Material page runs the name dialog: the place is chosen in

@@ -60,4 +60,19 @@ TEST_F(HostProgramLightDomePlacementTest, ThePlacementShowsTheLinesAndLeavesThem
   EXPECT_TRUE(second.Has(expected)) << second.output;
 }
 
+// The placement the dialog's button starts is a command like any other:
+// cancelled, it says so, the run fails, and no lines are left.
+TEST_F(HostProgramLightDomePlacementTest, ACancelledPlacementIsTold) {
+  const QuarnRun run = Run(
+      "_Box -1,-1,0 1,1,2 "
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+      "-_VantorControlBar _Environment=_Visible _Enter "
+      "-_ScriptedUser _Dialog 13009 SetText=13135,12 SetText=13136,5 Click=13125 Click=2 _Enter "
+      "_Bar Vantor DoubleClickItem=100,\"Render Environments\\Unnamed\\Light Dome Manager\\Default\" _Enter "
+      "! _ListGroups");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_TRUE(run.Has("VantorDisplayLightDome was cancelled")) << run.output;
+  EXPECT_FALSE(run.Has("VantorLightDome00")) << run.output;
+}
+
 }  // namespace

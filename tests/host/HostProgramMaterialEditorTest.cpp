@@ -37,17 +37,21 @@ TEST_F(HostProgramMaterialEditorTest, TheEditorOpensOnLibraryMaterialsAndEndsAsT
 
 // The editor's procedure tree takes the tree words of a dialog script: it
 // is read, a key is pressed in it, and an item it does not hold is a script
-// error the log shows.
+// error that is printed, that the log shows, and that fails the run; the
+// steps after it are not taken.
 TEST_F(HostProgramMaterialEditorTest, ItsTreeTakesTheTreeWordsOfADialogScript) {
   const QuarnRun run = Run({"-c",
                             "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
                             "-_ScriptedUser _Dialog 104 Read=1237 Key=1237,Ctrl+C SelectItem=1237,\"Base\\Nope\" "
                             "Click=1 _Enter _VantorTestMaterialEditor \"Vantor Materials\" \"Paint\\Red\" "
                             "-_ScriptedUser _Log"});
-  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_TRUE(run.Has("Read 1237: 0 items shown")) << run.output;
+  EXPECT_TRUE(run.Has("\nScript error: tree 1237 has no item \"Base\"\n")) << run.output;
   EXPECT_TRUE(run.Has("Log: Script error: tree 1237 has no item \"Base\"")) << run.output;
-  EXPECT_TRUE(run.Has("Log: Dialog 104 \"Material Editor\" -> 1")) << run.output;
+  // The person stops at the step they could not do: the editor is
+  // cancelled, not ended with OK.
+  EXPECT_TRUE(run.Has("Log: Dialog 104 \"Material Editor\" -> 2")) << run.output;
 }
 
 TEST_F(HostProgramMaterialEditorTest, AnEmptyNameFailsWithoutTheEditor) {

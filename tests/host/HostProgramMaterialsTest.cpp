@@ -258,6 +258,26 @@ TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders
   }
 }
 
+// An edit on the Material page updates the model's materials tied to the
+// library material it saved, the edited one among them, whether its library
+// lies in a library folder or in a sub-folder of one (where the search
+// finds it too): the update counts it and the render shows the edit.
+TEST_F(HostProgramMaterialsTest, AnEditUpdatesTheMaterialWhereverItsLibraryLies) {
+  fs::create_directories(Path("libraries/sub"));
+  fs::copy_file(Library(), Path("libraries/Top.mlib"));
+  fs::copy_file(Library(), Path("libraries/sub/Down.mlib"));
+  SetLibraryFolders({Path("libraries")});
+  ASSERT_TRUE(win32::SaveRegistry(Path("home/registry.txt")));
+  for (const std::string library : {"Top", "sub\\Down"}) {
+    SCOPED_TRACE(library);
+    const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + library + "\" Crate \"Paint\\Red\" " +
+                                               EditCrate("Click=6") + "-_VantorRenderTo _File \"edited.png\" 160 120");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(run.Has("\n1 Vantor materials updated\n")) << run.output;
+    EXPECT_GT(HuesOf("edited.png").blue, 200) << run.output;
+  }
+}
+
 // Changing the library folders reloads the library materials the model
 // uses from the libraries now found: the crate's "Paint\Red" is red in the
 // first folder's "Shared Paints" and blue in the second's. (The host's views

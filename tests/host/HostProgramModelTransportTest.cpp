@@ -89,4 +89,15 @@ TEST_F(HostProgramModelTransportTest, AModelCarriesItsLibraryMaterialAndBitmapTo
   EXPECT_EQ(DifferingPixels(Path("first.png"), Path("second.png")), "0");
 }
 
+// The Transport command's file dialog that nobody answered is told as the
+// host's other dialogs are, before the command fails.
+TEST_F(HostProgramModelTransportTest, AnUnansweredFileDialogIsTold) {
+  const QuarnRun run = Run("first", "_Box -1,-1,0 1,1,2 _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                                    "_VantorTransport");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_TRUE(run.Has("Save file dialog \"Transport Save File Name\" was not scripted; it was cancelled.\n"
+                      "VantorTransport failed.\n"))
+      << run.output;
+}
+
 }  // namespace

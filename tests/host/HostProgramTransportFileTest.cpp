@@ -133,4 +133,67 @@ TEST_F(HostProgramTransportFileTest, ExportedMaterialsPlantAndImageMapAreImporte
   EXPECT_GT(DominantChannelPixels(after, 2, 60), 50);                       // only the picture has blue
 }
 
+// Library materials chosen through the browser keep their library's full
+// path. A second installation that holds the library, by the same name,
+// beside the model renders them from there; the export, the Transport
+// command and the report find them where the render does. A library whose
+// full path lies outside the second installation's search folders is not
+// read by the render: the export and the transport say they do not carry
+// its material, and the report lists it as missing.
+TEST_F(HostProgramTransportFileTest, ExportTransportAndReportFindTheLibrariesTheRenderFinds) {
+  const std::wstring outside = win32::ToWindowsPath(Path("first/project/Outside.mlib"));
+  {
+    COx3MaterialLibrary library;
+    library.SetName(outside.c_str());
+    ASSERT_EQ(library.Create(1), 1);
+    COx3Material blue;
+    blue.SetColor(0.05f, 0.05f, 0.85f);
+    ASSERT_EQ(blue.Save(L"Blue", outside.c_str(), nullptr), 1);
+  }
+  const std::string scene =
+      "_Units Meters "
+      "_Box Name=RedBox -5,-1,0 -3,1,2 "
+      "_Box Name=GreenBox -1,-1,0 1,1,2 "
+      "_Box Name=BlueBox 3,-1,0 5,1,2 "
+      "_PointLight Name=Lamp Watts=300 0,-8,8 "
+      "_SetView Camera=0,-14,5 Target=0,0,1 Size=160,120 _Enter "
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+      Assign("RedBox", "Transfer", "Red") + Assign("GreenBox", "Transfer", "Green") +
+      Assign("BlueBox", "Outside", "Blue") + "_SaveAs \"" + Win("carried/shop.qmd") + "\" ";
+  const QuarnRun made = RunIn("first", Path("first/project"), {"-c", scene});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+
+  // "Transfer" travels with the model; "Outside" stays where it was.
+  fs::rename(Path("first/project/Transfer.mlib"), Path("carried/Transfer.mlib"));
+  const std::string steps = "_Open \"" + Win("carried/shop.qmd") + "\" "
+                            "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                            Render("opened.png") +
+                            "-_ScriptedUser _File \"" + Win("carried/again.vtmat") + "\" "
+                            "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
+                            "_VantorTestMatExport "
+                            "-_ScriptedUser _File \"" + Win("carried/moved.qmd") + "\" "
+                            "-_ScriptedUser _MessageBox OK Caption=\"Vantor Transport\" "
+                            "_VantorTransport "
+                            "_VantorReport";
+  const QuarnRun run = RunIn("second", Path("carried"), {"-c", steps});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string opened = Path("carried/opened.png");
+  EXPECT_GT(DominantChannelPixels(opened, 0, 60), 100) << run.output;
+  EXPECT_GT(DominantChannelPixels(opened, 1, 40), 100) << run.output;
+  EXPECT_EQ(DominantChannelPixels(opened, 2, 60), 0) << run.output;
+
+  const std::string notCarried =
+      "Not carried, not found: material \"Blue\" of the library \"" + Win("first/project/Outside") + "\"\n";
+  EXPECT_TRUE(run.Has("File " + Win("carried/again.vtmat") +
+                      " successfully written.\nMaterials( 2) Plants( 0) Bitmaps( 0)\n" + notCarried))
+      << run.output;
+  EXPECT_TRUE(run.Has("Vantor transport saved 2 materials, 0 plants and 0 bitmaps\n" + notCarried)) << run.output;
+  const size_t report = run.Where("Text window \"Vantor Error Report\":\n");
+  ASSERT_NE(report, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Transfer", report), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Missing material library files\n  " + Win("first/project/Outside") + ".mlib\n", report),
+            std::string::npos)
+      << run.output;
+}
+
 }  // namespace

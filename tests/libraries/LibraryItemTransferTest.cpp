@@ -26,6 +26,7 @@
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
 #include "libraries/LibraryDefinition.h"
+#include "libraries/LibraryEditOperations.h"
 #include "libraries/LibraryListCtrl.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/LibraryTreeCtrl.h"
@@ -269,6 +270,53 @@ TEST_F(LibraryItemTransferTest, DuplicateCopiesBesideTheDefinition) {
   helper.m_showDefinitions = false;
   EXPECT_EQ(red_->Duplicate(helper), nullptr);
   EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Blue", L"Copy of Red", L"Red"}));
+}
+
+// Another program may save a definition under the name a paste, a
+// duplicate or a new definition has just found free, before that one is
+// saved: the other definition stays as that program saved it, and the new
+// one takes the next free name.
+TEST_F(LibraryItemTransferTest, ANameAnotherWriterTakesMeanwhileIsNotOverwritten) {
+  CLibraryCtrlHelper& helper = list_->Helper();
+  const std::wstring paints = PaintsPath();
+  const CLibraryCtrlItem stone = Item(L"Stone", L"", CLibraryCtrlItem::folder);
+  CLibraryClipRecord red;
+  CLibraryClipRecord::Reset(kClipMaterial, red);
+  CLibraryClipRecord::SetName(L"Red", red);
+  CLibraryClipRecord::SetString(red.libraryPath, CLibraryClipRecord::kLibraryUnits, paints.c_str());
+  CLibraryClipRecord::SetString(red.libraryName, CLibraryClipRecord::kLibraryUnits, L"Paints");
+  const struct Case {
+    const char* what;
+    const wchar_t* taken;     // the item path the other program saves
+    const wchar_t* expected;  // where the operation's definition goes
+    std::function<CLibraryCtrlItem*()> run;
+  } cases[] = {
+      {"paste", L"Stone\\Red", L"Stone\\Copy of Red",
+       [&] { return helper.PasteClipRecord(red, stone); }},
+      {"duplicate", L"Copy of Red", L"Copy (2) of Red", [&] { return red_->Duplicate(helper); }},
+      {"new", L"Stone\\New Material", L"Stone\\New Material(1)",
+       [&] {
+         int kind = CLibraryCtrlItem::definition;
+         return AddNewLibraryItem(nullptr, &stone, helper, kind);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    COx3Library::RunBeforeNthSave(1, [&] {
+      CLibraryDefinition other(helper, nullptr, nullptr);
+      const float color[3] = {0.3f, 0.3f, 0.3f};
+      other.m_material.SetColor(color);
+      EXPECT_TRUE(other.Save(paints.c_str(), c.taken));
+    });
+    std::unique_ptr<CLibraryCtrlItem> made(c.run());
+    COx3Library::RunBeforeNthSave(0, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetItemPath(false), c.expected);
+    EXPECT_FLOAT_EQ(RedOf(c.taken), 0.3f);
+    EXPECT_NE(RedOf(c.expected), -1.0f);
+  }
+  EXPECT_EQ(Names(L"Stone\\"),
+            (std::vector<std::wstring>{L"Copy of Red", L"Granite", L"New Material", L"New Material(1)", L"Red"}));
 }
 
 TEST_F(LibraryItemTransferTest, DragStartsOnlyOutsideACommandForDefinitionsAndLightKinds) {

@@ -352,15 +352,25 @@ TEST_F(MaterialTransferReadTest, AnExistingBitmapIsReplacedOnlyWithOverwriteOnAn
     bool overwrite;
     const char* after;
   };
+  // A folder where a picture would go: that picture cannot be written.
+  fs::create_directories(Linux("dest/blocked.jpg"));
   for (const Case& c : {Case{true, "new"}, Case{false, "old"}}) {
     SCOPED_TRACE(c.overwrite);
     std::ofstream(Linux("dest/brick.jpg"), std::ios::trunc) << "old";
-    ASSERT_TRUE(Read(Stream().Start().Bitmap(L"D:\\Maps\\brick.jpg", "new").Bitmap(L"D:\\Maps\\gone.jpg", "").Finish().Take(),
+    ASSERT_TRUE(Read(Stream()
+                         .Start()
+                         .Bitmap(L"D:\\Maps\\brick.jpg", "new")
+                         .Bitmap(L"D:\\Maps\\gone.jpg", "")
+                         .Bitmap(L"D:\\Maps\\blocked.jpg", "lost")
+                         .Finish()
+                         .Take(),
                      [&](CVantorExportMaterials& r) { r.m_bOverwriteBitmaps = c.overwrite; }));
     EXPECT_EQ(FileText(Linux("dest/brick.jpg")), c.after);
     EXPECT_FALSE(fs::exists(Linux("dest/gone.jpg")));
-    // Both count as read.
-    EXPECT_EQ(List(TransportReadContent->m_Bitmaps), (Strings{L"D:\\Maps\\brick.jpg", L"D:\\Maps\\gone.jpg"}));
+    EXPECT_TRUE(fs::is_directory(Linux("dest/blocked.jpg")));
+    // Only the picture that is in the destination counts: the empty record
+    // made no file, and the blocked one could not be written.
+    EXPECT_EQ(List(TransportReadContent->m_Bitmaps), (Strings{L"D:\\Maps\\brick.jpg"}));
   }
 }
 

@@ -200,9 +200,10 @@ TEST_F(MaterialTransferWriteTest, AModelIsWrittenRecordByRecordInTheStreamsOrder
 // ---- What a model contributes
 
 TEST_F(MaterialTransferWriteTest, EachDefinitionKeyIsWrittenOnceAndOnlyTheFirstOfOneTitle) {
-  std::filesystem::create_directories(Home() + "/A");
+  // A library is found as the render finds it, by its file name in the
+  // search folders: the second "Metals" outside them stands for the first.
   std::filesystem::create_directories(Home() + "/B");
-  const std::wstring first = InHome(L"A\\Metals.mlib"), second = InHome(L"B\\Metals.mlib");
+  const std::wstring first = Support(L"Metals.mlib"), second = InHome(L"B\\Metals.mlib");
   MakeMaterialLibrary(first, {{L"Gold", L""}, {L"Iron", L""}});
   MakeMaterialLibrary(second, {{L"Gold", L""}});
   AddLibraryMaterial(L"Gold", first);
@@ -252,7 +253,8 @@ TEST_F(MaterialTransferWriteTest, PicturesAreCollectedOnlyWhenFoundAndCopiedWhen
   EXPECT_EQ(bitmaps[0].count, 0u) << "a picture that cannot be opened";
   EXPECT_EQ(bitmaps[1].path, decal);
   EXPECT_EQ(bitmaps[1].count, 300u);
-  EXPECT_EQ(List(TransportWriteContent->m_Bitmaps), (std::vector<std::wstring>{held, decal}));
+  // Only the picture whose bytes went in counts as carried.
+  EXPECT_EQ(List(TransportWriteContent->m_Bitmaps), (std::vector<std::wstring>{decal}));
 }
 
 TEST_F(MaterialTransferWriteTest, APlantWithoutADefinitionAddsNothingAndItsMapsAreFoundByFileName) {
@@ -380,7 +382,7 @@ TEST_F(MaterialTransferWriteTest, AFileThatCannotBeOpenedSaysWhyUnlessQuiet) {
   CVantorExportMaterials loud;
   EXPECT_FALSE(loud.WriteFile(oxdoc, target.c_str(), doc, false));
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, L"Error writing file " + target + L"\n\nThe system cannot find the path specified.");
+  EXPECT_EQ(Boxes()[0].text, L"Error writing file " + target + L"\n\nThe folder does not exist");
 
   CTransportFile file;
   EXPECT_FALSE(file.Open(InHome(L"absent.vtmat").c_str(), false, true));

@@ -285,16 +285,18 @@ TEST_F(HDRIDialogTest, SoftShadowSettingsFollowTheCheckAndTheRenderSettings) {
   doc->ViewSettings().m_renderFlags &= ~16;
   AllowScriptErrors();
   std::vector<bool> enabled;
+  // The check cannot be set: the person stops there and the dialog is
+  // cancelled.
   EXPECT_EQ(Edit(Dialog()
-                     .Check(IDC_HDRI_SOFT_SHADOWS, 1)
                      .Call([&](HWND dialog) {
                        for (int id : softItems) enabled.push_back(Enabled(dialog, id));
                        for (int id : {IDC_HDRI_SOFT_SHADOWS, IDC_HDRI_SOFT_SEPARATOR})
                          enabled.push_back(Enabled(dialog, id));
                        EXPECT_FALSE(DialogOf(dialog).SoftShadowsAllowed());
                      })
+                     .Check(IDC_HDRI_SOFT_SHADOWS, 1)
                      .Click(IDOK)),
-            0);
+            -2);
   EXPECT_EQ(enabled, std::vector<bool>(8, false));
   EXPECT_EQ(ScriptErrors().size(), 1u);
   EXPECT_FALSE(record->m_pLightDome->SoftShadows(true));

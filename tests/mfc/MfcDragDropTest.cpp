@@ -141,9 +141,11 @@ TEST_F(MfcDragDrop, MovesOverTwoTargetsEnterLeaveAndDropInClientCoordinates) {
   const DROPEFFECT effect = Drag({DragStep::Move(110, 120), DragStep::Move(115, 125, MK_LBUTTON | MK_CONTROL),
                                   DragStep::Move(410, 130), DragStep::Move(420, 140), DragStep::Drop()});
   EXPECT_EQ(effect, DROPEFFECT_COPY);
+  // As OLE does, the target the pointer enters is asked at once where a
+  // drop would land, and again at every move over it.
   const std::vector<std::string> expected = {
-      "enter A 10,20 keys 1", "over A 15,25 keys 9",         "leave A",
-      "enter B 10,30 keys 1", "over B 20,40 keys 1",         "dropex B 20,40 effect 1 of 3",
+      "enter A 10,20 keys 1", "over A 10,20 keys 1", "over A 15,25 keys 9",         "leave A",
+      "enter B 10,30 keys 1", "over B 10,30 keys 1", "over B 20,40 keys 1",         "dropex B 20,40 effect 1 of 3",
       "drop B effect 1"};
   EXPECT_EQ(calls_, expected);
   EXPECT_TRUE(targetA_.m_sawData);  // the target reads the source's data
@@ -164,7 +166,9 @@ TEST_F(MfcDragDrop, MovesOverTwoTargetsEnterLeaveAndDropInClientCoordinates) {
 }
 
 // What a drag answers, and what the target under the cursor hears at its end.
+// A drop the script asked for that nothing took is a script error.
 TEST_F(MfcDragDrop, EndsOfADrag) {
+  AllowScriptErrors();
   struct Case {
     const char* name;
     std::vector<DragStep> steps;
@@ -198,9 +202,12 @@ TEST_F(MfcDragDrop, EndsOfADrag) {
     targetA_.m_answer = c.answer;
     targetA_.m_dropExAnswer = c.dropExAnswer;
     targetA_.m_dropAnswer = c.dropAnswer;
+    headless::ScriptedUser::ClearLog();
     EXPECT_EQ(Drag(c.steps, c.allowed), c.result);
     ASSERT_FALSE(calls_.empty());
     EXPECT_EQ(calls_.back(), c.lastCall);
+    const bool missed = c.result == DROPEFFECT_NONE && c.steps.back().kind == DragStep::Kind::Drop;
+    EXPECT_EQ(ScriptErrors().size(), missed ? 1u : 0u);
   }
 }
 
@@ -237,8 +244,10 @@ TEST_F(MfcDragDrop, TheEventFiresBeforeTheStepsAreTaken) {
 TEST_F(MfcDragDrop, AWindowWithoutATargetPassesTheDragUp) {
   EXPECT_EQ(::WindowFromPoint(POINT{160, 160}), c_.m_hWnd);
   EXPECT_EQ(Drag({DragStep::Move(160, 160), DragStep::Move(710, 110), DragStep::Drop()}), DROPEFFECT_COPY);
-  const std::vector<std::string> expected = {"enter A 60,60 keys 1", "leave A", "enter B 310,10 keys 1",
-                                             "dropex B 310,10 effect 1 of 3", "drop B effect 1"};
+  const std::vector<std::string> expected = {"enter A 60,60 keys 1",          "over A 60,60 keys 1",
+                                             "leave A",                       "enter B 310,10 keys 1",
+                                             "over B 310,10 keys 1",          "dropex B 310,10 effect 1 of 3",
+                                             "drop B effect 1"};
   EXPECT_EQ(calls_, expected);
 }
 
@@ -256,7 +265,7 @@ TEST_F(MfcDragDrop, TheDropSourceIsAskedAtEveryStepAndCanCancel) {
   EXPECT_EQ(Drag({DragStep::Move(150, 150), DragStep::Move(160, 160), DragStep::Drop()},
                  DROPEFFECT_COPY, &cancelling),
             DROPEFFECT_NONE);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"enter A 50,50 keys 1", "leave A"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"enter A 50,50 keys 1", "over A 50,50 keys 1", "leave A"}));
 }
 
 TEST_F(MfcDragDrop, ATargetRevokedDuringTheDragHearsNoMore) {

@@ -286,22 +286,35 @@ TEST_F(MfcScriptedItems, SelectingAPathOpensItAsAPersonWouldSoLazyChildrenLoad) 
   EXPECT_EQ(tree, expected);
 }
 
+// Each is told, and the person stops there: the browser is cancelled.
 TEST_F(MfcScriptedItems, MissingItemsAndControlsAreScriptErrors) {
   AllowScriptErrors();
-  Run(DialogScript::ForTemplate(kBrowserDialog)
-          .SelectItem(IDC_TREE, L"Stone\\Onyx")
-          .SelectItem(IDC_LIST, L"Nothing")
-          .SelectItem(IDC_TREE, L"Paint")  // enables the button
-          .SelectItem(IDC_DELETE, L"Stone")
-          .Key(IDC_TREE, L"Ctrl+Banana")
-          .DragItem(IDC_TREE, L"Paint"));  // the dialog starts no drag from the tree
-  const std::vector<std::wstring> errors = ScriptErrors();
-  ASSERT_EQ(errors.size(), 5u);
-  EXPECT_NE(errors[0].find(L"no item \"Stone\\Onyx\""), std::wstring::npos) << Narrow(errors[0]);
-  EXPECT_NE(errors[1].find(L"no row \"Nothing\""), std::wstring::npos) << Narrow(errors[1]);
-  EXPECT_NE(errors[2].find(L"no tree or list view"), std::wstring::npos) << Narrow(errors[2]);
-  EXPECT_NE(errors[3].find(L"is no key"), std::wstring::npos) << Narrow(errors[3]);
-  EXPECT_NE(errors[4].find(L"no drag began"), std::wstring::npos) << Narrow(errors[4]);
+  const struct {
+    DialogScript script;
+    const wchar_t* error;
+  } cases[] = {
+      {DialogScript::ForTemplate(kBrowserDialog).SelectItem(IDC_TREE, L"Stone\\Onyx"), L"no item \"Stone\\Onyx\""},
+      {DialogScript::ForTemplate(kBrowserDialog).SelectItem(IDC_LIST, L"Nothing"), L"no row \"Nothing\""},
+      {DialogScript::ForTemplate(kBrowserDialog)
+           .SelectItem(IDC_TREE, L"Paint")  // enables the button
+           .SelectItem(IDC_DELETE, L"Stone"),
+       L"no tree or list view"},
+      {DialogScript::ForTemplate(kBrowserDialog).Key(IDC_TREE, L"Ctrl+Banana"), L"is no key"},
+      // The dialog starts no drag from the tree.
+      {DialogScript::ForTemplate(kBrowserDialog).DragItem(IDC_TREE, L"Paint"), L"no drag began"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.error));
+    headless::ScriptedUser::ClearLog();
+    DialogScript script = c.script;
+    script.Click(IDOK);
+    QueueDialog(script);
+    CBrowserDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    const std::vector<std::wstring> errors = ScriptErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::wstring::npos) << Narrow(errors[0]);
+  }
 }
 
 TEST_F(MfcScriptedItems, RightAndDoubleClicksReachTheParentWithTheItemUnderTheCursor) {

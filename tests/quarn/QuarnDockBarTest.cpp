@@ -1,9 +1,13 @@
 // The host's dock bars: what the host asks of a plug-in's bar when it makes
 // it, docking along the main window's sides, and the docking state kept by
-// the bar's id and taken back when a bar with that id is made again.
+// the bar's id and taken back when a bar with that id is made again (onto
+// the screen, wherever the kept state put it).
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
 
 #include "QuarnTestSupport.h"
 
@@ -167,6 +171,40 @@ TEST_F(QuarnDockBarTest, ADamagedKeptStateFloatsTheBar) {
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(Rect(bar).left, 11);
   delete bar;
+}
+
+// A kept position that puts a floating bar off the screen (a damaged
+// profile, or a screen that is not there any more) brings it back inside
+// the work area; one from which the bar can still be taken stays.
+TEST_F(QuarnDockBarTest, AKeptPositionOffTheScreenBringsTheBarBack) {
+  RECT work{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const struct {
+    int left, top;
+    bool kept;
+  } cases[] = {{INT_MAX, INT_MAX, false}, {INT_MIN, INT_MIN, false}, {INT_MAX, 40, false},
+               {40, INT_MIN, false},      {40, -20, false},          {70, 80, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    const LX_UUID id = LX_CreateUuid();
+    const std::wstring section = std::wstring(L"DockBars\\") + LX_UuidToString(id).Array();
+    App().ProfileContext().SaveProfileInt(section.c_str(), L"Left", c.left);
+    App().ProfileContext().SaveProfileInt(section.c_str(), L"Top", c.top);
+    IdBar* bar = Make(id, POINT{11, 12});
+    ASSERT_NE(bar, nullptr);
+    const RECT r = Rect(bar);
+    if (c.kept) {
+      EXPECT_EQ(r.left, c.left);
+      EXPECT_EQ(r.top, c.top);
+    } else {
+      EXPECT_GE(r.left, work.left);
+      EXPECT_GE(r.top, work.top);
+      EXPECT_LE(r.right, work.right);
+      EXPECT_LE(r.bottom, work.bottom);
+    }
+    EXPECT_EQ(bar->FloatingPosition().x, r.left);
+    delete bar;
+  }
 }
 
 TEST_F(QuarnDockBarTest, ClosingTheHostDestroysTheBarsWindowsAndKeepsTheirObjects) {

@@ -309,7 +309,7 @@ TEST_F(QuarnDropTargetTest, DragTheProductStartsReachesTheHostThroughTheDragLoop
     COleDataSource source;
     EXPECT_EQ(source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), drop ? DROPEFFECT_COPY : DROPEFFECT_NONE);
     ASSERT_GE(log_.size(), 3u);
-    EXPECT_EQ(log_[log_.size() - 2], drop ? "T view:Front" : "T enter");
+    EXPECT_EQ(log_[log_.size() - 2], drop ? "T view:Front" : "T over");
     EXPECT_EQ(log_.back(), drop ? "T done:1" : "T leave");
   }
 }

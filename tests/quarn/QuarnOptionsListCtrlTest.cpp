@@ -200,7 +200,9 @@ TEST_F(QuarnOptionsListCtrlTest, CollapsingAGroupTellsThePageAndHidesItsChildren
 TEST_F(QuarnOptionsListCtrlTest, ALabelThatNamesTwoControlsIsAScriptError) {
   AllowScriptErrors();
   ListPage page;
-  Run(page, headless::DialogScript::ForTemplate(kPage).SetText(0, L"500").ByLabel(L"Width"));
+  // The person cannot tell which field is meant: the page is cancelled.
+  QueueDialog(headless::DialogScript::ForTemplate(kPage).SetText(0, L"500").ByLabel(L"Width").Click(IDOK));
+  EXPECT_EQ(page.DoModal(), IDCANCEL);
   EXPECT_TRUE(page.heard.empty());
   const auto errors = ScriptErrors();
   ASSERT_EQ(errors.size(), 1u);

@@ -165,11 +165,20 @@ TEST_F(ScriptedUserTest, WhatAPersonCannotDoIsReportedAndTheDialogCancelled) {
   QueueDialog(DialogScript::ForAny().SetText(4711, L"x").Click(IDOK));
   EXPECT_EQ(ScriptedUser::RunModal(dialog, 503), IDCANCEL);
   EXPECT_EQ(g_outcome.checkedAtOk, 99u) << "OK was never pressed";
-  const auto errors = ScriptErrors();
-  ASSERT_EQ(errors.size(), 3u);
+  // The person stops at the first step they cannot do: the click after it
+  // is not tried, and the dialog is cancelled as it stands.
+  std::vector<std::wstring> errors = ScriptErrors();
+  ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], ::testing::HasSubstr(L"no control 4711"));
-  EXPECT_THAT(errors[1], ::testing::HasSubstr(L"disabled"));
-  EXPECT_THAT(errors[2], ::testing::HasSubstr(L"left it open"));
+
+  ScriptedUser::ClearLog();
+  HWND again = MakeDialog(L"Greyed", /*okEnabled=*/false);
+  QueueDialog(DialogScript::ForAny().Click(IDOK));
+  EXPECT_EQ(ScriptedUser::RunModal(again, 503), IDCANCEL);
+  EXPECT_EQ(g_outcome.checkedAtOk, 99u) << "OK was never pressed";
+  errors = ScriptErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], ::testing::HasSubstr(L"disabled"));
 }
 
 // ---- Popup menus, common dialogs, events

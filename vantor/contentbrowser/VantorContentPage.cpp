@@ -60,6 +60,9 @@ constexpr int kButtonStep = 26;
 constexpr int kToolbarHeight = 28;
 // Width of a splitter band and the gap it fills.
 constexpr int kGap = 4;
+// Pane sizes the profile may hold: a stored value outside these is taken
+// as the nearest one, so that the layout's sums stay far inside an int.
+constexpr int kLargestPaneSize = 16384;
 
 constexpr DWORD kTreeStyle = 0x5680002f;
 constexpr DWORD kLibListStyle = 0x56800b9f;
@@ -242,6 +245,8 @@ void CVantorContentPage::ReadProfileValues() {
   profile->LoadProfileInt(section, L"Preview height", &m_nPreviewHeight);
   profile->LoadProfileInt(section, L"Browser width", &m_nBrowserWidth);
   profile->LoadProfileBool(section, L"Show list control", &m_bListShown);
+  m_nPreviewHeight = std::clamp(m_nPreviewHeight, 0, kLargestPaneSize);
+  m_nBrowserWidth = std::clamp(m_nBrowserWidth, 0, kLargestPaneSize);
 }
 
 void CVantorContentPage::WriteProfileValues() {

@@ -408,6 +408,10 @@ bool CVantorApp::RestoreControlBars() {
     if (pos.m_nContentMask == 1) continue;
     bool taken = false;
     for (const CVantorControlBar* bar : m_ControlBars) taken |= LX_UuidCompare(bar->BarId(), pos.m_BarId) == 0;
+    if (taken)
+      QuarnApp().Print(L"The saved control bar layout names the bar %s more than once; the bar is made again with a "
+                       L"new id, and the place it was kept at is not used.\n",
+                       LX_UuidToString(pos.m_BarId).Array());
     m_PendingBarId = taken ? LX_nil_uuid : pos.m_BarId;
     CVantorControlBar* bar = CreateControlBar(pos.m_nContentMask);
     m_PendingBarId = LX_nil_uuid;

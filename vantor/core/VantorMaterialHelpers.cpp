@@ -72,9 +72,9 @@ int CompareMaterials(const LX_Material& a, const LX_Material& b) {
 }
 
 bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engineMaterial) {
-  if (hostMaterial.MaterialName().IsEmpty() || hostMaterial.Library().IsEmpty()) return false;
-  const LX_wString library = ModelLibraryReference(hostMaterial.Library());
-  return library.IsNotEmpty() && engineMaterial.Load(hostMaterial.MaterialName(), library) > 0;
+  LX_wString name, library;
+  return ResolveModelMaterial(hostMaterial.MaterialName(), hostMaterial.Library(), name, library) &&
+         engineMaterial.Load(name, library) > 0;
 }
 
 int RefreshDocumentLibraryMaterials(CQuarnDoc& doc, bool quiet) {

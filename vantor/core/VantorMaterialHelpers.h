@@ -26,8 +26,8 @@ void OxMaterialToLxMaterial(COx3Material& engineMaterial, LX_Material& hostMater
 int CompareMaterials(const LX_Material& a, const LX_Material& b);
 
 // Loads the engine material named by the host material's name and library
-// (looked up as a model's library reference, ModelLibraryReference); false
-// when either is empty or the load fails.
+// as the render does (ResolveModelMaterial); false when either is empty or
+// the load fails.
 bool LoadLibraryMaterialOf(const LX_Material& hostMaterial, COx3Material& engineMaterial);
 
 // Every library-linked material of the document (stamped with one of the

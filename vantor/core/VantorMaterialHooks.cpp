@@ -106,6 +106,22 @@ bool CVantorPlugIn::ChooseLibraryMaterial(CVantorPlugIn* plugin, HWND parent, LX
   return true;
 }
 
+namespace {
+
+// Stamps the document's material at the index with the material plug-in
+// id, unless it carries a Vantor id already.
+void TieToLibraryMaterial(CQuarnDoc& doc, int index) {
+  CQuarnMaterialTable& table = doc.MaterialTable();
+  if (index < 0 || index >= table.MaterialCount()) return;
+  const CQuarnMaterial& stored = table[index];
+  if (stored.IsDeleted() || stored.IsReference() || IsVantorPlugInUuid(stored.MaterialPlugInUuid())) return;
+  LX_Material tied(stored);
+  tied.SetMaterialPlugInUuid(VantorMaterialPlugInId);
+  table.ModifyMaterial(tied, index, true);
+}
+
+}  // namespace
+
 bool CVantorPlugIn::OnAssignMaterial(HWND parent, LX_Material& material) {
   MakeOxDocCurrent(*this);
   LX_wString name = material.MaterialName(), library = material.Library();
@@ -142,6 +158,10 @@ bool CVantorPlugIn::OnEditMaterial(HWND parent, LX_Material& material) {
   COx3Material reloaded;
   if (reloaded.Load(name, library) <= 0) return false;
   if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {
+    // The material edited is tied to its library material from now on, as
+    // an assigned one is, wherever its library lies: the update reloads it
+    // with the others rather than leaving its objects as they were.
+    TieToLibraryMaterial(*doc, material.MaterialIndex());
     CVantorLibraryMaterialUpdate update;
     UpdateLibraryMaterials(update, CQuarnCommandContext(doc, CQuarnCommandContext::script_ui));
   }

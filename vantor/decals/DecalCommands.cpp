@@ -14,6 +14,7 @@
 #include "decals/DecalMappingModeDlg.h"
 #include "decals/DecalPlacement.h"
 #include "decals/DecalPlacementEditors.h"
+#include "decals/VantorDecalUserData.h"
 #include "decals/VantorDecalsPage.h"
 #include "decals/VantorOxDecal.h"
 
@@ -47,6 +48,15 @@ void NotFromPage(const wchar_t* command) {
   QuarnApp().Print(L"%s runs from the Decals page of the object properties.\n", command);
 }
 
+// Objects whose decal record could not be read take no decals: they leave
+// the targets, and the user is told before a placement starts.
+void LeaveOutKeptRecords(LX_SimpleArray<CQuarnObject*>& objects) {
+  LX_SimpleArray<CQuarnObject*> kept;
+  for (int i = 0; i < objects.Count(); ++i)
+    if (!CVantorDecalUserData::TellWhenKept(objects[i])) kept.Append(objects[i]);
+  objects = kept;
+}
+
 }  // namespace
 
 // ---- The page's side
@@ -54,8 +64,15 @@ void NotFromPage(const wchar_t* command) {
 bool CVantorDecalsPage::StartAddDecal(CDecalsListBox& listBox) {
   auto* command = static_cast<CCommandVantorAddDecal*>(g_pAddDecalCommand);
   if (command == nullptr) return false;
-  command->Page = this;
   GatherMeshableSelection(TargetObjects);
+  const int selected = TargetObjects.Count();
+  LeaveOutKeptRecords(TargetObjects);
+  if (selected > 0 && TargetObjects.Count() < 1) {
+    // Nothing the user would place could be kept: the press did nothing.
+    QuarnApp().NoteRunFailure();
+    return false;
+  }
+  command->Page = this;
   DeletePendingRows();
   for (int i = 0; i < listBox.GetCount(); ++i)
     if (CVantorDecalsPageListItemData* row = listBox.Row(i); row != nullptr && row->Decal != nullptr)
@@ -72,6 +89,7 @@ bool CVantorDecalsPage::StartEditDecal(CDecalsListBox& listBox, int mode) {
   if (command == nullptr || current < 0) return false;
   DeletePendingRows();
   GatherMeshableSelection(TargetObjects);
+  LeaveOutKeptRecords(TargetObjects);
   if (TargetObjects.Count() < 1) return false;
   for (int i = 0; i < listBox.GetCount(); ++i) {
     CVantorDecalsPageListItemData* row = listBox.Row(i);

@@ -1,5 +1,6 @@
 #include "PlanarDecalEditGetters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/VantorLocalize.h"
@@ -10,6 +11,11 @@ namespace {
 // Widths and heights below this would collapse the frame: such positions
 // are skipped and the frame keeps its last shape.
 constexpr double kSmallestSide = 1.490116119385e-8;
+
+// A side dragged down to, or across, the side that stays stops at this
+// share of its size at the drag's start, whatever positions the pointer
+// passed on the way.
+constexpr double kSmallestShare = 0.01;
 
 }  // namespace
 
@@ -99,7 +105,8 @@ void CVantorEditPlanarDecalMapStretch::Follow(const LX_3dPoint& q) {
       const LX_3dVector u = index == 0 || index == 3 ? -x : x;
       const LX_3dVector v = index == 0 || index == 2 ? -y : y;
       const double a = (q - fixed) * u, b = (q - fixed) * v;
-      const double k = a / width > b / height ? a / width : b / height;
+      double k = a / width > b / height ? a / width : b / height;
+      if (k < kSmallestShare) k = kSmallestShare;
       newWidth = width * k;
       newHeight = height * k;
       if (index == 0) newOrigin = o + x * (width - newWidth) + y * (height - newHeight);
@@ -109,20 +116,20 @@ void CVantorEditPlanarDecalMapStretch::Follow(const LX_3dPoint& q) {
     }
     // Edge middles move their side along the other. The size is measured
     // across the side that stays, signed, so that a side dragged over it
-    // freezes as a corner does rather than flipping past it.
+    // stops at the smallest size rather than flipping past it.
     case 1:
-      newHeight = (p[4] - q) * y;
-      newOrigin = o + y * ((q - p[1]) * y);
+      newHeight = std::max((p[4] - q) * y, height * kSmallestShare);
+      newOrigin = o + y * (height - newHeight);
       break;
     case 4:
-      newHeight = (q - p[1]) * y;
+      newHeight = std::max((q - p[1]) * y, height * kSmallestShare);
       break;
     case 6:
-      newWidth = (p[7] - q) * x;
-      newOrigin = o + x * ((q - p[6]) * x);
+      newWidth = std::max((p[7] - q) * x, width * kSmallestShare);
+      newOrigin = o + x * (width - newWidth);
       break;
     case 7:
-      newWidth = (q - p[6]) * x;
+      newWidth = std::max((q - p[6]) * x, width * kSmallestShare);
       break;
     default:
       return;

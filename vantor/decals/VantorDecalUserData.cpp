@@ -257,6 +257,15 @@ CVantorDecalUserData::~CVantorDecalUserData() {
   DeleteWaves();
 }
 
+bool CVantorDecalUserData::TellWhenKept(const CQuarnObject* object) {
+  const CVantorDecalUserData* record = FindOnObject(object);
+  if (record == nullptr || !record->IsKept()) return false;
+  QuarnApp().Print(L"The decals and waves of \"%ls\" could not be read (damaged or of a newer version); they were "
+                   L"kept and not changed.\n",
+                   object->Name().Array());
+  return true;
+}
+
 CVantorDecalUserData* CVantorDecalUserData::FindOnObject(const CQuarnObject* object) {
   if (object == nullptr) return nullptr;
   const LX_UUID id = ClassUuid();

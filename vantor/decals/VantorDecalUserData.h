@@ -93,8 +93,13 @@ class CVantorDecalUserData : public LX_UserData {
   const CVantorDecalDisplayConduitObject* DisplayObject(int index) const;
   // The union of the display objects' boxes; invalid without any.
   const LX_BoundingBox& DecalBox() const { return m_DecalBox; }
-  // A record of a version this build does not read, held as its bytes.
+  // A record this build could not read (damaged, or of a newer version),
+  // held as its bytes.
   bool IsKept() const { return m_KeptBytes.IsHeld(); }
+  // Tells the user, on the command line, that the object's decals and
+  // waves could not be read and are kept as they are; true when its record
+  // is such a record.
+  static bool TellWhenKept(const CQuarnObject* object);
 
  private:
   CVantorOxDecal* m_pFirstDecal = nullptr;

@@ -176,8 +176,7 @@ bool CVantorWavePage::ApplyWaves() {
   if (record->IsKept()) {
     // Its decals and waves are held as stored; writing waves into it would
     // lose them at the next save, or lose what it holds.
-    QuarnApp().Print(L"The decals and waves of \"%ls\" are of a newer version; they were kept and not changed.\n",
-                     object->Name().Array());
+    CVantorDecalUserData::TellWhenKept(object);
     FillFromSelection();
     return false;
   }

@@ -38,6 +38,7 @@ bool WriteDocumentTransport(CQuarnDoc& doc, CVantorOxDoc& oxdoc, LX_BinaryArchiv
   text.Format(LocalizeString(L"Vantor transport saved %d materials, %d plants and %d bitmaps", 529), materials, plants,
               bitmaps);
   QuarnApp().Print(L"%s\n", text.Array());
+  PrintTransportNotFound();
   return true;
 }
 
@@ -104,4 +105,10 @@ void TransportExtractionCounts(int& materials, int& plants, int& bitmaps) {
 
 void TransportWrittenCounts(int& materials, int& plants, int& bitmaps) {
   Counts(TransportWriteContent, materials, plants, bitmaps);
+}
+
+void PrintTransportNotFound() {
+  if (!TransportWriteContent.IsConstructed()) return;
+  for (const LX_wString& missing : TransportWriteContent->m_NotFound)
+    QuarnApp().Print(L"Not carried, not found: %s\n", missing.Array());
 }

@@ -45,6 +45,10 @@ bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc& doc,
 // and that the last transport write carried.
 void TransportExtractionCounts(int& materials, int& plants, int& bitmaps);
 void TransportWrittenCounts(int& materials, int& plants, int& bitmaps);
+// Prints a line for each thing the last transport write could not find
+// and so did not carry: "Not carried, not found: material \"Red\" of the
+// library \"Shop\"".
+void PrintTransportNotFound();
 
 // The path a transport read takes the model folder from: the document's
 // path, else the file the host began to open, else "<support>\bogus.qmd".

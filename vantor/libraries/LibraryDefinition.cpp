@@ -79,6 +79,21 @@ bool CLibraryDefinition::Save(const wchar_t* library, const wchar_t* itemPath) {
   return true;
 }
 
+int CLibraryDefinition::SaveNew(const wchar_t* library, const wchar_t* itemPath) {
+  if (library == nullptr || itemPath == nullptr || *library == 0 || *itemPath == 0) return 0;
+  int result = 0;
+  switch (m_owner->m_contentType) {
+    case 0: result = m_material.SaveNew(itemPath, library); break;
+    case 1: result = m_plant.SaveNew(itemPath, library); break;
+    case 2: result = m_luminaire.SaveNew(itemPath, library); break;
+    default: return 0;
+  }
+  if (result < 1) return result < 0 ? -1 : 0;
+  m_library = library;
+  m_itemPath = itemPath;
+  return 1;
+}
+
 bool CLibraryDefinition::Edit(HWND parent) {
   switch (m_owner->m_contentType) {
     case 0: return m_material.Edit(parent, 0) != 0;

@@ -33,6 +33,9 @@ class CLibraryDefinition {
   // extension.
   bool LoadFromItem(const CLibraryCtrlItem& item);
   bool Save(const wchar_t* library, const wchar_t* itemPath);
+  // Saves as a new definition only: 1 saved, -1 a definition of that name
+  // is there (kept as it is), 0 failed.
+  int SaveNew(const wchar_t* library, const wchar_t* itemPath);
   // The engine's editor of the type (the light fixture properties dialog
   // for lights), changing the holder's engine object in place; true when
   // the user accepted it. Saving is the caller's step.

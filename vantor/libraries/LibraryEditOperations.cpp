@@ -191,6 +191,20 @@ bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& it
   return true;
 }
 
+bool SaveUnderFreeName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
+                       const wchar_t* nameToCopy, const std::function<int(const LX_wString& name)>& save,
+                       LX_wString& name) {
+  constexpr int kAttempts = 64;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!MakeUniqueName(helper, item, library, false, name, nameToCopy) || name.IsEmpty()) break;
+    const int saved = save(name);
+    if (saved > 0) return true;
+    if (saved == 0) break;
+  }
+  name.Empty();
+  return false;
+}
+
 // ------------------------------------------------------------ create and add
 
 bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper, const wchar_t* name) const {
@@ -201,7 +215,7 @@ bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper, const wchar_t* 
     library = library.Left(library.Length() - static_cast<int>(std::wcslen(extension)));
   const LX_wString itemPath = GetFolderPath(true) + name;
   CLibraryDefinition definition(helper, nullptr, nullptr);
-  return definition.Save(library, itemPath);
+  return definition.SaveNew(library, itemPath) > 0;
 }
 
 CLibraryCtrlItem* CLibraryCtrlHelper::CreateLibrary() {
@@ -254,13 +268,20 @@ CLibraryCtrlItem* AddNewLibraryItem(CWnd* parent, const CLibraryCtrlItem* item, 
   }
   const bool folderMode = kind == CLibraryCtrlItem::folder;
   LX_wString name;
-  if (!MakeUniqueName(helper, *item, library, folderMode, name, nullptr) || name.IsEmpty()) return nullptr;
   if (folderMode) {
+    if (!MakeUniqueName(helper, *item, library, folderMode, name, nullptr) || name.IsEmpty()) return nullptr;
     if (library->CreateFolder(item->GetFolderPath(true) + name + L"\\") != 0) return nullptr;
-  } else if (!item->AddDefinition(helper, name)) {
-    Exclaim(HandleOf(parent), LocalizeString(L"Unable to add definition", 1356),
-            LocalizeString(L"Vantor Add Definition Error", 1357));
-    return nullptr;
+  } else {
+    // A name another writer took meanwhile is proposed again.
+    const auto add = [&](const LX_wString& candidate) {
+      if (item->AddDefinition(helper, candidate)) return 1;
+      return library->Locate(item->GetFolderPath(true) + candidate) > 0 ? -1 : 0;
+    };
+    if (!SaveUnderFreeName(helper, *item, library, nullptr, add, name)) {
+      Exclaim(HandleOf(parent), LocalizeString(L"Unable to add definition", 1356),
+              LocalizeString(L"Vantor Add Definition Error", 1357));
+      return nullptr;
+    }
   }
   auto* added = new CLibraryCtrlItem(kind, item->GetFolderPath(false), name);
   added->m_libraryPath = item->GetLibraryPath(true);

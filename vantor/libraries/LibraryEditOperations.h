@@ -21,10 +21,13 @@
 //                                        const wchar_t* name) const;
 //   A new, default definition of the helper's type named name in the
 //   item's folder (a folder item: inside it; a definition: beside it; a
-//   library: at its root). False for an empty name or a refused save.
+//   library: at its root), never replacing one of that name. False for an
+//   empty name, a name taken or a refused save.
 #pragma once
 
 #include <lattix.h>
+
+#include <functional>
 
 class COx3Library;
 class CLibraryCtrlHelper;
@@ -46,6 +49,18 @@ bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper
 // folder cannot be selected.
 bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
                     bool folderMode, LX_wString& name, const wchar_t* nameToCopy);
+
+// A new definition saved under the name MakeUniqueName proposes in the
+// item's folder (definition mode): save writes it under the name it is
+// given as a new definition only (answering 1 saved, -1 the name taken,
+// 0 failed). Another writer may take the proposed name after it was
+// proposed; the name is then proposed again, a bounded number of times, so
+// that no one's new definition replaces another's. True with the name
+// saved under; false (the name empty) when no name could be had or the
+// save failed.
+bool SaveUnderFreeName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
+                       const wchar_t* nameToCopy, const std::function<int(const LX_wString& name)>& save,
+                       LX_wString& name);
 
 // Adds a library (kind 0), a folder (1) or a definition (2) under a free
 // name into the folder the item gives (GetFolderPath). Kind 3 asks the

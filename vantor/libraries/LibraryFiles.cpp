@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/VantorApp.h"
+#include "core/VantorHelpers.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "render/VantorToolkit.h"
@@ -157,6 +158,14 @@ LX_wString ModelLibraryReference(const wchar_t* reference) {
   if (named.EqualNoCase(found)) return text.c_str();
   const LX_wString path = found;
   return path.Left(path.Length() - 5);
+}
+
+bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference) {
+  itemName = name != nullptr ? name : L"";
+  reference = library != nullptr ? library : L"";
+  if (!StripMaterialNamePrefix(itemName) || !StripMaterialNamePrefix(reference)) return false;
+  reference = ModelLibraryReference(reference);
+  return itemName.IsNotEmpty() && reference.IsNotEmpty();
 }
 
 int ListLightFixtureModels() {

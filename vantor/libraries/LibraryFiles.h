@@ -44,6 +44,14 @@ bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder = nullptr);
 // name is left.
 LX_wString ModelLibraryReference(const wchar_t* reference);
 
+// The definition name and library reference that the render loads a
+// model's library material from (a host material's name and library, or a
+// ground plane's): both without the " : " before a name a list shows, the
+// library as ModelLibraryReference gives it. Whatever checks or carries
+// what a model renders with resolves it this way. False when the name or
+// the library is empty, or nothing is left of the library.
+bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference);
+
 // Prints "%2.2d:%s" with a number (from 0 in every folder) and the path of
 // each light fixture's ".dwg" model, for the fixtures of every light library
 // on the search path whose model is found as ".dwg" but not as ".qmd";

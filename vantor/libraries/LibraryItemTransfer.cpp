@@ -167,11 +167,12 @@ CLibraryCtrlItem* CLibraryCtrlHelper::PasteClipRecord(const CLibraryClipRecord& 
   CLibraryDefinition definition(*this, nullptr, nullptr);
   if (!definition.Load(source.GetItemPath(false), LibraryReference(source.m_libraryPath, *this))) return nullptr;
 
-  LX_wString name;
-  if (!MakeUniqueName(*this, target, accessor.GetLibrary(), false, name, source.m_name) || name.IsEmpty())
-    return nullptr;
   const LX_wString folder = target.GetFolderPath(true);
-  if (!definition.Save(LibraryReference(target.m_libraryPath, *this), folder + name)) return nullptr;
+  const LX_wString reference = LibraryReference(target.m_libraryPath, *this);
+  LX_wString name;
+  if (!SaveUnderFreeName(*this, target, accessor.GetLibrary(), source.m_name,
+                         [&](const LX_wString& free) { return definition.SaveNew(reference, folder + free); }, name))
+    return nullptr;
 
   auto* pasted = new CLibraryCtrlItem(source);
   pasted->m_libraryPath = target.m_libraryPath;
@@ -189,12 +190,13 @@ CLibraryCtrlItem* CLibraryCtrlItem::Duplicate(CLibraryCtrlHelper& helper) const 
   if (!accessor.Open(GetLibraryPath(true))) return nullptr;
   CLibraryDefinition loaded(helper, *this);
   if (!loaded.IsLoaded()) return nullptr;
+  LX_wString folder = loaded.ItemPath();
+  if (EndsWithNoCase(folder, m_name)) folder = folder.Left(folder.Length() - m_name.Length());
+  const LX_wString library = loaded.Library();
   LX_wString name;
-  if (!MakeUniqueName(helper, *this, accessor.GetLibrary(), false, name, m_name) || name.IsEmpty()) return nullptr;
-  LX_wString itemPath = loaded.ItemPath();
-  if (EndsWithNoCase(itemPath, m_name)) itemPath = itemPath.Left(itemPath.Length() - m_name.Length());
-  itemPath += name;
-  if (!loaded.Save(loaded.Library(), itemPath)) return nullptr;
+  if (!SaveUnderFreeName(helper, *this, accessor.GetLibrary(), m_name,
+                         [&](const LX_wString& free) { return loaded.SaveNew(library, folder + free); }, name))
+    return nullptr;
   auto* copy = new CLibraryCtrlItem(*this);
   copy->m_name = name;
   return copy;

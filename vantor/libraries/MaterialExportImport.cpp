@@ -9,6 +9,7 @@
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "libraries/DocumentTransport.h"
 #include "render/VantorOxDoc.h"
 
 constinit VantorStatic<MaterialImportSettings> MaterialImport;
@@ -71,6 +72,7 @@ CQuarnCommand::result ExportMaterialFile(const CQuarnCommandContext& context) {
   if (!job.RunExport()) return CQuarnCommand::failure;
   QuarnApp().PrintText(
       Summary(LocalizeString(L"File %s successfully written.\nMaterials( %d) Plants( %d) Bitmaps( %d)\n", 522), job));
+  PrintTransportNotFound();
   return CQuarnCommand::success;
 }
 

@@ -3,8 +3,11 @@
 #include <QuarnSdk.h>
 #include <ombrix/Ox3BuiltInLibraries.h>
 #include <ox3objects.h>
+#include <win32/file_replacement.h>
+#include <win32/paths.h>
 
 #include <cerrno>
+#include <cwctype>
 #include <climits>
 #include <cwchar>
 #include <mutex>
@@ -43,11 +46,18 @@ LX_wString LastErrorText() {
   return result;
 }
 
-void ShowOpenFailure(const wchar_t* path) {
-  const LX_wString reason = LastErrorText();
+void ShowOpenFailure(const wchar_t* path, const LX_wString& reason = LastErrorText()) {
   LX_wString text;
   text.Format(LocalizeString(L"Error writing file %s\n\n%s", 534), path, reason.Array());
   ShowTransportWarning(text);
+}
+
+// The reason a file could not be written, from its errno.
+LX_wString WriteErrorText(int error) {
+  std::wstring reason = win32::DescribeFileWriteError(error);
+  if (!reason.empty()) reason[0] = static_cast<wchar_t>(std::towupper(reason[0]));
+  if (reason.empty()) return LocalizeString(L"Unable to open file for writing", 533);
+  return LX_wString(reason.c_str());
 }
 
 // The library title of a definition key: the last path component, cut at
@@ -94,49 +104,38 @@ bool CTransportFile::OpenReplacement(const wchar_t* path, bool quiet) {
     if (!quiet) ShowOpenFailure(path != nullptr ? path : L"");
     return false;
   }
-  // A new name beside the target, made exclusively so that no other file
-  // is ever written over.
-  const DWORD seed = GetTickCount();
-  for (unsigned int attempt = 0; attempt < 64 && m_fp == nullptr; attempt++) {
-    LX_wString temporary;
-    temporary.Format(L"%s.%08X.tmp", path, static_cast<unsigned int>(seed + attempt * 7919u));
-    m_fp = _wfopen(temporary, L"wbx");
-    if (m_fp != nullptr) {
-      m_Temporary = temporary;
-      m_Target = path;
-    } else if (errno != EEXIST) {
-      break;
-    }
+  auto replacement = std::make_unique<win32::FileReplacement>();
+  FILE* fp = replacement->Begin(win32::ToLinuxPath(path)) ? replacement->Stream() : nullptr;
+  if (fp == nullptr) {
+    if (!quiet) ShowOpenFailure(path, WriteErrorText(errno));
+    return false;
   }
-  if (m_fp != nullptr) return true;
-  if (!quiet) ShowOpenFailure(path);
-  return false;
+  m_fp = fp;
+  m_pReplacement = std::move(replacement);
+  m_Target = path;
+  return true;
 }
 
 bool CTransportFile::Commit(bool quiet) {
-  if (m_fp == nullptr || m_Temporary.IsEmpty()) return false;
-  const bool closed = std::fclose(m_fp) == 0;
+  if (m_pReplacement == nullptr) return false;
+  // The replacement owns the stream and closes it.
   m_fp = nullptr;
-  const LX_wString temporary = std::exchange(m_Temporary, LX_wString());
+  const bool committed = m_pReplacement->Commit();
+  const int error = errno;
+  m_pReplacement.reset();
   const LX_wString target = std::exchange(m_Target, LX_wString());
-  if (closed && MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING)) return true;
-  if (closed) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary);
-    SetLastError(error);
-  } else {
-    DeleteFileW(temporary);
-    SetLastError(ERROR_WRITE_FAULT);
-  }
-  if (!quiet) ShowOpenFailure(target);
-  return false;
+  if (!committed && !quiet) ShowOpenFailure(target, WriteErrorText(error));
+  return committed;
 }
 
 void CTransportFile::Close() {
-  if (m_fp != nullptr) std::fclose(m_fp);
+  if (m_pReplacement != nullptr) {
+    m_pReplacement->Abandon();
+    m_pReplacement.reset();
+  } else if (m_fp != nullptr) {
+    std::fclose(m_fp);
+  }
   m_fp = nullptr;
-  if (m_Temporary.IsNotEmpty()) DeleteFileW(m_Temporary);
-  m_Temporary.Empty();
   m_Target.Empty();
 }
 

@@ -23,13 +23,18 @@
 //
 // One CVantorExportMaterials is one write or one read. The last written and
 // last read key and bitmap lists are kept process-wide (TransportWriteContent
-// and TransportReadContent) for the callers' summaries.
+// and TransportReadContent) for the callers' summaries. A written bitmap
+// counts when its bytes went into the stream, a read one when its file is
+// in the destination folder. The writer finds each library material as the
+// render finds it (ResolveModelMaterial); what it cannot find is listed as
+// not carried, for the callers to tell.
 #pragma once
 
 #include <lattix.h>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "core/VantorStatic.h"
 
@@ -41,6 +46,9 @@ class COx3WriteBuffer;
 class CLibraryCtrlHelper;
 class CLibraryDefinition;
 class CVantorPlantUserData;
+namespace win32 {
+class FileReplacement;
+}
 
 // The material transport file named last, empty at first. Built by the
 // library's static set-up, destroyed at unload.
@@ -72,14 +80,15 @@ class CTransportFile {
   // failure, unless quiet, the "Error writing file" warning with the
   // system's text for the error; false.
   bool Open(const wchar_t* path, bool quiet, bool forReading);
-  // Like Open for writing, but the bytes go to a new temporary file beside
-  // the path, which only Commit puts in place of the path: a write that
-  // fails half way leaves the earlier file as it was. Failures name the
-  // path, not the temporary file.
+  // Like Open for writing, but the file is replaced as every save replaces
+  // one (win32/file_replacement.h): the bytes go to a new temporary file
+  // beside the path, which only Commit puts in place of the path (of the
+  // file a link names), so that a write that fails half way leaves the
+  // earlier file as it was. Failures name the path, not the temporary file.
   bool OpenReplacement(const wchar_t* path, bool quiet);
-  // Closes the temporary file and moves it over the path; on failure (and
-  // unless quiet) the same warning as Open, the temporary file removed and
-  // the earlier file kept. Without a replacement open, false.
+  // Puts the written file in place of the path; on failure (and unless
+  // quiet) the same warning as Open, the earlier file kept. Without a
+  // replacement open, false.
   bool Commit(bool quiet);
   // Closes the file; a replacement that was not committed is removed.
   void Close();
@@ -91,8 +100,8 @@ class CTransportFile {
  private:
   COx3WriteBuffer* m_pScratch;
   FILE* m_fp = nullptr;
-  LX_wString m_Temporary;  // the replacement being written, else empty
-  LX_wString m_Target;     // the file it replaces
+  std::unique_ptr<win32::FileReplacement> m_pReplacement;  // the file being written, else null
+  LX_wString m_Target;                                    // the file it replaces
 };
 
 class CVantorExportMaterials {
@@ -123,6 +132,9 @@ class CVantorExportMaterials {
   LX_ClassArray<LX_wString> m_MaterialKeys;
   LX_ClassArray<LX_wString> m_PlantKeys;
   LX_ClassArray<LX_wString> m_Bitmaps;
+  // Writer: what the model renders with and could not be found, so is not
+  // carried ("material \"Red\" of the library \"Shop\""), each once.
+  LX_ClassArray<LX_wString> m_NotFound;
   LX_wString m_DestinationFolder;
   LX_wString m_ImportLibraryName;
   bool m_bOverwriteBitmaps = true;
@@ -135,7 +147,11 @@ class CVantorExportMaterials {
   bool WriteHostMaterial(LX_BinaryArchive& archive, const CQuarnMaterial& material);
   bool WriteMaterialRecord(LX_BinaryArchive& archive, COx3Material& material);
   bool WritePlant(LX_BinaryArchive& archive, const CVantorPlantUserData& plant);
-  bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path);
+  bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path, bool& carried);
+  // Loads the material as the render finds it; a reference that finds
+  // nothing is noted in m_NotFound. True when it loaded.
+  bool LoadRenderedMaterial(const wchar_t* name, const wchar_t* library, COx3Material& material);
+  void NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library);
 
   // ---- Reading (MaterialTransferRead.cpp)
   // contentType 0 material, 1 plant.

@@ -258,12 +258,13 @@ bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
   // one: the stream never names a file outside the destination folder.
   const LX_wString fileName = LastComponent(path);
   if (read && !IsPlainFileName(fileName)) read = false;
-  if (read) m_Bitmaps.Append(path);
   read = read && archive.ReadLong(&count);
   // A count the chunk cannot hold is refused before anything is allocated.
   if (read && count > archive.CurrentChunkRemaining()) read = false;
   if (read && count > 0) read = m_File.Reserve(count) && archive.ReadByte(count, m_File.Scratch().Buffer());
 
+  // A bitmap counts once its file is in the destination folder: written
+  // now, or there already and kept.
   if (read && count > 0 && m_bHasDestination) {
     const LX_wString target = m_DestinationFolder + fileName;
     bool write = true;
@@ -281,6 +282,7 @@ bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
         read = false;
       }
     }
+    if (read) m_Bitmaps.Append(path);
   }
   if (!archive.EndReadChunk()) return false;
   return read && ReadEndMarker(archive, TRANSPORT_BITMAP_END);

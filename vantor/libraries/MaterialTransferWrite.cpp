@@ -17,6 +17,7 @@
 #include "core/VantorLocalize.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
+#include "libraries/LibraryFiles.h"
 #include "objects/VantorPlantUserData.h"
 #include "render/VantorSceneObjectTranslation.h"
 
@@ -85,6 +86,7 @@ bool CVantorExportMaterials::Write(COx3Doc* oxdoc, CQuarnDoc* doc, LX_BinaryArch
   m_MaterialKeys.Empty();
   m_PlantKeys.Empty();
   m_Bitmaps.Empty();
+  m_NotFound.Empty();
 
   LX_wString error;
   if (m_FileName.IsEmpty())
@@ -131,7 +133,7 @@ bool CVantorExportMaterials::Write(COx3Doc* oxdoc, CQuarnDoc* doc, LX_BinaryArch
       wchar_t library[260] = {};
       if (environment->GroundPlaneMaterial(name, library) > 0 && name[0] != 0 && library[0] != 0) {
         COx3Material material;
-        if (material.Load(name, library) != 0) ok = WriteMaterialRecord(archive, material);
+        if (LoadRenderedMaterial(name, library, material)) ok = WriteMaterialRecord(archive, material);
       }
       if (const COx3BackgroundImageMap* map = environment->BackgroundImageMap()) {
         wchar_t fileName[260] = {};
@@ -146,23 +148,47 @@ bool CVantorExportMaterials::Write(COx3Doc* oxdoc, CQuarnDoc* doc, LX_BinaryArch
     }
   }
 
+  // A bitmap counts as carried only with its bytes: a file that could not
+  // be read leaves an empty record.
+  LX_ClassArray<LX_wString> carried;
   if (ok) {
     const int count = m_Bitmaps.Count();
     for (int i = 0; ok && i < count; i++) {
       if (m_Bitmaps[i].IsEmpty()) continue;
       ok = archive.BeginWriteChunk(TRANSPORT_BITMAP_RECORD, 0);
       if (!ok) break;
-      ok = WriteBitmapRecord(archive, m_Bitmaps[i]);
+      bool withBytes = false;
+      ok = WriteBitmapRecord(archive, m_Bitmaps[i], withBytes);
       if (!archive.EndWriteChunk()) ok = false;
+      if (ok && withBytes) carried.Append(m_Bitmaps[i]);
     }
   }
+  m_Bitmaps = carried;
 
   if (ok) ok = WriteEndMarker(archive, TRANSPORT_END_OF_RECORDS);
   if (!archive.EndWriteChunk()) ok = false;
   TransportWriteContent->m_Materials = m_MaterialKeys;
   TransportWriteContent->m_Plants = m_PlantKeys;
   TransportWriteContent->m_Bitmaps = m_Bitmaps;
+  TransportWriteContent->m_NotFound = m_NotFound;
   return ok;
+}
+
+void CVantorExportMaterials::NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library) {
+  LX_wString text;
+  text.Format(L"%s \"%s\" of the library \"%s\"", kind, name, library);
+  for (const LX_wString& noted : m_NotFound)
+    if (noted.EqualNoCase(text)) return;
+  m_NotFound.Append(text);
+}
+
+bool CVantorExportMaterials::LoadRenderedMaterial(const wchar_t* name, const wchar_t* library,
+                                                  COx3Material& material) {
+  LX_wString itemName, reference;
+  if (ResolveModelMaterial(name, library, itemName, reference) && material.Load(itemName, reference) != 0)
+    return true;
+  NoteNotFound(L"material", name, library);
+  return false;
 }
 
 bool CVantorExportMaterials::WriteHostMaterial(LX_BinaryArchive& archive, const CQuarnMaterial& material) {
@@ -175,7 +201,7 @@ bool CVantorExportMaterials::WriteHostMaterial(LX_BinaryArchive& archive, const 
       material.Library().IsEmpty())
     return true;
   COx3Material loaded;
-  if (loaded.Load(material.MaterialName(), material.Library()) == 0) return true;
+  if (!LoadRenderedMaterial(material.MaterialName(), material.Library(), loaded)) return true;
   return WriteMaterialRecord(archive, loaded);
 }
 
@@ -203,8 +229,12 @@ bool CVantorExportMaterials::WritePlant(LX_BinaryArchive& archive, const CVantor
   plant.Plant.Name(name, 512);
   plant.Plant.Library(library, 260);
   if (name[0] == 0 || library[0] == 0) return true;
+  // The render finds the plant's definition by its reference as it is.
   COx3PlantDef definition(nullptr);
-  if (definition.Load(name, library) < 1) return true;
+  if (definition.Load(name, library) < 1) {
+    NoteNotFound(L"plant", name, library);
+    return true;
+  }
   LX_wString key;
   MakeDefinitionKey(key, library, name);
   if (!AddPlantKey(key)) return true;
@@ -217,7 +247,7 @@ bool CVantorExportMaterials::WritePlant(LX_BinaryArchive& archive, const CVantor
     const int slash = entry.Find(L'\\');
     if (slash < 0 || slash + 2 >= entry.Length()) continue;
     COx3Material material;
-    if (material.Load(entry.Mid(slash + 2), entry.Left(slash)) != 0) WriteMaterialRecord(archive, material);
+    if (LoadRenderedMaterial(entry.Mid(slash + 2), entry.Left(slash), material)) WriteMaterialRecord(archive, material);
   }
   COx3PlantDef::ReleasePlantMaterialList(materials);
 
@@ -237,7 +267,8 @@ bool CVantorExportMaterials::WritePlant(LX_BinaryArchive& archive, const CVantor
                                [&definition](COx3WriteBuffer& buffer) { return definition.Write(&buffer); });
 }
 
-bool CVantorExportMaterials::WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path) {
+bool CVantorExportMaterials::WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path, bool& carried) {
+  carried = false;
   if (!archive.BeginWriteChunk(TRANSPORT_BITMAP_DATA, 0)) return false;
   bool ok = archive.WriteChunkVersion(1, 0) && archive.WriteString(LX_wString(path));
   if (ok) {
@@ -250,9 +281,11 @@ bool CVantorExportMaterials::WriteBitmapRecord(LX_BinaryArchive& archive, const 
       }
       if (_fseeki64(file, 0, SEEK_SET) != 0 || !m_File.Reserve(count)) count = 0;
       ok = archive.WriteLong(count);
-      if (ok && count > 0)
+      if (ok && count > 0) {
         ok = std::fread(m_File.Scratch().Buffer(), 1, count, file) == count &&
              archive.WriteByte(count, m_File.Scratch().Buffer());
+        carried = ok;
+      }
       std::fclose(file);
     } else {
       ok = archive.WriteLong(0u);

@@ -23,6 +23,7 @@ class CTransportContentRecord {
     m_Materials.Empty();
     m_Plants.Empty();
     m_Bitmaps.Empty();
+    m_NotFound.Empty();
   }
 
   // True when the bytes are one whole transport stream and nothing else:
@@ -33,6 +34,9 @@ class CTransportContentRecord {
   LX_ClassArray<LX_wString> m_Materials;
   LX_ClassArray<LX_wString> m_Plants;
   LX_ClassArray<LX_wString> m_Bitmaps;
+  // Writer: what the model renders with and the run could not find, so did
+  // not carry, each once ("material \"Red\" of the library \"Shop\"").
+  LX_ClassArray<LX_wString> m_NotFound;
 };
 
 extern constinit VantorStatic<CTransportContentRecord> TransportWriteContent;

@@ -3,8 +3,9 @@
 // in the plug-in's document data).
 #include <afxdlgs.h>
 #include <afxwin.h>
-#include <lattix/fileio.h>
 #include <quarn/QuarnAppRegistryKey.h>
+#include <win32/file_replacement.h>
+#include <win32/paths.h>
 #include <windows.h>
 
 #include <cwchar>
@@ -26,12 +27,6 @@ void ReportOpenFailure(const CQuarnCommandContext& context, const wchar_t* path)
     QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor", 524), MB_OK | MB_ICONSTOP);
   else
     QuarnApp().Print(L"%s\n", text.Array());
-}
-
-// The folder part of a path, with its backslash; empty without one.
-LX_wString FolderOf(const LX_wString& path) {
-  const int last = path.ReverseFind(L'\\');
-  return last >= 0 ? path.Left(last + 1) : LX_wString();
 }
 
 }  // namespace
@@ -67,16 +62,12 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
   const LX_wString path = static_cast<const wchar_t*>(dialog.GetPathName());
   lastName = path;
 
-  // The model is written into a new file beside the chosen one, which takes
-  // its place only once the whole model is in it: a write that fails half
-  // way leaves an existing file as it was.
-  wchar_t scratch[MAX_PATH] = {};
-  const LX_wString folder = FolderOf(path);
-  FILE* fp = nullptr;
-  if (folder.IsNotEmpty() && GetTempFileNameW(folder, L"vtm", 0, scratch) != 0) {
-    fp = LX::FileOpen(scratch, L"wb");
-    if (fp == nullptr) DeleteFileW(scratch);
-  }
+  // The model is written as every save writes a file: beside the chosen
+  // one, which it replaces only once the whole model is in it (a write that
+  // fails half way leaves an existing file as it was), with the mode a new
+  // file gets or the old file had, through a symbolic link to its target.
+  win32::FileReplacement file;
+  FILE* fp = file.Begin(win32::ToLinuxPath(path.Array())) ? file.Stream() : nullptr;
   if (fp == nullptr) {
     ReportOpenFailure(context, path);
     return false;
@@ -97,9 +88,10 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
   }
   QuarnApp().SetCommandPrompt(L"");
   plugin->m_bTransportSaveRequest = false;
-  written = LX::FileClose(fp) == 0 && written;
-  written = written && MoveFileExW(scratch, path, MOVEFILE_REPLACE_EXISTING);
-  if (!written) DeleteFileW(scratch);
+  if (written)
+    written = file.Commit();
+  else
+    file.Abandon();
 
   // A transport copy is not the document's own save.
   if (wasModified && !doc->IsModified()) doc->SetModifiedFlag(true);

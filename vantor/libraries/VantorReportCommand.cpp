@@ -27,6 +27,7 @@
 #include "core/VantorPlugIn.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
+#include "libraries/LibraryFiles.h"
 #include "lighting/VantorHDRI.h"
 #include "lighting/VantorHDRITable.h"
 #include "lighting/VantorNamedEnvironment.h"
@@ -81,15 +82,15 @@ bool ToolkitFinds(const wchar_t* name) {
 }
 
 // A definition that did not load: its key goes into the missing
-// definitions when its library file is found, else the library file (once)
-// into the missing libraries.
-void ListNotLoaded(const wchar_t* library, const wchar_t* extension, const LX_wString& key,
+// definitions when its library file is found where the render looks for it
+// (through the reference the render loads from), else the library file as
+// the model names it (once) into the missing libraries.
+void ListNotLoaded(const wchar_t* library, const wchar_t* resolved, const wchar_t* extension, const LX_wString& key,
                    LX_ClassArray<LX_wString>& definitions, LX_ClassArray<LX_wString>& libraries) {
-  const LX_wString file = LibraryFile(library, extension);
-  if (ToolkitFinds(file.Array()))
+  if (!IsEmpty(resolved) && ToolkitFinds(LibraryFile(resolved, extension).Array()))
     definitions.Append(key);
   else
-    AddOnce(libraries, file);
+    AddOnce(libraries, LibraryFile(library, extension));
 }
 
 // The environment, sun and reflected environment of one engine document
@@ -203,10 +204,13 @@ bool CCommandVantorReport::CheckMaterial(const wchar_t* library, const wchar_t* 
   if (Holds(m_CheckedMaterials, key.Array())) return false;
   m_CheckedMaterials.Append(key);
 
+  // Judged as the render loads it: a model's reference may name a file the
+  // render never reads, or one it finds elsewhere.
   COx3Material material;
   material.SetDontCacheBitmaps(0);
-  if (material.Load(name, library) <= 0) {
-    ListNotLoaded(library, L".mlib", key, m_MissingMaterialDefinitions, m_MissingMaterialLibraries);
+  LX_wString itemName, reference;
+  if (!ResolveModelMaterial(name, library, itemName, reference) || material.Load(itemName, reference) <= 0) {
+    ListNotLoaded(library, reference, L".mlib", key, m_MissingMaterialDefinitions, m_MissingMaterialLibraries);
     return true;
   }
 
@@ -255,7 +259,7 @@ bool CCommandVantorReport::CheckPlant(const CQuarnObject* object, LX_TextLog& lo
 
   COx3PlantDef definition;
   if (definition.Load(name, library) <= 0) {
-    ListNotLoaded(library, L".plib", key, m_MissingPlantDefinitions, m_MissingPlantLibraries);
+    ListNotLoaded(library, library, L".plib", key, m_MissingPlantDefinitions, m_MissingPlantLibraries);
     return true;
   }
 

@@ -162,12 +162,9 @@ void CQnOxMesh::SetMaterialFromHost(const LX_Material& material) {
   CQnRenderPlugIn* plugin = m_pOxDoc != nullptr ? m_pOxDoc->RenderPlugIn() : nullptr;
   if (plugin != nullptr && plugin->UsesOwnMaterials() && plugin->IsOwnMaterial(material) && name.IsNotEmpty() &&
       library.IsNotEmpty()) {
-    LX_wString itemName = name, libraryName = library;
-    bool loaded = false;
-    if (StripMaterialNamePrefix(itemName) && StripMaterialNamePrefix(libraryName)) {
-      libraryName = ModelLibraryReference(libraryName);
-      loaded = libraryName.IsNotEmpty() && m_pMaterial->Load(itemName, libraryName) > 0;
-    }
+    LX_wString itemName, libraryName;
+    const bool loaded = ResolveModelMaterial(name, library, itemName, libraryName) &&
+                        m_pMaterial->Load(itemName, libraryName) > 0;
     if (!loaded) {
       // A library material that cannot be had: the default material.
       delete m_pMaterial;

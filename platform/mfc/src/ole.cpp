@@ -354,16 +354,20 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
     if (!(under == current) || !Alive(current)) {
       leave();
       current = under;
-      effect = current.target != nullptr
-                   ? Allowed(current.target->OnDragEnter(CWnd::FromHandle(current.hWnd), &data, keyState,
-                                                         ClientPoint(current.hWnd, screen)),
-                             dwEffects)
-                   : DROPEFFECT_NONE;
-    } else {
+      if (current.target != nullptr)
+        effect = Allowed(current.target->OnDragEnter(CWnd::FromHandle(current.hWnd), &data, keyState,
+                                                     ClientPoint(current.hWnd, screen)),
+                         dwEffects);
+    }
+    // OLE asks the target under the pointer again and again while the
+    // pointer moves and while it rests, the first time right after it
+    // entered: where the drop may land is the answer of the last ask.
+    if (Alive(current))
       effect = Allowed(current.target->OnDragOver(CWnd::FromHandle(current.hWnd), &data, keyState,
                                                   ClientPoint(current.hWnd, screen)),
                        dwEffects);
-    }
+    else
+      effect = DROPEFFECT_NONE;
     source->GiveFeedback(effect);
   };
   // The drop goes where the cursor is, to a target that answered an effect;
@@ -408,6 +412,9 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
       result = DROPEFFECT_NONE;
     } else if (go == DRAGDROP_S_DROP) {
       result = drop();
+      if (*result == DROPEFFECT_NONE && step.kind == DragStep::Kind::Drop)
+        ScriptedUser::ReportError(L"the drop at " + std::to_wstring(cursor.x) + L"," + std::to_wstring(cursor.y) +
+                                  L" was taken by nothing; the drag had no effect");
     } else if (step.kind == DragStep::Kind::Move) {
       move(to);
     }

@@ -281,6 +281,29 @@ bool HookFires(Hook hook) {
   return false;
 }
 
+namespace {
+std::mutex g_beforeSaveLock;
+int g_beforeSaveCount = 0;
+std::function<void()> g_beforeSave;
+}  // namespace
+
+void SetBeforeSave(int n, std::function<void()> action) {
+  std::lock_guard<std::mutex> lock(g_beforeSaveLock);
+  g_beforeSaveCount = n > 0 && action ? n : 0;
+  g_beforeSave = g_beforeSaveCount > 0 ? std::move(action) : nullptr;
+}
+
+void RunBeforeSave() {
+  std::function<void()> action;
+  {
+    std::lock_guard<std::mutex> lock(g_beforeSaveLock);
+    if (g_beforeSaveCount <= 0 || --g_beforeSaveCount > 0) return;
+    action = std::move(g_beforeSave);
+    g_beforeSave = nullptr;
+  }
+  if (action) action();
+}
+
 // ---- One connection
 
 LibraryFile::~LibraryFile() { Close(); }
@@ -639,7 +662,9 @@ int LoadDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, 
   return file.ReadDefinition(id, name, &bytes) == 1 ? 1 : 0;
 }
 
-int SaveDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes) {
+int SaveDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes,
+                   bool replace) {
+  RunBeforeSave();
   if (itemPath == nullptr) return 0;
   std::vector<std::wstring> folder;
   std::wstring name;
@@ -647,7 +672,13 @@ int SaveDefinition(int type, const wchar_t* itemPath, const wchar_t* reference, 
   LibraryFile file;
   if (file.Open(ResolveReference(reference, type), type, LibraryFile::Mode::write) != LibraryFile::Status::ok) return 0;
   const int64_t id = file.FolderId(folder);
-  if (id <= 0 || !file.WriteDefinition(id, name, bytes) || HookFires(Hook::save)) return 0;
+  if (id <= 0) return 0;
+  if (!replace) {
+    // Inside the write transaction: nobody adds the name meanwhile.
+    const int held = file.ReadDefinition(id, name, nullptr);
+    if (held != 0) return held > 0 ? -1 : 0;
+  }
+  if (!file.WriteDefinition(id, name, bytes) || HookFires(Hook::save)) return 0;
   return file.Commit() ? 1 : 0;
 }
 
@@ -664,12 +695,12 @@ int LoadDefinitionWith(int type, const wchar_t* itemPath, const wchar_t* referen
 }
 
 int SaveDefinitionWith(int type, const wchar_t* itemPath, const wchar_t* reference,
-                       const std::function<bool(COx3WriteBuffer&)>& write) {
+                       const std::function<bool(COx3WriteBuffer&)>& write, bool replace) {
   if (itemPath == nullptr || reference == nullptr || *itemPath == 0 || *reference == 0) return 0;
   COx3WriteBuffer buffer;
   if (!write(buffer)) return 0;
   const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
-  return SaveDefinition(type, itemPath, reference, bytes);
+  return SaveDefinition(type, itemPath, reference, bytes, replace);
 }
 
 int CopyOutText(const std::wstring& text, wchar_t* buffer, int size) {

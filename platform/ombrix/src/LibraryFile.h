@@ -47,6 +47,11 @@ void ReportDefinition(const std::wstring& path, const wchar_t* itemPath, const s
 enum class Hook { load, save, write };
 void SetHook(Hook hook, int n);
 bool HookFires(Hook hook);
+// The action the n-th next definition save runs before it opens its
+// library (a test's other writer); it runs once, and no save it makes
+// counts.
+void SetBeforeSave(int n, std::function<void()> action);
+void RunBeforeSave();
 
 // ---- One connection
 
@@ -131,17 +136,22 @@ int CreateLibraryFile(const std::wstring& path, int contentType);
 // of the library file the reference names.
 int LoadDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, std::string& bytes,
                    std::wstring* file = nullptr);
-// Writes the bytes into an existing library and folder: 1, or 0.
-int SaveDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes);
+// Writes the bytes into an existing library and folder: 1, or 0. With
+// replace false a definition of that name (in any case) is kept and -1
+// answered; the look and the write are one transaction, so that two
+// writers never both take one name.
+int SaveDefinition(int contentType, const wchar_t* itemPath, const wchar_t* reference, const std::string& bytes,
+                   bool replace = true);
 
 // The common load and save of a definition class. The load hands the bytes
 // to read, which answers whether it took them; bytes it refuses are
 // reported. The save refuses a missing or empty path or library and stores
-// what write puts into the buffer (write answers false to refuse). 1 or 0.
+// what write puts into the buffer (write answers false to refuse). 1 or 0;
+// -1 for a save that must not replace and finds the name taken.
 int LoadDefinitionWith(int contentType, const wchar_t* itemPath, const wchar_t* reference,
                        const std::function<bool(const std::string&)>& read);
 int SaveDefinitionWith(int contentType, const wchar_t* itemPath, const wchar_t* reference,
-                       const std::function<bool(COx3WriteBuffer&)>& write);
+                       const std::function<bool(COx3WriteBuffer&)>& write, bool replace = true);
 
 // A definition's text into a caller's buffer, cut to its size: 1 when the
 // text is not empty.

@@ -145,3 +145,4 @@ int COx3Library::Locate(const wchar_t* itemPath) {
 void COx3Library::FailNthLoad(int n) { ox3lib::SetHook(ox3lib::Hook::load, n); }
 void COx3Library::FailNthSave(int n) { ox3lib::SetHook(ox3lib::Hook::save, n); }
 void COx3Library::FailNthWrite(int n) { ox3lib::SetHook(ox3lib::Hook::write, n); }
+void COx3Library::RunBeforeNthSave(int n, std::function<void()> action) { ox3lib::SetBeforeSave(n, std::move(action)); }

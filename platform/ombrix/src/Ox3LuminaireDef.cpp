@@ -37,13 +37,22 @@ int COx3LuminaireDef::Load(const wchar_t* itemPath, const wchar_t* library) {
 }
 
 int COx3LuminaireDef::Save(const wchar_t* itemPath, const wchar_t* library, const void*) {
+  return SaveAs(itemPath, library, true);
+}
+
+int COx3LuminaireDef::SaveNew(const wchar_t* itemPath, const wchar_t* library) { return SaveAs(itemPath, library, false); }
+
+int COx3LuminaireDef::SaveAs(const wchar_t* itemPath, const wchar_t* library, bool replace) {
   COx3LuminaireDef saved(*this);
-  if (!ox3lib::SaveDefinitionWith(2, itemPath, library, [&](COx3WriteBuffer& buffer) {
+  const int result = ox3lib::SaveDefinitionWith(
+      2, itemPath, library,
+      [&](COx3WriteBuffer& buffer) {
         saved.m_name = itemPath;
         saved.m_library = library;
         return saved.Write(&buffer) > 0;
-      }))
-    return 0;
+      },
+      replace);
+  if (result <= 0) return result;
   m_name = saved.m_name;
   m_library = saved.m_library;
   return 1;

@@ -112,6 +112,12 @@ int COx3Material::Load(const wchar_t* name, const wchar_t* library) {
 }
 
 int COx3Material::Save(const wchar_t* name, const wchar_t* library, const void*) {
+  return SaveAs(name, library, true);
+}
+
+int COx3Material::SaveNew(const wchar_t* name, const wchar_t* library) { return SaveAs(name, library, false); }
+
+int COx3Material::SaveAs(const wchar_t* name, const wchar_t* library, bool replace) {
   if (name == nullptr || library == nullptr || *name == 0 || *library == 0) return 0;
   COx3Material saved(*this);
   saved.m_name = name;
@@ -120,7 +126,8 @@ int COx3Material::Save(const wchar_t* name, const wchar_t* library, const void*)
   const int size = saved.Write(&buffer, 0);
   if (size <= 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(buffer.Buffer()), std::size_t(buffer.BufferSize()));
-  if (!ox3lib::SaveDefinition(0, name, library, bytes)) return 0;
+  const int result = ox3lib::SaveDefinition(0, name, library, bytes, replace);
+  if (result <= 0) return result;
   m_name = saved.m_name;
   m_library = saved.m_library;
   return 1;

@@ -25,6 +25,30 @@ bool IsLive(const CQuarnUiDockBar* bar) {
   return bar != nullptr && bar->GetSafeHwnd() != nullptr && ::IsWindow(bar->GetSafeHwnd());
 }
 
+// How much of a floating bar must show on the screen where its kept
+// position puts it: enough of its caption to take it with the mouse.
+constexpr long long kShowingPart = 32;
+
+// The kept position of a floating bar of that size, or, where that would
+// leave the bar off the screen (a monitor taken away, a smaller screen, a
+// damaged profile), the nearest position inside the nearest monitor's work
+// area. Worked out in 64 bits: a kept value may be any int.
+POINT OnScreen(POINT at, SIZE size) {
+  const long long x = at.x, y = at.y, cx = std::max<long long>(size.cx, 0), cy = std::max<long long>(size.cy, 0);
+  const POINT nearest{static_cast<LONG>(std::clamp<long long>(x, -(1 << 20), 1 << 20)),
+                      static_cast<LONG>(std::clamp<long long>(y, -(1 << 20), 1 << 20))};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetMonitorInfoW(::MonitorFromPoint(nearest, MONITOR_DEFAULTTONEAREST), &info)) return at;
+  const RECT& work = info.rcWork;
+  const long long shownX = std::min<long long>(x + cx, work.right) - std::max<long long>(x, work.left);
+  const long long shownY = std::min<long long>(y + cy, work.bottom) - std::max<long long>(y, work.top);
+  if (shownX >= std::min(kShowingPart, cx) && shownY >= std::min(kShowingPart, cy) && y >= work.top) return at;
+  const long long left = std::clamp<long long>(x, work.left, std::max<long long>(work.left, work.right - cx));
+  const long long top = std::clamp<long long>(y, work.top, std::max<long long>(work.top, work.bottom - cy));
+  return POINT{static_cast<LONG>(left), static_cast<LONG>(top)};
+}
+
 }  // namespace
 
 CQuarnUiDockBar::CQuarnUiDockBar() = default;
@@ -166,7 +190,8 @@ void CQuarnUiDockBarManager::SaveState(const CQuarnUiDockBar* bar) {
 }
 
 // A kept state with a side that is none of the four is taken as floating;
-// a missing value keeps what the bar was made with.
+// a missing value keeps what the bar was made with; a kept position off
+// the screen is brought back onto it.
 POINT CQuarnUiDockBarManager::RestoreState(CQuarnUiDockBar* bar, POINT floatPosition) {
   const LX_UUID id = bar->BarId();
   if (LX_UuidIsNil(id)) return floatPosition;
@@ -174,7 +199,7 @@ POINT CQuarnUiDockBarManager::RestoreState(CQuarnUiDockBar* bar, POINT floatPosi
   const CQuarnProfileContext& profile = QuarnApp().ProfileContext();
   int left = 0, top = 0, side = 0;
   if (profile.LoadProfileInt(section.c_str(), L"Left", &left) && profile.LoadProfileInt(section.c_str(), L"Top", &top))
-    floatPosition = POINT{left, top};
+    floatPosition = OnScreen(POINT{left, top}, bar->m_float_size);
   if (profile.LoadProfileInt(section.c_str(), L"Side", &side)) {
     bar->m_floating = !IsSide(static_cast<DWORD>(side));
     if (!bar->m_floating) bar->m_side = static_cast<DWORD>(side);

@@ -343,6 +343,7 @@ CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) 
   std::wstring error;
   if (!QuarnTokenizeScript(commandAndInput, tokens, error)) {
     Print(L"Script error: %s; nothing was run.\n", error.c_str());
+    m_host->run_failed = true;
     return CQuarnCommand::failure;
   }
   if (tokens.empty()) return CQuarnCommand::nothing;
@@ -350,6 +351,7 @@ CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) 
   CQuarnCommand* command = tokens[0].quoted ? nullptr : ResolveCommand(*this, tokens[0].text, &dash);
   if (command == nullptr) {
     Print(L"Unknown command: %s\n", tokens[0].text.c_str());
+    m_host->run_failed = true;
     return CQuarnCommand::failure;
   }
   CQuarnHost& host = *m_host;
@@ -359,9 +361,24 @@ CQuarnCommand::result CQuarnApp::ExecuteCommand(const wchar_t* commandAndInput) 
   // on in the script that did it once its own input is used up.
   host.frames.back().reads_outer = ReadsOuter(host);
   for (size_t i = 1; i < tokens.size(); ++i) host.frames.back().tokens.push_back(std::move(tokens[i]));
+  // Named before it runs: a command may take its own plug-in away.
+  const std::wstring name = command->EnglishCommandName();
   const CQuarnCommand::result result = RunOneCommand(*this, host, command, dash);
+  const bool exhausted = host.input_exhausted;
   host.frames.pop_back();
   if (host.frames.empty()) host.cancel_pending = false;
   RefreshPagesDialog(host, dialogs);
+  // Told as a script's command is, whoever started it: its caller may not
+  // pass the result on, and the run keeps it.
+  if (result == CQuarnCommand::failure) {
+    Print(L"%s failed.\n", name.c_str());
+    host.run_failed = true;
+  } else if (result == CQuarnCommand::cancel) {
+    if (exhausted)
+      Print(L"%s was cancelled: the script gave it no more input.\n", name.c_str());
+    else
+      Print(L"%s was cancelled.\n", name.c_str());
+    host.run_failed = true;
+  }
   return result;
 }

@@ -60,7 +60,7 @@ BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
   shown.scripted = answer.has_value();
   auto cancel = [&](const std::wstring& error) {
     shown.result = FALSE;
-    headless::ScriptedUser::Record(shown);
+    headless::ScriptedUser::Notice(shown);
     if (!error.empty()) headless::ScriptedUser::ReportError(error, ofn->hwndOwner);
     return FALSE;
   };
@@ -132,7 +132,7 @@ BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
     shown.answer += path;
   }
   shown.result = TRUE;
-  headless::ScriptedUser::Record(shown);
+  headless::ScriptedUser::Notice(shown);
   return TRUE;
 }
 
@@ -157,7 +157,7 @@ BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
   const bool chosen = answer && !answer->cancel;
   if (chosen) cc->rgbResult = answer->color;
   shown.result = chosen ? static_cast<INT_PTR>(answer->color) : -1;
-  headless::ScriptedUser::Record(shown);
+  headless::ScriptedUser::Notice(shown);
   return chosen ? TRUE : FALSE;
 }
 

@@ -384,7 +384,17 @@ bool ItemPoint(HWND control, const std::wstring& item, POINT& client, std::wstri
     why = L"control " + std::to_wstring(GetDlgCtrlID(control)) + L" is no tree or list view";
     return false;
   }
-  client = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  // The person points at what they see of the label: a label cut by the
+  // window's edge is taken by its visible part, one out of sight not at all.
+  RECT inside{};
+  GetClientRect(control, &inside);
+  RECT seen{};
+  if (!IntersectRect(&seen, &rect, &inside)) {
+    why = L"the item \"" + item + L"\" of control " + std::to_wstring(GetDlgCtrlID(control)) +
+          L" cannot be brought into sight";
+    return false;
+  }
+  client = POINT{(seen.left + seen.right) / 2, (seen.top + seen.bottom) / 2};
   return true;
 }
 
@@ -469,9 +479,11 @@ HWND LabelEditor(HWND control, bool tree) {
   return reinterpret_cast<HWND>(SendMessageW(control, tree ? TVM_GETEDITCONTROL : LVM_GETEDITCONTROL, 0, 0));
 }
 
-HWND FindVisibleControl(HWND top, int id) {
+// A visible control of the id: a tree or list view where an item is
+// looked for, any control where a point is.
+HWND FindVisibleControl(HWND top, int id, bool itemView) {
   HWND found = FindControlIn(top, id, true);
-  if (found == nullptr) return nullptr;
+  if (found == nullptr || !itemView) return found;
   const std::wstring cls = ClassOf(found);
   return IsTree(cls) || IsList(cls) ? found : nullptr;
 }
@@ -825,6 +837,15 @@ DragStep DragStep::MoveToItem(int controlId, std::wstring item, DWORD keyState) 
   return step;
 }
 
+DragStep DragStep::MoveToPoint(int controlId, int x, int y, DWORD keyState) {
+  DragStep step;
+  step.kind = Kind::Move;
+  step.controlId = controlId;
+  step.point = POINT{x, y};
+  step.keyState = keyState;
+  return step;
+}
+
 DragStep DragStep::Drop() {
   DragStep step;
   step.kind = Kind::Drop;
@@ -845,28 +866,37 @@ std::wstring DragStep::Describe() const {
   }
   std::wstring keys;
   for (DWORD rest = keyState; keys.empty() || rest != 0; rest >>= 4) keys.insert(keys.begin(), L"0123456789abcdef"[rest & 0xF]);
-  if (controlId != 0)
+  if (controlId != 0 && !item.empty())
     return L"move to \"" + item + L"\" of control " + std::to_wstring(controlId) + L" keys 0x" + keys;
+  if (controlId != 0)
+    return L"move to " + std::to_wstring(point.x) + L"," + std::to_wstring(point.y) + L" of control " +
+           std::to_wstring(controlId) + L" keys 0x" + keys;
   return L"move " + std::to_wstring(point.x) + L"," + std::to_wstring(point.y) + L" keys 0x" + keys;
 }
 
 bool ScriptedUser::ResolveDragStep(const DragStep& step, POINT& screen, std::wstring* why) {
   std::wstring reason;
   HWND control = nullptr;
+  const bool itemView = !step.item.empty();
   if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
-    control = FindVisibleControl(active, step.controlId);
+    control = FindVisibleControl(active, step.controlId, itemView);
   for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); control == nullptr && top != nullptr;
        top = GetWindow(top, GW_HWNDNEXT)) {
     if (!IsWindowVisible(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) continue;
-    control = FindVisibleControl(top, step.controlId);
+    control = FindVisibleControl(top, step.controlId, itemView);
   }
-  POINT client{};
+  const std::wstring id = std::to_wstring(step.controlId);
+  POINT client = step.point;
+  RECT inside{};
   if (control == nullptr) {
-    reason = L"no tree or list view " + std::to_wstring(step.controlId) + L" is in sight";
-  } else if (ItemPoint(control, step.item, client, reason)) {
+    reason = (itemView ? L"no tree or list view " : L"no control ") + id + L" is in sight";
+  } else if (itemView ? ItemPoint(control, step.item, client, reason)
+                      : (GetClientRect(control, &inside) && PtInRect(&inside, client))) {
     screen = client;
     ClientToScreen(control, &screen);
     return true;
+  } else if (!itemView) {
+    reason = L"the point " + std::to_wstring(client.x) + L"," + std::to_wstring(client.y) + L" is outside control " + id;
   }
   if (why != nullptr) *why = reason;
   return false;
@@ -1070,7 +1100,7 @@ void ScriptedUser::ReportError(const std::wstring& text, HWND window) {
   entry.kind = ShownKind::ScriptError;
   entry.owner = window;
   entry.text = text;
-  Record(std::move(entry));
+  Notice(std::move(entry));
 }
 
 // ---- Message boxes and beeps
@@ -1242,8 +1272,10 @@ bool ScriptedUser::Perform(HWND window, const UserAction& action) {
       TypeText(control, action.text);
       const std::wstring shown = win32::detail::StoredText(control);
       const std::wstring expected = (edit && (style & ES_MULTILINE)) ? Normalised(action.text) : action.text;
+      // The typing was done: a field that shows something else (it clamped
+      // or refused characters) is told, and the person goes on.
       if (IsWindow(control) && shown != expected)
-        return Fail(window, L"field " + id + L" shows \"" + shown + L"\" after typing \"" + action.text + L"\"");
+        Fail(window, L"field " + id + L" shows \"" + shown + L"\" after typing \"" + action.text + L"\"");
       return true;
     }
     case Kind::Check: {
@@ -1506,11 +1538,15 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
   INT_PTR result = IDCANCEL;
   auto ended = [&] { return win32::GetDialogResult(dialog, &result); };
   Pump();  // what the dialog posted to itself while it opened
+  // A person who could not do one step of the script does not go on with
+  // the steps after it: the dialog is cancelled as it stands.
+  bool stopped = false;
   if (script) {
     for (const UserAction& action : script->actions) {
       if (ended() || !IsWindow(dialog)) break;
-      Perform(dialog, action);
+      stopped = !Perform(dialog, action);
       Pump();
+      if (stopped) break;
     }
   }
   // A dialog waiting for background work posted to this thread is not
@@ -1525,7 +1561,7 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
                   L"\" was destroyed without EndDialog");
       result = IDCANCEL;
     } else {
-      if (script)
+      if (script && !stopped)
         ReportError(L"the script of dialog " + std::to_wstring(templateId) + L" \"" + caption +
                         L"\" left it open; it was cancelled",
                     dialog);

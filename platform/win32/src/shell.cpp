@@ -307,7 +307,7 @@ PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW info) {
                       answer->paths[0].size() < MAX_PATH;
   shown.result = chosen ? IDOK : IDCANCEL;
   if (chosen) shown.answer = answer->paths[0];
-  headless::ScriptedUser::Record(shown);
+  headless::ScriptedUser::Notice(shown);
   if (window != nullptr) DestroyWindow(window);
   t_browse_selection = saved;
   if (!chosen) return nullptr;

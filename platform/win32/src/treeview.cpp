@@ -38,6 +38,7 @@ struct TreeState : ControlState {
   uint32_t caret = 0;
   uint32_t dropHilite = 0;
   int top = 0;  // the first row shown
+  int left = 0;  // pixels scrolled to the right
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
   PendingDrag drag;
@@ -139,7 +140,7 @@ struct Layout {
 Layout LayoutOf(HWND window, const TreeState& s, const Row& row) {
   const DWORD style = StyleOf(window);
   Layout layout{};
-  layout.indent = (row.level + ((style & TVS_LINESATROOT) ? 1 : 0)) * TREEVIEW_INDENT;
+  layout.indent = (row.level + ((style & TVS_LINESATROOT) ? 1 : 0)) * TREEVIEW_INDENT - s.left;
   const SIZE image = ImageSize(s.images);
   layout.labelLeft = layout.indent + (image.cx > 0 ? image.cx + 3 : 0);
   layout.labelRight = layout.labelLeft + LabelWidth(window, s.font, s.nodes.at(row.id).text);
@@ -167,6 +168,14 @@ void EnsureVisible(HWND window, TreeState& s, uint32_t id) {
   if (row < s.top) s.top = row;
   else if (row >= s.top + page) s.top = row - page + 1;
   Top(window, s, static_cast<int>(rows.size()));
+  // Across, the label comes into sight: all of it where it fits, else its
+  // start.
+  const Layout layout = LayoutOf(window, s, rows[static_cast<size_t>(row)]);
+  const int labelLeft = layout.labelLeft + s.left, labelRight = layout.labelRight + s.left;
+  const int width = static_cast<int>(Client(window).right);
+  if (labelRight - s.left > width) s.left = labelRight - width;
+  if (labelLeft - s.left < 0) s.left = labelLeft;
+  s.left = std::max(0, s.left);
 }
 
 BOOL Expand(HWND window, TreeState& s, UINT code, HTREEITEM handle);

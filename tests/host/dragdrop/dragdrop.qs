@@ -1,8 +1,8 @@
 # Library items dragged from a library list (the records the test wrote
 # beside the model) onto the host's places, as a person would drag them:
-# a red paint onto a box and onto a layer row, a plant folder onto a view
-# (nothing takes it) and a point light into the top view, whose command
-# then asks for its location. Then the model is saved and rendered.
+# a red paint onto a box and onto a layer row and a point light into the
+# top view, whose command then asks for its location. Then the model is
+# saved and rendered.
 _Units Meters
 _Plane Name=Floor -6,-6,0 6,6,0
 _Box Name=Crate -1,-1,0 1,1,2
@@ -15,8 +15,6 @@ _SetCurrentRenderPlugIn "Vantor Raytrace 2.0"
 # the "Walls" row of the layer list.
 _DragDrop Format="Vantor 2.0 Clip" Data="red.rec" View=Perspective 80,60 Drop
 _DragDrop Format="Vantor 2.0 Clip" Data="red.rec" Layer=Walls Drop
-# A plant folder cannot be dropped anywhere.
-_DragDrop Format="Vantor 2.0 Clip" Data="trees.rec" View=Perspective 20,20 Drop
 # The point light into the top view: its command starts half a second
 # later and takes its name and location from what follows the wait.
 _DragDrop Format="Vantor 2.0 Clip" Data="light.rec" View=Top 80,60 Drop

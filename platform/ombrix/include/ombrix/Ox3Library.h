@@ -59,6 +59,7 @@
 
 #include "ombrix/Ox3Base.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ class COx3Library : public COx3Base {
   static void FailNthLoad(int n);
   static void FailNthSave(int n);
   static void FailNthWrite(int n);
+  // The n-th next definition save first runs the action, once (a test
+  // stands for another program writing the library meanwhile); 0 or no
+  // action switches it off.
+  static void RunBeforeNthSave(int n, std::function<void()> action);
 
  protected:
   explicit COx3Library(int contentType);

@@ -22,6 +22,10 @@ class COx3LuminaireDef : public COx3Base {
   // the time is ignored.
   virtual int Load(const wchar_t* itemPath, const wchar_t* library);
   virtual int Save(const wchar_t* itemPath, const wchar_t* library, const void* time);
+  // Save as a new definition only: a definition of that name (in any case)
+  // in the folder is kept and -1 answered; taking the name and writing are
+  // one change of the library, so that two writers never both get it.
+  int SaveNew(const wchar_t* itemPath, const wchar_t* library);
 
   // Versioned, self-contained bytes: Write answers the bytes written (> 0)
   // or -2 when memory runs out; Read answers 1, or 0 for truncated or
@@ -49,6 +53,8 @@ class COx3LuminaireDef : public COx3Base {
   int SetLuminaireAimedOnInsertion(int aimed);
 
  private:
+  int SaveAs(const wchar_t* itemPath, const wchar_t* library, bool replace);
+
   std::wstring m_name;
   std::wstring m_library;
   std::wstring m_model;

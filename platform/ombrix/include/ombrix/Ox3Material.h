@@ -84,6 +84,10 @@ class COx3Material : public COx3Base {
   virtual int Load();
   virtual int Load(const wchar_t* name, const wchar_t* library);
   virtual int Save(const wchar_t* name, const wchar_t* library, const void* time);
+  // Save as a new definition only: a definition of that name (in any case)
+  // in the folder is kept and -1 answered; taking the name and writing are
+  // one change of the library, so that two writers never both get it.
+  int SaveNew(const wchar_t* name, const wchar_t* library);
   // The modal "Edit Material" dialog over the parent (control ids below):
   // OK applies the fields that hold valid values and answers 1; Cancel
   // changes nothing and answers 0. Mode 1 also saves the material under the
@@ -161,6 +165,8 @@ class COx3Material : public COx3Base {
   int GetAverageSurface(COx3Surface* surface);
 
  private:
+  int SaveAs(const wchar_t* name, const wchar_t* library, bool replace);
+
   std::wstring m_name;
   std::wstring m_library;
   unsigned short m_id = 0;

@@ -47,6 +47,10 @@ class COx3PlantDef : public COx3Base {
   // time is ignored.
   virtual int Load(const wchar_t* itemPath, const wchar_t* library);
   virtual int Save(const wchar_t* itemPath, const wchar_t* library, const void* time);
+  // Save as a new definition only: a definition of that name (in any case)
+  // in the folder is kept and -1 answered; taking the name and writing are
+  // one change of the library, so that two writers never both get it.
+  int SaveNew(const wchar_t* itemPath, const wchar_t* library);
   // The modal "Edit Plant" dialog over the parent: OK applies the fields
   // that hold valid values and answers 1; Cancel changes nothing and
   // answers 0. Mode 1 also saves the plant under the edited name into the
@@ -100,6 +104,8 @@ class COx3PlantDef : public COx3Base {
   static void ReleasePlantMapList(COx3MapListNode* list);
 
  private:
+  int SaveAs(const wchar_t* itemPath, const wchar_t* library, bool replace);
+
   std::wstring m_name;
   std::wstring m_library;
   int m_kind = tree;

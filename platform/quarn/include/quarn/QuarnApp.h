@@ -173,7 +173,9 @@ class CQuarnApp {
   // A script started from a menu: the same rules, echoed.
   bool RunMenuScript(const wchar_t* script);
   // Runs one command (name and its input) and answers its result; an
-  // unknown command answers failure.
+  // unknown command answers failure. A command that fails or is cancelled
+  // is told ("<name> failed.", "<name> was cancelled.") and counts towards
+  // RunFailed, as one of a script does.
   CQuarnCommand::result ExecuteCommand(const wchar_t* commandAndInput);
   bool InCommand() const;
   // Lets the UI thread process what is waiting (sent and posted messages,

@@ -10,7 +10,8 @@
 // - Modal dialogs take the next dialog script queued for their template id
 //   or caption. The script is a list of user actions run on the live dialog
 //   (set text, check, select, move, click, ...), with the messages pumped
-//   between actions, until the dialog ends. A dialog without script is
+//   between actions, until the dialog ends. An action that cannot be done
+//   ends the script there: the dialog is cancelled as Esc would. A dialog without script is
 //   logged as unscripted and cancelled as Esc would (WM_COMMAND IDCANCEL;
 //   EndDialog(IDCANCEL) if that did not end it). While background work
 //   registered for the dialog's thread (win32::AddPendingWork) goes on, the
@@ -19,14 +20,17 @@
 //   without one they are cancelled.
 // - A drag and drop (OLE's modal drag loop) takes the next queued drag
 //   answer: the steps the person's mouse makes until the drop or Escape.
-//   A drag without one is logged as a ScriptError and ends as Escape.
+//   A drag without one is logged as a ScriptError and ends as Escape; so is
+//   a drop that no target took (the drag's effect is none).
 // - A window that waits for the person to click (its thread waits for
 //   input with nothing to handle) takes the next queued click for it.
 // - Event hooks run a function at a chosen moment: the nth time a named
 //   event fires (stand-ins and product code fire them).
-// An action a person could not do (no such control, control disabled or
-// hidden, answer that is not one of the box's buttons, grayed menu item) is
-// logged as a ScriptError entry and has no effect.
+// An action a person could not do (no such control, item or row, control
+// disabled or hidden, an item that cannot be brought into sight, a point
+// outside its window, answer that is not one of the box's buttons, grayed
+// menu item) is logged as a ScriptError entry, shown to the watcher, and
+// has no effect.
 //
 // All of it is process-wide and safe to use from any thread. Actions run on
 // the calling thread; dialog scripts run on the dialog's thread.
@@ -246,25 +250,30 @@ struct PrintAnswer {
 //           and OLE's MK_ALT bits);
 //   Drop    the buttons are released where the cursor is;
 //   Escape  the person presses Esc: the drag is cancelled.
-// A move may go onto an item of a tree or list view instead of a point:
-// the control (by id, among the visible windows of the drag's thread, the
-// active window first) and the item (as for UserAction::SelectItem) are
-// looked up when the step is taken, since the window may exist only then;
-// the cursor goes to the middle of the item's label.
+// A move may go onto an item of a tree or list view, or onto a point of a
+// control's client area, instead of a screen point: the control (by id,
+// among the visible windows of the drag's thread, the active window first)
+// and the item (as for UserAction::SelectItem) are looked up when the step
+// is taken, since the window may exist only then; the cursor goes to the
+// middle of what shows of the item's label, or to the point. An item out
+// of sight or a point outside the control ends the drag as Escape, with a
+// ScriptError.
 struct DragStep {
   enum class Kind { Move, Drop, Escape };
   Kind kind = Kind::Move;
-  POINT point{};
+  POINT point{};      // a screen point, or with controlId a client point
   DWORD keyState = 0;
-  int controlId = 0;  // with item: a move onto that control's item
+  int controlId = 0;  // with item: a move onto that control's item; else
+                      // (when not 0) onto the point in that control
   std::wstring item;
 
   static DragStep Move(int x, int y, DWORD keyState = MK_LBUTTON);
   static DragStep MoveToItem(int controlId, std::wstring item, DWORD keyState = MK_LBUTTON);
+  static DragStep MoveToPoint(int controlId, int x, int y, DWORD keyState = MK_LBUTTON);
   static DragStep Drop();
   static DragStep Escape();
   // "move 120,40 keys 0x1", "move to \"Metals\" of control 13129 keys 0x1",
-  // "drop", "escape"
+  // "move to 60,30 of control 13170 keys 0x1", "drop", "escape"
   std::wstring Describe() const;
 };
 
@@ -353,9 +362,9 @@ class ScriptedUser {
   static int DefaultAnswer(UINT type);
   // A function that sees, on the thread that showed them: each message box
   // once it is answered (the button in result) and before the box returns;
-  // each modal dialog once it ended (scripted or not, its result in
-  // result); each modeless dialog as it is shown; each help and shell
-  // request. An empty function removes it; Reset removes it too. A host
+  // each modal dialog, and each file, folder and colour dialog, once it
+  // ended (scripted or not, its result in result); each modeless dialog as it is shown; each help and shell
+  // request; each script error as it is logged. An empty function removes it; Reset removes it too. A host
   // program prints what a script cannot see with it.
   static void SetWatcher(std::function<void(const Shown&)> watcher);
   // The caption of a button id as a box shows it ("OK", "Cancel", "Yes",
