@@ -484,7 +484,9 @@ TEST_F(VantorAppControlBarTest, ShowLibraryFolderAndItem) {
   }
 
   // Mode 0 refreshes the tree whatever the folder: a library made since
-  // shows.
+  // shows. The shows above left a rebuild waiting for the next look at the
+  // tree: take it first, so that only mode 0 can bring the new library in.
+  ASSERT_NE(tree.FindLibraryItem(library), nullptr);
   MakeMaterialLibrary(support + "Metals.mlib", {L"Copper"});
   App().Toolkit()->EmptyCachedLists();
   ASSERT_EQ(tree.FindLibraryItem(L"Metals.mlib"), nullptr);
