@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ChunkBytes.h"
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "core/VantorHelpers.h"
 #include "lighting/VantorLightDome.h"
@@ -29,15 +30,6 @@
 namespace {
 
 constexpr LX_UUID kViewId = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
-
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
-}
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,7 +79,7 @@ class VantorDocumentDataTest : public VantorTest {
     VantorTest::SetUp();
     doc = Host().NewDocument();
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->AddMeshObject(Triangle()), nullptr);
+    ASSERT_NE(doc->AddMeshObject(TriangleMesh()), nullptr);
     model = Home() + "/house.qmd";
   }
 

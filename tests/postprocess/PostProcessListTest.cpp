@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TestMeshes.h"
 #include "UnsizedArchive.h"
 #include "VantorTest.h"
 #include "postprocess/DepthFogEffect.h"
@@ -519,14 +520,7 @@ TEST_F(PostProcessListTest, SettingsAreTakenOnOkAndPutBackOnCancel) {
 // ---- The document's chain in the model
 
 TEST_F(PostProcessListTest, TheDocumentChainSurvivesSaveAndOpenInBothFileVersions) {
-  ASSERT_TRUE(doc->AddMeshObject([] {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
-    return mesh;
-  }()) != nullptr);
+  ASSERT_TRUE(doc->AddMeshObject(TriangleMesh()) != nullptr);
   const std::string model = Home() + "/chain.qmd";
   for (int version : {4, 3}) {
     SCOPED_TRACE(version == 4 ? "current form" : "older form");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ class Recorder : public CQuarnEventWatcher {
   }
 };
 
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
-}
-
 CQuarnObjectAttributes Named(const wchar_t* name) {
   CQuarnObjectAttributes a;
   a.m_name = name;
@@ -79,7 +71,7 @@ TEST_F(QuarnDocumentEventsTest, EveryChangeReachesTheWatcherInOrder) {
   r.Enable(true);
   CQuarnDoc* doc = App().NewDocument();
   CQuarnObjectAttributes a = Named(L"Box");
-  CQuarnObject* box = doc->AddMeshObject(Triangle(), &a);
+  CQuarnObject* box = doc->AddMeshObject(TriangleMesh(), &a);
   LX_Layer walls;
   walls.SetLayerName(L"Walls");
   const int layer = doc->LayerTable().AddLayer(walls);
@@ -103,7 +95,7 @@ TEST_F(QuarnDocumentEventsTest, EveryChangeReachesTheWatcherInOrder) {
   box->Select();
   doc->DeleteObject(CQuarnObjRef(box));
   doc->UndeleteObject(box);
-  auto* replacement = new CQuarnMeshObject(Triangle());
+  auto* replacement = new CQuarnMeshObject(TriangleMesh());
   ASSERT_TRUE(doc->ReplaceObject(CQuarnObjRef(box), replacement));
   LX_ModelRenderSettings settings = doc->Properties().RenderSettings();
   settings.m_ambient_light = LX_Color(10, 10, 10);
@@ -172,9 +164,9 @@ TEST_F(QuarnDocumentEventsTest, UnregisteredDisabledAndDestroyedWatchersHearNoth
   // the destroyed one is not called afterwards.
   listener.on_add = [&doomed] { doomed.reset(); };
   CQuarnObjectAttributes a = Named(L"A");
-  doc->AddMeshObject(Triangle(), &a);
+  doc->AddMeshObject(TriangleMesh(), &a);
   a = Named(L"B");
-  doc->AddMeshObject(Triangle(), &a);
+  doc->AddMeshObject(TriangleMesh(), &a);
   EXPECT_EQ(unregistered.log, std::vector<std::wstring>{L"enabled"});
   EXPECT_TRUE(disabled.log.empty());
   EXPECT_EQ(listener.log, (std::vector<std::wstring>{L"enabled", L"add:A", L"add:B"}));

@@ -4,17 +4,9 @@
 #include <vector>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
-
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
-}
 
 class RecordingFrame : public CQuarnSdkRenderFrame {
  public:
@@ -93,7 +85,7 @@ class QuarnRenderFrameworkTest : public QuarnTest {
     CQuarnObjectAttributes a;
     a.m_name = name;
     a.SetMode(mode);
-    ASSERT_NE(doc->AddMeshObject(Triangle(), &a), nullptr);
+    ASSERT_NE(doc->AddMeshObject(TriangleMesh(), &a), nullptr);
   }
   CQuarnCommandContext Context() const { return CQuarnCommandContext(doc, CQuarnCommandContext::interactive_ui); }
 

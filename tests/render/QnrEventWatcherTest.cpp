@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "lighting/VantorLightDomeTable.h"
 #include "lighting/VantorLightFixtureUserData.h"
@@ -72,15 +73,6 @@ class TestObject : public CQuarnObject {
   bool m_meshable;
 };
 
-LX_Mesh Triangle() {
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
-  return mesh;
-}
-
 class QnrEventWatcherTest : public VantorTest {
  protected:
   // A fresh document: a box on layer 0, a second layer, a material and a lamp.
@@ -88,7 +80,7 @@ class QnrEventWatcherTest : public VantorTest {
     doc = Host().NewDocument();
     CQuarnObjectAttributes a;
     a.m_name = L"Box";
-    box = doc->AddMeshObject(Triangle(), &a);
+    box = doc->AddMeshObject(TriangleMesh(), &a);
     LX_Layer walls;
     walls.SetLayerName(L"Walls");
     doc->LayerTable().AddLayer(walls);
@@ -134,12 +126,12 @@ TEST_F(QnrEventWatcherTest, HostEventsMarkTheirFlagsForEachPlugInType) {
   };
   auto none = [] {};
   const Case cases[] = {
-      {"add a mesh object", none, [&] { doc->AddMeshObject(Triangle()); }, {W::objects_added}, false},
+      {"add a mesh object", none, [&] { doc->AddMeshObject(TriangleMesh()); }, {W::objects_added}, false},
       {"delete a mesh object", none, [&] { doc->DeleteObject(CQuarnObjRef(box)); }, {W::objects_deleted}, false},
       {"undelete it", [&] { doc->DeleteObject(CQuarnObjRef(box)); }, [&] { doc->UndeleteObject(box); },
        {W::objects_added}, false},
       {"replace it by a mesh", none,
-       [&] { doc->ReplaceObject(CQuarnObjRef(box), new CQuarnMeshObject(Triangle())); }, {W::objects_changed}, false},
+       [&] { doc->ReplaceObject(CQuarnObjRef(box), new CQuarnMeshObject(TriangleMesh())); }, {W::objects_changed}, false},
       {"replace it by an object without meshes", none,
        [&] { doc->ReplaceObject(CQuarnObjRef(box), new TestObject(new TypedGeometry(LX::point_object), false, L"P")); },
        {W::objects_deleted}, false},
@@ -261,7 +253,7 @@ TEST_F(QnrEventWatcherTest, ALaterAttributeEventKeepsTheEarlierMarks) {
   CQuarnObjectAttributes a;
   a.m_name = L"Baked";
   a.AttachUserData(tarsk);
-  CQuarnObject* baked = doc->AddMeshObject(Triangle(), &a);
+  CQuarnObject* baked = doc->AddMeshObject(TriangleMesh(), &a);
   ASSERT_NE(baked, nullptr);
   CTarskUserData* record = GetTarskUserData(*baked);
   ASSERT_NE(record, nullptr);
@@ -282,7 +274,7 @@ TEST_F(QnrEventWatcherTest, ABakedObjectChangedMarksEveryPlugInAndRebakes) {
   CQuarnObjectAttributes a;
   a.m_name = L"Baked";
   a.AttachUserData(new CTarskUserData());
-  CQuarnObject* baked = doc->AddMeshObject(Triangle(), &a);
+  CQuarnObject* baked = doc->AddMeshObject(TriangleMesh(), &a);
   CTarskUserData* record = GetTarskUserData(*baked);
   ASSERT_NE(record, nullptr);
   record->m_bNeedsRebake = false;
@@ -313,7 +305,7 @@ TEST_F(QnrEventWatcherTest, ACopiedBakedTextureGetsAFileOfItsOwn) {
   record->m_userdata_copycount = 2;   // a copy the host made
   CQuarnObjectAttributes a;
   a.AttachUserData(record);
-  CQuarnObject* copy = doc->AddMeshObject(Triangle(), &a);
+  CQuarnObject* copy = doc->AddMeshObject(TriangleMesh(), &a);
   record = GetTarskUserData(*copy);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(std::wstring(record->m_FileName), win32::ToWindowsPath(texture + "_001"));
