@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "core/VantorMaterialHelpers.h"
 
@@ -38,11 +39,7 @@ class VantorEditObjectMaterialTest : public VantorTest {
     ASSERT_TRUE(IsVantorPlugInUuid(material.MaterialPlugInUuid()));
     index_ = doc_->MaterialTable().AddMaterial(material, true);
     ASSERT_GE(index_, 0);
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
+    const LX_Mesh mesh = TriangleMesh();
     CQuarnObjectAttributes attributes;
     attributes.m_name = L"Box";
     attributes.m_layer_index = doc_->LayerTable().CurrentLayerIndex();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "TestMeshes.h"
 #include "VantorTest.h"
 #include "libraries/RenderMaterialToDefault.h"
 #include "libraries/SelLayersDialog.h"
@@ -40,11 +41,7 @@ class RenderMaterialToDefaultTest : public VantorTest {
 
   // An object on the layer "Walls" with the material source and index.
   const CQuarnObject* AddObject(const wchar_t* name, LX::object_material_source source, int material) {
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
+    const LX_Mesh mesh = TriangleMesh();
     CQuarnObjectAttributes attributes;
     attributes.m_name = name;
     attributes.m_layer_index = Layer(L"Walls");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
 
@@ -250,11 +251,7 @@ TEST_F(QuarnCurveObjectTest, CurvesArePickedWithTheirGroupsButNotWhenDeleted) {
   a = Named(L"Loose");
   ASSERT_NE(doc_->AddCurveObject(SquareLoop(2, 0), &a), nullptr);
   a = Named(L"Box");
-  LX_Mesh box;
-  box.AppendVertex({0, 0, 0});
-  box.AppendVertex({1, 0, 0});
-  box.AppendVertex({0, 1, 0});
-  box.AppendTriangle(0, 1, 2);
+  const LX_Mesh box = TriangleMesh();
   ASSERT_NE(doc_->AddMeshObject(box, &a), nullptr);
   ASSERT_NE(b1, nullptr);
   ASSERT_NE(b2, nullptr);
@@ -316,11 +313,7 @@ TEST_F(QuarnCurveObjectTest, ObjectsWithoutRenderMeshesAreHandedOverWithAnEmptyM
   a = Named(L"Point");
   ASSERT_NE(doc_->AddPointObject(LX_3dPoint(1, 1, 1), &a), nullptr);
   a = Named(L"Box");
-  LX_Mesh box;
-  box.AppendVertex({0, 0, 0});
-  box.AppendVertex({1, 0, 0});
-  box.AppendVertex({0, 1, 0});
-  box.AppendTriangle(0, 1, 2);
+  const LX_Mesh box = TriangleMesh();
   ASSERT_NE(doc_->AddMeshObject(box, &a), nullptr);
   a = Named(L"Gone");
   const CQuarnObject* gone = doc_->AddCurveObject(SquareLoop(2, 0), &a);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
 
@@ -124,11 +125,7 @@ class QuarnGeometryTest : public QuarnTest {
     CQuarnObjectAttributes a;
     a.m_name = L"Room";
     ASSERT_TRUE(doc_->AddObject(new CQuarnBrepObject(two.release(), a)));
-    LX_Mesh mesh;
-    mesh.AppendVertex({0, 0, 0});
-    mesh.AppendVertex({1, 0, 0});
-    mesh.AppendVertex({0, 1, 0});
-    mesh.AppendTriangle(0, 1, 2);
+    const LX_Mesh mesh = TriangleMesh();
     a.m_name = L"Floor";
     doc_->AddMeshObject(mesh, &a);
     a.m_name = L"Lamp";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
 
@@ -233,11 +234,7 @@ TEST_F(QuarnModelFileTest, DamagedFilesAreRefusedAndTheOpenModelStays) {
   const std::vector<unsigned char> good = Save(*doc);
   // The model that is open while the damaged files are tried.
   App().NewDocument();
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
+  const LX_Mesh mesh = TriangleMesh();
   CQuarnObjectAttributes a;
   a.m_name = L"Keep me";
   doc->AddMeshObject(mesh, &a);

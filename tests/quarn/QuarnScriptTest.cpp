@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "QuarnTestSupport.h"
+#include "TestMeshes.h"
 
 namespace {
 
@@ -291,11 +292,7 @@ TEST_F(QuarnScriptTest, ScriptsDriveTheGettersAsWritten) {
 
 TEST_F(QuarnScriptTest, ObjectGetterTakesNamesIdsAndSelAll) {
   CQuarnDoc* doc = App().NewDocument();
-  LX_Mesh mesh;
-  mesh.AppendVertex({0, 0, 0});
-  mesh.AppendVertex({1, 0, 0});
-  mesh.AppendVertex({0, 1, 0});
-  mesh.AppendTriangle(0, 1, 2);
+  const LX_Mesh mesh = TriangleMesh();
   CQuarnObjectAttributes a;
   a.m_name = L"Box1";
   doc->AddMeshObject(mesh, &a);
