@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -260,7 +261,8 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
     std::string baking;     // where its textures go (Linux path)
     bool told;              // one line says that the stored folder is not taken
   };
-  const std::string documents = "C:\\users\\user\\Documents";
+  // Written with the other separator: the lines show it with "\".
+  const std::string documents = "C:/users/user/Documents";
   const Row rows[] = {
       {"a folder inside the model's folder", Windows(Path("received/bake")), Path("received/bake"), false},
       {"a folder elsewhere", Windows(Path("victim")), Path("received"), true},
@@ -341,7 +343,9 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
                              " _VantorRenderTexture RegenerateTextures");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const std::string folder = Windows(row.baking);
-    const std::string notice = "The baking folder this model names, \"" + row.stored +
+    std::string shown = row.stored;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    const std::string notice = "The baking folder this model names, \"" + shown +
                                "\", is not in the model's folder; its baked textures go to \"" +
                                Windows(Path("received")) + "\".\n";
     EXPECT_EQ(run.Has(notice), row.told) << notice << "\n" << run.output;

@@ -274,6 +274,25 @@ TEST_F(TarskConfinementTest, AModelWithoutABakingFolderUsesItsOwnFolder) {
   EXPECT_EQ(FileOf(L"Absolute"), Win(Home() + "/model/x1.png"));
 }
 
+// A baking folder in the model's folder is saved relative to the model: a
+// copy of the model file alone, elsewhere, names the same place below its
+// own folder (and its textures there are its own), although no folder is
+// there yet to find.
+TEST_F(TarskConfinementTest, ABakingFolderInTheModelsFolderIsSavedRelativeToIt) {
+  *TarskDocumentFolder = Win(m_Bake).c_str();
+  ASSERT_NE(AddBaked(L"Inside", Win(m_Bake + "/VCRT_000"), L".png"), nullptr);
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+  std::filesystem::create_directories(Home() + "/copy");
+  std::filesystem::copy(m_Model, Home() + "/copy/received.qmd");
+
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  const size_t before = History().size();
+  ASSERT_TRUE(Host().OpenDocument(Win(Home() + "/copy/received.qmd").c_str()));
+  EXPECT_EQ(std::wstring(*TarskDocumentFolder), Win(Home() + "/copy/bake"));
+  EXPECT_EQ(FileOf(L"Inside"), Win(Home() + "/copy/bake/VCRT_000.png"));
+  EXPECT_EQ(History().substr(before).find(L"baking folder"), std::wstring::npos) << History().substr(before).c_str();
+}
+
 // An imported model's records go into the open document's baking folder;
 // the records the document had are left as they are.
 TEST_F(TarskConfinementTest, AnImportedModelsRecordsGoIntoTheDocumentsFolder) {

@@ -619,8 +619,7 @@ void BoundUnaskedBakes(const std::vector<ReadRecord>& read, const wchar_t* fileN
   // The first few objects by name; the count says the rest.
   constexpr size_t kNamed = 3;
   LX_wString names;
-  for (size_t i = 0; i < left.size() && i < kNamed; ++i)
-    names += (i > 0 ? L", \"" : L"\"") + left[i] + L"\"";
+  for (size_t i = 0; i < left.size() && i < kNamed; ++i) names += (i > 0 ? L", \"" : L"\"") + left[i] + L"\"";
   if (left.size() > kNamed) {
     LX_wString more;
     more.Format(LocalizeString(L" and %d more", 2792), static_cast<int>(left.size() - kNamed));
@@ -630,7 +629,7 @@ void BoundUnaskedBakes(const std::vector<ReadRecord>& read, const wchar_t* fileN
                                   L"marked and are baked only when asked for (VantorRenderTexture "
                                   L"RegenerateTextures).\n",
                                   2793),
-                   fileName != nullptr ? fileName : L"", marked, static_cast<int>(left.size()), names.Array());
+                   WithBackslashes(fileName).Array(), marked, static_cast<int>(left.size()), names.Array());
 }
 
 // Keeps the texture files named by the baked-texture records just read
@@ -646,9 +645,10 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, CVantorApp& app, const wchar_t* f
   folders.target = BakingFolderForOpen(fileName);
   folders.merged = merged;
   folders.named = app.m_ReadBakingFolderNamed;
-  folders.source = !merged ? folders.target
-                   : app.m_ReadBakingFolder.IsEmpty() ? FolderOfPath(fileName)
-                                                       : app.m_ReadBakingFolder;
+  // Where the model keeps its textures: for a model opened, the folder
+  // they go to now; for one merged, its own.
+  folders.source = app.m_ReadBakingFolder.IsEmpty() ? FolderOfPath(fileName) : app.m_ReadBakingFolder;
+  if (!merged) folders.source = folders.target;
 
   bool found = false;
   std::vector<ReadRecord> read;
@@ -684,8 +684,7 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, CVantorApp& app, const wchar_t* f
         QuarnApp().Print(LocalizeString(L"A baked texture of %d x %d pixels on \"%s\" in \"%s\" is kept unread: a "
                                         L"texture is 1 to %d pixels wide and high.\n",
                                         2736),
-                         width, height, object->Name(), fileName != nullptr ? fileName : L"",
-                         CTarskUserData::kMaxSize);
+                         width, height, object->Name(), WithBackslashes(fileName).Array(), CTarskUserData::kMaxSize);
       }
       auto* record = dynamic_cast<CTarskUserData*>(stored);
       if (record == nullptr) continue;

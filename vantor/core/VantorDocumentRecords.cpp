@@ -132,6 +132,14 @@ std::vector<LX_wString> PartsOf(const LX_wString& folder) {
   return parts;
 }
 
+// A folder a model names as the lines show it: a relative one below the
+// model's folder, "\\" the one separator.
+LX_wString Shown(const LX_wString& folder, const LX_wString& modelFolder) {
+  const LX_wString text = WithBackslashes(folder);
+  if (IsFullPath(text) || modelFolder.IsEmpty()) return text;
+  return WithoutTrailingSeparators(WithBackslashes(modelFolder)) + L"\\" + text;
+}
+
 }  // namespace
 
 ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t* modelFolder) {
@@ -209,7 +217,7 @@ void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, co
         LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "
                        L"textures go to \"%s\".\n",
                        2735),
-        WithBackslashes(stored).Array(), WithoutTrailingSeparators(WithBackslashes(current)).Array());
+        Shown(stored, model).Array(), WithoutTrailingSeparators(WithBackslashes(current)).Array());
   }
   // A prefix begins file names in the baking folder: one that is not a
   // plain part of a name would lead the next bake elsewhere.
