@@ -740,7 +740,8 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
   app.m_BakingFolderNotice.Empty();
   // Reading a record switched the display of baked textures on; closing
   // the previous model, after the file was read, switched it off again.
-  if (ConfineOpenedTextureFiles(doc, app, fileName, merged, notice)) app.TarskConduit().Enable();
+  // A reference model's records come into this document as merged ones do.
+  if (ConfineOpenedTextureFiles(doc, app, fileName, merged || reference, notice)) app.TarskConduit().Enable();
   app.m_ReadBakingFolder.Empty();
   app.m_ReadBakingFolderNamed.Empty();
   const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&

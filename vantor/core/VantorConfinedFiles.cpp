@@ -13,12 +13,6 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 // Room for the longest paths the window system's file calls take.
 constexpr DWORD kLongPath = 32768;
 
-LX_wString WithoutTrailingSeparators(const LX_wString& text) {
-  int end = text.Length();
-  while (end > 0 && IsSeparator(text[end - 1])) --end;
-  return text.Left(end);
-}
-
 // Where what is at the full path really is, links resolved, without the
 // "\\?\" the system puts in front; empty when nothing can be opened there.
 LX_wString FinalPathOf(const wchar_t* full) {
@@ -43,6 +37,13 @@ LX_wString FinalPathOf(const wchar_t* full) {
 
 }  // namespace
 
+LX_wString WithoutTrailingSeparators(const wchar_t* path) {
+  const LX_wString text = path != nullptr ? path : L"";
+  int end = text.Length();
+  while (end > 0 && IsSeparator(text[end - 1])) --end;
+  return text.Left(end);
+}
+
 bool IsFullPath(const wchar_t* path) {
   if (path == nullptr) return false;
   const size_t length = wcslen(path);
@@ -61,7 +62,7 @@ LX_wString RealPath(const wchar_t* path) {
   // then the rest as written (nothing there to follow yet).
   LX_wString existing = full, rest;
   for (;;) {
-    const LX_wString real = FinalPathOf(existing.IsEmpty() ? L"" : existing.Array());
+    const LX_wString real = FinalPathOf(existing);
     if (!real.IsEmpty()) return WithoutTrailingSeparators(WithoutTrailingSeparators(real) + rest);
     const int slash = existing.ReverseFind(L'\\');
     // Down to the root and nothing there: the full path as it reads.

@@ -33,6 +33,9 @@ bool FolderLiesInside(const wchar_t* folder, const wchar_t* root);
 // empty when the path has none.
 LX_wString FolderOfPath(const wchar_t* path);
 
+// The text without the separators ("\" or "/") it ends in.
+LX_wString WithoutTrailingSeparators(const wchar_t* path);
+
 // The path with "\" as its one separator, as the program's lines show
 // paths.
 LX_wString WithBackslashes(const wchar_t* path);

@@ -91,14 +91,6 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-LX_wString WithoutTrailingSeparators(const LX_wString& text) {
-  int end = text.Length();
-  while (end > 0 && IsSeparator(text[end - 1])) --end;
-  return text.Left(end);
-}
-
 // The folder's full form ("." and ".." resolved), without separators at
 // its end.
 LX_wString FullForm(const wchar_t* folder) {
@@ -165,11 +157,20 @@ ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t
       }
     }
   } else {
-    // Relative to the model's folder, part by part.
+    // Relative to the model's folder: plain names (or "." and "..") part
+    // by part, neither a drive nor the root.
     bool plain = true;
-    for (const LX_wString& part : PartsOf(named)) plain = plain && (part == L"." || IsPlainName(part));
+    LX_wString part;
+    for (int i = 0; i <= named.Length(); ++i) {
+      if (i < named.Length() && named[i] != L'\\') {
+        part += named[i];
+        continue;
+      }
+      plain = plain && (part == L"." || part == L".." || IsPlainName(part));
+      part.Empty();
+    }
     const LX_wString candidate = model + L"\\" + named;
-    if (plain && named[0] != L'\\' && FolderLiesInside(candidate, model)) found.folder = FullForm(candidate);
+    if (plain && FolderLiesInside(candidate, model)) found.folder = FullForm(candidate);
   }
   if (!found.folder.IsEmpty()) found.named = named;
   return found;

@@ -21,16 +21,6 @@ constexpr double kDeterminantTolerance = 1.490116119385e-8;
 
 bool ValidSize(int pixels) { return pixels >= 1 && pixels <= CTarskUserData::kMaxSize; }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// The folder without the separators it ends in ("C:\Bake\\" -> "C:\Bake").
-LX_wString WithoutTrailingSeparators(const wchar_t* folder) {
-  LX_wString result = folder != nullptr ? folder : L"";
-  int length = result.Length();
-  while (length > 0 && IsSeparator(result[length - 1])) --length;
-  return result.Left(length);
-}
-
 bool IsImageExtension(const LX_wString& extension) {
   LX_wString bare = extension;
   if (!bare.IsEmpty() && bare[0] == L'.') bare = bare.Mid(1);

@@ -450,29 +450,32 @@ int CQuarnDib::ReadFromFile(const wchar_t* fileName) {
   return 1;
 }
 
-bool CQuarnDib::WriteToFile(const wchar_t* fileName) {
-  if (!HasBitmap() || fileName == nullptr || *fileName == 0) return false;
+namespace {
+
+// The picture's bytes in the format of the name's extension; false for
+// no picture, no name, an unknown extension, or (with
+// ERROR_NOT_ENOUGH_MEMORY) no memory for the encoding.
+bool EncodeForName(const CQuarnDib& dib, const wchar_t* fileName, std::vector<unsigned char>& bytes) {
+  if (!dib.HasBitmap() || fileName == nullptr || *fileName == 0) return false;
   const Format format = FormatOfName(fileName);
   if (format == Format::unknown) return false;
+  if (Encode(dib, format, bytes)) return true;
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return false;
+}
+
+}  // namespace
+
+bool CQuarnDib::WriteToFile(const wchar_t* fileName) {
   std::vector<unsigned char> bytes;
-  if (!Encode(*this, format, bytes)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
-  if (!WriteBytes(fileName, bytes)) return false;
+  if (!EncodeForName(*this, fileName, bytes) || !WriteBytes(fileName, bytes)) return false;
   m_lastSaveName = FullPath(fileName);
   return true;
 }
 
 bool CQuarnDib::WriteToFileNotFollowingLinks(const wchar_t* fileName) {
-  if (!HasBitmap() || fileName == nullptr || *fileName == 0) return false;
-  const Format format = FormatOfName(fileName);
-  if (format == Format::unknown) return false;
   std::vector<unsigned char> bytes;
-  if (!Encode(*this, format, bytes)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
+  if (!EncodeForName(*this, fileName, bytes)) return false;
   const std::wstring path = FullPath(fileName);
   if (!WriteBytesNotFollowingLinks(path.c_str(), bytes)) return false;
   m_lastSaveName = path;
