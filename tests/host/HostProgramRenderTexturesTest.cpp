@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -260,7 +261,8 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
     std::string baking;     // where its textures go (Linux path)
     bool told;              // one line says that the stored folder is not taken
   };
-  const std::string documents = "C:\\users\\user\\Documents";
+  // Written with the other separator: the lines show it with "\".
+  const std::string documents = "C:/users/user/Documents";
   const Row rows[] = {
       {"a folder inside the model's folder", Windows(Path("received/bake")), Path("received/bake"), false},
       {"a folder elsewhere", Windows(Path("victim")), Path("received"), true},
@@ -341,7 +343,9 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
                              " _VantorRenderTexture RegenerateTextures");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const std::string folder = Windows(row.baking);
-    const std::string notice = "The baking folder this model names, \"" + row.stored +
+    std::string shown = row.stored;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    const std::string notice = "The baking folder this model names, \"" + shown +
                                "\", is not in the model's folder; its baked textures go to \"" +
                                Windows(Path("received")) + "\".\n";
     EXPECT_EQ(run.Has(notice), row.told) << notice << "\n" << run.output;
@@ -354,10 +358,19 @@ TEST_F(HostProgramRenderTexturesTest, AReceivedModelWritesNothingOutsideItsBakin
     EXPECT_EQ(run.Has("The baked texture of \"Photo\" is kept in the baking folder: " + folder + "\\photo.jpg"),
               row.told)
         << run.output;
-    for (const char* size : {"100000 x 100000", "8192 x 8192", "-5 x 64"})
-      EXPECT_TRUE(run.Has(std::string("A baked texture of ") + size +
-                          " pixels is kept unread: a texture is 1 to 4096 pixels wide and high.\n"))
-          << size << "\n" << run.output;
+    // Each refusal names the object and the model, once.
+    const std::string model = Windows(Path("received/received.qmd"));
+    for (const auto& [size, object] : {std::pair{"100000 x 100000", "Huge"}, std::pair{"8192 x 8192", "Large"},
+                                       std::pair{"-5 x 64", "Negative"}}) {
+      const std::string line = std::string("A baked texture of ") + size + " pixels on \"" + object + "\" in \"" +
+                               model + "\" is kept unread: a texture is 1 to 4096 pixels wide and high.\n";
+      EXPECT_TRUE(run.Has(line)) << line << run.output;
+    }
+    size_t refusals = 0;
+    for (size_t at = run.Where("A baked texture of "); at != std::string::npos;
+         at = run.output.find("A baked texture of ", at + 1))
+      ++refusals;
+    EXPECT_EQ(refusals, 3u) << run.output;
     for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(fs::exists(places[i]), there[i]) << places[i];
     EXPECT_TRUE(fs::is_empty(Path("outside")));
     for (const std::string& victim : victims) EXPECT_EQ(ReadText(victim), "a photograph of the person's own");

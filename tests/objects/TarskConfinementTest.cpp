@@ -11,6 +11,7 @@
 #include <string>
 
 #include "RecordFixture.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorDocumentRecords.h"
 #include "TestMeshes.h"
 #include "objects/TarskDocumentSettings.h"
@@ -33,48 +34,24 @@ std::wstring NextDefaultName() {
 
 }  // namespace
 
-// The baking folder a model names is taken only inside the model's folder.
-TEST(TarskConfinement, AFolderLiesInsideOnlyBelowTheRootItself) {
-  struct Case {
-    const wchar_t* folder;
-    const wchar_t* root;
-    bool inside;
-  };
-  const Case cases[] = {
-      {L"C:\\Models\\House", L"C:\\Models\\House", true},
-      {L"C:\\Models\\House\\", L"C:\\Models\\House", true},
-      {L"c:\\MODELS\\house\\Bake", L"C:\\Models\\House\\", true},
-      {L"C:\\Models\\House\\Bake\\Deep", L"C:\\Models\\House", true},
-      {L"C:\\Models\\House\\.\\Bake", L"C:\\Models\\House", true},
-      {L"C:\\Models\\House\\Bake\\..\\..\\Garden", L"C:\\Models\\House", false},
-      {L"C:\\Models\\House2", L"C:\\Models\\House", false},
-      {L"C:\\Models", L"C:\\Models\\House", false},
-      {L"D:\\Models\\House", L"C:\\Models\\House", false},
-      {L"\\\\server\\share\\House", L"C:\\Models\\House", false},
-      {L"Bake", L"C:\\Models\\House", false},
-      {L"..\\House\\Bake", L"C:\\Models\\House", false},
-      {L"", L"C:\\Models\\House", false},
-      {L"C:\\Models\\House", L"", false},
-      {L"C:\\users\\user\\Documents", L"C:\\Models\\House", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(FolderLiesInside(c.folder, c.root), c.inside)
-        << std::string(c.folder, c.folder + wcslen(c.folder)) << " in " << std::string(c.root, c.root + wcslen(c.root));
-}
-
+// The rule for one record read from a model opened from "C:\Bake" (its
+// folder names none of its own): a texture of the model's own stays, any
+// other goes into the folder under a name nothing else has.
 TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
   struct Case {
     const wchar_t* file;
     const wchar_t* extension;
     const wchar_t* expectedFile;   // null: the folder and the next default name
     const wchar_t* expectedExtension;
-    bool changed;
+    bool told;                     // a line says where it went
   };
   const Case cases[] = {
       // Already inside: left alone (the folder's case need not match).
       {L"C:\\Bake\\VCRT_001", L".png", L"C:\\Bake\\VCRT_001", L".png", false},
       {L"c:\\BAKE\\VCRT_001", L"PNG", L"c:\\BAKE\\VCRT_001", L"PNG", false},
       {L"C:\\Bake\\VCRT_001", L"bmp", L"C:\\Bake\\VCRT_001", L"bmp", false},
+      // The same folder written with the other separator: one separator.
+      {L"C:/Bake/x", L".jpg", L"C:\\Bake\\x", L".jpg", false},
       // Elsewhere: the last component, in the folder.
       {L"/etc/x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
       {L"..\\..\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
@@ -84,7 +61,6 @@ TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
       {L"C:\\Bake\\sub\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
       {L"C:\\Bakery\\x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
       {L"VCRT_001", L".png", L"C:\\Bake\\VCRT_001", L".png", true},
-      {L"C:/Bake/x", L".jpg", L"C:\\Bake\\x", L".jpg", true},
       // No plain name at the end: a default name.
       {L"C:\\Bake\\..", L".jpg", nullptr, L".jpg", true},
       {L"C:\\Bake\\", L".jpg", nullptr, L".jpg", true},
@@ -105,11 +81,14 @@ TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
       record.m_FileName = c.file;
       record.m_Extension = c.extension;
       const std::wstring expected = c.expectedFile != nullptr ? c.expectedFile : L"C:\\Bake\\" + NextDefaultName();
+      TarskReceivedFolders folders;
+      folders.source = folders.target = folder;
       LX_wString message;
-      EXPECT_EQ(ConfineTextureFileToFolder(record, folder, L"Crate", message), c.changed);
+      const bool changed = ConfineReceivedTextureFile(record, folders, {}, L"Crate", message);
+      EXPECT_EQ(changed, std::wstring(c.file) != expected || std::wstring(c.extension) != c.expectedExtension);
       EXPECT_EQ(std::wstring(record.m_FileName), expected);
       EXPECT_EQ(std::wstring(record.m_Extension), c.expectedExtension);
-      if (c.changed) {
+      if (c.told) {
         LX_wString path;
         record.TextureFilePath(path);
         EXPECT_NE(std::wstring(message).find(L"\"Crate\""), std::wstring::npos) << std::wstring(message).c_str();
@@ -123,9 +102,66 @@ TEST(TarskConfinement, TextureFilesAreKeptInsideTheBakingFolder) {
   // Without a folder no place is safe: the record names no file.
   CTarskUserData record;
   record.m_FileName = L"/etc/x";
+  TarskReceivedFolders none;
   LX_wString message;
-  EXPECT_TRUE(ConfineTextureFileToFolder(record, L"", L"Crate", message));
+  EXPECT_TRUE(ConfineReceivedTextureFile(record, none, {}, L"Crate", message));
   EXPECT_TRUE(record.m_FileName.IsEmpty());
+}
+
+// Which records are the model's own: those in the folder it named for its
+// textures, as it named it when it was saved (then elsewhere), or as that
+// folder is now. A model's own texture moved with its folder stays quietly;
+// a name that another record claims, or at which something is, gives way
+// to the first free one, which the model's marks then bake.
+TEST(TarskConfinement, TheModelsOwnTexturesMoveWithItsFolder) {
+  struct Case {
+    const wchar_t* named;  // what the model named for its textures
+    const wchar_t* file;
+    bool own;
+  };
+  const Case cases[] = {
+      {L"D:\\Old\\House\\Bake", L"D:\\Old\\House\\Bake\\VCRT_000", true},
+      {L"D:\\Old\\House\\Bake", L"d:/old/house/bake/VCRT_000", true},
+      {L"D:\\Old\\House\\Bake", L"D:\\Old\\House\\VCRT_000", false},
+      {L"D:\\Old\\House\\Bake", L"D:\\Old\\House\\Bake\\Deep\\VCRT_000", false},
+      {L"Bake", L"D:\\Old\\House\\Bake\\VCRT_000", true},
+      {L"Bake", L"D:\\Old\\House\\Bakery\\VCRT_000", false},
+      {L"Bake", L"Bake\\VCRT_000", false},
+      {L".", L"D:\\Anywhere\\VCRT_000", true},
+      {L".", L"VCRT_000", false},
+      {L"", L"D:\\Old\\House\\Bake\\VCRT_000", false},
+      // The folder as it is now is always the model's own.
+      {L"", L"C:\\Models\\House\\Bake\\VCRT_000", true},
+      {L"", L"C:\\Models\\House\\Bake\\..\\Bake\\VCRT_000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file, c.file + wcslen(c.file)));
+    TarskReceivedFolders folders;
+    folders.source = folders.target = L"C:\\Models\\House\\Bake";
+    folders.named = c.named;
+    CTarskUserData record;
+    record.m_FileName = c.file;
+    EXPECT_EQ(IsOwnTexture(record, folders), c.own);
+    LX_wString message;
+    ConfineReceivedTextureFile(record, folders, {}, L"Crate", message);
+    EXPECT_EQ(std::wstring(record.m_FileName), L"C:\\Models\\House\\Bake\\VCRT_000");
+    EXPECT_EQ(message.IsEmpty(), c.own);
+  }
+
+  // Claimed by another record: the next free name, to be baked.
+  TarskReceivedFolders folders;
+  folders.source = folders.target = L"C:\\Models\\House\\Bake";
+  CTarskUserData record;
+  record.m_FileName = L"D:\\Elsewhere\\VCRT_000";
+  const auto claimed = [](const LX_wString& path) {
+    return path.EqualNoCase(L"C:\\Models\\House\\Bake\\vcrt_000.jpg") ||
+           path.EqualNoCase(L"C:\\Models\\House\\Bake\\VCRT_000_001.jpg");
+  };
+  LX_wString message;
+  ASSERT_TRUE(ConfineReceivedTextureFile(record, folders, claimed, L"Crate", message));
+  EXPECT_EQ(std::wstring(record.m_FileName), L"C:\\Models\\House\\Bake\\VCRT_000_002");
+  EXPECT_TRUE(record.m_bNeedsRebake);
+  EXPECT_TRUE(record.m_bRebakeFromFile);
 }
 
 class TarskConfinementTest : public VantorTest {
@@ -236,6 +272,25 @@ TEST_F(TarskConfinementTest, AModelWithoutABakingFolderUsesItsOwnFolder) {
   ASSERT_NE(Host().NewDocument(), nullptr);
   ASSERT_TRUE(Host().OpenDocument(Win(m_Model).c_str()));
   EXPECT_EQ(FileOf(L"Absolute"), Win(Home() + "/model/x1.png"));
+}
+
+// A baking folder in the model's folder is saved relative to the model: a
+// copy of the model file alone, elsewhere, names the same place below its
+// own folder (and its textures there are its own), although no folder is
+// there yet to find.
+TEST_F(TarskConfinementTest, ABakingFolderInTheModelsFolderIsSavedRelativeToIt) {
+  *TarskDocumentFolder = Win(m_Bake).c_str();
+  ASSERT_NE(AddBaked(L"Inside", Win(m_Bake + "/VCRT_000"), L".png"), nullptr);
+  ASSERT_TRUE(Host().SaveDocument(Win(m_Model).c_str()));
+  std::filesystem::create_directories(Home() + "/copy");
+  std::filesystem::copy(m_Model, Home() + "/copy/received.qmd");
+
+  ASSERT_NE(Host().NewDocument(), nullptr);
+  const size_t before = History().size();
+  ASSERT_TRUE(Host().OpenDocument(Win(Home() + "/copy/received.qmd").c_str()));
+  EXPECT_EQ(std::wstring(*TarskDocumentFolder), Win(Home() + "/copy/bake"));
+  EXPECT_EQ(FileOf(L"Inside"), Win(Home() + "/copy/bake/VCRT_000.png"));
+  EXPECT_EQ(History().substr(before).find(L"baking folder"), std::wstring::npos) << History().substr(before).c_str();
 }
 
 // An imported model's records go into the open document's baking folder;

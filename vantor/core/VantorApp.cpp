@@ -1,11 +1,16 @@
 #include "VantorApp.h"
 
+#include <cwctype>
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "contentbrowser/ContentButtonTabCtrl.h"
 #include "contentbrowser/VantorContentPage.h"
 #include "contentbrowser/VantorContentTabManager.h"
 #include "contentbrowser/VantorControlBar.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorRegistryPaths.h"
 #include "decals/VantorDecalUserData.h"
 #include "objects/TarskDocumentSettings.h"
@@ -574,15 +579,92 @@ LX_wString BakingFolderForOpen(const wchar_t* fileName) {
   return folder;
 }
 
+// The most texels the display may bake for a model's records without the
+// person asking (their marks from the model, and merged records whose
+// image did not come with them): as many as one texture of the largest
+// size. Each texel is a surface evaluation and the baking runs while a
+// view draws, so a few hundred marked records would otherwise hold the
+// program for an hour and fill the disk.
+constexpr long long kUnaskedBakeTexels = static_cast<long long>(CTarskUserData::kMaxSize) * CTarskUserData::kMaxSize;
+// And at most this many bakes, whatever their size: each hands the scene
+// over and writes a file.
+constexpr int kUnaskedBakes = 32;
+
+struct ReadRecord {
+  const CQuarnObject* object;
+  CTarskUserData* record;
+};
+
+// Leaves marked, without baking them unasked, the records read that ask
+// for more than the bound, in the order of the objects; one line says
+// which.
+void BoundUnaskedBakes(const std::vector<ReadRecord>& read, const wchar_t* fileName) {
+  long long texels = 0;
+  int bakes = 0, marked = 0;
+  std::vector<LX_wString> left;
+  for (const ReadRecord& r : read) {
+    CTarskUserData& record = *r.record;
+    if (!record.m_bNeedsRebake || !record.m_bRebakeFromFile || record.m_bRebakeFromFileTried) continue;
+    ++marked;
+    const long long size = static_cast<long long>(record.m_nWidth) * record.m_nHeight;
+    if (bakes < kUnaskedBakes && texels + size <= kUnaskedBakeTexels) {
+      texels += size;
+      ++bakes;
+      continue;
+    }
+    record.m_bRebakeFromFileTried = true;
+    left.push_back(r.object->Name());
+  }
+  if (left.empty()) return;
+  // The first few objects by name; the count says the rest.
+  constexpr size_t kNamed = 3;
+  LX_wString names;
+  for (size_t i = 0; i < left.size() && i < kNamed; ++i) names += (i > 0 ? L", \"" : L"\"") + left[i] + L"\"";
+  if (left.size() > kNamed) {
+    LX_wString more;
+    more.Format(LocalizeString(L" and %d more", 2792), static_cast<int>(left.size() - kNamed));
+    names += more;
+  }
+  QuarnApp().Print(LocalizeString(L"\"%s\" marks %d baked textures for baking again; %d of them (on %s) are left "
+                                  L"marked and are baked only when asked for (VantorRenderTexture "
+                                  L"RegenerateTextures).\n",
+                                  2793),
+                   WithBackslashes(fileName).Array(), marked, static_cast<int>(left.size()), names.Array());
+}
+
 // Keeps the texture files named by the baked-texture records just read
-// inside the baking folder, saying so for each record it changes: a
-// received model must not make the bake write anywhere else. Before the
-// first record, the notice is told (when there is one). Answers whether
-// the document holds baked-texture records (read or not).
-bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName, const LX_wString& notice) {
+// inside the baking folder (ConfineReceivedTextureFile), saying so for
+// each record it moves, bounds what the display bakes of them unasked, and
+// tells, naming the object, of each record refused for its size. Before
+// the first record, the notice is told (when there is one). Answers
+// whether the document holds baked-texture records (read or not).
+bool ConfineOpenedTextureFiles(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName, bool merged,
+                               const LX_wString& notice) {
   const LX_UUID id = CTarskUserData::ClassUuid();
-  const LX_wString folder = BakingFolderForOpen(fileName);
+  TarskReceivedFolders folders;
+  folders.target = BakingFolderForOpen(fileName);
+  folders.merged = merged;
+  folders.named = app.m_ReadBakingFolderNamed;
+  // Where the model keeps its textures: for a model opened, the folder
+  // they go to now; for one merged, its own.
+  folders.source = app.m_ReadBakingFolder.IsEmpty() ? FolderOfPath(fileName) : app.m_ReadBakingFolder;
+  if (!merged) folders.source = folders.target;
+
   bool found = false;
+  std::vector<ReadRecord> read;
+  std::set<std::wstring> claimed;
+  // Texture files compare as the system compares names: without regard
+  // to case.
+  const auto fold = [](const wchar_t* path) {
+    std::wstring folded(WithBackslashes(path).Array());
+    for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towupper(c));
+    return folded;
+  };
+  const auto key = [&fold](const CTarskUserData& record) {
+    LX_wString path;
+    record.TextureFilePath(path);
+    return fold(path);
+  };
   const int states = CQuarnObjectIterator::undeleted_objects | CQuarnObjectIterator::idef_objects |
                      CQuarnObjectIterator::deleted_objects;
   CQuarnObjectIterator it(doc, states, CQuarnObjectIterator::active_and_reference_objects);
@@ -590,20 +672,44 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, const wchar_t* fileName, const LX
   for (CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
     const LX_Geometry* geometry = object->Geometry();
     for (LX_UserData* stored : {object->GetAttributeUserData(id), geometry ? geometry->GetUserData(id) : nullptr}) {
+      if (stored == nullptr) continue;
       // A record that could not be read counts too: the model has baked
       // textures.
-      if (stored != nullptr && !found) {
+      if (!found) {
         found = true;
         if (!notice.IsEmpty()) QuarnApp().Print(L"%s", notice.Array());
       }
+      int width = 0, height = 0;
+      if (CTarskUserData::RefusedSizeOf(*stored, width, height) && app.TellRefusedBakeOnce(object->ModelObjectId())) {
+        QuarnApp().Print(LocalizeString(L"A baked texture of %d x %d pixels on \"%s\" in \"%s\" is kept unread: a "
+                                        L"texture is 1 to %d pixels wide and high.\n",
+                                        2736),
+                         width, height, object->Name(), WithBackslashes(fileName).Array(), CTarskUserData::kMaxSize);
+      }
       auto* record = dynamic_cast<CTarskUserData*>(stored);
-      if (record == nullptr || !record->m_bFromFile) continue;
-      record->m_bFromFile = false;
-      LX_wString message;
-      if (ConfineTextureFileToFolder(*record, folder, object->Name(), message))
-        QuarnApp().Print(L"%s\n", message.Array());
+      if (record == nullptr) continue;
+      if (record->m_bFromFile)
+        read.push_back({object, record});
+      else
+        claimed.insert(key(*record));
     }
   }
+  // The model's own textures keep their names first; then every other is
+  // given one that nothing else has.
+  const auto claims = [&](const LX_wString& path) { return claimed.count(fold(path)) > 0; };
+  for (const bool ownPass : {true, false}) {
+    for (const ReadRecord& r : read) {
+      CTarskUserData& record = *r.record;
+      if (!record.m_bFromFile || (ownPass && (merged || !IsOwnTexture(record, folders)))) continue;
+      claimed.erase(key(record));
+      LX_wString message;
+      ConfineReceivedTextureFile(record, folders, claims, r.object->Name(), message);
+      record.m_bFromFile = false;
+      claimed.insert(key(record));
+      if (!message.IsEmpty()) QuarnApp().Print(L"%s\n", message.Array());
+    }
+  }
+  BoundUnaskedBakes(read, fileName);
   return found;
 }
 
@@ -634,7 +740,10 @@ void FinishDocumentOpen(CQuarnDoc& doc, CVantorApp& app, const wchar_t* fileName
   app.m_BakingFolderNotice.Empty();
   // Reading a record switched the display of baked textures on; closing
   // the previous model, after the file was read, switched it off again.
-  if (ConfineOpenedTextureFiles(doc, fileName, notice)) app.TarskConduit().Enable();
+  // A reference model's records come into this document as merged ones do.
+  if (ConfineOpenedTextureFiles(doc, app, fileName, merged || reference, notice)) app.TarskConduit().Enable();
+  app.m_ReadBakingFolder.Empty();
+  app.m_ReadBakingFolderNamed.Empty();
   const bool named = !merged && !reference && fileName != nullptr && *fileName != 0 &&
                      (doc.GetPathName() == nullptr || *doc.GetPathName() == 0);
   if (named) doc.SetPathName(fileName);
@@ -680,5 +789,12 @@ bool CVantorApp::VisualStylesActive() const {
   HANDLE theme = OpenThemeDataProc()(QuarnApp().MainWnd(), L"WINDOW");
   if (theme == nullptr) return false;
   CloseThemeDataProc()(theme);
+  return true;
+}
+
+bool CVantorApp::TellRefusedBakeOnce(const LX_UUID& object) {
+  for (const LX_UUID& told : m_ToldRefusedBakes)
+    if (LX_UuidCompare(told, object) == 0) return false;
+  m_ToldRefusedBakes.push_back(object);
   return true;
 }

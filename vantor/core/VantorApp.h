@@ -14,6 +14,8 @@
 // Everything here runs on the host's user-interface thread.
 #pragma once
 
+#include <vector>
+
 #include <QuarnSdk.h>
 #include <afxwin.h>
 #include <afxole.h>
@@ -281,6 +283,19 @@ class CVantorApp : public CWinApp {
   // Emptied for each new document.
   LX_wString m_StoredBakingFolder;
   LX_wString m_BakingFolderInItsPlace;
+  // Where the model being read keeps its baked textures, as its settings
+  // name it and found inside its folder (ResolveStoredBakingFolder), and
+  // what it named (the text, full or relative to the model): the records
+  // in that folder are the model's own. Both empty when the model names
+  // none that is inside (its own folder then holds them). Set while the
+  // file is read, used and emptied when its opening ends.
+  LX_wString m_ReadBakingFolder;
+  LX_wString m_ReadBakingFolderNamed;
+  // The objects whose baked-texture record, refused for its size, was told
+  // of (since the model was opened): an import tells only of its own.
+  std::vector<LX_UUID> m_ToldRefusedBakes;
+  // True the first time it is asked for the object (which is then noted).
+  bool TellRefusedBakeOnce(const LX_UUID& object);
   LX_wString m_FileBeingSaved;
   CVantorContentTabManager* m_pContentTabManager = nullptr;
   LX_ClassArray<CVantorControlBarSavePos> m_ControlBarsToSave;

@@ -384,7 +384,14 @@ bool ReadDocumentDataV2(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       return ReadRadiosityRecord(archive, plugin, true, oxdoc, &consumed) || consumed;
     });
   } else {
-    for (int i = 1; i <= 9; ++i) skip(LX_ANONYMOUS_CHUNK);
+    for (int i = 1; i <= 8; ++i) skip(LX_ANONYMOUS_CHUNK);
+    // Where the model keeps its baked textures matters to an import too:
+    // its records' images are taken from there. Nothing else of the item
+    // is used, so what cannot be read of it counts for nothing.
+    content(LX_ANONYMOUS_CHUNK, [&] {
+      ReadTarskDocumentSettings(archive, options);
+      return true;
+    });
     skip(VANTOR_TRANSPORT_CHUNK);
     skip(LX_ANONYMOUS_CHUNK);
   }
@@ -531,7 +538,7 @@ bool ReadDocumentDataV1(CVantorPlugIn& plugin, CVantorOxDoc& oxdoc, CQuarnDoc& d
       if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
           !archive.ReadInt(&defaultName))
         return;
-      if (apply) TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options.Mode(1));
+      TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options);
     }
     if (m > 18) {
       LX_UUID viewId{};

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <new>
 
 #include "core/VantorApp.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "objects/TarskDocumentSettings.h"
@@ -83,72 +85,155 @@ bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOp
   if (!archive.ReadString(folder) || !archive.ReadString(prefix) || !archive.ReadInt(&sequence) ||
       !archive.ReadInt(&defaultName))
     return false;
-  if (options.Mode(1) || options.Mode(2))
-    TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options.Mode(1));
+  TakeStoredTarskDocumentSettings(folder, sequence, prefix, defaultName, options);
   return true;
 }
 
 namespace {
 
-// The full form of a full path ("C:\..." or "\\server\..."), without
-// the separators it ends in; empty for anything else.
-LX_wString FullFolder(const wchar_t* path) {
-  const LX_wString text = path != nullptr ? path : L"";
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  const bool full = (text.Length() >= 3 && text[1] == L':' && separator(text[2])) ||
-                    (text.Length() >= 2 && separator(text[0]) && separator(text[1]));
-  if (!full) return {};
+// The folder's full form ("." and ".." resolved), without separators at
+// its end.
+LX_wString FullForm(const wchar_t* folder) {
   wchar_t buffer[MAX_PATH + 1] = {};
-  const DWORD length = GetFullPathNameW(text, MAX_PATH + 1, buffer, nullptr);
+  const DWORD length = GetFullPathNameW(folder, MAX_PATH + 1, buffer, nullptr);
   if (length == 0 || length > MAX_PATH) return {};
-  LX_wString result = buffer;
-  int end = result.Length();
-  while (end > 0 && result[end - 1] == L'\\') --end;
-  return result.Left(end);
+  return WithoutTrailingSeparators(buffer);
+}
+
+// The parts of a folder path after its root, in order.
+std::vector<LX_wString> PartsOf(const LX_wString& folder) {
+  std::vector<LX_wString> parts;
+  int start = 0;
+  if (folder.Length() >= 2 && folder[1] == L':') {
+    start = 2;
+  } else if (folder.Length() >= 2 && folder[0] == L'\\' && folder[1] == L'\\') {
+    // "\\server\share" is the root of a network path.
+    int separators = 0;
+    for (start = 2; start < folder.Length() && separators < 2; ++start)
+      if (folder[start] == L'\\') ++separators;
+  }
+  LX_wString part;
+  for (int i = start; i <= folder.Length(); ++i) {
+    if (i == folder.Length() || folder[i] == L'\\') {
+      if (!part.IsEmpty()) parts.push_back(part);
+      part.Empty();
+    } else {
+      part += folder[i];
+    }
+  }
+  return parts;
+}
+
+// A folder a model names as the lines show it: a relative one below the
+// model's folder, "\\" the one separator.
+LX_wString Shown(const LX_wString& folder, const LX_wString& modelFolder) {
+  const LX_wString text = WithBackslashes(folder);
+  if (IsFullPath(text) || modelFolder.IsEmpty()) return text;
+  return WithoutTrailingSeparators(WithBackslashes(modelFolder)) + L"\\" + text;
 }
 
 }  // namespace
 
-bool FolderLiesInside(const wchar_t* folder, const wchar_t* root) {
-  const LX_wString inner = FullFolder(folder), outer = FullFolder(root);
-  if (inner.IsEmpty() || outer.IsEmpty() || inner.Length() < outer.Length()) return false;
-  if (!inner.Left(outer.Length()).EqualNoCase(outer)) return false;
-  return inner.Length() == outer.Length() || inner[outer.Length()] == L'\\';
+ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t* modelFolder) {
+  ModelBakingFolder found;
+  LX_wString named = WithoutTrailingSeparators(WithBackslashes(stored));
+  const LX_wString model = WithoutTrailingSeparators(WithBackslashes(modelFolder));
+  if (model.IsEmpty() || !IsFullPath(model)) return found;
+  // None named is the model's own folder, as relative "." is.
+  if (named.IsEmpty()) named = L".";
+  if (IsFullPath(named)) {
+    if (FolderLiesInside(named, model)) {
+      found.folder = FullForm(named);
+    } else {
+      // A model moved with its folder: the folder it named, found at the
+      // same place below its folder now (the shortest tail of the named
+      // folder that is a folder there).
+      const std::vector<LX_wString> parts = PartsOf(FullForm(named));
+      for (size_t count = 1; count <= parts.size() && found.folder.IsEmpty(); ++count) {
+        LX_wString candidate = model;
+        for (size_t i = parts.size() - count; i < parts.size(); ++i) candidate += L"\\" + parts[i];
+        if (CQuarnFileUtilities::DirExists(candidate) && FolderLiesInside(candidate, model))
+          found.folder = FullForm(candidate);
+      }
+    }
+  } else {
+    // Relative to the model's folder: plain names (or "." and "..") part
+    // by part, neither a drive nor the root.
+    bool plain = true;
+    LX_wString part;
+    for (int i = 0; i <= named.Length(); ++i) {
+      if (i < named.Length() && named[i] != L'\\') {
+        part += named[i];
+        continue;
+      }
+      plain = plain && (part == L"." || part == L".." || IsPlainName(part));
+      part.Empty();
+    }
+    const LX_wString candidate = model + L"\\" + named;
+    if (plain && FolderLiesInside(candidate, model)) found.folder = FullForm(candidate);
+  }
+  if (!found.folder.IsEmpty()) found.named = named;
+  return found;
 }
 
 LX_wString TarskDocumentFolderToSave() {
   const LX_wString folder = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
   const CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
-  if (app != nullptr && !app->m_StoredBakingFolder.IsEmpty() && folder == app->m_BakingFolderInItsPlace)
+  if (app == nullptr) return folder;
+  if (!app->m_StoredBakingFolder.IsEmpty() && folder == app->m_BakingFolderInItsPlace)
     return app->m_StoredBakingFolder;
+  // Inside the model's own folder the baking folder is saved relative to
+  // it ("" for that folder itself), so that the model's textures are found
+  // wherever the folder is copied.
+  const LX_wString model = FolderOfPath(app->m_FileBeingSaved);
+  if (!folder.IsEmpty() && !model.IsEmpty() && FolderLiesInside(folder, model)) {
+    const LX_wString inner = RealPath(folder), outer = RealPath(model);
+    if (inner.Length() > outer.Length()) return inner.Mid(outer.Length() + 1);
+    return {};
+  }
   return folder;
 }
 
 void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
-                                     int nextDefaultName, bool opening) {
-  LX_wString taken = folder != nullptr ? folder : L"";
-  if (!taken.IsEmpty()) {
-    CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
-    LX_wString model = app != nullptr ? app->m_FileBeingOpened : LX_wString();
-    const int slash = model.ReverseFind(L'\\');
-    model = slash > 0 ? model.Left(slash) : LX_wString();
-    if (!FolderLiesInside(taken, model)) {
-      LX_wString current = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
-      while (current.Length() > 3 && current[current.Length() - 1] == L'\\') current = current.Left(current.Length() - 1);
-      if (app != nullptr && opening) {
-        app->m_StoredBakingFolder = taken;
-        app->m_BakingFolderInItsPlace = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
-      }
-      if (app != nullptr)
-        app->m_BakingFolderNotice.Format(
-            LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "
-                           L"textures go to \"%s\".\n",
-                           2735),
-            taken.Array(), current.Array());
-      taken.Empty();
+                                     int nextDefaultName, const CQuarnFileReadOptions& options) {
+  CVantorApp* app = theApp.IsConstructed() ? &*theApp : nullptr;
+  if (app == nullptr) return;
+  const LX_wString stored = folder != nullptr ? folder : L"";
+  const LX_wString model = FolderOfPath(app->m_FileBeingOpened);
+  const ModelBakingFolder found = ResolveStoredBakingFolder(stored, model);
+  app->m_ReadBakingFolder = found.folder;
+  app->m_ReadBakingFolderNamed = found.named;
+  // Only a document that takes the model's settings is changed.
+  const bool opening = options.Mode(1);
+  if (!options.Mode(1) && !options.Mode(2)) return;
+
+  LX_wString taken = found.folder;
+  if (taken.IsEmpty() && !stored.IsEmpty()) {
+    LX_wString current = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
+    if (opening) {
+      app->m_StoredBakingFolder = stored;
+      app->m_BakingFolderInItsPlace = current;
     }
+    app->m_BakingFolderNotice.Format(
+        LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "
+                       L"textures go to \"%s\".\n",
+                       2735),
+        Shown(stored, model).Array(), WithoutTrailingSeparators(WithBackslashes(current)).Array());
   }
-  SetTarskDocumentSettings(taken, nextSequence, prefix, nextDefaultName);
+  // A prefix begins file names in the baking folder: one that is not a
+  // plain part of a name would lead the next bake elsewhere.
+  LX_wString prefixTaken = prefix != nullptr ? prefix : L"";
+  if (!prefixTaken.IsEmpty() && !IsPlainPrefix(prefixTaken)) {
+    LX_wString line;
+    line.Format(LocalizeString(L"The file prefix this model names, \"%s\", is not a plain part of a file name; "
+                               L"the prefix \"%s\" stays.\n",
+                               2790),
+                WithBackslashes(prefixTaken).Array(),
+                TarskDocumentFilePrefix.IsConstructed() ? TarskDocumentFilePrefix->Array() : L"");
+    app->m_BakingFolderNotice += line;
+    prefixTaken.Empty();
+  }
+  SetTarskDocumentSettings(taken, nextSequence, prefixTaken, nextDefaultName);
 }
 
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName) {

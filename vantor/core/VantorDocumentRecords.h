@@ -26,31 +26,49 @@ class CVantorPlugIn;
 
 // ---- Texture baking (Tarsk) document settings
 bool WriteTarskDocumentSettings(LX_BinaryArchive& archive);
-// Applies what it read (TakeStoredTarskDocumentSettings) when the read
-// options carry mode 1 or 2 and all four values were read.
+// Hands what it read, when all four values were read, to
+// TakeStoredTarskDocumentSettings.
 bool ReadTarskDocumentSettings(LX_BinaryArchive& archive, const CQuarnFileReadOptions& options);
 // A folder or prefix that is given and not empty, and a counter of 0 or
 // more, replace the current one.
 void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix, int nextDefaultName);
+// Where a model keeps its baked textures: the folder its settings name,
+// when that lies inside the model's folder (links followed), and the text
+// it named. Both empty when it names none that is inside.
+struct ModelBakingFolder {
+  LX_wString folder;  // full form
+  LX_wString named;   // as stored, with "\" as the separator
+};
+// The folder a model's settings name (stored), resolved against the
+// model's folder: a relative folder (what models are saved with when their
+// baking folder lies in their folder; "" and "." are the model's folder
+// itself, and named ".") lies below it; a full one is taken when it lies inside, else
+// it is looked for at the same place below the model's folder (the
+// shortest tail of it that is a folder there), for a model moved with its
+// folder. Nothing that leads out of the model's folder is taken ("..",
+// links, other drives).
+ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t* modelFolder);
 // The settings a model file stores, as SetTarskDocumentSettings takes
-// them, except the folder: a model may be anyone's, and the baking writes
-// image files into the folder without asking. A stored folder is taken
-// only when it lies in the folder of the file being read or below it;
-// otherwise the current folder stays (for a model being opened, its own
-// folder) and the application's baking-folder notice says so, to be told
-// once when the opening ends. For a model being opened (opening), the
-// folder it named is kept for saving it again (TarskDocumentFolderToSave).
+// them, except the folder and the prefix: a model may be anyone's, and the
+// baking writes image files into the folder without asking. The folder the
+// model names is resolved (ResolveStoredBakingFolder) against the folder
+// of the file being read, and noted in the application for the opening's
+// end; the settings are applied when the read options carry mode 1 or 2.
+// A folder that is not found inside is not taken: the current folder stays
+// (for a model being opened, its own folder) and the application's baking
+// folder notice says so, to be told once when the opening ends; for a
+// model being opened (mode 1), the folder it named is kept for saving it
+// again (TarskDocumentFolderToSave). A prefix that is not a plain part of
+// a file name (IsPlainPrefix) is not taken either, with a line in the same
+// notice.
 void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
-                                     int nextDefaultName, bool opening);
-// The folder a model's Tarsk settings are saved with: the document's
-// folder, or, while that is the one taken in place of the folder the
-// opened model named, what it named (a model opened and saved unchanged
-// keeps its bytes).
+                                     int nextDefaultName, const CQuarnFileReadOptions& options);
+// The folder a model's Tarsk settings are saved with: relative to the
+// model when it lies in the model's folder ("" for that folder itself);
+// else the document's folder, or, while that is the one taken in place of
+// the folder the opened model named, what it named (a model opened and
+// saved unchanged keeps its bytes).
 LX_wString TarskDocumentFolderToSave();
-// Whether the folder is the root folder or lies below it: both full paths,
-// compared in their full form ("." and ".." resolved, without regard to
-// case).
-bool FolderLiesInside(const wchar_t* folder, const wchar_t* root);
 
 // The transport data is read and written by libraries/DocumentTransport.h.
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/VantorApp.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "objects/TarskSettings.h"
@@ -359,7 +360,8 @@ int BakeRenderTextures(const TarskBakeOptions& options, const LX_SimpleArray<con
       return EngineColor(*engineMesh, bake, face, s, t, rgb);
     };
     if (!TarskBakeTexels(image, bake.layout, record->m_FillColor, scope.Gamma(), color)) continue;
-    if (!image.WriteToFile(path)) {
+    // A link at the file's name is replaced, never written through.
+    if (!WriteRecordImage(image, path)) {
       if (!options.m_bQuiet) QuarnApp().Print(L"Unable to write the render texture \"%s\".\n", path.Array());
       result = 3;
     }

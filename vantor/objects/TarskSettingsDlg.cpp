@@ -5,6 +5,7 @@
 
 #include "TarskDocumentSettings.h"
 #include "TarskUserData.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorDialogLocalizer.h"
 #include "core/VantorLocalize.h"
 #include "quarn/QuarnUiPageControls.h"
@@ -279,6 +280,15 @@ void CTarskSettingsDlg::OnOK() {
   TrimBlanks(prefix);
   if (prefix.IsEmpty()) {
     MessageBox(LocalizeString(L"File prefix can not be empty", 1564), nullptr, MB_OK);
+    return;
+  }
+  // The prefix begins the names of files in the folder: it may not lead
+  // out of it.
+  if (!IsPlainPrefix(prefix.GetString())) {
+    MessageBox(LocalizeString(L"The file prefix is part of a file name: it can not hold \\, /, :, .., *, ?, \", <, > "
+                              L"or |.",
+                              2794),
+               nullptr, MB_OK);
     return;
   }
   m_Folder = folder;

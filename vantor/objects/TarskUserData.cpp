@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/VantorApp.h"
+#include "core/VantorConfinedFiles.h"
 #include "core/VantorLocalize.h"
 #include "objects/TarskSettingsDlg.h"
 #include "objects/VantorRecordHelpers.h"
@@ -19,28 +20,6 @@ namespace {
 constexpr double kDeterminantTolerance = 1.490116119385e-8;
 
 bool ValidSize(int pixels) { return pixels >= 1 && pixels <= CTarskUserData::kMaxSize; }
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// A name a file can have inside a folder: not empty, not "." or "..", and
-// none of the characters that make it a path, a drive, a stream or a
-// device on the home platform.
-bool IsPlainFileName(const LX_wString& name) {
-  if (name.IsEmpty() || name == L"." || name == L"..") return false;
-  for (int i = 0; i < name.Length(); ++i) {
-    const wchar_t c = name[i];
-    if (c < 32 || wcschr(L"\\/:*?\"<>|", c) != nullptr) return false;
-  }
-  return true;
-}
-
-// The folder without the separators it ends in ("C:\Bake\\" -> "C:\Bake").
-LX_wString WithoutTrailingSeparators(const wchar_t* folder) {
-  LX_wString result = folder != nullptr ? folder : L"";
-  int length = result.Length();
-  while (length > 0 && IsSeparator(result[length - 1])) --length;
-  return result.Left(length);
-}
 
 bool IsImageExtension(const LX_wString& extension) {
   LX_wString bare = extension;
@@ -97,14 +76,9 @@ bool CTarskUserData::Read(LX_BinaryArchive& archive) {
   if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || !archive.ReadInt(&width) || !archive.ReadInt(&height))
     return false;
   // Refused before anything of the size it asks for is made or read; the
-  // toolkit keeps the record's bytes.
-  if (!ValidSize(width) || !ValidSize(height)) {
-    QuarnApp().Print(LocalizeString(L"A baked texture of %d x %d pixels is kept unread: a texture is 1 to %d pixels "
-                                    L"wide and high.\n",
-                                    2736),
-                     width, height, kMaxSize);
-    return false;
-  }
+  // toolkit keeps the record's bytes (the opening's end says so, naming
+  // the object: RefusedSizeOf).
+  if (!ValidSize(width) || !ValidSize(height)) return false;
   LX_wString fileName, extension = L".jpg";
   LX_Color fill;
   bool needsRebake = false;
@@ -158,12 +132,11 @@ bool CTarskUserData::MakeUniqueTextureFile() {
   if (!TextureFilePath(old)) return false;
   LX_wString extension = m_Extension;
   if (extension[0] != L'.') extension = L"." + extension;
-  LX_wString name;
-  for (int n = 1;; ++n) {
-    name.Format(L"%s_%3.3d", m_FileName.Array(), n);
-    if (!CQuarnFileUtilities::FileExists(name + extension)) break;
-  }
-  if (CQuarnFileUtilities::FileExists(old)) CopyFileW(old, name + extension, FALSE);
+  // Nothing at the new name is replaced, not even a link that leads
+  // nowhere.
+  const LX_wString name = FreeFileName(m_FileName, extension, false);
+  if (name.IsEmpty()) return false;
+  if (CQuarnFileUtilities::FileExists(old)) CopyToNewFile(old, name + extension);
   m_FileName = name;
   return true;
 }
@@ -189,40 +162,108 @@ int RefreshViewDisplayEngines(CQuarnDoc* doc) {
   return result;
 }
 
-bool ConfineTextureFileToFolder(CTarskUserData& record, const wchar_t* folder, const wchar_t* objectName,
+namespace {
+
+// Whether the record's file lies in the folder the model keeps its baked
+// textures in, as the model named it (wherever that folder was when the
+// model was saved), or as it is now.
+bool NamesOwnFolder(const LX_wString& fileName, const TarskReceivedFolders& folders) {
+  const LX_wString folder = FolderOfPath(fileName);
+  if (folder.IsEmpty()) return false;
+  if (!IsFullPath(folder)) return false;
+  const LX_wString named = WithoutTrailingSeparators(WithBackslashes(folders.named));
+  if (!named.IsEmpty()) {
+    if (IsFullPath(named)) {
+      if (folder.EqualNoCase(named)) return true;
+    } else if (named == L".") {
+      // The model's own folder, wherever it was when the model was saved.
+      return true;
+    } else if (folder.Length() > named.Length() && folder.Right(named.Length() + 1).EqualNoCase(L"\\" + named)) {
+      // The same folder below the model's, wherever that was.
+      return true;
+    }
+  }
+  const LX_wString real = RealPath(folder);
+  return !real.IsEmpty() && real.EqualNoCase(RealPath(folders.source));
+}
+
+// The last part of a record's file name; empty when there is none.
+LX_wString LastPartOf(const LX_wString& fileName) {
+  const LX_wString text = WithBackslashes(fileName);
+  return text.Mid(text.ReverseFind(L'\\') + 1);
+}
+
+}  // namespace
+
+bool IsOwnTexture(const CTarskUserData& record, const TarskReceivedFolders& folders) {
+  return IsPlainName(LastPartOf(record.m_FileName)) && NamesOwnFolder(record.m_FileName, folders);
+}
+
+bool ConfineReceivedTextureFile(CTarskUserData& record, const TarskReceivedFolders& folders,
+                                const std::function<bool(const LX_wString&)>& claimed, const wchar_t* objectName,
                                 LX_wString& message) {
   message.Empty();
   if (record.m_FileName.IsEmpty()) return false;
-  const LX_wString base = WithoutTrailingSeparators(folder);
-  bool changed = false;
+  const LX_wString target = WithoutTrailingSeparators(WithBackslashes(folders.target));
+  const LX_wString oldName = record.m_FileName, oldExtension = record.m_Extension;
+  bool quiet = false;
+  if (!IsImageExtension(record.m_Extension)) record.m_Extension = L".jpg";
+  LX_wString extension = record.m_Extension;
+  if (extension[0] != L'.') extension = L"." + extension;
 
-  // Inside means "<folder>\<plain name>": no subfolder, no way back up.
-  const LX_wString& name = record.m_FileName;
-  const bool inside = !base.IsEmpty() && name.Length() > base.Length() + 1 &&
-                      name.Left(base.Length()).EqualNoCase(base) && name[base.Length()] == L'\\' &&
-                      IsPlainFileName(name.Mid(base.Length() + 1));
-  if (!inside) {
-    int start = name.Length();
-    while (start > 0 && !IsSeparator(name[start - 1])) --start;
-    LX_wString last = name.Mid(start);
-    if (!IsPlainFileName(last)) last = DefaultRenderTextureName();
+  // The last part of the name, when it can name a file in a folder.
+  const bool own = IsOwnTexture(record, folders);
+  LX_wString last = LastPartOf(record.m_FileName);
+  if (!IsPlainName(last)) last = DefaultRenderTextureName();
+
+  if (target.IsEmpty()) {
     // Without a folder there is no place the file may go: the record then
     // names none, and nothing is baked for it.
-    if (base.IsEmpty())
+    record.m_FileName.Empty();
+  } else if (own && !folders.merged) {
+    // The model's own texture, in the folder it keeps them in.
+    if (!record.m_FileName.EqualNoCase(target + L"\\" + last)) record.m_FileName = target + L"\\" + last;
+    quiet = true;
+  } else {
+    // A file the program did not write there for this record stays as it
+    // is: the record takes a name at which nothing is yet.
+    const LX_wString free = FreeFileName(target + L"\\" + last, extension, true, claimed);
+    if (free.IsEmpty()) {
       record.m_FileName.Empty();
-    else
-      record.m_FileName = base + L"\\" + last;
-    changed = true;
+    } else {
+      record.m_FileName = free;
+      bool imaged = false;
+      if (own) {
+        // Merged: the model's image of it comes along, when its folder
+        // really holds it.
+        const LX_wString image = WithoutTrailingSeparators(WithBackslashes(folders.source)) + L"\\" + last + extension;
+        imaged = FolderLiesInside(image, folders.source) && CopyToNewFile(image, free + extension);
+      }
+      // A texture that is not where the model had it is baked anew,
+      // as the model asks for it (the bound of unasked bakes holds).
+      if (!imaged && (folders.merged || !free.EqualNoCase(target + L"\\" + last))) {
+        record.m_bNeedsRebake = true;
+        record.m_bRebakeFromFile = true;
+        record.m_bRebakeFromFileTried = false;
+      }
+    }
   }
-  if (!IsImageExtension(record.m_Extension)) {
-    record.m_Extension = L".jpg";
-    changed = true;
-  }
-  if (changed) {
+  const bool changed = record.m_FileName != oldName || record.m_Extension != oldExtension;
+  if (changed && !(quiet && record.m_Extension == oldExtension)) {
     LX_wString path;
     record.TextureFilePath(path);
-    message.Format(L"The baked texture of \"%s\" is kept in the baking folder: %s",
+    message.Format(LocalizeString(L"The baked texture of \"%s\" is kept in the baking folder: %s", 2791),
                    objectName != nullptr ? objectName : L"", path.IsEmpty() ? L"(none)" : path.Array());
   }
   return changed;
+}
+
+bool CTarskUserData::RefusedSizeOf(const LX_UserData& kept, int& width, int& height) {
+  const auto* unknown = dynamic_cast<const LX_UnknownUserData*>(&kept);
+  if (unknown == nullptr || LX_UuidCompare(unknown->m_unknownclass_uuid, ClassUuid()) != 0) return false;
+  LX_MemoryArchive archive(unknown->m_bytes.data(), unknown->m_bytes.size(), LX::archive_mode::read);
+  int major = 0, minor = 0;
+  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor) || !archive.ReadInt(&width) || !archive.ReadInt(&height))
+    return false;
+  return !ValidSize(width) || !ValidSize(height);
 }

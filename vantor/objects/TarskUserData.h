@@ -16,14 +16,17 @@
 //
 // No version value is refused. A record whose width or height lies outside
 // 1..4096 (the settings dialog's range) is refused before anything else of
-// it is read, with one line: the baking would otherwise allocate and
-// evaluate what a received model asks for. A refused or cut-short
-// record leaves the fields as they were (the toolkit then keeps its bytes as
+// it is read: the baking would otherwise allocate and evaluate what a
+// received model asks for. The opening's end says so in one line, naming
+// the object and the model (RefusedSizeOf). A refused or cut-short record
+// leaves the fields as they were (the toolkit then keeps its bytes as
 // unknown data). Reading, whatever its outcome, switches the display of
 // baked textures on.
 #pragma once
 
 #include <lattix.h>
+
+#include <functional>
 
 #include "core/VantorUserDataClass.h"
 
@@ -73,9 +76,13 @@ class CTarskUserData : public LX_UserData {
   // none); false, with the path empty, when either is empty.
   bool TextureFilePath(LX_wString& path) const;
   // For a copied record: the first free name "<file name>_001", "_002", ...
-  // becomes the record's, and the old texture file, when it exists, is
-  // copied to it. False when the record has no texture file.
+  // (nothing at it, not even a link) becomes the record's, and the old
+  // texture file, when it exists, is copied to it as a new file. False
+  // when the record has no texture file.
   bool MakeUniqueTextureFile();
+  // Whether the kept bytes are those of a record of this class refused for
+  // its size (kept unread by the toolkit); width and height then hold it.
+  static bool RefusedSizeOf(const LX_UserData& kept, int& width, int& height);
 
   int m_nWidth = 512;
   int m_nHeight = 512;
@@ -113,17 +120,47 @@ CTarskUserData* GetTarskUserData(const CQuarnObject* object);
 // the last engine's answer, 0 when no view was asked.
 int RefreshViewDisplayEngines(CQuarnDoc* doc);
 
-// Keeps a baked texture that a model names inside the baking folder, so
-// that opening a received model never writes a file anywhere else:
-// - a file name that is not "<folder>\<plain name>" (absolute elsewhere,
-//   relative, "..", a drive or UNC path, inside a subfolder) becomes
-//   "<folder>\<its last component>"; a last component that is not a plain
-//   file name (empty, "." or "..", with ":" or a character files cannot
-//   have) becomes "<folder>\" + DefaultRenderTextureName();
+// The folders a record read from a model is kept to
+// (ConfineReceivedTextureFile).
+struct TarskReceivedFolders {
+  // Where the model keeps its baked textures (its own folder when it names
+  // none inside it).
+  LX_wString source;
+  // The folder the model named for them, as it named it: full, or relative
+  // to the model's folder ("." for that folder itself); empty when that
+  // was not found inside.
+  LX_wString named;
+  // The folder the document bakes into: for a model opened, the source.
+  LX_wString target;
+  // The record comes into a document of another model (import, block).
+  bool merged = false;
+};
+
+// Whether the record's file is one of the model's own textures: a plain
+// name in the folder the model keeps them in, as the model named it
+// (wherever that folder was when the model was saved) or as it is now.
+bool IsOwnTexture(const CTarskUserData& record, const TarskReceivedFolders& folders);
+// Keeps the texture file of a record read from a model inside the
+// document's baking folder (target), so that taking a received model in
+// never writes a file anywhere else, nor replaces a file the program did
+// not write there for that record:
 // - an extension other than ".bmp", ".jpg" or ".png" (any case, the dot
-//   optional) becomes ".jpg".
-// A record without file name is left alone. Answers whether the record was
-// changed; message then says so, naming the object (objectName) and the
-// new path.
-bool ConfineTextureFileToFolder(CTarskUserData& record, const wchar_t* folder, const wchar_t* objectName,
+//   optional) becomes ".jpg";
+// - a model's own texture (its file lies in the folder the model keeps
+//   them in, as named or as it is now), in a model opened: quietly
+//   "<target>\<its name>", wherever the folder was when it was saved;
+// - any other, and every one merged into another document: "<target>\"
+//   and its last part (a last part that is not a plain name becomes
+//   DefaultRenderTextureName()), or, when something is at that name or
+//   `claimed` claims it for another record, the first free name
+//   "<..>_001", "<..>_002", ... A merged texture of the model's own is
+//   copied there from the model's folder when that really holds it.
+//   Without its image at the new name, the record is marked for baking as
+//   a model marks it (the bound of unasked bakes applies).
+// Without a target folder the record names no file, and nothing is baked
+// for it. A record without file name is left alone. Answers whether the
+// record was changed; message then names the object (objectName) and the
+// new path, unless it is the model's own texture moved with its folder.
+bool ConfineReceivedTextureFile(CTarskUserData& record, const TarskReceivedFolders& folders,
+                                const std::function<bool(const LX_wString&)>& claimed, const wchar_t* objectName,
                                 LX_wString& message);

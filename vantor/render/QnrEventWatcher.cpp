@@ -149,8 +149,13 @@ void CQnrEventWatcher::OnNewDocument(CQuarnDoc& doc) {
 }
 
 void CQnrEventWatcher::OnBeginOpenDocument(CQuarnDoc& doc, const wchar_t* path, bool merge, bool reference) {
-  VantorApp().m_FileBeingOpened = path != nullptr ? path : L"";
-  VantorApp().m_BakingFolderNotice.Empty();
+  CVantorApp& app = VantorApp();
+  app.m_FileBeingOpened = path != nullptr ? path : L"";
+  app.m_BakingFolderNotice.Empty();
+  app.m_ReadBakingFolder.Empty();
+  app.m_ReadBakingFolderNamed.Empty();
+  // A model opened tells again of the records it refuses.
+  if (!merge) app.m_ToldRefusedBakes.clear();
   if (merge || reference) return;
   if (m_pOwner != nullptr) m_pOwner->CreateOxDoc(doc);
   SetAllDirty();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <limits>
 #include <new>
@@ -60,6 +61,37 @@ bool WriteBytes(const wchar_t* path, const std::vector<unsigned char>& bytes) {
   const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                   written == bytes.size();
   return CloseHandle(file) != FALSE && ok;
+}
+
+// A new file beside the name, written and then renamed onto the name: a
+// link at the name is replaced, never followed. CREATE_NEW makes a file of
+// its own or fails, so the bytes never go through a link either.
+bool WriteBytesNotFollowingLinks(const wchar_t* path, const std::vector<unsigned char>& bytes) {
+  if (bytes.empty()) return false;
+  static std::atomic<unsigned> made{0};
+  const std::wstring name = path;
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 64 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    wchar_t suffix[32] = {};
+    swprintf(suffix, std::size(suffix), L".%04x%04x.tmp", static_cast<unsigned>(GetCurrentProcessId()) & 0xFFFF,
+             made.fetch_add(1) & 0xFFFF);
+    temporary = name + suffix;
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  ok = CloseHandle(file) != FALSE && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    SetLastError(error);
+  }
+  return ok;
 }
 
 // ---- Formats
@@ -418,17 +450,35 @@ int CQuarnDib::ReadFromFile(const wchar_t* fileName) {
   return 1;
 }
 
-bool CQuarnDib::WriteToFile(const wchar_t* fileName) {
-  if (!HasBitmap() || fileName == nullptr || *fileName == 0) return false;
+namespace {
+
+// The picture's bytes in the format of the name's extension; false for
+// no picture, no name, an unknown extension, or (with
+// ERROR_NOT_ENOUGH_MEMORY) no memory for the encoding.
+bool EncodeForName(const CQuarnDib& dib, const wchar_t* fileName, std::vector<unsigned char>& bytes) {
+  if (!dib.HasBitmap() || fileName == nullptr || *fileName == 0) return false;
   const Format format = FormatOfName(fileName);
   if (format == Format::unknown) return false;
+  if (Encode(dib, format, bytes)) return true;
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return false;
+}
+
+}  // namespace
+
+bool CQuarnDib::WriteToFile(const wchar_t* fileName) {
   std::vector<unsigned char> bytes;
-  if (!Encode(*this, format, bytes)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
-  if (!WriteBytes(fileName, bytes)) return false;
+  if (!EncodeForName(*this, fileName, bytes) || !WriteBytes(fileName, bytes)) return false;
   m_lastSaveName = FullPath(fileName);
+  return true;
+}
+
+bool CQuarnDib::WriteToFileNotFollowingLinks(const wchar_t* fileName) {
+  std::vector<unsigned char> bytes;
+  if (!EncodeForName(*this, fileName, bytes)) return false;
+  const std::wstring path = FullPath(fileName);
+  if (!WriteBytesNotFollowingLinks(path.c_str(), bytes)) return false;
+  m_lastSaveName = path;
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -774,6 +775,29 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
 
 DWORD WINAPI GetFileType(HANDLE handle) {
   return win32::LookupFile(handle) ? FILE_TYPE_DISK : FILE_TYPE_UNKNOWN;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE handle, LPWSTR path, DWORD size, DWORD flags) {
+  auto file = win32::LookupFile(handle);
+  if (!file) return 0;
+  if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The descriptor names what was opened, links resolved.
+  std::vector<char> target(PATH_MAX + 1);
+  const std::string link = "/proc/self/fd/" + std::to_string(file->fd);
+  const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+  if (length <= 0 || target[0] != '/') {
+    SetLastError(length < 0 ? win32::detail::ErrorFromErrno(errno) : ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  const std::wstring final = L"\\\\?\\" + win32::ToWindowsPath(std::string_view(target.data(), size_t(length)));
+  if (path == nullptr || size <= final.size()) return static_cast<DWORD>(final.size() + 1);
+  std::copy(final.begin(), final.end(), path);
+  path[final.size()] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(final.size());
 }
 
 BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {

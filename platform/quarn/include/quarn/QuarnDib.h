@@ -111,6 +111,12 @@ class CQuarnDib : public CQuarnUiDib {
   // encoding the picture could not be had GetLastError answers
   // ERROR_NOT_ENOUGH_MEMORY.
   bool WriteToFile(const wchar_t* fileName);
+  // As WriteToFile, but a link (a reparse point) at the name is never
+  // followed: the picture goes to a new file made beside the name, which
+  // then takes the name by a rename, so a link there is replaced and what
+  // it leads to stays as it was. A folder or a read-only file at the name
+  // is refused (ERROR_ACCESS_DENIED). On failure the name is as it was.
+  bool WriteToFileNotFollowingLinks(const wchar_t* fileName);
   // Shows the host's save dialog over the parent (the host's main window
   // when null), starting in the host's file-dialog folder, then writes the
   // file. The format follows the extension typed; a name without a known

@@ -113,6 +113,9 @@ typedef ULARGE_INTEGER* PULARGE_INTEGER;
 #define FILE_TYPE_UNKNOWN 0x0000
 #define FILE_TYPE_DISK 0x0001
 
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
+
 typedef struct _WIN32_FIND_DATAW {
   DWORD dwFileAttributes;
   FILETIME ftCreationTime;
@@ -189,6 +192,12 @@ BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 BOOL WINAPI SetEndOfFile(HANDLE file);
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 DWORD WINAPI GetFileType(HANDLE file);
+// The final path of the open file or folder, every link on the way
+// resolved, as "\\?\X:\..." (drive letters as win32/paths.h maps them).
+// Only FILE_NAME_NORMALIZED | VOLUME_NAME_DOS (0) is taken. Answers the
+// length without the terminator, or, when the buffer is too small, the size
+// needed with it (the buffer then left alone); 0 with the last error set.
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 // The creation time cannot be set on Linux and is ignored.
 BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
