@@ -523,18 +523,17 @@ TEST_F(LibraryEditOperationsTest, AFolderRenameThatFailsOnTheWayChangesNothing) 
   MakeLibrary("Stone.mlib", {L"A\\a1", L"A\\a2", L"A\\B\\b1", L"A\\B\\b2", L"A\\B\\C\\c1", L"A\\B\\C\\c2", L"Z\\"});
   const std::vector<std::wstring> before = Contents("Stone.mlib");
   CLibraryCtrlHelper helper(0);
-  for (const auto& fail :
-       std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(5); }, [] { COx3Library::FailNthWrite(4); }}) {
-    fail();
-    CLibraryCtrlItem a = Item(1, L"", L"A");
-    ScriptedUser::ClearLog();
-    EXPECT_FALSE(helper.RenameFolder(a, nullptr, L"Renamed"));
-    COx3Library::FailNthSave(0);
-    COx3Library::FailNthWrite(0);
-    EXPECT_STREQ(a.m_name, L"A");
-    EXPECT_EQ(Contents("Stone.mlib"), before);
-    EXPECT_TRUE(Boxes().empty());
-  }
+  // The rename is one change of the library: refused, it changes nothing
+  // and says so.
+  COx3Library::FailNthWrite(1);
+  CLibraryCtrlItem a = Item(1, L"", L"A");
+  ScriptedUser::ClearLog();
+  EXPECT_FALSE(helper.RenameFolder(a, nullptr, L"Renamed"));
+  COx3Library::FailNthWrite(0);
+  EXPECT_STREQ(a.m_name, L"A");
+  EXPECT_EQ(Contents("Stone.mlib"), before);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(HistoryHas(L"Unable to rename the folder \"Stone\\A\".\n")) << win32::ToUtf8(History());
   // The copy alone says false when anything did not arrive, but copies what
   // it can; a copy into its own subfolder is refused.
   COx3Library::FailNthSave(1);
