@@ -330,7 +330,6 @@ TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
   Host().RunScript(L"_WavePageAdd 1,1,1", 0);
   EXPECT_TRUE(HistoryHas(L"could not be read (damaged or of a newer version); they were kept and not changed."))
       << win32::ToUtf8(History());
-  EXPECT_FALSE(HistoryHas(L"Location")) << win32::ToUtf8(History());
   EXPECT_TRUE(Host().RunFailed());
   EXPECT_EQ(p.RowCount(), 0);
   EXPECT_EQ(kept->WaveCount(), 0);

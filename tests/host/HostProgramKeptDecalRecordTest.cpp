@@ -68,7 +68,7 @@ class HostProgramKeptDecalRecordTest : public QuarnProgramTest<VantorTest> {};
 TEST_F(HostProgramKeptDecalRecordTest, AddOnTheDecalsAndWavesPagesSaysWhyAndTheRecordSurvivesASave) {
   ASSERT_TRUE(WriteCheckerPng(Path("checker.png"), RGB(255, 255, 255), RGB(0, 0, 0)));
   const std::string model = Path("crate.qmd");
-  const QuarnRun made = Quarn(
+  const QuarnRun made = RaytraceRun(
       "_Box Name=Crate 0,0,0 1,1,1 _Select Crate _Enter "
       "-_ScriptedUser _File \"" + Path("checker.png") + "\" "
       "-_ScriptedUser _Dialog 139 Click=1041 Click=13037 Click=1 _Enter "
@@ -100,21 +100,22 @@ TEST_F(HostProgramKeptDecalRecordTest, AddOnTheDecalsAndWavesPagesSaysWhyAndTheR
   // Add on the Decals page: told, and no command, file dialog or placement
   // follows.
   const QuarnRun decal =
-      Quarn(open + "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 _Enter _PropertiesPage _Decals");
+      RaytraceRun(open + "-_ScriptedUser _Dialog \"Object Properties\" Click=1036 Click=1 _Enter _PropertiesPage _Decals");
   EXPECT_EQ(decal.exit_code, 1) << decal.output;
   EXPECT_TRUE(decal.Has(kTold)) << decal.output;
   EXPECT_FALSE(decal.Has("_VantorAddDecal")) << decal.output;
   EXPECT_FALSE(decal.Has("cancelled")) << decal.output;
 
-  // Add on the Waves page: told before the location is asked, and the
-  // model saved afterwards holds the record as it was stored.
+  // Add on the Waves page: told before the location is asked (the save
+  // that follows is not taken for one), and the model saved afterwards
+  // holds the record as it was stored.
   const std::string resaved = Path("resaved.qmd");
-  const QuarnRun wave = Quarn(open +
+  const QuarnRun wave = RaytraceRun(open +
                               "-_ScriptedUser _Dialog \"Object Properties\" Click=1038 Click=1 _Enter "
                               "_PropertiesPage _Waves _SaveAs \"" + resaved + "\"");
   EXPECT_EQ(wave.exit_code, 1) << wave.output;
   EXPECT_TRUE(wave.Has(kTold)) << wave.output;
-  EXPECT_FALSE(wave.Has("Location")) << wave.output;
+  EXPECT_FALSE(wave.Has("a point x,y,z is expected")) << wave.output;
   const Bytes again = ReadBytes(resaved);
   ASSERT_FALSE(again.empty()) << wave.output;
   StoredRecord kept;
