@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -52,24 +53,44 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
     return names;
   }
 
-  // quarn with each script at once, in the project folder, while sqlite3
-  // holds the library's lock (BEGIN EXCLUSIVE: the writers' reads wait too,
-  // so that both go on at the moment it lets go).
-  std::vector<QuarnRun> RunTogetherUnderLock(const std::vector<std::string>& scripts, int pair) const {
-    const std::string marker = Path("held-" + std::to_string(pair));
-    const std::string holder = "(echo 'BEGIN EXCLUSIVE;'; echo \".shell touch '" + marker + "'\"; sleep " +
-                               kHoldSeconds + "; echo 'COMMIT;') | sqlite3 '" + Library() + "'";
-    const pid_t locker = Spawn({"/bin/sh", "-c", holder}, Path("holder.out"));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(fs::exists(marker)) << ReadText(Path("holder.out"));
+  // A writer's script: it shows the Materials page of quarn and takes the
+  // steps before its write (`before`, actions of the bar), says it is
+  // ready by saving a model, waits a second and then writes (`write`). The
+  // third connection takes the library's lock in that second.
+  std::string Script(const std::string& before, const std::string& write, const std::string& ready) const {
+    return "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials _Bar Vantor " + before +
+           " _Enter _SaveAs \"" + ready + "\" _Wait 1000 " + write;
+  }
 
+  // The writers' scripts at once, in the project folder. Once every one of
+  // them is ready, sqlite3 holds the library locked for a moment: `lock`
+  // IMMEDIATE takes the write lock (the writers read on and wait to
+  // write), EXCLUSIVE every lock (their reads wait too).
+  std::vector<QuarnRun> RunTogetherUnderLock(const std::vector<std::string>& writes, const std::string& before,
+                                             const std::string& lock, int pair) const {
+    const std::string tag = std::to_string(pair);
     std::vector<pid_t> writers;
-    for (size_t i = 0; i < scripts.size(); ++i)
+    std::vector<std::string> ready;
+    for (size_t i = 0; i < writes.size(); ++i) {
+      ready.push_back(Path("ready-" + tag + "-" + std::to_string(i) + ".qmd"));
       writers.push_back(Spawn({QUARN_PROGRAM, "--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
-                               scripts[i]},
+                               Script(before, writes[i], ready.back())},
                               Output(i)));
+    }
+    const auto everyone = [&ready] {
+      return std::all_of(ready.begin(), ready.end(), [](const std::string& f) { return fs::exists(f); });
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!everyone() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(everyone());
+
+    const std::string marker = Path("held-" + tag);
+    // On a machine so busy that a writer went first, the lock is taken
+    // after it, as a third writer would.
+    const std::string holder = "(echo '.timeout 10000'; echo 'BEGIN " + lock + ";'; echo \".shell touch '" + marker +
+                               "'\"; sleep " + kHoldSeconds + "; echo 'COMMIT;') | sqlite3 -bail '" + Library() + "'";
+    const pid_t locker = Spawn({"/bin/sh", "-c", holder}, Path("holder.out"));
     std::vector<QuarnRun> runs;
     for (size_t i = 0; i < writers.size(); ++i) {
       QuarnRun run;
@@ -78,6 +99,7 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
       runs.push_back(run);
     }
     EXPECT_EQ(Wait(locker), 0) << ReadText(Path("holder.out"));
+    EXPECT_TRUE(fs::exists(marker)) << ReadText(Path("holder.out"));
     return runs;
   }
 
@@ -115,18 +137,20 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
   }
 };
 
-// Both copy Red from the folder Paint and paste it into Stone: each paste
-// lands under a name of its own.
+// Both copy Red from the folder Paint and paste it into Stone, while the
+// library is locked whole: both copies wait to read Red and then build the
+// clipboard library at the same moment. Each paste lands under a name of
+// its own.
 TEST_F(HostProgramLibraryWritersTest, PairsCopyingAndPastingIntoOneFolderKeepEveryPaste) {
   fs::create_directories(Path("project"));
-  const std::string script =
-      "_VantorMaterials _Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" SelectItem=13011,\"Red\" "
-      "Key=13011,Ctrl+C SelectItem=13129,\"Vantor Materials\\Stone\" Key=13011,Ctrl+V _Enter";
-  std::set<std::string> before = InStone(false);
+  const std::string before = "SelectItem=13129,\"Vantor Materials\\Paint\" SelectItem=13011,\"Red\"";
+  const std::string write =
+      "_Bar Vantor Key=13011,Ctrl+C SelectItem=13129,\"Vantor Materials\\Stone\" Key=13011,Ctrl+V _Enter";
+  std::set<std::string> had = InStone(false);
   int pasted = 0;
   for (int pair = 0; pair < kPairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
-    const std::vector<QuarnRun> runs = RunTogetherUnderLock({script, script}, pair);
+    const std::vector<QuarnRun> runs = RunTogetherUnderLock({write, write}, before, "EXCLUSIVE", pair);
     int landed = 0;
     for (const QuarnRun& run : runs) {
       ExpectToldWhenFailed(run);
@@ -134,9 +158,9 @@ TEST_F(HostProgramLibraryWritersTest, PairsCopyingAndPastingIntoOneFolderKeepEve
     }
     pasted += landed;
     const std::set<std::string> after = InStone(false);
-    EXPECT_EQ(after.size(), before.size() + size_t(landed)) << runs[0].output << runs[1].output;
-    for (const std::string& name : before) EXPECT_EQ(after.count(name), 1u) << name;
-    before = after;
+    EXPECT_EQ(after.size(), had.size() + size_t(landed)) << runs[0].output << runs[1].output;
+    for (const std::string& name : had) EXPECT_EQ(after.count(name), 1u) << name;
+    had = after;
   }
   EXPECT_GT(pasted, 0);
   EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
@@ -145,21 +169,24 @@ TEST_F(HostProgramLibraryWritersTest, PairsCopyingAndPastingIntoOneFolderKeepEve
     EXPECT_EQ(entry.path().filename().string().find("VantorClipboard$"), std::string::npos) << entry.path();
 }
 
-// Both make a new folder in Stone and rename it to a name of their own:
-// each finds its folder there under its name.
+// Both make a new folder in Stone and rename it to a name of their own,
+// while another connection holds the library's write lock: both find a
+// name free and wait to make their folder. Each finds its folder there
+// under its name.
 TEST_F(HostProgramLibraryWritersTest, PairsMakingAndRenamingNewFoldersInOneParentKeepEveryFolder) {
   fs::create_directories(Path("project"));
-  std::set<std::string> before = InStone(true);
+  const std::string before = "SelectItem=13129,\"Vantor Materials\\Stone\"";
+  std::set<std::string> had = InStone(true);
   int kept = 0;
   for (int pair = 0; pair < kPairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
-    std::vector<std::string> scripts, names;
+    std::vector<std::string> writes, names;
     for (const char* who : {"A", "B"}) {
       names.push_back("Pair " + std::to_string(pair) + " " + who);
-      scripts.push_back("-_ScriptedUser _Menu \"New Folder\" _VantorMaterials _Bar Vantor "
-                        "RightClick=13129,\"Vantor Materials\\Stone\" EditLabel=13129,\"" + names.back() + "\" _Enter");
+      writes.push_back("-_ScriptedUser _Menu \"New Folder\" _Bar Vantor RightClick=13129,\"Vantor Materials\\Stone\" "
+                       "EditLabel=13129,\"" + names.back() + "\" _Enter");
     }
-    const std::vector<QuarnRun> runs = RunTogetherUnderLock(scripts, pair);
+    const std::vector<QuarnRun> runs = RunTogetherUnderLock(writes, before, "IMMEDIATE", pair);
     const std::set<std::string> after = InStone(true);
     for (size_t i = 0; i < runs.size(); ++i) {
       ExpectToldWhenFailed(runs[i]);
@@ -168,11 +195,11 @@ TEST_F(HostProgramLibraryWritersTest, PairsMakingAndRenamingNewFoldersInOneParen
       EXPECT_EQ(after.count(names[i]), 1u) << runs[i].output;
     }
     // Nothing else came or went but what a failed run left behind.
-    for (const std::string& name : before) EXPECT_EQ(after.count(name), 1u) << name;
+    for (const std::string& name : had) EXPECT_EQ(after.count(name), 1u) << name;
     for (const std::string& name : after)
-      if (before.count(name) == 0 && name.rfind("Pair ", 0) != 0)
+      if (had.count(name) == 0 && name.rfind("Pair ", 0) != 0)
         EXPECT_TRUE(runs[0].exit_code != 0 || runs[1].exit_code != 0) << name;
-    before = after;
+    had = after;
   }
   EXPECT_GT(kept, 0);
   EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
