@@ -612,6 +612,26 @@ TEST_F(LibraryEditOperationsTest, RenamingADefinition) {
   CLibraryCtrlItem light = Item(2, L"", L"Point Light", "Timber.mlib");
   light.m_lightType = 14;
   EXPECT_FALSE(helper.RenameDefinition(light, nullptr, L"Lamp"));
+
+  // Another program saves a definition under the new name after the
+  // rename found it free: that one stays as it was saved, the rename is
+  // refused as for any taken name, and the old definition stays.
+  COx3Library::RunBeforeNthSave(1, [&] {
+    CLibraryDefinition other(helper, nullptr, nullptr);
+    other.m_material.SetDiffuseColor(0.75f, 0.0f, 0.0f);
+    EXPECT_TRUE(other.Save(Win("libs/Timber.mlib").c_str(), L"Woods\\Elm"));
+  });
+  ScriptedUser::ClearLog();
+  EXPECT_FALSE(helper.RenameDefinition(item, nullptr, L"Elm"));
+  COx3Library::RunBeforeNthSave(0, nullptr);
+  EXPECT_STREQ(item.m_name, L"Ash");
+  EXPECT_EQ(Contents("Timber.mlib"),
+            (std::vector<std::wstring>{L"Woods\\", L"Woods\\Ash", L"Woods\\Elm", L"Woods\\Pine"}));
+  EXPECT_FLOAT_EQ(RedOf("Timber.mlib", L"Woods\\Elm"), 0.75f);
+  EXPECT_FLOAT_EQ(RedOf("Timber.mlib", L"Woods\\Ash"), oakRed);
+  EXPECT_EQ(LastBoxText(),
+            L"Cannot rename Ash:\nA object with the name you specified already exists.\nSpecify a different "
+            L"object name.");
 }
 
 }  // namespace
