@@ -434,6 +434,7 @@ TEST_F(DecalCommandsTest, AnObjectWhoseDecalsCouldNotBeReadIsToldBeforeTheAddSta
   App().SetCurrentIndex(0);
   ASSERT_TRUE(Host().SetDefaultRenderApp(Raytrace()->PlugInID()));
   auto* damaged = ReadStoredDecalRecord(1, 6, 1000);
+  ASSERT_NE(damaged, nullptr);
   ASSERT_TRUE(damaged->IsKept());
   CQuarnObjectAttributes named;
   named.m_name = L"Damaged";

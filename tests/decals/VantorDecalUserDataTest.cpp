@@ -227,15 +227,16 @@ TEST_F(DecalUserDataTest, EachVersionReadsWhatItHas) {
       {"direction -1 reads as 0", withDirection(-1), true, 1, false, false,
        [](const CVantorDecalUserData& r) { EXPECT_EQ(r.FirstDecal()->ProjectionDirection(), 0); }},
       // A record that cannot be read whole is kept whole: none of its
-      // decals are taken, its bytes are written back.
-      {"projection 0 fails", withProjection(0), false, 0, true, false, nullptr},
-      {"projection 6 fails", withProjection(6), false, 0, true, false, nullptr},
-      {"a missing count fails", Ints({1, 6}), false, 0, true, false, nullptr},
-      {"a negative count fails", Ints({1, 6, -1}), false, 0, true, false, nullptr},
-      {"a count beyond the decals fails", Ints({1, 6, 0x7fffffff}), false, 0, true, false, nullptr},
-      {"a count one more than the bytes hold fails", WithCount(full, 2), false, 0, true, false, nullptr},
-      {"a wave count beyond the waves fails", Ints({1, 6, 0, 0x7fffffff}), false, 0, true, false, nullptr},
-      {"a negative wave count fails", Ints({1, 6, 0, -3}), false, 0, true, false, nullptr},
+      // decals are taken, its bytes are written back, and Read answers
+      // true so that the model holds it as a decal record that says so.
+      {"projection 0 is kept", withProjection(0), true, 0, true, false, nullptr},
+      {"projection 6 is kept", withProjection(6), true, 0, true, false, nullptr},
+      {"a missing count is kept", Ints({1, 6}), true, 0, true, false, nullptr},
+      {"a negative count is kept", Ints({1, 6, -1}), true, 0, true, false, nullptr},
+      {"a count beyond the decals is kept", Ints({1, 6, 0x7fffffff}), true, 0, true, false, nullptr},
+      {"a count one more than the bytes hold is kept", WithCount(full, 2), true, 0, true, false, nullptr},
+      {"a wave count beyond the waves is kept", Ints({1, 6, 0, 0x7fffffff}), true, 0, true, false, nullptr},
+      {"a negative wave count is kept", Ints({1, 6, 0, -3}), true, 0, true, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,16 +254,20 @@ TEST_F(DecalUserDataTest, EachVersionReadsWhatItHas) {
   // is read into it.
   CVantorDecalUserData holding;
   holding.AppendDecal(MakeDecal(2, L"kept.png", 0));
-  EXPECT_FALSE(ReadRecord(holding, withProjection(0)));
+  EXPECT_TRUE(ReadRecord(holding, withProjection(0)));
   EXPECT_EQ(holding.DecalCount(), 1);
 
-  // Cut short anywhere, a record does not read.
+  // Cut short anywhere, a record is kept as the bytes it has.
   CVantorDecalUserData whole;
   Fill(whole);
   const Bytes all = Content(whole);
   for (size_t n = 0; n < all.size(); ++n) {
     CVantorDecalUserData cut;
-    EXPECT_FALSE(ReadRecord(cut, Bytes(all.begin(), all.begin() + static_cast<long>(n)))) << n;
+    const Bytes part(all.begin(), all.begin() + static_cast<long>(n));
+    EXPECT_TRUE(ReadRecord(cut, part)) << n;
+    EXPECT_TRUE(cut.IsKept()) << n;
+    EXPECT_EQ(cut.DecalCount(), 0) << n;
+    EXPECT_EQ(Content(cut), part) << n;
   }
 }
 
@@ -518,9 +523,11 @@ TEST_F(DecalUserDataTest, ADamagedRecordInAModelKeepsItsBytes) {
   ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(model).c_str()));
   const CQuarnObject* plane = Host().ActiveDoc()->FindObjectByName(L"P");
   ASSERT_NE(plane, nullptr);
-  EXPECT_EQ(CVantorDecalUserData::FindOnObject(plane), nullptr);
-  const LX_UserData* kept = plane->GetAttributeUserData(CVantorDecalUserData::ClassUuid());
+  // The object carries a decal record that knows it could not be read.
+  const CVantorDecalUserData* kept = CVantorDecalUserData::FindOnObject(plane);
   ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->IsKept());
+  EXPECT_EQ(kept->DecalCount(), 0);
   EXPECT_TRUE(kept->Archive());
   ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(resaved).c_str()));
   const std::vector<unsigned char> again = ReadAll(resaved);
@@ -533,8 +540,9 @@ TEST_F(DecalUserDataTest, ADamagedRecordInAModelKeepsItsBytes) {
 }
 
 // Records whose counts do not fit their bytes, or that end inside a decal,
-// carried in a model: the model opens, the object shows no decals, and
-// saving writes the record back byte for byte.
+// carried in a model: the model opens, the object carries a decal record
+// that holds them as they are and shows no decals, and saving writes the
+// record back byte for byte.
 TEST_F(DecalUserDataTest, HostileRecordsInAModelAreKeptWhole) {
   CVantorDecalUserData one;
   one.AppendDecal(MakeDecal(1, L"a.png", 0));
@@ -572,11 +580,10 @@ TEST_F(DecalUserDataTest, HostileRecordsInAModelAreKeptWhole) {
     ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(model).c_str())) << History();
     const CQuarnObject* plane = Host().ActiveDoc()->FindObjectByName(L"P");
     ASSERT_NE(plane, nullptr);
-    EXPECT_EQ(CVantorDecalUserData::FindOnObject(plane), nullptr);
-    const auto* kept =
-        dynamic_cast<const LX_UnknownUserData*>(plane->GetAttributeUserData(CVantorDecalUserData::ClassUuid()));
+    const CVantorDecalUserData* kept = CVantorDecalUserData::FindOnObject(plane);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->m_bytes, c.content);
+    EXPECT_TRUE(kept->IsKept());
+    EXPECT_EQ(kept->DecalCount(), 0);
     ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(resaved).c_str()));
     const Bytes again = ReadAll(resaved);
     EXPECT_NE(std::search(again.begin(), again.end(), c.content.begin(), c.content.end()), again.end());

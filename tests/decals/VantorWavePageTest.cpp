@@ -320,14 +320,17 @@ TEST_F(WavePageTest, ARecordOfANewerVersionIsKeptAndNotChanged) {
   SelectOnly({planeA});
   // Major version 2: held as its bytes.
   auto* kept = ReadStoredDecalRecord(2, 0, 7);
+  ASSERT_NE(kept, nullptr);
   ASSERT_TRUE(kept->IsKept());
   ASSERT_TRUE(planeA->AttachAttributeUserData(kept));
   CVantorWavePage& p = Page();
   ClearMarks();
-  ScriptedUser::QueueDialog(DialogScript::ForTemplate(IDD_EDIT_WAVES).Click(IDOK));
+  // Told before the location is asked: no point is taken, no wave edited,
+  // and the press fails.
   Host().RunScript(L"_WavePageAdd 1,1,1", 0);
   EXPECT_TRUE(HistoryHas(L"could not be read (damaged or of a newer version); they were kept and not changed."))
       << win32::ToUtf8(History());
+  EXPECT_TRUE(Host().RunFailed());
   EXPECT_EQ(p.RowCount(), 0);
   EXPECT_EQ(kept->WaveCount(), 0);
   EXPECT_TRUE(kept->IsKept());

@@ -523,18 +523,17 @@ TEST_F(LibraryEditOperationsTest, AFolderRenameThatFailsOnTheWayChangesNothing) 
   MakeLibrary("Stone.mlib", {L"A\\a1", L"A\\a2", L"A\\B\\b1", L"A\\B\\b2", L"A\\B\\C\\c1", L"A\\B\\C\\c2", L"Z\\"});
   const std::vector<std::wstring> before = Contents("Stone.mlib");
   CLibraryCtrlHelper helper(0);
-  for (const auto& fail :
-       std::vector<std::function<void()>>{[] { COx3Library::FailNthSave(5); }, [] { COx3Library::FailNthWrite(4); }}) {
-    fail();
-    CLibraryCtrlItem a = Item(1, L"", L"A");
-    ScriptedUser::ClearLog();
-    EXPECT_FALSE(helper.RenameFolder(a, nullptr, L"Renamed"));
-    COx3Library::FailNthSave(0);
-    COx3Library::FailNthWrite(0);
-    EXPECT_STREQ(a.m_name, L"A");
-    EXPECT_EQ(Contents("Stone.mlib"), before);
-    EXPECT_TRUE(Boxes().empty());
-  }
+  // The rename is one change of the library: refused, it changes nothing
+  // and says so.
+  COx3Library::FailNthWrite(1);
+  CLibraryCtrlItem a = Item(1, L"", L"A");
+  ScriptedUser::ClearLog();
+  EXPECT_FALSE(helper.RenameFolder(a, nullptr, L"Renamed"));
+  COx3Library::FailNthWrite(0);
+  EXPECT_STREQ(a.m_name, L"A");
+  EXPECT_EQ(Contents("Stone.mlib"), before);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(HistoryHas(L"Unable to rename the folder \"Stone\\A\".\n")) << win32::ToUtf8(History());
   // The copy alone says false when anything did not arrive, but copies what
   // it can; a copy into its own subfolder is refused.
   COx3Library::FailNthSave(1);
@@ -613,6 +612,26 @@ TEST_F(LibraryEditOperationsTest, RenamingADefinition) {
   CLibraryCtrlItem light = Item(2, L"", L"Point Light", "Timber.mlib");
   light.m_lightType = 14;
   EXPECT_FALSE(helper.RenameDefinition(light, nullptr, L"Lamp"));
+
+  // Another program saves a definition under the new name after the
+  // rename found it free: that one stays as it was saved, the rename is
+  // refused as for any taken name, and the old definition stays.
+  COx3Library::RunBeforeNthSave(1, [&] {
+    CLibraryDefinition other(helper, nullptr, nullptr);
+    other.m_material.SetDiffuseColor(0.75f, 0.0f, 0.0f);
+    EXPECT_TRUE(other.Save(Win("libs/Timber.mlib").c_str(), L"Woods\\Elm"));
+  });
+  ScriptedUser::ClearLog();
+  EXPECT_FALSE(helper.RenameDefinition(item, nullptr, L"Elm"));
+  COx3Library::RunBeforeNthSave(0, nullptr);
+  EXPECT_STREQ(item.m_name, L"Ash");
+  EXPECT_EQ(Contents("Timber.mlib"),
+            (std::vector<std::wstring>{L"Woods\\", L"Woods\\Ash", L"Woods\\Elm", L"Woods\\Pine"}));
+  EXPECT_FLOAT_EQ(RedOf("Timber.mlib", L"Woods\\Elm"), 0.75f);
+  EXPECT_FLOAT_EQ(RedOf("Timber.mlib", L"Woods\\Ash"), oakRed);
+  EXPECT_EQ(LastBoxText(),
+            L"Cannot rename Ash:\nA object with the name you specified already exists.\nSpecify a different "
+            L"object name.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -117,6 +118,17 @@ class LibraryItemTransferTest : public VantorTest {
     return color[0];
   }
 
+  // A copy builds the clipboard library in a file of its own and leaves
+  // nothing of it behind, beside the clipboard library or in the
+  // temporary folder.
+  void ExpectNoTemporaryLibraries() const {
+    for (const std::string& folder : {Support(""), std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")})
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.rfind("VantorClipboard", 0) != 0 || name == "VantorClipboard.mlib") << entry.path();
+      }
+  }
+
   std::unique_ptr<CLibraryCtrlItem> Paste(const CLibraryCtrlItem& target) {
     return std::unique_ptr<CLibraryCtrlItem>(list_->Helper().PasteFromClipboard(target));
   }
@@ -133,7 +145,7 @@ TEST_F(LibraryItemTransferTest, CopyAndPasteMakeFreeNamesAndOutliveTheSource) {
   LX_wString clipboardPath;
   ASSERT_TRUE(helper.GetClipboardLibraryPath(clipboardPath));
   EXPECT_TRUE(fs::exists(win32::ToLinuxPath(clipboardPath.Array())));
-  EXPECT_FALSE(fs::exists(Support("VantorClipboard$new.mlib")));
+  ExpectNoTemporaryLibraries();
 
   // Beside the source: "Copy of", then "Copy (2) of"; into another folder:
   // the name itself.
@@ -203,7 +215,10 @@ TEST_F(LibraryItemTransferTest, AFailedCopyKeepsTheEarlierClipboard) {
     ASSERT_NE(pasted, nullptr);
     EXPECT_FLOAT_EQ(RedOf(pasted->GetItemPath(false)), 0.9f);   // Red, not Blue
   }
-  EXPECT_FALSE(fs::exists(Support("VantorClipboard$new.mlib")));
+  ExpectNoTemporaryLibraries();
+  // Each failure was told.
+  EXPECT_TRUE(HistoryHas(L"Unable to copy \"Paints\\Missing\" to the clipboard.\n")) << win32::ToUtf8(History());
+  EXPECT_TRUE(HistoryHas(L"Unable to copy \"Paints\\Blue\" to the clipboard.\n")) << win32::ToUtf8(History());
 }
 
 TEST_F(LibraryItemTransferTest, RecordsThisControlDoesNotTakeChangeNothing) {

@@ -183,6 +183,32 @@ TEST_F(LibraryTest, Contract) {
          EXPECT_LT(library.CreateFolder(L"Missing\\Child\\"), 0);
          EXPECT_EQ(library.SetFolder(L"Missing\\"), 0);
        }},
+      {"CreateNewFolder takes only a name that is free",
+       [](LibraryTest&, const std::wstring& stone) {
+         COx3MaterialLibrary library;
+         library.SetName(stone.c_str());
+         EXPECT_EQ(library.CreateNewFolder(L"paint\\"), 1);
+         EXPECT_EQ(library.CreateNewFolder(L"Paint\\Light\\"), 0);
+         EXPECT_EQ(library.CreateNewFolder(L"Paint\\LIGHT\\"), 1);
+         EXPECT_EQ(List(library, L"Paint\\", true), (std::vector<std::wstring>{L"Dark", L"Light"}));
+         EXPECT_LT(library.CreateNewFolder(L"Missing\\Child\\"), 0);
+       }},
+      {"RenameFolder takes what is in it along, and refuses a sibling's name",
+       [](LibraryTest&, const std::wstring& stone) {
+         COx3MaterialLibrary library;
+         library.SetName(stone.c_str());
+         ASSERT_EQ(library.CreateFolder(L"Walls\\"), 0);
+         EXPECT_EQ(library.RenameFolder(L"Paint\\", L"Colours"), 1);
+         EXPECT_EQ(List(library, L"", true), (std::vector<std::wstring>{L"Colours", L"Walls"}));
+         EXPECT_EQ(List(library, L"Colours\\", false), (std::vector<std::wstring>{L"Blue", L"Red"}));
+         EXPECT_EQ(List(library, L"Colours\\Dark\\", false), std::vector<std::wstring>{L"Black"});
+         EXPECT_EQ(library.RenameFolder(L"Colours\\", L"WALLS"), 2);
+         EXPECT_EQ(library.RenameFolder(L"Colours\\", L"colours"), 1);   // its own name in another case
+         EXPECT_EQ(library.RenameFolder(L"Paint\\", L"Other"), 0);
+         EXPECT_LT(library.RenameFolder(L"colours\\", L"A\\B"), 0);
+         EXPECT_LT(library.RenameFolder(L"", L"Root"), 0);
+         EXPECT_EQ(List(library, L"", true), (std::vector<std::wstring>{L"colours", L"Walls"}));
+       }},
       {"Delete of a subtree, of a definition, of nothing",
        [](LibraryTest&, const std::wstring& stone) {
          COx3MaterialLibrary library;
@@ -673,7 +699,8 @@ TEST_F(LibraryTest, FaultHooksLeaveTheContentsAsTheyWere) {
   const std::string before = ReadBytes(file);
   for (const std::function<int()>& change : std::vector<std::function<int()>>{
            [&] { return library.Delete(L"Paint\\"); }, [&] { return library.Delete(L"Granite"); },
-           [&] { return library.CreateFolder(L"Metals\\"); }, [&] { return library.Create(1); }}) {
+           [&] { return library.CreateFolder(L"Metals\\"); }, [&] { return library.CreateNewFolder(L"Metals\\"); },
+           [&] { return library.RenameFolder(L"Paint\\", L"Metals"); }, [&] { return library.Create(1); }}) {
     COx3Library::FailNthWrite(1);
     EXPECT_LT(change(), 0);
     EXPECT_EQ(ReadBytes(file), before);

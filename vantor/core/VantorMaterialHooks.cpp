@@ -14,6 +14,7 @@
 #include "core/VantorMaterialHelpers.h"
 #include "core/VantorPlugIn.h"
 #include "libraries/LibraryCtrlHelper.h"
+#include "libraries/LibraryEditOperations.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
 #include "objects/TarskUserData.h"
@@ -120,6 +121,23 @@ void TieToLibraryMaterial(CQuarnDoc& doc, int index) {
   table.ModifyMaterial(tied, index, true);
 }
 
+// Saves a material the user named into a library: over a material of that
+// name only where the user agreed to replace it. A save that does not
+// happen is told and fails the run.
+bool SaveLibraryMaterial(COx3Material& material, const LX_wString& name, const LX_wString& library, bool replace) {
+  const int saved = replace ? material.Save(name, library, nullptr) : material.SaveNew(name, library);
+  if (saved > 0) return true;
+  LX_wString line;
+  if (saved < 0) {
+    line.Format(L"Unable to save \"%s\": another material of that name was saved there meanwhile; it was kept.",
+                name.Array());
+  } else {
+    line.Format(L"Unable to save \"%s\" into \"%s\".", name.Array(), library.Array());
+  }
+  TellLibraryChangeFailed(line);
+  return false;
+}
+
 }  // namespace
 
 bool CVantorPlugIn::OnAssignMaterial(HWND parent, LX_Material& material) {
@@ -150,7 +168,9 @@ bool CVantorPlugIn::OnEditMaterial(HWND parent, LX_Material& material) {
   const int answer = ShowOverwriteLibraryObjectWarning(library, 0, libraryFile, name);
   if (answer != 1 && answer != 6) return false;
   CutLibraryExtension(name);
-  if (edited.Save(name, library, nullptr) <= 0) return false;
+  // A Save As under a free name never replaces what another program saved
+  // there since.
+  if (!SaveLibraryMaterial(edited, name, library, answer == 6)) return false;
 
   if (CVantorContentTabManager* tabs = VantorApp().ContentTabManager())
     tabs->ShowLibraryFolder(nullptr, kMaterialsKind, 0, library, L"");
@@ -183,8 +203,9 @@ bool CVantorPlugIn::OnCreateMaterial(HWND parent, LX_Material& material) {
   LX_wString libraryPath, library = LocalizeString(L"User", 949), name = LocalizeString(L"New Material", 948);
   CLibraryCtrlHelper helper(0);
   CLibraryCtrlHelper::ProposeNewUserDefinition(libraryPath, library, helper, name);
-  if (!AskMaterialSaveName(library, name, parent)) return false;
-  if (made.Save(name, library, nullptr) <= 0) return false;
+  bool replace = false;
+  if (!AskMaterialSaveName(library, name, parent, &replace)) return false;
+  if (!SaveLibraryMaterial(made, name, library, replace)) return false;
 
   if (CVantorContentTabManager* tabs = VantorApp().ContentTabManager())
     tabs->ShowLibraryItem(nullptr, kMaterialsKind, 1, library, name);

@@ -49,12 +49,15 @@ void NotFromPage(const wchar_t* command) {
 }
 
 // Objects whose decal record could not be read take no decals: they leave
-// the targets, and the user is told before a placement starts.
-void LeaveOutKeptRecords(LX_SimpleArray<CQuarnObject*>& objects) {
+// the targets, and the user is told before a placement starts. True when
+// one was left out.
+bool LeaveOutKeptRecords(LX_SimpleArray<CQuarnObject*>& objects) {
   LX_SimpleArray<CQuarnObject*> kept;
   for (int i = 0; i < objects.Count(); ++i)
     if (!CVantorDecalUserData::TellWhenKept(objects[i])) kept.Append(objects[i]);
+  const bool leftOut = kept.Count() < objects.Count();
   objects = kept;
+  return leftOut;
 }
 
 }  // namespace
@@ -66,12 +69,10 @@ bool CVantorDecalsPage::StartAddDecal(CDecalsListBox& listBox) {
   if (command == nullptr) return false;
   GatherMeshableSelection(TargetObjects);
   const int selected = TargetObjects.Count();
-  LeaveOutKeptRecords(TargetObjects);
-  if (selected > 0 && TargetObjects.Count() < 1) {
-    // Nothing the user would place could be kept: the press did nothing.
-    QuarnApp().NoteRunFailure();
-    return false;
-  }
+  // An object the decal cannot go to fails the press, whatever the others
+  // take: the user asked for a decal on it.
+  if (LeaveOutKeptRecords(TargetObjects)) QuarnApp().NoteRunFailure();
+  if (selected > 0 && TargetObjects.Count() < 1) return false;
   command->Page = this;
   DeletePendingRows();
   for (int i = 0; i < listBox.GetCount(); ++i)

@@ -384,20 +384,29 @@ bool CVantorDecalUserData::Write(LX_BinaryArchive& archive) const {
 }
 
 bool CVantorDecalUserData::Read(LX_BinaryArchive& archive) {
+  // A record kept as stored keeps its stored copy count (and its pending
+  // transform) too.
+  const unsigned int storedCopyCount = m_userdata_copycount;
   m_userdata_copycount = 1;
   const uint64_t start = archive.CurrentPosition();
+  const auto keep = [&] {
+    m_userdata_copycount = storedCopyCount;
+    return m_KeptBytes.ReadFrom(archive, start);
+  };
   int major = 0, minor = 0;
-  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor)) return false;
-  if (major != 1 || minor < 0 || minor > kMinor) return m_KeptBytes.ReadFrom(archive, start);
+  // Fewer bytes than a version: kept the same way, so that the object
+  // still carries this record and its pages say why they leave it alone.
+  if (!archive.ReadInt(&major) || !archive.ReadInt(&minor)) return keep();
+  if (major != 1 || minor < 0 || minor > kMinor) return keep();
 
   // Everything is read into these lists first: a record that cannot be
   // read whole changes nothing here and is kept as its bytes, so that
-  // saving writes it back as it was.
+  // saving writes it back as it was. Read answers true for it, as for a
+  // newer version: the model keeps the record as this class, which
+  // knows it holds bytes it did not read (IsKept), not as data of an
+  // unknown class that the pages could not tell from no record.
   StagedLists staged;
-  if (!ReadLists(archive, minor, staged)) {
-    m_KeptBytes.ReadFrom(archive, start);
-    return false;
-  }
+  if (!ReadLists(archive, minor, staged)) return keep();
   m_KeptBytes.Clear();
   if (minor < kMinor) OlderDecalRecordRead = true;
   for (CVantorOxDecal* d : staged.decals) AppendDecal(d);
@@ -414,6 +423,8 @@ bool CVantorDecalUserData::Read(LX_BinaryArchive& archive) {
 }
 
 bool CVantorDecalUserData::Transform(const LX_Xform& xform) {
+  // A kept record's decals are not known: the transform waits with it.
+  if (m_KeptBytes.IsHeld()) return LX_UserData::Transform(xform);
   const double det = xform.Determinant();
   for (CVantorOxDecal* d = m_pFirstDecal; d != nullptr; d = d->NextDecal()) {
     double o[3], a[3], u[3];

@@ -15,12 +15,14 @@
 // are toolkit colours of the engine's three fractions.
 //
 // A record of another major version or a minor above 6 is kept as it was
-// read and written back unchanged until its lists are replaced; its lists
-// are empty meanwhile. So is a record that cannot be read whole (cut short,
-// a projection out of range, a decal or wave count that is negative or
-// more than the rest of the record can hold): Read then answers false and
-// leaves the lists as they were. Reading a record of major 1 with a minor
-// below 6 sets OlderDecalRecordRead.
+// read and written back unchanged, with its copy count and pending
+// transform; its lists are empty. So is a record that cannot be read whole
+// (cut short, a projection out of range, a decal or wave count that is
+// negative or more than the rest of the record can hold). Read answers
+// true for both and leaves the lists as they were, so that an opened model
+// carries the record as this class (IsKept): the pages and commands tell
+// the user why (TellWhenKept) and never write into it. Reading a record of
+// major 1 with a minor below 6 sets OlderDecalRecordRead.
 //
 // The record also keeps what the views draw for its planar, cylindrical
 // and spherical decals (CVantorDecalDisplayConduitObject): a cache, never

@@ -177,6 +177,7 @@ bool CVantorWavePage::ApplyWaves() {
     // Its decals and waves are held as stored; writing waves into it would
     // lose them at the next save, or lose what it holds.
     CVantorDecalUserData::TellWhenKept(object);
+    QuarnApp().NoteRunFailure();
     FillFromSelection();
     return false;
   }
@@ -211,6 +212,12 @@ bool CVantorWavePage::ApplyWaves() {
 // ---- The buttons
 
 void CVantorWavePage::OnAdd() {
+  // An object whose record could not be read takes no wave: the user
+  // learns why before picking a location and editing a wave for nothing.
+  if (CVantorDecalUserData::TellWhenKept(FirstMeshableSelection())) {
+    QuarnApp().NoteRunFailure();
+    return;
+  }
   CQuarnGetPoint get;
   get.SetCommandPrompt(LocalizeString(L"Location", 1298));
   if (get.GetPoint() != CQuarnGet::point) return;

@@ -210,7 +210,9 @@ class CLibraryCtrlHelper {
 
   // Library edits (LibraryEditOperations.cpp). Each answers false (or
   // null) when nothing was changed; the calling control then keeps its
-  // rows. Messages are owned by the parent window (may be null).
+  // rows. Messages are owned by the parent window (may be null). A change
+  // the user asked for that does not happen is told and fails the run
+  // (TellLibraryChangeFailed); a No to a confirmation is the user's own.
  public:
   // Deletes a library file, a folder or a definition after the user
   // confirmed it (ConfirmLibraryDelete). A deleted definition goes to the
@@ -218,12 +220,15 @@ class CLibraryCtrlHelper {
   // library refused the delete.
   bool DeleteItem(CWnd* parent, CLibraryCtrlItem& item);
   // An empty library file "New Library<ext>", "New Library(1)<ext>", ... in
-  // the support folder, as a new library item (the caller owns it); null
-  // when none can be made (a read-only folder says so).
+  // the support folder, as a new library item (the caller owns it); a name
+  // another program takes meanwhile gives way to the next. Null when none
+  // can be made (a read-only folder says so).
   CLibraryCtrlItem* CreateLibrary();
-  // Gives a folder item a new name: its tree is copied to a sibling folder
-  // of that name and the source deleted only after a complete copy. False,
-  // with the library as before, when anything did not arrive.
+  // Gives a folder item a new name, with everything in it, in one change of
+  // the library (COx3Library::RenameFolder): nothing another program puts
+  // into the folder meanwhile is left behind, and a name another program
+  // takes meanwhile is refused as a taken name. False, with the library as
+  // before, when the rename is refused or fails.
   bool RenameFolder(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName);
   // Copies a folder tree (source, with its definitions and subfolders) to
   // destination in one library (a path with or without the type's
@@ -236,17 +241,19 @@ class CLibraryCtrlHelper {
   // Puts a definition on the clipboard as a clip record that names a copy
   // of it saved in the content type's clipboard library, so that a paste
   // still works after the source has changed or gone. The clipboard library
-  // is written under a temporary name and takes the place of the earlier one
-  // only when the copy succeeded: a failed copy leaves the earlier clipboard
-  // content usable. The tree item must be set for a tree; a list index must
-  // be a row of the list.
+  // is built in a temporary file of this copy's own and takes the place of
+  // the earlier one as a whole only when the copy succeeded: a failed copy
+  // leaves the earlier clipboard content usable, and says so. The tree item
+  // must be set for a tree; a list index must be a row of the list.
   bool CopyToClipboard(HTREEITEM treeItem, int listIndex, const CLibraryCtrlItem& item);
   // The clip record on the clipboard pasted beside or under the target;
-  // null when the clipboard holds none this control takes.
+  // null when the clipboard holds none this control takes, which is told
+  // ("Nothing to paste").
   CLibraryCtrlItem* PasteFromClipboard(const CLibraryCtrlItem& target);
   // A clip record's definition saved into the target's library and folder
   // under a free name ("Copy of %s", "Copy (%d) of %s"); null, with the
-  // target library unchanged, when the record is refused or anything fails.
+  // target library unchanged, when the record is refused (silently: a
+  // record this control does not take) or anything fails (told).
   CLibraryCtrlItem* PasteClipRecord(const CLibraryClipRecord& record, const CLibraryCtrlItem& target);
   // Edits a definition in the engine's editor and saves it where the user
   // chose (overwrite, or Save As to another library or item path); with a

@@ -63,6 +63,18 @@ bool CollectNames(COx3Library& library, bool subfolders, int bufferSize, LX_Clas
 
 }  // namespace
 
+void TellLibraryChangeFailed(const LX_wString& line) {
+  QuarnApp().Print(L"%s\n", line.Array());
+  NoteLibraryChangeFailed();
+}
+
+void NoteLibraryChangeFailed() { QuarnApp().NoteRunFailure(); }
+
+LX_wString LibraryPlace(const CLibraryCtrlItem& item, const LX_wString& path) {
+  if (item.m_libraryName.IsEmpty()) return path;
+  return path.IsEmpty() ? item.m_libraryName : item.m_libraryName + L"\\" + path;
+}
+
 // ------------------------------------------------------------ delete
 
 bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper) {
@@ -105,6 +117,7 @@ bool CLibraryCtrlHelper::DeleteItem(CWnd* parent, CLibraryCtrlItem& item) {
     if (_waccess(path, 0) == 0 && _wremove(path) != 0) {
       Exclaim(HandleOf(parent), LocalizeString(L"Unable to delete file", 1348),
               LocalizeString(L"Vantor Delete Error", 1349));
+      NoteLibraryChangeFailed();
       return false;
     }
     NotifyTabs(*this, 0, item.m_libraryName, L"");
@@ -112,25 +125,32 @@ bool CLibraryCtrlHelper::DeleteItem(CWnd* parent, CLibraryCtrlItem& item) {
   }
   if (item.m_kind != CLibraryCtrlItem::folder && item.m_kind != CLibraryCtrlItem::definition) return false;
 
+  const LX_wString asked = LibraryPlace(item, item.GetItemPath(false));
+  const auto refused = [&asked] {
+    LX_wString line;
+    line.Format(L"Unable to delete \"%s\".", asked.Array());
+    TellLibraryChangeFailed(line);
+    return false;
+  };
   CLibraryAccessor accessor(*this);
   accessor.Open(item.GetLibraryPath(true));
   COx3Library* library = accessor.GetLibrary();
-  if (library == nullptr) return false;
+  if (library == nullptr) return refused();
   LX_wString folder = item.m_kind == CLibraryCtrlItem::folder ? item.GetFolderPath(true) : item.m_folder;
-  if (item.m_kind == CLibraryCtrlItem::folder && folder.IsEmpty()) return false;
+  if (item.m_kind == CLibraryCtrlItem::folder && folder.IsEmpty()) return refused();
   NormalizeFolderPath(folder);
-  if (!folder.IsEmpty() && library->SetFolder(folder) < 1) return false;
-  if (library->SetFolder(L"") < 1) return false;
+  if (!folder.IsEmpty() && library->SetFolder(folder) < 1) return refused();
+  if (library->SetFolder(L"") < 1) return refused();
 
   // A delete the library refuses keeps the row: the library still holds it.
   if (item.m_kind == CLibraryCtrlItem::folder) {
-    if (library->Delete(folder) < 0) return false;
+    if (library->Delete(folder) < 0) return refused();
     NotifyTabs(*this, 1, item.m_libraryName, folder);
     return true;
   }
   const LX_wString path = folder + item.m_name;
   const int deleted = library->Delete(path);
-  if (deleted < 0) return false;
+  if (deleted < 0) return refused();
   if (deleted > 0) SendToPreview(10, reinterpret_cast<LPARAM>(&item));
   NotifyTabs(*this, 2, item.m_libraryName, path);
   return true;
@@ -192,11 +212,11 @@ bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& it
 }
 
 bool SaveUnderFreeName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
-                       const wchar_t* nameToCopy, const std::function<int(const LX_wString& name)>& save,
-                       LX_wString& name) {
+                       bool folderMode, const wchar_t* nameToCopy,
+                       const std::function<int(const LX_wString& name)>& save, LX_wString& name) {
   constexpr int kAttempts = 64;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (!MakeUniqueName(helper, item, library, false, name, nameToCopy) || name.IsEmpty()) break;
+    if (!MakeUniqueName(helper, item, library, folderMode, name, nameToCopy) || name.IsEmpty()) break;
     const int saved = save(name);
     if (saved > 0) return true;
     if (saved == 0) break;
@@ -219,21 +239,42 @@ bool CLibraryCtrlItem::AddDefinition(CLibraryCtrlHelper& helper, const wchar_t* 
 }
 
 CLibraryCtrlItem* CLibraryCtrlHelper::CreateLibrary() {
-  LX_wString path;
-  if (!MakeNewLibraryFileName(GetLibraryExtension(), path) || path.IsEmpty()) return nullptr;
   CLibraryAccessor accessor(*this);
   COx3Library* library = accessor.GetLibrary();
-  if (library == nullptr) return nullptr;
-  accessor.Open(path);  // selects the path; the file is not there yet
+  // Another program may make a library under the name found free before
+  // this one is made: the engine then leaves that file alone (0), and the
+  // next free name is taken, a bounded number of times.
+  constexpr int kAttempts = 64;
+  LX_wString path;
+  int created = 0;
+  for (int attempt = 0; attempt < kAttempts && created == 0; ++attempt) {
+    path.Empty();
+    if (!MakeNewLibraryFileName(GetLibraryExtension(), path) || path.IsEmpty() || library == nullptr) {
+      created = -1;
+      break;
+    }
+    accessor.Open(path);  // selects the path; the file is not there yet
 
-  LX_wString folder;
-  if (IsLibraryFolderReadOnly(path, &folder)) {
-    LX_wString text;
-    text.Format(LocalizeString(L"Unable to create library, folder \"%s\" is read only", 1829), folder.Array());
-    PrintAndExclaim(text, LocalizeString(L"Create Library Error", 1830));
+    LX_wString folder;
+    if (IsLibraryFolderReadOnly(path, &folder)) {
+      LX_wString text;
+      text.Format(LocalizeString(L"Unable to create library, folder \"%s\" is read only", 1829), folder.Array());
+      PrintAndExclaim(text, LocalizeString(L"Create Library Error", 1830));
+      NoteLibraryChangeFailed();
+      return nullptr;
+    }
+    created = library->Create(0);
+  }
+  if (created <= 0) {
+    LX_wString line;
+    if (path.IsEmpty()) {
+      line = L"Unable to create a library: no name for it could be found.";
+    } else {
+      line.Format(L"Unable to create the library \"%s\".", path.Array());
+    }
+    TellLibraryChangeFailed(line);
     return nullptr;
   }
-  if (library->Create(0) <= 0) return nullptr;
 
   wchar_t title[_MAX_FNAME] = {};
   _wsplitpath(path, nullptr, nullptr, title, nullptr);
@@ -257,32 +298,41 @@ CLibraryCtrlItem* AddNewLibraryItem(CWnd* parent, const CLibraryCtrlItem* item, 
   if (kind == CLibraryCtrlItem::library) return helper.CreateLibrary();
   if (item == nullptr || (kind != CLibraryCtrlItem::folder && kind != CLibraryCtrlItem::definition)) return nullptr;
 
+  const bool folderMode = kind == CLibraryCtrlItem::folder;
+  const auto refused = [&] {
+    if (folderMode) {
+      LX_wString line;
+      line.Format(L"Unable to add a folder to \"%s\".", LibraryPlace(*item, item->GetFolderPath(false)).Array());
+      TellLibraryChangeFailed(line);
+    } else {
+      Exclaim(HandleOf(parent), LocalizeString(L"Unable to add definition", 1356),
+              LocalizeString(L"Vantor Add Definition Error", 1357));
+      NoteLibraryChangeFailed();
+    }
+    return nullptr;
+  };
   CLibraryAccessor accessor(helper);
   accessor.Open(item->GetLibraryPath(true));
   COx3Library* library = accessor.GetLibrary();
-  if (library == nullptr) return nullptr;
+  if (library == nullptr) return refused();
   if (!item->m_folder.IsEmpty()) {
     LX_wString folder = item->m_folder;
     NormalizeFolderPath(folder);
-    if (library->SetFolder(folder) < 1) return nullptr;
+    if (library->SetFolder(folder) < 1) return refused();
   }
-  const bool folderMode = kind == CLibraryCtrlItem::folder;
+  // A name another writer took meanwhile is proposed again: the folder or
+  // definition is made only under a name that is free in the change that
+  // makes it.
   LX_wString name;
-  if (folderMode) {
-    if (!MakeUniqueName(helper, *item, library, folderMode, name, nullptr) || name.IsEmpty()) return nullptr;
-    if (library->CreateFolder(item->GetFolderPath(true) + name + L"\\") != 0) return nullptr;
-  } else {
-    // A name another writer took meanwhile is proposed again.
-    const auto add = [&](const LX_wString& candidate) {
-      if (item->AddDefinition(helper, candidate)) return 1;
-      return library->Locate(item->GetFolderPath(true) + candidate) > 0 ? -1 : 0;
-    };
-    if (!SaveUnderFreeName(helper, *item, library, nullptr, add, name)) {
-      Exclaim(HandleOf(parent), LocalizeString(L"Unable to add definition", 1356),
-              LocalizeString(L"Vantor Add Definition Error", 1357));
-      return nullptr;
+  const auto add = [&](const LX_wString& candidate) {
+    if (folderMode) {
+      const int made = library->CreateNewFolder(item->GetFolderPath(true) + candidate + L"\\");
+      return made == 0 ? 1 : made == 1 ? -1 : 0;
     }
-  }
+    if (item->AddDefinition(helper, candidate)) return 1;
+    return library->Locate(item->GetFolderPath(true) + candidate) > 0 ? -1 : 0;
+  };
+  if (!SaveUnderFreeName(helper, *item, library, folderMode, nullptr, add, name)) return refused();
   auto* added = new CLibraryCtrlItem(kind, item->GetFolderPath(false), name);
   added->m_libraryPath = item->GetLibraryPath(true);
   added->m_libraryName = item->m_libraryName;
@@ -299,6 +349,7 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
     LX_wString text;
     text.Format(LocalizeString(L"Library \"%s\" is read only, unable to rename", 1831), path.Array());
     PrintAndExclaim(text, LocalizeString(L"Rename Library Error", 1832));
+    NoteLibraryChangeFailed();
     return false;
   }
   LX_wString folder;
@@ -307,6 +358,7 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
     text.Format(LocalizeString(L"Folder \"%s\" is read only, unable to rename library \"%s\"", 1833), folder.Array(),
                 path.Array());
     PrintAndExclaim(text, LocalizeString(L"Rename Library Error", 1834));
+    NoteLibraryChangeFailed();
     return false;
   }
   const int slash = path.ReverseFind(L'\\');
@@ -321,18 +373,21 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
   const HWND owner = HandleOf(parent);
   if (name.IsEmpty()) {
     Exclaim(owner, LocalizeString(L"Invalid name", 1358), LocalizeString(L"Vantor Rename Error", 1359));
+    NoteLibraryChangeFailed();
     return false;
   }
   // A separator would move the file to another folder, not rename it.
   if (HasFileSeparator(name)) {
     Exclaim(owner, LocalizeString(L"Name contains invalid characters", 1364),
             LocalizeString(L"Vantor Rename Error", 1365));
+    NoteLibraryChangeFailed();
     return false;
   }
   const LX_wString newPath = folderPart + name + extension;
   if (_waccess(newPath, 0) == 0) {
     Exclaim(owner, LocalizeString(L"An object with this name already exists in this folder", 1360),
             LocalizeString(L"Vantor Rename Error", 1361));
+    NoteLibraryChangeFailed();
     return false;
   }
   if (_wrename(path, newPath) != 0) {
@@ -349,6 +404,7 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
         Exclaim(owner, LocalizeString(L"Unable to rename object", 1366), LocalizeString(L"Vantor Rename Error", 1367));
         break;
     }
+    NoteLibraryChangeFailed();
     return false;
   }
   const LX_wString oldName = item.m_name;
@@ -361,41 +417,52 @@ bool RenameLibrary(CLibraryCtrlItem& item, const CLibraryCtrlHelper& helper, CWn
 
 bool CLibraryCtrlHelper::RenameFolder(CLibraryCtrlItem& item, CWnd* parent, const wchar_t* newName) {
   if (newName == nullptr || item.m_kind != CLibraryCtrlItem::folder || item.m_name.EqualNoCase(newName)) return false;
-  // Folder names hold no separator: "A\B" would copy into another folder.
+  // Folder names hold no separator: "A\B" would name another folder.
   if (HasFolderSeparator(newName)) return false;
   const HWND owner = HandleOf(parent);
   const LX_wString caption = LocalizeString(L"Vantor Rename Folder Error", 1369);
+  const auto refuse = [owner](const LX_wString& text, const LX_wString& boxCaption) {
+    Exclaim(owner, text, boxCaption);
+    NoteLibraryChangeFailed();
+    return false;
+  };
   CLibraryAccessor accessor(*this);
   const LX_wString libraryPath = item.GetLibraryPath(true);
   COx3Library* library = accessor.GetLibrary();
-  if (library == nullptr || !accessor.Open(libraryPath)) {
-    Exclaim(owner, LocalizeString(L"Error opening library.", 1368), caption);
-    return false;
-  }
+  if (library == nullptr || !accessor.Open(libraryPath))
+    return refuse(LocalizeString(L"Error opening library.", 1368), caption);
   const LX_wString source = item.GetFolderPath(true);
-  if (!accessor.SetFolder(source)) {
-    Exclaim(owner, LocalizeString(L"Source folder not found in specified library.", 1370),
-            LocalizeString(L"Vantor Rename Folder Error", 1371));
-    return false;
-  }
+  if (!accessor.SetFolder(source))
+    return refuse(LocalizeString(L"Source folder not found in specified library.", 1370),
+                  LocalizeString(L"Vantor Rename Folder Error", 1371));
   LX_wString parentPath = source;
   while (!parentPath.IsEmpty() && parentPath[parentPath.Length() - 1] == L'\\')
     parentPath = parentPath.Left(parentPath.Length() - 1);
   const int slash = parentPath.ReverseFind(L'\\');
   parentPath = slash >= 0 ? parentPath.Left(slash + 1) : LX_wString();
   const LX_wString destination = parentPath + newName + L"\\";
-  if (accessor.SetFolder(destination)) {
-    Exclaim(owner, LocalizeString(L"A folder with that name already exists in this folder", 1372),
-            LocalizeString(L"Vantor Rename Folder Error", 1373));
-    return false;
+  const auto taken = [&] {
+    return refuse(LocalizeString(L"A folder with that name already exists in this folder", 1372),
+                  LocalizeString(L"Vantor Rename Folder Error", 1373));
+  };
+  if (accessor.SetFolder(destination)) return taken();
+  // One change of the library renames the folder with everything in it:
+  // nothing another writer puts into the folder meanwhile is left behind,
+  // and a name another writer takes meanwhile is refused as any taken name.
+  switch (library->RenameFolder(source, newName)) {
+    case 1: break;
+    case 2: return taken();
+    case 0:
+      return refuse(LocalizeString(L"Source folder not found in specified library.", 1370),
+                    LocalizeString(L"Vantor Rename Folder Error", 1371));
+    default: {
+      LX_wString line;
+      line.Format(L"Unable to rename the folder \"%s\".", LibraryPlace(item, item.GetItemPath(false)).Array());
+      TellLibraryChangeFailed(line);
+      return false;
+    }
   }
-  // The destination did not exist, so whatever is there after a failed
-  // copy was made here and goes again; the source stays.
-  if (!CopyFolder(libraryPath, destination, source) || library->SetName(libraryPath) <= 0 ||
-      library->Delete(source) < 0) {
-    if (library->SetName(libraryPath) > 0) library->Delete(destination);
-    return false;
-  }
+  NotifyTabs(*this, 1, libraryPath, source);
   item.m_name = newName;
   return true;
 }
@@ -471,23 +538,39 @@ bool CLibraryCtrlHelper::RenameDefinition(CLibraryCtrlItem& item, CWnd* parent, 
   const LX_wString newPath = oldPath.Left(oldPath.Length() - item.m_name.Length()) + name;
   // Another letter case of the same name is this definition itself.
   const bool caseOnly = name.EqualNoCase(item.m_name);
-  if (!caseOnly && library->Locate(newPath) == 1) {
+  const auto taken = [&] {
     LX_wString text;
     text.Format(LocalizeString(L"Cannot rename %s:\nA object with the name you specified already exists.\nSpecify a "
                                L"different object name.",
                                1374),
                 item.m_name.Array());
     Exclaim(HandleOf(parent), text, LocalizeString(L"Vantor Rename Error", 1375));
+    NoteLibraryChangeFailed();
     return false;
-  }
+  };
+  if (!caseOnly && library->Locate(newPath) == 1) return taken();
+  const auto failed = [&] {
+    LX_wString line;
+    line.Format(L"Unable to rename \"%s\".", LibraryPlace(item, oldPath).Array());
+    TellLibraryChangeFailed(line);
+    return false;
+  };
   CLibraryDefinition definition(*this, nullptr, nullptr);
-  if (!definition.LoadFromItem(item)) return false;
+  if (!definition.LoadFromItem(item)) return failed();
   // Saved under the new name first: a failure on the way leaves the old
-  // definition where it was.
-  if (!definition.Save(reference, newPath)) return false;
+  // definition where it was. A new name is taken only where it is still
+  // free when the save looks: a definition another writer saved under it
+  // meanwhile stays, and the rename is refused as for any taken name.
+  if (caseOnly) {
+    if (!definition.Save(reference, newPath)) return failed();
+  } else {
+    const int saved = definition.SaveNew(reference, newPath);
+    if (saved < 0) return taken();
+    if (saved == 0) return failed();
+  }
   if (!caseOnly && (library->SetName(item.GetLibraryPath(true)) <= 0 || library->Delete(oldPath) < 0)) {
     library->Delete(newPath);
-    return false;
+    return failed();
   }
   item.m_name = name;
   NotifyTabs(*this, 2, item.GetLibraryPath(true), oldPath);

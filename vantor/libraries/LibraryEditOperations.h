@@ -10,10 +10,13 @@
 // tree, 1 show a folder, 2 show the folder of a definition. The preview
 // window is told about definitions deleted (code 10) or renamed (code 11).
 //
-// Nothing is lost on the way: a definition rename saves the new name before
-// it deletes the old one and takes the copy back when that delete fails; a
-// folder rename deletes its source only after a complete copy and removes
-// a partial one. The helper's members of this family are declared in
+// Nothing is lost on the way, also while another program writes the same
+// library: new folders and definitions take a name that is free inside the
+// change that makes them; a definition rename saves the new name, as a new
+// definition only, before it deletes the old one and takes the copy back
+// when that delete fails; a folder is renamed by the engine in one change,
+// everything in it with it, so that nothing another writer puts into it
+// meanwhile is left behind. A change that does not happen is told. The helper's members of this family are declared in
 // CLibraryCtrlHelper ("Library edits"); CLibraryCtrlItem::AddDefinition is
 // defined here too:
 //
@@ -50,17 +53,30 @@ bool ConfirmLibraryDelete(const CLibraryCtrlItem& item, const CLibraryCtrlHelper
 bool MakeUniqueName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
                     bool folderMode, LX_wString& name, const wchar_t* nameToCopy);
 
-// A new definition saved under the name MakeUniqueName proposes in the
-// item's folder (definition mode): save writes it under the name it is
-// given as a new definition only (answering 1 saved, -1 the name taken,
-// 0 failed). Another writer may take the proposed name after it was
-// proposed; the name is then proposed again, a bounded number of times, so
-// that no one's new definition replaces another's. True with the name
-// saved under; false (the name empty) when no name could be had or the
-// save failed.
+// A new definition (or, in folder mode, a new folder) made under the name
+// MakeUniqueName proposes in the item's folder: save makes it under the
+// name it is given only where that name is free, in the same change that
+// looks (answering 1 made, -1 the name taken, 0 failed). Another writer
+// may take the proposed name after it was proposed; the name is then
+// proposed again, a bounded number of times, so that no one's new
+// definition or folder replaces or merges with another's. True with the
+// name made under; false (the name empty) when no name could be had or
+// the save failed.
 bool SaveUnderFreeName(const CLibraryCtrlHelper& helper, const CLibraryCtrlItem& item, COx3Library* library,
-                       const wchar_t* nameToCopy, const std::function<int(const LX_wString& name)>& save,
-                       LX_wString& name);
+                       bool folderMode, const wchar_t* nameToCopy,
+                       const std::function<int(const LX_wString& name)>& save, LX_wString& name);
+
+// A change of a library that the user asked for and that did not happen
+// (a copy, paste, drop, duplicate, new item, rename or delete): the line is
+// printed on the command line, and the run that asked for it fails, so
+// that no one takes the change for made. Messages shown in a box are
+// printed by the host already; NoteLibraryChangeFailed fails the run
+// after one.
+void TellLibraryChangeFailed(const LX_wString& line);
+void NoteLibraryChangeFailed();
+// "<library name>\<path>" for those lines (the path alone without a
+// library name).
+LX_wString LibraryPlace(const CLibraryCtrlItem& item, const LX_wString& path);
 
 // Adds a library (kind 0), a folder (1) or a definition (2) under a free
 // name into the folder the item gives (GetFolderPath). Kind 3 asks the

@@ -5,14 +5,27 @@
 // A copy never points at the copied definition in its own library: the
 // definition is first saved into the content type's clipboard library, so
 // that a paste still works after the source changed or went. That library
-// is written under a temporary name and moved into place only when the
-// whole copy succeeded, so a failed copy leaves the earlier clipboard
-// content usable.
+// is built whole in a temporary file of this copy's own, and put in place
+// only when the whole copy succeeded, the way every whole file is replaced
+// (win32/file_replacement.h: a temporary file of the writer's own beside
+// it, renamed over it). A failed copy leaves the earlier clipboard content
+// usable, and two programs copying at once never build in, delete or move
+// each other's files: the later copy is on the clipboard library.
+//
+// A copy, paste, drop or duplicate that does not happen is told on the
+// command line and fails the run (TellLibraryChangeFailed); a paste finds
+// nothing to paste when the clipboard holds no item this control takes, or
+// when the clipboard library no longer holds the copied definition
+// (another program copied since).
 #include <afx.h>
 #include <ox3objects.h>
+#include <win32/file_replacement.h>
+#include <win32/paths.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "LibraryCtrlHelper.h"
 #include "LibraryCtrlItem.h"
@@ -81,11 +94,64 @@ void MakeEngineDocCurrent() {
   if (doc != nullptr && toolkit != nullptr) toolkit->SetCurrentDocument(doc);
 }
 
-// The temporary file beside the clipboard library, with the type's own
-// extension so that the engine takes the path as it is.
-LX_wString TemporaryClipboardPath(const LX_wString& clipboardPath, const CLibraryCtrlHelper& helper) {
-  const int slash = clipboardPath.ReverseFind(L'\\');
-  return clipboardPath.Left(slash + 1) + L"VantorClipboard$new" + helper.GetLibraryExtension();
+// The library a copy builds before it becomes the clipboard library: a
+// file of the system's temporary folder that is this copy's alone (its
+// name is reserved by the file the system makes for it, and the library
+// takes that name with the type's extension, so that the engine takes the
+// path as it is). Both files go with the object.
+class TemporaryLibrary {
+ public:
+  explicit TemporaryLibrary(const wchar_t* extension) {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t reserved[MAX_PATH] = {};
+    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"VantorClipboard", 0, reserved) == 0) return;
+    m_Reserved = reserved;
+    m_Path = m_Reserved + extension;
+  }
+  ~TemporaryLibrary() {
+    if (m_Path.IsNotEmpty()) ::DeleteFileW(m_Path);
+    if (m_Reserved.IsNotEmpty()) ::DeleteFileW(m_Reserved);
+  }
+  TemporaryLibrary(const TemporaryLibrary&) = delete;
+  TemporaryLibrary& operator=(const TemporaryLibrary&) = delete;
+  bool IsValid() const { return m_Path.IsNotEmpty(); }
+  const LX_wString& Path() const { return m_Path; }
+
+ private:
+  LX_wString m_Reserved, m_Path;
+};
+
+bool ReadWholeFile(const wchar_t* path, std::vector<unsigned char>& bytes) {
+  FILE* fp = _wfopen(path, L"rb");
+  if (fp == nullptr) return false;
+  bytes.clear();
+  unsigned char buffer[1 << 14];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  const bool ok = std::ferror(fp) == 0;
+  std::fclose(fp);
+  return ok && !bytes.empty();
+}
+
+// Puts the built library in the clipboard library's place as a whole.
+bool ReplaceWithBytesOf(const LX_wString& built, const LX_wString& target) {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(built, bytes)) return false;
+  win32::FileReplacement file;
+  if (!file.Begin(win32::ToLinuxPath(target.Array())) || !file.Write(bytes.data(), bytes.size())) {
+    file.Abandon();
+    return false;
+  }
+  return file.Commit();
+}
+
+// What a paste of the control's content type looks for.
+const wchar_t* ContentWords(int contentType) {
+  switch (contentType) {
+    case 1: return L"plant";
+    case 2: return L"light";
+    default: return L"material";
+  }
 }
 
 }  // namespace
@@ -101,22 +167,24 @@ bool CLibraryCtrlHelper::CopyToClipboard(HTREEITEM treeItem, int listIndex, cons
 
   LX_wString clipboardPath;
   if (!GetClipboardLibraryPath(clipboardPath) || clipboardPath.IsEmpty()) return false;
-  const LX_wString temporary = TemporaryClipboardPath(clipboardPath, *this);
-  ::DeleteFileW(temporary);  // left by a copy that never finished
-  auto dropTemporary = [&temporary]() {
-    ::DeleteFileW(temporary);
+  const auto failed = [&item] {
+    LX_wString line;
+    line.Format(L"Unable to copy \"%s\" to the clipboard.", LibraryPlace(item, item.GetItemPath(false)).Array());
+    TellLibraryChangeFailed(line);
     return false;
   };
+  const TemporaryLibrary temporary(GetLibraryExtension());
+  if (!temporary.IsValid()) return failed();
   {
     CLibraryAccessor accessor(*this);
     COx3Library* library = accessor.GetLibrary();
-    if (library == nullptr) return false;
-    library->SetName(temporary);
-    if (library->Create(1) < 1 || library->SetFolder(L"") < 1) return dropTemporary();
+    if (library == nullptr) return failed();
+    library->SetName(temporary.Path());
+    if (library->Create(1) < 1 || library->SetFolder(L"") < 1) return failed();
   }
 
   CLibraryDefinition definition(*this, item);
-  if (!definition.IsLoaded() || !definition.Save(temporary, item.m_name)) return dropTemporary();
+  if (!definition.IsLoaded() || !definition.Save(temporary.Path(), item.m_name)) return failed();
 
   CLibraryCtrlItem copied(item);
   copied.m_libraryPath = clipboardPath;
@@ -129,15 +197,15 @@ bool CLibraryCtrlHelper::CopyToClipboard(HTREEITEM treeItem, int listIndex, cons
   // Everything that can fail for want of memory comes before the clipboard
   // library is replaced.
   HGLOBAL block = CopyClipRecordToGlobal(record);
-  if (block == nullptr) return dropTemporary();
+  if (block == nullptr) return failed();
   std::unique_ptr<CVtOleDataSource> dataSource(CVtOleDataSource::Create());
   if (dataSource == nullptr) {
     ::GlobalFree(block);
-    return dropTemporary();
+    return failed();
   }
-  if (!::MoveFileExW(temporary, clipboardPath, MOVEFILE_REPLACE_EXISTING)) {
+  if (!ReplaceWithBytesOf(temporary.Path(), clipboardPath)) {
     ::GlobalFree(block);
-    return dropTemporary();
+    return failed();
   }
   dataSource->CacheGlobalData(GetVantorClipFormat(), block);
   dataSource.release()->SetClipboard();
@@ -148,7 +216,14 @@ bool CLibraryCtrlHelper::CopyToClipboard(HTREEITEM treeItem, int listIndex, cons
 
 CLibraryCtrlItem* CLibraryCtrlHelper::PasteFromClipboard(const CLibraryCtrlItem& target) {
   const CLibraryClipRecord record = ReadClipboardRecord();
-  if (!ControlTakesClipType(record.itemType, m_contentType)) return nullptr;
+  const CLibraryCtrlItem source(record);
+  if (!ControlTakesClipType(record.itemType, m_contentType) || source.m_kind != CLibraryCtrlItem::definition ||
+      !IsPlainName(source.m_name)) {
+    LX_wString line;
+    line.Format(L"Nothing to paste: the clipboard holds no %s.", ContentWords(m_contentType));
+    TellLibraryChangeFailed(line);
+    return nullptr;
+  }
   return PasteClipRecord(record, target);
 }
 
@@ -161,18 +236,33 @@ CLibraryCtrlItem* CLibraryCtrlHelper::PasteClipRecord(const CLibraryClipRecord& 
   if (source.m_kind != CLibraryCtrlItem::definition || !IsPlainName(source.m_name)) return nullptr;
   if (target.m_libraryPath.IsEmpty()) return nullptr;
 
+  // From here on the paste was asked for and can be done: what stops it
+  // is told.
+  const auto failed = [&] {
+    LX_wString line;
+    line.Format(L"Unable to paste \"%s\" into \"%s\".", source.m_name.Array(),
+                LibraryPlace(target, target.GetFolderPath(false)).Array());
+    TellLibraryChangeFailed(line);
+    return nullptr;
+  };
   CLibraryAccessor accessor(*this);
-  if (!accessor.Open(target.GetLibraryPath(true)) || !accessor.SetFolder(target.GetFolderPath(true))) return nullptr;
+  if (!accessor.Open(target.GetLibraryPath(true)) || !accessor.SetFolder(target.GetFolderPath(true))) return failed();
 
   CLibraryDefinition definition(*this, nullptr, nullptr);
-  if (!definition.Load(source.GetItemPath(false), LibraryReference(source.m_libraryPath, *this))) return nullptr;
+  if (!definition.Load(source.GetItemPath(false), LibraryReference(source.m_libraryPath, *this))) {
+    LX_wString line;
+    line.Format(L"Nothing to paste: \"%s\" is no longer in \"%s\".", source.GetItemPath(false).Array(),
+                source.m_libraryPath.Array());
+    TellLibraryChangeFailed(line);
+    return nullptr;
+  }
 
   const LX_wString folder = target.GetFolderPath(true);
   const LX_wString reference = LibraryReference(target.m_libraryPath, *this);
   LX_wString name;
-  if (!SaveUnderFreeName(*this, target, accessor.GetLibrary(), source.m_name,
+  if (!SaveUnderFreeName(*this, target, accessor.GetLibrary(), false, source.m_name,
                          [&](const LX_wString& free) { return definition.SaveNew(reference, folder + free); }, name))
-    return nullptr;
+    return failed();
 
   auto* pasted = new CLibraryCtrlItem(source);
   pasted->m_libraryPath = target.m_libraryPath;
@@ -186,17 +276,23 @@ CLibraryCtrlItem* CLibraryCtrlHelper::PasteClipRecord(const CLibraryClipRecord& 
 
 CLibraryCtrlItem* CLibraryCtrlItem::Duplicate(CLibraryCtrlHelper& helper) const {
   if (!helper.m_showDefinitions || m_kind != definition) return nullptr;
+  const auto failed = [this] {
+    LX_wString line;
+    line.Format(L"Unable to duplicate \"%s\".", LibraryPlace(*this, GetItemPath(false)).Array());
+    TellLibraryChangeFailed(line);
+    return nullptr;
+  };
   CLibraryAccessor accessor(helper);
-  if (!accessor.Open(GetLibraryPath(true))) return nullptr;
+  if (!accessor.Open(GetLibraryPath(true))) return failed();
   CLibraryDefinition loaded(helper, *this);
-  if (!loaded.IsLoaded()) return nullptr;
+  if (!loaded.IsLoaded()) return failed();
   LX_wString folder = loaded.ItemPath();
   if (EndsWithNoCase(folder, m_name)) folder = folder.Left(folder.Length() - m_name.Length());
   const LX_wString library = loaded.Library();
   LX_wString name;
-  if (!SaveUnderFreeName(helper, *this, accessor.GetLibrary(), m_name,
+  if (!SaveUnderFreeName(helper, *this, accessor.GetLibrary(), false, m_name,
                          [&](const LX_wString& free) { return loaded.SaveNew(library, folder + free); }, name))
-    return nullptr;
+    return failed();
   auto* copy = new CLibraryCtrlItem(*this);
   copy->m_name = name;
   return copy;
@@ -246,9 +342,11 @@ bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem& item, CLibraryCt
   LX_wString library = item.GetLibraryPath(false);
   LX_wString libraryName = item.m_libraryName;
   bool elsewhere = false;
+  bool newOnly = false;
   for (;;) {
     const int answer = ShowOverwriteLibraryObjectWarning(libraryName, m_contentType, library, itemPath);
     if (answer == 1 || answer == 6) {
+      newOnly = answer == 1;
       // A Save As whose name dialog named no library file: the library it
       // named is looked up as any library name is.
       if (answer == 1 && library.IsEmpty()) {
@@ -264,7 +362,20 @@ bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem& item, CLibraryCt
     if (answer != 2 && answer != 7) return false;
     if (!definition.Edit(parent)) return false;
   }
-  if (!definition.Save(library, itemPath)) return false;
+  // A Save As under a name that was free saves a new definition only: one
+  // another program saved under that name since stays as it is.
+  const int saved = newOnly ? definition.SaveNew(library, itemPath) : (definition.Save(library, itemPath) ? 1 : 0);
+  if (saved <= 0) {
+    LX_wString line;
+    if (saved < 0) {
+      line.Format(L"Unable to save \"%s\": another definition of that name was saved there meanwhile; it was kept.",
+                  itemPath.Array());
+    } else {
+      line.Format(L"Unable to save \"%s\" into \"%s\".", itemPath.Array(), library.Array());
+    }
+    TellLibraryChangeFailed(line);
+    return false;
+  }
 
   if (m_contentType == 0) {
     if (CQuarnDoc* doc = QuarnApp().ActiveDoc()) {

@@ -459,7 +459,8 @@ void CLibraryListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       }
       break;
     case 'V':
-      if (control && ClipboardOffersClip()) {
+      // Asked for with nothing on the clipboard, the paste says so.
+      if (control) {
         PasteItem();
         return;
       }

@@ -248,6 +248,7 @@ void CLibraryNameDialog::OnOK() {
 
   const bool exists = library->Locate(m_itemPath) == 1;
   LX_wString shown = LX_wString(m_selectedItem.m_libraryName) + L"\\" + m_itemPath;
+  m_replaceAgreed = false;
   if (m_saveMode) {
     if (exists) {
       LX_wString question;
@@ -261,6 +262,7 @@ void CLibraryNameDialog::OnOK() {
         EndDialog(IDCANCEL);
         return;
       }
+      m_replaceAgreed = true;
     }
   } else if (!exists) {
     LX_wString warning;
@@ -372,7 +374,7 @@ void CLibraryNameDialog::OnDestroy() {
 
 // ---------------------------------------------------------------- entry
 
-bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent) {
+bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent, bool* replace) {
   if (parent == nullptr) parent = QuarnApp().MainWnd();
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CLibraryNameDialog dialog(IDD_LIBRARY_NAME, CWnd::FromHandle(parent), 0, library, itemPath);
@@ -380,6 +382,7 @@ bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent)
   if (dialog.DoModal() != IDOK) return false;
   library = dialog.m_library;
   itemPath = dialog.m_itemPath;
+  if (replace != nullptr) *replace = dialog.m_replaceAgreed;
   return library.IsNotEmpty() && itemPath.IsNotEmpty();
 }
 

@@ -50,6 +50,11 @@ class CLibraryNameDialog : public CVantorDialog {
   LX_wString m_library;
   LX_wString m_itemPath;
   bool m_saveMode = true;
+  // Save mode: the item path named a definition that was there, and the
+  // user agreed to replace it. Otherwise the name was free when OK was
+  // pressed, and a save must not replace what another program may have
+  // saved under it since.
+  bool m_replaceAgreed = false;
   CLibraryCtrlItem m_selectedItem{CLibraryCtrlItem::none, L"", L""};
   int m_previewHeight = 0;
   CRect m_splitBand;
@@ -93,9 +98,10 @@ class CLibraryNameDialog : public CVantorDialog {
 
 // The dialog for a new material in save mode over the parent (the host's
 // main window for null). On OK both strings take the dialog's library and
-// item path and the answer is whether both are set; Cancel leaves them and
-// answers false.
-bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent);
+// item path and the answer is whether both are set; replace, when given,
+// whether the user agreed to replace a material of that name (else the
+// save is of a new material only). Cancel leaves them and answers false.
+bool AskMaterialSaveName(LX_wString& library, LX_wString& itemPath, HWND parent, bool* replace = nullptr);
 
 // Adds dialog template 13040 to the library's resources.
 void AddLibraryNameDialogResources(win32::ResourceTable& table);

@@ -430,7 +430,8 @@ void CLibraryTreeCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       }
       break;
     case 'V':
-      if (control && ClipboardOffersRecord()) {
+      // Asked for with nothing on the clipboard, the paste says so.
+      if (control && item != nullptr) {
         PasteItem(item);
         return;
       }

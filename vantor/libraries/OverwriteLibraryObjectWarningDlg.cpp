@@ -104,7 +104,7 @@ int ShowOverwriteLibraryObjectWarning(LX_wString& library, int contentType, LX_w
   library = names.m_library;
   itemPath = names.m_itemPath;
   libraryFile = file;
-  return 1;
+  return names.m_replaceAgreed ? 6 : 1;
 }
 
 // ---------------------------------------------------------------- template

@@ -43,10 +43,15 @@ class COverwriteLibraryObjectWarningDlg : public CVantorDialog {
 //   6  replace it (Yes, or OK);
 //   7  keep it (No);
 //   2  Cancel, or Save As followed by Cancel in the name dialog;
-//   1  Save As followed by OK: library and item path become the name
-//      dialog's, libraryFile the file of the library it selected (empty
-//      when it selected none).
-// Only answer 1 writes anything back.
+//   1  Save As followed by OK on a name that was free: library and item
+//      path become the name dialog's, libraryFile the file of the library
+//      it selected (empty when it selected none); the save must be of a
+//      new definition only, so that one another program saved under that
+//      name since is not replaced;
+//   6  also for Save As onto a definition whose replacement the user
+//      agreed to in the name dialog, with the strings written back as for
+//      answer 1.
+// Only Save As writes anything back.
 int ShowOverwriteLibraryObjectWarning(LX_wString& library, int contentType, LX_wString& libraryFile,
                                       LX_wString& itemPath);
 

@@ -556,12 +556,16 @@ int LibraryFile::DeleteFolder(int64_t folder) {
   return sqlite3_changes(m_db);
 }
 
-int64_t LibraryFile::AddFolder(int64_t parent, const std::wstring& name) {
+int64_t LibraryFile::AddFolder(int64_t parent, const std::wstring& name, bool* existed) {
+  if (existed != nullptr) *existed = false;
   {
     Statement find(m_db, "SELECT id FROM folders WHERE parent = ?1 AND folded = ?2");
     find.Bind(1, parent).Bind(2, Fold(name));
     const int result = find.Step();
-    if (result == SQLITE_ROW) return find.Int(0);
+    if (result == SQLITE_ROW) {
+      if (existed != nullptr) *existed = true;
+      return find.Int(0);
+    }
     if (result != SQLITE_DONE) {
       Failed();
       return -1;
@@ -574,6 +578,27 @@ int64_t LibraryFile::AddFolder(int64_t parent, const std::wstring& name) {
     return -1;
   }
   return sqlite3_last_insert_rowid(m_db);
+}
+
+int LibraryFile::RenameFolder(int64_t folder, const std::wstring& name) {
+  {
+    Statement find(m_db,
+                   "SELECT count(*) FROM folders WHERE folded = ?2 AND id <> ?1 AND "
+                   "parent = (SELECT parent FROM folders WHERE id = ?1)");
+    find.Bind(1, folder).Bind(2, Fold(name));
+    if (find.Step() != SQLITE_ROW) {
+      Failed();
+      return -1;
+    }
+    if (find.Int(0) > 0) return 0;
+  }
+  Statement update(m_db, "UPDATE folders SET name = ?2, folded = ?3 WHERE id = ?1 AND parent IS NOT NULL");
+  update.Bind(1, folder).Bind(2, name).Bind(3, Fold(name));
+  if (update.Step() != SQLITE_DONE) {
+    Failed();
+    return -1;
+  }
+  return sqlite3_changes(m_db) == 1 ? 1 : -1;
 }
 
 bool LibraryFile::Empty() {

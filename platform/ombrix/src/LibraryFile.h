@@ -90,8 +90,14 @@ class LibraryFile {
   int DeleteDefinition(int64_t folder, const std::wstring& name);
   int DeleteFolder(int64_t folder);
   // The id of the folder of that name in the parent, added when missing;
-  // -1 on failure.
-  int64_t AddFolder(int64_t parent, const std::wstring& name);
+  // -1 on failure. existed, when given, tells whether a folder of that
+  // name (in any case) was there already: a caller that must make a new
+  // folder learns that the name is taken, inside its own transaction.
+  int64_t AddFolder(int64_t parent, const std::wstring& name, bool* existed = nullptr);
+  // Gives the folder another name in the same parent (a change of case
+  // included): 1, 0 when another folder of the parent has that name in
+  // any case, -1 on failure.
+  int RenameFolder(int64_t folder, const std::wstring& name);
   // Removes every folder but the root and every definition.
   bool Empty();
 

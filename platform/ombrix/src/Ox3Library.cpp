@@ -104,17 +104,46 @@ int COx3Library::Delete(const wchar_t* path) {
   return file.Commit() ? 1 : -1;
 }
 
-int COx3Library::CreateFolder(const wchar_t* folder) {
+namespace {
+
+// Adds the folder; with mustBeNew a folder of that name answers 1 and the
+// transaction changes nothing.
+int AddOneFolder(const std::wstring& path, int type, const wchar_t* folder, bool mustBeNew) {
   std::vector<std::wstring> names;
   if (folder == nullptr || !ox3lib::SplitFolder(folder, names) || names.empty()) return -1;
   const std::wstring name = names.back();
   names.pop_back();
   LibraryFile file;
-  if (file.Open(m_path, m_type, LibraryFile::Mode::write) != LibraryFile::Status::ok) return -1;
+  if (file.Open(path, type, LibraryFile::Mode::write) != LibraryFile::Status::ok) return -1;
   const int64_t parent = file.FolderId(names);
-  if (parent <= 0 || file.AddFolder(parent, name) <= 0) return -1;
+  bool existed = false;
+  if (parent <= 0 || file.AddFolder(parent, name, &existed) <= 0) return -1;
+  if (existed && mustBeNew) return 1;
   if (ox3lib::HookFires(ox3lib::Hook::write)) return -1;
   return file.Commit() ? 0 : -1;
+}
+
+}  // namespace
+
+int COx3Library::CreateFolder(const wchar_t* folder) { return AddOneFolder(m_path, m_type, folder, false); }
+
+int COx3Library::CreateNewFolder(const wchar_t* folder) { return AddOneFolder(m_path, m_type, folder, true); }
+
+int COx3Library::RenameFolder(const wchar_t* folder, const wchar_t* name) {
+  std::vector<std::wstring> names;
+  if (folder == nullptr || name == nullptr || !ox3lib::SplitFolder(folder, names) || names.empty() ||
+      !ox3lib::ValidName(name))
+    return -1;
+  LibraryFile file;
+  if (file.Open(m_path, m_type, LibraryFile::Mode::write) != LibraryFile::Status::ok) return -1;
+  const int64_t id = file.FolderId(names);
+  if (id < 0) return -1;
+  if (id == 0) return 0;
+  const int renamed = file.RenameFolder(id, name);
+  if (renamed < 0) return -1;
+  if (renamed == 0) return 2;
+  if (ox3lib::HookFires(ox3lib::Hook::write)) return -1;
+  return file.Commit() ? 1 : -1;
 }
 
 int COx3Library::Create(int overwrite) {

@@ -92,6 +92,17 @@ class COx3Library : public COx3Base {
   // Adds one folder (its path from the root): its parent must exist. 0 on
   // success, also when the folder exists already; -1 on failure.
   virtual int CreateFolder(const wchar_t* folder);
+  // Adds one folder that must be new: 0 when it was added, 1 when a folder
+  // of that name (in any case) is there already and nothing changed, -1 on
+  // failure. The look and the add are one change, so that two writers who
+  // both found a name free never both take it.
+  virtual int CreateNewFolder(const wchar_t* folder);
+  // Renames one folder (its path from the root) in its parent, keeping
+  // everything in it, as one change: 1 on success (a change of case
+  // included), 0 when there is no such folder, 2 when another folder of the
+  // parent has the new name in any case (nothing changed), -1 on failure
+  // (a name that is not valid, a library that cannot be changed).
+  virtual int RenameFolder(const wchar_t* folder, const wchar_t* name);
   // Makes the selected file a new, empty library: 1 on success. With
   // overwrite 0 only where no file exists (an existing file: 0, untouched);
   // with overwrite 1 a valid library of this type is also emptied (a
@@ -110,8 +121,8 @@ class COx3Library : public COx3Base {
 
   // ---- Test hooks (process-wide): the n-th next definition load, the n-th
   // next definition save, or the n-th next change of a library by Delete,
-  // CreateFolder or Create (1 = the very next) fails; the transaction is
-  // rolled back. 0 switches a hook off.
+  // CreateFolder, CreateNewFolder, RenameFolder or Create (1 = the very
+  // next) fails; the transaction is rolled back. 0 switches a hook off.
   static void FailNthLoad(int n);
   static void FailNthSave(int n);
   static void FailNthWrite(int n);
