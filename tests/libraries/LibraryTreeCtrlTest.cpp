@@ -954,13 +954,11 @@ TEST_F(LibraryTreeCtrlTest, KeysActOnlyWhereTheyApply) {
   ::CloseClipboard();
   const auto before = SupportContents(0, "Stone.mlib");
   win32::SetKeyDown(VK_CONTROL, true);
-  // Ctrl+C on a folder: nothing. Ctrl+V without a clip record pastes
-  // nothing and says so.
+  // Ctrl+C on a folder, Ctrl+V without a clip record: nothing.
   ::SendMessageW(tree.m_hWnd, WM_KEYDOWN, 'C', 0);
   ::SendMessageW(tree.m_hWnd, WM_KEYDOWN, 'V', 0);
   win32::SetKeyDown(VK_CONTROL, false);
   EXPECT_EQ(SupportContents(0, "Stone.mlib"), before);
-  EXPECT_TRUE(HistoryHas(L"Nothing to paste: the clipboard holds no material.\n")) << win32::ToUtf8(History());
   COleDataObject clipboard;
   EXPECT_FALSE(clipboard.AttachClipboard() && clipboard.IsDataAvailable(GetVantorClipFormat()));
 

@@ -459,8 +459,7 @@ void CLibraryListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       }
       break;
     case 'V':
-      // Asked for with nothing on the clipboard, the paste says so.
-      if (control) {
+      if (control && ClipboardOffersClip()) {
         PasteItem();
         return;
       }

@@ -430,8 +430,7 @@ void CLibraryTreeCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       }
       break;
     case 'V':
-      // Asked for with nothing on the clipboard, the paste says so.
-      if (control && item != nullptr) {
+      if (control && ClipboardOffersRecord()) {
         PasteItem(item);
         return;
       }
