@@ -18,6 +18,8 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
+#include "objects/VantorPlantUserData.h"
+#include "render/VantorSceneObjectTranslation.h"
 
 namespace {
 
@@ -98,6 +100,61 @@ TEST_F(HostProgramPlantsTest, AFreshInstallationsBrowserOffersTheShippedPlantsAn
   // The crown stands where the first of the two trees above stands.
   EXPECT_GT(CountIn(chosen, 44, 36, 56, 54, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 100);
   EXPECT_EQ(CountIn(chosen, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 0);
+}
+
+// A plant chosen in the browser goes by the reference every installation
+// finds its library by: the model saved on one installation renders the
+// plant on another one in another folder, the first one gone. A model that
+// names the library by the first installation's path (as models saved
+// before did) renders there too, and the report and the transport find its
+// plant where the render does.
+TEST_F(HostProgramPlantsTest, APlantChosenInTheBrowserRendersOnAnInstallationInAnotherFolder) {
+  const QuarnRun placed = Run(Scene() +
+                              "-_ScriptedUser _Dialog 13058 SelectItem=13129,\"Ombrix Plants\\Trees\" "
+                              "SelectItem=13011,\"Birch\" Click=1 _Enter "
+                              "_VantorPlant -5,0,0 " +
+                              Render("here.png") + "_SaveAs \"" + Path("project/chosen.qmd") + "\"");
+  ASSERT_EQ(placed.exit_code, 0) << placed.output;
+
+  // The same model as earlier builds saved it: the plant's library named by
+  // this installation's full path.
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/chosen.qmd")).c_str()));
+  const std::wstring installed = win32::ToWindowsPath(Path("support/Internal/Ombrix Plants.plib"));
+  int plants = 0;
+  for (int i = 0; i < Host().ActiveDoc()->ObjectArrayCount(); ++i)
+    if (CVantorPlantUserData* plant = GetPlantUserData(Host().ActiveDoc()->ObjectAt(i))) {
+      plant->Plant.SetLibrary(installed.c_str());
+      ++plants;
+    }
+  ASSERT_EQ(plants, 1);
+  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("project/older.qmd")).c_str()));
+
+  fs::remove_all(Path("support"));
+  fs::create_directories(Path("elsewhere"));
+  ASSERT_TRUE(InstallProductInto(Path("elsewhere"), Product()));
+  for (const char* model : {"chosen.qmd", "older.qmd"}) {
+    SCOPED_TRACE(model);
+    const QuarnRun opened = RunQuarnIn(
+        Path("elsewhere/project"),
+        {"--home", Path("elsewhere/home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
+         "_Open \"" + Path(std::string("project/") + model) + "\" " + View() + Render("there.png") +
+             "-_VantorReport "
+             "-_ScriptedUser _File \"" + Path(std::string("elsewhere/project/carried-") + model) + "\" "
+             "-_ScriptedUser _MessageBox OK Caption=\"Vantor Transport\" _VantorTransport"});
+    ASSERT_EQ(opened.exit_code, 0) << opened.output;
+    EXPECT_FALSE(opened.Has("not rendered")) << opened.output;
+    EXPECT_TRUE(opened.Has("Text window \"Vantor Error Report\":\nNo errors to report\n")) << opened.output;
+    EXPECT_TRUE(opened.Has(" materials, 1 plants and ")) << opened.output;
+    // The crown stands where it stood when the plant was chosen.
+    for (const std::string& file : {Path("project/here.png"), Path("elsewhere/project/there.png")}) {
+      SCOPED_TRACE(file);
+      Picture picture;
+      picture.rgb = PictureRgb(file);
+      ASSERT_TRUE(picture.Valid());
+      EXPECT_GT(CountIn(picture, 44, 36, 56, 54, [&](int x, int y) { return Leafy(picture.At(x, y)); }), 100);
+      EXPECT_EQ(CountIn(picture, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(picture.At(x, y)); }), 0);
+    }
+  }
 }
 
 // Plants on block references: one tagged on a reference that a block of a

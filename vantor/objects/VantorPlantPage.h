@@ -135,6 +135,16 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   // focus was moving to another control) and counts as a failure of the
   // run.
   bool ReadNumberField(int id, double& value, bool useInputScale, bool messages, bool* empty = nullptr);
+  // A ground-cover tile size typed in model units, into metres; a number
+  // outside what a render can cover (UsableGroundCoverTile) is refused as
+  // a text that is no number is, with a box that gives the range. An empty
+  // text answers false with *empty set.
+  bool ReadGroundCoverField(int id, double& metres, bool* empty);
+  // Shows the refusal of a field's text once, gives the control the focus
+  // with its text selected for correction (also when the refusal came
+  // while the focus was moving to another control) and counts as a failure
+  // of the run.
+  void RefuseField(CWnd* control, const wchar_t* text, const wchar_t* caption);
   void SetNumberText(int id, double value);
   int SelectedDetailRadio() const;
   // Metres per model unit of the page's unit system.
