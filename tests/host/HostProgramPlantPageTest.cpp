@@ -3,8 +3,9 @@
 // over the first plant's display objects, turns it to autumn. The next
 // render shows that tree's leaves in autumn colours and leaves the other
 // one as it was; the model saved after it renders the same when reopened.
-// A text that is no number, typed before another field is changed, is
-// refused once, changes nothing, and fails the run.
+// A text that is no number, typed before another field is changed, and a
+// ground-cover size no render can cover, are refused once, change nothing,
+// and fail the run. F1 on the page's fields and buttons opens its help.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ TEST_F(HostProgramPlantPageTest, ATextThatIsNoNumberIsRefusedOnceChangesNothingA
 
 // A ground cover's tile sizes the render cannot cover (wider than the
 // scene, finer than a millimetre), and a text that is no number, are each
-// refused with one box; the page keeps the sizes and the run fails.
+// refused with one box, also when the other size is typed after it; the
+// page keeps the sizes and the run fails.
 TEST_F(HostProgramPlantPageTest, GroundCoverSizesOutsideWhatARenderCoversAreRefusedOnce) {
   const std::string tagged =
       "_Units Meters _Box Name=Tag 0,0,0 4,3,0.1 " + Plant("Ground Cover\\Clover", "Object Tag 0,0,0 4,0,0 4,3,0") + "_SelNone ";
@@ -130,7 +132,8 @@ TEST_F(HostProgramPlantPageTest, GroundCoverSizesOutsideWhatARenderCoversAreRefu
   const Case cases[] = {
       {"1231", "1e30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
       {"1232", "1e-30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
-      {"1231", "wide", "Message box \"Not A Number\": Invalid value"},
+      {"1231", "wide SetText=1232,2", "Message box \"Not A Number\": Invalid value"},
+      {"1231", "1e30 SetText=1232,2", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,11 +2,13 @@
 // plant library at typed points over a lit ground plane render where they
 // stand with their shadows, and are grouped; a plant dragged from a
 // library list is placed at the point given after the drop, and so is one
-// chosen in a fresh installation's plant browser; plants on block
+// chosen in a fresh installation's plant browser, which renders too where
+// the model is opened on another installation; plants on block
 // references stand where the references put them; ground cover fills a
 // rectangle, or a U-shaped polyline boundary with its notch left bare;
-// open, bent and self-crossing boundaries are refused and leave the model
-// as it was; the edit command opens the plant page for the plants picked.
+// open, bent, self-crossing and flat boundaries are refused with their
+// reason and leave the model as it was; the edit command opens the plant
+// page for the plants picked.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -233,7 +235,7 @@ TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBar
   EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
 }
 
-TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveTheModelAsItWas) {
+TEST_F(HostProgramPlantsTest, OpenBentCrossingAndFlatBoundariesAreRefusedAndLeaveTheModelAsItWas) {
   struct Case {
     const char* polyline;
     const char* message;
@@ -242,6 +244,7 @@ TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveThe
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,0 0,3,0 _Enter ", "Polyline is not closed\n"},
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,2 0,3,0 0,0,0 _Enter ", "Polyline is not planar\n"},
       {"_Polyline Name=Edge 2,2,0 6,6,0 6,2,0 2,6,0 2,2,0 _Enter ", "Polyline crosses itself\n"},
+      {"_Polyline Name=Edge 0,0,0 4,0,0 2,0,0 0,0,0 _Enter ", "Polyline encloses no area\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -250,7 +253,8 @@ TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveThe
     EXPECT_NE(run.exit_code, 0) << run.output;
     EXPECT_TRUE(run.Has(c.message)) << run.output;
     // Only the one reason is given.
-    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n"})
+    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n",
+                              "Polyline encloses no area\n"})
       if (std::string(other) != c.message) EXPECT_FALSE(run.Has(other)) << run.output;
     EXPECT_TRUE(run.Has("No groups.\n")) << run.output;
     EXPECT_FALSE(run.Has("CVantorPlant")) << run.output;

@@ -150,6 +150,7 @@ double CVantorPlantPage::MetresPerModelUnit() const {
 void CVantorPlantPage::FillFromSelection() {
   if (m_bApplying) return;
   ResetFields();
+  for (CString& refused : m_RefusedText) refused.Empty();
   m_nPlants = 0;
   m_nGroundCovers = 0;
   m_dTileWidth = m_dTileHeight = 0.0;
@@ -307,15 +308,22 @@ bool CVantorPlantPage::ReadNumberField(int id, double& value, bool useInputScale
     return false;
   }
   value = useInputScale ? parsed * m_dInputScale : parsed;
+  // A text taken again may be refused again later with a box of its own.
+  if (const int index = NumberEditIndex(id); messages && index >= 0) m_RefusedText[index].Empty();
   return true;
 }
 
 bool CVantorPlantPage::ReadGroundCoverField(int id, double& metres, bool* empty) {
+  // A number is taken only when it is in range too: until then a refusal
+  // of the same text stays on record.
+  const int index = NumberEditIndex(id);
+  const CString refused = index >= 0 ? m_RefusedText[index] : CString();
   double typed = 0.0;
   if (!ReadNumberField(id, typed, false, true, empty)) return false;
   const double toMetres = MetresPerModelUnit();
   metres = typed * toMetres;
   if (UsableGroundCoverTile(metres, toMetres)) return true;
+  if (index >= 0) m_RefusedText[index] = refused;
   CString text;
   text.Format(LocalizeString(L"Enter a size from %g to %g", 2783), kSmallestGroundCoverTile / toMetres,
               OX3_SCENE_RANGE);
@@ -324,6 +332,11 @@ bool CVantorPlantPage::ReadGroundCoverField(int id, double& metres, bool* empty)
 }
 
 void CVantorPlantPage::RefuseField(CWnd* control, const wchar_t* text, const wchar_t* caption) {
+  CString typed;
+  const int index = control != nullptr ? NumberEditIndex(control->GetDlgCtrlID()) : -1;
+  if (control != nullptr) control->GetWindowText(typed);
+  if (index >= 0 && typed == m_RefusedText[index]) return;
+  if (index >= 0) m_RefusedText[index] = typed;
   QuarnMessageBox(m_hWnd, text, caption, MB_OK | MB_ICONWARNING);
   if (control != nullptr) {
     control->SetFocus();
