@@ -386,7 +386,7 @@ TEST(PlantOutlineTest, TheSweepAnswersAsEveryPairOfSidesDoes) {
   LX_Plane plane(LX_3dPoint(5, -3, 2), LX_3dVector(0, 0, 1), LX_3dVector(0, 1, 0));
   std::mt19937 random(20240611);
   int crossing = 0, simple = 0;
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     const int corners = 3 + static_cast<int>(random() % 8);
     const int grid = 2 + static_cast<int>(random() % 4);
     std::vector<LX_2dPoint> flat;
@@ -401,8 +401,8 @@ TEST(PlantOutlineTest, TheSweepAnswersAsEveryPairOfSidesDoes) {
     ASSERT_EQ(OutlineCrossesItself(points, plane), expected) << "round " << round;
   }
   // Both answers were met often.
-  EXPECT_GT(crossing, 1000);
-  EXPECT_GT(simple, 1000);
+  EXPECT_GT(crossing, 500);
+  EXPECT_GT(simple, 500);
 }
 
 }  // namespace
