@@ -4,7 +4,8 @@
 // - BM_StarOutline/corners: a star of that many corners (every other one
 //   pulled in) that does not cross itself, the test's whole walk;
 // - BM_CrossedStarOutline/corners: the same star with its last corner
-//   pulled across the first sides, which the test must find.
+//   pulled across to the far side, so that its two sides cross the star,
+//   which the test must find.
 //
 // The test sweeps the outline once, so the time grows as n log n.
 #include <QuarnSdk.h>
@@ -24,8 +25,8 @@ LX_SimpleArray<LX_3dPoint> Star(int corners, bool crossed) {
     const double radius = i % 2 == 0 ? 100.0 : 90.0;
     points.Append(LX_3dPoint(radius * std::cos(angle), radius * std::sin(angle), 0));
   }
-  // The last corner across the middle: its sides cross the first ones.
-  if (crossed) points[corners - 1] = LX_3dPoint(120, 10, 0);
+  // The last corner beyond the far side: its sides cross the star.
+  if (crossed) points[corners - 1] = LX_3dPoint(-120, 10, 0);
   points.Append(points[0]);
   return points;
 }

@@ -203,13 +203,24 @@ TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGiv
                            "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"birch.rec\" View=Perspective 80,60 Drop "
                            "_Wait 600 3,2,0 "
                            "_ListGroups " +
-                           Render("dropped.png"));
+                           Render("dropped.png") + "_SaveAs \"" + Path("project/dropped.qmd") + "\"");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Plant name: Trees\\Birch\n")) << run.output;
   EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
   const Picture dropped = Read("dropped.png");
   ASSERT_TRUE(dropped.Valid());
   EXPECT_GT(CountIn(dropped, 0, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(dropped.At(x, y)); }), 10);
+  // The record names the installed library as every installation finds
+  // it, not by the path the list dragged.
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/dropped.qmd")).c_str()));
+  std::vector<std::wstring> libraries;
+  for (int i = 0; i < Host().ActiveDoc()->ObjectArrayCount(); ++i)
+    if (const CVantorPlantUserData* plant = GetPlantUserData(Host().ActiveDoc()->ObjectAt(i))) {
+      wchar_t library[260] = {};
+      plant->Plant.Library(library, 260);
+      libraries.emplace_back(library);
+    }
+  EXPECT_EQ(libraries, std::vector<std::wstring>{L"Internal\\Ombrix Plants"});
 }
 
 TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBare) {

@@ -205,6 +205,7 @@ TEST_F(LibraryFilesTest, AnInstalledPlantLibraryGoesByItsShortReference) {
   } cases[] = {
       {win32::ToWindowsPath(Support("Internal/Ombrix Plants.plib")), L"Internal\\Ombrix Plants"},
       {win32::ToWindowsPath(Support("Shrubs.plib")), L"Shrubs"},
+      {win32::ToWindowsPath(Support("Internal/Ombrix Plants")), L"Internal\\Ombrix Plants"},
       {Win("libraries/Garden/Hedges.plib"), L"Garden\\Hedges"},
       {Win("other/Loose.plib"), Win("other/Loose.plib")},
       {L"Internal\\Ombrix Plants", L"Internal\\Ombrix Plants"},

@@ -235,7 +235,9 @@ LX_wString ModelPlantLibraryReference(const wchar_t* reference, LX_wString* file
 LX_wString ShortLibraryReference(const wchar_t* path, int contentType) {
   const LX_wString text = path != nullptr ? path : L"";
   const wchar_t* extension = COx3Library::Extension(contentType);
-  if (!IsFullReference(text.Array()) || !HasExtension(text, extension)) return text;
+  if (!IsFullReference(text.Array()) || *extension == 0) return text;
+  // A list's item names its library by the path without the extension.
+  const LX_wString file = WithExtension(text, extension);
   // The deepest folder the library lies in gives the shortest reference.
   const CVantorApp& app = VantorApp();
   std::vector<LX_wString> folders{app.m_SupportFolder};
@@ -245,16 +247,16 @@ LX_wString ShortLibraryReference(const wchar_t* path, int contentType) {
   for (LX_wString folder : folders) {
     if (folder.IsEmpty()) continue;
     if (folder[folder.Length() - 1] != L'\\') folder += L"\\";
-    if (text.Length() > folder.Length() && text.Left(folder.Length()).EqualNoCase(folder) &&
+    if (file.Length() > folder.Length() && file.Left(folder.Length()).EqualNoCase(folder) &&
         folder.Length() > best.Length())
       best = folder;
   }
   if (best.IsEmpty()) return text;
-  const LX_wString below = text.Mid(best.Length());
+  const LX_wString below = file.Mid(best.Length());
   const LX_wString reference = below.Left(below.Length() - static_cast<int>(std::wcslen(extension)));
   // Only a reference that finds this very file: the search visits the
   // model's folder first, where another library may answer to it.
-  if (reference.IsEmpty() || ClimbsUp(reference.Array()) || !SearchedFile(below).EqualNoCase(text)) return text;
+  if (reference.IsEmpty() || ClimbsUp(reference.Array()) || !SearchedFile(below).EqualNoCase(file)) return text;
   return reference;
 }
 

@@ -65,12 +65,13 @@ bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wStrin
 // for messages to name.
 LX_wString ModelPlantLibraryReference(const wchar_t* reference, LX_wString* file = nullptr);
 
-// The reference a library chosen in a browser is stored by: a library file
-// (a full path with the content type's extension) below the support folder
-// or a library folder as its path below that folder without the extension
-// ("Internal\Ombrix Plants"), so that a model names it on any installation;
-// any other text as it is, and so is a path whose short form the search
-// would answer with another file.
+// The reference a library chosen in a browser or dragged from a list is
+// stored by: a library file (a full path, with or without the content
+// type's extension) below the support folder or a library folder as its
+// path below that folder without the extension ("Internal\Ombrix Plants"),
+// so that a model names it on any installation; any other text as it is,
+// and so is a path whose short form the search would answer with another
+// file.
 LX_wString ShortLibraryReference(const wchar_t* path, int contentType);
 
 // The definition name and library reference that the render loads a
