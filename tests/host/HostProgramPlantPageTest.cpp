@@ -3,8 +3,9 @@
 // over the first plant's display objects, turns it to autumn. The next
 // render shows that tree's leaves in autumn colours and leaves the other
 // one as it was; the model saved after it renders the same when reopened.
-// A text that is no number, typed before another field is changed, is
-// refused once, changes nothing, and fails the run.
+// A text that is no number, typed before another field is changed, and a
+// ground-cover size no render can cover, are refused once, change nothing,
+// and fail the run. F1 on the page's fields and buttons opens its help.
 #include <QuarnSdk.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,56 @@ TEST_F(HostProgramPlantPageTest, ATextThatIsNoNumberIsRefusedOnceChangesNothingA
   ASSERT_NE(second, std::string::npos) << run.output;
   EXPECT_EQ(run.output.substr(second, before.size()), before) << run.output;
   EXPECT_NE(before.find("Read 1069:\n"), std::string::npos) << before;
+}
+
+// A ground cover's tile sizes the render cannot cover (wider than the
+// scene, finer than a millimetre), and a text that is no number, are each
+// refused with one box, also when the other size is typed after it; the
+// page keeps the sizes and the run fails.
+TEST_F(HostProgramPlantPageTest, GroundCoverSizesOutsideWhatARenderCoversAreRefusedOnce) {
+  const std::string tagged =
+      "_Units Meters _Box Name=Tag 0,0,0 4,3,0.1 " + Plant("Ground Cover\\Clover", "Object Tag 0,0,0 4,0,0 4,3,0") + "_SelNone ";
+  const std::string read = "-_ScriptedUser _Dialog \"Object Properties\" Read=1231 Read=1232 Click=1 _Enter "
+                           "-_VantorEditPlant Tag _Enter _SelNone ";
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"1231", "1e30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
+      {"1232", "1e-30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
+      {"1231", "wide SetText=1232,2", "Message box \"Not A Number\": Invalid value"},
+      {"1231", "1e30 SetText=1232,2", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QuarnRun run = Run(tagged + read + "-_ScriptedUser _Dialog \"Object Properties\" SetText=" + c.field + "," +
+                             c.text + " Click=1 _Enter -_VantorEditPlant Tag _Enter _SelNone " + read);
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const size_t shown = run.Where(c.box);
+    ASSERT_NE(shown, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Message box \"", shown + 1), std::string::npos) << run.output;
+    // The sizes read the same before and after.
+    const size_t first = run.Where("Read 1231:\n");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    const std::string before = run.output.substr(first, run.output.find("Command:", first) - first);
+    EXPECT_NE(before.find("Read 1231:\n4\nRead 1232:\n3\n"), std::string::npos) << before;
+    EXPECT_NE(run.output.find(before, shown), std::string::npos) << run.output;
+  }
+}
+
+// F1 on the page's fields and buttons opens the plant page's help topic.
+TEST_F(HostProgramPlantPageTest, F1OnAFieldOrAButtonOpensThePagesHelp) {
+  const QuarnRun run = Run("_Box Name=Tag -1,6,0 1,8,2 " + Plant("Trees\\Birch", "Object Tag 0,7,2") +
+                           "_SelNone -_ScriptedUser _Dialog \"Object Properties\" Key=1064,F1 Key=1062,F1 Click=1 _Enter "
+                           "-_VantorEditPlant Tag _Enter");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string topic = "Vantor.chm\" topic 68\n";
+  const size_t first = run.Where(topic);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(topic, first + 1), std::string::npos) << run.output;
+  EXPECT_FALSE(run.Has("quarn.chm")) << run.output;
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // plant library at typed points over a lit ground plane render where they
 // stand with their shadows, and are grouped; a plant dragged from a
 // library list is placed at the point given after the drop, and so is one
-// chosen in a fresh installation's plant browser; plants on block
+// chosen in a fresh installation's plant browser, which renders too where
+// the model is opened on another installation; plants on block
 // references stand where the references put them; ground cover fills a
 // rectangle, or a U-shaped polyline boundary with its notch left bare;
-// open, bent and self-crossing boundaries are refused and leave the model
-// as it was; the edit command opens the plant page for the plants picked.
+// open, bent, self-crossing and flat boundaries are refused with their
+// reason and leave the model as it was; the edit command opens the plant
+// page for the plants picked.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,8 @@
 #include "contentbrowser/LibraryClipRecord.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryCtrlItem.h"
+#include "objects/VantorPlantUserData.h"
+#include "render/VantorSceneObjectTranslation.h"
 
 namespace {
 
@@ -100,6 +104,61 @@ TEST_F(HostProgramPlantsTest, AFreshInstallationsBrowserOffersTheShippedPlantsAn
   EXPECT_EQ(CountIn(chosen, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(chosen.At(x, y)); }), 0);
 }
 
+// A plant chosen in the browser goes by the reference every installation
+// finds its library by: the model saved on one installation renders the
+// plant on another one in another folder, the first one gone. A model that
+// names the library by the first installation's path (as models saved
+// before did) renders there too, and the report and the transport find its
+// plant where the render does.
+TEST_F(HostProgramPlantsTest, APlantChosenInTheBrowserRendersOnAnInstallationInAnotherFolder) {
+  const QuarnRun placed = Run(Scene() +
+                              "-_ScriptedUser _Dialog 13058 SelectItem=13129,\"Ombrix Plants\\Trees\" "
+                              "SelectItem=13011,\"Birch\" Click=1 _Enter "
+                              "_VantorPlant -5,0,0 " +
+                              Render("here.png") + "_SaveAs \"" + Path("project/chosen.qmd") + "\"");
+  ASSERT_EQ(placed.exit_code, 0) << placed.output;
+
+  // The same model as earlier builds saved it: the plant's library named by
+  // this installation's full path.
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/chosen.qmd")).c_str()));
+  const std::wstring installed = win32::ToWindowsPath(Path("support/Internal/Ombrix Plants.plib"));
+  int plants = 0;
+  for (int i = 0; i < Host().ActiveDoc()->ObjectArrayCount(); ++i)
+    if (CVantorPlantUserData* plant = GetPlantUserData(Host().ActiveDoc()->ObjectAt(i))) {
+      plant->Plant.SetLibrary(installed.c_str());
+      ++plants;
+    }
+  ASSERT_EQ(plants, 1);
+  ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("project/older.qmd")).c_str()));
+
+  fs::remove_all(Path("support"));
+  fs::create_directories(Path("elsewhere"));
+  ASSERT_TRUE(InstallProductInto(Path("elsewhere"), Product()));
+  for (const char* model : {"chosen.qmd", "older.qmd"}) {
+    SCOPED_TRACE(model);
+    const QuarnRun opened = RunQuarnIn(
+        Path("elsewhere/project"),
+        {"--home", Path("elsewhere/home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
+         "_Open \"" + Path(std::string("project/") + model) + "\" " + View() + Render("there.png") +
+             "-_VantorReport "
+             "-_ScriptedUser _File \"" + Path(std::string("elsewhere/project/carried-") + model) + "\" "
+             "-_ScriptedUser _MessageBox OK Caption=\"Vantor Transport\" _VantorTransport"});
+    ASSERT_EQ(opened.exit_code, 0) << opened.output;
+    EXPECT_FALSE(opened.Has("not rendered")) << opened.output;
+    EXPECT_TRUE(opened.Has("Text window \"Vantor Error Report\":\nNo errors to report\n")) << opened.output;
+    EXPECT_TRUE(opened.Has(" materials, 1 plants and ")) << opened.output;
+    // The crown stands where it stood when the plant was chosen.
+    for (const std::string& file : {Path("project/here.png"), Path("elsewhere/project/there.png")}) {
+      SCOPED_TRACE(file);
+      Picture picture;
+      picture.rgb = PictureRgb(file);
+      ASSERT_TRUE(picture.Valid());
+      EXPECT_GT(CountIn(picture, 44, 36, 56, 54, [&](int x, int y) { return Leafy(picture.At(x, y)); }), 100);
+      EXPECT_EQ(CountIn(picture, 70, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(picture.At(x, y)); }), 0);
+    }
+  }
+}
+
 // Plants on block references: one tagged on a reference that a block of a
 // mark (a curve) and then a block of rows nest, the row placed at x -5;
 // and one tagged at x 5 on a reference whose block holds only a plant
@@ -144,13 +203,24 @@ TEST_F(HostProgramPlantsTest, APlantDroppedFromALibraryListIsPlacedAtThePointGiv
                            "_DragDrop Format=\"Vantor 2.0 Clip\" Data=\"birch.rec\" View=Perspective 80,60 Drop "
                            "_Wait 600 3,2,0 "
                            "_ListGroups " +
-                           Render("dropped.png"));
+                           Render("dropped.png") + "_SaveAs \"" + Path("project/dropped.qmd") + "\"");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Plant name: Trees\\Birch\n")) << run.output;
   EXPECT_TRUE(run.Has("Group \"VantorPlant00\": ")) << run.output;
   const Picture dropped = Read("dropped.png");
   ASSERT_TRUE(dropped.Valid());
   EXPECT_GT(CountIn(dropped, 0, 0, kWidth, kHeight, [&](int x, int y) { return Leafy(dropped.At(x, y)); }), 10);
+  // The record names the installed library as every installation finds
+  // it, not by the path the list dragged.
+  ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/dropped.qmd")).c_str()));
+  std::vector<std::wstring> libraries;
+  for (int i = 0; i < Host().ActiveDoc()->ObjectArrayCount(); ++i)
+    if (const CVantorPlantUserData* plant = GetPlantUserData(Host().ActiveDoc()->ObjectAt(i))) {
+      wchar_t library[260] = {};
+      plant->Plant.Library(library, 260);
+      libraries.emplace_back(library);
+    }
+  EXPECT_EQ(libraries, std::vector<std::wstring>{L"Internal\\Ombrix Plants"});
 }
 
 TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBare) {
@@ -176,7 +246,7 @@ TEST_F(HostProgramPlantsTest, GroundCoverFillsARectangleAndLeavesTheNotchOfAUBar
   EXPECT_EQ(CountIn(cover, 0, 0, kWidth, 58, leafy), 0);
 }
 
-TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveTheModelAsItWas) {
+TEST_F(HostProgramPlantsTest, OpenBentCrossingAndFlatBoundariesAreRefusedAndLeaveTheModelAsItWas) {
   struct Case {
     const char* polyline;
     const char* message;
@@ -185,6 +255,7 @@ TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveThe
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,0 0,3,0 _Enter ", "Polyline is not closed\n"},
       {"_Polyline Name=Edge 0,0,0 4,0,0 4,3,2 0,3,0 0,0,0 _Enter ", "Polyline is not planar\n"},
       {"_Polyline Name=Edge 2,2,0 6,6,0 6,2,0 2,6,0 2,2,0 _Enter ", "Polyline crosses itself\n"},
+      {"_Polyline Name=Edge 0,0,0 4,0,0 2,0,0 0,0,0 _Enter ", "Polyline encloses no area\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -193,7 +264,8 @@ TEST_F(HostProgramPlantsTest, OpenBentAndCrossingBoundariesAreRefusedAndLeaveThe
     EXPECT_NE(run.exit_code, 0) << run.output;
     EXPECT_TRUE(run.Has(c.message)) << run.output;
     // Only the one reason is given.
-    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n"})
+    for (const char* other : {"Polyline is not closed\n", "Polyline is not planar\n", "Polyline crosses itself\n",
+                              "Polyline encloses no area\n"})
       if (std::string(other) != c.message) EXPECT_FALSE(run.Has(other)) << run.output;
     EXPECT_TRUE(run.Has("No groups.\n")) << run.output;
     EXPECT_FALSE(run.Has("CVantorPlant")) << run.output;

@@ -8,6 +8,8 @@
 #include <win32/paths.h>
 #include <win32/unicode.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +229,34 @@ TEST_F(HostProgramRpcTest, ADroppedRpcFilePlacesItsContent) {
   EXPECT_TRUE(run.Has("Drag and drop effect: 1\n")) << run.output;
   EXPECT_EQ(Count(run.output, kRpcClass), 1u) << run.output;
   EXPECT_GT(FindRed(Picture("dropped.png")).count, 20);
+}
+
+// A received model whose content names a pipe or a device instead of a
+// file: the render says so and finishes; nothing waits on the pipe or reads
+// the device.
+TEST_F(HostProgramRpcTest, ContentNamingAPipeOrADeviceSaysSoAndIsNeverRead) {
+  const QuarnRun placed = Run(std::string(kScene) + "-_VantorRPC " + Quoted(Shipped()) + " 2,0,0 90 _SaveAs \"person.qmd\"");
+  ASSERT_EQ(placed.exit_code, 0) << placed.output;
+  ASSERT_EQ(mkfifo(Path("project/pipe.rpc").c_str(), 0600), 0);
+  for (const std::string& named : {Path("project/pipe.rpc"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(named);
+    const std::wstring file = win32::ToWindowsPath(named);
+    ASSERT_TRUE(Host().OpenDocument(win32::ToWindowsPath(Path("project/person.qmd")).c_str()));
+    int records = 0;
+    for (int i = 0; i < Host().ActiveDoc()->ObjectArrayCount(); ++i)
+      if (auto* rpc = dynamic_cast<CVantorRpcUserData*>(
+              Host().ActiveDoc()->ObjectAt(i)->GetAttributeUserData(CVantorRpcUserData::ClassUuid()))) {
+        rpc->m_FileName = file.c_str();
+        ++records;
+      }
+    ASSERT_EQ(records, 1);
+    ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("project/received.qmd")).c_str()));
+
+    const QuarnRun run = Run("_Open \"received.qmd\" " + Render(kFront, "received.png"));
+    EXPECT_TRUE(run.Has("(the file \"" + win32::ToUtf8(file) + "\" is not a regular file)")) << run.output;
+    EXPECT_FALSE(run.Has("was not found")) << run.output;
+    EXPECT_EQ(FindRed(Picture("received.png")).count, 0);
+  }
 }
 
 }  // namespace

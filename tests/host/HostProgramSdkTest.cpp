@@ -207,7 +207,9 @@ TEST_F(HostProgramSdkTest, RefusedValuesFailAndChangeNothingAndFoundFilesHaveFul
                            RenderTo("planar.png") +
                            "SdkClient SetObjectPropertyScale Tiles nan "
                            "SdkClient SetObjectPropertyScale Tiles 0 "
+                           "SdkClient SetObjectPropertyScale Tiles 1e-40 "
                            "SdkClient SetObjectPropertyOrigin Tiles 1e308,0,0 "
+                           "SdkClient SetObjectPropertyOrigin Tiles 3e38,0,0 "
                            "SdkClient SetObjectPropertyOrigin Tiles nan,0,0 "
                            "SdkClient SetObjectPropertyXAxis Tiles 0,0,0 "
                            "SdkClient SetObjectPropertyValue Tiles inf " +
@@ -236,6 +238,27 @@ TEST_F(HostProgramSdkTest, RefusedValuesFailAndChangeNothingAndFoundFilesHaveFul
   EXPECT_EQ(reopened.exit_code, 0) << reopened.output;
   EXPECT_TRUE(reopened.Has(expected)) << reopened.output;
   EXPECT_EQ(ChangedPixels(planar, PictureRgb(Path("reopened.png")), 0, 160), 0);
+
+  // The mapping's origin at the edge of the scene's range and the smallest
+  // scale are taken, and the box still shows its texture, as bright as
+  // before (a value beyond them turned it black).
+  const QuarnRun edge = Run("_Open \"" + Path("model.qmd") + "\" SdkClient SetObjectPropertyType Tiles 4 "
+                            "SdkClient SetObjectPropertyOrigin Tiles -1e15,0,1e15 "
+                            "SdkClient SetObjectPropertyScale Tiles 1e-9 " +
+                            RenderTo("edge.png"));
+  ASSERT_EQ(edge.exit_code, 0) << edge.output;
+  EXPECT_TRUE(edge.Has("SetObjectPropertyOrigin: true\n")) << edge.output;
+  EXPECT_TRUE(edge.Has("SetObjectPropertyScale: true\n")) << edge.output;
+  const auto brightness = [](const std::vector<unsigned char>& rgb) {
+    long sum = 0;
+    for (int y = 40; y < 90; ++y)
+      for (int x = 65; x < 95; ++x)
+        for (int c = 0; c < 3; ++c) sum += rgb.at(size_t(y * 160 + x) * 3 + c);
+    return double(sum) / (50 * 30 * 3);
+  };
+  const double before = brightness(planar), atEdge = brightness(PictureRgb(Path("edge.png")));
+  EXPECT_GT(before, 40);
+  EXPECT_NEAR(atEdge, before, before / 4);
 }
 
 }  // namespace

@@ -187,6 +187,81 @@ TEST_F(LibraryFilesTest, AModelsLibraryReferenceIsLookedUpInTheSearchFolders) {
   }
 }
 
+// A plant library chosen in a browser goes by its path below the support
+// folder or a library folder, when that short reference finds the same
+// file; anything else is kept as it is.
+TEST_F(LibraryFilesTest, AnInstalledPlantLibraryGoesByItsShortReference) {
+  fs::create_directories(Support("Internal"));
+  fs::create_directories(Linux("libraries/Garden"));
+  fs::create_directories(Linux("doc/Internal"));
+  MakeLibrary(1, Support("Internal/Ombrix Plants.plib"));
+  MakeLibrary(1, Support("Shrubs.plib"));
+  MakeLibrary(1, Linux("libraries/Garden/Hedges.plib"));
+  MakeLibrary(1, Linux("other/Loose.plib"));
+  App().m_LibraryFolders.Append(LX_wString(Win("libraries").c_str()));
+  const struct {
+    std::wstring path;
+    std::wstring expected;
+  } cases[] = {
+      {win32::ToWindowsPath(Support("Internal/Ombrix Plants.plib")), L"Internal\\Ombrix Plants"},
+      {win32::ToWindowsPath(Support("Shrubs.plib")), L"Shrubs"},
+      {win32::ToWindowsPath(Support("Internal/Ombrix Plants")), L"Internal\\Ombrix Plants"},
+      {Win("libraries/Garden/Hedges.plib"), L"Garden\\Hedges"},
+      {Win("other/Loose.plib"), Win("other/Loose.plib")},
+      {L"Internal\\Ombrix Plants", L"Internal\\Ombrix Plants"},
+      {win32::ToWindowsPath(Support("Internal/Ombrix Basics.mlib")), win32::ToWindowsPath(Support("Internal/Ombrix Basics.mlib"))},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::ToUtf8(c.path));
+    EXPECT_STREQ(ShortLibraryReference(c.path.c_str(), 1), c.expected.c_str());
+  }
+  // A library of the same short reference in the model's folder would
+  // answer it there: the path stays.
+  MakeLibrary(1, Linux("doc/Internal/Ombrix Plants.plib"));
+  Toolkit().EmptyCachedLists();
+  const std::wstring installed = win32::ToWindowsPath(Support("Internal/Ombrix Plants.plib"));
+  EXPECT_STREQ(ShortLibraryReference(installed.c_str(), 1), installed.c_str());
+  App().m_LibraryFolders.Empty();
+}
+
+// A model's plant library reference resolves where the engine looks, and a
+// path that names no file (another installation's) by its file name in
+// the search folders; the file is answered, or none for a library nowhere.
+TEST_F(LibraryFilesTest, AModelsPlantLibraryIsFoundWhereTheRenderLooks) {
+  fs::create_directories(Support("Internal"));
+  MakeLibrary(1, Support("Internal/Ombrix Plants.plib"));
+  MakeLibrary(1, Linux("other/Loose.plib"));
+  const std::wstring installed = win32::ToWindowsPath(Support("Internal/Ombrix Plants.plib"));
+  const std::wstring stem = installed.substr(0, installed.size() - 5);
+  const struct {
+    std::wstring reference;
+    std::wstring expected;
+    std::wstring file;
+  } cases[] = {
+      {L"Internal\\Ombrix Plants", L"Internal\\Ombrix Plants", installed},
+      {L"Ombrix Plants", L"Ombrix Plants", installed},
+      {installed, installed, installed},
+      {Win("other/Loose.plib"), Win("other/Loose.plib"), Win("other/Loose.plib")},
+      {L"Z:\\old\\support\\Internal\\Ombrix Plants.plib", stem, installed},
+      {L"Z:\\old\\support\\Internal\\Ombrix Plants", stem, installed},
+      {L"..\\Internal\\Ombrix Plants", stem, installed},
+      {L"Internal\\Ombrix Weeds", L"Internal\\Ombrix Weeds", L""},
+      {L"Z:\\old\\Weeds.plib", L"Z:\\old\\Weeds.plib", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::ToUtf8(c.reference));
+    LX_wString itemName, reference, file;
+    EXPECT_TRUE(ResolveModelPlant(L"Trees\\Birch", c.reference.c_str(), itemName, reference, &file));
+    EXPECT_STREQ(itemName, L"Trees\\Birch");
+    EXPECT_STREQ(reference, c.expected.c_str());
+    EXPECT_STREQ(file, c.file.c_str());
+  }
+  LX_wString itemName, reference;
+  EXPECT_FALSE(ResolveModelPlant(L"Trees\\Birch", L"", itemName, reference));
+  EXPECT_FALSE(ResolveModelPlant(L"", L"Internal\\Ombrix Plants", itemName, reference));
+}
+
 TEST_F(LibraryFilesTest, ReadOnlyProbe) {
   // No folder: false without touching the disk.
   EXPECT_FALSE(IsLibraryFolderReadOnly(L"Stone.mlib"));

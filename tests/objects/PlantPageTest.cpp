@@ -472,7 +472,9 @@ TEST_F(PlantPageTest, AnotherPlantFromTheLibraryReplacesEveryPlantWhereItStands)
   EXPECT_EQ(location[0], 4);
   EXPECT_EQ(location[2], 6);
   EXPECT_EQ(PlantOf(b).Seed(), 77);
-  EXPECT_EQ(Text(P::idc_plant), library + L"\\\\Birch");
+  // The installed library goes by the reference every installation finds
+  // it by.
+  EXPECT_EQ(Text(P::idc_plant), L"Trees\\\\Birch");
   EXPECT_EQ(Text(P::idc_diameter), L"1.5");
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,8 @@ TEST_F(PlantPlacementTest, OpenBentOrCrossingBoundariesAreRefusedWithTheirMessag
       {"a corner on another side",
        {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 0}},
        L"Polyline crosses itself\n"},
+      {"a line out and back", {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}, {0, 0, 0}}, L"Polyline encloses no area\n"},
+      {"a standing line out and back", {{1, 1, 0}, {1, 1, 3}, {1, 1, 1}, {1, 1, 0}}, L"Polyline encloses no area\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,6 +342,67 @@ TEST_F(PlantPlacementTest, EditingPicksTheWholePlantFromOneOfItsCurves) {
   const std::wstring script = L"-_VantorEditPlant " + id + L" _Enter";
   Host().RunScript(script.c_str(), 0);
   for (const CQuarnObject* object : display) EXPECT_TRUE(object->IsSelected());
+}
+
+// The outline test answers as testing every pair of sides would, on
+// outlines with every kind of meeting (corners on sides, sides along
+// sides, corners visited twice, straight runs, spikes): random corners on
+// a small grid, in a plane of their own.
+namespace quadratic {
+
+int Side(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c) {
+  const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+bool Within(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+bool Meet(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c, const LX_2dPoint& d) {
+  const int s1 = Side(a, b, c), s2 = Side(a, b, d), s3 = Side(c, d, a), s4 = Side(c, d, b);
+  if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+  return (s1 == 0 && Within(a, b, c)) || (s2 == 0 && Within(a, b, d)) || (s3 == 0 && Within(c, d, a)) ||
+         (s4 == 0 && Within(c, d, b));
+}
+// Every pair of sides that are not neighbours.
+bool CrossesItself(std::vector<LX_2dPoint> p) {
+  std::vector<LX_2dPoint> q;
+  for (const LX_2dPoint& point : p)
+    if (q.empty() || point.x != q.back().x || point.y != q.back().y) q.push_back(point);
+  while (q.size() > 1 && q.back().x == q.front().x && q.back().y == q.front().y) q.pop_back();
+  const size_t n = q.size();
+  if (n < 4) return false;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j)
+      if (!(i == 0 && j == n - 1) && Meet(q[i], q[(i + 1) % n], q[j], q[(j + 1) % n])) return true;
+  return false;
+}
+
+}  // namespace quadratic
+
+TEST(PlantOutlineTest, TheSweepAnswersAsEveryPairOfSidesDoes) {
+  // A plane turned out of the axes; its coordinates are exact multiples of
+  // its unit axes, so corners keep their grid positions in it.
+  LX_Plane plane(LX_3dPoint(5, -3, 2), LX_3dVector(0, 0, 1), LX_3dVector(0, 1, 0));
+  std::mt19937 random(20240611);
+  int crossing = 0, simple = 0;
+  for (int round = 0; round < 10000; ++round) {
+    const int corners = 3 + static_cast<int>(random() % 8);
+    const int grid = 2 + static_cast<int>(random() % 4);
+    std::vector<LX_2dPoint> flat;
+    LX_SimpleArray<LX_3dPoint> points;
+    for (int i = 0; i < corners; ++i) {
+      const LX_2dPoint q(double(random() % grid), double(random() % grid));
+      flat.push_back(q);
+      points.Append(plane.origin + q.x * plane.xaxis + q.y * plane.yaxis);
+    }
+    const bool expected = quadratic::CrossesItself(flat);
+    (expected ? crossing : simple) += 1;
+    ASSERT_EQ(OutlineCrossesItself(points, plane), expected) << "round " << round;
+  }
+  // Both answers were met often.
+  EXPECT_GT(crossing, 500);
+  EXPECT_GT(simple, 500);
 }
 
 }  // namespace

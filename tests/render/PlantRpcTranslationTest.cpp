@@ -454,7 +454,7 @@ TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnceByNameAndReaso
          ASSERT_NE(Place(Block(L"Grove", {inside}), Move(5, 0, 0)), nullptr);
        },
        L"5 objects with plant or RPC content were not rendered: \"Dancer\" (the file \"" + broken +
-           L"\" could not be read); \"Lost oak\" (the file \"" + gone +
+           L"\" could not be read); \"Lost oak\" (the library \"" + gone +
            L"\" was not found); \"Later\" (its record is kept as stored, unread); and 2 more.\n"},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 // every change marks the model modified and has both render plug-ins take
 // the plant anew, and what the SDK refuses changes nothing.
 #include <QuarnSdk.h>
+#include <ombrix/Ox3SceneRange.h>
 #include <ox3objects.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
@@ -126,7 +127,9 @@ TEST_F(VtSDKPlantsTest, AttachingAPlantMakesTheObjectTheUsersOwnPlant) {
   EXPECT_TRUE(Sdk().GetPlantLibrary(m_Marker, library));
   EXPECT_TRUE(Sdk().IsObjectPlantGroundcover(m_Marker, groundcover));
   EXPECT_STREQ(name.Array(), L"Oak");
-  EXPECT_STREQ(library.Array(), m_Library.c_str());
+  // An installed library goes by the reference every installation finds
+  // it by.
+  EXPECT_STREQ(library.Array(), L"Plants");
   EXPECT_FALSE(groundcover);
 
   // Attaching again replaces the plant in the same record: a ground cover
@@ -372,12 +375,14 @@ TEST_F(VtSDKPlantsTest, AttachingRefusesBadInputAndKeepsAnEarlierPlant) {
   const std::string oak = Bytes(PlantOf(m_Marker));
   CQuarnObject* bare = Box(L"Bare");
   const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     const CQuarnObject* object;
     const wchar_t* library;
     const wchar_t* name;
     LX_3dPoint at;
+    double tileX = 0, tileY = 0;
   };
   const std::wstring library = m_Library;
   const Case cases[] = {
@@ -386,18 +391,37 @@ TEST_F(VtSDKPlantsTest, AttachingRefusesBadInputAndKeepsAnEarlierPlant) {
       {"an empty name", bare, library.c_str(), L"", LX_3dPoint(0, 0, 0)},
       {"an unknown plant", bare, library.c_str(), L"Elm", LX_3dPoint(0, 0, 0)},
       {"a location not finite", bare, library.c_str(), L"Oak", LX_3dPoint(inf, 0, 0)},
+      {"a location beyond the scene", bare, library.c_str(), L"Oak", LX_3dPoint(0, 1e300, 0)},
+      {"a location just beyond the scene", bare, library.c_str(), L"Oak", LX_3dPoint(0, 0, -1.000001 * OX3_SCENE_RANGE)},
       {"an unknown plant on a plant", m_Marker, library.c_str(), L"Elm", LX_3dPoint(0, 0, 0)},
       {"an empty library on a plant", m_Marker, L"", L"Oak", LX_3dPoint(0, 0, 0)},
+      {"a location beyond the scene on a plant", m_Marker, library.c_str(), L"Oak", LX_3dPoint(3e38, 0, 0)},
+      // Tiles the render cannot cover (0 gives none: the plant keeps its
+      // own); a tree takes none, but no nonsense either.
+      {"a ground cover's tile NaN", bare, library.c_str(), L"Clover", LX_3dPoint(0, 0, 0), nan, 1},
+      {"a ground cover's tile negative", bare, library.c_str(), L"Clover", LX_3dPoint(0, 0, 0), 1, -5},
+      {"a ground cover's tile huge", m_Marker, library.c_str(), L"Clover", LX_3dPoint(0, 0, 0), 1e308, 1},
+      {"a ground cover's tile tiny", bare, library.c_str(), L"Clover", LX_3dPoint(0, 0, 0), 1, 1e-30},
+      {"a tree's tile NaN", bare, library.c_str(), L"Oak", LX_3dPoint(0, 0, 0), nan, 0},
+      {"a tree's tile negative", m_Marker, library.c_str(), L"Oak", LX_3dPoint(0, 0, 0), 0, -5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Doc().SetModifiedFlag(false);
-    EXPECT_FALSE(Sdk().AddPlantToObject(c.object, c.library, c.name, c.at, 0, 0, nullptr, nullptr));
+    EXPECT_FALSE(Sdk().AddPlantToObject(c.object, c.library, c.name, c.at, c.tileX, c.tileY, nullptr, nullptr));
     EXPECT_EQ(GetPlantUserData(reference), nullptr);
     EXPECT_EQ(GetPlantUserData(bare), nullptr);
     EXPECT_EQ(Bytes(PlantOf(m_Marker)), oak);
     EXPECT_FALSE(Doc().IsModified());
   }
+
+  // The scene's edge and the largest and smallest tiles are taken.
+  CQuarnObject* edge = Box(L"Edge");
+  const LX_3dPoint corner(-OX3_SCENE_RANGE, OX3_SCENE_RANGE, 0);
+  ASSERT_TRUE(Sdk().AddPlantToObject(edge, library.c_str(), L"Clover", corner, kSmallestGroundCoverTile,
+                                     0.5 * OX3_SCENE_RANGE * App().GetCurrentOxDoc()->Scale(), nullptr, nullptr));
+  EXPECT_EQ(records::Location(PlantOf(edge)), corner);
+  EXPECT_EQ(PlantOf(edge).GroundcoverTileSizeX(), kSmallestGroundCoverTile);
 
   // Without engine documents there is nothing to check a definition on.
   for (int i = 0; i < App().PlugInCount(); ++i) App().PlugInAt(i)->DeleteOxDoc();
@@ -551,7 +575,7 @@ TEST_F(VtSDKPlantsTest, AGroundCoverFromAnOutlineTakesTheTemplatesPlant) {
   EXPECT_TRUE(Sdk().GetPlantName(made, name));
   EXPECT_TRUE(Sdk().GetPlantLibrary(made, library));
   EXPECT_STREQ(name.Array(), L"Clover");
-  EXPECT_STREQ(library.Array(), m_Library.c_str());
+  EXPECT_STREQ(library.Array(), L"Plants");
   // Only the name and library carry over: the season is a new plant's.
   EXPECT_NE(record->Plant.Season(), 5);
   double at[3] = {};

@@ -4,6 +4,7 @@
 // scene and default-light buffers, with the bad input each refuses.
 #include <QuarnSdk.h>
 #include <VantorSDK.h>
+#include <ombrix/Ox3SceneRange.h>
 #include <ox3objects.h>
 
 #include <gtest/gtest.h>
@@ -313,9 +314,9 @@ TEST_F(VtSDKTest, TheSettersStoreAsGivenAndTheNextRenderSeesIt) {
 }
 
 // Values the mapping cannot use are refused before anything is attached:
-// numbers that are not finite, coordinates beyond the single precision of
-// the scene's vertices, axes without a direction, a scale of 0. A record
-// the object has keeps its values.
+// numbers that are not finite, coordinates beyond the range the engine
+// renders in, axes without a direction, a scale of 0 or below the smallest
+// the engine takes. A record the object has keeps its values.
 TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
   const double nan = std::nan(""), inf = HUGE_VAL;
   const struct {
@@ -326,6 +327,11 @@ TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
       {"scale infinite", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, -inf); }},
       {"scale 1e308", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 1e308); }},
       {"scale 0", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 0.0); }},
+      {"scale 1e-40", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 1e-40); }},
+      {"scale below the smallest",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, -0.5 * OX3_SMALLEST_SCALE); }},
+      {"scale beyond the range",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyScale(o, 2 * OX3_SCENE_RANGE); }},
       {"value NaN", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyValue(o, nan); }},
       {"origin NaN",
        [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(0, nan, 0)); }},
@@ -333,6 +339,12 @@ TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
        [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(1e308, 0, 0)); }},
       {"origin -1e308",
        [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(0, 0, -1e308)); }},
+      {"origin 3e38",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyOrigin(o, LX_3dPoint(3e38, 0, 0)); }},
+      {"origin just beyond the range",
+       [&](CVtSDK& s, const CQuarnObject* o) {
+         return s.SetObjectPropertyOrigin(o, LX_3dPoint(0, -1.000001 * OX3_SCENE_RANGE, 0));
+       }},
       {"x axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyXAxis(o, LX_3dVector()); }},
       {"y axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyYAxis(o, LX_3dVector()); }},
       {"z axis zero", [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector()); }},
@@ -340,6 +352,14 @@ TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
        [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyXAxis(o, LX_3dVector(inf, 0, 0)); }},
       {"z axis 1e300",
        [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 1e300, 1)); }},
+      {"z axis with z NaN",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 0, nan)); }},
+      {"z axis with z infinite",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 0, -inf)); }},
+      {"z axis with z 1e300",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyZAxis(o, LX_3dVector(0, 0, 1e300)); }},
+      {"y axis beyond the range",
+       [&](CVtSDK& s, const CQuarnObject* o) { return s.SetObjectPropertyYAxis(o, LX_3dVector(0, 3e38, 0)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,10 +381,14 @@ TEST_F(VtSDKTest, ValuesTheMappingCannotUseAreRefusedAndNothingIsStored) {
     EXPECT_EQ(after.m_MappingZAxis, before.m_MappingZAxis);
     EXPECT_EQ(after.m_dFrameAngle, before.m_dFrameAngle);
   }
-  // The largest coordinate a vertex can have is taken.
+  // The edge of the range and the smallest scale are taken.
   CQuarnObject* far = AddPlane(L"Far");
-  EXPECT_TRUE(sdk.SetObjectPropertyOrigin(far, LX_3dPoint(-3.0e38, 0, 1)));
-  EXPECT_EQ(GetVantorObjectUserData(far)->m_MappingOrigin, LX_3dPoint(-3.0e38, 0, 1));
+  EXPECT_TRUE(sdk.SetObjectPropertyOrigin(far, LX_3dPoint(-OX3_SCENE_RANGE, 0, 1)));
+  EXPECT_EQ(GetVantorObjectUserData(far)->m_MappingOrigin, LX_3dPoint(-OX3_SCENE_RANGE, 0, 1));
+  EXPECT_TRUE(sdk.SetObjectPropertyZAxis(far, LX_3dVector(0, 0, OX3_SCENE_RANGE)));
+  EXPECT_TRUE(sdk.SetObjectPropertyScale(far, OX3_SMALLEST_SCALE));
+  EXPECT_EQ(GetVantorObjectUserData(far)->m_MappingScale,
+            LX_3dVector(OX3_SMALLEST_SCALE, OX3_SMALLEST_SCALE, OX3_SMALLEST_SCALE));
 }
 
 // Objects the setters and readers refuse: null, deleted, outside a

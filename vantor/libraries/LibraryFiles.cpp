@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "core/VantorApp.h"
 #include "core/VantorHelpers.h"
@@ -133,31 +134,59 @@ bool IsLibraryFolderReadOnly(const wchar_t* path, LX_wString* folder) {
   return IsFolderReadOnly(found);
 }
 
-LX_wString ModelLibraryReference(const wchar_t* reference) {
-  const std::wstring text = reference != nullptr ? reference : L"";
-  const bool fullPath =
-      (text.size() >= 2 && text[1] == L':') || (!text.empty() && (text[0] == L'\\' || text[0] == L'/'));
+namespace {
+
+// "C:..." or "\\..." or "/...": a reference that names one place whatever
+// the search folders.
+bool IsFullReference(const std::wstring& text) {
+  return (text.size() >= 2 && text[1] == L':') || (!text.empty() && (text[0] == L'\\' || text[0] == L'/'));
+}
+
+// A part of the reference is "..".
+bool ClimbsUp(const std::wstring& text) {
   bool climbs = false;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find_first_of(L"\\/", start), text.size());
     climbs |= text.compare(start, end - start, L"..") == 0;
     start = end + 1;
   }
-  if (!fullPath && !climbs) return text.c_str();
+  return climbs;
+}
+
+// The last part of a reference (after its last "\", "/" or ":").
+std::wstring LastPart(const std::wstring& text) {
   const std::size_t cut = text.find_last_of(L"\\/:");
-  const std::wstring name = cut == std::wstring::npos ? text : text.substr(cut + 1);
-  if (name.empty() || name == L"..") return L"";
-  LX_wString file = name.c_str();
-  if (!HasExtension(file, L".mlib")) file += L".mlib";
+  return cut == std::wstring::npos ? text : text.substr(cut + 1);
+}
+
+LX_wString WithExtension(const wchar_t* text, const wchar_t* extension) {
+  LX_wString file = text;
+  if (!HasExtension(file, extension)) file += extension;
+  return file;
+}
+
+// The full path the toolkit's search finds for a name (in the search
+// folders and below them; a name with folders that is not found there is
+// looked for by its file name); empty when it finds none.
+LX_wString SearchedFile(const wchar_t* name) {
   CVantorToolkit* toolkit = VantorApp().Toolkit();
   wchar_t found[kFoundPathSize] = {};
-  if (toolkit == nullptr || toolkit->FindFile(file, found, kFoundPathSize) < 1 || found[0] == 0) return name.c_str();
+  if (toolkit == nullptr || toolkit->FindFile(name, found, kFoundPathSize) < 1 || found[0] == 0) return L"";
+  return found;
+}
+
+}  // namespace
+
+LX_wString ModelLibraryReference(const wchar_t* reference) {
+  const std::wstring text = reference != nullptr ? reference : L"";
+  if (!IsFullReference(text) && !ClimbsUp(text)) return text.c_str();
+  const std::wstring name = LastPart(text);
+  if (name.empty() || name == L"..") return L"";
+  const LX_wString found = SearchedFile(WithExtension(name.c_str(), L".mlib"));
+  if (found.IsEmpty()) return name.c_str();
   // A path that names the library found stays as the model wrote it.
-  LX_wString named = text.c_str();
-  if (!HasExtension(named, L".mlib")) named += L".mlib";
-  if (named.EqualNoCase(found)) return text.c_str();
-  const LX_wString path = found;
-  return path.Left(path.Length() - 5);
+  if (WithExtension(text.c_str(), L".mlib").EqualNoCase(found)) return text.c_str();
+  return found.Left(found.Length() - 5);
 }
 
 bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference) {
@@ -165,6 +194,76 @@ bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wStrin
   reference = library != nullptr ? library : L"";
   if (!StripMaterialNamePrefix(itemName) || !StripMaterialNamePrefix(reference)) return false;
   reference = ModelLibraryReference(reference);
+  return itemName.IsNotEmpty() && reference.IsNotEmpty();
+}
+
+LX_wString ModelPlantLibraryReference(const wchar_t* reference, LX_wString* file) {
+  const std::wstring text = reference != nullptr ? reference : L"";
+  const wchar_t* extension = COx3Library::Extension(1);
+  if (file != nullptr) file->Empty();
+  if (text.empty()) return L"";
+  const LX_wString named = WithExtension(text.c_str(), extension);
+  LX_wString found;
+  if (IsFullReference(text)) {
+    // The file the model names, where it is there; else (a model saved on
+    // another installation, or moved) the library of its file name in the
+    // search folders.
+    if (CQuarnFileUtilities::FileExists(named)) found = named;
+    else if (const std::wstring last = LastPart(text); !last.empty() && last != L"..")
+      found = SearchedFile(WithExtension(last.c_str(), extension));
+    if (found.IsNotEmpty() && !found.EqualNoCase(named)) {
+      if (file != nullptr) *file = found;
+      return found.Left(found.Length() - static_cast<int>(std::wcslen(extension)));
+    }
+  } else if (ClimbsUp(text)) {
+    // Never above the search folders: the file name is looked for in them.
+    const std::wstring last = LastPart(text);
+    if (last.empty() || last == L"..") return text.c_str();
+    found = SearchedFile(WithExtension(last.c_str(), extension));
+    if (found.IsEmpty()) return text.c_str();
+    if (file != nullptr) *file = found;
+    return found.Left(found.Length() - static_cast<int>(std::wcslen(extension)));
+  } else {
+    // "Internal\Ombrix Plants", "Trees": the search folders and below them,
+    // as the engine looks.
+    found = SearchedFile(named);
+  }
+  if (file != nullptr) *file = found;
+  return text.c_str();
+}
+
+LX_wString ShortLibraryReference(const wchar_t* path, int contentType) {
+  const LX_wString text = path != nullptr ? path : L"";
+  const wchar_t* extension = COx3Library::Extension(contentType);
+  if (!IsFullReference(text.Array()) || *extension == 0) return text;
+  // A list's item names its library by the path without the extension.
+  const LX_wString file = WithExtension(text, extension);
+  // The deepest folder the library lies in gives the shortest reference.
+  const CVantorApp& app = VantorApp();
+  std::vector<LX_wString> folders{app.m_SupportFolder};
+  if (app.m_bUseLocalizedLibraries) folders.push_back(app.m_LibraryFolder);
+  for (const LX_wString& folder : app.m_LibraryFolders) folders.push_back(folder);
+  LX_wString best;
+  for (LX_wString folder : folders) {
+    if (folder.IsEmpty()) continue;
+    if (folder[folder.Length() - 1] != L'\\') folder += L"\\";
+    if (file.Length() > folder.Length() && file.Left(folder.Length()).EqualNoCase(folder) &&
+        folder.Length() > best.Length())
+      best = folder;
+  }
+  if (best.IsEmpty()) return text;
+  const LX_wString below = file.Mid(best.Length());
+  const LX_wString reference = below.Left(below.Length() - static_cast<int>(std::wcslen(extension)));
+  // Only a reference that finds this very file: the search visits the
+  // model's folder first, where another library may answer to it.
+  if (reference.IsEmpty() || ClimbsUp(reference.Array()) || !SearchedFile(below).EqualNoCase(file)) return text;
+  return reference;
+}
+
+bool ResolveModelPlant(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
+                       LX_wString* file) {
+  itemName = name != nullptr ? name : L"";
+  reference = ModelPlantLibraryReference(library, file);
   return itemName.IsNotEmpty() && reference.IsNotEmpty();
 }
 

@@ -52,6 +52,37 @@ LX_wString ModelLibraryReference(const wchar_t* reference);
 // the library is empty, or nothing is left of the library.
 bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference);
 
+// The plant library reference a model holds (a plant record's library) in
+// the form the product hands to the engine, and, into file when given, the
+// library file it names (empty when there is none). A plant is looked for
+// where the engine looks: a full path where it is, any other reference
+// ("Internal\Ombrix Plants", a library name) in the search folders and
+// below them; such a reference is kept. A full path that names no file (a
+// model saved on another installation, or moved) and a reference that
+// climbs with ".." are looked for by their file name in the search folders:
+// the answer is the path of the library found, without its extension. A
+// reference whose library is nowhere is answered as the model holds it,
+// for messages to name.
+LX_wString ModelPlantLibraryReference(const wchar_t* reference, LX_wString* file = nullptr);
+
+// The reference a library chosen in a browser or dragged from a list is
+// stored by: a library file (a full path, with or without the content
+// type's extension) below the support folder or a library folder as its
+// path below that folder without the extension ("Internal\Ombrix Plants"),
+// so that a model names it on any installation; any other text as it is,
+// and so is a path whose short form the search would answer with another
+// file.
+LX_wString ShortLibraryReference(const wchar_t* path, int contentType);
+
+// The definition name and library reference that the render loads a
+// model's plant from (a plant record's name and library): the library as
+// ModelPlantLibraryReference gives it, its file into file when given.
+// Whatever checks or carries what a model renders with (the render and what
+// it says of plants it leaves out, export, transport and the report)
+// resolves a plant this way. False when the name or the library is empty.
+bool ResolveModelPlant(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
+                       LX_wString* file = nullptr);
+
 // Prints "%2.2d:%s" with a number (from 0 in every folder) and the path of
 // each light fixture's ".dwg" model, for the fixtures of every light library
 // on the search path whose model is found as ".dwg" but not as ".qmd";

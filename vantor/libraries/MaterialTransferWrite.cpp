@@ -229,9 +229,10 @@ bool CVantorExportMaterials::WritePlant(LX_BinaryArchive& archive, const CVantor
   plant.Plant.Name(name, 512);
   plant.Plant.Library(library, 260);
   if (name[0] == 0 || library[0] == 0) return true;
-  // The render finds the plant's definition by its reference as it is.
+  // The definition the render loads: found as the render finds it.
   COx3PlantDef definition(nullptr);
-  if (definition.Load(name, library) < 1) {
+  LX_wString itemName, reference;
+  if (!ResolveModelPlant(name, library, itemName, reference) || definition.Load(itemName, reference) < 1) {
     NoteNotFound(L"plant", name, library);
     return true;
   }

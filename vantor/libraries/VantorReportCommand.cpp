@@ -257,9 +257,15 @@ bool CCommandVantorReport::CheckPlant(const CQuarnObject* object, LX_TextLog& lo
   if (Holds(m_CheckedPlants, key.Array())) return false;
   m_CheckedPlants.Append(key);
 
+  // Judged as the render loads it: a model saved on another installation
+  // names a library the render finds here by its file name.
   COx3PlantDef definition;
-  if (definition.Load(name, library) <= 0) {
-    ListNotLoaded(library, library, L".plib", key, m_MissingPlantDefinitions, m_MissingPlantLibraries);
+  LX_wString itemName, reference, file;
+  if (!ResolveModelPlant(name, library, itemName, reference, &file) || definition.Load(itemName, reference) <= 0) {
+    if (file.IsNotEmpty())
+      m_MissingPlantDefinitions.Append(key);
+    else
+      AddOnce(m_MissingPlantLibraries, LibraryFile(library, L".plib"));
     return true;
   }
 

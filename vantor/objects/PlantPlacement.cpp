@@ -4,6 +4,9 @@
 #include <ox3objects.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "core/VantorApp.h"
@@ -304,26 +307,158 @@ bool SidesMeet(const LX_2dPoint& a, const LX_2dPoint& b, const LX_2dPoint& c, co
          (s4 == 0 && Within(c, d, b));
 }
 
+// The corners in the plane's coordinates, a corner given twice in a row
+// (and a last one that repeats the first) once.
+std::vector<LX_2dPoint> OutlineInPlane(const LX_SimpleArray<LX_3dPoint>& corners, const LX_Plane& plane) {
+  std::vector<LX_2dPoint> p;
+  p.reserve(static_cast<size_t>(corners.Count()));
+  for (const LX_3dPoint& corner : corners) {
+    const LX_3dVector v = corner - plane.origin;
+    const LX_2dPoint q(v * plane.xaxis, v * plane.yaxis);
+    if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
+  }
+  while (p.size() > 1 && p.back().x == p.front().x && p.back().y == p.front().y) p.pop_back();
+  return p;
+}
+
+bool Before(const LX_2dPoint& a, const LX_2dPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+bool SamePoint(const LX_2dPoint& a, const LX_2dPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Whether the sides of a closed outline (point i to point i + 1, the last
+// to the first; no side of length 0, at least four sides) meet anywhere
+// but where neighbouring sides join. A sweep from left to right (points in
+// x, then y order) keeps the sides it is inside of in their order from
+// below to above, and tests each side only against the sides next to it
+// there; a corner that lies on a third side is found where the sweep
+// reaches it.
+class OutlineSweep {
+ public:
+  explicit OutlineSweep(const std::vector<LX_2dPoint>& points) : m_Points(points), m_Count(points.size()) {}
+
+  bool Meets() {
+    struct Event {
+      LX_2dPoint at;
+      size_t side;
+      bool start;
+    };
+    std::vector<Event> events;
+    events.reserve(2 * m_Count);
+    for (size_t side = 0; side < m_Count; ++side) {
+      events.push_back({Left(side), side, true});
+      events.push_back({Right(side), side, false});
+    }
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return Before(a.at, b.at); });
+
+    Status status{Order{this}};
+    std::vector<Status::iterator> where(m_Count, status.end());
+    for (size_t first = 0; first < events.size();) {
+      size_t last = first;
+      while (last < events.size() && SamePoint(events[last].at, events[first].at)) ++last;
+      const LX_2dPoint at = events[first].at;
+
+      // Every side through the point: those that start or end there and
+      // those it lies inside of. Two join at a corner; a third meets one
+      // of them, as no three sides of four or more all join.
+      std::vector<size_t> through;
+      const auto note = [&through](size_t side) {
+        if (std::find(through.begin(), through.end(), side) == through.end()) through.push_back(side);
+      };
+      for (size_t e = first; e < last; ++e) note(events[e].side);
+      for (auto [it, end] = status.equal_range(at); it != end && through.size() < 3; ++it) note(*it);
+      if (through.size() >= 3) return true;
+
+      for (size_t e = first; e < last; ++e) {
+        if (events[e].start) continue;
+        const auto it = where[events[e].side];
+        const auto above = std::next(it);
+        if (it != status.begin() && above != status.end() && Cross(*std::prev(it), *above)) return true;
+        status.erase(it);
+      }
+      for (size_t e = first; e < last; ++e) {
+        if (!events[e].start) continue;
+        const auto it = status.insert(events[e].side).first;
+        where[events[e].side] = it;
+        if (it != status.begin() && Cross(*std::prev(it), *it)) return true;
+        if (std::next(it) != status.end() && Cross(*it, *std::next(it))) return true;
+      }
+      first = last;
+    }
+    return false;
+  }
+
+ private:
+  // Orders sides from below to above where the sweep stands: at the later
+  // of their left ends; a side on the other's line there, by its right
+  // end; sides on one line, by number. A point compares equal to the
+  // sides through it.
+  struct Order {
+    using is_transparent = void;
+    const OutlineSweep* sweep;
+    bool operator()(size_t a, size_t b) const { return sweep->Below(a, b); }
+    bool operator()(size_t side, const LX_2dPoint& p) const { return sweep->SideOf(side, p) > 0; }
+    bool operator()(const LX_2dPoint& p, size_t side) const { return sweep->SideOf(side, p) < 0; }
+  };
+  using Status = std::set<size_t, Order>;
+
+  const LX_2dPoint& Start(size_t side) const { return m_Points[side]; }
+  const LX_2dPoint& End(size_t side) const { return m_Points[(side + 1) % m_Count]; }
+  const LX_2dPoint& Left(size_t side) const { return Before(End(side), Start(side)) ? End(side) : Start(side); }
+  const LX_2dPoint& Right(size_t side) const { return Before(End(side), Start(side)) ? Start(side) : End(side); }
+  // Where p lies from the side, looking from its left end to its right.
+  int SideOf(size_t side, const LX_2dPoint& p) const { return Side(Left(side), Right(side), p); }
+
+  bool Below(size_t a, size_t b) const {
+    if (a == b) return false;
+    if (Before(Left(a), Left(b)) || SamePoint(Left(a), Left(b))) {
+      const int at = SideOf(a, Left(b));
+      if (at != 0) return at > 0;
+      const int beyond = SideOf(a, Right(b));
+      return beyond != 0 ? beyond > 0 : a < b;
+    }
+    const int at = SideOf(b, Left(a));
+    if (at != 0) return at < 0;
+    const int beyond = SideOf(b, Right(a));
+    return beyond != 0 ? beyond < 0 : a < b;
+  }
+
+  // Sides that are not neighbours in the outline and meet.
+  bool Cross(size_t a, size_t b) const {
+    if ((a + 1) % m_Count == b || (b + 1) % m_Count == a) return false;
+    return SidesMeet(Start(a), End(a), Start(b), End(b));
+  }
+
+  const std::vector<LX_2dPoint>& m_Points;
+  const size_t m_Count;
+};
+
+}  // namespace
+
 // Whether the closed outline through the corners (the last one joined to
 // the first), lying in the plane, crosses or touches itself anywhere but
 // where neighbouring sides meet: ground cannot be covered inside it.
 bool OutlineCrossesItself(const LX_SimpleArray<LX_3dPoint>& corners, const LX_Plane& plane) {
-  std::vector<LX_2dPoint> p;
-  for (const LX_3dPoint& corner : corners) {
-    const LX_3dVector v = corner - plane.origin;
-    const LX_2dPoint q(v * plane.xaxis, v * plane.yaxis);
-    // A corner given twice in a row makes no side of its own.
-    if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
+  const std::vector<LX_2dPoint> p = OutlineInPlane(corners, plane);
+  if (p.size() < 4) return false;
+  return OutlineSweep(p).Meets();
+}
+
+namespace {
+
+// Whether the closed outline through the corners, lying in the plane,
+// encloses an area a triangulation can cover: twice its area above a
+// millionth of a millionth of the square of its size (a straight run out
+// and back encloses none).
+bool OutlineEnclosesArea(const LX_SimpleArray<LX_3dPoint>& corners, const LX_Plane& plane) {
+  const std::vector<LX_2dPoint> p = OutlineInPlane(corners, plane);
+  if (p.size() < 3) return false;
+  double twiceArea = 0.0, size = 0.0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const LX_2dPoint& a = p[i];
+    const LX_2dPoint& b = p[(i + 1) % p.size()];
+    twiceArea += (a.x - p[0].x) * (b.y - p[0].y) - (b.x - p[0].x) * (a.y - p[0].y);
+    size = std::max({size, std::fabs(a.x - p[0].x), std::fabs(a.y - p[0].y)});
   }
-  while (p.size() > 1 && p.back().x == p.front().x && p.back().y == p.front().y) p.pop_back();
-  const size_t n = p.size();
-  if (n < 4) return false;
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;  // the closing side meets the first
-      if (SidesMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n])) return true;
-    }
-  return false;
+  return std::fabs(twiceArea) > 1e-12 * size * size;
 }
 
 // Takes a closed planar polyline or polycurve that does not cross itself
@@ -334,34 +469,34 @@ class CGetPlantPLine : public CQuarnGetObject {
     LX_Plane plane;
     if (const auto* polyline = dynamic_cast<const LX_PolylineCurve*>(geometry)) {
       const bool planar = polyline->IsPlanar(&plane, 1e-12);
-      return Passes(true, polyline->IsClosed(), planar, planar && CrossesItself(geometry, plane), 549, 2720);
+      return Passes(true, polyline->IsClosed(), planar, geometry, plane, 549, 2720);
     }
     if (const auto* polycurve = dynamic_cast<const LX_PolyCurve*>(geometry)) {
       const bool planar = polycurve->IsPlanar(&plane, 1e-12);
-      return Passes(polycurve->IsPolyline(), polycurve->IsClosed(), planar,
-                    planar && CrossesItself(geometry, plane), 552, 2721);
+      return Passes(polycurve->IsPolyline(), polycurve->IsClosed(), planar, geometry, plane, 552, 2721);
     }
     return false;
   }
 
  private:
-  static bool CrossesItself(const LX_Geometry* geometry, const LX_Plane& plane) {
-    LX_SimpleArray<LX_3dPoint> corners;
-    return BoundaryCorners(geometry, corners) && OutlineCrossesItself(corners, plane);
-  }
-
   // firstId: the text id of "not a polyline"; "not closed" and "not
-  // planar" follow it. crossingId: the text id of "crosses itself".
-  static bool Passes(bool polyline, bool closed, bool planar, bool crossing, int firstId, int crossingId) {
+  // planar" follow it. crossingId: the text id of "crosses itself". The
+  // outline's own tests run on a closed planar polyline only.
+  static bool Passes(bool polyline, bool closed, bool planar, const LX_Geometry* geometry, const LX_Plane& plane,
+                     int firstId, int crossingId) {
     const wchar_t* refusal = nullptr;
+    LX_SimpleArray<LX_3dPoint> corners;
+    const bool outline = polyline && closed && planar && BoundaryCorners(geometry, corners);
     if (!polyline)
       refusal = LocalizeString(L"Selected object is not a polyline\n", firstId);
     else if (!closed)
       refusal = LocalizeString(L"Polyline is not closed\n", firstId + 1);
     else if (!planar)
       refusal = LocalizeString(L"Polyline is not planar\n", firstId + 2);
-    else if (crossing)
+    else if (outline && OutlineCrossesItself(corners, plane))
       refusal = LocalizeString(L"Polyline crosses itself\n", crossingId);
+    else if (outline && !OutlineEnclosesArea(corners, plane))
+      refusal = LocalizeString(L"Polyline encloses no area\n", 2781);
     if (refusal == nullptr) return true;
     QuarnApp().Print(L"%s", refusal);
     return false;

@@ -95,6 +95,13 @@ bool RebuildPlantDisplay(const CVantorPlantUserData& plant, LX_SimpleArray<CQuar
 // "VantorPlant00", "VantorPlant01", ...: the first the table does not hold.
 void MakePlantGroupName(const CQuarnGroupTable& groups, LX_wString& name);
 
+// Whether the closed outline through the corners (the last joined to the
+// first), lying in the plane, crosses or touches itself anywhere but where
+// neighbouring sides join; corners given twice in a row count once. An
+// outline of fewer than four sides never does. Takes n log n for n
+// corners.
+bool OutlineCrossesItself(const LX_SimpleArray<LX_3dPoint>& corners, const LX_Plane& plane);
+
 // Wireframe callbacks of the engine plant: one polyline of points 0 to n
 // (three doubles each). CollectPlantWireframe appends it to a
 // CVantorGetPlantPoint's display polylines; AddPlantWireframeSegment adds

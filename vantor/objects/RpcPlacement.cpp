@@ -158,5 +158,7 @@ bool TurnRpcByAngle(CVantorRpcUserData& record, LX_Mesh& mesh, double degrees, d
 
 LX_wString FindRpcFile(const wchar_t* name) {
   const LX_wString file = WithRpcExtension(name);
-  return CQuarnFileUtilities::FileExists(file) ? file : SearchRpcFile(file);
+  // Whatever is at the path is the file meant (a pipe or a device then
+  // fails to load, and says so), not another of its name elsewhere.
+  return RpcPathIsTaken(file) ? file : SearchRpcFile(file);
 }

@@ -95,7 +95,7 @@ bool RpcTurnAbout(LX_Xform& xform, const LX_3dVector& from, const LX_3dVector& t
 // leaves it as it was keeps the previous default. Answers whether it turned.
 bool TurnRpcByAngle(CVantorRpcUserData& record, LX_Mesh& mesh, double degrees, double& lastAngle);
 
-// The file of a scripted name: the name with ".rpc" when that exists, else
-// found on the engine toolkit's search path, else on the host's. Empty when
-// it is nowhere.
+// The file of a scripted name: the name with ".rpc" when something is there,
+// else found on the engine toolkit's search path, else on the host's. Empty
+// when it is nowhere.
 LX_wString FindRpcFile(const wchar_t* name);

@@ -1,5 +1,6 @@
 #include "VantorPlantPage.h"
 
+#include <ombrix/Ox3SceneRange.h>
 #include <ox3objects.h>
 
 #include <cwchar>
@@ -149,6 +150,7 @@ double CVantorPlantPage::MetresPerModelUnit() const {
 void CVantorPlantPage::FillFromSelection() {
   if (m_bApplying) return;
   ResetFields();
+  for (CString& refused : m_RefusedText) refused.Empty();
   m_nPlants = 0;
   m_nGroundCovers = 0;
   m_dTileWidth = m_dTileHeight = 0.0;
@@ -302,23 +304,51 @@ bool CVantorPlantPage::ReadNumberField(int id, double& value, bool useInputScale
   }
   double parsed = 0.0;
   if (!QuarnParseNumber(start, &parsed)) {
-    if (messages) {
-      QuarnMessageBox(m_hWnd, LocalizeString(L"Invalid value", 883), LocalizeString(L"Not A Number", 884),
-                      MB_OK | MB_ICONWARNING);
-      control->SetFocus();
-      control->SendMessage(EM_SETSEL, 0, -1);
-      control->SendMessage(EM_SCROLLCARET, 0, 0);
-      // Refused while the focus was on its way to another control: that
-      // move ends after this, so the refused field takes the focus back
-      // once it has.
-      if (m_bLeavingField) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), TRUE);
-      // Nothing was written: whoever drove the page must learn it.
-      QuarnApp().NoteRunFailure();
-    }
+    if (messages) RefuseField(control, LocalizeString(L"Invalid value", 883), LocalizeString(L"Not A Number", 884));
     return false;
   }
   value = useInputScale ? parsed * m_dInputScale : parsed;
+  // A text taken again may be refused again later with a box of its own.
+  if (const int index = NumberEditIndex(id); messages && index >= 0) m_RefusedText[index].Empty();
   return true;
+}
+
+bool CVantorPlantPage::ReadGroundCoverField(int id, double& metres, bool* empty) {
+  // A number is taken only when it is in range too: until then a refusal
+  // of the same text stays on record.
+  const int index = NumberEditIndex(id);
+  const CString refused = index >= 0 ? m_RefusedText[index] : CString();
+  double typed = 0.0;
+  if (!ReadNumberField(id, typed, false, true, empty)) return false;
+  const double toMetres = MetresPerModelUnit();
+  metres = typed * toMetres;
+  if (UsableGroundCoverTile(metres, toMetres)) return true;
+  if (index >= 0) m_RefusedText[index] = refused;
+  CString text;
+  text.Format(LocalizeString(L"Enter a size from %g to %g", 2783), kSmallestGroundCoverTile / toMetres,
+              OX3_SCENE_RANGE);
+  RefuseField(GetDlgItem(id), text, LocalizeString(L"Out Of Range", 2784));
+  return false;
+}
+
+void CVantorPlantPage::RefuseField(CWnd* control, const wchar_t* text, const wchar_t* caption) {
+  CString typed;
+  const int index = control != nullptr ? NumberEditIndex(control->GetDlgCtrlID()) : -1;
+  if (control != nullptr) control->GetWindowText(typed);
+  if (index >= 0 && typed == m_RefusedText[index]) return;
+  if (index >= 0) m_RefusedText[index] = typed;
+  QuarnMessageBox(m_hWnd, text, caption, MB_OK | MB_ICONWARNING);
+  if (control != nullptr) {
+    control->SetFocus();
+    control->SendMessage(EM_SETSEL, 0, -1);
+    control->SendMessage(EM_SCROLLCARET, 0, 0);
+    // Refused while the focus was on its way to another control: that move
+    // ends after this, so the refused field takes the focus back once it
+    // has.
+    if (m_bLeavingField) PostMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), TRUE);
+  }
+  // Nothing was written: whoever drove the page must learn it.
+  QuarnApp().NoteRunFailure();
 }
 
 bool CVantorPlantPage::FieldTextChanged(int id) const {
@@ -417,11 +447,16 @@ void CVantorPlantPage::OnBrowse() {
   COx3Plant plant(oxdoc);
   double width = -1.0, height = -1.0;
   if (m_nGroundCovers > 0) {
+    // Sizes that are no number or that no render can cover are not taken.
     const double toMetres = MetresPerModelUnit();
-    if (ReadNumberField(idc_width, width, false, false)) width *= toMetres;
-    else width = -1.0;
-    if (ReadNumberField(idc_height_gc, height, false, false)) height *= toMetres;
-    else height = -1.0;
+    const auto typedSize = [&](int id) {
+      double size = 0.0;
+      if (!ReadNumberField(id, size, false, false)) return -1.0;
+      size *= toMetres;
+      return UsableGroundCoverTile(size, toMetres) ? size : -1.0;
+    };
+    width = typedSize(idc_width);
+    height = typedSize(idc_height_gc);
   }
   if (oxdoc->UIPlantLibrary(m_hWnd, &plant, 1) == 0) return;
   wchar_t name[kNameSize] = {}, library[kLibrarySize] = {};
@@ -503,12 +538,9 @@ void CVantorPlantPage::Apply(const COx3Plant* newPlant) {
   double newWidth = 0.0, newHeight = 0.0;
   const CWnd* groundCoverLabel = GetDlgItem(idc_groundcover_label);
   if (groundCoverLabel != nullptr && groundCoverLabel->IsWindowEnabled()) {
-    const double toMetres = MetresPerModelUnit();
     bool empty = false;
-    if (ReadNumberField(idc_width, newWidth, false, true, &empty)) newWidth *= toMetres;
-    else if (!empty) return;
-    if (ReadNumberField(idc_height_gc, newHeight, false, true, &empty)) newHeight *= toMetres;
-    else if (!empty) return;
+    if (!ReadGroundCoverField(idc_width, newWidth, &empty) && !empty) return;
+    if (!ReadGroundCoverField(idc_height_gc, newHeight, &empty) && !empty) return;
   }
 
   CQuarnDoc* doc = QuarnApp().ActiveDoc();

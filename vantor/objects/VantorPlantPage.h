@@ -130,11 +130,19 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   bool FieldTextChanged(int id) const;
   // Parses the control's text (leading blanks and tabs skipped); an empty
   // text answers false with *empty set. With messages a text that is no
-  // number shows "Invalid value" once, gives that control the focus with
-  // its text selected for correction (also when the refusal came while the
-  // focus was moving to another control) and counts as a failure of the
-  // run.
+  // number is refused with "Invalid value" (RefuseField).
   bool ReadNumberField(int id, double& value, bool useInputScale, bool messages, bool* empty = nullptr);
+  // A ground-cover tile size typed in model units, into metres; a number
+  // outside what a render can cover (UsableGroundCoverTile) is refused as
+  // a text that is no number is, with a box that gives the range. An empty
+  // text answers false with *empty set.
+  bool ReadGroundCoverField(int id, double& metres, bool* empty);
+  // Refuses a field's text: shows the box, gives the control the focus
+  // with its text selected for correction (also when the refusal came
+  // while the focus was moving to another control) and counts as a failure
+  // of the run; a text refused before (the user went on to another field
+  // without correcting it) is refused again without a second box.
+  void RefuseField(CWnd* control, const wchar_t* text, const wchar_t* caption);
   void SetNumberText(int id, double value);
   int SelectedDetailRadio() const;
   // Metres per model unit of the page's unit system.
@@ -173,6 +181,9 @@ class CVantorPlantPage : public CQuarnObjectPropertiesDialogPage {
   int m_nDetailRadio = 0;
   // Each edit's text as it was when it last got the focus.
   CString m_FocusText[5];
+  // Each edit's text as it was when it was last refused: the same text is
+  // refused again without another box.
+  CString m_RefusedText[5];
   CVantorPlugIn* m_pPlugIn = nullptr;  // not owned
 };
 

@@ -1,12 +1,14 @@
 #include "VantorPlantUserData.h"
 
 #include <QuarnSdk.h>
+#include <ombrix/Ox3SceneRange.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "libraries/LibraryFiles.h"
 #include "objects/VantorRecordHelpers.h"
 #include "render/VantorOxDoc.h"
 
@@ -171,13 +173,21 @@ CVantorPlantUserData& CopyPlantUserData(const CVantorPlantUserData& source, CVan
   return target;
 }
 
+bool UsableGroundCoverTile(double metres, double metresPerUnit) {
+  if (!std::isfinite(metres) || metres < kSmallestGroundCoverTile) return false;
+  if (!std::isfinite(metresPerUnit) || metresPerUnit <= 0.0) metresPerUnit = 1.0;
+  return Ox3InSceneRange(metres / metresPerUnit);
+}
+
 bool SetupPlacedPlant(const CVantorPlantPlacement& placement, const LX_3dVector* xAxis, const LX_3dVector* yAxis,
                       CVantorPlantUserData& record) {
   COx3Plant& plant = record.Plant;
   const double location[3] = {placement.location.x, placement.location.y, placement.location.z};
   plant.SetLocation(location);
   plant.SetName(placement.name);
-  plant.SetLibrary(placement.library);
+  // An installed library goes by the reference that finds it on every
+  // installation, however it was chosen (a browser, a drop, a typed path).
+  plant.SetLibrary(ShortLibraryReference(placement.library, 1));
   plant.GetInfo();
   if (plant.IsGroundcover()) {
     if (placement.tileSizeX > 0.0) plant.SetGroundcoverTileSizeX(placement.tileSizeX);

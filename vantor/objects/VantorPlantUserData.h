@@ -73,6 +73,15 @@ class CVantorPlantUserData : public LX_UserData {
 // target.
 CVantorPlantUserData& CopyPlantUserData(const CVantorPlantUserData& source, CVantorPlantUserData& target);
 
+// The finest ground-cover tile a plant takes (metres): a cover finer than a
+// millimetre shows as nothing in a render.
+inline constexpr double kSmallestGroundCoverTile = 0.001;
+
+// Whether a ground-cover tile size (metres) can be rendered: finite, not
+// below kSmallestGroundCoverTile, and, in model units (metresPerUnit, the
+// engine document's scale), within the scene range.
+bool UsableGroundCoverTile(double metres, double metresPerUnit);
+
 // What a new placement gives a plant.
 struct CVantorPlantPlacement {
   LX_wString name;
@@ -83,7 +92,8 @@ struct CVantorPlantPlacement {
 };
 
 // Prepares the record's plant for a new placement (location, definition,
-// ground-cover tiles and axes, a diameter 15 % of the way from the
+// its library by its short reference when it is installed (see
+// ShortLibraryReference), ground-cover tiles and axes, a diameter 15 % of the way from the
 // definition's minimum to its maximum, a new seed). Always true.
 bool SetupPlacedPlant(const CVantorPlantPlacement& placement, const LX_3dVector* xAxis, const LX_3dVector* yAxis,
                       CVantorPlantUserData& record);

@@ -147,13 +147,18 @@ LX_wString SearchRpcFile(const wchar_t* name) {
   return found;
 }
 
+bool RpcPathIsTaken(const wchar_t* path) {
+  return path != nullptr && *path != 0 && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool ResolveRpcFile(COx3Rpc& rpc, const CVantorRpcUserData& record) {
   if (record.m_FileName.IsEmpty()) return false;
   Configure(rpc, record.m_FileName, record);
   if (rpc.Load() > 0) return true;
-  // The file is there but does not load: searching would only find it
-  // again, or find another file of the same name.
-  if (CQuarnFileUtilities::FileExists(record.m_FileName)) return false;
+  // Something is there but does not load (a damaged file, or a pipe or a
+  // device the engine does not open): searching would only find another
+  // file of the same name.
+  if (RpcPathIsTaken(record.m_FileName)) return false;
 
   const LX_wString found = SearchRpcFile(record.m_FileName);
   if (found.IsEmpty()) return false;

@@ -54,10 +54,13 @@ LX_wString WithRpcExtension(const wchar_t* name);
 // on the host's; empty when it is on neither.
 LX_wString SearchRpcFile(const wchar_t* name);
 
+// Whether something is at the path (a file, a folder, a pipe, a device).
+bool RpcPathIsTaken(const wchar_t* path);
 // Configures the engine RPC from the record and loads it. When the name
-// given does not load and no file of that name exists, the name (with
-// ".rpc" added when it lacks it) is searched on the engine toolkit's and
-// then the host's search paths. True when loaded.
+// given does not load and nothing is at that path, the name (with ".rpc"
+// added when it lacks it) is searched on the engine toolkit's and then the
+// host's search paths. True when loaded. Only regular files are read: a
+// pipe or a device named is never opened.
 bool ResolveRpcFile(COx3Rpc& rpc, const CVantorRpcUserData& record);
 // The record's preview mesh, placed at its location and turned to its x
 // axis; false when the file cannot be resolved or gives no usable mesh.

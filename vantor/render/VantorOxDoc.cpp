@@ -14,6 +14,7 @@
 #include "core/VantorPlugIn.h"
 #include "decals/DecalDisplayBoundingBox.h"
 #include "decals/VantorDecalUserData.h"
+#include "libraries/LibraryFiles.h"
 #include "libraries/VantorModalLibBrowserDlg.h"
 #include "render/RadiosityState.h"
 #include "settings/VantorRenderResolution.h"
@@ -150,12 +151,20 @@ int CVantorOxDoc::UIPlantLibrary(HWND parent, wchar_t* name, wchar_t* library) {
   LX_wString chosenLibrary = library, chosenName = name;
   if (!ShowModalLibBrowser(parent, chosenLibrary, 1, true, chosenName)) return 0;
   CopyWideString(name, 512, chosenName);
-  CopyChosenLibrary(library, 260, chosenLibrary);
+  // A plant travels with the model: an installed library goes by the
+  // reference every installation finds it by.
+  CopyChosenLibrary(library, 260, ShortLibraryReference(chosenLibrary, 1));
   return 1;
 }
 
 int CVantorOxDoc::UIPlantLibrary(HWND parent, COx3Plant* plant, int flags) {
-  return COx3Doc::UIPlantLibrary(parent, plant, flags);
+  const int chosen = COx3Doc::UIPlantLibrary(parent, plant, flags);
+  if (chosen > 0 && plant != nullptr) {
+    wchar_t library[260] = {};
+    plant->Library(library, 260);
+    plant->SetLibrary(ShortLibraryReference(library, 1));
+  }
+  return chosen;
 }
 
 // ---- Engine dialogs

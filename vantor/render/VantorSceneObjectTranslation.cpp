@@ -7,6 +7,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
+#include "libraries/LibraryFiles.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
 #include "lighting/VantorLightFixtureUserData.h"
@@ -14,7 +15,6 @@
 #include "objects/VantorRpcUserData.h"
 #include "render/QnOxDoc.h"
 #include "render/QnOxRender.h"
-#include "render/VantorToolkit.h"
 
 namespace {
 
@@ -156,29 +156,23 @@ LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant) {
   wchar_t name[512] = {}, library[260] = {};
   plant.Plant.Name(name, 512);
   plant.Plant.Library(library, 260);
-  LX_wString file = library;
-  const LX_wString extension = COx3Library::Extension(1);
   if (library[0] == 0) return NamesNoFile();
-  if (file.Length() < extension.Length() || !file.Right(extension.Length()).EqualNoCase(extension))
-    file += extension;
-  // Where the engine looks for the library: a full path as it is, any
-  // other reference on the search path.
-  LX_wString found = file;
-  if (!CQuarnFileUtilities::FileExists(found)) {
-    wchar_t buffer[520] = {};
-    CVantorToolkit* toolkit = VantorApp().Toolkit();
-    if (toolkit == nullptr || toolkit->FindFile(file, buffer, 520) < 1) return FileNotFound(file);
-    found = buffer;
+  // The library the render looked in, found as the render finds it.
+  LX_wString itemName, reference, file;
+  ResolveModelPlant(name, library, itemName, reference, &file);
+  LX_wString reason;
+  if (file.IsEmpty()) {
+    reason.Format(LocalizeString(L"the library %s was not found", 2780), Quoted(library).Array());
+    return reason;
   }
   COx3PlantLibrary definitions;
-  if (definitions.SetName(found) != 1) return FileUnreadable(found);
-  LX_wString reason;
+  if (definitions.SetName(file) != 1) return FileUnreadable(file);
   if (definitions.Locate(name) != 1)
-    reason.Format(LocalizeString(L"the library %s holds no plant %s", 2728), Quoted(found).Array(),
+    reason.Format(LocalizeString(L"the library %s holds no plant %s", 2728), Quoted(file).Array(),
                   Quoted(name).Array());
   else
     reason.Format(LocalizeString(L"the plant %s of the library %s could not be read", 2729), Quoted(name).Array(),
-                  Quoted(found).Array());
+                  Quoted(file).Array());
   return reason;
 }
 
@@ -186,6 +180,11 @@ LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc) {
   if (rpc.m_KeptBytes.IsHeld()) return KeptUnread();
   if (rpc.m_FileName.IsEmpty()) return NamesNoFile();
   if (CQuarnFileUtilities::FileExists(rpc.m_FileName)) return FileUnreadable(rpc.m_FileName);
+  if (RpcPathIsTaken(rpc.m_FileName)) {
+    LX_wString reason;
+    reason.Format(LocalizeString(L"the file %s is not a regular file", 2782), Quoted(rpc.m_FileName).Array());
+    return reason;
+  }
   const LX_wString found = SearchRpcFile(rpc.m_FileName);
   return found.IsEmpty() ? FileNotFound(rpc.m_FileName) : FileUnreadable(found);
 }
@@ -233,6 +232,20 @@ namespace {
 // memory.
 COx3Plant* NewPlantCopy(const COx3Plant& plant) { return new COx3Plant(plant); }
 
+// A copy of the record's plant whose library is where the model's
+// reference leads on this installation (ResolveModelPlant); null when out
+// of memory.
+COx3Plant* NewResolvedPlant(const COx3Plant& plant) {
+  COx3Plant* copy = NewPlantCopy(plant);
+  if (copy == nullptr) return nullptr;
+  wchar_t name[512] = {}, library[260] = {};
+  plant.Name(name, 512);
+  plant.Library(library, 260);
+  LX_wString itemName, reference;
+  if (ResolveModelPlant(name, library, itemName, reference) && reference.Length() < 260) copy->SetLibrary(reference);
+  return copy;
+}
+
 void AddToScene(CQnOxDoc& doc, COx3Plant* plant) {
   doc.Plants().Append(plant);
   doc.AddPlant(plant);
@@ -254,20 +267,16 @@ bool TriangleNormal(const LX_Mesh& mesh, const LX_MeshFace& face, const LX_3dPoi
 bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh* renderMesh) {
   const COx3Plant* embedded = EmbeddedPlant(plant);
   if (doc == nullptr || embedded == nullptr) return false;
-  COx3Plant* first = NewPlantCopy(*embedded);
+  std::unique_ptr<COx3Plant> first(NewResolvedPlant(*embedded));
   if (first == nullptr) return false;
   // A plant whose definition cannot be found would render as nothing: it
   // is left out (and the render says so).
-  if (first->GetInfo() < 1) {
-    delete first;
-    return false;
-  }
+  if (first->GetInfo() < 1) return false;
 
   if (renderMesh == nullptr || !first->IsGroundcover()) {
-    AddToScene(*doc, first);
+    AddToScene(*doc, first.release());
     return true;
   }
-  delete first;
 
   // A ground cover: one plant on each triangle, its tile the triangle
   // measured in the triangle's plane from its first corner along its
@@ -283,7 +292,7 @@ bool AddPlantEntities(CVantorPlantUserData& plant, CQnOxDoc* doc, const LX_Mesh*
     if (!x.Unitize() || !TriangleNormal(*renderMesh, face, p, n)) continue;
     LX_3dVector y = LX_CrossProduct(n, x);
     if (!y.Unitize()) continue;
-    COx3Plant* tile = NewPlantCopy(*embedded);
+    COx3Plant* tile = NewPlantCopy(*first);
     if (tile == nullptr) continue;
     const double location[3] = {p[0].x, p[0].y, p[0].z};
     const double ax[3] = {x.x, x.y, x.z}, ay[3] = {y.x, y.y, y.z};

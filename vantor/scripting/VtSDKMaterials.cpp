@@ -7,12 +7,12 @@
 // attached with its defaults by the first setter that needs it.
 #include "VtSDK.h"
 
-#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <new>
 
 #include <QuarnSdk.h>
+#include <ombrix/Ox3SceneRange.h>
 #include <ox3objects.h>
 
 #include "core/VantorApp.h"
@@ -137,10 +137,10 @@ bool CVtSDK::SetObjectPropertyType(const CQuarnObject* object, int type) {
 
 namespace {
 
-// A coordinate a scene can hold: finite and within the single precision of
-// the engine's mesh vertices. Beyond it no surface lies, and the mapping's
-// sums overflow: the texture would vanish from the render.
-bool UsableCoordinate(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+// A coordinate a scene can hold: finite and within the range the engine
+// renders in. Beyond it no surface lies, and the mapping's sums lose the
+// texture: the object would render without it.
+bool UsableCoordinate(double value) { return Ox3InSceneRange(value); }
 
 bool UsablePoint(const LX_3dPoint& p) {
   return UsableCoordinate(p.x) && UsableCoordinate(p.y) && UsableCoordinate(p.z);
@@ -185,8 +185,9 @@ bool CVtSDK::SetObjectPropertyOrigin(const CQuarnObject* object, const LX_3dPoin
 }
 
 bool CVtSDK::SetObjectPropertyScale(const CQuarnObject* object, double scale) {
-  // A scale of 0 has no texture size; the engine's mapping takes none.
-  if (!UsableCoordinate(scale) || scale == 0.0) return false;
+  // A scale of 0 has no texture size, and one below the smallest carries
+  // a point of the scene beyond what a texture coordinate holds.
+  if (!UsableCoordinate(scale) || std::fabs(scale) < OX3_SMALLEST_SCALE) return false;
   if (!ChangeProperties(object, [&](CVantorObjectUserData& r) { r.m_MappingScale = LX_3dVector(scale, scale, scale); }))
     return false;
   NoteObjectChanged(*object, true);

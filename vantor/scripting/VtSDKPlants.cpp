@@ -17,6 +17,8 @@
 
 #include "VtSDKPlants.h"
 
+#include <ombrix/Ox3SceneRange.h>
+
 #include "VtSDK.h"
 #include "core/VantorApp.h"
 #include "core/VantorPlugIn.h"
@@ -73,6 +75,8 @@ bool Accepted(const CQuarnObject* object, int result) {
   PlantChanged(object);
   return true;
 }
+
+bool InSceneRange(const LX_3dPoint& p) { return Ox3InSceneRange(p.x) && Ox3InSceneRange(p.y) && Ox3InSceneRange(p.z); }
 
 LX_wString PlantName(const COx3Plant& plant) {
   wchar_t name[kNameSize] = {};
@@ -334,11 +338,18 @@ bool CVtSDK::AddPlantToObject(const CQuarnObject* object, const wchar_t* library
   CVantorOxDoc* oxdoc = EngineDocumentOf(object);
   if (oxdoc == nullptr) return false;
 
+  // A plant beyond the range the engine renders in would not render.
+  if (!InSceneRange(location)) return false;
   COx3Plant probe(oxdoc);
   const double at[3] = {location.x, location.y, location.z};
   if (probe.SetName(name) <= 0 || probe.SetLocation(at) <= 0 || probe.SetLibrary(library) <= 0 ||
       probe.GetInfo() <= 0)
     return false;
+  // A tile size is one the render can cover, or 0: none given (the plant
+  // keeps its tile; a tree takes none, a ground cover on an object's mesh
+  // covers the mesh).
+  const auto usableTile = [&](double size) { return size == 0.0 || UsableGroundCoverTile(size, oxdoc->Scale()); };
+  if (!usableTile(tileSizeX) || !usableTile(tileSizeY)) return false;
 
   // The host hands objects out read-only; attaching a record is the host's
   // own change of the object.
@@ -380,6 +391,8 @@ bool CVtSDK::CreatePlantFromPoints(const CQuarnObject* templateObject, const LX_
   if (CVantorOxDoc* oxdoc = plugin->OxDoc(); oxdoc != nullptr && oxdoc->HostDoc() != doc) return false;
   const CVantorPlantUserData* record = GetPlantUserData(templateObject);
   if (record == nullptr || record->Plant.IsGroundcover() == 0 || points.Count() < 3) return false;
+  for (const LX_3dPoint& point : points)
+    if (!InSceneRange(point)) return false;
 
   CVantorGetPlantPoint getter;
   getter.m_Library = PlantLibrary(record->Plant);

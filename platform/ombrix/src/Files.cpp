@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ox3 {
 
@@ -40,11 +42,19 @@ std::string ResolveFile(const std::wstring& name) {
 }
 
 bool ReadWholeFile(const std::string& localPath, std::size_t maxBytes, std::string& out) {
-  FILE* f = std::fopen(localPath.c_str(), "rb");
-  if (!f) return false;
+  // Opened without waiting and read only when it is a regular file: a pipe
+  // put in the file's place would hold an open for reading until someone
+  // writes to it, a device would never end.
+  const int fd = ::open(localPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fileno(f), &st) != 0 || st.st_size < 0 || std::size_t(st.st_size) > maxBytes) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || std::size_t(st.st_size) > maxBytes) {
+    ::close(fd);
+    return false;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
     return false;
   }
   out.resize(std::size_t(st.st_size));

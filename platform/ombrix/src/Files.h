@@ -12,8 +12,9 @@ bool DirExists(const std::string& localPath);
 // The local path of a file the engine is to read: the name as it stands,
 // else what the toolkit's FindFile answers; "" when neither finds it.
 std::string ResolveFile(const std::wstring& name);
-// Reads a whole file of at most maxBytes; false when it is missing, larger
-// or unreadable.
+// Reads a whole regular file of at most maxBytes; false when it is
+// missing, larger, unreadable or not a regular file (a pipe or a device is
+// never waited on).
 bool ReadWholeFile(const std::string& localPath, std::size_t maxBytes, std::string& out);
 // The lower-case extension with its full stop (".png"), or "".
 std::wstring Extension(const std::wstring& name);

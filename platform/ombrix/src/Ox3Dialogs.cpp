@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ox3 {
@@ -175,29 +176,32 @@ constexpr int kNameSize = 512, kLibrarySize = 260;
 constexpr const wchar_t* kPlantDialogProp = L"Ox3PlantLibraryDialog";
 
 struct PlantLibraryFile {
-  std::wstring path;   // what a chosen plant's library becomes
-  std::wstring label;  // its file name without the extension
+  std::wstring path;       // the file
+  std::wstring reference;  // what a chosen plant's library becomes
+  std::wstring label;      // its file name without the extension
 };
 
 // The plant libraries the application's search finds, and the engine's
 // own; each file once, and only files that open as plant libraries and
-// whose path fits a plant's library.
+// whose path fits a plant's library. The engine's own go by the reference
+// the search finds them by on any installation ("Internal\Ombrix Plants"),
+// the others by their path.
 std::vector<PlantLibraryFile> FindPlantLibraries() {
-  std::vector<std::wstring> paths;
+  std::vector<std::pair<std::wstring, std::wstring>> found;  // path, reference
   if (COx3Toolkit* toolkit = COx3Toolkit::Current()) {
     COx3FileList list;
     toolkit->FindLibraryFiles(L"*.plib", &list);
-    for (const wchar_t* path = list.FirstItem(); path != nullptr; path = list.NextItem()) paths.push_back(path);
+    for (const wchar_t* path = list.FirstItem(); path != nullptr; path = list.NextItem()) found.emplace_back(path, path);
     for (const wchar_t* file : kOx3BuiltInLibraries) {
       const std::wstring name = std::wstring(kOx3BuiltInLibraryFolder) + L"\\" + file;
       if (name.size() < 5 || ox3lib::Fold(name.substr(name.size() - 5)) != ox3lib::Fold(L".plib")) continue;
-      wchar_t found[520] = {};
-      if (toolkit->FindFile(name.c_str(), found, 520) > 0) paths.push_back(found);
+      wchar_t path[520] = {};
+      if (toolkit->FindFile(name.c_str(), path, 520) > 0) found.emplace_back(path, name.substr(0, name.size() - 5));
     }
   }
   std::vector<PlantLibraryFile> libraries;
   std::vector<std::wstring> seen;
-  for (const std::wstring& path : paths) {
+  for (const auto& [path, reference] : found) {
     const std::wstring folded = ox3lib::Fold(path);
     if (path.size() >= std::size_t(kLibrarySize) || std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
     seen.push_back(folded);
@@ -207,7 +211,7 @@ std::vector<PlantLibraryFile> FindPlantLibraries() {
         path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
     const std::size_t dot = label.find_last_of(L'.');
     if (dot != std::wstring::npos && dot > 0) label.resize(dot);
-    libraries.push_back({path, label});
+    libraries.push_back({path, reference, label});
   }
   return libraries;
 }
@@ -255,7 +259,8 @@ struct PlantLibraryDialog {
       const std::wstring resolved = ox3lib::Fold(ox3lib::ResolveReference(library.c_str(), 1));
       for (std::size_t i = 0; i < libraries.size(); ++i) {
         const std::wstring path = ox3lib::Fold(libraries[i].path);
-        if (path == folded || (!resolved.empty() && path == resolved) || ox3lib::Fold(libraries[i].label) == folded) {
+        if (path == folded || ox3lib::Fold(libraries[i].reference) == folded || (!resolved.empty() && path == resolved) ||
+            ox3lib::Fold(libraries[i].label) == folded) {
           index = int(i);
           break;
         }
@@ -301,7 +306,8 @@ std::wstring ListText(HWND control, UINT lengthMessage, UINT textMessage, LRESUL
 }
 
 // Runs the dialog with the given plant preselected; true with the chosen
-// plant's item path and library path when the person confirmed a plant.
+// plant's item path and library reference when the person confirmed a
+// plant.
 bool ChoosePlant(HWND parent, const std::wstring& library, const std::wstring& name, std::wstring& chosenName,
                  std::wstring& chosenLibrary) {
   PlantLibraryDialog state;
@@ -341,7 +347,7 @@ bool ChoosePlant(HWND parent, const std::wstring& library, const std::wstring& n
     const LRESULT plantIndex = SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (libraryIndex >= 0 && std::size_t(libraryIndex) < state.libraries.size() && plantIndex >= 0) {
       chosenName = ListText(list, LB_GETTEXTLEN, LB_GETTEXT, plantIndex);
-      chosenLibrary = state.libraries[std::size_t(libraryIndex)].path;
+      chosenLibrary = state.libraries[std::size_t(libraryIndex)].reference;
       chosen = !chosenName.empty();
     }
   }

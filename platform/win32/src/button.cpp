@@ -156,8 +156,12 @@ LRESULT Handle(HWND window, ButtonState& state, UINT message, WPARAM wParam, LPA
       }
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && type != BS_GROUPBOX) Press(window, state);
-      return 0;
+      if (wParam == VK_SPACE && type != BS_GROUPBOX) {
+        Press(window, state);
+        return 0;
+      }
+      // Other keys go on as any window's do (F1 asks for help).
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYUP:
       if (wParam == VK_SPACE && state.pushed) {
         state.pushed = false;

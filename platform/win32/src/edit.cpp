@@ -133,7 +133,9 @@ LRESULT Handle(HWND window, EditState& state, UINT message, WPARAM wParam, LPARA
         case VK_RIGHT: caret = std::min(caret + 1, text.size()); break;
         case VK_HOME: caret = 0; break;
         case VK_END: caret = text.size(); break;
-        default: return 0;
+        // Keys an edit does not use go on as any window's do (F1 asks for
+        // help).
+        default: return DefWindowProcW(window, message, wParam, lParam);
       }
       state.selStart = state.selEnd = caret;
       return 0;
