@@ -54,7 +54,8 @@ class HostProgramFarContentTest : public QuarnProgramTest<records::RecordTest> {
   static std::string Render(const std::string& file) { return "-_VantorRenderTo _File \"" + file + "\" 32 24 "; }
 
   // A red box on a grey ground at (x, 0, 0), `size` across, seen from the
-  // front left, lit from above the camera by a directional light.
+  // front left, lit from the right by a directional light: its shadow falls
+  // to the left, in sight.
   static std::string BoxScene(double x, double size, const std::string& prefix) {
     const double s = size;
     return "_Box Name=" + prefix + "Ground " + Xyz(x - 20 * s, -20 * s, -s) + " " + Xyz(x + s / 2, 20 * s, 0) +
@@ -64,7 +65,7 @@ class HostProgramFarContentTest : public QuarnProgramTest<records::RecordTest> {
   static std::string BoxView(double x, double size) {
     const double s = size;
     return "_SetView View=Perspective Camera=" + Xyz(x - 3 * s, -6 * s, 4 * s) + " Target=" + Xyz(x, 0, s / 2) +
-           " Lens=35 Size=32,24 Projection=Perspective _Enter _DirectionalLight " + Xyz(x - 3 * s, -8 * s, 9 * s) +
+           " Lens=35 Size=32,24 Projection=Perspective _Enter _DirectionalLight " + Xyz(x + 8 * s, -2 * s, 6 * s) +
            " " + Xyz(x, 0, 0) + " ";
   }
 };
@@ -127,7 +128,8 @@ TEST_F(HostProgramFarContentTest, FarContentIsLeftOutAndNamedAndTheRunGoesOn) {
                                           "Projection=Perspective _Enter " +
                                           c.commands + Render("default.png") + "_DirectionalLight 0,-10,8 0,0,0 " +
                                           Render("directional.png") + "_SaveAs \"after.qmd\""});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    if (run.exit_code != 0) continue;
     EXPECT_EQ(Count(run.output, "Rendered image saved to file"), 2) << run.output;
     EXPECT_EQ(Count(run.output, c.line), 2) << run.output;
     if (c.line.find(kBeyond) == std::string::npos) EXPECT_EQ(Count(run.output, kBeyond), 2) << run.output;
