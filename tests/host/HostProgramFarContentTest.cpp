@@ -139,6 +139,25 @@ TEST_F(HostProgramFarContentTest, FarContentIsLeftOutAndNamedAndTheRunGoesOn) {
   }
 }
 
+// The other ways a render starts reach the same translation: the render
+// window, a rectangle of the view, and a radiosity render of the
+// photometric plug-in (whose processing draws the far box in the view)
+// each leave the far box out and say so.
+TEST_F(HostProgramFarContentTest, EveryRenderPathLeavesItOutAndNamesIt) {
+  const QuarnRun run = Quarn(
+      VANTOR_PLUGIN_FOLDER,
+      {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Box Name=Near -1,-1,0 1,1,2 "
+             "_Box Name=Far 1e26,0,0 2e26,1,1 _SetView View=Perspective Camera=0,-10,6 Target=0,0,1 Lens=35 "
+             "Size=32,24 Projection=Perspective _Enter _Render _RenderWindow View=Perspective 4,4 28,20 "
+             "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" _VantorSetRadiosityMode _PointLight 2,-3,4 " +
+                 Render("radiosity.png") + "_Yes _SaveAs \"after.qmd\""});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Count(run.output, "Rendering finished."), 2) << run.output;
+  EXPECT_EQ(Count(run.output, "Rendered image saved to file"), 1) << run.output;
+  EXPECT_EQ(Count(run.output, "1 object was not rendered: \"Far\"" + std::string(kBeyond)), 3) << run.output;
+  EXPECT_TRUE(fs::exists(Path("after.qmd"))) << run.output;
+}
+
 // The edge of the range: a box a thousandth of the range across, its far
 // side at the edge, renders as the same box near the origin does; moved
 // past the edge it is left out; and near the origin the scene renders the
