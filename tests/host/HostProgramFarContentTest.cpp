@@ -80,25 +80,22 @@ TEST_F(HostProgramFarContentTest, FarContentIsLeftOutAndNamedAndTheRunGoesOn) {
   // small box of its own.
   CQuarnDoc* doc = Host().NewDocument();
   ASSERT_NE(doc, nullptr);
+  const auto onBox = [doc](const wchar_t* name, double x, LX_UserData* record) {
+    CQuarnObjectAttributes attributes;
+    attributes.m_name = name;
+    CQuarnMeshObject* box =
+        doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(x, 5, 0), LX_3dPoint(x + 0.2, 5.2, 0.2)), &attributes);
+    return box != nullptr && box->AttachAttributeUserData(record);
+  };
   auto* tree = new CVantorPlantUserData();
   Define(tree->Plant, L"Oak");
   const double treeAt[3] = {3e38, 0, 0};
   ASSERT_EQ(tree->Plant.SetLocation(treeAt), 1);
-  CQuarnObjectAttributes treeName;
-  treeName.m_name = L"Tree";
-  CQuarnMeshObject* treeBase =
-      doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(5, 5, 0), LX_3dPoint(5.2, 5.2, 0.2)), &treeName);
-  ASSERT_NE(treeBase, nullptr);
-  ASSERT_TRUE(treeBase->AttachAttributeUserData(tree));
+  ASSERT_TRUE(onBox(L"Tree", 5, tree));
   auto* person = new CVantorRpcUserData();
   person->m_FileName = win32::ToWindowsPath(std::string(VANTOR_PLUGIN_FOLDER) + "/RPC/Person.rpc").c_str();
   person->m_Location = LX_3dPoint(1e30, 0, 0);
-  CQuarnObjectAttributes personName;
-  personName.m_name = L"Person";
-  CQuarnMeshObject* personBase =
-      doc->AddMeshObject(quarnhost::MakeBoxMesh(LX_3dPoint(6, 5, 0), LX_3dPoint(6.2, 5.2, 0.2)), &personName);
-  ASSERT_NE(personBase, nullptr);
-  ASSERT_TRUE(personBase->AttachAttributeUserData(person));
+  ASSERT_TRUE(onBox(L"Person", 6, person));
   ASSERT_TRUE(Host().SaveDocument(win32::ToWindowsPath(Path("received.qmd")).c_str()));
 
   const std::string library = win32::ToUtf8(m_Library);

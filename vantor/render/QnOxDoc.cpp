@@ -1,14 +1,13 @@
 #include "QnOxDoc.h"
 
 #include <QuarnSdk.h>
+#include <ombrix/Ox3SceneRange.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#include "ombrix/Ox3SceneRange.h"
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"

@@ -95,7 +95,8 @@ class CQnOxDoc : public COx3Doc {
   // Removes the engine geometry and deletes the decals, the waves and the
   // meshes (plants stay); the polygon count drops to 0.
   void DeleteGeometry();
-  // Deletes the plants; from the index on only: the plants added since.
+  // Deletes the plants; DeletePlantsFrom those from the index on (the
+  // plants added since the list held that many).
   void DeletePlants();
   void DeletePlantsFrom(int first);
   // Removes the engine lights and deletes the light translations.
