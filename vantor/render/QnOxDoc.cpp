@@ -1,6 +1,7 @@
 #include "QnOxDoc.h"
 
 #include <QuarnSdk.h>
+#include <ombrix/Ox3SceneRange.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,18 @@ void AddClippingPlanes(CQnOxDoc* doc, CQuarnView& view, COx3View& oxView) {
     oxView.AddClippingPlane(plane);
   }
 }
+
+// The box of what reaches `reach` (model units) around a point; empty when
+// either is not finite.
+LX_BoundingBox BoxAround(const double point[3], double reach) {
+  reach = std::fabs(reach);
+  const LX_BoundingBox box(LX_3dPoint(point[0] - reach, point[1] - reach, point[2] - reach),
+                           LX_3dPoint(point[0] + reach, point[1] + reach, point[2] + reach));
+  return std::isfinite(reach) ? box : LX_BoundingBox();
+}
+
+// Model units per metre of the document (metres per unit is its scale).
+double UnitsPerMetre(COx3Doc& doc) { return doc.Scale() > 0 ? 1.0 / doc.Scale() : 1.0; }
 
 void SetFractions(float rgb[3], int r, int g, int b) {
   rgb[0] = static_cast<float>(r / 255.0);
@@ -90,7 +103,65 @@ CQnOxDoc::~CQnOxDoc() {
   DeleteLights();
 }
 
-int CQnOxDoc::AddLight(COx3Light* light, int flag) { return COx3Doc::AddLight(light, flag); }
+int CQnOxDoc::AddLight(COx3Light* light, int flag) {
+  // A parallel light shines from no point; any other from the points of its
+  // extent.
+  if (light != nullptr && light->LightType() != 5) {
+    double location[3] = {0, 0, 0};
+    light->GetLocation(location);
+    const double reach = std::fabs(light->Length()) + std::fabs(light->Width()) + std::fabs(light->SourceRadius());
+    if (!InSceneRange(BoxAround(location, reach))) {
+      ++m_nRangeRefusals;
+      return 0;
+    }
+  }
+  return COx3Doc::AddLight(light, flag);
+}
+
+int CQnOxDoc::AddPlant(COx3Plant* plant) {
+  if (plant != nullptr) {
+    // As far as the plant grows (metres): across its crown, up its height,
+    // over its ground-cover tile or triangle.
+    double metres = std::max({plant->Diameter(), plant->Diameter() * plant->HeightToRadius() / 2, plant->Height(),
+                              plant->GroundcoverTileSizeX(), plant->GroundcoverTileSizeY()});
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) metres = std::max(metres, std::fabs(plant->GroundcoverTriangleCoord(i, j)));
+    double location[3] = {0, 0, 0};
+    plant->Location(location);
+    if (!InSceneRange(BoxAround(location, metres * UnitsPerMetre(*this)))) {
+      ++m_nRangeRefusals;
+      return 0;
+    }
+  }
+  return COx3Doc::AddPlant(plant);
+}
+
+int CQnOxDoc::AddRpc(COx3Rpc* rpc) {
+  if (rpc != nullptr && rpc->Content() != nullptr) {
+    const ox3::RpcContent& content = *rpc->Content();
+    double location[3] = {0, 0, 0};
+    rpc->Location(location);
+    if (!InSceneRange(BoxAround(location, std::max(content.width, content.height) * UnitsPerMetre(*this)))) {
+      ++m_nRangeRefusals;
+      return -1;
+    }
+  }
+  return COx3Doc::AddRpc(rpc);
+}
+
+bool CQnOxDoc::InSceneRange(const LX_BoundingBox& box) {
+  if (!box.IsValid()) return false;
+  for (const LX_3dPoint& corner : {box.m_min, box.m_max})
+    if (!Ox3InSceneRange(corner.x) || !Ox3InSceneRange(corner.y) || !Ox3InSceneRange(corner.z)) return false;
+  return true;
+}
+
+LX_wString CQnOxDoc::BeyondSceneRangeReason() {
+  LX_wString reason;
+  reason.Format(LocalizeString(L"it lies beyond %g units from the origin, where the renderer cannot place it", 2760),
+                OX3_SCENE_RANGE);
+  return reason;
+}
 
 int CQnOxDoc::SetAmbientForSimpleRaytracing(float ambient) {
   const int result = COx3Doc::SetAmbientForSimpleRaytracing(ambient);
@@ -175,16 +246,18 @@ void CQnOxDoc::DeleteGeometry() {
     delete mesh;
   }
   m_Meshes.SetCount(0);
-  m_LeftOut.clear();
+  std::erase_if(m_LeftOut, [](const LeftOutObject& o) { return o.kind != LeftOutKind::light; });
   std::erase_if(m_RefusedPictures, [](const RefusedPicture& p) { return !p.ofLights; });
 }
 
-void CQnOxDoc::DeletePlants() {
-  for (int i = 0; i < m_Plants.Count(); ++i) {
+void CQnOxDoc::DeletePlants() { DeletePlantsFrom(0); }
+
+void CQnOxDoc::DeletePlantsFrom(int first) {
+  for (int i = std::max(first, 0); i < m_Plants.Count(); ++i) {
     delete m_Plants[i];
     m_Plants[i] = nullptr;
   }
-  m_Plants.SetCount(0);
+  if (first < m_Plants.Count()) m_Plants.SetCount(std::max(first, 0));
 }
 
 void CQnOxDoc::DeleteLights() {
@@ -196,6 +269,7 @@ void CQnOxDoc::DeleteLights() {
   }
   m_Lights.SetCount(0);
   std::erase_if(m_RefusedPictures, [](const RefusedPicture& p) { return p.ofLights; });
+  std::erase_if(m_LeftOut, [](const LeftOutObject& o) { return o.kind == LeftOutKind::light; });
 }
 
 void CQnOxDoc::NotePictureRefused(const wchar_t* file, const wchar_t* reason, bool ofLights) {
@@ -210,10 +284,10 @@ void CQnOxDoc::NotePictureRefused(const wchar_t* file, const wchar_t* reason, bo
 }
 
 void CQnOxDoc::NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
-                                 const wchar_t* reason) {
+                                 const wchar_t* reason, LeftOutKind kind) {
   for (const LeftOutObject& noted : m_LeftOut)
     if (LX_UuidCompare(noted.object, objectId) == 0 && LX_UuidCompare(noted.instance, instanceId) == 0) return;
-  m_LeftOut.push_back({objectId, instanceId, name != nullptr ? name : L"", reason != nullptr ? reason : L""});
+  m_LeftOut.push_back({objectId, instanceId, name != nullptr ? name : L"", reason != nullptr ? reason : L"", kind});
 }
 
 void CQnOxDoc::PrintSceneNotes() const {
@@ -242,12 +316,17 @@ void CQnOxDoc::PrintSceneNotes() const {
     more.Format(LocalizeString(L"; and %d more", 2734), leftOut - kLeftOutNamed);
     list += more.Array();
   }
+  const bool contentOnly = std::all_of(m_LeftOut.begin(), m_LeftOut.end(),
+                                      [](const LeftOutObject& o) { return o.kind == LeftOutKind::content; });
   if (leftOut == 1)
-    QuarnApp().Print(LocalizeString(L"1 object with plant or RPC content was not rendered: %s.\n", 2722),
+    QuarnApp().Print(contentOnly ? LocalizeString(L"1 object with plant or RPC content was not rendered: %s.\n", 2722)
+                                 : LocalizeString(L"1 object was not rendered: %s.\n", 2761),
                      list.c_str());
   else
-    QuarnApp().Print(LocalizeString(L"%d objects with plant or RPC content were not rendered: %s.\n", 2723), leftOut,
-                     list.c_str());
+    QuarnApp().Print(contentOnly
+                         ? LocalizeString(L"%d objects with plant or RPC content were not rendered: %s.\n", 2723)
+                         : LocalizeString(L"%d objects were not rendered: %s.\n", 2762),
+                     leftOut, list.c_str());
 }
 
 CQnOxMesh* CQnOxDoc::FindMesh(const LX_UUID& objectId) const {

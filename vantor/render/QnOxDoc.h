@@ -48,8 +48,14 @@ class CQnOxDoc : public COx3Doc {
   const LX_ModelRenderSettings& RenderSettings() const { return m_RenderSettings; }
 
   // ---- Engine operations
-  // The engine's own AddLight.
+  // The engine's own AddLight, AddPlant and AddRpc, for content inside the
+  // scene range (InSceneRange). Content beyond it is refused (a light or a
+  // plant 0, an RPC -1) and counted in RangeRefusals: a light by the points
+  // it shines from (a parallel light has none), a plant by its location
+  // and its size, an RPC by its location and the size of its content.
   int AddLight(COx3Light* light, int flag) override;
+  int AddPlant(COx3Plant* plant) override;
+  int AddRpc(COx3Rpc* rpc) override;
   // The engine's setters; a result above 0 also writes the ambient light
   // into the host's render settings for the current plug-in. Each answers
   // the engine's result.
@@ -72,12 +78,27 @@ class CQnOxDoc : public COx3Doc {
   // is given millimetres); true when the scale changed.
   bool UpdateScale();
 
+  // ---- The space the engine renders in
+  // Whether content that spans the box renders in its place: the box is
+  // valid (finite) and lies inside the engine's scene range
+  // (OX3_SCENE_RANGE, model units). The one check of every kind of
+  // content a render hands the engine.
+  static bool InSceneRange(const LX_BoundingBox& box);
+  // Why content beyond the range is left out of a render.
+  static LX_wString BeyondSceneRangeReason();
+  // How often the document refused content for lying beyond the range: a
+  // caller that compares it before and after adding content learns why
+  // the content was refused.
+  int RangeRefusals() const { return m_nRangeRefusals; }
+
   // ---- The scene
   // Removes the engine geometry and deletes the decals, the waves and the
   // meshes (plants stay); the polygon count drops to 0.
   void DeleteGeometry();
-  // Deletes the plants.
+  // Deletes the plants; DeletePlantsFrom those from the index on (the
+  // plants added since the list held that many).
   void DeletePlants();
+  void DeletePlantsFrom(int first);
   // Removes the engine lights and deletes the light translations.
   void DeleteLights();
   // The first mesh of the scene made for the host object, or null.
@@ -88,12 +109,14 @@ class CQnOxDoc : public COx3Doc {
   // the geometry (textures, decals) are forgotten with the geometry, those
   // of the lights (HDR image, light-dome bitmap) with the lights.
   void NotePictureRefused(const wchar_t* file, const wchar_t* reason, bool ofLights);
-  // An object with plant or RPC content that the render leaves out, by its
-  // id and the id of the block reference it lies in (nil outside blocks),
-  // with how the note names it and why it is left out; each is counted
-  // once. Forgotten with the geometry.
+  // An object that the render leaves out, by its id and the id of the
+  // block reference it lies in (nil outside blocks), with how the note
+  // names it and why it is left out; each is counted once. What it is
+  // words the note (objects with plant or RPC content only are told as
+  // such). Forgotten with the geometry, a light with the lights.
+  enum class LeftOutKind { content, geometry, light };
   void NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
-                         const wchar_t* reason);
+                         const wchar_t* reason, LeftOutKind kind = LeftOutKind::content);
   int ObjectsLeftOut() const { return static_cast<int>(m_LeftOut.size()); }
   // One line for each refused picture (by file, once) and one line with
   // the objects left out: their number, then the first few by name with
@@ -155,8 +178,10 @@ class CQnOxDoc : public COx3Doc {
   struct LeftOutObject {
     LX_UUID object, instance;
     std::wstring name, reason;
+    LeftOutKind kind = LeftOutKind::content;
   };
   std::vector<LeftOutObject> m_LeftOut;
+  int m_nRangeRefusals = 0;
 };
 
 // The progress line of a render for the engine's stage code and the

@@ -24,6 +24,15 @@ double BoxArea(const LX_BoundingBox& box) {
   return 2.0 * (d.x * d.y + d.y * d.z + d.z * d.x);
 }
 
+// The box of a render mesh's vertices; empty when one of them is not
+// finite (such a mesh is nowhere the engine can place it).
+LX_BoundingBox VertexBox(const LX_Mesh& mesh) {
+  LX_BoundingBox box;
+  for (const LX_3fPoint& vertex : mesh.m_V)
+    if (!box.Set(vertex.ToDouble(), true)) return LX_BoundingBox();
+  return box;
+}
+
 // Progress lines of the viewport run's end step go to the run's bar, when
 // the job still has a run.
 class ViewportRunProgress : public CQnRenderProgressTarget {
@@ -125,6 +134,8 @@ bool CQnOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material&
 
   if (m_nBoundingBoxPass != 0) {
     const LX_BoundingBox box = host->Geometry() != nullptr ? host->Geometry()->BoundingBox() : mesh.BoundingBox();
+    // What the render leaves out does not size its radiosity mesh.
+    if (!CQnOxDoc::InSceneRange(box)) return true;
     // A flat object (a floor) has no volume but still belongs to the scene.
     if (m_SceneBox.IsValid())
       m_SceneBox.Union(box);
@@ -135,6 +146,18 @@ bool CQnOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material&
 
   CQnOxDoc* doc = OxDoc();
   if (doc == nullptr) return false;
+
+  // A mesh the engine cannot place renders nowhere near its place: it is
+  // left out, and the render says so.
+  if (!CQnOxDoc::InSceneRange(VertexBox(mesh))) {
+    const CQuarnObject* instance = nullptr;
+    LX_Xform xform;
+    FindBlockInstance(object, instance, xform);
+    doc->NoteObjectLeftOut(host->ModelObjectId(), instance != nullptr ? instance->ModelObjectId() : LX_nil_uuid,
+                           LeftOutObjectName(*host, instance), CQnOxDoc::BeyondSceneRangeReason(),
+                           CQnOxDoc::LeftOutKind::geometry);
+    return false;
+  }
 
   // Radiosity needs connected surfaces: coincident vertices are welded.
   const LX_Mesh* source = &mesh;
@@ -197,7 +220,13 @@ bool CQnOxRender::OnMeshFailure() {
 // ---- Lights
 
 bool CQnOxRender::AddHostLight(const CQuarnLight& light) {
-  return AddLightObject(light.Light(), light.ModelObjectId(), false, 1.0f, LX_nil_uuid);
+  CQnOxDoc* doc = OxDoc();
+  const int refused = doc != nullptr ? doc->RangeRefusals() : 0;
+  if (AddLightObject(light.Light(), light.ModelObjectId(), false, 1.0f, LX_nil_uuid)) return true;
+  if (doc != nullptr && doc->RangeRefusals() != refused)
+    doc->NoteObjectLeftOut(light.ModelObjectId(), LX_nil_uuid, LeftOutObjectName(light, nullptr),
+                           CQnOxDoc::BeyondSceneRangeReason(), CQnOxDoc::LeftOutKind::light);
+  return false;
 }
 
 CQnOxLight* CQnOxRender::NewOxLight(const LX_Light& light, CQnOxDoc* doc) {

@@ -111,6 +111,29 @@ bool CVantorOxRender::NeedsLightRebuild() {
 
 namespace {
 
+// Adds what a plant record gives with `add`. When the document refused any
+// of it for lying beyond the scene range, the record's other plants go too:
+// an object renders whole or not at all. Answers why the record's content
+// was left out; empty when it was added.
+template <class Add>
+LX_wString AddPlantContent(CQnOxDoc& doc, const CVantorPlantUserData& plant, Add add) {
+  const int first = doc.Plants().Count(), refused = doc.RangeRefusals();
+  const bool added = add();
+  if (doc.RangeRefusals() != refused) {
+    doc.DeletePlantsFrom(first);
+    return CQnOxDoc::BeyondSceneRangeReason();
+  }
+  return added ? LX_wString() : PlantLeftOutReason(plant);
+}
+
+// The same for an RPC record.
+template <class Add>
+LX_wString AddRpcContent(CQnOxDoc& doc, const CVantorRpcUserData& rpc, Add add) {
+  const int refused = doc.RangeRefusals();
+  if (add()) return LX_wString();
+  return doc.RangeRefusals() != refused ? CQnOxDoc::BeyondSceneRangeReason() : RpcLeftOutReason(rpc);
+}
+
 // Whether the reference carries content of its own in place of its block's
 // meshes.
 bool CarriesPlantOrRpc(const CQuarnObject* reference) {
@@ -149,15 +172,19 @@ void CVantorOxRender::AddBlockReferenceContent(const CQuarnObjRef& object) {
     const LX_UUID top = level == 0 ? LX_nil_uuid : path[0]->ModelObjectId();
     const CQuarnObject* outer = level == 0 ? nullptr : path[0];
     if (plant != nullptr) {
-      const bool added = AddPlacedPlant(*plant, xform, doc, nullptr);
+      const LX_wString leftOut =
+          AddPlantContent(*doc, *plant, [&] { return AddPlacedPlant(*plant, xform, doc, nullptr); });
+      const bool added = leftOut.IsEmpty();
       if (level == 0) {
         plant->AddedToRender = added;
         if (added) m_MarkedPlants.Append(plant);
       }
-      if (!added) doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), PlantLeftOutReason(*plant));
+      if (!added) doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), leftOut);
     }
-    if (rpc != nullptr && !AddPlacedRpc(*this, *rpc, xform))
-      doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), RpcLeftOutReason(*rpc));
+    if (rpc != nullptr) {
+      const LX_wString leftOut = AddRpcContent(*doc, *rpc, [&] { return AddPlacedRpc(*this, *rpc, xform); });
+      if (!leftOut.IsEmpty()) doc->NoteObjectLeftOut(id, top, LeftOutObjectName(*reference, outer), leftOut);
+    }
   }
 }
 
@@ -180,30 +207,36 @@ bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Mater
     // A display curve comes with an empty mesh: the plant then stands at
     // its location (a ground cover covers its own tile), not on triangles.
     const LX_Mesh* renderMesh = mesh.FaceCount() > 0 ? &mesh : nullptr;
-    if (doc != nullptr && AddPlantObject(plant, object, doc, false, renderMesh)) return true;
-    if (doc != nullptr)
-      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
-                             PlantLeftOutReason(*plant));
+    if (doc == nullptr) return false;
+    const LX_wString leftOut =
+        AddPlantContent(*doc, *plant, [&] { return AddPlantObject(plant, object, doc, false, renderMesh); });
+    if (leftOut.IsEmpty()) return true;
+    doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance), leftOut);
     return false;
   }
 
   if (m_pVantorPlugIn != nullptr && m_pVantorPlugIn->EventWatcher().IsLightingDirty()) {
     bool handled = false;
+    const int refused = doc != nullptr ? doc->RangeRefusals() : 0;
     const bool added = AddFixtureLight(*this, object, handled);
+    if (handled && !added && doc != nullptr && doc->RangeRefusals() != refused)
+      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
+                             CQnOxDoc::BeyondSceneRangeReason(), CQnOxDoc::LeftOutKind::light);
     if (handled) return added;
   }
 
-  CVantorRpcUserData* rpc = GetRpcUserData(host);
-  if (rpc != nullptr && AddRpcObject(*this, rpc, object)) return true;
-
-  // An object the job does not render by its meshes stays out of the
-  // scene; when its own content could not be added, the render says so.
-  if (!IncludeObjectMeshes(object)) {
-    if (doc != nullptr && rpc != nullptr)
-      doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance),
-                             RpcLeftOutReason(*rpc));
+  // An object with RPC content is not rendered by its meshes: its content
+  // stands in their place, and when that could not be added the render
+  // says so.
+  if (CVantorRpcUserData* rpc = GetRpcUserData(host); rpc != nullptr && doc != nullptr) {
+    const LX_wString leftOut = AddRpcContent(*doc, *rpc, [&] { return AddRpcObject(*this, rpc, object); });
+    if (leftOut.IsEmpty()) return true;
+    doc->NoteObjectLeftOut(host->ModelObjectId(), instanceId, LeftOutObjectName(*host, instance), leftOut);
     return false;
   }
+
+  // Nor is an object in a reference that carries plant or RPC content.
+  if (!IncludeObjectMeshes(object)) return false;
   return CQnOxRender::AddObjectMeshes(object, material, mesh);
 }
 

@@ -35,10 +35,28 @@ inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + 
 inline Vec3 Cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
+inline float MaxAbs(const Vec3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+// A vector too long (beyond about 1.8e19) or too short to square in single
+// precision is scaled to its largest component first: the normal of a
+// triangle with edges of 1e10 (their cross product squared overflows)
+// is still a unit vector.
+inline float Length(const Vec3& v) {
+  const float squared = Dot(v, v);
+  if (std::isnormal(squared)) return std::sqrt(squared);
+  if (std::isnan(squared)) return squared;
+  const float m = MaxAbs(v);
+  if (!(m > 0) || std::isinf(m)) return m;
+  const Vec3 u = v / m;
+  return m * std::sqrt(Dot(u, u));
+}
 inline Vec3 Normalize(const Vec3& v) {
-  const float l = Length(v);
-  return l > 0 ? v / l : Vec3(0, 0, 0);
+  const float squared = Dot(v, v);
+  if (std::isnormal(squared)) return v / std::sqrt(squared);
+  if (std::isnan(squared)) return Vec3(0, 0, 0);
+  const float m = MaxAbs(v);
+  if (!(m > 0) || !std::isfinite(m)) return Vec3(0, 0, 0);
+  const Vec3 u = v / m;
+  return u / std::sqrt(Dot(u, u));
 }
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 inline Vec3 Reflect(const Vec3& d, const Vec3& n) { return d - n * (2.0f * Dot(d, n)); }

@@ -79,6 +79,22 @@ bool RadiositySolution::SolutionAt(const COx3Mesh* mesh, int triangle, float u, 
 
 Vec3 RadiositySolver::PointModel(const Vertex& v) const { return v.p / float(metres); }
 
+void RadiositySolver::UpdateReach() {
+  if (m_reach.size() == vertices.size()) return;
+  m_reach.assign(vertices.size(), 0.0f);
+  for (const Element& e : elements) {
+    float most = 0;
+    for (int k = 0; k < 3; ++k) most = std::max(most, MaxAbs(PointModel(vertices[std::size_t(e.v[k])])));
+    for (int k = 0; k < 3; ++k) m_reach[std::size_t(e.v[k])] = std::max(m_reach[std::size_t(e.v[k])], most);
+  }
+}
+
+float RadiositySolver::Reach(int index) const {
+  const std::size_t i = std::size_t(index);
+  const float own = MaxAbs(PointModel(vertices[i]));
+  return i < m_reach.size() ? std::max(m_reach[i], own) : own;
+}
+
 void RadiositySolver::SetScene(std::unique_ptr<Scene> scene) {
   m_scene = std::move(scene);
   m_stats = std::make_unique<RenderStats>();
@@ -135,6 +151,9 @@ int RadiositySolver::Midpoint(int a, int b, std::map<std::pair<int, int>, int>& 
   vertices.push_back(m);
   const int id = int(vertices.size()) - 1;
   midpoints.emplace(key, id);
+  // On the edge between the two: as far out as the farther.
+  if (m_reach.size() + 1 == vertices.size())
+    m_reach.push_back(std::max(m_reach[std::size_t(a)], m_reach[std::size_t(b)]));
   return id;
 }
 
@@ -375,10 +394,11 @@ bool RadiositySolver::Build(std::unique_ptr<Scene> scene, const Params& params,
 }
 
 Vec3 RadiositySolver::LightAt(const Vertex& v, int index) {
-  return m_tracer->RadiosityIrradiance(PointModel(v), v.n, m_sky, uint32_t(index) * 2654435761u + m_params.seed);
+  return m_tracer->RadiosityIrradiance(PointModel(v), v.n, Reach(index), m_sky,
+                                       uint32_t(index) * 2654435761u + m_params.seed);
 }
 
-Vec3 RadiositySolver::ShotAt(const Vertex& v, const Patch& s, const Vec3& exitance) {
+Vec3 RadiositySolver::ShotAt(const Vertex& v, int index, const Patch& s, const Vec3& exitance) {
   // The point is taken a little off its surface and in front of the
   // patch's plane: a vertex on the edge where its face meets the patch's
   // sees the patch edge-on, but everything beside it sees the patch as the
@@ -410,13 +430,16 @@ Vec3 RadiositySolver::ShotAt(const Vertex& v, const Patch& s, const Vec3& exitan
     if (len > 1e-9f) f += std::atan2(len, Dot(a, b)) * Dot(v.n, g / len);
   }
   f = std::fabs(f) / (2 * kPi);
-  const float eps = m_scene->epsilon * 4;
+  // Each end off its surface by the offset where it lies.
+  float patchReach = 0;
+  for (int k = 0; k < 3; ++k) patchReach = std::max(patchReach, Reach(root.v[k]));
+  const float fromEps = 4 * SurfaceOffset(Reach(index)), toEps = 4 * SurfaceOffset(patchReach);
   // Both ends off both surfaces: a ray from a vertex on an edge to a patch
   // of the neighbouring face would otherwise graze that face.
   // (surfaces facing each other need only their own offsets).
   const bool facing = Dot(v.n, s.normal) < -0.5f;
-  const Vec3 from = v.n * eps + (facing ? Vec3() : s.normal * eps);
-  const Vec3 to = s.normal * eps + (facing ? Vec3() : v.n * eps);
+  const Vec3 from = v.n * fromEps + (facing ? Vec3() : s.normal * fromEps);
+  const Vec3 to = s.normal * toEps + (facing ? Vec3() : v.n * toEps);
   if (!m_tracer->RadiosityVisible(PointModel(v) + from, s.centre / float(metres) + to)) return {};
   return exitance * f;
 }
@@ -477,6 +500,7 @@ int RadiositySolver::Step(const StopCheck& stop) {
       CountFailedAllocation();
       return -2;
     }
+    UpdateReach();
     std::vector<Vec3> delta(vertices.size());
     if (!lightsShot) {
       for (std::size_t v = 0; v < vertices.size(); ++v) {
@@ -500,9 +524,10 @@ int RadiositySolver::Step(const StopCheck& stop) {
         const Vec3 exitance = shooter.unshot / shooter.area;
         for (std::size_t v = 0; v < vertices.size(); ++v) {
           if ((v & 63) == 0 && stop()) return 0;
-          if (vertices[v].receives) delta[v] = ShotAt(vertices[v], shooter, exitance);
+          if (vertices[v].receives) delta[v] = ShotAt(vertices[v], int(v), shooter, exitance);
         }
-        Refine(delta, [this, shooter, exitance](const Vertex& v, int) { return ShotAt(v, shooter, exitance); });
+        Refine(delta,
+               [this, shooter, exitance](const Vertex& v, int i) { return ShotAt(v, i, shooter, exitance); });
         std::vector<int> leaves;
         Leaves(shooter.root, leaves);
         for (int e : leaves) elements[std::size_t(e)].unshot = Vec3();

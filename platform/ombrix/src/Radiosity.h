@@ -127,8 +127,13 @@ class RadiositySolver {
   bool SplitTo(int element, double maxArea, bool patches, std::map<std::pair<int, int>, int>& midpoints);
   int Midpoint(int a, int b, std::map<std::pair<int, int>, int>& midpoints);
   Vec3 PointModel(const Vertex& v) const;
+  // The largest model coordinate of the elements a vertex lies on, for the
+  // offset its rays start with (SurfaceOffset); UpdateReach brings the
+  // table up to the vertices after a file or a step added some.
+  float Reach(int vertex) const;
+  void UpdateReach();
   Vec3 LightAt(const Vertex& v, int index);
-  Vec3 ShotAt(const Vertex& v, const Patch& s, const Vec3& exitance);
+  Vec3 ShotAt(const Vertex& v, int index, const Patch& s, const Vec3& exitance);
   bool Refine(std::vector<Vec3>& delta, const std::function<Vec3(const Vertex&, int)>& exact);
   void Commit(const std::vector<Vec3>& delta, bool direct);
   void Leaves(int element, std::vector<int>& out) const;
@@ -143,6 +148,7 @@ class RadiositySolver {
   bool m_finished = false;
   bool m_sky = false;
   std::map<std::pair<int, int>, int> m_midpoints;
+  std::vector<float> m_reach;  // per vertex, model units
 };
 
 }  // namespace ox3

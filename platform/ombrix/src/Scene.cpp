@@ -8,6 +8,7 @@
 #include "ombrix/Ox3Material.h"
 #include "ombrix/Ox3Mesh.h"
 #include "ombrix/Ox3Toolkit.h"
+#include "ombrix/Ox3SceneRange.h"
 #include "ombrix/Ox3Wave.h"
 
 #include <algorithm>
@@ -172,6 +173,33 @@ float PhotometricStrength(const COx3Light& l, SceneLight& L) {
 }  // namespace
 
 SceneMaterial MaterialSnapshot(COx3Material* material, COx3Doc* doc) { return SnapshotMaterial(material, doc); }
+
+bool InSceneRange(const Vec3& point, float reach) {
+  // In double: a point at the edge plus its reach may pass the largest float.
+  const double r = std::fabs(double(reach));
+  if (!std::isfinite(r)) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!Ox3InSceneRange(std::fabs(double(point[k])) + r)) return false;
+  return true;
+}
+
+namespace {
+
+// Whether every position of a mesh lies in the range.
+bool MeshInSceneRange(const SceneMesh& m) {
+  for (std::size_t i = 0; i + 2 < m.positions.size(); i += 3)
+    if (!InSceneRange(Vec3(m.positions[i], m.positions[i + 1], m.positions[i + 2]))) return false;
+  return true;
+}
+
+// Whether what a light sends out starts inside the range: the points of its
+// extent (parallel lights have no position and always are).
+bool LightInSceneRange(const SceneLight& L) {
+  if (L.kind == 5) return true;
+  return InSceneRange(L.position, std::fabs(L.length) + std::fabs(L.width) + std::fabs(L.radius));
+}
+
+}  // namespace
 
 namespace {
 
@@ -419,6 +447,8 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
       if (L.ies && L.ies->maxCandela > 0) L.iesScale = o.photometric ? 1.0f : float(1.0 / L.ies->maxCandela);
     }
     if (L.kind == 7) L.obstructed = float(static_cast<const COx3DaylightSource*>(l)->Obstructed());
+    // A light the tracer cannot place lights nothing.
+    if (!LightInSceneRange(L)) continue;
     s.lights.push_back(L);
     sources.push_back(l);
   }
@@ -554,6 +584,10 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   }
   AddPlantMeshes(s, *doc);
   AddRpcMeshes(s, *doc);
+  // What lies beyond the range cannot be rendered in its place (the
+  // application leaves it out and says so; this keeps it from the tracer
+  // whoever made it).
+  std::erase_if(s.meshes, [](const SceneMesh& m) { return !MeshInSceneRange(m); });
   return scene;
 }
 

@@ -27,6 +27,23 @@ class COx3Mesh;
 
 namespace ox3 {
 
+// ---- The space rays are traced in
+
+// Whether content reaching `reach` around a point lies inside the range the
+// engine renders in (OX3_SCENE_RANGE): finite, and no coordinate beyond it.
+// Content outside it is left out of a render's snapshot.
+bool InSceneRange(const Vec3& point, float reach = 0);
+
+// How far a ray starts off the surface it leaves, and stops short of the
+// point it is sent to, where the largest coordinate of the surface (the
+// point and its triangle's corners) is `magnitude`: 2e-5 of it, some 170
+// steps of a float there, so that single-precision rounding never has a
+// surface shadow itself. It follows the size of the coordinates where the
+// ray starts, not the size of the scene: content far out would otherwise
+// push every ray near the origin off its surface by more than the
+// distances between the surfaces there.
+inline float SurfaceOffset(float magnitude) { return 2e-5f * std::max(magnitude, 1e-3f); }
+
 struct SceneMaterial {
   Vec3 diffuse{0.8f, 0.8f, 0.8f};
   Vec3 specular{1, 1, 1};
@@ -290,6 +307,9 @@ class Scene {
   RTCScene rtc = nullptr;
   std::vector<int> meshOfGeometry;
   bool needsFilter = false;
+  // SurfaceOffset at the largest coordinate of the scene's meshes: the
+  // tolerance of a surface query's search for the nearest point. Rays
+  // take the offset of where they start.
   float epsilon = 1e-4f;
 
  private:
@@ -354,7 +374,9 @@ class Tracer {
   // (parallel lights left out, the sun in), and with sky true the sky
   // through every opening, at a point and normal (model coordinates).
   // Shadows by the meshes that block light in a solution.
-  Vec3 RadiosityIrradiance(const Vec3& point, const Vec3& normal, bool sky, uint32_t seed);
+  // reach: the largest coordinate of the surface about the point (see
+  // SurfaceOffset).
+  Vec3 RadiosityIrradiance(const Vec3& point, const Vec3& normal, float reach, bool sky, uint32_t seed);
   // True when nothing that blocks solution light lies between a and b.
   bool RadiosityVisible(const Vec3& a, const Vec3& b);
 

@@ -51,6 +51,23 @@ struct Context {
   bool radiosity;          // a radiosity visibility query
 };
 
+// Embree checks every ray it is handed and aborts the program on one it
+// does not take: an origin or direction beyond 1.844e18 or not a number, a
+// start or reach that is not a number, a start behind the origin. Rays of
+// content inside the scene range never come near it; a ray that fails
+// here (a camera placed far beyond the range, a light sample of a light
+// that is not finite) is not cast, and finds nothing.
+constexpr float kRayLimit = 1.844e18f;
+
+bool Castable(const Vec3& org, const Vec3& dir, float reach) {
+  const auto within = [](float v) { return std::fabs(v) <= kRayLimit; };  // false for NaN
+  return within(org.x) && within(org.y) && within(org.z) && within(dir.x) && within(dir.y) && within(dir.z) &&
+         reach >= 0;
+}
+
+// The largest coordinate of a point.
+float Magnitude(const Vec3& p) { return MaxAbs(p); }
+
 bool Clipped(const Scene& s, const Vec3& p) {
   for (std::size_t i = 0; i + 3 < s.clipPlanes.size(); i += 4)
     if (s.clipPlanes[i] * p.x + s.clipPlanes[i + 1] * p.y + s.clipPlanes[i + 2] * p.z + s.clipPlanes[i + 3] > 0)
@@ -167,7 +184,7 @@ struct Tracer::Impl {
 
   bool Intersect(const Vec3& org, const Vec3& dir, float tfar, Hit& hit) const {
     hit = Hit();
-    if (s.rtc) {
+    if (s.rtc && Castable(org, dir, tfar)) {
       Context c{};
       rtcInitIntersectContext(&c.rtc);
       if (s.needsFilter) c.rtc.filter = Filter;
@@ -184,7 +201,8 @@ struct Tracer::Impl {
       rh.ray.mask = 0xFFFFFFFFu;
       rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
       rtcIntersect1(s.rtc, &c.rtc, &rh);
-      if (rh.hit.geomID != RTC_INVALID_GEOMETRY_ID) {
+      // A hit at no finite distance is no place to shade.
+      if (rh.hit.geomID != RTC_INVALID_GEOMETRY_ID && std::isfinite(rh.ray.tfar)) {
         hit.t = rh.ray.tfar;
         hit.mesh = s.meshOfGeometry[rh.hit.geomID];
         hit.prim = int(rh.hit.primID);
@@ -204,15 +222,39 @@ struct Tracer::Impl {
     return hit.mesh != -1;
   }
 
-  // How much of a light arrives along the segment (shadow rays).
+  // The offset off the surface of a triangle of a scene mesh at a point on
+  // it (see SurfaceOffset).
+  float OffsetOn(int mesh, int prim, const Vec3& P) const {
+    float magnitude = Magnitude(P);
+    if (mesh >= 0) {
+      const SceneMesh& m = s.meshes[std::size_t(mesh)];
+      const unsigned* tri = &m.triangles[std::size_t(prim) * 3];
+      for (int k = 0; k < 3; ++k)
+        magnitude = std::max(magnitude, Magnitude(Vec3(m.positions[tri[k] * 3], m.positions[tri[k] * 3 + 1],
+                                                      m.positions[tri[k] * 3 + 2])));
+    }
+    return SurfaceOffset(magnitude);
+  }
+
+  // The reach of a shadow ray that starts `offset` off its surface towards
+  // a point `dist` away along dir: short of the point by the offset there.
+  // Infinite for a light at no distance (parallel lights, the sky).
+  static float ShadowReach(const Vec3& P, const Vec3& dir, float dist, float offset) {
+    if (!std::isfinite(dist)) return kInfinity;
+    return dist - offset - SurfaceOffset(Magnitude(P + dir * dist));
+  }
+
+  // How much of a light arrives along the segment (shadow rays). A segment
+  // no longer than nothing has nothing on it.
   Vec3 Transmittance(const Vec3& org, const Vec3& dir, float dist, int light, bool radiosity = false) {
     ++stats.shadowRays;
+    if (!(dist > 0)) return {1, 1, 1};
     const SceneEnvironment& e = s.environment;
     if (e.groundOn && std::fabs(dir.z) > 1e-12f) {
       const float t = (e.groundHeight - org.z) / dir.z;
       if (t > 0 && t < dist && !Clipped(s, org + dir * t)) return {};
     }
-    if (!s.rtc) return {1, 1, 1};
+    if (!s.rtc || !Castable(org, dir, dist)) return {1, 1, 1};
     Context c{};
     rtcInitIntersectContext(&c.rtc);
     if (s.needsFilter) c.rtc.filter = Filter;
@@ -238,7 +280,7 @@ struct Tracer::Impl {
     Vec3 t(1, 1, 1);
     Vec3 o = org;
     float left = dist;
-    for (int guard = 0; guard < 64 && left > 0; ++guard) {
+    for (int guard = 0; guard < 64 && left > 0 && Castable(o, dir, left); ++guard) {
       Context w{};
       rtcInitIntersectContext(&w.rtc);
       w.rtc.filter = Filter;
@@ -259,12 +301,13 @@ struct Tracer::Impl {
       rh.ray.mask = 0xFFFFFFFFu;
       rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
       rtcIntersect1(s.rtc, &w.rtc, &rh);
-      if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) break;
-      const SceneMaterial& m = s.meshes[std::size_t(s.meshOfGeometry[rh.hit.geomID])].material;
+      if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID || !std::isfinite(rh.ray.tfar)) break;
+      const int mesh = s.meshOfGeometry[rh.hit.geomID];
+      const SceneMaterial& m = s.meshes[std::size_t(mesh)].material;
       if (!(m.transparency > 0)) return {};
       t *= m.transparent * m.transparency;
       if (t.MaxComponent() < 1e-4f) return {};
-      const float step = rh.ray.tfar + s.epsilon;
+      const float step = rh.ray.tfar + OffsetOn(mesh, int(rh.hit.primID), o + dir * rh.ray.tfar);
       o = o + dir * step;
       left -= step;
     }
@@ -488,6 +531,7 @@ struct Tracer::Impl {
 
   struct Surface {
     Vec3 P, Ng, N, faceNormal;
+    float offset = 0;  // how far rays leaving the surface start off it
     bool hasUV = false;
     float tu = 0, tv = 0;
     bool entering = true;
@@ -526,6 +570,7 @@ struct Tracer::Impl {
         sf.tv = m.texture[tri[0] * 2 + 1] * w0 + m.texture[tri[1] * 2 + 1] * w1 + m.texture[tri[2] * 2 + 1] * w2;
       }
     }
+    sf.offset = OffsetOn(hit.mesh, hit.prim, sf.P);
     sf.entering = Dot(sf.Ng, dir) < 0;
     if (!sf.entering) sf.Ng = -sf.Ng;
     if (Dot(sf.N, dir) > 0) sf.N = -sf.N;
@@ -636,7 +681,7 @@ struct Tracer::Impl {
   void Illuminate(const Hit& hit, const Surface& sf, const Vec3& albedo, float diffuseWeight, int kind,
                   const Response& response, Light2& out) {
     const Vec3 N = sf.N;
-    const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
+    const Vec3 offsetOut = sf.P + sf.Ng * sf.offset;
     // A radiosity solution: its light at the point, and whether it stands
     // for the lights' diffuse light too.
     float solutionTotal[3] = {0, 0, 0}, solutionDirect[3] = {0, 0, 0};
@@ -673,9 +718,8 @@ struct Tracer::Impl {
         for (const LightSample& ls : samples) sum += ls.light;
       } else {
         auto through = [&](const LightSample& ls) {
-          const Vec3 from = ls.front ? offsetOut : sf.P - sf.Ng * s.epsilon;
-          const float reach = std::isfinite(ls.dist) ? ls.dist - 2 * s.epsilon : kInfinity;
-          const Vec3 tr = Transmittance(from, ls.wi, reach, int(lightIndex));
+          const Vec3 from = ls.front ? offsetOut : sf.P - sf.Ng * sf.offset;
+          const Vec3 tr = Transmittance(from, ls.wi, ShadowReach(sf.P, ls.wi, ls.dist, sf.offset), int(lightIndex));
           return Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * L.shadowIntensity;
         };
         // The light's outline first (see LightSampler.h); more probes than
@@ -767,7 +811,7 @@ struct Tracer::Impl {
     }
     // The interface reflects the lights as a smooth mirror does.
     const float sheen = m.explicitHotspot ? 0.0f : interface;
-    const Vec3 offsetOut = sf.P + sf.Ng * s.epsilon;
+    const Vec3 offsetOut = sf.P + sf.Ng * sf.offset;
     // Diffuse light and the highlight from the front, translucency from
     // behind.
     Illuminate(hit, sf, albedo, diffuseWeight, kind,
@@ -807,7 +851,7 @@ struct Tracer::Impl {
     if (through > 0 && transLeft > 0) {
       ++stats.refractionRays;
       const Light2 in =
-          Trace(sf.P - sf.Ng * s.epsilon, bent, reflLeft, transLeft - 1, kRefraction, rng, nullptr, 0, 0);
+          Trace(sf.P - sf.Ng * sf.offset, bent, reflLeft, transLeft - 1, kRefraction, rng, nullptr, 0, 0);
       out += in * (unit(m.transparent) * through);
     }
     return out;
@@ -838,9 +882,10 @@ struct Tracer::Impl {
   // solution parallel lights are left out and only the meshes that block
   // solution light cast shadows), with the sky through every opening when
   // asked.
-  Vec3 Irradiance(const Vec3& P, const Vec3& Ng, const Vec3& N, bool radiosity, bool sky, Rng& rng) {
+  // offset: how far shadow rays start off the surface.
+  Vec3 Irradiance(const Vec3& P, const Vec3& Ng, const Vec3& N, float offset, bool radiosity, bool sky, Rng& rng) {
     Vec3 sum;
-    const Vec3 from = P + Ng * s.epsilon;
+    const Vec3 from = P + Ng * offset;
     for (std::size_t i = 0; i < s.lights.size(); ++i) {
       const SceneLight& L = s.lights[i];
       if (radiosity && L.kind == 5 && L.source != nullptr) continue;
@@ -855,8 +900,7 @@ struct Tracer::Impl {
         const float cosN = Dot(N, wi);
         if (cosN <= 0) continue;
         if (radiosity || (s.options.shadows && L.shadowIntensity > 0)) {
-          const float reach = std::isfinite(dist) ? dist - 2 * s.epsilon : kInfinity;
-          const Vec3 tr = Transmittance(from, wi, reach, int(i), radiosity);
+          const Vec3 tr = Transmittance(from, wi, ShadowReach(P, wi, dist, offset), int(i), radiosity);
           const float strength = radiosity ? 1.0f : L.shadowIntensity;
           li *= Vec3(1, 1, 1) - (Vec3(1, 1, 1) - tr) * strength;
         }
@@ -915,7 +959,7 @@ struct Tracer::Impl {
                           s.indirect->SolutionAt(sf.mesh->source, hit.prim, hit.u, hit.v, total, direct);
     out.irradiance = solution && s.options.radiosityDiffuse
                          ? 0.0f
-                         : Luminance(Irradiance(sf.P, sf.Ng, sf.N, false, false, rng));
+                         : Luminance(Irradiance(sf.P, sf.Ng, sf.N, sf.offset, false, false, rng));
     out.indirect = 0;
     if (solution)
       out.indirect = Luminance(Vec3::From(total) - (s.options.radiosityDiffuse ? Vec3() : Vec3::From(direct)));
@@ -1026,9 +1070,9 @@ bool Tracer::LookAtSurface(int mesh, int prim, float u, float v, const Vec3& dir
   return t.Look(mesh, prim, u, v, dir, out);
 }
 
-Vec3 Tracer::RadiosityIrradiance(const Vec3& point, const Vec3& normal, bool sky, uint32_t seed) {
+Vec3 Tracer::RadiosityIrradiance(const Vec3& point, const Vec3& normal, float reach, bool sky, uint32_t seed) {
   Rng rng = Rng::ForPixel(int(seed & 0xFFFF), int(seed >> 16), m_impl->s.options.seed);
-  return m_impl->Irradiance(point, normal, normal, true, sky, rng);
+  return m_impl->Irradiance(point, normal, normal, SurfaceOffset(std::max(reach, Magnitude(point))), true, sky, rng);
 }
 
 bool Tracer::RadiosityVisible(const Vec3& a, const Vec3& b) {

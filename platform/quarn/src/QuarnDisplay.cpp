@@ -176,8 +176,11 @@ void FillTriangle(CQuarnDisplay& display, const Corner& a, const Corner& b, cons
   if (!std::isfinite(area) || std::fabs(area) < 1.0e-12) return;
   const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
   const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(w - 1, static_cast<int>(std::ceil(maxX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(h - 1, static_cast<int>(std::ceil(maxY)));
+  // Corners far off the screen (content far from the origin) are clamped
+  // before they become pixel numbers.
+  const auto pixel = [](double v, int last) { return static_cast<int>(std::clamp(v, -1.0, double(last) + 1.0)); };
+  const int x0 = std::max(0, pixel(std::floor(minX), w)), x1 = std::min(w - 1, pixel(std::ceil(maxX), w));
+  const int y0 = std::max(0, pixel(std::floor(minY), h)), y1 = std::min(h - 1, pixel(std::ceil(maxY), h));
   for (int y = y0; y <= y1; ++y) {
     const double py = y + 0.5;
     for (int x = x0; x <= x1; ++x) {
