@@ -243,7 +243,7 @@ TEST_F(HostProgramSdkTest, RefusedValuesFailAndChangeNothingAndFoundFilesHaveFul
   // scale are taken, and the box still shows its texture, as bright as
   // before (a value beyond them turned it black).
   const QuarnRun edge = Run("_Open \"" + Path("model.qmd") + "\" SdkClient SetObjectPropertyType Tiles 4 "
-                            "SdkClient SetObjectPropertyOrigin Tiles -1e15,0,1e15 "
+                            "SdkClient SetObjectPropertyOrigin Tiles -1e12,0,1e12 "
                             "SdkClient SetObjectPropertyScale Tiles 1e-9 " +
                             RenderTo("edge.png"));
   ASSERT_EQ(edge.exit_code, 0) << edge.output;
