@@ -176,11 +176,6 @@ CVantorHDRI* CVantorNamedEnvironment::GetHDRI() const {
   return table != nullptr ? table->At(m_nHDRIIndex) : nullptr;
 }
 
-bool CVantorNamedEnvironment::HasActiveHDRI() const {
-  const CVantorHDRI* hdri = GetHDRI();
-  return hdri != nullptr && hdri->IsActive() && hdri->m_FileName.IsNotEmpty();
-}
-
 void CVantorNamedEnvironment::KeepOwnHDRI(int own) {
   CVantorHDRITable* table = theApp.IsConstructed() ? theApp->m_pHDRITable : nullptr;
   CVantorHDRI* mine = table != nullptr ? table->At(own) : nullptr;

@@ -58,9 +58,6 @@ class CVantorNamedEnvironment {
   CVantorLightDome* GetLightDome() const;
   // The HDR image table's entry at the record's index, or null.
   CVantorHDRI* GetHDRI() const;
-  // Whether the record's HDR image entry lights renders: it is on, has its
-  // dome and an image.
-  bool HasActiveHDRI() const;
   // After a read of a record that joins the table as a new environment (a
   // paste, an import): the entry the record made for itself (own) takes
   // the settings of the entry the read mapped it to, and the record keeps

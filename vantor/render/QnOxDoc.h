@@ -27,6 +27,8 @@ class CQuarnView;
 class CQnOxLight;
 class CQnOxMesh;
 class CQnRenderPlugIn;
+class CVantorHDRI;
+class CVantorLightDome;
 
 class CQnOxDoc : public COx3Doc {
  public:
@@ -122,6 +124,16 @@ class CQnOxDoc : public COx3Doc {
   // HDR image light-dome lights are in the document.
   bool DomeLightsPresent() const { return m_bDomeLightsPresent; }
   void SetDomeLightsPresent(bool present) { m_bDomeLightsPresent = present; }
+  // What of the current named environment the document's lights were made
+  // with: its HDR image entry and its light dome, each null when it took
+  // no part (see CurrentEnvironmentLights).
+  struct EnvironmentLights {
+    const CVantorHDRI* image = nullptr;
+    const CVantorLightDome* dome = nullptr;
+    bool operator==(const EnvironmentLights&) const = default;
+  };
+  const EnvironmentLights& LightsMadeWith() const { return m_LightsMadeWith; }
+  void SetLightsMadeWith(const EnvironmentLights& made) { m_LightsMadeWith = made; }
   CQnOxViewSettings& ViewSettings() { return m_ViewSettings; }
   const CQnOxViewSettings& ViewSettings() const { return m_ViewSettings; }
 
@@ -139,6 +151,7 @@ class CQnOxDoc : public COx3Doc {
   LX_BoundingBox m_SceneBox;
   int m_nPolygonCount = 0;
   bool m_bDomeLightsPresent = false;
+  EnvironmentLights m_LightsMadeWith;
   CQnOxViewSettings m_ViewSettings;
   LX_ModelRenderSettings m_RenderSettings;
   LX_SimpleArray<COx3Plant*> m_Plants;
