@@ -7,12 +7,15 @@
 // scene as the image does once; an image beyond any light is not used; the
 // exposure dialog's high dynamic range shows a sunny image readably.
 #include <gtest/gtest.h>
+#include <lattix.h>
 #include <win32/paths.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,73 @@ TEST_F(HostProgramHDRITest, LookingAtAnotherEnvironmentLeavesTheLightAsItWas) {
     EXPECT_NEAR(MeanSum(after), mean, 0.02 * mean);
     EXPECT_NEAR(after[size_t(55 * 80 + 40)], ground, 0.02 * ground);
   }
+}
+
+// An environment file as a writer that carries no image settings wrote it:
+// the chunk ends after the record's eleven fields. Empty when the file does
+// not read so.
+std::string WithoutImageSettings(const std::string& file) {
+  LX_MemoryArchive archive(file.data(), file.size());
+  int major = 0, minor = 0, value = 0;
+  bool flag = false, failedCrc = false;
+  LX_wString name;
+  std::vector<unsigned char> buffer;
+  if (!archive.BeginReadChunk(0x00050000u, &major, &minor) || !archive.ReadString(name)) return "";
+  for (int i = 0; i < 3; ++i)
+    if (!archive.ReadCompressedBuffer(buffer, &failedCrc)) return "";
+  if (!archive.ReadInt(&value) || !archive.ReadBool(&flag) || !archive.ReadInt(&value) || !archive.ReadBool(&flag) ||
+      !archive.ReadInt(&value) || !archive.ReadInt(&value) || !archive.ReadInt(&value))
+    return "";
+  const uint64_t end = archive.CurrentPosition(), length = end - 20;   // after the chunk's header
+  std::string cut = file.substr(0, size_t(end));
+  std::memcpy(&cut[12], &length, sizeof length);
+  return cut;
+}
+
+// An environment carried into another model, through the clipboard or an
+// environment file, brings its own image: the render there is the render
+// in its own model, not one lit by the image of the other model's entry
+// that carries the same saved id. A file of an older writer, which names
+// its image only by that id, comes without an image and says so.
+TEST_F(HostProgramHDRITest, AnEnvironmentMovedIntoAnotherModelBringsItsOwnImageOrNone) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string scene = SunScene(), image = "\"sun.hdr\"";
+  std::string studio = scene;
+  studio.replace(studio.find(image), image.size(), "\"east.hdr\"");
+  const QuarnRun other = Run(studio + RenderTo("studio.png") + Menu("Unnamed", "Rename") +
+                             "_Bar Vantor EditLabel=100,\"Studio\" _Enter _SaveAs \"studio.qmd\"");
+  ASSERT_EQ(other.exit_code, 0) << other.output;
+
+  const auto import = [](const std::string& file) {
+    return "-_ScriptedUser _File \"" + file +
+           "\" -_ScriptedUser _Menu \"Import...\" _Bar Vantor RightClick=100,\"Render Environments\" _Enter ";
+  };
+  const std::string none = "-_ScriptedUser _Menu \"New environment\" _Bar Vantor RightClick=100,\"Render Environments\" "
+                           "_Enter _Bar Vantor EditLabel=100,\"None\" _Enter " +
+                           Menu("None", "Active Environment") + RenderTo("none.png");
+  const QuarnRun moved =
+      Run(scene + RenderTo("own.png") + "-_ScriptedUser _File \"sun.vtenv\" " + Menu("Unnamed", "Export...") +
+          Menu("Unnamed", "Copy") + "_Open \"studio.qmd\" " + Menu("Studio", "Paste") +
+          Menu("Copy of  Unnamed", "Active Environment") + RenderTo("pasted.png") + import("sun.vtenv") +
+          Menu("Unnamed", "Active Environment") + RenderTo("imported.png") + none);
+  ASSERT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_NE(Differing("project/own.png", "project/studio.png"), "0");
+  EXPECT_NE(Differing("project/own.png", "project/none.png"), "0");
+  EXPECT_EQ(Differing("project/own.png", "project/pasted.png"), "0") << moved.output;
+  EXPECT_EQ(Differing("project/own.png", "project/imported.png"), "0") << moved.output;
+  EXPECT_FALSE(moved.Has("comes without its HDR image")) << moved.output;
+
+  std::ifstream in(Path("project/sun.vtenv"), std::ios::binary);
+  const std::string older = WithoutImageSettings(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_FALSE(older.empty());
+  std::ofstream(Path("project/older.vtenv"), std::ios::binary) << older;
+  const QuarnRun old = Run("_Open \"studio.qmd\" " + import("older.vtenv") + Menu("Unnamed", "Active Environment") +
+                           RenderTo("older.png") + none);
+  ASSERT_EQ(old.exit_code, 0) << old.output;
+  EXPECT_TRUE(old.Has("The environment \"Unnamed\" comes without its HDR image: it does not carry the image's "
+                      "settings.\n"))
+      << old.output;
+  EXPECT_EQ(Differing("project/none.png", "project/older.png"), "0") << old.output;
 }
 
 // A pasted environment has an HDR image entry of its own, a copy of the

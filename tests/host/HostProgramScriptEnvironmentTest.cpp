@@ -104,15 +104,16 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
   EXPECT_EQ(Rgb(checker, 116, 86), "255,0,0");
   EXPECT_NE(Rgb(checker, 60, 50), Rgb(checker, 3, 3));
 
-  // Opened by a second quarn: the values read back and the render is the
-  // same. Then refused input changes nothing, and an object of a model
-  // that was replaced answers Null.
+  // Opened by a second quarn: the render, made before anything reads the
+  // environment, is the same, and the values read back. Then refused input
+  // changes nothing, and an object of a model that was replaced answers
+  // Null.
   const QuarnRun second = Run(
       "_Open \"scripted.3dm\" _SetView Camera=0,-8,3 Target=0,0,1 Size=120,90 _Enter "
-      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + render + "\"reopened.png\" 120 90 " +
       Call("", "VantorGetEnvironment", "0", "env") + Call("env", "BackgroundColorMode") +
       Call("env", "BackgroundColor") + Call("env", "HazeOn") + Call("env", "BackgroundImageOn") +
-      Call("env", "BackgroundImageMap", "", "bg") + Call("bg", "FileName") + render + "\"reopened.png\" 120 90 " +
+      Call("env", "BackgroundImageMap", "", "bg") + Call("bg", "FileName") +
       Call("env", "SetCloudSheetScale", "{1,2,3,4,5}") + Call("env", "SetBackgroundColorMode", "4") +
       Call("bg", "SetProjection", "3") + Call("env", "BackgroundColorMode") + Call("bg", "Projection") +
       Call("env", "CloudSheetScale") + "_New " + Call("env", "HazeOn") + Call("env", "SetHazeOn", "False") +

@@ -246,8 +246,9 @@ bool CVantorNamedEnvironmentTable::ReadOld(bool replace, LX_BinaryArchive& archi
 bool CVantorNamedEnvironmentTable::Export(int index) {
   const CVantorNamedEnvironment* environment = GetAt(index);
   if (environment == nullptr || QuarnApp().ActiveDoc() == nullptr) return false;
-  // The file names the HDR image entry by its saved id: one never saved
-  // gets one, so that an import finds the entry to copy.
+  // The file carries the HDR image entry's settings, and names the entry
+  // by its saved id for readers that only know that (one never saved gets
+  // one, so that such a reader finds it in this model).
   if (CVantorHDRITable* images = VantorApp().m_pHDRITable) images->GiveSavedId(environment->m_nHDRIIndex);
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CFileDialog dialog(FALSE, L"vtenv", L"*.vtenv", OFN_EXPLORER | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT, Filter(466),
@@ -261,7 +262,7 @@ bool CVantorNamedEnvironmentTable::Export(int index) {
     CArchive mfcArchive(&file, CArchive::store, 4096);
     {
       CQuarnArchive archive(mfcArchive, LX::archive_mode::write);
-      ok = archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && environment->Write(archive);
+      ok = archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && environment->Write(archive, true);
     }
     mfcArchive.Close();
   } catch (CException* e) {

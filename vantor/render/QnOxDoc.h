@@ -61,7 +61,9 @@ class CQnOxDoc : public COx3Doc {
 
   // ---- Settings traffic with the host document
   // Host render settings, units and background colour into the engine;
-  // nothing without a host document.
+  // nothing without a host document. The engine's background colour takes
+  // the host's the first time, and then only when the host's has changed
+  // since (always for a plug-in that follows the host's render settings).
   void SyncRenderSettings();
   // The engine's ambient light into the host document's render settings:
   // grey (ray-trace ambient / 10) for the photometric plug-in, the simple
@@ -152,6 +154,7 @@ class CQnOxDoc : public COx3Doc {
   int m_nPolygonCount = 0;
   bool m_bDomeLightsPresent = false;
   EnvironmentLights m_LightsMadeWith;
+  bool m_bRenderSettingsTaken = false;   // SyncRenderSettings has run
   CQnOxViewSettings m_ViewSettings;
   LX_ModelRenderSettings m_RenderSettings;
   LX_SimpleArray<COx3Plant*> m_Plants;
