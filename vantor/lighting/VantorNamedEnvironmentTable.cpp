@@ -311,16 +311,17 @@ int CVantorNamedEnvironmentTable::Import(int& replacedIndex, ImportRefusal* refu
     why = ok ? ImportRefusal::newer : ImportRefusal::damaged;
     return -1;
   }
-  environment->KeepOwnHDRI(own);
-
   const int existing = FindByName(environment->m_Name);
+  if (existing >= 0) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Environment with name %s alread exists.\n\nReplace named environment?", 464),
+                static_cast<const wchar_t*>(environment->m_Name));
+    if (QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Environment Name Conflict", 465),
+                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+      return -1;
+  }
+  environment->KeepOwnHDRI(own);
   if (existing < 0) return Append(environment.release());
-  LX_wString text;
-  text.Format(LocalizeString(L"Environment with name %s alread exists.\n\nReplace named environment?", 464),
-              static_cast<const wchar_t*>(environment->m_Name));
-  if (QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Environment Name Conflict", 465),
-                      MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-    return -1;
   CVantorNamedEnvironment* target = GetAt(existing);
   *target = *environment;
   target->m_nTableIndex = existing;

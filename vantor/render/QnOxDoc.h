@@ -15,6 +15,7 @@
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,13 +129,14 @@ class CQnOxDoc : public COx3Doc {
   void SetDomeLightsPresent(bool present) { m_bDomeLightsPresent = present; }
   // What of the current named environment the document's lights were made
   // with: its HDR image entry and its light dome, each null when it took
-  // no part (see CurrentEnvironmentLights).
+  // no part (see CurrentEnvironmentLights); nothing before the first time
+  // the lights were made.
   struct EnvironmentLights {
     const CVantorHDRI* image = nullptr;
     const CVantorLightDome* dome = nullptr;
     bool operator==(const EnvironmentLights&) const = default;
   };
-  const EnvironmentLights& LightsMadeWith() const { return m_LightsMadeWith; }
+  const std::optional<EnvironmentLights>& LightsMadeWith() const { return m_LightsMadeWith; }
   void SetLightsMadeWith(const EnvironmentLights& made) { m_LightsMadeWith = made; }
   CQnOxViewSettings& ViewSettings() { return m_ViewSettings; }
   const CQnOxViewSettings& ViewSettings() const { return m_ViewSettings; }
@@ -153,7 +155,7 @@ class CQnOxDoc : public COx3Doc {
   LX_BoundingBox m_SceneBox;
   int m_nPolygonCount = 0;
   bool m_bDomeLightsPresent = false;
-  EnvironmentLights m_LightsMadeWith;
+  std::optional<EnvironmentLights> m_LightsMadeWith;
   bool m_bRenderSettingsTaken = false;   // SyncRenderSettings has run
   CQnOxViewSettings m_ViewSettings;
   LX_ModelRenderSettings m_RenderSettings;

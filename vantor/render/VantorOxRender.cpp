@@ -52,8 +52,8 @@ int CVantorOxRender::RadiosityDecision() {
 
 void CVantorOxRender::FollowCurrentEnvironment() {
   CQnOxDoc* doc = OxDoc();
-  if (doc != nullptr && m_pVantorPlugIn != nullptr && !(doc->LightsMadeWith() == CurrentEnvironmentLights(*doc)))
-    m_pVantorPlugIn->SetSceneChanged(true, false);
+  if (doc == nullptr || m_pVantorPlugIn == nullptr || !doc->LightsMadeWith()) return;
+  if (!(*doc->LightsMadeWith() == CurrentEnvironmentLights(*doc))) m_pVantorPlugIn->SetSceneChanged(true, false);
 }
 
 bool CVantorOxRender::NeedsGeometryRebuild() {
