@@ -4,7 +4,8 @@
 // second environment made in the Environment page's tree (not rendered),
 // a switch that the tree shows, a free-standing image map over a picture,
 // refused input, an object that outlived its model; the model saved and
-// opened by a second quarn renders the same.
+// opened by a second quarn renders the same, its picture or its colour
+// behind the scene.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
       // A free-standing image map over the picture.
       Call("", "GetImageMapObject", "", "im") + Call("im", "SetFileName", "\"checker.png\"") +
       Call("im", "Load") + Call("im", "GetInfo") + Call("im", "SamplePixel", "{0,0}") +
-      Call("im", "SamplePixel", "{12,3}") + Call("im", "SamplePixel", "{20,0}") + "_SaveAs \"scripted.3dm\"");
+      Call("im", "SamplePixel", "{12,3}") + Call("im", "SamplePixel", "{20,0}") + "_SaveAs \"scripted.3dm\" " +
+      // The picture off again: the model saved shows the colour behind.
+      Call("", "VantorGetEnvironment", "0", "plain") + Call("plain", "SetBackgroundImageOn", "False") + render +
+      "\"plain.png\" 120 90 _SaveAs \"plain.3dm\"");
   ASSERT_EQ(first.exit_code, 0) << first.output;
   for (const char* line :
        {"VantorGetEnvironment: <object>\n", "SetBackgroundColorMode: True\n", "SetBackgroundColor: True\n",
@@ -130,6 +134,15 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
             std::string::npos)
       << second.output;
   EXPECT_EQ(DifferingPixels(Path("project/" + checker), Path("project/reopened.png")), "0");
+
+  // The model saved with the colour behind, opened and rendered before
+  // anything reads the environment: red, not the host's background.
+  const QuarnRun plain = Run("_Open \"plain.3dm\" _SetView Camera=0,-8,3 Target=0,0,1 Size=120,90 _Enter "
+                             "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                             render + "\"plain reopened.png\" 120 90 ");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  EXPECT_EQ(Rgb("plain.png", 3, 3), "255,0,0");
+  EXPECT_EQ(DifferingPixels(Path("project/plain.png"), Path("project/plain reopened.png")), "0") << plain.output;
 }
 
 }  // namespace
