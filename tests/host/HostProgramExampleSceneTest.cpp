@@ -108,4 +108,33 @@ TEST_F(HostProgramExampleSceneTest, TheMainJobsPictureKeepsItsDetailAndSeesThrou
   EXPECT_LT(double(clippedInside) / double(inside.size()), 0.1);
 }
 
+// The main job's settings (its background set through the automation
+// object) saved with the scene, and the model opened by a quarn on a fresh
+// home, which takes the main job's gamma option into its own profile (the
+// model does not carry it) and renders before anything reads the
+// environment: the same picture, at a quarter of the size.
+TEST_F(HostProgramExampleSceneTest, TheMainJobsSettingsSavedAndReopenedRenderTheSamePicture) {
+  std::string commands = RenderCommands(Path("saved.png"));
+  ASSERT_FALSE(commands.empty()) << ReadText(RENDER_SCRIPT);
+  const size_t size = commands.rfind(" 640 480");
+  ASSERT_NE(size, std::string::npos) << commands;
+  commands.replace(size, 8, " 160 120");
+  const QuarnRun saved =
+      Quarn(VANTOR_PLUGIN_FOLDER, {EXAMPLE_SCENE, "-c", commands + " _SaveAs \"" + Path("scene.qmd") + "\""});
+  ASSERT_EQ(saved.exit_code, 0) << saved.output;
+
+  // The profile's settings, then the render, as the main job gives them.
+  const size_t script = commands.find("_PlugInObject"), render = commands.find("-_VantorRenderTo");
+  ASSERT_NE(script, std::string::npos);
+  ASSERT_NE(render, std::string::npos);
+  std::string reopen = "_Open \"" + Path("scene.qmd") + "\" " + commands.substr(0, script) + commands.substr(render);
+  const std::string picture = "\"" + Path("saved.png") + "\"";
+  reopen.replace(reopen.find(picture), picture.size(), "\"" + Path("reopened.png") + "\"");
+  const QuarnRun reopened =
+      RunQuarnIn(Home(), {"--home", Path("fresh home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", reopen});
+  ASSERT_EQ(reopened.exit_code, 0) << reopen << "\n" << reopened.output;
+  EXPECT_EQ(PictureSize(Path("reopened.png")), "160x120");
+  EXPECT_EQ(Differing("saved.png", "reopened.png"), "0") << reopened.output;
+}
+
 }  // namespace

@@ -7,12 +7,15 @@
 // scene as the image does once; an image beyond any light is not used; the
 // exposure dialog's high dynamic range shows a sunny image readably.
 #include <gtest/gtest.h>
+#include <lattix.h>
 #include <win32/paths.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -157,20 +160,30 @@ std::string ImageDialog(const std::string& environment, const std::string& actio
 // with an edit of the image's settings between (changed and put back),
 // lights the scene as the first render did, and as the saved model does
 // when it is opened again: the image's light is made once for a render,
-// whichever environment brings it and whatever was loaded before.
+// whichever environment brings it and whatever was loaded before. An
+// environment without an image, made current after them, lights the scene
+// as a run that never had an image does.
 TEST_F(HostProgramHDRITest, SwitchingEnvironmentsKeepsTheImagesLight) {
   std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
   const std::string copy = "Copy of  Unnamed";
-  const QuarnRun run = Run(SunScene() + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
+  const std::string scene = SunScene();
+  const QuarnRun plain = Run(scene.substr(0, scene.find("-_ScriptedUser _File")) + RenderTo("plain.png"));
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  const QuarnRun run = Run(scene + RenderTo("first.png") + Menu("Unnamed", "Copy") + Menu("Unnamed", "Paste") +
                            Menu(copy, "Active Environment") + RenderTo("copy.png") +
                            Menu("Unnamed", "Active Environment") + RenderTo("back.png") +
                            ImageDialog("Unnamed", "SetText=13201,200 Click=1") +
                            ImageDialog("Unnamed", "SetText=13201,100 Click=1") + Menu(copy, "Active Environment") +
                            RenderTo("edited copy.png") + Menu("Unnamed", "Active Environment") +
-                           RenderTo("edited.png") + "_SaveAs \"sun.qmd\"");
+                           RenderTo("edited.png") +
+                           "-_ScriptedUser _Menu \"New environment\" _Bar Vantor RightClick=100,\"Render Environments\" "
+                           "_Enter _Bar Vantor EditLabel=100,\"Night\" _Enter " +
+                           Menu("Night", "Active Environment") + RenderTo("without.png") + "_SaveAs \"sun.qmd\"");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const QuarnRun reopened = Run("_Open \"sun.qmd\" " + RenderTo("reopened.png"));
   ASSERT_EQ(reopened.exit_code, 0) << reopened.output;
+  EXPECT_NE(Differing("project/plain.png", "project/first.png"), "0");
+  EXPECT_EQ(Differing("project/plain.png", "project/without.png"), "0");
 
   const std::vector<int> first = Sums("first.png");
   ASSERT_EQ(first.size(), 80u * 60u);
@@ -179,6 +192,124 @@ TEST_F(HostProgramHDRITest, SwitchingEnvironmentsKeepsTheImagesLight) {
   EXPECT_LT(first[size_t(55 * 80 + 40)], 700);
   for (const char* file : {"copy.png", "back.png", "edited copy.png", "edited.png", "reopened.png"})
     EXPECT_EQ(Differing("project/first.png", std::string("project/") + file), "0") << file;
+}
+
+// The picture's mean pixel sum (r + g + b).
+double MeanSum(const std::vector<int>& sums) {
+  double total = 0;
+  for (const int s : sums) total += s;
+  return sums.empty() ? 0.0 : total / double(sums.size());
+}
+
+// Looking at an environment that is not the current one, its dialogs opened
+// from the tree and cancelled or confirmed unchanged, or through the error
+// report (which makes every environment current in turn), leaves the next
+// render lit by the current environment's image as before: its light is
+// neither lost nor doubled.
+TEST_F(HostProgramHDRITest, LookingAtAnotherEnvironmentLeavesTheLightAsItWas) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const auto dialog = [](const std::string& caption, const std::string& item, const std::string& button) {
+    return "-_ScriptedUser _Dialog \"" + caption + "\" Click=" + button +
+           " _Enter _Bar Vantor DoubleClickItem=100,\"Render Environments\\Night\\" + item + "\" _Enter ";
+  };
+  const struct {
+    const char* name;
+    std::string commands;
+  } looks[] = {
+      {"haze, cancelled", dialog("Haze", "Haze", "2")},
+      {"haze, unchanged", dialog("Haze", "Haze", "1")},
+      {"background colours, cancelled", dialog("Background Color", "Background Colors", "2")},
+      {"background colours, unchanged", dialog("Background Color", "Background Colors", "1")},
+      {"image, cancelled", ImageDialog("Night", "Click=2")},
+      {"image, unchanged", ImageDialog("Night", "Click=1")},
+      {"the report", "-_VantorReport "},
+  };
+  std::string script = SunScene() +
+                       "-_ScriptedUser _Menu \"New environment\" _Bar Vantor RightClick=100,\"Render Environments\" "
+                       "_Enter _Bar Vantor EditLabel=100,\"Night\" _Enter " +
+                       RenderTo("before.png");
+  for (size_t i = 0; i < std::size(looks); ++i) script += looks[i].commands + RenderTo("look " + std::to_string(i) + ".png");
+  const QuarnRun run = Run(script);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  const std::vector<int> before = Sums("before.png");
+  ASSERT_EQ(before.size(), 80u * 60u);
+  const double mean = MeanSum(before), ground = before[size_t(55 * 80 + 40)];
+  EXPECT_GT(ground, 60);
+  for (size_t i = 0; i < std::size(looks); ++i) {
+    SCOPED_TRACE(looks[i].name);
+    const std::vector<int> after = Sums("look " + std::to_string(i) + ".png");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(MeanSum(after), mean, 0.02 * mean);
+    EXPECT_NEAR(after[size_t(55 * 80 + 40)], ground, 0.02 * ground);
+  }
+}
+
+// An environment file as a writer that carries no image settings wrote it:
+// the chunk ends after the record's eleven fields. Empty when the file does
+// not read so.
+std::string WithoutImageSettings(const std::string& file) {
+  LX_MemoryArchive archive(file.data(), file.size());
+  int major = 0, minor = 0, value = 0;
+  bool flag = false, failedCrc = false;
+  LX_wString name;
+  std::vector<unsigned char> buffer;
+  if (!archive.BeginReadChunk(0x00050000u, &major, &minor) || !archive.ReadString(name)) return "";
+  for (int i = 0; i < 3; ++i)
+    if (!archive.ReadCompressedBuffer(buffer, &failedCrc)) return "";
+  if (!archive.ReadInt(&value) || !archive.ReadBool(&flag) || !archive.ReadInt(&value) || !archive.ReadBool(&flag) ||
+      !archive.ReadInt(&value) || !archive.ReadInt(&value) || !archive.ReadInt(&value))
+    return "";
+  const uint64_t end = archive.CurrentPosition(), length = end - 20;   // after the chunk's header
+  std::string cut = file.substr(0, size_t(end));
+  std::memcpy(&cut[12], &length, sizeof length);
+  return cut;
+}
+
+// An environment carried into another model, through the clipboard or an
+// environment file, brings its own image: the render there is the render
+// in its own model, not one lit by the image of the other model's entry
+// that carries the same saved id. A file of an older writer, which names
+// its image only by that id, comes without an image and says so.
+TEST_F(HostProgramHDRITest, AnEnvironmentMovedIntoAnotherModelBringsItsOwnImageOrNone) {
+  std::ofstream(Path("project/sun.hdr"), std::ios::binary) << SunSky(150, 26, 32768);
+  const std::string scene = SunScene(), image = "\"sun.hdr\"";
+  std::string studio = scene;
+  studio.replace(studio.find(image), image.size(), "\"east.hdr\"");
+  const QuarnRun other = Run(studio + RenderTo("studio.png") + Menu("Unnamed", "Rename") +
+                             "_Bar Vantor EditLabel=100,\"Studio\" _Enter _SaveAs \"studio.qmd\"");
+  ASSERT_EQ(other.exit_code, 0) << other.output;
+
+  const auto import = [](const std::string& file) {
+    return "-_ScriptedUser _File \"" + file +
+           "\" -_ScriptedUser _Menu \"Import...\" _Bar Vantor RightClick=100,\"Render Environments\" _Enter ";
+  };
+  const std::string none = "-_ScriptedUser _Menu \"New environment\" _Bar Vantor RightClick=100,\"Render Environments\" "
+                           "_Enter _Bar Vantor EditLabel=100,\"None\" _Enter " +
+                           Menu("None", "Active Environment") + RenderTo("none.png");
+  const QuarnRun moved =
+      Run(scene + RenderTo("own.png") + "-_ScriptedUser _File \"sun.vtenv\" " + Menu("Unnamed", "Export...") +
+          Menu("Unnamed", "Copy") + "_Open \"studio.qmd\" " + Menu("Studio", "Paste") +
+          Menu("Copy of  Unnamed", "Active Environment") + RenderTo("pasted.png") + import("sun.vtenv") +
+          Menu("Unnamed", "Active Environment") + RenderTo("imported.png") + none);
+  ASSERT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_NE(Differing("project/own.png", "project/studio.png"), "0");
+  EXPECT_NE(Differing("project/own.png", "project/none.png"), "0");
+  EXPECT_EQ(Differing("project/own.png", "project/pasted.png"), "0") << moved.output;
+  EXPECT_EQ(Differing("project/own.png", "project/imported.png"), "0") << moved.output;
+  EXPECT_FALSE(moved.Has("comes without its HDR image")) << moved.output;
+
+  std::ifstream in(Path("project/sun.vtenv"), std::ios::binary);
+  const std::string older = WithoutImageSettings(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_FALSE(older.empty());
+  std::ofstream(Path("project/older.vtenv"), std::ios::binary) << older;
+  const QuarnRun old = Run("_Open \"studio.qmd\" " + import("older.vtenv") + Menu("Unnamed", "Active Environment") +
+                           RenderTo("older.png") + none);
+  ASSERT_EQ(old.exit_code, 0) << old.output;
+  EXPECT_TRUE(old.Has("The environment \"Unnamed\" comes without its HDR image: it does not carry the image's "
+                      "settings.\n"))
+      << old.output;
+  EXPECT_EQ(Differing("project/none.png", "project/older.png"), "0") << old.output;
 }
 
 // A pasted environment has an HDR image entry of its own, a copy of the

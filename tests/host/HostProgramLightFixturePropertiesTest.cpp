@@ -86,4 +86,18 @@ TEST_F(HostProgramLightFixturePropertiesTest, AnUnchangedOkSavesNothing) {
   EXPECT_EQ(Data(), before) << run.output;
 }
 
+// A fixture whose definition is damaged in its library fails the run
+// alike whether the Lights page's double click or the insertion command
+// meets it.
+TEST_F(HostProgramLightFixturePropertiesTest, ADamagedFixtureFailsTheRunWhereverItIsMet) {
+  ASSERT_EQ(ToolOutput("sqlite3 '" + Library() + "' \"UPDATE definitions SET data = substr(data, 1, 40)\""), "");
+  const QuarnRun opened = EditPendant("");
+  const QuarnRun inserted = Run("-_ScriptedUser _Dialog 13058 SelectItem=13129,\"Fixtures\" "
+                                "SelectItem=13011,\"Pendant\" Click=1 _Enter _VantorLightFixture");
+  EXPECT_TRUE(opened.Has("holds a damaged definition \"Pendant\"")) << opened.output;
+  EXPECT_TRUE(inserted.Has("holds a damaged definition \"Pendant\"")) << inserted.output;
+  EXPECT_NE(inserted.exit_code, 0) << inserted.output;
+  EXPECT_EQ(opened.exit_code, inserted.exit_code) << opened.output;
+}
+
 }  // namespace

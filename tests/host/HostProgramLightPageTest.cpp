@@ -104,4 +104,35 @@ TEST_F(HostProgramLightPageTest, ARefusedIesFileLeavesTheLightAsItWas) {
   EXPECT_EQ(Differing("before.bmp", "after.bmp"), "0") << run.output;
 }
 
+// Two lights selected, one with an IES file and one without: the box shows
+// them undecided, ticking it gives both the shared file, and a file refused
+// then puts both back as they were: the IES light keeps its file and its
+// narrow pool, the other its wide cone.
+TEST_F(HostProgramLightPageTest, ARefusedIesFileLeavesEverySelectedLightAsItWas) {
+  std::ofstream(Path("narrow.ies"), std::ios::binary) << kNarrowBeam;
+  std::ofstream(Path("cut.ies"), std::ios::binary) << std::string(kNarrowBeam).substr(0, 40);
+  const std::string scene = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + kFloor +
+                            "_SpotLight Name=Plain Angle=60 Watts=200 -80,0,100 -80,0,0 "
+                            "_SpotLight Name=Lamp Angle=60 Watts=200 80,0,100 80,0,0 ";
+  const QuarnRun run = Run(
+      scene + "_Select Lamp _Enter -_ScriptedUser _File \"" + Path("narrow.ies") +
+      "\" -_ScriptedUser _Dialog \"Object Properties\" Check=1214,1 Click=1207 Click=1 _Enter _PropertiesPage _Light "
+      "_SelNone " + RenderTo("before.bmp") + "_Select Plain Lamp _Enter -_ScriptedUser _File \"" + Path("cut.ies") +
+      "\" -_ScriptedUser _Dialog \"Object Properties\" Read=1208 Check=1214,1 Click=1207 Click=1 _Enter "
+      "_PropertiesPage _Light _SelNone " + RenderTo("after.bmp") +
+      "_Select Lamp _Enter -_ScriptedUser _Dialog \"Object Properties\" Read=1208 Click=1 _Enter _PropertiesPage _Light "
+      "_SelNone _Select Plain _Enter -_ScriptedUser _Dialog \"Object Properties\" Read=1208 Click=1 _Enter "
+      "_PropertiesPage _Light");
+  EXPECT_NE(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("is not an IES file that can be read. The light was not changed.")) << run.output;
+  // Undecided for the two, the file for the lamp, none for the other.
+  const size_t varies = run.Where("Read 1208:\n(varies)\n");
+  ASSERT_NE(varies, std::string::npos) << run.output;
+  const size_t lamp = run.output.find("Read 1208:\n", varies + 1);
+  ASSERT_NE(lamp, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("narrow.ies\n", lamp), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Read 1208:\n\n", lamp + 1), std::string::npos) << run.output;
+  EXPECT_EQ(Differing("before.bmp", "after.bmp"), "0") << run.output;
+}
+
 }  // namespace

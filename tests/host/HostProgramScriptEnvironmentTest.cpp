@@ -4,7 +4,8 @@
 // second environment made in the Environment page's tree (not rendered),
 // a switch that the tree shows, a free-standing image map over a picture,
 // refused input, an object that outlived its model; the model saved and
-// opened by a second quarn renders the same.
+// opened by a second quarn renders the same, its picture or its colour
+// behind the scene.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
       // A free-standing image map over the picture.
       Call("", "GetImageMapObject", "", "im") + Call("im", "SetFileName", "\"checker.png\"") +
       Call("im", "Load") + Call("im", "GetInfo") + Call("im", "SamplePixel", "{0,0}") +
-      Call("im", "SamplePixel", "{12,3}") + Call("im", "SamplePixel", "{20,0}") + "_SaveAs \"scripted.3dm\"");
+      Call("im", "SamplePixel", "{12,3}") + Call("im", "SamplePixel", "{20,0}") + "_SaveAs \"scripted.3dm\" " +
+      // The picture off again: the model saved shows the colour behind.
+      Call("", "VantorGetEnvironment", "0", "plain") + Call("plain", "SetBackgroundImageOn", "False") + render +
+      "\"plain.png\" 120 90 _SaveAs \"plain.3dm\"");
   ASSERT_EQ(first.exit_code, 0) << first.output;
   for (const char* line :
        {"VantorGetEnvironment: <object>\n", "SetBackgroundColorMode: True\n", "SetBackgroundColor: True\n",
@@ -104,15 +108,16 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
   EXPECT_EQ(Rgb(checker, 116, 86), "255,0,0");
   EXPECT_NE(Rgb(checker, 60, 50), Rgb(checker, 3, 3));
 
-  // Opened by a second quarn: the values read back and the render is the
-  // same. Then refused input changes nothing, and an object of a model
-  // that was replaced answers Null.
+  // Opened by a second quarn: the render, made before anything reads the
+  // environment, is the same, and the values read back. Then refused input
+  // changes nothing, and an object of a model that was replaced answers
+  // Null.
   const QuarnRun second = Run(
       "_Open \"scripted.3dm\" _SetView Camera=0,-8,3 Target=0,0,1 Size=120,90 _Enter "
-      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+      "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + render + "\"reopened.png\" 120 90 " +
       Call("", "VantorGetEnvironment", "0", "env") + Call("env", "BackgroundColorMode") +
       Call("env", "BackgroundColor") + Call("env", "HazeOn") + Call("env", "BackgroundImageOn") +
-      Call("env", "BackgroundImageMap", "", "bg") + Call("bg", "FileName") + render + "\"reopened.png\" 120 90 " +
+      Call("env", "BackgroundImageMap", "", "bg") + Call("bg", "FileName") +
       Call("env", "SetCloudSheetScale", "{1,2,3,4,5}") + Call("env", "SetBackgroundColorMode", "4") +
       Call("bg", "SetProjection", "3") + Call("env", "BackgroundColorMode") + Call("bg", "Projection") +
       Call("env", "CloudSheetScale") + "_New " + Call("env", "HazeOn") + Call("env", "SetHazeOn", "False") +
@@ -129,6 +134,15 @@ TEST_F(HostProgramScriptEnvironmentTest, AScriptChangesWhatTheRenderShows) {
             std::string::npos)
       << second.output;
   EXPECT_EQ(DifferingPixels(Path("project/" + checker), Path("project/reopened.png")), "0");
+
+  // The model saved with the colour behind, opened and rendered before
+  // anything reads the environment: red, not the host's background.
+  const QuarnRun plain = Run("_Open \"plain.3dm\" _SetView Camera=0,-8,3 Target=0,0,1 Size=120,90 _Enter "
+                             "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                             render + "\"plain reopened.png\" 120 90 ");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  EXPECT_EQ(Rgb("plain.png", 3, 3), "255,0,0");
+  EXPECT_EQ(DifferingPixels(Path("project/plain.png"), Path("project/plain reopened.png")), "0") << plain.output;
 }
 
 }  // namespace

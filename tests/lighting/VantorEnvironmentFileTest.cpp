@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 
 #include "ChunkBytes.h"
 #include "VantorTest.h"
+#include "lighting/VantorHDRITable.h"
 #include "lighting/VantorLightDome.h"
 #include "lighting/VantorLightDomeTable.h"
 #include "lighting/VantorNamedEnvironment.h"
@@ -101,6 +103,13 @@ TEST_F(EnvironmentFileTest, ExportWritesOneChunkThroughTheSaveDialog) {
   for (auto& b : buffers) ASSERT_TRUE(fields.ReadCompressedBuffer(b, &failedCrc));
   ASSERT_TRUE(fields.ReadInt(&sunOn) && fields.ReadBool(&own) && fields.ReadInt(&dome) && fields.ReadBool(&domeOn) &&
               fields.ReadInt(&alpha) && fields.ReadInt(&reserved) && fields.ReadInt(&hdri));
+  // Then the HDR image entry's own record, for the model the file goes to.
+  unsigned int typecode = 0;
+  int64_t version = 0;
+  ASSERT_TRUE(fields.BeginReadChunk(&typecode, &version));
+  EXPECT_EQ(typecode, 0x00020000u);
+  EXPECT_EQ(version, int64_t{1} << 32);
+  ASSERT_TRUE(fields.EndReadChunk());
   EXPECT_TRUE(fields.AtEnd());
   EXPECT_EQ(std::wstring(name), L"Dusk");
   EXPECT_EQ(buffers[0], BackgroundBytes(0.8f));
@@ -204,8 +213,16 @@ TEST_F(EnvironmentFileTest, DamagedFilesChangeNothing) {
   cases.push_back({"a chunk of a terabyte", patched(12, uint64_t{1} << 40)});
   cases.push_back({"a buffer of a terabyte", patched(kBuffer, uint64_t{1} << 40)});
   cases.push_back({"a flipped CRC", patched(kBuffer + 8, ~uint32_t{0})});
+  // The HDR image record carried after the fields: its chunk header.
+  const unsigned char imageChunk[] = {0, 0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  const auto image = std::search(sound.begin() + kBuffer, sound.end(), std::begin(imageChunk), std::end(imageChunk));
+  ASSERT_NE(image, sound.end());
+  const size_t carried = size_t(image - sound.begin());
+  cases.push_back({"an image record of a terabyte", patched(carried + 12, uint64_t{1} << 40)});
+  cases.push_back({"an image record cut short", patched(carried + 12, uint64_t{3})});
   ASSERT_TRUE(Table().MakeCurrent(0));
   const float red = BackgroundRed(*doc);
+  const int images = App().m_pHDRITable->Count();
   const std::string damaged = Home() + "/damaged.vtenv";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,6 +233,8 @@ TEST_F(EnvironmentFileTest, DamagedFilesChangeNothing) {
     ASSERT_EQ(Table().Count(), 2);
     EXPECT_EQ(std::wstring(Table().GetAt(1)->m_Name), L"Dusk");
     EXPECT_EQ(BackgroundRed(*doc), red);
+    // No HDR image entry is left behind for the refused record.
+    EXPECT_EQ(App().m_pHDRITable->Count(), images);
   }
 }
 

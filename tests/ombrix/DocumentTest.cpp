@@ -231,6 +231,35 @@ TEST(Ox3Document, EnvironmentAndMaterialCopies) {
   EXPECT_EQ(copy.Read(wm.Buffer(), n - 1, 0), 0);
 }
 
+// The HDR image a render bound to an environment keeps the values it was
+// bound with when settings are read from bytes (another environment's): the
+// lights made from the same image stay in step with it. Without a bound
+// image the bytes' values are taken.
+TEST(Ox3Document, AnImageBoundByARenderKeepsItsValuesWhenSettingsAreRead) {
+  COx3Doc other;
+  ChangeEverything(other);
+  COx3WriteBuffer bytes;
+  ASSERT_GT(other.Environment()->Write(&bytes), 0);
+
+  COx3Doc doc;
+  COx3Environment& e = *doc.Environment();
+  auto* view = new COx3View(&doc, L"ReadLumFile");
+  ASSERT_EQ(e.SetBackgroundLuminanceOn(1, view, 0.25f), 1);
+  ASSERT_EQ(e.SetBackgroundLuminanceRotation(1.0f), 1);
+  ASSERT_EQ(e.Read(bytes.Buffer(), bytes.BufferSize()), 1);
+  EXPECT_EQ(e.HazeOn(), 1);   // the settings are read
+  EXPECT_EQ(e.BackgroundLuminanceView(), view);
+  EXPECT_EQ(e.BackgroundLuminanceOn(), 1);
+  EXPECT_FLOAT_EQ(e.BackgroundLuminanceValue(), 0.25f);
+  EXPECT_FLOAT_EQ(e.BackgroundLuminanceRotation(), 1.0f);
+  EXPECT_FLOAT_EQ(e.BackgroundLuminanceTransparency(), 0.0f);
+
+  ASSERT_EQ(e.SetBackgroundLuminanceOn(0, nullptr, 1.0f), 1);
+  ASSERT_EQ(e.Read(bytes.Buffer(), bytes.BufferSize()), 1);
+  EXPECT_FLOAT_EQ(e.BackgroundLuminanceRotation(), 0.3f);
+  EXPECT_FLOAT_EQ(e.BackgroundLuminanceTransparency(), 0.6f);
+}
+
 }  // namespace
 
 TEST(Ox3Toolkit, TheEnginesColorPickerChoosesNothing) {

@@ -60,7 +60,8 @@ TEST(Ox3LightDome, LightsShineThroughTheCentreFromTheirHalf) {
     TopView scene;
     Dome dome(&scene.doc, c.horz, c.vert, c.upHorz, c.upVert);
     ASSERT_EQ(dome.dome.PositionLights(), 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(dome.DirectionZ(i) < 0, c.lit) << i;
+    // Down lights shine down, or level from the ring on the horizon.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(dome.DirectionZ(i) <= 0, c.lit) << i;
     for (COx3Light* light : dome.lights) {
       light->SetDirectionalIntensity(0.2f);
       scene.doc.AddLight(light, 0);
@@ -161,9 +162,11 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
 // a horizontal surface the light the image itself gives it, within 5 %,
 // wherever the sun sits: moved across ten columns and two rows of a
 // latitude-longitude map, turned a full turn at heights between the
-// dome's rings of lights (at 22.5, 37.5, 52.5 and 67.5 degrees), and over
-// a light probe. The image's own light is summed over every pixel, each
-// split into sub-pixels for its solid angle.
+// dome's rings of lights, and over a light probe. Near the horizon the sun
+// alone, in a black sky, turned a full turn 0.7 to 10.5 degrees high (and
+// at 30 for comparison): its light reaches the ground in proportion to the
+// sine of its height. The image's own light is summed over every pixel,
+// each split into sub-pixels for its solid angle.
 TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
   constexpr double kPi = 3.14159265358979323846;
   struct Case {
@@ -173,6 +176,7 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
     int column, row;   // the sun's first pixel; row 0 at the top of the file
     float sun;         // its radiance
     int columns = 10, stride = 1, rows = 2;   // the sun's places from there
+    float sky = 1.0f;   // the radiance of every other direction above the horizon
   };
   const Case cases[] = {
       {"latitude-longitude, the sun 52 degrees high", false, 256, 128, 40, 26, 32768},
@@ -181,6 +185,11 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
       {"a full turn 44 degrees high", false, 256, 128, 0, 32, 32768, 32, 8, 1},
       {"a full turn 30 degrees high", false, 256, 128, 5, 42, 32768, 32, 8, 1},
       {"light probe, the sun 38 degrees high", true, 128, 128, 60, 50, 4096, 10, 1, 1},
+      {"the sun alone, a full turn 0.7 degrees high", false, 256, 128, 1, 63, 32768, 8, 32, 1, 0.0f},
+      {"the sun alone, a full turn 2.1 degrees high", false, 256, 128, 2, 62, 32768, 8, 32, 1, 0.0f},
+      {"the sun alone, a full turn 4.9 degrees high", false, 256, 128, 3, 60, 32768, 8, 32, 1, 0.0f},
+      {"the sun alone, a full turn 10.5 degrees high", false, 256, 128, 4, 56, 32768, 8, 32, 1, 0.0f},
+      {"the sun alone, a full turn 30 degrees high", false, 256, 128, 5, 42, 32768, 8, 32, 1, 0.0f},
   };
   for (const Case& c : cases) {
     // Where a pixel looks (file rows top-down) and the solid angle of a
@@ -212,7 +221,7 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
             // The even sky: every direction above the horizon.
             double z = 0, solid = 0;
             if (!direction((x + 0.5) / w, (h - row - 0.5) / h, z, solid, 1.0 / w, 1.0 / h)) continue;
-            float value = z > 0 ? 1.0f : 0.0f;
+            float value = z > 0 ? c.sky : 0.0f;
             if (x == sunX && row == sunRow) value = c.sun;
             for (int k = 0; k < 3; ++k) hdr[(size_t(row) * size_t(w) + size_t(x)) * 3 + size_t(k)] = value;
             if (value == 0) continue;

@@ -439,7 +439,9 @@ TEST_F(QnOxLightTest, AnHdrImageLightsThePhotometricSceneThroughItsDome) {
     ASSERT_EQ(count, 65);
     EXPECT_EQ(lights[0]->ShadowIntensity(), 0.4f);
     EXPECT_EQ(lights[64]->ShadowIntensity(), 0.1f);
-    EXPECT_LT(Z(lights[0]), 0);   // down lights shine down
+    // Down lights shine down, or level from the ring on the horizon.
+    EXPECT_LE(Z(lights[0]), 0);
+    EXPECT_LT(Z(lights[59]), 0);
     EXPECT_GT(lights[59]->DirectionalIntensity(), 0);
     EXPECT_FALSE(lights[64]->IsOn());   // nothing comes from the dark half
     ASSERT_TRUE(environment->BackgroundLuminanceOn());

@@ -333,7 +333,12 @@ bool CLibraryCtrlHelper::EditDefinition(const CLibraryCtrlItem& item, CLibraryCt
   if (item.m_kind != CLibraryCtrlItem::definition) return false;
   MakeEngineDocCurrent();
   CLibraryDefinition definition(*this, item);
-  if (!definition.IsLoaded()) return false;
+  // A definition that cannot be loaded (the library said why) fails the
+  // run, as it does when a command meets it.
+  if (!definition.IsLoaded()) {
+    QuarnApp().NoteRunFailure();
+    return false;
+  }
   HWND parent = GetOwnerWindow();
   if (parent == nullptr) parent = QuarnApp().MainWnd();
   if (!definition.Edit(parent)) return false;

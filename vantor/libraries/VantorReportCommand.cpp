@@ -114,16 +114,11 @@ struct SavedEnvironment {
 };
 
 // Loads record index into the plug-in's engine document and makes it
-// current, as the table's MakeCurrent does; false (nothing changed) when
-// the record, the plug-in or its engine document is missing.
+// current through the table's one loader; false (nothing changed) when the
+// record, the plug-in or its engine document is missing.
 bool LoadEnvironment(CVantorNamedEnvironmentTable& table, int index) {
-  CVantorNamedEnvironment* record = table.GetAt(index);
   CVantorPlugIn* plugin = theApp->GetCurrentPlugIn(true);
-  if (record == nullptr || plugin == nullptr || plugin->OxDoc() == nullptr) return false;
-  record->LoadIntoDocument(*plugin->OxDoc());
-  table.m_nCurrent = index;
-  theApp->UpdateFromOxDoc(plugin);
-  return true;
+  return plugin != nullptr && table.Load(index, *plugin);
 }
 
 }  // namespace

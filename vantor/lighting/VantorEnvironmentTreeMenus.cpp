@@ -33,7 +33,7 @@ class CMyCopyPasteMemFile : public CClipboardMemFile {
   explicit CMyCopyPasteMemFile(const CVantorNamedEnvironment& record) : m_Record(record) {}
   bool WriteData(CQuarnDoc&, LX_BinaryArchive& archive, CQuarnFileWriteOptions) override {
     // The record ends the chunk it is written into.
-    return archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && m_Record.Write(archive);
+    return archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && m_Record.Write(archive, true);
   }
 
  private:
@@ -155,8 +155,9 @@ bool CopyDataItemToClipboard(const Data* data) {
   if (index < 0 || index >= table->Count()) return false;
   const CVantorNamedEnvironment* record = table->GetAt(index);
   if (record == nullptr) return false;
-  // The record names its HDR image entry by the entry's saved id: one
-  // never saved gets one, so that the paste finds the entry to copy.
+  // The record carries its HDR image entry's settings, and names the entry
+  // by its saved id for readers that only know that (one never saved gets
+  // one, so that such a reader finds it in this model).
   if (CVantorHDRITable* images = VantorApp().m_pHDRITable) images->GiveSavedId(record->m_nHDRIIndex);
   CMyCopyPasteMemFile file(*record);
   return file.CopyToClipboard(GetEnvironmentTreeClipFormat());

@@ -95,6 +95,14 @@ void CVantorHDRITable::Empty(bool addDefault) {
   if (addDefault) AddDefault();
 }
 
+void CVantorHDRITable::GiveBack(int index) {
+  if (index <= 0 || index != Count() - 1) return;
+  const CVantorNamedEnvironmentTable* environments = theApp.IsConstructed() ? theApp->NamedEnvironmentTable() : nullptr;
+  if (IsHDRIInUse(environments, index)) return;
+  delete m_Entries[index];
+  m_Entries.SetCount(index);
+}
+
 int CVantorHDRITable::EditEntry(CWnd* parent, int index) {
   if (index < 0 || index >= Count()) return -3;
   CVantorHDRI* hdri = At(index);

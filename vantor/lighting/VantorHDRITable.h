@@ -1,9 +1,11 @@
 // The process-wide table of HDR image environments, made on first use by
 // the application for an engine document; named environments refer to an
 // entry by its position here. Entries are only appended or all removed
-// together. Entry 0 is the default, whose dome is named "Default"; it is
-// never written, so saved ids start at 1, and a user's entry never lands at
-// index 0 (the default is added first to an empty table).
+// together, but for the last one given back by the record that made it
+// when nothing uses it (no other entry moves). Entry 0 is the default,
+// whose dome is named "Default"; it is never written, so saved ids start
+// at 1, and a user's entry never lands at index 0 (the default is added
+// first to an empty table).
 //
 // Document form: chunk 0x50000 version 1.0 with the number of entries
 // written, then per entry a chunk 0x40008000 version 1.0 around the record
@@ -55,6 +57,11 @@ class CVantorHDRITable {
   // Deletes every entry (the kept ones too); with the flag, then the
   // default.
   void Empty(bool addDefault);
+  // Deletes entry index when it is the last one, not the default, and no
+  // live named environment uses it: the entry a named environment made
+  // for itself, given back when the environment never joined its table (a
+  // file or a paste refused, a replacement declined).
+  void GiveBack(int index);
 
   // Runs the HDR image dialog over a copy of entry index's dome: -3 index
   // out of range, -4 no entry, -5 a temporary entry, -1 an entry without a

@@ -324,7 +324,10 @@ void CVantorLightPage::UpdatePageFromSelection(const CQuarnObject*) {
     else if (firstFixture == nullptr && GetLightFixtureUserData(object) != nullptr)
       firstFixture = object;
   }
-  if (firstLight == nullptr && firstFixture == nullptr) return;
+  if (firstLight == nullptr && firstFixture == nullptr) {
+    m_IesBeforeClick.clear();
+    return;
+  }
 
   const auto countLight = [this](const CQuarnLight& light, const LightValues& v) {
     if (v.kind >= 0 && v.kind <= 7) ++m_nKinds[v.kind];
@@ -369,6 +372,12 @@ void CVantorLightPage::UpdatePageFromSelection(const CQuarnObject*) {
   }
   m_nLightIntensity = IntensityEdit(IntensitySlider(m_WorkingRecord.m_fIntensity));
   m_nDimmer = static_cast<int>(std::lround(m_fDimmer * 100.0f));
+  // What the IES box's clicks changed belongs to the lights they were made
+  // on: another selection forgets it.
+  const bool sameLights =
+      std::equal(m_IesBeforeClick.begin(), m_IesBeforeClick.end(), m_LightIndexes.begin(), m_LightIndexes.end(),
+                 [](const IesBefore& before, int index) { return before.index == index; });
+  if (!sameLights) m_IesBeforeClick.clear();
 
   if (GetSafeHwnd() == nullptr) return;
   // 6. Lights without fixtures.
@@ -448,7 +457,7 @@ void CVantorLightPage::UpdateControls() {
     ies = m_bHasIes ? BST_CHECKED : BST_UNCHECKED;
   }
   CheckDlgButton(idc_use_ies, ies);
-  m_nIesShown = m_nIesBeforeClick = ies;
+  m_nIesShown = ies;
   const bool iesChecked = ies == BST_CHECKED;
   Enable(idc_ies_browse, ies != BST_UNCHECKED);
   // The steps below enable what the kinds of lights allow.
@@ -627,9 +636,59 @@ void CVantorLightPage::OnUseIesClicked() {
   const bool checked = IsDlgButtonChecked(idc_use_ies) == BST_CHECKED;
   Enable(idc_ies_browse, checked);
   if (checked) Enable(kIesOverriddenControls, false);
-  const UINT before = m_nIesShown;
+  // The lights as they were before the first of the clicks on the box (from
+  // undecided, on takes two: off, then on).
+  std::vector<IesBefore> before = m_IesBeforeClick.empty() ? ReadIes() : std::move(m_IesBeforeClick);
   ApplyField(field_use_ies);
-  m_nIesBeforeClick = before;
+  m_IesBeforeClick = std::move(before);
+}
+
+std::vector<CVantorLightPage::IesBefore> CVantorLightPage::ReadIes() const {
+  std::vector<IesBefore> lights;
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  if (doc == nullptr) return lights;
+  for (int index : m_LightIndexes) {
+    const CQuarnLight* light = EditableLight(*doc, index);
+    if (light == nullptr) continue;
+    IesBefore before;
+    before.index = index;
+    if (const CVantorGoneometricLightUserData* record = IesRecordOf(*light)) before.record = *record;
+    lights.push_back(std::move(before));
+  }
+  return lights;
+}
+
+void CVantorLightPage::PutIesBack() {
+  CQuarnDoc* doc = QuarnApp().ActiveDoc();
+  bool changed = false;
+  for (const IesBefore& before : m_IesBeforeClick) {
+    CQuarnLight* light = doc != nullptr ? EditableLight(*doc, before.index) : nullptr;
+    if (light == nullptr) continue;
+    CVantorGoneometricLightUserData* record = IesRecordOf(*light);
+    if (record == nullptr && !before.record) continue;
+    if (record != nullptr && before.record && SameText(record->m_IesFile, before.record->m_IesFile)) continue;
+    if (!before.record) {
+      light->Light().DetachUserData(record);
+      delete record;
+    } else if (record != nullptr) {
+      record->m_IesFile = before.record->m_IesFile;
+    } else {
+      auto* added = new (std::nothrow) CVantorGoneometricLightUserData(*before.record);
+      if (added == nullptr || !AttachGoniometricUserData(light, added)) {
+        delete added;
+        continue;
+      }
+    }
+    // The host copy taken after the records carries them into the table.
+    const LX_Light copy = light->Light();
+    m_bBusy = true;
+    doc->LightTable().ModifyLight(copy, before.index);
+    m_bBusy = false;
+    changed = true;
+  }
+  m_IesBeforeClick.clear();
+  if (changed) MarkLightsChanged();
+  UpdatePageFromSelection(nullptr);
 }
 
 bool CVantorLightPage::IesFileReadable(const wchar_t* path) const {
@@ -648,13 +707,11 @@ void CVantorLightPage::OnBrowseIes() {
   // A file the engine cannot read would leave the light without a
   // distribution: it is refused before anything changes.
   if (!IesFileReadable(path)) {
-    // The box the user just checked for this file goes back off, taking
-    // the empty distribution it gave the lights with it, so that the light
-    // is as it was.
-    if (m_nIesBeforeClick == BST_UNCHECKED && IsDlgButtonChecked(idc_use_ies) == BST_CHECKED) {
-      CheckDlgButton(idc_use_ies, BST_UNCHECKED);
-      ApplyField(field_use_ies);
-    }
+    // The click on the box that led here changed the lights' records (an
+    // empty distribution for a light without one, the shared file for a
+    // light with another): every selected light goes back to what it had,
+    // and the box with them.
+    PutIesBack();
     CString message;
     message.Format(LocalizeString(L"\"%s\" is not an IES file that can be read. The light was not changed.", 2698),
                    static_cast<const wchar_t*>(path));
@@ -854,6 +911,9 @@ bool CVantorLightPage::ApplyEngineSetting(int field, CQuarnLight& light) {
 
 bool CVantorLightPage::ApplyField(int field, bool reinitialise) {
   if (GetSafeHwnd() == nullptr || field < 0 || field >= field_count) return false;
+  // Anything but the box itself settles what its clicks did (a file taken,
+  // another setting changed).
+  if (field != field_use_ies) m_IesBeforeClick.clear();
   // 1. The controls' values; a refused value writes nothing.
   if (!UpdateData(TRUE)) return false;
   // A field whose control shows no value (the selection varies) is not

@@ -33,6 +33,7 @@
 #include <QuarnSdk.h>
 #include <quarn/QuarnUiGradientSliderCtrl.h>
 
+#include <optional>
 #include <vector>
 
 #include "lighting/VantorGoneometricLightUserData.h"
@@ -229,11 +230,19 @@ class CVantorLightPage : public CQuarnObjectPropertiesDialogPage {
   CVantorLightUserData m_WorkingRecord;
   CVantorGoneometricLightUserData m_WorkingIes;
   bool m_bHasIes = false;
-  // The IES box as the page last showed it, and as it was before the
-  // user's last click on it (until the page shows the lights again for
-  // another reason): a file refused after the click puts the box back.
+  // The IES box as the page last showed it.
   UINT m_nIesShown = BST_UNCHECKED;
-  UINT m_nIesBeforeClick = BST_UNCHECKED;
+  // Each selected light's IES record (or none) as it was before the user's
+  // clicks on the IES box, until another setting is applied or another
+  // selection shown: a file refused after the clicks puts every light
+  // back.
+  struct IesBefore {
+    int index = -1;
+    std::optional<CVantorGoneometricLightUserData> record;
+  };
+  std::vector<IesBefore> m_IesBeforeClick;
+  std::vector<IesBefore> ReadIes() const;
+  void PutIesBack();
   CVantorPlugIn* m_pPlugIn = nullptr;   // not owned
   int m_nRememberedSamples = -1;
 };

@@ -1,5 +1,7 @@
 #include "VantorNamedEnvironment.h"
 
+#include <QuarnSdk.h>
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "contentbrowser/VantorContentTabManager.h"
 #include "core/VantorApp.h"
 #include "core/VantorArchiveChunks.h"
+#include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "lighting/VantorHDRI.h"
@@ -109,10 +112,18 @@ CVantorNamedEnvironment::CVantorNamedEnvironment(CVantorOxDoc* doc) : m_pOxDoc(d
   if (!theApp.IsConstructed()) return;
   if (m_Name.IsEmpty())
     if (const CVantorNamedEnvironmentTable* table = theApp->NamedEnvironmentTable()) m_Name = table->GetUniqueName();
-  if (CVantorHDRITable* images = theApp->GetHDRITable(doc)) m_nHDRIIndex = images->AddNew(doc);
+  if (CVantorHDRITable* images = theApp->GetHDRITable(doc)) m_nHDRIIndex = m_nMadeHDRIIndex = images->AddNew(doc);
 }
 
-CVantorNamedEnvironment::~CVantorNamedEnvironment() { delete m_pLightDome; }
+CVantorNamedEnvironment::~CVantorNamedEnvironment() {
+  delete m_pLightDome;
+  // A record that never joined the table (refused, declined) leaves no
+  // entry of its own behind.
+  if (!theApp.IsConstructed()) return;
+  const CVantorNamedEnvironmentTable* table = theApp->NamedEnvironmentTable();
+  if (table != nullptr && table->m_Environments.Search(this) >= 0) return;
+  if (CVantorHDRITable* images = theApp->m_pHDRITable) images->GiveBack(m_nMadeHDRIIndex);
+}
 
 CVantorNamedEnvironment& CVantorNamedEnvironment::operator=(const CVantorNamedEnvironment& other) {
   if (this == &other) return *this;
@@ -176,17 +187,20 @@ CVantorHDRI* CVantorNamedEnvironment::GetHDRI() const {
   return table != nullptr ? table->At(m_nHDRIIndex) : nullptr;
 }
 
-bool CVantorNamedEnvironment::HasActiveHDRI() const {
-  const CVantorHDRI* hdri = GetHDRI();
-  return hdri != nullptr && hdri->IsActive() && hdri->m_FileName.IsNotEmpty();
-}
-
 void CVantorNamedEnvironment::KeepOwnHDRI(int own) {
   CVantorHDRITable* table = theApp.IsConstructed() ? theApp->m_pHDRITable : nullptr;
   CVantorHDRI* mine = table != nullptr ? table->At(own) : nullptr;
   if (mine == nullptr) return;
-  const CVantorHDRI* read = table->At(m_nHDRIIndex);
-  if (read != nullptr && read != mine) mine->TakeSettingsOf(*read);
+  const CVantorHDRI* named = table->At(m_nHDRIIndex);
+  if (m_pCarriedHDRI != nullptr) {
+    mine->TakeSettingsOf(*m_pCarriedHDRI);
+  } else if (named != nullptr && named != mine && named->m_FileName.IsNotEmpty()) {
+    QuarnApp().Print(LocalizeString(L"The environment \"%s\" comes without its HDR image: it does not carry the "
+                                     L"image's settings.\n",
+                                     2751),
+                     static_cast<const wchar_t*>(m_Name));
+  }
+  m_pCarriedHDRI.reset();
   m_nHDRIIndex = own;
 }
 
@@ -224,13 +238,21 @@ bool CVantorNamedEnvironment::SetEnvironmentBuffer(const unsigned char* bytes, i
   return true;
 }
 
-bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive) const {
-  const bool ok = archive.WriteString(m_Name) && WriteBuffer(archive, m_EnvironmentBuffer) &&
-                  WriteBuffer(archive, m_SunBuffer) && WriteBuffer(archive, m_ReflectedBuffer) &&
-                  archive.WriteInt(m_nSunOn) && archive.WriteBool(m_pLightDome != nullptr) &&
-                  archive.WriteInt(LightDomeSavedId(m_nLightDomeIndex)) && archive.WriteBool(m_bUseLightDome) &&
-                  archive.WriteInt(m_nAlphaChannelOn) && archive.WriteInt(m_nReserved) &&
-                  archive.WriteInt(HDRISavedId(m_nHDRIIndex));
+bool CVantorNamedEnvironment::Write(LX_BinaryArchive& archive, bool withImage) const {
+  bool ok = archive.WriteString(m_Name) && WriteBuffer(archive, m_EnvironmentBuffer) &&
+            WriteBuffer(archive, m_SunBuffer) && WriteBuffer(archive, m_ReflectedBuffer) &&
+            archive.WriteInt(m_nSunOn) && archive.WriteBool(m_pLightDome != nullptr) &&
+            archive.WriteInt(LightDomeSavedId(m_nLightDomeIndex)) && archive.WriteBool(m_bUseLightDome) &&
+            archive.WriteInt(m_nAlphaChannelOn) && archive.WriteInt(m_nReserved) &&
+            archive.WriteInt(HDRISavedId(m_nHDRIIndex));
+  // The saved id names the entry only in this model: the record carries
+  // the entry's settings for the model it goes to. Writing them here
+  // changes nothing about the entry (it is not saved by this).
+  if (CVantorHDRI* image = withImage && ok ? GetHDRI() : nullptr) {
+    const bool modified = image->m_bModified;
+    ok = image->Write(archive);
+    image->m_bModified = modified;
+  }
   const bool ended = archive.EndWriteChunk();
   return ok && ended;
 }
@@ -254,7 +276,21 @@ bool CVantorNamedEnvironment::Read(LX_BinaryArchive& archive) {
     MapLightDomeSavedId(*this, lightDome);
     MapHDRISavedId(*this, hdri);
   }
-  return archive.EndReadChunk() && ok;
+  const bool carried = ok && ReadCarriedHDRI(archive);
+  return archive.EndReadChunk() && ok && carried;
+}
+
+bool CVantorNamedEnvironment::ReadCarriedHDRI(LX_BinaryArchive& archive) {
+  m_pCarriedHDRI.reset();
+  unsigned int typecode = 0;
+  // Anything else after the fields is a newer writer's, and stepped over.
+  if (archive.CurrentChunkRemaining() == 0 || !archive.PeekAtChunkTypecode(&typecode) ||
+      typecode != VANTOR_DOCUMENT_CHUNK)
+    return true;
+  auto image = std::make_unique<CVantorHDRI>(m_pOxDoc);
+  if (!image->Read(archive)) return false;
+  if (!image->WasSkipped()) m_pCarriedHDRI = std::move(image);
+  return true;
 }
 
 bool CVantorNamedEnvironment::WriteFlat(LX_BinaryArchive& archive) const {

@@ -12,8 +12,11 @@
 //     name; compressed buffers environment, sun, reflected environment;
 //     int sun on; bool has own light dome; int light dome (saved id, or -1);
 //     bool light dome on; int alpha channel on; int reserved; int HDR image
-//     (saved id, or -1). Read begins and ends the chunk itself; a chunk of
-//     another major version is stepped over and counts as read.
+//     (saved id, or -1); on the clipboard and in environment files then the
+//     HDR image entry's record form (chunk 0x00020000, see VantorHDRI.h),
+//     which a reader that does not know it steps over with the chunk's
+//     end. Read begins and ends the chunk itself; a chunk of another major
+//     version is stepped over and counts as read.
 //   flat form (older documents): chunk version 1.3, then string name; the
 //     three compressed buffers; from minor 1 int sun on; from minor 2 the
 //     light dome's flat form; from minor 3 bool has own light dome, int
@@ -21,13 +24,17 @@
 // The light dome and the HDR image are stored by the saved ids their
 // tables gave them at the last write (the index itself when the table does
 // not exist); reading maps them back (a light dome not found is the table's
-// first, an HDR image not found is none).
+// first, an HDR image not found is none). A saved id names an entry of the
+// model it was written in only: a record joining another model takes the
+// image settings it carries, never the entry an id happens to name there.
 //
 // Readers allocate for a buffer only what the bytes present can hold.
 #pragma once
 
 #include <lattix.h>
 #include <ox3objects.h>
+
+#include <memory>
 
 class CVantorHDRI;
 class CVantorLightDome;
@@ -58,13 +65,14 @@ class CVantorNamedEnvironment {
   CVantorLightDome* GetLightDome() const;
   // The HDR image table's entry at the record's index, or null.
   CVantorHDRI* GetHDRI() const;
-  // Whether the record's HDR image entry lights renders: it is on, has its
-  // dome and an image.
-  bool HasActiveHDRI() const;
   // After a read of a record that joins the table as a new environment (a
   // paste, an import): the entry the record made for itself (own) takes
-  // the settings of the entry the read mapped it to, and the record keeps
-  // its own, so that no two environments share one.
+  // the HDR image settings the record carried, and the record keeps its
+  // own, so that no two environments share one. A record from an older
+  // writer carries none and names its entry only by the saved id of the
+  // model it came from: it takes no image of this model's entries, and
+  // when the entry of that id here has one, says on the command line that
+  // it comes without an image.
   void KeepOwnHDRI(int own);
   // Answers the previous index; a new index drops the own light dome.
   int SetLightDomeIndex(int index);
@@ -74,13 +82,17 @@ class CVantorNamedEnvironment {
   bool SetEnvironmentBuffer(const unsigned char* bytes, int length);
 
   // Chunk form: writes the fields and ends the chunk the caller began
-  // (also after a failed write). True when everything was written.
-  bool Write(LX_BinaryArchive& archive) const;
-  // Begins the chunk, reads the fields and ends the chunk. A chunk of
-  // another major version or a negative minor is stepped over: true, with
-  // nothing read (see WasSkipped). False when the chunk is not there, a
-  // field cannot be read or the chunk does not end cleanly; the fields
-  // read before a failure stay.
+  // (also after a failed write). True when everything was written. For a
+  // record that leaves the model (the clipboard, an environment file),
+  // withImage adds its HDR image entry's record form after the fields,
+  // where readers that do not know it step over it with the chunk's end.
+  bool Write(LX_BinaryArchive& archive, bool withImage = false) const;
+  // Begins the chunk, reads the fields (and an HDR image record carried
+  // after them) and ends the chunk. A chunk of another major version or a
+  // negative minor is stepped over: true, with nothing read (see
+  // WasSkipped). False when the chunk is not there, a field or a carried
+  // image record cannot be read or the chunk does not end cleanly; the
+  // fields read before a failure stay.
   bool Read(LX_BinaryArchive& archive);
   // Whether the last Read stepped over a chunk of another version.
   bool WasSkipped() const { return m_bSkipped; }
@@ -107,5 +119,12 @@ class CVantorNamedEnvironment {
   bool m_bUseLightDome = false;               // the light dome's lights take part in rendering
 
  private:
+  // Reads the HDR image record a writer put after the fields, if any.
+  bool ReadCarriedHDRI(LX_BinaryArchive& archive);
+
   bool m_bSkipped = false;
+  int m_nMadeHDRIIndex = -1;   // the entry the constructor made
+  // The HDR image settings the last Read found after the fields; null when
+  // there were none (or of a version this build does not read).
+  std::unique_ptr<CVantorHDRI> m_pCarriedHDRI;
 };

@@ -23,14 +23,6 @@ using EnvironmentList = std::vector<std::unique_ptr<CVantorNamedEnvironment>>;
 
 CVantorOxDoc* CurrentDoc() { return theApp.IsConstructed() ? theApp->GetCurrentOxDoc() : nullptr; }
 
-// Loads a record into the plug-in's document, makes it current and passes
-// the change on (steps 5 to 8 of MakeCurrent).
-void Load(CVantorNamedEnvironmentTable& table, int index, CVantorPlugIn& plugin) {
-  table.GetAt(index)->LoadIntoDocument(*plugin.OxDoc());
-  table.m_nCurrent = index;
-  theApp->UpdateFromOxDoc(&plugin);
-}
-
 const wchar_t* Filter(int textId) {
   static LX_wString filter;
   filter = LocalizeString(L"Environment files (*.vtenv)", textId);
@@ -143,19 +135,16 @@ bool CVantorNamedEnvironmentTable::Delete(int index) {
 bool CVantorNamedEnvironmentTable::MakeCurrent(int index, bool force) {
   if (index < 0) return false;
   if (index == m_nCurrent && !force) return true;
-  if (index >= Count() || GetAt(index) == nullptr) return false;
   CVantorPlugIn* plugin = ClampedCurrentPlugIn();
-  if (plugin == nullptr || plugin->OxDoc() == nullptr) return false;
-  const CVantorNamedEnvironment* previous = GetCurrent();
-  const CVantorNamedEnvironment* next = GetAt(index);
-  const bool image = previous == next || (previous != nullptr && previous->HasActiveHDRI()) || next->HasActiveHDRI();
-  Load(*this, index, *plugin);
-  // A render makes the HDR image's lights from the current environment's
-  // entry: when the environment that was current or the new one has an
-  // image (or the current one is loaded again, perhaps changed), every
-  // plug-in makes its lights again at its next render.
-  if (image && theApp.IsConstructed())
-    for (int i = 0; CVantorPlugIn* each = theApp->PlugInAt(i); ++i) each->SetSceneChanged(true, false);
+  return plugin != nullptr && Load(index, *plugin);
+}
+
+bool CVantorNamedEnvironmentTable::Load(int index, CVantorPlugIn& plugin) {
+  CVantorNamedEnvironment* environment = GetAt(index);
+  if (environment == nullptr || plugin.OxDoc() == nullptr || !theApp.IsConstructed()) return false;
+  environment->LoadIntoDocument(*plugin.OxDoc());
+  m_nCurrent = index;
+  theApp->UpdateFromOxDoc(&plugin);
   return true;
 }
 
@@ -257,8 +246,9 @@ bool CVantorNamedEnvironmentTable::ReadOld(bool replace, LX_BinaryArchive& archi
 bool CVantorNamedEnvironmentTable::Export(int index) {
   const CVantorNamedEnvironment* environment = GetAt(index);
   if (environment == nullptr || QuarnApp().ActiveDoc() == nullptr) return false;
-  // The file names the HDR image entry by its saved id: one never saved
-  // gets one, so that an import finds the entry to copy.
+  // The file carries the HDR image entry's settings, and names the entry
+  // by its saved id for readers that only know that (one never saved gets
+  // one, so that such a reader finds it in this model).
   if (CVantorHDRITable* images = VantorApp().m_pHDRITable) images->GiveSavedId(environment->m_nHDRIIndex);
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CFileDialog dialog(FALSE, L"vtenv", L"*.vtenv", OFN_EXPLORER | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT, Filter(466),
@@ -272,7 +262,7 @@ bool CVantorNamedEnvironmentTable::Export(int index) {
     CArchive mfcArchive(&file, CArchive::store, 4096);
     {
       CQuarnArchive archive(mfcArchive, LX::archive_mode::write);
-      ok = archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && environment->Write(archive);
+      ok = archive.BeginWriteChunk(VANTOR_TABLE_CHUNK, 1, 0) && environment->Write(archive, true);
     }
     mfcArchive.Close();
   } catch (CException* e) {
@@ -321,16 +311,17 @@ int CVantorNamedEnvironmentTable::Import(int& replacedIndex, ImportRefusal* refu
     why = ok ? ImportRefusal::newer : ImportRefusal::damaged;
     return -1;
   }
-  environment->KeepOwnHDRI(own);
-
   const int existing = FindByName(environment->m_Name);
+  if (existing >= 0) {
+    LX_wString text;
+    text.Format(LocalizeString(L"Environment with name %s alread exists.\n\nReplace named environment?", 464),
+                static_cast<const wchar_t*>(environment->m_Name));
+    if (QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Environment Name Conflict", 465),
+                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+      return -1;
+  }
+  environment->KeepOwnHDRI(own);
   if (existing < 0) return Append(environment.release());
-  LX_wString text;
-  text.Format(LocalizeString(L"Environment with name %s alread exists.\n\nReplace named environment?", 464),
-              static_cast<const wchar_t*>(environment->m_Name));
-  if (QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Environment Name Conflict", 465),
-                      MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-    return -1;
   CVantorNamedEnvironment* target = GetAt(existing);
   *target = *environment;
   target->m_nTableIndex = existing;
@@ -350,20 +341,14 @@ CVantorTempCurrentEnvironment::CVantorTempCurrentEnvironment(int index) : m_nInd
   if (m_pPlugIn == nullptr || m_pOxDoc == nullptr || m_pTable == nullptr || index < 0) return;
   m_nPreviousIndex = m_pTable->GetCurrentIndex();
   m_pPrevious = m_pTable->GetCurrent();
-  if (index != m_pTable->m_nCurrent) {
-    if (index >= m_pTable->Count() || m_pTable->GetAt(index) == nullptr) return;
-    Load(*m_pTable, index, *m_pPlugIn);
-  }
+  if (index != m_pTable->m_nCurrent && !m_pTable->Load(index, *m_pPlugIn)) return;
   m_pRecord = m_pTable->GetAt(index);
 }
 
 CVantorTempCurrentEnvironment::~CVantorTempCurrentEnvironment() {
   if (m_pTable == nullptr || m_pPrevious == nullptr || m_nPreviousIndex < 0) return;
-  if (m_nPreviousIndex == m_pTable->m_nCurrent || m_nPreviousIndex >= m_pTable->Count()) return;
-  if (m_pTable->GetAt(m_nPreviousIndex) == nullptr) return;
-  CVantorPlugIn* plugin = ClampedCurrentPlugIn();
-  if (plugin == nullptr || plugin->OxDoc() == nullptr) return;
-  Load(*m_pTable, m_nPreviousIndex, *plugin);
+  if (m_nPreviousIndex == m_pTable->m_nCurrent) return;
+  if (CVantorPlugIn* plugin = ClampedCurrentPlugIn()) m_pTable->Load(m_nPreviousIndex, *plugin);
 }
 
 bool CVantorTempCurrentEnvironment::IsValid() const {

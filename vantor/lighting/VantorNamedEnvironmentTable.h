@@ -71,6 +71,17 @@ class CVantorNamedEnvironmentTable {
   // Loads record index into the current engine document and makes it
   // current; the current index again does nothing unless forced.
   bool MakeCurrent(int index, bool force = false);
+  // The one way a stored environment gets into an engine document, for
+  // every caller (a switch, a look that loads the current one back after,
+  // the report): loads record index into the plug-in's document, makes it
+  // current and passes the change on (the record takes the document's
+  // settings, the other plug-in's document a copy). False, with nothing
+  // changed, without a record there or a document. What a render made
+  // from the environment is no stored setting and stays as the render
+  // left it: the engine keeps the HDR image it holds with its values, and
+  // a render makes its lights again once the current environment's image
+  // or light dome is not the one they were made with.
+  bool Load(int index, CVantorPlugIn& plugin);
 
   bool Write(LX_BinaryArchive& archive) const;
   bool Read(CVantorOxDoc* doc, bool replace, LX_BinaryArchive& archive);

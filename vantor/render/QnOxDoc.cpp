@@ -184,14 +184,22 @@ int CQnOxDoc::SetRaytraceAmbient(float ambient) {
 void CQnOxDoc::SyncRenderSettings() {
   if (m_pHostDoc == nullptr) return;
   UpdateScale();
+  const bool first = !m_bRenderSettingsTaken;
+  const LX_Color taken = m_RenderSettings.m_background_color;
   m_RenderSettings = m_pHostDoc->Properties().RenderSettings();
+  m_bRenderSettingsTaken = true;
   const LX_Color& background = m_RenderSettings.m_background_color;
   const float rgb[3] = {static_cast<float>(background.FractionRed()), static_cast<float>(background.FractionGreen()),
                         static_cast<float>(background.FractionBlue())};
   COx3Environment* environment = Environment();
   if (environment == nullptr) return;
-  if (m_pPlugIn != nullptr && m_pPlugIn->UsesHostRenderSettings()) environment->SetBackgroundColorMode(1);
-  environment->SetBackgroundColor(rgb);
+  const bool followsHost = m_pPlugIn != nullptr && m_pPlugIn->UsesHostRenderSettings();
+  if (followsHost) environment->SetBackgroundColorMode(1);
+  // A plug-in with environments of its own keeps the background colour its
+  // environment holds (set by a dialog, a script, or loaded with a saved
+  // model) until the host's colour changes: taking an unchanged host colour
+  // again (when a model has been opened, say) would replace it.
+  if (followsHost || first || background.ToCOLORREF() != taken.ToCOLORREF()) environment->SetBackgroundColor(rgb);
 }
 
 void CQnOxDoc::WriteAmbientToHostSettings(CQnRenderPlugIn* plugin) {

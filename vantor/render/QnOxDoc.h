@@ -15,6 +15,7 @@
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ class CQuarnView;
 class CQnOxLight;
 class CQnOxMesh;
 class CQnRenderPlugIn;
+class CVantorHDRI;
+class CVantorLightDome;
 
 class CQnOxDoc : public COx3Doc {
  public:
@@ -65,7 +68,9 @@ class CQnOxDoc : public COx3Doc {
 
   // ---- Settings traffic with the host document
   // Host render settings, units and background colour into the engine;
-  // nothing without a host document.
+  // nothing without a host document. The engine's background colour takes
+  // the host's the first time, and then only when the host's has changed
+  // since (always for a plug-in that follows the host's render settings).
   void SyncRenderSettings();
   // The engine's ambient light into the host document's render settings:
   // grey (ray-trace ambient / 10) for the photometric plug-in, the simple
@@ -145,6 +150,17 @@ class CQnOxDoc : public COx3Doc {
   // HDR image light-dome lights are in the document.
   bool DomeLightsPresent() const { return m_bDomeLightsPresent; }
   void SetDomeLightsPresent(bool present) { m_bDomeLightsPresent = present; }
+  // What of the current named environment the document's lights were made
+  // with: its HDR image entry and its light dome, each null when it took
+  // no part (see CurrentEnvironmentLights); nothing before the first time
+  // the lights were made.
+  struct EnvironmentLights {
+    const CVantorHDRI* image = nullptr;
+    const CVantorLightDome* dome = nullptr;
+    bool operator==(const EnvironmentLights&) const = default;
+  };
+  const std::optional<EnvironmentLights>& LightsMadeWith() const { return m_LightsMadeWith; }
+  void SetLightsMadeWith(const EnvironmentLights& made) { m_LightsMadeWith = made; }
   CQnOxViewSettings& ViewSettings() { return m_ViewSettings; }
   const CQnOxViewSettings& ViewSettings() const { return m_ViewSettings; }
 
@@ -162,6 +178,8 @@ class CQnOxDoc : public COx3Doc {
   LX_BoundingBox m_SceneBox;
   int m_nPolygonCount = 0;
   bool m_bDomeLightsPresent = false;
+  std::optional<EnvironmentLights> m_LightsMadeWith;
+  bool m_bRenderSettingsTaken = false;   // SyncRenderSettings has run
   CQnOxViewSettings m_ViewSettings;
   LX_ModelRenderSettings m_RenderSettings;
   LX_SimpleArray<COx3Plant*> m_Plants;

@@ -581,14 +581,34 @@ void BuildHdriLights(CHdriLightSet& set, CQnOxDoc* doc, const CVantorHDRI* recor
   doc->SetDomeLightsPresent(true);
 }
 
+namespace {
+
+// The HDR image entry of the current environment whose image a render of
+// the document lights with, or null.
+CVantorHDRI* LightingImage(CQnOxDoc& doc) {
+  const CVantorNamedEnvironment* environment = CurrentNamedEnvironment();
+  CVantorHDRI* record = environment != nullptr ? environment->GetHDRI() : nullptr;
+  if (doc.RenderMethod() == 2 || record == nullptr || record->m_pLightDome == nullptr || !record->m_bEnabled)
+    return nullptr;
+  return record;
+}
+
+}  // namespace
+
+CQnOxDoc::EnvironmentLights CurrentEnvironmentLights(CQnOxDoc& doc) {
+  CQnOxDoc::EnvironmentLights lights;
+  lights.image = LightingImage(doc);
+  const CVantorNamedEnvironment* environment = CurrentNamedEnvironment();
+  if (environment != nullptr && environment->m_bUseLightDome) lights.dome = CurrentLightDome();
+  return lights;
+}
+
 bool AddHdriLights(CQnOxDoc* doc) {
   if (doc == nullptr) return false;
   doc->SetDomeLightsPresent(false);
-  const CVantorNamedEnvironment* environment = CurrentNamedEnvironment();
-  if (environment == nullptr) return false;
-  CVantorHDRI* record = environment->GetHDRI();
+  CVantorHDRI* record = LightingImage(*doc);
   bool built = false;
-  if (doc->RenderMethod() != 2 && record != nullptr && record->m_pLightDome != nullptr && record->m_bEnabled) {
+  if (record != nullptr) {
     CHdriLightSet set;
     BuildHdriLights(set, doc, record);
     built = set.m_bBuilt;

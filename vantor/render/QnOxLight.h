@@ -22,6 +22,8 @@
 #include <lattix.h>
 #include <ox3objects.h>
 
+#include "render/QnOxDoc.h"
+
 class CQnOxDoc;
 class CQuarnLight;
 class CVantorHDRI;
@@ -136,6 +138,12 @@ int BuildLightDomeLights(const LX_ModelView* view, LX_SimpleArray<CQnOxLight*>& 
 // its light list, with the dome's per-half settings; true when lights were
 // added.
 bool AddLightDomeLights(CQnOxDoc* doc, const LX_ModelView& view);
+
+// What the current named environment gives a render of the document to
+// make lights with: its HDR image entry when the image is on (and the
+// document's render method takes images), its light dome when the dome
+// takes part.
+CQnOxDoc::EnvironmentLights CurrentEnvironmentLights(CQnOxDoc& doc);
 
 // The scratch record of one HDR image light build. Unless built, its
 // destructor deletes the view and the lights; once built they belong to the

@@ -50,7 +50,14 @@ int CVantorOxRender::RadiosityDecision() {
   return -1;
 }
 
+void CVantorOxRender::FollowCurrentEnvironment() {
+  CQnOxDoc* doc = OxDoc();
+  if (doc == nullptr || m_pVantorPlugIn == nullptr || !doc->LightsMadeWith()) return;
+  if (!(*doc->LightsMadeWith() == CurrentEnvironmentLights(*doc))) m_pVantorPlugIn->SetSceneChanged(true, false);
+}
+
 bool CVantorOxRender::NeedsGeometryRebuild() {
+  FollowCurrentEnvironment();
   if (IsPhotometric() && RadiositySolutionCurrent) return false;
   bool rebuild = CQnOxRender::NeedsGeometryRebuild();
   m_nRadiosityDecision = RadiosityDecision();
@@ -76,11 +83,13 @@ void CVantorOxRender::RebuildLights() {
   CQnOxDoc* doc = OxDoc();
   if (doc == nullptr) return;
   doc->DeleteLights();
+  doc->SetLightsMadeWith(CurrentEnvironmentLights(*doc));
   AddHdriLights(doc);
   if (m_view != nullptr) AddLightDomeLights(doc, m_view->ActiveViewport().View());
 }
 
 bool CVantorOxRender::NeedsLightRebuild() {
+  FollowCurrentEnvironment();
   CVantorOxDoc* doc = VantorOxDoc();
   // The document may name the view to render; a region belongs to the view
   // it was drawn in.

@@ -69,6 +69,12 @@ class CVantorOxRender : public CQnOxRender {
   // Empties the lights and adds the environment's HDR image and light-dome
   // lights.
   void RebuildLights();
+  // The document's lights stand for the environment that was current when
+  // they were made: once the current one brings another HDR image or light
+  // dome (a switch, an import over it), the lights are marked to be made
+  // again, as a change of the lights would. Looking at an environment
+  // loads the current one back, which leaves them as they are.
+  void FollowCurrentEnvironment();
   // The plant and RPC records of the references on the object's instance
   // path, each placement once per render; what cannot be added is noted.
   void AddBlockReferenceContent(const CQuarnObjRef& object);

@@ -268,6 +268,19 @@ int COx3Environment::Read(const void* bytes, int length) {
   ok = ok && e.SetBackgroundLuminanceBlurSamples(r.I32());
   ok = ok && ReadImageMap(r, e.m_image);
   if (!ok || !r.Ok()) return 0;
+  // A held luminance image was bound by a render together with its switch,
+  // factor, turn and blur, for the lights that render made from the same
+  // image: settings read from bytes (another environment's, or this one's
+  // from before the render) must not pair it with other values. The next
+  // render binds it again or drops it.
+  if (m_luminanceView != nullptr) {
+    e.m_luminanceOn = m_luminanceOn;
+    e.m_luminanceRotation = m_luminanceRotation;
+    e.m_luminanceTransparency = m_luminanceTransparency;
+    e.m_luminanceValue = m_luminanceValue;
+    e.m_luminanceBlur = m_luminanceBlur;
+    e.m_luminanceBlurSamples = m_luminanceBlurSamples;
+  }
   *this = e;
   return 1;
 }

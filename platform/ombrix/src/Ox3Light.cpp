@@ -717,7 +717,12 @@ int COx3LightDome::PositionLights() {
     const int k = isDown ? i : i - down;
     const int perRing = isDown ? m_horz : m_upHorz, rings = isDown ? m_vert : m_upVert;
     const int ring = k / perRing, slot = k % perRing;
-    const double latitude = (ring + 0.5) / rings * (kDomePi / 2) * (isDown ? 1 : -1);
+    // Rings of down lights start on the horizon (with two or more), so
+    // that light from just above it can be shared between lights that
+    // reach a horizontal surface as little as it does; the top ring lies
+    // half a ring's spacing below the zenith.
+    const double latitude = isDown ? (rings > 1 ? ring / (rings - 0.5) : 0.5) * (kDomePi / 2)
+                                   : -(ring + 0.5) / rings * (kDomePi / 2);
     const double longitude = (slot + 0.5 * (ring % 2)) / perRing * 2 * kDomePi;
     const double p[3] = {m_radius * std::cos(latitude) * std::cos(longitude),
                          m_radius * std::cos(latitude) * std::sin(longitude), m_radius * std::sin(latitude)};

@@ -28,6 +28,9 @@ class COx3Environment : public COx3Entity {
   ~COx3Environment() override;
 
   int Write(COx3WriteBuffer* buffer) override;
+  // Takes the settings Write wrote. While the environment holds a
+  // luminance image (bound by a render), the image keeps the switch,
+  // factor, rotation, transparency and blur it was bound with.
   int Read(const void* bytes, int length) override;
   unsigned int EntityTag() const override;
   COx3Entity* Duplicate() const override;

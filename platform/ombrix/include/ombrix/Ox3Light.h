@@ -317,8 +317,10 @@ class COx3LightDome : public COx3Base {
   // a count of 0 forgets them. Answers 1.
   virtual int SetLightArray(COx3Light* const* lights, int count);
   virtual COx3Light* const* LightArray(int* count) const;
-  // The engine's own layout: Vert rings of Horz lights over the upper half,
-  // UpVert rings of UpHorz lights over the lower half, every light at the
+  // The engine's own layout: Vert rings of Horz lights over the upper half
+  // (with two or more, the lowest on the horizon and the highest half a
+  // spacing below the zenith; a single ring at 45 degrees), UpVert rings of
+  // UpHorz lights evenly over the lower half, every light at the
   // centre with its target on the far side, so that its light travels from
   // its place on the sphere through the centre. Answers the lights placed;
   // 0 when a half has more than kMaxCount lights.
