@@ -140,8 +140,12 @@ CQuarnCommand::result ActOnBar(const wchar_t* name) {
   loop.idle = [] { QuarnApp().QuarnUiDockBarManager().UpdateDockBars(); };
   for (const headless::UserAction& action : script.actions) {
     if (!::IsWindow(window)) return Refuse(name, L"the dock bar \"" + target->text + L"\" is gone");
-    // The person's failure was printed as the script error it is.
-    if (!headless::ScriptedUser::Perform(window, action, loop)) return CQuarnCommand::failure;
+    // The person's failure was printed as the script error it is; so was a
+    // miss of what the step set going (a popup menu's answer, a drop), and
+    // the person stops there as well.
+    const size_t misses = headless::ScriptedUser::MissCount();
+    if (!headless::ScriptedUser::Perform(window, action, loop) || headless::ScriptedUser::MissCount() != misses)
+      return CQuarnCommand::failure;
   }
   loop.idle();
   return CQuarnCommand::success;

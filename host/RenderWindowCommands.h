@@ -79,7 +79,13 @@
 //            (its visible page): the actions of _Dialog but End and Page
 //            (DockBarCommands.h)
 //        _Key <key> Stage=<n>    presses the key in the newest render window
-//                                 when the engine next reports stage n
+//                                 when the engine next reports stage n (3
+//                                 start, 100..102 voxelizing, 200..202
+//                                 screen grid, 1 tiles done, 2 complete,
+//                                 -1 stopped, -2 out of memory); a key no
+//                                 render came to press, or that came with
+//                                 no render window open, is a script error
+//                                 at the end of the run
 //        _Log                     prints what was shown since the last _Log
 //                                 and the answers still queued
 //   -_RenderSettings Width=w Height=h MeshEdges=Yes|No _Enter
@@ -112,5 +118,10 @@ CQuarnCommand::result ReadDialogActions(headless::DialogScript& script);
 // Closes every open render window as its Close command would, newest
 // first (a save question takes its answer from the queue).
 void CloseRenderWindows();
+
+// At the end of a run: each key queued for a stage of the render (_Key)
+// that was never pressed, because no render reported the stage or no
+// render window was open then, is a script error.
+void ReportUnpressedStageKeys();
 
 }  // namespace quarnhost

@@ -274,6 +274,19 @@ bool CQuarnApp::PumpMessage() {
   return true;
 }
 
+void CQuarnApp::RunPostedMessages() {
+  // The queue answers posted messages, in the order posted, before the
+  // paints and timers it makes up: the first one that is neither is taken.
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT && msg.message != WM_PAINT &&
+         msg.message != WM_TIMER) {
+    if (!PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE)) return;
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 void CQuarnApp::FlushCommandLine() {
   bool pending = false;
   {
