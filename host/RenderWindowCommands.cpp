@@ -401,7 +401,9 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
   HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
   const std::wstring name = label.empty() ? std::to_wstring(id) : label;
   if (control == nullptr) {
-    App().Print(L"Read %s: there is no such control.\n", name.c_str());
+    // The person finds nothing to read: the value the script wanted is not
+    // there.
+    ScriptedUser::ReportError(L"no control " + name + L" to read in \"" + WindowText(dialog) + L"\"", dialog);
     return;
   }
   wchar_t className[64] = {};

@@ -51,7 +51,8 @@
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items; a list view's rows and a tree view's open items,
-//            the selected ones marked "(selected)")
+//            the selected ones marked "(selected)"; no such control is a
+//            script error)
 //            Snapshot=id,"file.png" (saves what the control shows)
 //            Tree and list views, an item named by its path of labels in
 //            a tree ("Stone\Marble\Polished", its closed items opened on

@@ -275,16 +275,24 @@ bool CQuarnApp::PumpMessage() {
 }
 
 void CQuarnApp::RunPostedMessages() {
-  // The queue answers posted messages, in the order posted, before the
-  // paints and timers it makes up: the first one that is neither is taken.
+  // Only what was posted before now: a worker that keeps posting (a
+  // render's progress) would never let the queue run empty. A marker
+  // posted behind them ends the round.
+  static const UINT marker = RegisterWindowMessageW(L"QuarnApp posted-messages marker");
+  if (marker == 0 || !PostThreadMessageW(GetCurrentThreadId(), marker, 0, 0)) return;
   MSG msg{};
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT && msg.message != WM_PAINT &&
-         msg.message != WM_TIMER) {
-    if (!PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE)) return;
+  // Posted messages come out in the order posted, before the paints and
+  // timers the queue makes up: none of those comes before the marker.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) break;
+    if (!PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE)) break;
+    if (msg.message == marker) return;
     if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  // Left early (a quit): the marker goes.
+  PeekMessageW(&msg, nullptr, marker, marker, PM_REMOVE);
 }
 
 void CQuarnApp::FlushCommandLine() {
