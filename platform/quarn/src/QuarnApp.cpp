@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <typeinfo>
 
 #include "QuarnHost.h"
@@ -789,15 +790,22 @@ bool CQuarnApp::LoadSettings() {
 
 bool CQuarnApp::SaveSettings() {
   const std::string home = HomeFolder();
-  win32::MakeLinuxFolders(home);
+  // What the run changed in the registry and the profile lives only in
+  // memory until here: a home that cannot take it loses it, and says so.
+  errno = 0;
+  if (!win32::MakeLinuxFolders(home)) {
+    Print(L"The home folder \"%hs\" cannot be made (%hs); the registry and the profile of this run were not saved.\n",
+          home.c_str(), errno != 0 ? std::strerror(errno) : "it is no folder");
+    return false;
+  }
   bool ok = true;
   if (!win32::SaveRegistry(home + "/registry.txt")) {
-    Print(L"The registry could not be saved in \"%hs\".\n", home.c_str());
+    Print(L"The registry could not be saved in \"%hs\"; its changes of this run are lost.\n", home.c_str());
     ok = false;
   }
   std::wstring error;
   if (!m_host->profile.SaveFile(home + "/profile.txt", &error)) {
-    Print(L"The profile could not be saved: %s\n", error.c_str());
+    Print(L"The profile could not be saved: %s; its changes of this run are lost.\n", error.c_str());
     ok = false;
   }
   return ok;

@@ -1169,10 +1169,12 @@ int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std
   entry.result = answer;
   Tell(entry);
   Record(std::move(entry));
-  if (invalid)
-    ReportError(L"the message box \"" + caption + L"\" has no button " + std::to_wstring(*queued) +
-                    L"; its default button was pressed",
+  if (invalid) {
+    const std::wstring button = ButtonName(*queued);
+    ReportError(L"the message box \"" + caption + L"\" has no button " +
+                    (button != L"?" ? button : std::to_wstring(*queued)) + L"; its default button was pressed",
                 owner);
+  }
   return answer;
 }
 
