@@ -20,7 +20,10 @@
 //        _MessageBox <button> [Caption="..."]
 //        _File "<path>" | _File _Cancel
 //        _Print [Printer="..."] [Copies=n] _Enter | _Print _Cancel
-//        _Menu <id|"path">
+//        _Menu <id|"path"> | _Menu _Cancel   the next popup menu's answer
+//                                 (an item not there or grayed is a script
+//                                 error, and a dialog or bar script stops
+//                                 there)
 //        _Drag View=<view> <x>,<y> Drop|Cancel
 //                                 a drag the product starts: the cursor
 //                                 goes to the view's client point (the
@@ -35,7 +38,10 @@
 //                                 or bar, found when the drag gets there;
 //                                 no such item or point ends it as Esc
 //                                 with a script error, and so does a drop
-//                                 that nothing takes
+//                                 that nothing takes (one whose target
+//                                 asked by a popup menu was taken, also
+//                                 when the menu was declined); a dialog
+//                                 or bar script stops there
 //        _Mouse [View="<view>"] <step> <x>,<y> ...
 //                                 while a command asks for a point: the
 //                                 pointer moves over the view (Move),

@@ -22,7 +22,8 @@
 // - A drag and drop (OLE's modal drag loop) takes the next queued drag
 //   answer: the steps the person's mouse makes until the drop or Escape.
 //   A drag without one is logged as a ScriptError and ends as Escape; so is
-//   a drop that no target took (the drag's effect is none).
+//   a drop that no target took (the drag's effect is none, and the target
+//   asked nothing by a popup menu: a declined "Copy Here" was taken).
 // - A window that waits for the person to click (its thread waits for
 //   input with nothing to handle) takes the next queued click for it.
 // - Event hooks run a function at a chosen moment: the nth time a named
