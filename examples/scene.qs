@@ -1,8 +1,11 @@
 # A small scene for the host program: a floor, three objects with
 # materials, two lights and a camera. Run it with
 #   quarn examples/scene.qs -c "_SaveAs scene.qmd"
-# and, with a render plug-in loaded, render it with
-#   quarn examples/scene.qs -c "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Render"
+# and, with a render plug-in loaded, render it into a render window, save
+# the window's image through its menu (the file dialog takes the queued
+# answer) and close the window with
+#   quarn examples/scene.qs -c "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Render -_ScriptedUser _File scene.png -_UseRenderWindow _Menu \"File>Save As...\" -_UseRenderWindow _Close"
+# (README.md, "Writing scripts", tells how such a script is written).
 #
 # Lengths are metres: a 20 m floor under a 150 W spot light 16.5 m away,
 # the sizes a photometric render takes literally. The colours are linear

@@ -18,6 +18,22 @@ bool AskName(const wchar_t* prompt, LX_wString& name) {
   return true;
 }
 
+// The new block's name, typed at its prompt or given as Name=, as every
+// command that adds something takes its name.
+bool AskBlockName(LX_wString& name) {
+  for (;;) {
+    CQuarnGetString get;
+    get.SetCommandPrompt(L"Block name");
+    get.AddCommandOption(CQuarnCommandOptionName(L"Name"));
+    const CQuarnGet::result r = get.GetString();
+    if (r == CQuarnGet::option) continue;   // its value is the next input
+    if (r != CQuarnGet::string) return false;
+    name = get.String();
+    name.TrimLeftAndRight();
+    return true;
+  }
+}
+
 }  // namespace
 
 CQuarnCommand::result BlockCommand(const CQuarnCommandContext& context) {
@@ -27,7 +43,7 @@ CQuarnCommand::result BlockCommand(const CQuarnCommandContext& context) {
     return CQuarnCommand::failure;
   }
   LX_wString name;
-  if (!AskName(L"Block name", name)) return CQuarnCommand::cancel;
+  if (!AskBlockName(name)) return CQuarnCommand::cancel;
   if (name.IsEmpty()) {
     App().Print(L"A block needs a name.\n");
     return CQuarnCommand::failure;

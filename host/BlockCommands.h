@@ -1,6 +1,6 @@
 // The host's block commands.
 //
-//   Block <name> <objects> _Enter <base point>
+//   Block [Name=]<name> <objects> _Enter <base point>
 //                 the objects become the block's, moved so that the base
 //                 point is the block's origin (their user data with them);
 //                 one reference to the block takes their place at the base

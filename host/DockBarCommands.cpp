@@ -140,8 +140,13 @@ CQuarnCommand::result ActOnBar(const wchar_t* name) {
   loop.idle = [] { QuarnApp().QuarnUiDockBarManager().UpdateDockBars(); };
   for (const headless::UserAction& action : script.actions) {
     if (!::IsWindow(window)) return Refuse(name, L"the dock bar \"" + target->text + L"\" is gone");
-    // The person's failure was printed as the script error it is.
-    if (!headless::ScriptedUser::Perform(window, action, loop)) return CQuarnCommand::failure;
+    // A step the person could not do, or whose popup menu or drop missed,
+    // ends the person's acts there, as in a dialog. It was told as the
+    // script error it is, which fails the run: the bar's acts have no
+    // failure of their own to tell.
+    const size_t misses = headless::ScriptedUser::MissCount();
+    if (!headless::ScriptedUser::Perform(window, action, loop) || headless::ScriptedUser::MissCount() != misses)
+      return CQuarnCommand::nothing;
   }
   loop.idle();
   return CQuarnCommand::success;
@@ -152,7 +157,10 @@ CQuarnCommand::result ActOnBar(const wchar_t* name) {
 CQuarnCommand::result ActOnDockBar() { return ActOnBar(L"ScriptedUser"); }
 
 void AddDockBarActions() {
-  QuarnApp().RegisterScriptUserAction(L"Bar", [] { return ActOnBar(L"Bar") == CQuarnCommand::success; });
+  QuarnApp().RegisterScriptUserAction(L"Bar", [] {
+    const CQuarnCommand::result r = ActOnBar(L"Bar");
+    return r == CQuarnCommand::success || r == CQuarnCommand::nothing;
+  });
 }
 
 }  // namespace quarnhost

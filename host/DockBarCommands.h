@@ -20,9 +20,10 @@
 //        start during a command (a drag from a library control) refuses
 //        there.
 //
-// A bar that is not there, a change or action that is unknown or
-// malformed, or an action a person could not do fails the command with a
-// message; what was done before it stays done.
+// A bar that is not there, or a change or action that is unknown or
+// malformed, fails the command with a message; what was done before it
+// stays done. An action a person could not do, or whose popup menu or drop
+// missed, ends the acts there with a script error, which fails the run.
 #pragma once
 
 #include <QuarnSdk.h>

@@ -708,6 +708,12 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
   attributes.m_material_index = index;
   if (!doc->ModifyObjectAttributes(CQuarnObjRef(object), attributes)) return CQuarnCommand::failure;
   doc->InvalidateViews();
+  // A library named here is only a name: no render plug-in has made the
+  // material one of its own, so renders show the colours given here.
+  if (given[7] && LX_UuidIsNil(materials[index].MaterialPlugInUuid()))
+    App().Print(L"The material \"%s\" only names the library \"%s\": it renders with its own colours until a "
+                L"render plug-in assigns it (PropertiesPage, Material, Assign).\n",
+                name.Array(), library.Array());
   return CQuarnCommand::success;
 }
 

@@ -5,7 +5,9 @@
 //   Open <file>              opens a model (.qmd)
 //   Save                     saves the model under its file name
 //   SaveAs [Version=3] <file>
-//   Import <file>            adds an OBJ (with its materials) or a .qmd model
+//   Import <file>            adds an OBJ (with its materials) or a .qmd model;
+//                            what the OBJ reader says names the files by
+//                            their Windows paths
 //   Box <corner> <corner>    options before the points: Name=, Layer=
 //   Sphere <center> <radius>
 //   Plane <corner> <corner>  a rectangle parallel to XY
@@ -31,6 +33,9 @@
 //                            Diffuse= Specular= Transparency= Shine=
 //                            Reflectivity= IOR= Texture=<file>
 //                            Library=<library of the named library material>
+//                            (a name only: quarn says that the material
+//                            renders with its own colours until a render
+//                            plug-in assigns it, PropertiesPage Material)
 //   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
 //                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
 //                            Display=Wireframe|Shaded

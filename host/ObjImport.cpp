@@ -35,6 +35,22 @@ std::wstring TexturePath(const std::string& folder, const std::string& name) {
   return win32::ToWindowsPath(path);
 }
 
+// A message of the OBJ reader with the files it names (the model's, its
+// material library's) shown as the Windows paths the user knows them by.
+std::string WithWindowsPaths(std::string text, const std::string& folder) {
+  if (folder.empty()) return text;
+  // The reader sets the paths it names in brackets or quotes.
+  static const char kEnds[] = "\t\r\n[]`'\"";
+  for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+    size_t end = text.find_first_of(kEnds, at);
+    if (end == std::string::npos) end = text.size();
+    const std::string shown = win32::ToUtf8(win32::ToWindowsPath(text.substr(at, end - at)));
+    text.replace(at, end - at, shown);
+    at += shown.size();
+  }
+  return text;
+}
+
 struct StagedObject {
   std::wstring name;
   int material = -1;   // index into the OBJ's materials
@@ -58,13 +74,14 @@ int ImportObj(CQuarnDoc& doc, const std::wstring& path) {
     std::string reason = reader.Error();
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
     if (reason.empty()) reason = "the file cannot be read";
-    app.Print(L"Unable to import \"%s\": %hs. Nothing was imported.\n", path.c_str(), reason.c_str());
+    app.Print(L"Unable to import \"%s\": %s. Nothing was imported.\n", path.c_str(),
+              win32::FromUtf8(WithWindowsPaths(reason, folder)).c_str());
     return -1;
   }
   if (!reader.Warning().empty()) {
     std::string warning = reader.Warning();
     while (!warning.empty() && (warning.back() == '\n' || warning.back() == '\r')) warning.pop_back();
-    app.Print(L"Import of \"%s\": %hs\n", path.c_str(), warning.c_str());
+    app.Print(L"Import of \"%s\": %s\n", path.c_str(), win32::FromUtf8(WithWindowsPaths(warning, folder)).c_str());
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
   const auto& shapes = reader.GetShapes();
@@ -181,7 +198,7 @@ int ImportObj(CQuarnDoc& doc, const std::wstring& path) {
     if (doc.AddMeshObject(o.mesh, &attributes) != nullptr) ++added;
   }
   app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path.c_str(), true, false); });
-  app.Print(L"Imported %d objects from \"%s\".\n", added, path.c_str());
+  app.Print(L"Imported %d object(s) from \"%s\".\n", added, path.c_str());
   return added;
 }
 

@@ -31,9 +31,53 @@ struct Step {
   std::string text;   // commands, or the script's Linux path
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c \"COMMANDS\"] [SCRIPT ...]\n");
+constexpr char kUsage[] = "usage: quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c \"COMMANDS\"] [SCRIPT ...]\n";
+
+void Usage() { std::fputs(kUsage, stderr); }
+
+// Names in lines of at most 78 characters, each line indented by two.
+void PrintNames(std::vector<std::wstring> names) {
+  std::sort(names.begin(), names.end());
+  std::wstring line;
+  for (const std::wstring& name : names) {
+    if (!line.empty() && line.size() + 1 + name.size() > 76) {
+      std::printf("  %s\n", win32::ToUtf8(line).c_str());
+      line.clear();
+    }
+    line += (line.empty() ? L"" : L" ") + name;
+  }
+  if (!line.empty()) std::printf("  %s\n", win32::ToUtf8(line).c_str());
+}
+
+// What --help prints: the command line, where a newcomer learns to write
+// a script, and the commands of the host and of the plug-ins it loaded
+// (the commands from `first` on are the plug-ins').
+void PrintHelp(int first) {
+  CQuarnApp& app = QuarnApp();
+  std::vector<std::wstring> host, plugins;
+  for (int i = 0; i < app.CommandCount(); ++i)
+    if (const CQuarnCommand* command = app.CommandAt(i))
+      (i < first ? host : plugins).push_back(command->EnglishCommandName());
+  std::fputs(kUsage, stdout);
+  std::printf(
+      "\n"
+      "Runs the commands of -c and of each SCRIPT in the order given, on a new model,\n"
+      "as a person at the screen would. How to write a script (commands, options,\n"
+      "the scripted user's answers to dialogs, menus and drags, rendering into a\n"
+      "window and saving) is told in the section \"Writing scripts\" of\n"
+      "  %s\n"
+      "\n"
+      "Commands of the host (type them as _Name, or -_Name for the command-line\n"
+      "form without dialogs):\n",
+      QUARN_README);
+  PrintNames(host);
+  std::printf("Commands of the loaded plug-ins:\n");
+  if (plugins.empty()) std::printf("  (none: no plug-in was loaded)\n");
+  PrintNames(plugins);
+  std::printf(
+      "What the person at the screen does meanwhile (not commands): _Bar, _DragDrop\n"
+      "and _Wait, and the answers queued with -_ScriptedUser (_MessageBox, _Dialog,\n"
+      "_File, _Folder, _Menu, _Drag, _Print, _Mouse, _Key, _Log).\n");
 }
 
 // The toolkit's own diagnostics (a damaged archive's chunk sizes, an
@@ -191,6 +235,7 @@ int RunQuarnProgram(int argc, char** argv) {
   std::vector<std::string> plugins;
   int language = 1033;
   std::vector<Step> steps;
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -212,8 +257,7 @@ int RunQuarnProgram(int argc, char** argv) {
       if (!value(v)) return Usage(), 2;
       steps.push_back({false, v});
     } else if (arg == "-h" || arg == "--help") {
-      Usage();
-      return 0;
+      help = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       std::fprintf(stderr, "quarn: unknown option %s\n", arg.c_str());
       Usage();
@@ -243,7 +287,17 @@ int RunQuarnProgram(int argc, char** argv) {
   app.SetLanguageId(language);
   app.CreateMainWindow();
   AddHostCommands();
+  const int hostCommands = app.CommandCount();
   for (const std::string& folder : plugins) app.LoadPlugInFolder(win32::ToWindowsPath(folder).c_str());
+  if (help) {
+    // Nothing runs and nothing of the home changes.
+    app.FlushCommandLine();
+    std::fflush(stdout);
+    PrintHelp(hostCommands);
+    headless::ScriptedUser::SetWatcher(nullptr);
+    app.UnloadPlugIns();
+    return 0;
+  }
   LX_UUID renderer{};
   if (app.ProfileContext().LoadProfileUuid(L"Options", L"Current Renderer", &renderer))
     app.SetDefaultRenderApp(renderer);
@@ -270,7 +324,13 @@ int RunQuarnProgram(int argc, char** argv) {
   const LX_UUID current = app.GetDefaultRenderApp();
   if (LX_UuidIsNotNil(current)) app.ProfileContext().SaveProfileUuid(L"Options", L"Current Renderer", current);
   app.UnloadPlugIns();
-  app.SaveSettings();
+  // The settings of the run are lost when the home cannot take them.
+  if (!app.SaveSettings()) ok = false;
+  // What the script asked the person to do and nothing came to ask for
+  // was not done: each is a script error.
+  ReportUnpressedStageKeys();
+  for (const std::wstring& answer : headless::ScriptedUser::PendingAnswers())
+    headless::ScriptedUser::ReportError(L"the " + answer + L" was queued and never used");
   headless::ScriptedUser::SetWatcher(nullptr);
   app.FlushCommandLine();
   std::fflush(stdout);

@@ -1,6 +1,7 @@
 // The headless host program.
 //
 //   quarn [--home DIR] [--plugins DIR ...] [--lang ID] [-c "COMMANDS"] [SCRIPT ...]
+//   quarn --help
 //
 // --home     the folder for the host's registry and profile (default ~/.quarn)
 // --plugins  a folder whose "*.qpi" plug-in files are loaded (default:
@@ -25,14 +26,25 @@
 // it ends itself) with how it ended, every modeless dialog as it appears,
 // and every request to the help viewer and to the shell. The toolkit's
 // diagnostics (what exactly is damaged in a file that was refused) are not
-// printed: they are appended to "quarn.log" in the home folder. The exit code is
+// printed: they are appended to "quarn.log" in the home folder. Between
+// two commands of a script the messages the windows posted (layouts,
+// notifications) are handled, as on a screen that settled before the
+// person acts again. The exit code is
 // 0 when every command of every script and -c succeeded or had nothing to
 // do; 1 when a script could not be read, or a command failed, was
 // cancelled or was unknown at any depth: in the scripts given, or in one
 // that a menu item, a drop, a timer, a plug-in or a page button started
 // (each says so in a line; a failed command does not end its script, the
-// other two do); the code an exit request asked for when not 0; and 2 for
-// a bad command line.
+// other two do); 1 too for each thing the script asked the person to do
+// that could not be done, printed as "Script error: ...", among them each
+// answer queued with -_ScriptedUser that nothing used and each key for a
+// render stage that was never pressed, told at the end of the run; 1 when
+// the home cannot take the run's registry and profile; the code an exit
+// request asked for when not 0; and 2 for a bad command line.
+//
+// --help prints the command line, where the README teaches writing
+// scripts, and the commands of the host and of the plug-ins it loaded; it
+// runs nothing and writes nothing into the home.
 #pragma once
 
 namespace quarnhost {

@@ -401,7 +401,9 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
   HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
   const std::wstring name = label.empty() ? std::to_wstring(id) : label;
   if (control == nullptr) {
-    App().Print(L"Read %s: there is no such control.\n", name.c_str());
+    // The person finds nothing to read: the value the script wanted is not
+    // there.
+    ScriptedUser::ReportError(L"no control " + name + L" to read in \"" + WindowText(dialog) + L"\"", dialog);
     return;
   }
   wchar_t className[64] = {};
@@ -728,6 +730,21 @@ void WaitAtTheNextReport() {
   }
 }
 
+// A key queued for a stage of the render, and what became of it; the
+// engine's thread sets the outcome, the end of the run tells what was not
+// pressed.
+struct StageKey {
+  enum Outcome { waiting, pressed, no_window };
+  std::wstring key;
+  int stage = 0;
+  std::atomic<int> outcome{waiting};
+};
+
+std::vector<std::shared_ptr<StageKey>>& StageKeys() {
+  static auto* keys = new std::vector<std::shared_ptr<StageKey>>();
+  return *keys;
+}
+
 CQuarnCommand::result QueueStageKey() {
   const auto keyWord = NextWord();
   const auto stageWord = keyWord ? NextWord() : std::nullopt;
@@ -739,16 +756,28 @@ CQuarnCommand::result QueueStageKey() {
   if (!SplitOption(*stageWord, name, value) || !win32::EqualNoCase(name, L"Stage") || !ParseInt(value, stage))
     return Refuse(L"ScriptedUser", L"a key is pressed at a stage of the render: Stage=<n>, not \"" +
                                        stageWord->text + L"\"");
+  if (std::find(std::begin(kReportStages), std::end(kReportStages), stage) == std::end(kReportStages)) {
+    std::wstring stages;
+    for (const int known : kReportStages) stages += (stages.empty() ? L"" : L", ") + std::to_wstring(known);
+    return Refuse(L"ScriptedUser", L"the engine reports no stage " + value + L"; its stages are " + stages);
+  }
   const std::wstring event = Ox3ReportEventName(stage);
   MakeMarkerWindow();
+  auto queued = std::make_shared<StageKey>();
+  queued->key = keyWord->text;
+  queued->stage = stage;
+  StageKeys().push_back(queued);
   // The engine fires the event on its raytrace thread: the key goes to the
   // newest render window's view there and then, and the engine waits for
   // the window to take it.
-  ScriptedUser::OnEvent(event, ScriptedUser::FireCount(event) + 1, [key] {
+  ScriptedUser::OnEvent(event, ScriptedUser::FireCount(event) + 1, [key, queued] {
     const std::vector<CQuarnSdkRenderFrame*> frames = CQuarnSdkRenderFrame::OpenFrames();
-    if (frames.empty()) return;
-    HWND view = ViewOf(frames.back()->GetSafeHwnd());
-    if (view == nullptr || !::PostMessageW(view, WM_KEYDOWN, key, 1)) return;
+    HWND view = frames.empty() ? nullptr : ViewOf(frames.back()->GetSafeHwnd());
+    if (view == nullptr || !::PostMessageW(view, WM_KEYDOWN, key, 1)) {
+      queued->outcome = StageKey::no_window;
+      return;
+    }
+    queued->outcome = StageKey::pressed;
     WaitForPostedMessages();
     WaitAtTheNextReport();
   });
@@ -934,6 +963,23 @@ CQuarnCommand::result ScriptedUserCommand(const CQuarnCommandContext&) {
   }
   return Refuse(L"ScriptedUser", L"\"" + kind->text +
                                      L"\" is none of _MessageBox, _File, _Folder, _Print, _Menu, _Drag, _Mouse, _Dialog, _Bar, _Key and _Log");
+}
+
+void ReportUnpressedStageKeys() {
+  for (const std::shared_ptr<StageKey>& queued : StageKeys()) {
+    const std::wstring what = L"the key " + queued->key + L" queued for stage " + std::to_wstring(queued->stage);
+    switch (queued->outcome.load()) {
+      case StageKey::waiting:
+        ScriptedUser::ReportError(what + L" was never pressed: no render reported that stage");
+        break;
+      case StageKey::no_window:
+        ScriptedUser::ReportError(what + L" was not pressed: no render window was open at that stage");
+        break;
+      default:
+        break;
+    }
+  }
+  StageKeys().clear();
 }
 
 // ---- Render settings, the clipboard and the printer

@@ -20,7 +20,10 @@
 //        _MessageBox <button> [Caption="..."]
 //        _File "<path>" | _File _Cancel
 //        _Print [Printer="..."] [Copies=n] _Enter | _Print _Cancel
-//        _Menu <id|"path">
+//        _Menu <id|"path"> | _Menu _Cancel   the next popup menu's answer
+//                                 (an item not there or grayed is a script
+//                                 error, and a dialog or bar script stops
+//                                 there)
 //        _Drag View=<view> <x>,<y> Drop|Cancel
 //                                 a drag the product starts: the cursor
 //                                 goes to the view's client point (the
@@ -35,7 +38,10 @@
 //                                 or bar, found when the drag gets there;
 //                                 no such item or point ends it as Esc
 //                                 with a script error, and so does a drop
-//                                 that nothing takes
+//                                 that nothing takes (one whose target
+//                                 asked by a popup menu was taken, also
+//                                 when the menu was declined); a dialog
+//                                 or bar script stops there
 //        _Mouse [View="<view>"] <step> <x>,<y> ...
 //                                 while a command asks for a point: the
 //                                 pointer moves over the view (Move),
@@ -51,7 +57,8 @@
 //            SelectString=id,"text" DoubleClick=id,index Position=id,pos
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items; a list view's rows and a tree view's open items,
-//            the selected ones marked "(selected)")
+//            the selected ones marked "(selected)"; no such control is a
+//            script error)
 //            Snapshot=id,"file.png" (saves what the control shows)
 //            Tree and list views, an item named by its path of labels in
 //            a tree ("Stone\Marble\Polished", its closed items opened on
@@ -79,7 +86,13 @@
 //            (its visible page): the actions of _Dialog but End and Page
 //            (DockBarCommands.h)
 //        _Key <key> Stage=<n>    presses the key in the newest render window
-//                                 when the engine next reports stage n
+//                                 when the engine next reports stage n (3
+//                                 start, 100..102 voxelizing, 200..202
+//                                 screen grid, 1 tiles done, 2 complete,
+//                                 -1 stopped, -2 out of memory); a key no
+//                                 render came to press, or that came with
+//                                 no render window open, is a script error
+//                                 at the end of the run
 //        _Log                     prints what was shown since the last _Log
 //                                 and the answers still queued
 //   -_RenderSettings Width=w Height=h MeshEdges=Yes|No _Enter
@@ -112,5 +125,10 @@ CQuarnCommand::result ReadDialogActions(headless::DialogScript& script);
 // Closes every open render window as its Close command would, newest
 // first (a save question takes its answer from the queue).
 void CloseRenderWindows();
+
+// At the end of a run: each key queued for a stage of the render (_Key)
+// that was never pressed, because no render reported the stage or no
+// render window was open then, is a script error.
+void ReportUnpressedStageKeys();
 
 }  // namespace quarnhost

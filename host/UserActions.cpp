@@ -2,6 +2,7 @@
 
 #include <QuarnSdk.h>
 #include <afxole.h>
+#include <win32/scripted_user.h>
 
 #include <algorithm>
 #include <cstring>
@@ -190,6 +191,8 @@ bool DragDropAction() {
   const DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
   DROPEFFECT effect = DROPEFFECT_NONE;
   HWND window = nullptr;
+  size_t menus = 0;
+  bool asked = false;
   if (COleDropTarget* target = DropTargetAt(screen, window)) {
     CWnd* wnd = CWnd::FromHandle(window);
     POINT client = screen;
@@ -204,17 +207,21 @@ bool DragDropAction() {
       target->OnDragLeave(wnd);
       effect = DROPEFFECT_NONE;
     } else {
+      menus = headless::ScriptedUser::MenuAnswersTaken();
       const DROPEFFECT handled = target->OnDropEx(wnd, &data, effect, allowed, point);
       if (handled != static_cast<DROPEFFECT>(-1))
         effect = handled & allowed;
       else if (!target->OnDrop(wnd, &data, effect, point))
         effect = DROPEFFECT_NONE;
+      asked = headless::ScriptedUser::MenuAnswersTaken() != menus;
     }
   }
   data.Release();
   App().Print(L"Drag and drop effect: %u\n", static_cast<unsigned>(effect));
-  // A drop nothing took did not happen: the person's act failed.
-  if (drop && effect == DROPEFFECT_NONE) return Refuse(kName, L"nothing took the drop");
+  // A drop nothing took did not happen: the person's act failed. One whose
+  // target asked the person what to do (Copy or Move Here) was taken, also
+  // when the person declined.
+  if (drop && effect == DROPEFFECT_NONE && !asked) return Refuse(kName, L"nothing took the drop");
   return true;
 }
 

@@ -99,7 +99,8 @@ class VantorContentPageTest : public VantorTest {
 };
 
 // The layouts of a 400 x 300 Materials page with default sizes, list shown
-// and hidden, and of a client too short for the preview pane.
+// and hidden, and of a client too short for the preview pane: the preview
+// is as tall as the page holds below the list's least height.
 TEST_F(VantorContentPageTest, BrowserLayouts) {
   struct Case {
     const char* name;
@@ -113,11 +114,12 @@ TEST_F(VantorContentPageTest, BrowserLayouts) {
   probe->DestroyWindow();
   ASSERT_GT(m, 0);
   const int s = std::min(28 + m, 100);  // the split line of the short client
+  const int h = std::max(0, 100 - 28 - m - 4);   // and the preview's height there
   const Case cases[] = {
       {"shown", 300, true, {0, 28, 150, 300}, {154, 28, 400, 146}, {154, 150, 400, 300}, {154, 145, 400, 149},
        {151, 28, 153, 300}},
       {"hidden", 300, false, {0, 28, 400, 146}, {154, 28, 400, 146}, {0, 150, 400, 300}, {0, 145, 400, 149}, {}},
-      {"short", 100, true, {0, 28, 150, 100}, {154, 28, 400, s}, {154, s + 4, 400, s + 154}, {154, s - 1, 400, s + 3},
+      {"short", 100, true, {0, 28, 150, 100}, {154, 28, 400, s}, {154, s + 4, 400, s + 4 + h}, {154, s - 1, 400, s + 3},
        {151, 28, 153, 100}},
   };
   for (const Case& c : cases) {
@@ -344,13 +346,26 @@ TEST_F(VantorContentPageTest, PlantsPageKeepsItsValuesInTheProfile) {
 }
 
 // Pane sizes the profile holds are outside input: a size no window could
-// have is taken as the nearest one a page uses, and the page is laid out
-// with it.
+// have is taken as the nearest one a page uses. A size wider or taller
+// than the page leaves the other pane its least size, as a splitter drag
+// does, so that list and preview stay on the page; the profile then keeps
+// what the page showed.
 TEST_F(VantorContentPageTest, PaneSizesFromTheProfileAreKeptWithinBounds) {
+  CVantorContentPage* probe = MakePage(1);
+  ASSERT_NE(probe, nullptr);
+  const int m = probe->MinimumBrowserHeight(), n = probe->MinimumBrowserWidth();
+  probe->DestroyWindow();
+  const int widest = 400 - 4 - n, tallest = 300 - 28 - m - 4;
   const struct {
     int stored;
     int taken;
-  } cases[] = {{INT_MAX, 16384}, {INT_MIN, 0}, {-5, 0}, {16385, 16384}, {200, 200}};
+    int width, height;   // as shown and kept
+  } cases[] = {{INT_MAX, 16384, widest, tallest},
+               {INT_MIN, 0, 0, 0},
+               {-5, 0, 0, 0},
+               {16385, 16384, widest, tallest},
+               {1000, 1000, widest, tallest},
+               {100, 100, 100, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     Profile().SaveProfileInt(Section(0), L"Preview height", c.stored);
@@ -359,9 +374,21 @@ TEST_F(VantorContentPageTest, PaneSizesFromTheProfileAreKeptWithinBounds) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->PreviewHeight(), c.taken);
     EXPECT_EQ(page->BrowserWidth(), c.taken);
-    EXPECT_EQ(ChildRect(*page, page->Tree()).left, 0);
-    EXPECT_EQ(ChildRect(*page, page->Tree()).right, c.taken);
+    const CRect tree = ChildRect(*page, page->Tree()), list = ChildRect(*page, page->LibList()),
+                preview = ChildRect(*page, page->Preview());
+    EXPECT_EQ(tree.left, 0);
+    EXPECT_EQ(tree.right, c.width);
+    EXPECT_EQ(preview.Height(), c.height);
+    EXPECT_LE(list.right, 400);
+    EXPECT_LE(preview.bottom, 300);
+    if (c.width == widest) EXPECT_EQ(list.Width(), n);
+    if (c.height == tallest) EXPECT_EQ(list.Height(), m);
     page->DestroyWindow();
+    int height = -1, width = -1;
+    EXPECT_TRUE(Profile().LoadProfileInt(Section(0), L"Preview height", &height));
+    EXPECT_TRUE(Profile().LoadProfileInt(Section(0), L"Browser width", &width));
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(width, c.width);
   }
 }
 

@@ -183,6 +183,7 @@ TEST_F(HostCommandsTest, ObjImportBringsMeshesAndMaterials) {
             "mtllib cube.mtl\no Cube\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nvt 0 0\nvt 1 0\nvt 1 1\n"
             "usemtl Red\nf 1/1 2/2 3/3 4/1\nusemtl Blue\nf 1 2 6 5\nf 2 3 6\n");
   ASSERT_TRUE(Run(L"_Import \"" + WinPath("cube.obj") + L"\""));
+  EXPECT_TRUE(HistoryHas(L"Imported 2 object(s) from \"" + WinPath("cube.obj") + L"\".")) << win32::ToUtf8(History());
   EXPECT_EQ(doc_->ObjectCount(), 2);
   EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 2);
   const CQuarnMaterialTable& materials = doc_->MaterialTable();
@@ -223,12 +224,25 @@ TEST_F(HostCommandsTest, BadObjFilesImportNothing) {
     EXPECT_EQ(doc_->ObjectCount(), 0);
     EXPECT_EQ(doc_->MaterialTable().MaterialCount(), 0);
   }
+  // The reader's messages name the files as the user gave them: Windows
+  // paths, never the Linux ones behind them.
+  App().ClearCommandHistory();
   EXPECT_FALSE(Run(L"_Import " + WinPath("missing.obj")));
-  EXPECT_TRUE(HistoryHas(L"Nothing was imported"));
+  EXPECT_TRUE(HistoryHas(L"Cannot open file [" + WinPath("missing.obj") + L"]. Nothing was imported."))
+      << win32::ToUtf8(History());
+  EXPECT_FALSE(HistoryHas(win32::FromUtf8(Home()))) << win32::ToUtf8(History());
   EXPECT_FALSE(Run(L"_Import " + WinPath("notes.txt")));
   EXPECT_TRUE(HistoryHas(L"Import reads .obj and .qmd files"));
   EXPECT_EQ(doc_->ObjectCount(), 0);
   EXPECT_FALSE(doc_->IsModified());
+  // So do its warnings.
+  App().ClearCommandHistory();
+  WriteFile("warned.obj", "mtllib gone.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  EXPECT_TRUE(Run(L"_Import " + WinPath("warned.obj")));
+  EXPECT_TRUE(HistoryHas(L"not found in a path : " + quarnhost::HostPath(win32::FromUtf8(Home()))))
+      << win32::ToUtf8(History());
+  EXPECT_TRUE(HistoryHas(L"Imported 1 object(s) from")) << win32::ToUtf8(History());
+  EXPECT_FALSE(HistoryHas(win32::FromUtf8(Home()))) << win32::ToUtf8(History());
 }
 
 // A record class of this test: it reads one int and refuses a negative one.

@@ -113,10 +113,14 @@ TEST_F(HostProgramBlocksTest, BlockCommandsRefuseWhatCannotBe) {
     EXPECT_TRUE(run.Has(c.said)) << c.steps << "\n" << run.output;
   }
   // A redefinition keeps the block and its references; the new objects
-  // replace the old ones.
-  const QuarnRun redefined = Run({"-c", box + "_Block Cube A _Enter 0,0,0 _Block Cube B _Enter 2,0,0"});
+  // replace the old ones. The name may be given as Name=, as every adding
+  // command takes it.
+  const QuarnRun redefined =
+      Run({"-c", box + "_Block Name=Cube A _Enter 0,0,0 _Block Cube B _Enter 2,0,0 _Insert Cube 5,0,0"});
   ASSERT_EQ(redefined.exit_code, 0) << redefined.output;
+  EXPECT_TRUE(redefined.Has("Block \"Cube\" defined with 1 object(s).")) << redefined.output;
   EXPECT_TRUE(redefined.Has("Block \"Cube\" redefined with 1 object(s).")) << redefined.output;
+  EXPECT_TRUE(redefined.Has("Block \"Cube\" inserted.")) << redefined.output;
 }
 
 }  // namespace

@@ -47,13 +47,18 @@ TEST_F(HostProgramDragDropHostTest, DataNobodyTakesHasNoEffectAnywhere) {
   EXPECT_FALSE(run.Has("Command: _DragDrop")) << run.output;
 }
 
+// No drag comes to take the answers: the log shows them queued, and the
+// end of the run tells each as never used, which fails the run.
 TEST_F(HostProgramDragDropHostTest, DragAnswersGoToTheViewsPointOnTheScreen) {
   const QuarnRun run = Run(Home().c_str(),
                            "-_ScriptedUser _Drag View=Top 10,20 Drop -_ScriptedUser _Drag View=perspective 1,2 Cancel "
                            "-_ScriptedUser _Log");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.exit_code, 1) << run.output;
   // The views sit at the main window's top left corner.
   EXPECT_TRUE(run.Has("Log: queued drag move 10,20 keys 0x1; drop\nLog: queued drag move 1,2 keys 0x1; escape\n"))
+      << run.output;
+  EXPECT_TRUE(run.Has("Script error: the drag move 10,20 keys 0x1; drop was queued and never used\n"
+                      "Script error: the drag move 1,2 keys 0x1; escape was queued and never used\n"))
       << run.output;
 }
 

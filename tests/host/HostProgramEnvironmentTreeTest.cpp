@@ -79,7 +79,8 @@ TEST_F(HostProgramEnvironmentTreeTest, EnvironmentsAreCopiedRenamedExportedDelet
   }
   ASSERT_EQ(reads.size(), 4u) << first.output;
   EXPECT_NE(reads[0].find("    Unnamed\n"), std::string::npos) << reads[0];
-  EXPECT_NE(reads[1].find("    Copy of  Unnamed\n"), std::string::npos) << reads[1];
+  // The pasted environment is the one selected.
+  EXPECT_NE(reads[1].find("    Copy of  Unnamed (selected)\n"), std::string::npos) << reads[1];
   EXPECT_EQ(reads[2].find("Sunset"), std::string::npos) << reads[2];
   for (const char* name : {"    Unnamed\n", "    Sunset (selected)\n"})
     EXPECT_NE(reads[3].find(name), std::string::npos) << reads[3];

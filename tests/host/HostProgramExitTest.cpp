@@ -133,6 +133,31 @@ TEST_F(HostProgramExitTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
   }
 }
 
+// The registry and the profile of a run are written into the home at its
+// end: a home that cannot take them (no folder can be made there, or the
+// file's place is taken) loses them, says so and fails the run, though
+// every command succeeded.
+TEST_F(HostProgramExitTest, AHomeThatCannotBeWrittenIsToldAndFailsTheRun) {
+  std::ofstream(Path("file")) << "a file, not a folder";
+  fs::create_directories(Path("taken/registry.txt"));
+  const struct {
+    std::string home;
+    std::string told;
+  } cases[] = {
+      {Path("file/home"), "The home folder \"" + Path("file/home") +
+                              "\" cannot be made (Not a directory); the registry and the profile of this run were "
+                              "not saved.\n"},
+      {Path("taken"), "The registry could not be saved in \"" + Path("taken") + "\"; its changes of this run are lost.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home);
+    const QuarnRun run = RunQuarn({"--home", c.home, "--plugins", Home(), "-c", "_Box 0,0,0 1,1,1"});
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_TRUE(run.Has(c.told)) << run.output;
+    EXPECT_FALSE(run.Has(" failed.\n")) << run.output;
+  }
+}
+
 // The scripts that menu items, drops, timers and page buttons start report
 // to their starter, which goes on as if all was well; the run still exits
 // 1 when a command of theirs fails or is cancelled, and 0 when they all

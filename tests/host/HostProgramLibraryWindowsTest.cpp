@@ -4,6 +4,7 @@
 // page's Save As choosing its place in its tree. The installed libraries
 // are copied into the test's folder, and the registry points at the copy,
 // so nothing is written into the installed product.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,7 +95,9 @@ TEST_F(HostProgramLibraryWindowsTest, TheBrowserCopiesRenamesMovesAndChoosesADef
 // beyond the tree's right edge until the tree is scrolled across: the
 // person brings it into sight and renames that folder, not the one selected
 // before. An item that is not there is a script error that names it: the
-// run fails, the steps after it are not taken and nothing is renamed.
+// run fails, the steps after it are not taken and nothing is renamed. In
+// the modal browser the script's stop also cancels the browser; in the
+// Materials page's browser the script error alone fails the run.
 TEST_F(HostProgramLibraryWindowsTest, TheBrowserActsOnTheItemTheScriptNamesOrNotAtAll) {
   fs::create_directories(Path("project"));
   const std::string folders = "SELECT name FROM folders ORDER BY name";
@@ -117,18 +120,30 @@ TEST_F(HostProgramLibraryWindowsTest, TheBrowserActsOnTheItemTheScriptNamesOrNot
   EXPECT_TRUE(missed.Has("Script error: tree 13129 has no item \"Vantor Materials\\Stone\\Old Folder\"\n"))
       << missed.output;
   EXPECT_EQ(Sql(Library(), folders), "\nMetals\nPaint\nPlastics\nStone\nTiles\n") << missed.output;
+
+  const QuarnRun page = Run({}, "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials "
+                                "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" "
+                                "SelectItem=13129,\"Vantor Materials\\Stone\\Old Folder\" EditLabel=13129,\"Bricks\" _Enter");
+  EXPECT_EQ(page.exit_code, 1) << page.output;
+  EXPECT_TRUE(page.Has("Script error: tree 13129 has no item \"Vantor Materials\\Stone\\Old Folder\"\n")) << page.output;
+  EXPECT_FALSE(page.Has(" failed.\n")) << page.output;
+  EXPECT_FALSE(page.Has(" was cancelled")) << page.output;
+  EXPECT_EQ(Sql(Library(), folders), "\nMetals\nPaint\nPlastics\nStone\nTiles\n") << page.output;
   EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");
 }
 
-// A row of the Materials page's list dragged onto a folder of its tree:
-// "Copy Here" copies it, "Move Here" copies it and, once the user agrees,
-// deletes it where it was. A row dropped on a slot of the preview pane is
-// kept there, its preview rendered into the slot.
+// A row of the Materials page's list dropped on a slot of the preview pane
+// is kept there, its preview rendered into the slot: the first thing the
+// script does on the page just shown, which is laid out by then. A row
+// dragged onto a folder of the tree: "Copy Here" copies it, "Move Here"
+// copies it and, once the user agrees, deletes it where it was; the menu
+// declined leaves it where it was, and the tree took the drop all the same.
 TEST_F(HostProgramLibraryWindowsTest, AListRowDroppedOnAFolderIsCopiedOrMovedAndOnAPreviewSlotKept) {
   fs::create_directories(Path("project"));
   const QuarnRun run = Run(
       {}, "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials "
-          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" _Enter "
+          "-_ScriptedUser _Drag Control=13170 222,75 Drop "
+          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" DragItem=13011,\"Red\" _Enter "
           "-_ScriptedUser _Menu \"Copy Here\" "
           "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Metals\" Drop "
           "_Bar Vantor DragItem=13011,\"Red\" _Enter "
@@ -137,20 +152,36 @@ TEST_F(HostProgramLibraryWindowsTest, AListRowDroppedOnAFolderIsCopiedOrMovedAnd
           "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Stone\" Drop "
           "_Bar Vantor DragItem=13011,\"Blue\" _Enter "
           "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Paint\" _Enter "
-          "-_ScriptedUser _Drag Control=13170 222,75 Drop "
-          "_Bar Vantor DragItem=13011,\"Red\" SelectItem=13129,\"Vantor Materials\\Stone\" "
-          "Snapshot=13170,\"panes.png\" _Enter "
+          "-_ScriptedUser _Menu _Cancel "
+          "-_ScriptedUser _Drag Control=13129 Item=\"Vantor Materials\\Plastics\" Drop "
+          "_Bar Vantor DragItem=13011,\"White\" _Enter "
+          "_Bar Vantor SelectItem=13129,\"Vantor Materials\\Stone\" Snapshot=13170,\"panes.png\" _Enter "
           "-_ScriptedUser _Log");
   ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(run.Has("Script error")) << run.output;
   EXPECT_TRUE(run.Has("Log: no answers are queued.")) << run.output;
   EXPECT_TRUE(run.Has("Log: Popup menu answer \"Copy Here\" -> ")) << run.output;
   EXPECT_TRUE(run.Has("Log: Popup menu answer \"Move Here\" -> ")) << run.output;
   EXPECT_EQ(Places(Library(), "Red"), "Metals/Red\nPaint/Red\n") << run.output;
   EXPECT_EQ(Places(Library(), "Blue"), "Stone/Blue\n") << run.output;
+  EXPECT_EQ(Places(Library(), "White"), "Paint/White\n") << run.output;
   EXPECT_EQ(Sql(Library(), "PRAGMA integrity_check"), "ok\n");
-  // A folder is selected: the live pane is empty, and the red is the kept
-  // slot's.
-  EXPECT_GT(DominantChannelPixels(Path("project/panes.png"), 0, 40), 2000) << run.output;
+  // The red ball is in the first slot's own columns (square panes as tall
+  // as the framed window's inside, the live one first), which without the
+  // drop would show only "Click here to save item shortcut".
+  const std::string panes = Path("project/panes.png");
+  const std::vector<unsigned char> rgb = PictureRgb(panes);
+  const std::string size = PictureSize(panes);
+  const int width = std::stoi(size.substr(0, size.find('x'))), height = std::stoi(size.substr(size.find('x') + 1));
+  ASSERT_EQ(rgb.size(), size_t(width) * height * 3) << size;
+  const int side = std::min(width, height) - 2;
+  int slot = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 1 + side; x < std::min(width, 1 + 2 * side); ++x) {
+      const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+      slot += p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+    }
+  EXPECT_GT(slot, side * side / 8) << run.output;
 }
 
 // Save As on the Material page runs the name dialog: the place is chosen in

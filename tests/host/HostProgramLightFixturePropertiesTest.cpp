@@ -77,12 +77,12 @@ TEST_F(HostProgramLightFixturePropertiesTest, AFixtureEditedInTheLightsPageIsSav
 TEST_F(HostProgramLightFixturePropertiesTest, AnUnchangedOkSavesNothing) {
   const std::string before = Data();
   ASSERT_FALSE(before.empty());
-  const QuarnRun run = EditPendant(
-      "-_ScriptedUser _Dialog 13067 Read=13232 Click=13240 Click=13240 Click=1 _Enter "
-      "-_ScriptedUser _Dialog 13041 Read=13132 Click=6 _Enter");
+  const QuarnRun run =
+      EditPendant("-_ScriptedUser _Dialog 13067 Read=13232 Click=13240 Click=13240 Click=1 _Enter");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("Read 13232:\npendant\n")) << run.output;
-  EXPECT_FALSE(run.Has("Read 13132")) << run.output;
+  // The overwrite question (dialog 13041) would be told as not scripted.
+  EXPECT_FALSE(run.Has("13041")) << run.output;
   EXPECT_EQ(Data(), before) << run.output;
 }
 

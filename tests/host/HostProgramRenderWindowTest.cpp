@@ -151,18 +151,16 @@ TEST_F(HostProgramRenderWindowTest, ExposureKeepsThePostEffects) {
   EXPECT_EQ(Differing("fog.png", "cancelled.png"), "0");
 }
 
-// Colour Balance's pick takes the person's click on the view's top row: no
-// click is refused, and the gains are those of that pixel of the saved
-// picture (white), not those of the coloured floor the second click would
-// have picked.
+// Colour Balance's pick takes the person's click on the view's top row:
+// the click is not refused, and the gains are those of that pixel of the
+// saved picture (white).
 TEST_F(HostProgramRenderWindowTest, APickedNeutralPointSetsTheColourBalance) {
   const QuarnRun run = Run({Script("pick-neutral-point.qs")});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("A click at 100,0 waits for the render view to ask for a point.")) << run.output;
   EXPECT_FALSE(run.Has("Invalid point")) << run.output;
-  // The first click was taken, the second was not needed.
-  EXPECT_FALSE(run.Has("Log: queued click 100,0")) << run.output;
-  EXPECT_TRUE(run.Has("Log: queued click 100,100")) << run.output;
+  // The click was taken.
+  EXPECT_TRUE(run.Has("Log: no answers are queued.")) << run.output;
 
   float gains[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {

@@ -14,6 +14,7 @@
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
+#include "libraries/MaterialTransferFile.h"
 
 namespace {
 
@@ -188,12 +189,62 @@ TEST_F(HostProgramTransportFileTest, ExportTransportAndReportFindTheLibrariesThe
                       " successfully written.\nMaterials( 2) Plants( 0) Bitmaps( 0)\n" + notCarried))
       << run.output;
   EXPECT_TRUE(run.Has("Vantor transport saved 2 materials, 0 plants and 0 bitmaps\n" + notCarried)) << run.output;
+  // The Transport command's box says it too, below what it carried.
+  EXPECT_TRUE(run.Has("Message box \"Vantor Transport\": Vantor transport saved 2 materials, 0 plants and 0 bitmaps\n"
+                      "in file " + Win("carried/moved.qmd") + ".\n\n" + notCarried + "Message box answered: OK\n"))
+      << run.output;
   const size_t report = run.Where("Text window \"Vantor Error Report\":\n");
   ASSERT_NE(report, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Transfer", report), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Missing material library files\n  " + Win("first/project/Outside") + ".mlib\n", report),
             std::string::npos)
       << run.output;
+}
+
+// A transport file's pictures come from elsewhere: one whose name names
+// no plain file of a folder (a drive or stream colon, a device name) and
+// one whose byte count is shorter than the bytes it holds are not placed,
+// and the import names each with its reason; no cut file is left. The
+// sound picture beside them is placed whole.
+TEST_F(HostProgramTransportFileTest, PicturesTheImportCannotPlaceAreToldAndNoCutFileIsWritten) {
+  LX_MemoryArchive archive(LX::archive_mode::write);
+  auto picture = [&](const wchar_t* path, const std::string& bytes, unsigned int count) {
+    ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_BITMAP_RECORD, int64_t(0)));
+    ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_BITMAP_DATA, int64_t(0)));
+    ASSERT_TRUE(archive.WriteChunkVersion(1, 0) && archive.WriteString(path) && archive.WriteInt(count) &&
+                archive.WriteByte(bytes.size(), bytes.data()));
+    ASSERT_TRUE(archive.EndWriteChunk());
+    ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_BITMAP_END, int64_t(0)) && archive.EndWriteChunk());
+    ASSERT_TRUE(archive.EndWriteChunk());
+  };
+  ASSERT_TRUE(archive.WriteString("Vantor 2.0 material file"));
+  ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_BODY, int64_t(0)));
+  ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_VERSION, int64_t(0)) && archive.WriteChunkVersion(1, 0) &&
+              archive.EndWriteChunk());
+  picture(L"D:\\Maps\\CON.bmp", "device", 6);
+  picture(L"D:\\Maps\\a:b.bmp", "stream", 6);
+  picture(L"D:\\Maps\\cut.bmp", "0123456789", 4);
+  picture(L"D:\\Maps\\whole.bmp", "0123456789", 10);
+  ASSERT_TRUE(archive.BeginWriteChunk(TRANSPORT_END_OF_RECORDS, int64_t(0)) && archive.EndWriteChunk());
+  ASSERT_TRUE(archive.EndWriteChunk());
+  const std::vector<unsigned char> bytes = archive.TakeBuffer();
+  std::ofstream(Path("carried/pictures.vtmat"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  const QuarnRun run = RunIn("second", Path("carried"),
+                             {"-c", "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                                    "-_ScriptedUser _File \"" + Win("carried/pictures.vtmat") + "\" "
+                                    "-_ScriptedUser _Dialog 13045 Click=13139 Click=1 _Enter "
+                                    "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
+                                    "_VantorTestMatImport"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (const char* told : {"Not extracted: picture \"D:\\Maps\\CON.bmp\": its name is no plain file name of a folder\n",
+                           "Not extracted: picture \"D:\\Maps\\a:b.bmp\": its name is no plain file name of a folder\n",
+                           "Not extracted: picture \"D:\\Maps\\cut.bmp\": its byte count is shorter than its bytes\n"})
+    EXPECT_TRUE(run.Has(told)) << told << run.output;
+  EXPECT_TRUE(run.Has("Materials( 0) Plants( 0) Bitmaps( 1)\n")) << run.output;
+  EXPECT_FALSE(fs::exists(Path("carried/cut.bmp")));
+  EXPECT_EQ(ReadText(Path("carried/whole.bmp")), "0123456789");
 }
 
 }  // namespace

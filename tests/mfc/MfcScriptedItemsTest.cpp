@@ -8,6 +8,7 @@
 #include <afxpriv.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -372,14 +373,44 @@ TEST_F(MfcScriptedItems, ADragFromARowDropsOnATreeItemFoundWhenTheStepIsTaken) {
   EXPECT_EQ(drags[0].text, L"move to \"Paint\\Red\" of control 100 keys 0x1; drop");
 }
 
-TEST_F(MfcScriptedItems, ADragOntoAMissingItemEndsAsEscape) {
-  AllowScriptErrors();
-  headless::ScriptedUser::QueueDragAnswer({DragStep::MoveToItem(IDC_TREE, L"Paint\\Blue"), DragStep::Drop()});
-  const auto events = Run(
-      DialogScript::ForTemplate(kBrowserDialog).SelectItem(IDC_TREE, L"Stone").DragItem(IDC_LIST, L"Basalt"));
-  EXPECT_TRUE(Has(events, "drag ended with 0"));
-  ASSERT_FALSE(ScriptErrors().empty());
-  EXPECT_NE(ScriptErrors()[0].find(L"no item \"Paint\\Blue\""), std::wstring::npos);
+// What a step set going that missed stops the person there, as a step
+// that could not be done does: a drag that could not get where the script
+// said (it ends as Escape) and a popup menu whose answer is not there or
+// grayed. The steps after it are not taken and the dialog is cancelled.
+TEST_F(MfcScriptedItems, AMissedDragOrPopupMenuStopsTheDialogsScript) {
+  struct Case {
+    const char* what;
+    std::function<void()> answer;
+    headless::UserAction step;
+    const char* event;   // what the step did
+    const wchar_t* error;
+  };
+  const Case cases[] = {
+      {"drag onto a missing item",
+       [] {
+         headless::ScriptedUser::QueueDragAnswer({DragStep::MoveToItem(IDC_TREE, L"Paint\\Blue"), DragStep::Drop()});
+       },
+       headless::UserAction::DragItem(IDC_LIST, L"Basalt"), "drag ended with 0", L"no item \"Paint\\Blue\""},
+      {"popup menu without the item", [] { headless::ScriptedUser::QueueMenuChoice(L"Paste"); },
+       headless::UserAction::RightClickItem(IDC_TREE, L"Paint\\Red"), "menu 0 on Paint\\Red",
+       L"the popup menu has no item \"Paste\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AllowScriptErrors();
+    headless::ScriptedUser::ClearLog();
+    c.answer();
+    DialogScript script = DialogScript::ForTemplate(kBrowserDialog).SelectItem(IDC_TREE, L"Stone");
+    script.actions.push_back(c.step);
+    QueueDialog(script.SelectItem(IDC_TREE, L"Paint").Click(IDOK));
+    CBrowserDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(Has(dlg.events, c.event));
+    EXPECT_FALSE(Has(dlg.events, "selected Paint by mouse"));
+    const std::vector<std::wstring> errors = ScriptErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::wstring::npos) << Narrow(errors[0]);
+  }
 }
 
 TEST_F(MfcScriptedItems, TheIdlePassRunsTheUpdateHandlersBeforeEachAction) {

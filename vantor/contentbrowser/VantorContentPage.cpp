@@ -253,8 +253,11 @@ void CVantorContentPage::WriteProfileValues() {
   CString section;
   CQuarnProfileContext* profile = nullptr;
   if (!ProfileSection(section, profile)) return;
-  profile->SaveProfileInt(section, L"Preview height", m_nPreviewHeight);
-  profile->SaveProfileInt(section, L"Browser width", m_nBrowserWidth);
+  // What the page showed: a size that did not fit its client was shown
+  // smaller, and the profile keeps what the person saw.
+  profile->SaveProfileInt(section, L"Preview height",
+                          m_nShownPreviewHeight >= 0 ? m_nShownPreviewHeight : m_nPreviewHeight);
+  profile->SaveProfileInt(section, L"Browser width", m_nShownBrowserWidth >= 0 ? m_nShownBrowserWidth : m_nBrowserWidth);
   profile->SaveProfileBool(section, L"Show list control", m_bListShown);
   if (m_Tree.m_hWnd != nullptr && Kind() == 2)
     profile->SaveProfileInt(section, L"Plant preview display mode", m_Tree.Helper().GetPlantPreviewMode());
@@ -402,8 +405,14 @@ void CVantorContentPage::LayoutBrowser() {
   CRect client;
   GetClientRect(&client);
   const int top = client.top + kToolbarHeight;
-  const int h = m_nPreviewHeight;
-  const int w = m_nBrowserWidth;
+  // A size wider or taller than the client (from the profile, or kept from
+  // a larger bar) leaves the other pane its minimum, as a splitter drag
+  // does, so that list and preview stay on the page.
+  const int h = std::clamp(m_nPreviewHeight, 0,
+                           std::max(0, static_cast<int>(client.bottom) - top - MinimumBrowserHeight() - kGap));
+  const int w = std::clamp(m_nBrowserWidth, 0, std::max(0, client.Width() - kGap - MinimumBrowserWidth()));
+  m_nShownPreviewHeight = h;
+  m_nShownBrowserWidth = w;
   int split = client.bottom - h - kGap;
   split = std::max(split, top + MinimumBrowserHeight());
   split = std::min(split, static_cast<int>(client.bottom));
@@ -562,7 +571,7 @@ void CVantorContentPage::OnLButtonUp(UINT nFlags, CPoint point) {
       m_Tree.MoveWindow(&tree);
       if (m_LibList.m_hWnd != nullptr) m_LibList.MoveWindow(&list);
       m_Preview.MoveWindow(&preview);
-      m_nPreviewHeight = preview.Height();
+      m_nPreviewHeight = m_nShownPreviewHeight = preview.Height();
     } else {
       m_SplitterB = m_DragRect;
       list.left = preview.left = m_SplitterA.left = m_SplitterB.right + 1;
@@ -570,7 +579,7 @@ void CVantorContentPage::OnLButtonUp(UINT nFlags, CPoint point) {
       m_Tree.MoveWindow(&tree);
       if (m_LibList.m_hWnd != nullptr) m_LibList.MoveWindow(&list);
       m_Preview.MoveWindow(&preview);
-      m_nBrowserWidth = tree.Width();
+      m_nBrowserWidth = m_nShownBrowserWidth = tree.Width();
       LayoutToolbar();
     }
     m_bDraggingA = m_bDraggingB = false;

@@ -179,6 +179,10 @@ class CVantorContentPage : public CWnd {
   CToolTipCtrl m_ToolTip;
   int m_nPreviewHeight = 150;
   int m_nBrowserWidth = 150;
+  // The sizes the last layout gave the panes (-1 before one): what the
+  // page showed, kept within its client, is what the profile keeps.
+  int m_nShownPreviewHeight = -1;
+  int m_nShownBrowserWidth = -1;
   CRect m_SplitterA;
   CRect m_SplitterB;
   CRect m_DragRect;

@@ -89,6 +89,7 @@ bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc& doc,
   }
   LX_MemoryArchive memory(stream.data(), stream.size(), LX::archive_mode::read);
   const bool read = run.Read(memory, &oxdoc, &doc, true);
+  PrintTransportNotExtracted();
   if (opened) {
     if (read)
       oxdoc.m_KeptTransport.clear();
@@ -107,8 +108,24 @@ void TransportWrittenCounts(int& materials, int& plants, int& bitmaps) {
   Counts(TransportWriteContent, materials, plants, bitmaps);
 }
 
+LX_wString TransportNotFoundText() {
+  LX_wString text;
+  if (!TransportWriteContent.IsConstructed()) return text;
+  for (const LX_wString& missing : TransportWriteContent->m_NotFound) {
+    LX_wString line;
+    line.Format(L"Not carried, not found: %s\n", missing.Array());
+    text += line;
+  }
+  return text;
+}
+
+void PrintTransportNotExtracted() {
+  if (!TransportReadContent.IsConstructed()) return;
+  for (const LX_wString& refused : TransportReadContent->m_NotExtracted)
+    QuarnApp().Print(L"Not extracted: %s\n", refused.Array());
+}
+
 void PrintTransportNotFound() {
-  if (!TransportWriteContent.IsConstructed()) return;
-  for (const LX_wString& missing : TransportWriteContent->m_NotFound)
-    QuarnApp().Print(L"Not carried, not found: %s\n", missing.Array());
+  const LX_wString text = TransportNotFoundText();
+  if (text.IsNotEmpty()) QuarnApp().PrintText(text);
 }

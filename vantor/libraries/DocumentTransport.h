@@ -49,6 +49,12 @@ void TransportWrittenCounts(int& materials, int& plants, int& bitmaps);
 // and so did not carry: "Not carried, not found: material \"Red\" of the
 // library \"Shop\"".
 void PrintTransportNotFound();
+// The same lines as one text (empty when everything was carried).
+LX_wString TransportNotFoundText();
+// Prints a line for each picture the last transport read did not place,
+// with why: "Not extracted: picture \"CON.bmp\": its name is no plain file
+// name of a folder".
+void PrintTransportNotExtracted();
 
 // The path a transport read takes the model folder from: the document's
 // path, else the file the host began to open, else "<support>\bogus.qmd".

@@ -93,7 +93,9 @@ CQuarnCommand::result ImportMaterialFile(const CQuarnCommandContext& context) {
   job.m_Run.m_ImportLibraryName = settings.m_ImportLibraryName;
   job.m_Run.m_bOverwriteBitmaps = settings.m_bOverwriteBitmaps;
   job.m_Run.m_bChangeNames = settings.m_bChangeNames;
-  if (!job.RunImport()) return CQuarnCommand::failure;
+  const bool read = job.RunImport();
+  PrintTransportNotExtracted();
+  if (!read) return CQuarnCommand::failure;
   QuarnApp().PrintText(Summary(L"File %s successfully read.\nMaterials( %d) Plants( %d) Bitmaps( %d)\n", job));
   return CQuarnCommand::success;
 }

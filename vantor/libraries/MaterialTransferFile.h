@@ -135,6 +135,9 @@ class CVantorExportMaterials {
   // Writer: what the model renders with and could not be found, so is not
   // carried ("material \"Red\" of the library \"Shop\""), each once.
   LX_ClassArray<LX_wString> m_NotFound;
+  // Reader: each picture of the stream that was not placed, and why
+  // ("picture \"CON.bmp\": its name names no file of a folder").
+  LX_ClassArray<LX_wString> m_NotExtracted;
   LX_wString m_DestinationFolder;
   LX_wString m_ImportLibraryName;
   bool m_bOverwriteBitmaps = true;

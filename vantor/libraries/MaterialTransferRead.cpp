@@ -95,7 +95,7 @@ LX_wString ImportLibraryPath(const LX_wString& importLibraryName, int contentTyp
 
 // Opens a chunk and its version byte; true when the chunk has the typecode
 // and the major version 1 (the chunk stays open then, else it is closed).
-bool BeginDataChunk(LX_BinaryArchive& archive, unsigned int typecode) {
+bool BeginDataChunk(LX_BinaryArchive& archive, unsigned int typecode, int* minorVersion = nullptr) {
   unsigned int found = 0;
   int64_t value = 0;
   if (!archive.BeginReadChunk(&found, &value)) return false;
@@ -104,6 +104,7 @@ bool BeginDataChunk(LX_BinaryArchive& archive, unsigned int typecode) {
     archive.EndReadChunk();
     return false;
   }
+  if (minorVersion != nullptr) *minorVersion = minor;
   return true;
 }
 
@@ -150,6 +151,7 @@ bool CVantorExportMaterials::Read(LX_BinaryArchive& archive, COx3Doc* oxdoc, CQu
   m_pDoc = doc;
   TransportReadContent->Empty();
   m_Bitmaps.Empty();
+  m_NotExtracted.Empty();
 
   m_bHasDestination = m_DestinationFolder.IsNotEmpty();
   if (m_bHasDestination && m_DestinationFolder[m_DestinationFolder.Length() - 1] != L'\\')
@@ -218,6 +220,7 @@ bool CVantorExportMaterials::Read(LX_BinaryArchive& archive, COx3Doc* oxdoc, CQu
   TransportReadContent->m_Materials = m_MaterialKeys;
   TransportReadContent->m_Plants = m_PlantKeys;
   TransportReadContent->m_Bitmaps = m_Bitmaps;
+  TransportReadContent->m_NotExtracted = m_NotExtracted;
   // The libraries and files just made must be found from now on.
   EmptyToolkitCache();
   return result;
@@ -250,18 +253,29 @@ bool CVantorExportMaterials::ReadDefinitionRecord(LX_BinaryArchive& archive, int
 }
 
 bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
-  if (!BeginDataChunk(archive, TRANSPORT_BITMAP_DATA)) return false;
+  int minor = 0;
+  if (!BeginDataChunk(archive, TRANSPORT_BITMAP_DATA, &minor)) return false;
   LX_wString path;
   unsigned int count = 0;
   bool read = archive.ReadString(path);
+  // What was not placed is told with its reason.
+  auto refuse = [&](const wchar_t* why) {
+    LX_wString text;
+    text.Format(L"picture \"%s\": %s", path.Array(), why);
+    m_NotExtracted.Append(text);
+    read = false;
+  };
   // Only the file name of the stored path is ever used, and only a plain
   // one: the stream never names a file outside the destination folder.
   const LX_wString fileName = LastComponent(path);
-  if (read && !IsPlainFileName(fileName)) read = false;
+  if (read && !IsPlainFileName(fileName)) refuse(L"its name is no plain file name of a folder");
   read = read && archive.ReadLong(&count);
   // A count the chunk cannot hold is refused before anything is allocated.
-  if (read && count > archive.CurrentChunkRemaining()) read = false;
+  if (read && count > archive.CurrentChunkRemaining()) refuse(L"its record is cut short");
   if (read && count > 0) read = m_File.Reserve(count) && archive.ReadByte(count, m_File.Scratch().Buffer());
+  // A count shorter than the bytes that follow it would write a cut file:
+  // the bytes are the rest of a record of this writer's version.
+  if (read && minor == 0 && archive.CurrentChunkRemaining() != 0) refuse(L"its byte count is shorter than its bytes");
 
   // A bitmap counts once its file is in the destination folder: written
   // now, or there already and kept.

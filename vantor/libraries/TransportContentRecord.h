@@ -24,6 +24,7 @@ class CTransportContentRecord {
     m_Plants.Empty();
     m_Bitmaps.Empty();
     m_NotFound.Empty();
+    m_NotExtracted.Empty();
   }
 
   // True when the bytes are one whole transport stream and nothing else:
@@ -37,6 +38,8 @@ class CTransportContentRecord {
   // Writer: what the model renders with and the run could not find, so did
   // not carry, each once ("material \"Red\" of the library \"Shop\"").
   LX_ClassArray<LX_wString> m_NotFound;
+  // Reader: the pictures of the stream that were not placed, each with why.
+  LX_ClassArray<LX_wString> m_NotExtracted;
 };
 
 extern constinit VantorStatic<CTransportContentRecord> TransportWriteContent;

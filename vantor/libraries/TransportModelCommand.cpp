@@ -108,6 +108,14 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
     summary.Format(
         LocalizeString(L"Vantor transport saved %d materials, %d plants and %d bitmaps\nin file %s.", 527), materials,
         plants, bitmaps, path.Array());
+    // What the model uses and the transport could not carry is told where
+    // the person reads what it carried.
+    const LX_wString notCarried = TransportNotFoundText();
+    if (notCarried.IsNotEmpty()) {
+      summary += L"\n\n";
+      summary += notCarried;
+      summary.TrimRight(L"\n");
+    }
     QuarnMessageBox(QuarnApp().MainWnd(), summary, LocalizeString(L"Vantor Transport", 528),
                     MB_OK | MB_ICONINFORMATION);
   }

@@ -327,7 +327,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
   shown.text = steps;
   const size_t entry = ScriptedUser::Record(shown);
   if (!answer) {
-    ScriptedUser::ReportError(L"the drag was not scripted; it ended as Escape");
+    ScriptedUser::ReportMiss(L"the drag was not scripted; it ended as Escape");
     answer = std::vector<DragStep>{DragStep::Escape()};
   }
 
@@ -395,8 +395,8 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
     if (step.kind == DragStep::Kind::Move && step.controlId != 0) {
       std::wstring why;
       if (!ScriptedUser::ResolveDragStep(step, to, &why)) {
-        ScriptedUser::ReportError(L"the drag could not move to \"" + step.item + L"\": " + why +
-                                  L"; it ended as Escape");
+        ScriptedUser::ReportMiss(L"the drag could not move to \"" + step.item + L"\": " + why +
+                                 L"; it ended as Escape");
         escape = TRUE;
       }
     }
@@ -411,10 +411,13 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
       leave();
       result = DROPEFFECT_NONE;
     } else if (go == DRAGDROP_S_DROP) {
+      // A target that asked the person what to do with the drop (Copy or
+      // Move Here) took it, also when the person declined.
+      const size_t menus = ScriptedUser::MenuAnswersTaken();
       result = drop();
-      if (*result == DROPEFFECT_NONE && step.kind == DragStep::Kind::Drop)
-        ScriptedUser::ReportError(L"the drop at " + std::to_wstring(cursor.x) + L"," + std::to_wstring(cursor.y) +
-                                  L" was taken by nothing; the drag had no effect");
+      if (*result == DROPEFFECT_NONE && step.kind == DragStep::Kind::Drop && ScriptedUser::MenuAnswersTaken() == menus)
+        ScriptedUser::ReportMiss(L"the drop at " + std::to_wstring(cursor.x) + L"," + std::to_wstring(cursor.y) +
+                                 L" was taken by nothing; the drag had no effect");
     } else if (step.kind == DragStep::Kind::Move) {
       move(to);
     }
@@ -422,7 +425,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
     win32::PumpMessages();
   }
   if (!result) {
-    ScriptedUser::ReportError(L"the drag's steps ended without a drop or Escape; it ended as Escape");
+    ScriptedUser::ReportMiss(L"the drag's steps ended without a drop or Escape; it ended as Escape");
     leave();
     result = DROPEFFECT_NONE;
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <typeinfo>
 
 #include "QuarnHost.h"
@@ -272,6 +273,27 @@ bool CQuarnApp::PumpMessage() {
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
+}
+
+void CQuarnApp::RunPostedMessages() {
+  // Only what was posted before now: a worker that keeps posting (a
+  // render's progress) would never let the queue run empty. A marker
+  // posted behind them ends the round.
+  static const UINT marker = RegisterWindowMessageW(L"QuarnApp posted-messages marker");
+  if (marker == 0 || !PostThreadMessageW(GetCurrentThreadId(), marker, 0, 0)) return;
+  MSG msg{};
+  // Posted messages come out in the order posted, before the paints and
+  // timers the queue makes up: none of those comes before the marker.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) break;
+    if (!PeekMessageW(&msg, nullptr, msg.message, msg.message, PM_REMOVE)) break;
+    if (msg.message == marker) return;
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  // Left early (a quit): the marker goes.
+  PeekMessageW(&msg, nullptr, marker, marker, PM_REMOVE);
 }
 
 void CQuarnApp::FlushCommandLine() {
@@ -768,15 +790,22 @@ bool CQuarnApp::LoadSettings() {
 
 bool CQuarnApp::SaveSettings() {
   const std::string home = HomeFolder();
-  win32::MakeLinuxFolders(home);
+  // What the run changed in the registry and the profile lives only in
+  // memory until here: a home that cannot take it loses it, and says so.
+  errno = 0;
+  if (!win32::MakeLinuxFolders(home)) {
+    Print(L"The home folder \"%hs\" cannot be made (%hs); the registry and the profile of this run were not saved.\n",
+          home.c_str(), errno != 0 ? std::strerror(errno) : "it is no folder");
+    return false;
+  }
   bool ok = true;
   if (!win32::SaveRegistry(home + "/registry.txt")) {
-    Print(L"The registry could not be saved in \"%hs\".\n", home.c_str());
+    Print(L"The registry could not be saved in \"%hs\"; its changes of this run are lost.\n", home.c_str());
     ok = false;
   }
   std::wstring error;
   if (!m_host->profile.SaveFile(home + "/profile.txt", &error)) {
-    Print(L"The profile could not be saved: %s\n", error.c_str());
+    Print(L"The profile could not be saved: %s; its changes of this run are lost.\n", error.c_str());
     ok = false;
   }
   return ok;

@@ -36,6 +36,42 @@ bool InLimits(double v, double lower, double upper) {
   return true;
 }
 
+// The values of a list or toggle option as a script writes them:
+// "Materials|Plants".
+std::wstring ValuesOf(const CQuarnCommandOption& o) {
+  std::wstring values;
+  auto add = [&values](const CQuarnCommandOptionValue& value) {
+    if (value.IsEmpty()) return;
+    if (!values.empty()) values += L'|';
+    values += value.EnglishValue();
+  };
+  if (o.m_type == CQuarnCommandOption::list_option)
+    for (const CQuarnCommandOptionValue& value : o.m_list_values) add(value);
+  if (o.m_type == CQuarnCommandOption::toggle_option) {
+    add(o.m_toggle_off);
+    add(o.m_toggle_on);
+  }
+  return values;
+}
+
+// An option as a script gives it: "Library", "Mode=Materials|Plants",
+// "Scale=<number>", "Diffuse=<r,g,b>".
+std::wstring OptionForm(const CQuarnCommandOption& o) {
+  std::wstring form = o.EnglishOptionName();
+  switch (o.m_type) {
+    case CQuarnCommandOption::list_option:
+    case CQuarnCommandOption::toggle_option: {
+      const std::wstring values = ValuesOf(o);
+      if (!values.empty()) form += L"=" + values;
+      break;
+    }
+    case CQuarnCommandOption::number_option: form += o.m_bInteger ? L"=<whole number>" : L"=<number>"; break;
+    case CQuarnCommandOption::color_option: form += L"=<r,g,b>"; break;
+    default: break;
+  }
+  return form;
+}
+
 }  // namespace
 
 bool QuarnParseNumber(const std::wstring& text, double* value) {
@@ -293,8 +329,25 @@ bool CQuarnGet::TakeOptionValue(CQuarnCommandOption& o, const std::wstring* give
     default:
       break;
   }
-  app.Print(L"\"%s\" is not a value of the option %s.\n", value.c_str(), o.EnglishOptionName());
+  const std::wstring values = ValuesOf(o);
+  if (values.empty())
+    app.Print(L"\"%s\" is not a value of the option %s.\n", value.c_str(), o.EnglishOptionName());
+  else
+    app.Print(L"\"%s\" is not a value of the option %s; its values are %s.\n", value.c_str(), o.EnglishOptionName(),
+              values.c_str());
   return false;
+}
+
+std::wstring CQuarnGet::InvalidInputText(const std::wstring& token) const {
+  std::wstring text = L"Invalid input \"" + token + L"\"";
+  if (m_prompt.IsNotEmpty()) text += std::wstring(L" at \"") + m_prompt.Array() + L"\"";
+  text += std::wstring(L": ") + Expected() + L" is expected";
+  if (m_accept_nothing) text += L", or _Enter";
+  if (m_options.Count() > 0) {
+    text += L"; the options are ";
+    for (int i = 0; i < m_options.Count(); ++i) text += (i > 0 ? L", " : L"") + OptionForm(m_options[i]);
+  }
+  return text + L".";
 }
 
 CQuarnGet::result CQuarnGet::GetInput() {
@@ -348,7 +401,7 @@ CQuarnGet::result CQuarnGet::GetInput() {
   }
   const result r = ParseInput(token, quoted);
   if (r == no_result) {
-    app.Print(L"Invalid input \"%s\": %s is expected.\n", token.c_str(), Expected());
+    app.Print(L"%s\n", InvalidInputText(token).c_str());
     return m_result = cancel;
   }
   return m_result = r;
@@ -1021,7 +1074,12 @@ CQuarnGet::result CQuarnGetObject::ParseInput(const std::wstring& token, bool qu
     }
   }
   if (o == nullptr) {
-    QuarnApp().Print(L"No object is named \"%s\".\n", token.c_str());
+    // Name=value that names no object is an option the getter does not
+    // offer: the person is told which it offers.
+    if (!quoted && token.find(L'=') != std::wstring::npos && OptionCount() > 0)
+      QuarnApp().Print(L"%s\n", InvalidInputText(token).c_str());
+    else
+      QuarnApp().Print(L"No object is named \"%s\".\n", token.c_str());
     return cancel;
   }
   if (face >= 0) {

@@ -283,6 +283,9 @@ bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
       echoMode = 0;
       continue;
     }
+    // A person acts on a settled screen: what the last command or action
+    // posted (a page laid out, a list filled) is done before the next.
+    if (host.command_depth == 0) RunPostedMessages();
     if (const CQuarnHost::UserAction* action = t.quoted ? nullptr : FindUserAction(host, t.text)) {
       // Copied: the action may register actions itself.
       const CQuarnHost::UserAction run = *action;

@@ -624,7 +624,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int, int, HWND owner, LPTPM
   }
   shown.result = static_cast<INT_PTR>(chosen);
   headless::ScriptedUser::Record(shown);
-  if (!error.empty()) headless::ScriptedUser::ReportError(error, owner);
+  if (!error.empty()) headless::ScriptedUser::ReportMiss(error, owner);
   if (notify && IsWindow(owner)) {
     SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);

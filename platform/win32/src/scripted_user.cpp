@@ -36,6 +36,8 @@ struct UserState {
   std::vector<Hook> hooks;
   std::map<std::wstring, int> fired;
   std::function<void(const Shown&)> watcher;
+  size_t misses = 0;        // ReportMiss calls, for the scripts that stop at one
+  size_t menuAnswers = 0;   // queued menu answers taken
 };
 
 UserState& State() {
@@ -795,12 +797,17 @@ std::vector<std::wstring> ScriptedUser::PendingAnswers() {
   UserState& s = State();
   UserLock lock(s.mutex);
   std::vector<std::wstring> pending;
-  for (const auto& box : s.boxes)
-    pending.push_back(L"message box answer " + std::to_wstring(box.answer) +
+  for (const auto& box : s.boxes) {
+    const std::wstring button = ButtonName(box.answer);
+    pending.push_back(L"message box answer " + (button != L"?" ? button : std::to_wstring(box.answer)) +
                       (box.caption.empty() ? L"" : L" for \"" + box.caption + L"\""));
+  }
   for (const auto& dialog : s.dialogs)
-    pending.push_back(L"dialog script for template " + std::to_wstring(dialog.templateId) +
-                      (dialog.caption.empty() ? L"" : L" \"" + dialog.caption + L"\""));
+    pending.push_back(L"dialog script for " +
+                      (dialog.templateId != 0 ? L"template " + std::to_wstring(dialog.templateId) : std::wstring()) +
+                      (dialog.templateId != 0 && !dialog.caption.empty() ? L" " : L"") +
+                      (dialog.caption.empty() ? L"" : L"\"" + dialog.caption + L"\"") +
+                      (dialog.templateId == 0 && dialog.caption.empty() ? L"any dialog" : L""));
   for (const auto& file : s.files)
     pending.push_back(file.cancel || file.paths.empty() ? L"file dialog cancel" : L"file answer " + file.paths[0]);
   for (const auto& color : s.colors)
@@ -1012,7 +1019,14 @@ std::optional<MenuChoice> ScriptedUser::TakeMenuChoice() {
   if (s.menus.empty()) return std::nullopt;
   MenuChoice choice = std::move(s.menus.front());
   s.menus.pop_front();
+  ++s.menuAnswers;
   return choice;
+}
+
+size_t ScriptedUser::MenuAnswersTaken() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  return s.menuAnswers;
 }
 
 // ---- Event hooks
@@ -1103,6 +1117,21 @@ void ScriptedUser::ReportError(const std::wstring& text, HWND window) {
   Notice(std::move(entry));
 }
 
+void ScriptedUser::ReportMiss(const std::wstring& text, HWND window) {
+  {
+    UserState& s = State();
+    UserLock lock(s.mutex);
+    ++s.misses;
+  }
+  ReportError(text, window);
+}
+
+size_t ScriptedUser::MissCount() {
+  UserState& s = State();
+  UserLock lock(s.mutex);
+  return s.misses;
+}
+
 // ---- Message boxes and beeps
 
 int ScriptedUser::DefaultAnswer(UINT type) {
@@ -1140,10 +1169,12 @@ int ScriptedUser::ShowMessageBox(HWND owner, const std::wstring& text, const std
   entry.result = answer;
   Tell(entry);
   Record(std::move(entry));
-  if (invalid)
-    ReportError(L"the message box \"" + caption + L"\" has no button " + std::to_wstring(*queued) +
-                    L"; its default button was pressed",
+  if (invalid) {
+    const std::wstring button = ButtonName(*queued);
+    ReportError(L"the message box \"" + caption + L"\" has no button " +
+                    (button != L"?" ? button : std::to_wstring(*queued)) + L"; its default button was pressed",
                 owner);
+  }
   return answer;
 }
 
@@ -1539,13 +1570,17 @@ INT_PTR ScriptedUser::RunModal(HWND dialog, int templateId, const std::wstring& 
   auto ended = [&] { return win32::GetDialogResult(dialog, &result); };
   Pump();  // what the dialog posted to itself while it opened
   // A person who could not do one step of the script does not go on with
-  // the steps after it: the dialog is cancelled as it stands.
+  // the steps after it: the dialog is cancelled as it stands. So it is
+  // when what the step set going missed (a popup menu without the item
+  // answered, a drop nothing took).
   bool stopped = false;
   if (script) {
     for (const UserAction& action : script->actions) {
       if (ended() || !IsWindow(dialog)) break;
+      const size_t misses = MissCount();
       stopped = !Perform(dialog, action);
       Pump();
+      stopped = stopped || MissCount() != misses;
       if (stopped) break;
     }
   }

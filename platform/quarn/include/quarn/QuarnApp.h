@@ -185,6 +185,12 @@ class CQuarnApp {
   // threads sent), translates and dispatches it; false when none was
   // waiting. A WM_QUIT is left in the queue.
   bool PumpMessage();
+  // Processes the messages posted to the UI thread (and those other
+  // threads sent), as the host's idle loop does before the person acts
+  // again: layouts, notifications and commands a window posted to itself.
+  // Paints and timers wait: a view keeps its pixels until it is drawn,
+  // and a timer fires when its time is waited for.
+  void RunPostedMessages();
   // The next input token for a getter; false when the script has none left
   // or cancels. Used by CQuarnGet.
   bool NextScriptInput(std::wstring& token, bool& quoted, bool& cancelled);

@@ -25,7 +25,11 @@
 // pick point); the plain name of a brep with one face picks that face. A
 // name that holds ':' or '@' itself is taken whole first.
 // A script that has no more input cancels the getter. Input the getter
-// cannot use prints a message and cancels. "quoted strings" are always
+// cannot use prints a message that names the prompt, what the getter
+// expects and the options it offers ("Invalid input \"Foo\" at \"Browse
+// options\": an option is expected, or _Enter; the options are
+// Mode=Materials|Plants, OnDoubleClick=Edit|Return.") and cancels; so does
+// a Name=value that names neither an option nor an object. "quoted strings" are always
 // taken literally (never as options, Enter or cancel).
 //
 // Registered window messages as input. A getter that accepts one or more
@@ -173,6 +177,9 @@ class CQuarnGet {
   // Whether every token is input of the getter's own kind (then no
   // transparent command runs from it). The base answers false.
   virtual bool TakesAnyText() const;
+  // What is printed for input the getter cannot use: the input, the
+  // prompt, what the getter expects and the options it offers.
+  std::wstring InvalidInputText(const std::wstring& token) const;
 
   result m_result = no_result;
   // An answer that arrived while the getter waited (a click in a view, a
@@ -186,6 +193,7 @@ class CQuarnGet {
 
  private:
   bool TakeOptionValue(CQuarnCommandOption& option, const std::wstring* given, bool* cancelled);
+
   CQuarnCommandOption* FindOption(const std::wstring& name, bool english);
 
   LX_wString m_prompt;

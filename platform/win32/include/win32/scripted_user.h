@@ -11,7 +11,8 @@
 //   or caption. The script is a list of user actions run on the live dialog
 //   (set text, check, select, move, click, ...), with the messages pumped
 //   between actions, until the dialog ends. An action that cannot be done
-//   ends the script there: the dialog is cancelled as Esc would. A dialog without script is
+//   ends the script there: the dialog is cancelled as Esc would; so does a
+//   step during which a miss was reported (ReportMiss). A dialog without script is
 //   logged as unscripted and cancelled as Esc would (WM_COMMAND IDCANCEL;
 //   EndDialog(IDCANCEL) if that did not end it). While background work
 //   registered for the dialog's thread (win32::AddPendingWork) goes on, the
@@ -21,7 +22,8 @@
 // - A drag and drop (OLE's modal drag loop) takes the next queued drag
 //   answer: the steps the person's mouse makes until the drop or Escape.
 //   A drag without one is logged as a ScriptError and ends as Escape; so is
-//   a drop that no target took (the drag's effect is none).
+//   a drop that no target took (the drag's effect is none, and the target
+//   asked nothing by a popup menu: a declined "Copy Here" was taken).
 // - A window that waits for the person to click (its thread waits for
 //   input with nothing to handle) takes the next queued click for it.
 // - Event hooks run a function at a chosen moment: the nth time a named
@@ -391,6 +393,17 @@ class ScriptedUser {
   // windows carrying HEADLESS_MODELESS_DIALOG_PROP).
   static void ModelessShown(HWND dialog, int templateId);
   static void ReportError(const std::wstring& text, HWND window = nullptr);
+  // A ScriptError for an answer that made the person's act miss as a
+  // whole (a popup menu without the item answered or with it grayed, a
+  // drag that was not scripted or whose drop nothing took): the dialog
+  // script or dock-bar script in whose step it happens stops there, as
+  // after a step that could not be done. MissCount counts them.
+  static void ReportMiss(const std::wstring& text, HWND window = nullptr);
+  static size_t MissCount();
+  // How many queued menu answers popup menus have taken: an answer, a
+  // refusal (Cancel) or an item not there. A drop whose target asked the
+  // person by a popup menu was taken by it, whatever the answer.
+  static size_t MenuAnswersTaken();
 
  private:
   static bool ActOnItem(HWND window, HWND control, const UserAction& action);
