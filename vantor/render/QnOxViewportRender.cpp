@@ -10,6 +10,7 @@
 #include "render/QnOxLight.h"
 #include "render/QnOxRender.h"
 #include "render/QnPopUpProgressWnd.h"
+#include "render/RenderJobEnd.h"
 #include "renderwindow/VantorRenderCompleteSound.h"
 
 namespace {
@@ -165,11 +166,24 @@ CQnOxViewportRender::~CQnOxViewportRender() {
   m_hSink = nullptr;
 }
 
+ULONGLONG CQnOxViewportRender::BytesPerPixel(COx3Doc* doc) {
+  // The engine's image, the section the partial images are copied into
+  // and the finished picture, 32 bits a pixel each.
+  return RenderBytesPerPixel(WantsAlpha(doc) ? 2 : 0, 4, 2);
+}
+
 bool CQnOxViewportRender::Start() {
   m_nStartTick = ::GetTickCount();
   OpenProgressBar();
-  if (m_pOxView == nullptr || m_hSink == nullptr) return false;
-  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return false;
+  // The engine answers no image section, no view or no raytrace when it
+  // has no memory or no room for its thread for them.
+  auto noMemory = [this] {
+    if (m_pRender != nullptr) m_pRender->Failure().NoteOutOfMemory(Width(), Height());
+    return false;
+  };
+  if (m_hSink == nullptr) return false;
+  if (m_pOxView == nullptr || m_pImageSection == nullptr) return noMemory();
+  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return noMemory();
   m_Conduit.Enable();
   m_bConduitOn = true;
   return true;
@@ -277,8 +291,11 @@ void CQnOxViewportRender::OnProgress(int stage, double fraction) {
     case 202:
       SetProgressFraction(fraction);
       break;
-    case -1:
     case -2:
+      // The engine gave the render up for memory: that is the render's end.
+      if (m_pRender != nullptr) m_pRender->Failure().NoteOutOfMemory(Width(), Height());
+      [[fallthrough]];
+    case -1:
       m_bCancelled.store(true);
       if (m_pRender != nullptr) m_pRender->SetInRenderLoop(false);
       break;
