@@ -279,8 +279,13 @@ bool Scene::Build() {
     b.arrays.push_back(m.triangles.Items());
     for (float p : m.positions) extent = std::max(extent, std::fabs(p));
     rtcCommitGeometry(g);
-    const unsigned id = rtcAttachGeometry(b.rtc, g);
+    // A commit or an attach that found no memory leaves nothing to render
+    // with: its error is read before the geometry is let go.
+    const unsigned id =
+        rtcGetDeviceError(b.device) == RTC_ERROR_NONE ? rtcAttachGeometry(b.rtc, g) : RTC_INVALID_GEOMETRY_ID;
+    const bool attached = id != RTC_INVALID_GEOMETRY_ID && rtcGetDeviceError(b.device) == RTC_ERROR_NONE;
     rtcReleaseGeometry(g);
+    if (!attached) return false;
     if (b.meshOfGeometry.size() <= id) b.meshOfGeometry.resize(id + 1, -1);
     b.meshOfGeometry[id] = int(i);
     b.triangles += nt;
