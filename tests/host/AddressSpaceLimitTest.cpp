@@ -10,8 +10,6 @@
 // these tests run the release configuration's quarn (scripts/test builds
 // it beside the test configurations). Where it has not been built they are
 // skipped, unless VANTOR_RELEASE_TESTS=required says they must run.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,44 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// quarn run under limits: the address space, and the stack each of its
-// threads reserves (0 keeps the system's).
-QuarnRun RunLimited(rlim_t addressSpace, rlim_t stack, const std::vector<std::string>& arguments) {
-  QuarnRun run;
-  // Everything the child needs is made here: under the limit it could not
-  // allocate (this test program's sanitizer least of all).
-  std::string program = QUARN_PROGRAM;
-  std::vector<std::string> copies = arguments;
-  std::vector<char*> argv{program.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const struct rlimit as{addressSpace, addressSpace};
-  const struct rlimit st{stack, stack};
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    dup2(pipe_fds[1], STDERR_FILENO);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    if (stack != 0) setrlimit(RLIMIT_STACK, &st);
-    setrlimit(RLIMIT_AS, &as);
-    // A run that hangs ends with a signal the test reports, not never.
-    alarm(120);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+// A run that hangs ends with a signal the test reports, not never.
+constexpr unsigned kLongestRun = 120;
 
 class AddressSpaceLimitTest : public QuarnProgramTest<HeadlessTest> {
  protected:
@@ -91,7 +53,7 @@ class AddressSpaceLimitTest : public QuarnProgramTest<HeadlessTest> {
 // fails its command at once with a line saying why, and the program goes
 // on with the next command.
 TEST_F(AddressSpaceLimitTest, ARenderWithoutRoomForItsThreadsFailsItsCommandAndTheProgramGoesOn) {
-  const rlim_t processors = static_cast<rlim_t>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  const unsigned long long processors = static_cast<unsigned long long>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   const std::string image = Path("s.png");
   const struct {
     const char* path;
@@ -108,10 +70,10 @@ TEST_F(AddressSpaceLimitTest, ARenderWithoutRoomForItsThreadsFailsItsCommandAndT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const QuarnRun run =
-        RunLimited(1500000000 + processors * 8 * 1048576, 1000000000,
-                   Arguments("threads", "-_RenderSettings Width=64 Height=48 _Enter _SetView Size=64,48 _Enter " +
-                                            c.commands + " _ListPlugIns"));
+    const QuarnLimits limits{1500000000 + processors * 8 * 1048576, 1000000000, kLongestRun};
+    const QuarnRun run = RunQuarn(Arguments("threads", "-_RenderSettings Width=64 Height=48 _Enter "
+                                                       "_SetView Size=64,48 _Enter " + c.commands + " _ListPlugIns"),
+                                  limits);
     EXPECT_TRUE(run.Has(c.said)) << run.output;
     EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -138,15 +100,16 @@ TEST_F(AddressSpaceLimitTest, EveryRenderEndsWithItsPictureOrTheMemoryLine) {
        [](const std::string&) { return std::string("-_RenderSettings Width=64 Height=48 _Enter -_Render _ListPlugIns"); },
        "Rendering finished.", "There is not enough memory for a 64 x 48 image.\nRender failed.\n"},
   };
-  const rlim_t megabyte = 1000000;
-  for (const rlim_t limit : {250 * megabyte, 300 * megabyte, 450 * megabyte, 700 * megabyte, 800 * megabyte}) {
+  const unsigned long long megabyte = 1000000;
+  for (const unsigned long long limit : {250 * megabyte, 300 * megabyte, 450 * megabyte, 700 * megabyte, 800 * megabyte}) {
     for (const RenderPath& path : paths) {
       // The five runs of a limit side by side.
       std::vector<std::future<QuarnRun>> runs;
       for (int i = 0; i < 5; ++i) {
         const std::string name = std::string(path.name) + "-" + std::to_string(limit / megabyte) + "-" + std::to_string(i);
         const std::vector<std::string> arguments = Arguments(name, path.commands(Path(name + ".png")));
-        runs.push_back(std::async(std::launch::async, [limit, arguments] { return RunLimited(limit, 0, arguments); }));
+        const QuarnLimits limits{limit, 0, kLongestRun};
+        runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
       }
       for (std::future<QuarnRun>& future : runs) {
         const QuarnRun run = future.get();

@@ -56,8 +56,6 @@ LX_wString MissingFolderText(const std::wstring& folder) {
   return text;
 }
 
-namespace {
-
 bool HasPictureExtension(const std::wstring& name) {
   const size_t dot = name.find_last_of(L'.');
   const size_t slash = name.find_last_of(L"\\/");
@@ -67,6 +65,8 @@ bool HasPictureExtension(const std::wstring& name) {
   return extension == L".bmp" || extension == L".jpg" || extension == L".jpeg" || extension == L".png" ||
          extension == L".tga";
 }
+
+namespace {
 
 // The system's text for an error, as the end of a sentence: without its
 // line end and full stop, starting in lower case.

@@ -16,6 +16,8 @@
 
 #include <QuarnSdk.h>
 
+#include <string>
+
 class CRenderFailure {
  public:
   // The first reason noted is kept: what follows from it adds nothing.
@@ -56,6 +58,9 @@ std::wstring FolderOfFile(const wchar_t* fileName);
 bool FolderExists(const std::wstring& folder);
 // "The folder "F" does not exist."
 LX_wString MissingFolderText(const std::wstring& folder);
+// The name ends in the extension of a picture type the host writes: .bmp,
+// .jpg or .jpeg, .png or .tga (in any case).
+bool HasPictureExtension(const std::wstring& name);
 
 // Tells a reason as the command tells its errors: a message box with the
 // caption and the error icon when the context is interactive, else a line

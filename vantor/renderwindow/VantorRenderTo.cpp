@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,16 +41,6 @@ constexpr wchar_t kImageFilter[] =
     L"Windows Bitmap (*.bmp)\0*.bmp\0JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0PNG (*.png)\0*.png\0"
     L"Targa (*.tga)\0*.tga\0";
 
-bool HasImageExtension(const std::wstring& name) {
-  const size_t dot = name.find_last_of(L'.');
-  const size_t slash = name.find_last_of(L"\\/");
-  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return false;
-  std::wstring extension = name.substr(dot);
-  for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return extension == L".bmp" || extension == L".jpg" || extension == L".jpeg" || extension == L".png" ||
-         extension == L".tga";
-}
-
 // False when the user cancelled; otherwise the name (empty when none was
 // given).
 bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wString& name) {
@@ -85,7 +74,7 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
     if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= std::size(kImageExtensions))
       filterIndex = static_cast<int>(ofn.nFilterIndex);
   }
-  if (!chosen.empty() && !HasImageExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
+  if (!chosen.empty() && !HasPictureExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
   name = chosen.c_str();
   return true;
 }
