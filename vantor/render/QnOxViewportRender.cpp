@@ -175,15 +175,18 @@ ULONGLONG CQnOxViewportRender::BytesPerPixel(COx3Doc* doc) {
 bool CQnOxViewportRender::Start() {
   m_nStartTick = ::GetTickCount();
   OpenProgressBar();
-  // The engine answers no image section, no view or no raytrace when it
-  // has no memory or no room for its thread for them.
-  auto noMemory = [this] {
-    if (m_pRender != nullptr) m_pRender->Failure().NoteOutOfMemory(Width(), Height());
+  if (m_hSink == nullptr || Width() <= 0 || Height() <= 0) return false;
+  // Without an engine document or a view there is nothing to render, which
+  // is no want of memory. With them the engine answers no image section, no
+  // view or no raytrace only when it has no memory, or no room for its
+  // thread, for them.
+  auto refuse = [this] {
+    if (m_pOxDoc != nullptr && m_pView != nullptr && m_pRender != nullptr)
+      m_pRender->Failure().NoteOutOfMemory(Width(), Height());
     return false;
   };
-  if (m_hSink == nullptr) return false;
-  if (m_pOxView == nullptr || m_pImageSection == nullptr) return noMemory();
-  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return noMemory();
+  if (m_pImageSection == nullptr || m_pOxView == nullptr) return refuse();
+  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return refuse();
   m_Conduit.Enable();
   m_bConduitOn = true;
   return true;
