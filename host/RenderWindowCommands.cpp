@@ -267,12 +267,17 @@ CQuarnCommand::result UseClick(HWND frame) {
 CQuarnCommand::result UseSnapshot(HWND frame) {
   const auto word = NextWord();
   if (!word) return NoInput(L"UseRenderWindow");
-  const HWND shown = ShownOverView(frame, ViewOf(frame));
+  const HWND view = ViewOf(frame);
+  const HWND shown = ShownOverView(frame, view);
   ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   const std::wstring path = HostPath(word->text);
   if (!win32::SaveWindowAsPng(shown, win32::ToLinuxPath(path)))
     return Refuse(L"UseRenderWindow", L"the snapshot could not be written to \"" + path + L"\"");
-  App().Print(L"Snapshot of \"%s\" saved to \"%s\".\n", WindowText(shown).c_str(), path.c_str());
+  // Named as the person sees it: the render window by its caption, or the
+  // picture laid over its image (as the alpha and depth pictures are).
+  App().Print(shown == view ? L"Snapshot of the render window \"%s\" saved to \"%s\".\n"
+                            : L"Snapshot of the picture laid over the render window \"%s\" saved to \"%s\".\n",
+              WindowText(frame).c_str(), path.c_str());
   return CQuarnCommand::success;
 }
 

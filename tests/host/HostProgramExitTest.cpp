@@ -54,40 +54,6 @@ TEST_F(HostProgramExitTest, ARenderThenExitEndsCleanlyEveryTime) {
   }
 }
 
-bool BuiltWithASanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
-// Under an address-space limit that leaves no room for the render's
-// threads the render-to command fails with a line saying why, and the
-// program goes on with the next command. Sanitizers reserve more address
-// space than any such limit leaves, so only a build without them can be
-// run under one.
-TEST_F(HostProgramExitTest, ARenderWithoutRoomForItsThreadsFailsItsCommandAndTheProgramGoesOn) {
-  if (BuiltWithASanitizer()) GTEST_SKIP() << "a sanitizer's address space exceeds the limit";
-  const long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  const std::string limit = std::to_string(1500000000L + processors * 8 * 1048576L);
-  const std::string script = "_Box 0,0,0 1,1,1 _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
-                             "-_VantorRenderTo _File \"" + Path("s.png") + "\" 64 48 _ListPlugIns";
-  const std::string output =
-      ToolOutput("MALLOC_ARENA_MAX=1 prlimit --stack=1000000000 --as=" + limit + " -- '" + QUARN_PROGRAM +
-                 "' --home '" + Path("home") + "' --plugins '" + VANTOR_PLUGIN_FOLDER + "' -c '" + script +
-                 "'; echo \"exit $?\"");
-  EXPECT_NE(output.find("There is not enough memory for a 64 x 48 image.\nVantorRenderTo failed.\n"),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("Command: _ListPlugIns"), std::string::npos) << output;
-  EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
-  EXPECT_FALSE(fs::exists(Path("s.png")));
-}
-
 // Each script file that is no regular file, cannot be read whole or holds
 // a NUL byte is refused with its reason, and nothing of it runs; the run
 // exits 1.

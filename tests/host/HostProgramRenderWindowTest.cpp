@@ -96,6 +96,11 @@ TEST_F(HostProgramRenderWindowTest, AWindowIsLookedAtPausedAndStopped) {
   EXPECT_DOUBLE_EQ(Maximum("zbuffer.png"), 1.0);
   EXPECT_DOUBLE_EQ(Minimum("zbuffer.png"), 0.0);
   EXPECT_NE(Differing("zbuffer.png", "image.png"), "0");   // a key took the picture away
+  // Each snapshot names what it shows as the person sees it.
+  EXPECT_TRUE(run.Has("Snapshot of the picture laid over the render window \"Vantor Raytrace 2.0 (1:1): Unnamed-"))
+      << run.output;
+  EXPECT_TRUE(run.Has("Snapshot of the render window \"Vantor Raytrace 2.0 (1:1): Unnamed-")) << run.output;
+  EXPECT_FALSE(run.Has("CZBufferWindow")) << run.output;
 
   // Paused and resumed: completed, the pause dialog seen; paused and
   // cancelled, and stopped with Esc: cancelled, with a partial image.
@@ -224,6 +229,8 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
        "-_UseRenderWindow _Menu \"File>Save As...\" "
        "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
        "-_UseRenderWindow _Click 40,5 -_UseRenderWindow _Click 5 -_ScriptedUser _Log "
+       "-_UseRenderWindow _SaveImage \"missing/image.png\" -_UseRenderWindow _SaveImage \"blocked/image.png\" "
+       "-_UseRenderWindow _SaveImage \"image.xyz\" "
        "-_UseRenderWindow _Status"});
   EXPECT_NE(window.exit_code, 0) << window.output;
   EXPECT_TRUE(window.Has("the menu item \"Image>Exposure Control...\" is grayed")) << window.output;
@@ -234,6 +241,12 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   EXPECT_TRUE(window.Has("a click goes to <x>,<y>, not \"5\"")) << window.output;
   EXPECT_FALSE(window.Has("queued click")) << window.output;
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
+  // A save by name says why it was not done.
+  const std::string notSaved = "UseRenderWindow: the image was not saved; nothing was done.\n";
+  EXPECT_TRUE(window.Has("missing\" does not exist.\n" + notSaved)) << window.output;
+  EXPECT_TRUE(window.Has("blocked\\image.png\": access is denied.\n" + notSaved)) << window.output;
+  EXPECT_TRUE(window.Has("image.xyz\": its name ends in none of .bmp, .jpg, .jpeg, .png and .tga.\n" + notSaved))
+      << window.output;
   struct stat st {};
   EXPECT_NE(stat(Path("missing/image.png").c_str(), &st), 0);
   ASSERT_EQ(stat(Path("blocked/image.png").c_str(), &st), 0);

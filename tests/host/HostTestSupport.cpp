@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,17 @@
 #include <fstream>
 #include <iterator>
 
-QuarnRun RunQuarn(const std::vector<std::string>& arguments) {
+QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& limits) {
   QuarnRun run;
+  // Everything the child needs is made before it is: under a limit it
+  // could not allocate (a sanitizer's test program least of all).
+  std::string program = QUARN_PROGRAM;
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const struct rlimit addressSpace{limits.addressSpace, limits.addressSpace};
+  const struct rlimit stack{limits.stack, limits.stack};
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return run;
   const pid_t pid = fork();
@@ -27,13 +37,10 @@ QuarnRun RunQuarn(const std::vector<std::string>& arguments) {
     dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    std::vector<char*> argv;
-    std::string program = QUARN_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    if (limits.stack != 0) setrlimit(RLIMIT_STACK, &stack);
+    if (limits.addressSpace != 0) setrlimit(RLIMIT_AS, &addressSpace);
+    if (limits.seconds != 0) alarm(limits.seconds);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);

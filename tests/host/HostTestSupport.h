@@ -16,7 +16,16 @@ struct QuarnRun {
   size_t Where(const std::string& text) const { return output.find(text); }
 };
 
-QuarnRun RunQuarn(const std::vector<std::string>& arguments);
+// Limits a quarn run is started under (0: none): its address space and the
+// stack each of its threads reserves, in bytes, and the seconds after which
+// a run that has not ended is stopped with SIGALRM.
+struct QuarnLimits {
+  unsigned long long addressSpace = 0;
+  unsigned long long stack = 0;
+  unsigned seconds = 0;
+};
+
+QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& limits = {});
 // quarn with `folder` as its working folder, where the files a script names
 // without a folder land.
 QuarnRun RunQuarnIn(const std::string& folder, const std::vector<std::string>& arguments);

@@ -268,6 +268,37 @@ TEST(Ox3RaytraceThreads, DeletingTheViewStopsAndJoins) {
 }
 
 
+// A worker that finds no memory for its tracer ends the render as out of
+// memory (-2) while the other workers go on as far as they got; nothing
+// ends the process, and the next render has the memory again.
+TEST(Ox3RaytraceThreads, AWorkerWithoutMemoryEndsTheRenderWithMinusTwo) {
+  SoftScene s;
+  s.view.SetThreadCount(3);
+  struct FailAtTheTiles {
+    // The tiles' workers start after the report that the grid is laid: the
+    // next engine allocation is the first worker's tracer.
+    static int Callback(int stage, double fraction, void* data) {
+      if (stage == 202) COx3Base::FailAllocation(1);
+      return Watcher::Callback(stage, fraction, data);
+    }
+  };
+  Watcher w;
+  ASSERT_EQ(s.view.StartRaytrace(FailAtTheTiles::Callback, &w, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(s.view);
+  COx3Base::FailAllocation(0);
+  {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    EXPECT_EQ(w.stages.back(), -2);
+  }
+  Watcher again;
+  ASSERT_EQ(s.view.StartRaytrace(Watcher::Callback, &again, 0, 0, 0, 1, 1), 1);
+  ASSERT_TRUE(again.WaitFor([&] { return again.Ended(); }));
+  WaitUntilIdle(s.view);
+  std::lock_guard<std::mutex> lock(again.mutex);
+  EXPECT_EQ(again.stages.back(), 2);
+}
+
 TEST(Ox3RaytraceThreads, ARunningRenderKeepsWhatItTookOfAClosedDocument) {
   SoftScene reference;
   RenderStepped(reference.view);

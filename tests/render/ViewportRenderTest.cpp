@@ -231,14 +231,16 @@ TEST_F(ViewportRenderTest, TheImageIsDrawnIntoTheRectangleOfItsView) {
 TEST_F(ViewportRenderTest, NoImageToShowDrawsNothing) {
   View()->Redraw();
   const COLORREF inside = View()->Display().Pixel(80, 60);
-  // The section cannot be made: the conduit has neither picture.
+  // The section cannot be made: the run does not start, the render job
+  // says why, and the conduit has neither picture.
   COx3Base::FailAllocation(1);
   auto run = NewRun();
   COx3Base::FailAllocation(0);
   ASSERT_EQ(run->ImageSection(), nullptr);
   ASSERT_NE(run->OxView(), nullptr);
   run->OxView()->SetSteppedMode(1);
-  ASSERT_TRUE(run->Start());
+  EXPECT_FALSE(run->Start());
+  EXPECT_STREQ(job->Failure().Reason(), L"There is not enough memory for a 160 x 120 image.");
   View()->Redraw();
   EXPECT_EQ(View()->Display().Pixel(80, 60), inside);
   EXPECT_EQ(View()->Display().DrawnFlag(), 0);
@@ -335,6 +337,8 @@ TEST_F(ViewportRenderTest, AnEngineViewThatDoesNotStartFailsTheStart) {
   CQnOxViewportRender run(job.get(), nullptr, View(), RECT{40, 30, 120, 90});
   EXPECT_FALSE(run.Start());
   EXPECT_FALSE(run.ConduitOn());
+  // That is no want of memory.
+  EXPECT_FALSE(job->Failure().Failed()) << win32::ToUtf8(job->Failure().Reason());
 }
 
 }  // namespace

@@ -84,6 +84,23 @@ TEST_F(DisplayOXIImageTest, TheWindowShowsTheImageAsRendered) {
   ::SendMessageW(rendered->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
+// An image already read is shown whatever a render of its size would
+// need: the check that refuses a render the machine cannot hold is not
+// asked of it.
+TEST_F(DisplayOXIImageTest, AnImageAlreadyReadIsShownWhereARenderOfItsSizeWouldNotFit) {
+  ASSERT_NE(RenderAndWrite(), nullptr);
+  win32::ReportFreeAddressSpace(64 * 1024);
+  CVantorDisplayOXIRender job(doc, Raytrace());
+  const CQuarnCommand::result result =
+      job.ShowImage(Context(), LX_wString(folder.Windows("r.oxi").c_str()), Raytrace()->OxDoc());
+  win32::ReportFreeAddressSpace(0);
+  EXPECT_EQ(result, CQuarnCommand::success) << win32::ToUtf8(History());
+  auto* frame = dynamic_cast<CVantorRenderFrame*>(job.RenderFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->VantorRenderViewWnd()->HasDib());
+  ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
 // Showing an image translates nothing, so what changed in the model since
 // the last render is still waiting for the next one.
 TEST_F(DisplayOXIImageTest, ShowingAnImageLeavesTheModelsChangesForTheNextRender) {

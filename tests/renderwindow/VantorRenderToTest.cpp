@@ -184,8 +184,11 @@ TEST_F(RenderToTest, EscapeWhileRenderingWritesNothing) {
 // A rendered image that does not reach a destination says which; the
 // other destination still gets it.
 TEST_F(RenderToTest, AnImageThatMissesADestinationSaysWhich) {
-  const std::wstring unwritable = File("no such folder/picture.bmp");
-  const std::wstring fileLine = L"Unable to save the rendered image to file \"" + unwritable + L"\"\n";
+  // A folder already has the file's name.
+  const std::wstring unwritable = File("taken.bmp");
+  ASSERT_TRUE(std::filesystem::create_directory(win32::ToLinuxPath(unwritable)));
+  const std::wstring fileLine =
+      L"Unable to save the rendered image to file \"" + unwritable + L"\": access is denied.\n";
   const std::wstring clipboardLine = L"Unable to copy the rendered image to the clipboard\n";
   struct Case {
     const char* name;
@@ -289,46 +292,114 @@ int RenderWorkers() {
   return count;
 }
 
+// The ways a person renders the active view (80 x 60), each a command:
+// render-to, the render window, a region of it in the window and a region
+// rendered into the view itself.
+struct RenderPath {
+  const char* name;
+  std::wstring command;
+  const wchar_t* done;   // the line of a finished render
+};
+
+std::vector<RenderPath> RenderPaths(const std::wstring& file) {
+  return {
+      {"render-to", L"-_VantorRenderTo _File \"" + file + L"\" 80 60", L"Rendered image saved to file"},
+      {"the render window", L"-_Render", L"Rendering finished."},
+      {"a region in the render window", L"-_RenderWindow Window=Yes 10,10 70,50", L"Rendering finished."},
+      {"a region in the view", L"-_RenderWindow Window=No 10,10 70,50", L"Rendering finished."},
+  };
+}
+
+// The render windows a path left open.
+void CloseRenderWindows() {
+  for (CQuarnSdkRenderFrame* frame : CQuarnSdkRenderFrame::OpenFrames())
+    if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
+}
+
+// What a failed render leaves: one line that says why, the command failed,
+// no window and no host text about the render.
+void ExpectEndedWith(const std::wstring& history, CQuarnCommand::result result, const wchar_t* why) {
+  EXPECT_EQ(result, CQuarnCommand::failure);
+  EXPECT_NE(history.find(why), std::wstring::npos) << history;
+  for (const wchar_t* other : {L"Rendering finished.", L"Rendering failed.", L"Rendering cancelled."})
+    EXPECT_EQ(history.find(other), std::wstring::npos) << history;
+  EXPECT_TRUE(CQuarnSdkRenderFrame::OpenFrames().empty());
+}
+
 // A render the system has no room for threads for (an address-space or a
-// process limit) says why and ends only its command; with room for some of
-// its workers it renders the same image on them, and without a limit on
-// one per processor.
+// process limit) says why and ends only its command, on every path; with
+// room for some of its workers it renders on them (render-to's picture is
+// the same), and without a limit on one per processor.
 TEST_F(RenderToTest, ARenderWithoutRoomForItsThreadsSaysWhyAndEndsOnlyTheCommand) {
   struct Case {
     const char* name;
     int threadStarts;   // the engine threads the system has room for; -1 no limit
-    CQuarnCommand::result result;
-    const wchar_t* said;
+    bool renders;
     int workers;        // seen rendering; 0 for no render
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const Case cases[] = {
-      {"no raytrace thread", 0, CQuarnCommand::failure, L"There is not enough memory for a 48 x 40 image.\n", 0},
-      {"no worker", 1, CQuarnCommand::failure, L"There is not enough memory for a 48 x 40 image.\n", 0},
-      {"one worker", 2, CQuarnCommand::success, L"Rendered image saved to file", 1},
-      {"no limit", -1, CQuarnCommand::success, L"Rendered image saved to file", cores},
+      {"no raytrace thread", 0, false, 0},
+      {"no worker", 1, false, 0},
+      {"one worker", 2, true, 1},
+      {"no limit", -1, true, cores},
   };
-  std::vector<BYTE> image;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Host().ClearCommandHistory();
-    const std::wstring file = File((std::string(c.name) + ".bmp").c_str());
-    std::atomic<int> workers{0};
-    const std::wstring progress = Ox3ReportEventName(1);
-    headless::ScriptedUser::OnEvent(progress, headless::ScriptedUser::FireCount(progress) + 1,
-                                    [&workers] { workers = RenderWorkers(); });
-    COx3Base::FailThreadStartsAfter(c.threadStarts);
-    EXPECT_EQ(RenderTo(L"_File " + Quoted(file) + L" 48 40"), c.result);
-    COx3Base::FailThreadStartsAfter(-1);
-    EXPECT_TRUE(HistoryHas(c.said)) << History();
-    EXPECT_EQ(workers.load(), c.workers);
-    EXPECT_EQ(Renderer().OxView(), nullptr);
-    const Picture picture = Read(file);
-    EXPECT_EQ(picture.width, c.result == CQuarnCommand::success ? 48 : 0);
-    if (picture.width == 0) continue;
-    // Fewer workers, the same image.
-    if (!image.empty()) EXPECT_EQ(picture.bytes, image);
-    image = picture.bytes;
+  const std::wstring file = File("threads.bmp");
+  for (const RenderPath& path : RenderPaths(file)) {
+    std::vector<BYTE> image;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path.name) + ", " + c.name);
+      Host().ClearCommandHistory();
+      std::remove(win32::ToLinuxPath(file).c_str());
+      std::atomic<int> workers{0};
+      const std::wstring progress = Ox3ReportEventName(1);
+      headless::ScriptedUser::OnEvent(progress, headless::ScriptedUser::FireCount(progress) + 1,
+                                      [&workers] { workers = RenderWorkers(); });
+      COx3Base::FailThreadStartsAfter(c.threadStarts);
+      const CQuarnCommand::result result = Host().ExecuteCommand(path.command.c_str());
+      COx3Base::FailThreadStartsAfter(-1);
+      if (c.renders) {
+        EXPECT_EQ(result, CQuarnCommand::success);
+        EXPECT_TRUE(HistoryHas(path.done)) << History();
+      } else {
+        ExpectEndedWith(History(), result, L"There is not enough memory for a 80 x 60 image.\n");
+      }
+      EXPECT_EQ(workers.load(), c.workers);
+      EXPECT_EQ(Renderer().OxView(), nullptr);
+      CloseRenderWindows();
+      const Picture picture = Read(file);
+      if (picture.width == 0) continue;
+      // Fewer workers, the same image.
+      if (!image.empty()) EXPECT_EQ(picture.bytes, image);
+      image = picture.bytes;
+    }
+  }
+}
+
+// On every path a picture the machine has no memory for is refused before
+// the render starts, and one the engine runs out of memory for ends the
+// render there; either says so and fails the command.
+TEST_F(RenderToTest, EveryPathSaysWhenThereIsNoMemoryForItsPicture) {
+  for (const RenderPath& path : RenderPaths(File("memory.bmp"))) {
+    for (const bool engineRunsOut : {false, true}) {
+      SCOPED_TRACE(std::string(path.name) + (engineRunsOut ? ", the engine runs out" : ", too large"));
+      Host().ClearCommandHistory();
+      const int started = headless::ScriptedUser::FireCount(Ox3ReportEventName(3));
+      if (engineRunsOut) {
+        headless::ScriptedUser::OnEvent(Ox3ReportEventName(200),
+                                        headless::ScriptedUser::FireCount(Ox3ReportEventName(200)) + 1,
+                                        [] { COx3Base::FailAllocation(1); });
+      } else {
+        win32::ReportFreeAddressSpace(64 * 1024);
+      }
+      const CQuarnCommand::result result = Host().ExecuteCommand(path.command.c_str());
+      COx3Base::FailAllocation(0);
+      win32::ReportFreeAddressSpace(0);
+      ExpectEndedWith(History(), result, L"There is not enough memory for a 80 x 60 image.\n");
+      EXPECT_EQ(headless::ScriptedUser::FireCount(Ox3ReportEventName(3)) - started, engineRunsOut ? 1 : 0);
+      EXPECT_EQ(GetFileAttributesW(File("memory.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+      CloseRenderWindows();
+    }
   }
 }
 
@@ -363,7 +434,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"WidthAboveTheLimit", L"_Clipboard 10001", CQuarnCommand::cancel, L"out of range"},
                       PromptCase{"HeightAboveTheLimit", L"_Clipboard 64 10001", CQuarnCommand::cancel,
                                  L"out of range"},
-                      PromptCase{"NoHeight", L"_Clipboard 64 0", CQuarnCommand::cancel, L"out of range"}),
+                      PromptCase{"NoHeight", L"_Clipboard 64 0", CQuarnCommand::cancel, L"out of range"},
+                      // A file that could not be written after the render
+                      // is refused before it.
+                      PromptCase{"MissingFolder", L"_File \"Z:\\no such folder\\x.bmp\" 48 40",
+                                 CQuarnCommand::failure, L"The folder \"Z:\\no such folder\" does not exist.\n"},
+                      PromptCase{"MissingFolderForBoth", L"_Both \"Z:\\no such folder\\x.bmp\" 48 40",
+                                 CQuarnCommand::failure, L"The folder \"Z:\\no such folder\" does not exist.\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RenderToTest, MissingViewAndEngineDocumentAreReported) {

@@ -304,6 +304,16 @@ CQuarnSdkRenderFrame* CQnOxRender::NewRenderFrame(CQuarnDoc& doc) {
 
 bool CQnOxRender::StartRenderingInWindow(CQuarnView* view, const RECT& rect) {
   delete m_pViewportRun;
+  m_pViewportRun = nullptr;
+  // A view whose picture the machine cannot hold is refused before the
+  // run takes anything.
+  RECT client{};
+  if (view != nullptr && view->Window() != nullptr && ::GetClientRect(view->Window(), &client) &&
+      !EnoughMemoryForImage(client.right - client.left, client.bottom - client.top,
+                            CQnOxViewportRender::BytesPerPixel(OxDoc()))) {
+    m_Failure.NoteOutOfMemory(client.right - client.left, client.bottom - client.top);
+    return false;
+  }
   m_pViewportRun = new (std::nothrow) CQnOxViewportRender(this, OxDoc(), view, rect);
   if (m_pViewportRun == nullptr) return false;
   if (!m_pViewportRun->Start()) {

@@ -23,6 +23,8 @@
 
 #include <QuarnSdk.h>
 
+#include "render/RenderJobEnd.h"
+
 class CQnOxDoc;
 class CQnOxLight;
 class CQnOxMesh;
@@ -135,6 +137,13 @@ class CQnOxRender : public CQuarnSdkRenderEx {
   LX_SimpleArray<CLightSourceGlowOrNoShadow>& GlowList() { return m_GlowList; }
   LX_SimpleArray<CLightSourceGlowOrNoShadow>& NoShadowList() { return m_NoShadowList; }
 
+  // Why the render failed, when it did: the render window, its view and
+  // the viewport run note the first reason they meet (a picture the
+  // machine cannot hold, an engine out of memory or without room for its
+  // threads); the plug-in's render function ends the command with it.
+  CRenderFailure& Failure() { return m_Failure; }
+  const CRenderFailure& Failure() const { return m_Failure; }
+
   CQnOxViewportRender* ViewportRun() const { return m_pViewportRun; }
   bool ViewportRunStarted() const { return m_bViewportRunStarted; }
   void SetViewportRunStarted(bool started) { m_bViewportRunStarted = started; }
@@ -153,4 +162,5 @@ class CQnOxRender : public CQuarnSdkRenderEx {
   bool m_bViewportRunExisted = false;
   LX_SimpleArray<CLightSourceGlowOrNoShadow> m_GlowList;
   LX_SimpleArray<CLightSourceGlowOrNoShadow> m_NoShadowList;
+  CRenderFailure m_Failure;
 };

@@ -10,6 +10,7 @@
 #include "render/QnOxLight.h"
 #include "render/QnOxRender.h"
 #include "render/QnPopUpProgressWnd.h"
+#include "render/RenderJobEnd.h"
 #include "renderwindow/VantorRenderCompleteSound.h"
 
 namespace {
@@ -165,11 +166,27 @@ CQnOxViewportRender::~CQnOxViewportRender() {
   m_hSink = nullptr;
 }
 
+ULONGLONG CQnOxViewportRender::BytesPerPixel(COx3Doc* doc) {
+  // The engine's image, the section the partial images are copied into
+  // and the finished picture, 32 bits a pixel each.
+  return RenderBytesPerPixel(WantsAlpha(doc) ? 2 : 0, 4, 2);
+}
+
 bool CQnOxViewportRender::Start() {
   m_nStartTick = ::GetTickCount();
   OpenProgressBar();
-  if (m_pOxView == nullptr || m_hSink == nullptr) return false;
-  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return false;
+  if (m_hSink == nullptr || Width() <= 0 || Height() <= 0) return false;
+  // Without an engine document or a view there is nothing to render, which
+  // is no want of memory. With them the engine answers no image section, no
+  // view or no raytrace only when it has no memory, or no room for its
+  // thread, for them.
+  auto refuse = [this] {
+    if (m_pOxDoc != nullptr && m_pView != nullptr && m_pRender != nullptr)
+      m_pRender->Failure().NoteOutOfMemory(Width(), Height());
+    return false;
+  };
+  if (m_pImageSection == nullptr || m_pOxView == nullptr) return refuse();
+  if (m_pOxView->StartRaytrace(&ViewportRenderCallback, this, 1, m_x0, m_y0, m_x1, m_y1) == 0) return refuse();
   m_Conduit.Enable();
   m_bConduitOn = true;
   return true;
@@ -277,8 +294,11 @@ void CQnOxViewportRender::OnProgress(int stage, double fraction) {
     case 202:
       SetProgressFraction(fraction);
       break;
-    case -1:
     case -2:
+      // The engine gave the render up for memory: that is the render's end.
+      if (m_pRender != nullptr) m_pRender->Failure().NoteOutOfMemory(Width(), Height());
+      [[fallthrough]];
+    case -1:
       m_bCancelled.store(true);
       if (m_pRender != nullptr) m_pRender->SetInRenderLoop(false);
       break;

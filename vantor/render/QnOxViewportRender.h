@@ -29,6 +29,7 @@
 #include <atomic>
 
 class COx3DibSection;
+class COx3Doc;
 class COx3View;
 class CQnOxDoc;
 class CQnOxLight;
@@ -56,8 +57,12 @@ class CQnOxViewportRender {
   CQnOxViewportRender& operator=(const CQnOxViewportRender&) = delete;
 
   // Shows the bar, starts the raytrace of the rectangle and enables the
-  // conduit; false when the engine does not start.
+  // conduit; false when the engine does not start (for want of memory or
+  // of room for its thread, noted as the render job's failure).
   bool Start();
+  // What a run holds for each pixel of its view while it renders, for an
+  // engine document (its environment may ask for alpha).
+  static ULONGLONG BytesPerPixel(COx3Doc* doc);
   // The bar's text (shown when not empty); with repaint the bar is painted
   // at once. The focus goes back to the view.
   void SetProgressText(const wchar_t* text, bool repaint);

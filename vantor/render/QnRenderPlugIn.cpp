@@ -10,6 +10,8 @@
 #include "render/QnOxRender.h"
 #include "render/QnOxToolkit.h"
 #include "render/RadiosityState.h"
+#include "render/RenderJobEnd.h"
+#include "renderwindow/QnOxRenderFrame.h"
 #include "renderwindow/VantorRenderCompleteSound.h"
 
 namespace {
@@ -32,6 +34,17 @@ void PrintRenderResult(const CQnOxRender& job, int result) {
   LX_wString text;
   job.RenderReturnCodesToString(result, text);
   QuarnApp().Print(L"%s\n", text.Array());
+}
+
+// A render that failed for a reason ends with it: its window, when it has
+// one, goes with what it holds, the job is deleted and the reason told.
+CQuarnCommand::result EndFailedJob(CQnOxRender*& job, const CQuarnCommandContext& context) {
+  const CRenderFailure failure = job->Failure();
+  if (CQnOxRenderFrame* frame = job->RenderFrame(); frame != nullptr && ::IsWindow(frame->GetSafeHwnd()))
+    frame->DestroyWindow();
+  delete job;
+  job = nullptr;
+  return EndFailedRender(failure, context, LocalizeString(L"Quarn Render", 1532));
 }
 
 }  // namespace
@@ -133,6 +146,7 @@ CQuarnCommand::result CQnRenderPlugIn::RunRender(const CQuarnCommandContext& con
     job->SetInRenderLoop(true);
     const int result = job->RenderEx(context, SIZE{0, 0}, LocalPlugInName(), RenderFrameResourceId());
     job->SetInRenderLoop(false);
+    if (job->Failure().Failed()) return EndFailedJob(job, context);
     const CVantorRenderCompleteSound& sound = VantorApp().RenderCompleteSound();
     if (result == 0 && sound.PlaysAfter(job->ElapsedTime())) PlayRenderCompleteSound(sound.m_SoundFile);
     if (!RadiosityOnlyRun) PrintRenderResult(*job, result);
@@ -160,6 +174,7 @@ CQuarnCommand::result CQnRenderPlugIn::RunRenderWindow(const CQuarnCommandContex
     job->SetRenderFlag(flag ? 1 : 0);
     const int result = job->RenderWindowEx(context, view, rect, false);
     job->SetInRenderLoop(false);
+    if (job->Failure().Failed()) return EndFailedJob(job, context);
     if (!RadiosityOnlyRun) PrintRenderResult(*job, result);
     delete job;
     return result == 0 ? CQuarnCommand::success : CQuarnCommand::failure;

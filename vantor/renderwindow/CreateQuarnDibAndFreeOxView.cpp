@@ -562,6 +562,8 @@ bool ConvertViewRows(COx3View& view, int width, int y0, int rows, ViewRowsTarget
     for (int t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(workers[static_cast<size_t>(t)]));
   } catch (const std::system_error&) {
     // Fewer threads: the ones running and this one share the bands.
+  } catch (const std::bad_alloc&) {
+    // The same, when starting one more takes memory there is not.
   }
   work(workers[0]);
   for (std::thread& t : pool) t.join();

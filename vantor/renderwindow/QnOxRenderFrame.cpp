@@ -9,6 +9,7 @@
 #include "core/VantorLocalize.h"
 #include "render/QnOxRender.h"
 #include "render/QnRenderPlugIn.h"
+#include "render/RenderJobEnd.h"
 #include "renderwindow/QnOxRenderViewWnd.h"
 #include "renderwindow/RenderFrameResources.h"
 #include "renderwindow/SaveImageDlg.h"
@@ -101,6 +102,18 @@ CQnOxRenderFrame::~CQnOxRenderFrame() {
 // ---- Host render-frame operations
 
 CQuarnSdkRenderViewWnd* CQnOxRenderFrame::CreateRenderViewWnd() { return new CQnOxRenderViewWnd(this); }
+
+bool CQnOxRenderFrame::CreateRenderFrame(const wchar_t* caption, UINT iconId, SIZE size) {
+  // The engine keeps every channel (63) of a window's image: effects,
+  // exposure, depth and pixel queries read them. The picture shown is kept
+  // beside it.
+  constexpr int kEveryChannel = 63;
+  if (!EnoughMemoryForImage(size.cx, size.cy, RenderBytesPerPixel(kEveryChannel, 4, 1))) {
+    if (CQnOxRender* job = OxRender()) job->Failure().NoteOutOfMemory(size.cx, size.cy);
+    return false;
+  }
+  return CQuarnSdkRenderFrame::CreateRenderFrame(caption, iconId, size);
+}
 
 bool CQnOxRenderFrame::StartRendering() {
   CQnOxRenderViewWnd* view = OxRenderViewWnd();
@@ -472,17 +485,19 @@ bool CQnOxRenderFrame::SaveImageToFile(const wchar_t* fileName) {
     return false;
   }
   CQuarnDib& dib = view->ImageDib();
-  bool noMemory = false;
+  DWORD error = ERROR_SUCCESS;
   const bool written = WriteInRenderImageFolder([&] {
     if (fileName == nullptr || *fileName == 0) return false;
     if (dib.WriteToFile(fileName)) return true;
-    noMemory = ::GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+    error = ::GetLastError();
     return false;
   });
   if (!written) {
-    // Why, where it is not the file's fault: the picture could not be
-    // encoded.
-    if (noMemory) QuarnApp().Print(L"There is not enough memory for a %d x %d image.\n", dib.Width(), dib.Height());
+    // Why: the picture could not be encoded, or the file not written.
+    if (fileName != nullptr && *fileName != 0)
+      QuarnApp().Print(L"%s\n", PictureNotWritten(L"Unable to save the image to", fileName, dib.Width(), dib.Height(),
+                                                   error)
+                                    .Array());
     return false;
   }
   view->SetImageSaved();

@@ -38,6 +38,9 @@ class CQnOxRenderFrame : public CQuarnSdkRenderFrame {
   ~CQnOxRenderFrame() override;
 
   // ---- Host render-frame operations
+  // Refuses, before any window exists, an image the machine cannot hold
+  // (the render job's failure says so); otherwise the host's window.
+  bool CreateRenderFrame(const wchar_t* caption, UINT iconId, SIZE size) override;
   CQuarnSdkRenderViewWnd* CreateRenderViewWnd() override;
   // Sizes the frame to the (fit-zoomed) image and starts the raytrace; on
   // a start the render counter counts and the caption is rebuilt.

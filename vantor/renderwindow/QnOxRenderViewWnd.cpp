@@ -122,6 +122,8 @@ bool CQnOxRenderViewWnd::PrepareEngineView() {
     if (doc != nullptr && frame != nullptr) {
       m_pOxView = CQnOxDoc::CreateOxView(doc, View.m_vp, frame->ImageWidth(), frame->ImageHeight(),
                                          job != nullptr && job->RenderFlag() != 0, RenderHostView(), projection);
+      // The engine answers no view only when it has no memory for one.
+      if (m_pOxView == nullptr) NoteOutOfMemory();
     }
     if (m_pOxView != nullptr) AddTemporaryLight();
   }
@@ -197,6 +199,9 @@ bool CQnOxRenderViewWnd::StartRaytrace() {
     m_hEngineTarget.store(m_hWnd);
     result = m_pOxView->StartRaytrace(&CQnOxRenderViewWnd::RenderProgressCallback, this, useSubRectangle ? 1 : 0,
                                       x0, y0, x1, y1) != 0;
+    // A view of the image's size that does not start has no memory or no
+    // room for its raytrace thread.
+    if (!result) NoteOutOfMemory();
   }
   m_bStarted = true;
   return result;
@@ -283,7 +288,10 @@ LRESULT CQnOxRenderViewWnd::OnRenderProgress(WPARAM wParam, LPARAM lParam) {
       m_bStoppable = false;
       break;
     case kStageOutOfMemory:
-      StopRaytrace();
+      // The engine's last report: it gave the render up for memory and has
+      // nothing left to stop. The render ends, and the job says why.
+      NoteOutOfMemory();
+      OnRenderAborted();
       break;
     case kStageCancelled:
       OnRenderAborted();
@@ -296,6 +304,12 @@ LRESULT CQnOxRenderViewWnd::OnRenderProgress(WPARAM wParam, LPARAM lParam) {
 
 void CQnOxRenderViewWnd::TellRenderLoopOver() {
   if (CQnOxRender* job = OxRender()) job->SetInRenderLoop(false);
+}
+
+void CQnOxRenderViewWnd::NoteOutOfMemory() {
+  CQnOxRender* job = OxRender();
+  CQnOxRenderFrame* frame = OxRenderFrame();
+  if (job != nullptr && frame != nullptr) job->Failure().NoteOutOfMemory(frame->ImageWidth(), frame->ImageHeight());
 }
 
 void CQnOxRenderViewWnd::OnRenderAborted() {

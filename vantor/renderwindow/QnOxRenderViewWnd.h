@@ -180,6 +180,9 @@ class CQnOxRenderViewWnd : public CQuarnSdkRenderViewWnd {
   // Clears the render job's in-render-loop flag: the framework's render
   // loop ends.
   void TellRenderLoopOver();
+  // The render job's failure: no memory for the frame's image (or no room
+  // for the engine's threads).
+  void NoteOutOfMemory();
   // Copies the engine image into the DIB made for it.
   void FillDibFromEngineView(bool alpha, int width, int height);
   // Draws the host's wires into the DIB when the render settings ask for

@@ -112,6 +112,11 @@ void CVantorRenderFrame::SetPreLoadedOxView(COx3View* view) {
   m_pPreLoadedOxView = view;
 }
 
+bool CVantorRenderFrame::CreateRenderFrame(const wchar_t* caption, UINT iconId, SIZE size) {
+  if (m_pPreLoadedOxView != nullptr) return CQuarnSdkRenderFrame::CreateRenderFrame(caption, iconId, size);
+  return CQnOxRenderFrame::CreateRenderFrame(caption, iconId, size);
+}
+
 CQuarnSdkRenderViewWnd* CVantorRenderFrame::CreateRenderViewWnd() {
   auto* view = new (std::nothrow) CVantorRenderViewWnd(this);
   if (view == nullptr) return nullptr;

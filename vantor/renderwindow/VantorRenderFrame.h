@@ -62,6 +62,9 @@ class CVantorRenderFrame : public CQnOxRenderFrame {
   ~CVantorRenderFrame() override;
 
   // ---- Host render-frame operations
+  // A frame that shows an image already read holds its image: its window
+  // is made without the shared frame's memory check.
+  bool CreateRenderFrame(const wchar_t* caption, UINT iconId, SIZE size) override;
   CQuarnSdkRenderViewWnd* CreateRenderViewWnd() override;
   // Takes the start tick, fills a filter menu when the frame's menu has
   // one, then the shared start.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "render/QnOxDoc.h"
 #include "render/QnOxLight.h"
 #include "render/RadiosityState.h"
+#include "render/RenderJobEnd.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorOxRender.h"
 #include "renderwindow/VantorRenderCompleteSound.h"
@@ -40,16 +40,6 @@ constexpr const wchar_t* kImageExtensions[] = {L".bmp", L".jpg", L".png", L".tga
 constexpr wchar_t kImageFilter[] =
     L"Windows Bitmap (*.bmp)\0*.bmp\0JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0PNG (*.png)\0*.png\0"
     L"Targa (*.tga)\0*.tga\0";
-
-bool HasImageExtension(const std::wstring& name) {
-  const size_t dot = name.find_last_of(L'.');
-  const size_t slash = name.find_last_of(L"\\/");
-  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return false;
-  std::wstring extension = name.substr(dot);
-  for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return extension == L".bmp" || extension == L".jpg" || extension == L".jpeg" || extension == L".png" ||
-         extension == L".tga";
-}
 
 // False when the user cancelled; otherwise the name (empty when none was
 // given).
@@ -84,7 +74,7 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
     if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= std::size(kImageExtensions))
       filterIndex = static_cast<int>(ofn.nFilterIndex);
   }
-  if (!chosen.empty() && !HasImageExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
+  if (!chosen.empty() && !HasPictureExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
   name = chosen.c_str();
   return true;
 }
@@ -99,35 +89,18 @@ void PostRenderToMessage(UINT message, int stage = 0) {
 // The engine's out-of-memory report.
 constexpr int kStageOutOfMemory = -2;
 
-// What a render to a picture holds at once, per pixel: the engine's image
-// of the channels render-to asks for (the light, three floats, and with
-// alpha a fourth), the picture (3 bytes, 4 with alpha), and what
-// delivering it takes: for the clipboard a copy of the picture; for a file
-// the encoder's copy of the pixels, its work on them and the encoded
-// bytes, each at most the picture's size.
+// The channels of the engine's image that render-to asks for: the light,
+// and the alpha when the environment asks for it.
+int RenderToChannels(bool alpha) { return alpha ? 2 : 0; }
+
+// What a render to a picture holds at once, per pixel: the engine's image,
+// the picture (3 bytes, 4 with alpha), and what delivering it takes: for
+// the clipboard a copy of the picture; for a file the encoder's copy of
+// the pixels, its work on them and the encoded bytes, each at most the
+// picture's size.
 ULONGLONG RenderToBytesPerPixel(bool alpha, int destination) {
-  const ULONGLONG engine = (alpha ? 4 : 3) * sizeof(float);
-  const ULONGLONG picture = alpha ? 4 : 3;
-  const ULONGLONG delivery =
-      (destination & CVantorRenderWithoutWindow::destination_file) != 0 ? 3 * picture : picture;
-  return engine + picture + delivery;
-}
-
-bool EnoughMemoryFor(int width, int height, bool alpha, int destination) {
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!::GlobalMemoryStatusEx(&status)) return true;   // nothing known: the engine will tell
-  // What the process may really use: the machine's memory, and of the
-  // address space (less under an address-space limit) what is still free.
-  const ULONGLONG usable = std::min(status.ullTotalPhys, status.ullAvailVirtual);
-  const ULONGLONG pixels = static_cast<ULONGLONG>(std::max(0, width)) * static_cast<ULONGLONG>(std::max(0, height));
-  return RenderToBytesPerPixel(alpha, destination) * pixels <= usable;
-}
-
-void ReportNotEnoughMemory(int width, int height, const CQuarnCommandContext& context) {
-  LX_wString text;
-  text.Format(L"There is not enough memory for a %d x %d image.", width, height);
-  CVantorRenderTo::ReportRenderToError(text, context);
+  const ULONGLONG copies = (destination & CVantorRenderWithoutWindow::destination_file) != 0 ? 4 : 2;
+  return RenderBytesPerPixel(RenderToChannels(alpha), alpha ? 4 : 3, copies);
 }
 
 }  // namespace
@@ -179,6 +152,7 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
                                         CQuarnCommandContext::COMMAND_STYLE style) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_bSucceeded = false;
+  m_Failure.Clear();
 
   // The scene goes into the engine document; no render window is opened.
   class CTestSdkRender : public CVantorOxRender {
@@ -239,9 +213,8 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
   // engine starts none when it has no memory, or no room for its thread,
   // for the render.
   if (m_pOxView->StartRaytrace(&CVantorRenderWithoutWindow::RenderToStatus, this, 0, 0.0, 0.0, 1.0, 1.0) == 0) {
-    const int width = m_nWidth, height = m_nHeight;
+    m_Failure.NoteOutOfMemory(m_nWidth, m_nHeight);
     FreeEngineObjects();
-    ReportNotEnoughMemory(width, height, CQuarnCommandContext(QuarnApp().ActiveDoc(), style));
     return false;
   }
   return true;
@@ -267,7 +240,6 @@ int CVantorRenderWithoutWindow::RenderToStatus(int stage, double fraction, void*
 bool CVantorRenderWithoutWindow::CreateRenderToImage() {
   m_bSucceeded = false;
   m_bWrittenToFile = false;
-  m_bNoMemoryToWrite = false;
   if (m_nDestination == 0) return false;
   bool alpha = false;
   if (m_pOxDoc != nullptr)
@@ -289,7 +261,9 @@ bool CVantorRenderWithoutWindow::CreateRenderToImage() {
   bool copied = false;
   if ((m_nDestination & destination_file) != 0) {
     m_bWrittenToFile = m_Image.WriteToFile(m_FileName);
-    m_bNoMemoryToWrite = !m_bWrittenToFile && ::GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+    if (!m_bWrittenToFile)
+      m_Failure.NoteReason(PictureNotWritten(L"Unable to save the rendered image to file", m_FileName,
+                                             m_Image.Width(), m_Image.Height(), ::GetLastError()));
   }
   if ((m_nDestination & destination_clipboard) != 0) {
     copied = m_Image.CopyToClipboard(nullptr);
@@ -357,11 +331,11 @@ CQuarnGet::result CVantorRenderTo::WaitForRenderMessage(CQuarnGetPoint& getter) 
 
 int CVantorRenderTo::ReportRenderToError(const wchar_t* text, const CQuarnCommandContext& context) {
   if (text == nullptr || *text == 0) return 0;
-  if (context.IsInteractive())
-    return QuarnMessageBox(QuarnApp().MainWnd(), text, LocalizeString(L"Vantor Render To", 1226), MB_OK | MB_ICONERROR);
-  QuarnApp().Print(L"%s\n", text);
+  TellRenderFailure(text, context, Caption());
   return IDOK;
 }
+
+const wchar_t* CVantorRenderTo::Caption() { return LocalizeString(L"Vantor Render To", 1226); }
 
 void CVantorRenderTo::Reset() {
   m_nWidth = 640;
@@ -466,14 +440,18 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
     return CQuarnCommand::failure;
   }
 
-  // A picture the machine cannot hold is refused before the scene is
-  // translated, rather than after a long wait.
-  {
-    if (!EnoughMemoryFor(width, height, WantsAlpha(doc), renderer.m_nDestination)) {
-      ReportNotEnoughMemory(width, height, context);
-      return CQuarnCommand::failure;
-    }
+  // What would fail only after the wait is refused before the scene is
+  // translated: a folder that is not there for the file, a picture the
+  // machine cannot hold.
+  CRenderFailure& failure = renderer.Failure();
+  failure.Clear();
+  if ((renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0) {
+    const std::wstring folder = FolderOfFile(renderer.m_FileName);
+    if (!FolderExists(folder)) failure.NoteReason(MissingFolderText(folder));
   }
+  if (!EnoughMemoryForImage(width, height, RenderToBytesPerPixel(WantsAlpha(doc), renderer.m_nDestination)))
+    failure.NoteOutOfMemory(width, height);
+  if (failure.Failed()) return EndFailedRender(failure, context, Caption());
 
   {
     const wchar_t* prompt = LocalizeString(L"Starting raytrace", 1240);
@@ -482,7 +460,10 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   }
   const DWORD start = GetTickCount();
 
-  if (!renderer.Render(plugin, SIZE{width, height}, doc, view, context.CommandStyle())) return CQuarnCommand::failure;
+  if (!renderer.Render(plugin, SIZE{width, height}, doc, view, context.CommandStyle())) {
+    if (failure.Failed()) return EndFailedRender(failure, context, Caption());
+    return CQuarnCommand::failure;
+  }
 
   CStaticWaitForInput wait;
   wait.SetCommandPrompt(LocalizeString(L"Press escape key to cancel", 1241));
@@ -507,8 +488,8 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
       // Running out of memory is no cancel by the user: it says why.
       if (static_cast<int>(static_cast<INT_PTR>(wait.CustomWindowMessage().wParam)) != kStageOutOfMemory)
         return CQuarnCommand::cancel;
-      ReportNotEnoughMemory(renderer.Width(), renderer.Height(), context);
-      return CQuarnCommand::failure;
+      failure.NoteOutOfMemory(renderer.Width(), renderer.Height());
+      return EndFailedRender(failure, context, Caption());
     }
     if (message != g_uRenderToCompleteMsg) return CQuarnCommand::failure;
   }
@@ -518,15 +499,8 @@ CQuarnCommand::result CVantorRenderTo::Run(const CQuarnCommandContext& context) 
   // also when it reached the other one.
   const bool built = renderer.Image().HasBitmap();
   if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_file) != 0 &&
-      !renderer.WrittenToFile()) {
-    if (renderer.NoMemoryToWrite()) {
-      ReportNotEnoughMemory(renderer.Image().Width(), renderer.Image().Height(), context);
-    } else {
-      LX_wString text;
-      text.Format(L"Unable to save the rendered image to file \"%s\"", renderer.m_FileName.Array());
-      ReportRenderToError(text, context);
-    }
-  }
+      !renderer.WrittenToFile())
+    TellRenderFailure(failure.Reason(), context, Caption());
   if (built && (renderer.m_nDestination & CVantorRenderWithoutWindow::destination_clipboard) != 0 &&
       !renderer.CopiedToClipboard())
     ReportRenderToError(L"Unable to copy the rendered image to the clipboard", context);

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <memory>
 
+#include "render/RenderJobEnd.h"
 #include "renderwindow/CreateQuarnDibAndFreeOxView.h"
 
 class CQnOxDoc;
@@ -99,9 +100,10 @@ class CVantorRenderWithoutWindow {
   bool CopiedToClipboard() const { return m_bCopiedToClipboard; }
   // The image file was written by the last delivery.
   bool WrittenToFile() const { return m_bWrittenToFile; }
-  // The last delivery could not write the file for want of memory to
-  // encode the picture.
-  bool NoMemoryToWrite() const { return m_bNoMemoryToWrite; }
+  // Why the last run failed, when it did: noted by the command's checks
+  // before the render, by Render when the raytrace does not start, when the
+  // engine runs out of memory and when the file cannot be written.
+  CRenderFailure& Failure() { return m_Failure; }
   bool Succeeded() const { return m_bSucceeded; }
   CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView* HandOver() const { return m_pHandOver; }
 
@@ -120,7 +122,7 @@ class CVantorRenderWithoutWindow {
   int m_nHeight = 0;
   bool m_bCopiedToClipboard = false;
   bool m_bWrittenToFile = false;
-  bool m_bNoMemoryToWrite = false;
+  CRenderFailure m_Failure;
   // When the status line was printed last (the engine's thread writes it).
   std::atomic<DWORD> m_dwLastStatusTime{0};
   bool m_bSucceeded = false;
@@ -145,6 +147,8 @@ class CVantorRenderTo {
   // The text in the "Vantor Render To" error box, or on the command line
   // when the context is not interactive; 0 for an empty text.
   static int ReportRenderToError(const wchar_t* text, const CQuarnCommandContext& context);
+  // "Vantor Render To", the caption of the command's error boxes.
+  static const wchar_t* Caption();
   // The state of a fresh process (defaults, no image).
   void Reset();
 

@@ -296,6 +296,8 @@ int RadiosityState::Begin(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void*
       });
     } catch (const std::system_error&) {
       threaded = false;
+    } catch (const std::bad_alloc&) {
+      threaded = false;
     }
   }
   if (!threaded) PostMessageW(r->window, kWorkMessage, 0, reinterpret_cast<LPARAM>(r.get()));

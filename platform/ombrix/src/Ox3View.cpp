@@ -252,6 +252,11 @@ int COx3View::SetImageChannels(int channels) {
   return 1;
 }
 int COx3View::ImageChannels() const { return int(m_impl->channels); }
+int COx3View::RenderBytesPerPixel(int channels) {
+  if (channels < 0 || channels > int(ox3::kKeepAll)) return 0;
+  // Between the passes: a luminance and a flag (RenderJob).
+  return int(ox3::PixelImage::BytesPerPixel(unsigned(channels)) + sizeof(float) + sizeof(uint8_t));
+}
 int COx3View::SetLightSamples(int samples) {
   if (samples < 1 || samples > 65536) return 0;
   m_impl->lightSamples = samples;
@@ -283,11 +288,17 @@ int COx3View::StartRaytrace(OX3_RAYTRACE_CALLBACK callback, void* data, int useS
   }
   int threads = v.threads > 0 ? v.threads : int(std::thread::hardware_concurrency());
   if (threads < 1) threads = 1;
-  v.job = std::make_unique<ox3::RenderJob>(v, callback, data, std::move(scene), v.stepped ? 1 : threads);
+  try {
+    v.job = std::make_unique<ox3::RenderJob>(v, callback, data, std::move(scene), v.stepped ? 1 : threads);
+  } catch (const std::bad_alloc&) {
+    ox3::CountFailedAllocation();
+    return 0;
+  }
   v.raytracing = true;
   if (v.stepped) return 1;
   // The system may have no room for another thread (an address-space or
-  // a process limit): then nothing renders.
+  // a process limit), or no memory for what starting one takes: then
+  // nothing renders.
   bool started = ox3::TakeThreadStart();
   if (started) {
     try {
@@ -298,6 +309,8 @@ int COx3View::StartRaytrace(OX3_RAYTRACE_CALLBACK callback, void* data, int useS
         impl->raytracing = false;
       });
     } catch (const std::system_error&) {
+      started = false;
+    } catch (const std::bad_alloc&) {
       started = false;
     }
   }

@@ -123,6 +123,16 @@ std::size_t PixelImage::Bytes() const {
          material.size() * sizeof(uint16_t);
 }
 
+std::size_t PixelImage::BytesPerPixel(unsigned keep) {
+  std::size_t floats = 3;
+  if (keep & kKeepIndirect) floats += 3;
+  if (keep & kKeepAlpha) floats += 1;
+  if (keep & kKeepDepth) floats += 1;
+  if (keep & kKeepNormal) floats += 3;
+  if (keep & kKeepAlbedo) floats += 3;
+  return floats * sizeof(float) + ((keep & kKeepMaterial) ? sizeof(uint16_t) : 0);
+}
+
 void LinearColor(const ToneSettings& tone, const float direct[3], const float indirect[3], float out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = direct[i] + tone.indirect * indirect[i];
 }

@@ -92,6 +92,8 @@ struct PixelImage {
   // rendered); false when memory runs out.
   bool Allocate(int w, int h, unsigned keep = kKeepAll, float indirectFactor = 1);
   std::size_t Bytes() const;
+  // What a pixel of an image keeping these channels takes.
+  static std::size_t BytesPerPixel(unsigned keep);
   unsigned Kept() const;
 
   // Pixel i's values into the channels kept.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -166,10 +168,14 @@ bool RenderJob::StepTiles() {
   }
   {
     std::unique_lock<std::mutex> lock(m_poolMutex);
-    m_poolDone.wait_until(lock, m_lastReport + std::chrono::milliseconds(100),
-                          [this] { return m_left == m_workers.size() || m_view.stopRequested; });
+    m_poolDone.wait_until(lock, m_lastReport + std::chrono::milliseconds(100), [this] {
+      return m_left == m_workers.size() || m_view.stopRequested || m_outOfMemory.load();
+    });
   }
   Hold();
+  // A worker that found no memory left its units undone: the render ends
+  // there, as out of memory.
+  if (m_outOfMemory.load()) return Finish(-2, Fraction());
   if (m_view.stopRequested) return Finish(-1, Fraction());
   // Done when every worker has left the pass (not just when its last tile
   // is done: a worker that stopped for the report before looking for the
@@ -204,6 +210,8 @@ bool RenderJob::StartWorkers() {
         WorkerMain();
       });
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }
@@ -249,7 +257,15 @@ void RenderJob::Release() {
 
 void RenderJob::WorkerMain() {
   RenderStats stats;
-  Tracer tracer(*m_scene, stats);
+  // Memory may run out here as anywhere in the render: the worker then
+  // takes no more units, keeps to the pool's protocol (so that nobody
+  // waits for it) and the render ends as out of memory.
+  std::optional<Tracer> tracer;
+  try {
+    tracer.emplace(*m_scene, stats);
+  } catch (const std::bad_alloc&) {
+    RanOutOfMemory();
+  }
   uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(m_poolMutex);
   for (;;) {
@@ -257,12 +273,24 @@ void RenderJob::WorkerMain() {
     if (m_quit) return;
     seen = m_generation;
     lock.unlock();
-    RunUnits(tracer, stats);
+    if (tracer) {
+      try {
+        RunUnits(*tracer, stats);
+      } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+      }
+    }
     lock.lock();
     --m_running;
     ++m_left;
     m_poolDone.notify_all();
   }
+}
+
+void RenderJob::RanOutOfMemory() {
+  CountFailedAllocation();
+  m_outOfMemory.store(true);
+  m_poolDone.notify_all();
 }
 
 void RenderJob::Flush(RenderStats& stats) {
@@ -271,7 +299,7 @@ void RenderJob::Flush(RenderStats& stats) {
 }
 
 bool RenderJob::GoOn(RenderStats& stats) {
-  if (m_view.stopRequested) return false;
+  if (m_view.stopRequested || m_outOfMemory.load()) return false;
   if (m_hold.load(std::memory_order_acquire)) {
     // Counted before the report goes out, and nothing more until it returns.
     Flush(stats);
@@ -281,7 +309,7 @@ bool RenderJob::GoOn(RenderStats& stats) {
     ++m_running;
     if (m_quit) return false;
   }
-  return !m_view.stopRequested;
+  return !m_view.stopRequested && !m_outOfMemory.load();
 }
 
 void RenderJob::RunUnits(Tracer& tracer, RenderStats& stats) {

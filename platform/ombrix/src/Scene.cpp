@@ -20,6 +20,8 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include <sys/resource.h>
+
 namespace ox3 {
 
 namespace {
@@ -84,6 +86,24 @@ Vec3 UnitOr(const double v[3], Vec3 fallback) {
 // workers are waited for.
 class SharedDevice {
  public:
+  // How many threads the device builds on. oneTBB, on which Embree builds,
+  // starts threads from its own threads and ends the program when the
+  // system has no room for one. Under a limit on the process's memory (its
+  // address space, or its data, which takes in thread stacks) there may be
+  // none: then the device takes no threads of its own and builds on the
+  // thread that commits the scene. ThreadSanitizer cannot follow oneTBB's
+  // threads either. Otherwise the build takes every processor.
+  static const char* DeviceConfig() {
+#if defined(__SANITIZE_THREAD__)
+    return "threads=1";
+#else
+    struct rlimit limit {};
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+      if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return "threads=1";
+    return nullptr;
+#endif
+  }
+
   SharedDevice() = default;
   SharedDevice(const SharedDevice&) = delete;
   SharedDevice& operator=(const SharedDevice&) = delete;
@@ -108,14 +128,7 @@ class SharedDevice {
       // The handle must exist before the pool's threads are waited for;
       // it is taken before the first use of the pool.
       if (!m_pool) m_pool.emplace(tbb::attach{});
-#if defined(__SANITIZE_THREAD__)
-      // Embree builds on oneTBB's threads, which ThreadSanitizer cannot
-      // follow: under it the acceleration structure is built on the
-      // raytrace thread.
-      m_device = rtcNewDevice("threads=1");
-#else
-      m_device = rtcNewDevice(nullptr);
-#endif
+      m_device = rtcNewDevice(DeviceConfig());
       if (m_device == nullptr) return nullptr;
     }
     rtcRetainDevice(m_device);
@@ -294,8 +307,13 @@ bool Scene::Build() {
     b.arrays.push_back(m.triangles.Items());
     for (float p : m.positions) extent = std::max(extent, std::fabs(p));
     rtcCommitGeometry(g);
-    const unsigned id = rtcAttachGeometry(b.rtc, g);
+    // A commit or an attach that found no memory leaves nothing to render
+    // with: its error is read before the geometry is let go.
+    const unsigned id =
+        rtcGetDeviceError(b.device) == RTC_ERROR_NONE ? rtcAttachGeometry(b.rtc, g) : RTC_INVALID_GEOMETRY_ID;
+    const bool attached = id != RTC_INVALID_GEOMETRY_ID && rtcGetDeviceError(b.device) == RTC_ERROR_NONE;
     rtcReleaseGeometry(g);
+    if (!attached) return false;
     if (b.meshOfGeometry.size() <= id) b.meshOfGeometry.resize(id + 1, -1);
     b.meshOfGeometry[id] = int(i);
     b.triangles += nt;

@@ -2,6 +2,7 @@
 // light from every kind of light with hard or sampled shadows, ambient and
 // indirect light, reflection and refraction, textures, decals, waves,
 // background, HDR environment, ground plane, haze and clipping planes.
+#include "Allocation.h"
 #include "LightSampler.h"
 #include "Sampling.h"
 #include "Scene.h"
@@ -1046,7 +1047,10 @@ struct Tracer::Impl {
   }
 };
 
-Tracer::Tracer(const Scene& scene, RenderStats& stats) : m_impl(std::make_shared<Impl>(scene, stats)) {}
+// A tracer's working memory is the engine's own: the failure hook reaches
+// it as a machine without memory would, with std::bad_alloc.
+Tracer::Tracer(const Scene& scene, RenderStats& stats)
+    : m_impl(TakeAllocation() ? std::make_shared<Impl>(scene, stats) : throw std::bad_alloc()) {}
 
 bool Tracer::ProbeSurface(float fx, float fy, Probe& out) { return m_impl->Probe(fx, fy, out); }
 

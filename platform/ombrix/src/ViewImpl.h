@@ -143,6 +143,8 @@ class RenderJob {
   void Hold();
   void Release();
   void WorkerMain();
+  // A worker found no memory: the render is to end as out of memory.
+  void RanOutOfMemory();
   void RunUnits(Tracer& tracer, RenderStats& stats);
   // Unit u: tile u % tiles in pass u / tiles. False when it stopped early.
   bool RenderUnit(Tracer& tracer, RenderStats& stats, std::size_t unit);
@@ -182,6 +184,7 @@ class RenderJob {
   std::size_t m_left = 0;
   bool m_quit = false;
   std::atomic<bool> m_hold{false};
+  std::atomic<bool> m_outOfMemory{false};   // a worker's memory ran out
   std::size_t m_unitsEnd = 0;
   std::atomic<std::size_t> m_next{0};
   std::unique_ptr<Tracer> m_tracer;  // a stepped render's

@@ -196,7 +196,15 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
   thread->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
   HANDLE handle = win32::RegisterHandle(thread);
   if (threadId != nullptr) *threadId = thread->id;
-  std::thread(RunThread, thread, start, parameter).detach();
+  // The system may have no room for another thread (an address-space or a
+  // process limit): no thread, as Windows answers when it has no memory.
+  try {
+    std::thread(RunThread, thread, start, parameter).detach();
+  } catch (const std::exception&) {
+    CloseHandle(handle);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   return handle;
 }
 

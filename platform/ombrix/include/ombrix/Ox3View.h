@@ -175,6 +175,11 @@ class COx3View : public COx3Base {
   // -1, triples and material 0. 0 for other bits or while ray tracing.
   int SetImageChannels(int channels);
   int ImageChannels() const;
+  // The most a render keeping these channels holds for each pixel of its
+  // image while it renders (the image, and what a second look of the
+  // antialiasing keeps between its passes); 0 for channels it does not
+  // take.
+  static int RenderBytesPerPixel(int channels);
   // Lights with an extent (rectangles, lines, daylight openings; with soft
   // shadows, point lights with a radius and parallel lights with a
   // softness, such as a dome's) are sampled on a stratified pattern, with

@@ -1,0 +1,126 @@
+// quarn under a limit on its address space, as a person may run it (ulimit
+// -v, prlimit): whatever runs out in a render (the memory of the engine's
+// threads, of its pictures and of the ray tracer's structures, room for
+// another thread, in our code or in the libraries it calls), the render
+// ends with its picture or with the line that says there was not enough
+// memory; the command fails, the next one runs, and the program never dies
+// of a signal.
+//
+// A sanitizer reserves more address space than any such limit leaves, so
+// these tests run the release configuration's quarn (scripts/test builds
+// it beside the test configurations). Where it has not been built they are
+// skipped, unless VANTOR_RELEASE_TESTS=required says they must run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "HostTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run that hangs ends with a signal the test reports, not never.
+constexpr unsigned kLongestRun = 120;
+
+class AddressSpaceLimitTest : public QuarnProgramTest<HeadlessTest> {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    if (fs::exists(QUARN_PROGRAM)) return;
+    const char* required = std::getenv("VANTOR_RELEASE_TESTS");
+    if (required != nullptr && std::string(required) == "required")
+      FAIL() << QUARN_PROGRAM << " is not built (cmake --build --preset release --target quarn ...)";
+    GTEST_SKIP() << QUARN_PROGRAM << " is not built: the release configuration runs these tests";
+  }
+
+  // quarn on a home of its own in the test's folder, the Vantor Raytrace
+  // plug-in current, a lit box, then the commands.
+  std::vector<std::string> Arguments(const std::string& name, const std::string& commands) const {
+    return {"--home", Path(name + "-home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
+            "_Box 0,0,0 1,1,1 _PointLight 3,-4,6 _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + commands};
+  }
+};
+
+// Under an address-space limit that leaves no room for the render's threads
+// (each reserves a stack larger than what is left) every way of rendering
+// fails its command at once with a line saying why, and the program goes
+// on with the next command.
+TEST_F(AddressSpaceLimitTest, ARenderWithoutRoomForItsThreadsFailsItsCommandAndTheProgramGoesOn) {
+  const unsigned long long processors = static_cast<unsigned long long>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  const std::string image = Path("s.png");
+  const struct {
+    const char* path;
+    std::string commands;
+    const char* said;
+  } cases[] = {
+      {"render-to", "-_VantorRenderTo _File \"" + image + "\" 64 48",
+       "There is not enough memory for a 64 x 48 image.\nVantorRenderTo failed.\n"},
+      {"render window", "-_Render", "There is not enough memory for a 64 x 48 image.\nRender failed.\n"},
+      {"region in a render window", "-_RenderWindow Window=Yes 10,10 50,40",
+       "There is not enough memory for a 64 x 48 image.\nRenderWindow failed.\n"},
+      {"region in the view", "-_RenderWindow Window=No 10,10 50,40",
+       "There is not enough memory for a 64 x 48 image.\nRenderWindow failed.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QuarnLimits limits{1500000000 + processors * 8 * 1048576, 1000000000, kLongestRun};
+    const QuarnRun run = RunQuarn(Arguments("threads", "-_RenderSettings Width=64 Height=48 _Enter "
+                                                       "_SetView Size=64,48 _Enter " + c.commands + " _ListPlugIns"),
+                                  limits);
+    EXPECT_TRUE(run.Has(c.said)) << run.output;
+    EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(image));
+}
+
+// Render-to and the render window under address-space limits from one too
+// small for most renders to one that holds them, five runs each (what runs
+// out first changes from run to run): each run renders or fails its
+// command with the memory line, and goes on to the next command.
+TEST_F(AddressSpaceLimitTest, EveryRenderEndsWithItsPictureOrTheMemoryLine) {
+  struct RenderPath {
+    const char* name;
+    std::string (*commands)(const std::string& image);
+    const char* rendered;
+    const char* failed;
+  };
+  const RenderPath paths[] = {
+      {"render-to",
+       [](const std::string& image) { return "-_VantorRenderTo _File \"" + image + "\" 64 48 _ListPlugIns"; },
+       "Rendered image saved to file", "There is not enough memory for a 64 x 48 image.\nVantorRenderTo failed.\n"},
+      {"render window",
+       [](const std::string&) { return std::string("-_RenderSettings Width=64 Height=48 _Enter -_Render _ListPlugIns"); },
+       "Rendering finished.", "There is not enough memory for a 64 x 48 image.\nRender failed.\n"},
+  };
+  const unsigned long long megabyte = 1000000;
+  for (const unsigned long long limit : {250 * megabyte, 300 * megabyte, 450 * megabyte, 700 * megabyte, 800 * megabyte}) {
+    for (const RenderPath& path : paths) {
+      // The five runs of a limit side by side.
+      std::vector<std::future<QuarnRun>> runs;
+      for (int i = 0; i < 5; ++i) {
+        const std::string name = std::string(path.name) + "-" + std::to_string(limit / megabyte) + "-" + std::to_string(i);
+        const std::vector<std::string> arguments = Arguments(name, path.commands(Path(name + ".png")));
+        const QuarnLimits limits{limit, 0, kLongestRun};
+        runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+      }
+      for (std::future<QuarnRun>& future : runs) {
+        const QuarnRun run = future.get();
+        SCOPED_TRACE(std::string(path.name) + " under " + std::to_string(limit / megabyte) + " MB");
+        // Never a signal: 0 with the picture, 1 with the reason.
+        EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code << "\n" << run.output;
+        EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+        EXPECT_TRUE(run.Has(run.exit_code == 0 ? path.rendered : path.failed)) << run.output;
+      }
+    }
+  }
+}
+
+}  // namespace
