@@ -130,10 +130,10 @@ TEST_F(HostProgramPlantPageTest, GroundCoverSizesOutsideWhatARenderCoversAreRefu
     const char* box;
   };
   const Case cases[] = {
-      {"1231", "1e30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
-      {"1232", "1e-30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
+      {"1231", "1e30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+12"},
+      {"1232", "1e-30", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+12"},
       {"1231", "wide SetText=1232,2", "Message box \"Not A Number\": Invalid value"},
-      {"1231", "1e30 SetText=1232,2", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+15"},
+      {"1231", "1e30 SetText=1232,2", "Message box \"Out Of Range\": Enter a size from 0.001 to 1e+12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
