@@ -92,9 +92,9 @@ enum SettingMenuItem { kToggle = 1, kProperties };
 // What the import message says of a file it could not take.
 LX_wString ImportRefusalText(CVantorNamedEnvironmentTable::ImportRefusal refusal, const LX_wString& file) {
   using Refusal = CVantorNamedEnvironmentTable::ImportRefusal;
-  const wchar_t* reason = refusal == Refusal::newer      ? LocalizeString(L"\"%s\" was written by a newer version.", 2732)
-                          : refusal == Refusal::unopened ? LocalizeString(L"\"%s\" could not be opened.", 2733)
-                                                         : LocalizeString(L"\"%s\" is damaged.", 2734);
+  const wchar_t* reason = refusal == Refusal::newer      ? LocalizeString(L"\"%s\" was written by a newer version.", 2796)
+                          : refusal == Refusal::unopened ? LocalizeString(L"\"%s\" could not be opened.", 2797)
+                                                         : LocalizeString(L"\"%s\" is damaged.", 2798);
   LX_wString detail;
   detail.Format(reason, static_cast<const wchar_t*>(file));
   LX_wString text = LocalizeString(L"Error reading environment file", 484);

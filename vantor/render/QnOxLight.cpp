@@ -557,7 +557,7 @@ void BuildHdriLights(CHdriLightSet& set, CQnOxDoc* doc, const CVantorHDRI* recor
   // An image whose light is beyond what a light can carry would render
   // the scene black: it lights nothing, and the render says why.
   if (!(luminance > 0)) {
-    doc->NotePictureRefused(path, LocalizeString(L"its values are too large to light a scene", 2731), true);
+    doc->NotePictureRefused(path, LocalizeString(L"its values are too large to light a scene", 2795), true);
     return;
   }
   for (COx3Light* light : lights) {
