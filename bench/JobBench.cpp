@@ -22,11 +22,17 @@
 //    write of the saved file's bytes (one write into a new file beside the
 //    target, flushed to the disk and renamed over it, as a save does) and
 //    a plain read of them into fresh memory: megabytes per second and ratio.
+// 4. Library folders: a received material library whose one folder holds
+//    1,000 to 100,000 definitions, shown in the library window (the Vantor
+//    bar's Materials page) and in the library browser; the time each run
+//    takes beyond the same run showing a folder of four, per definition, so
+//    that growth faster than n log n shows as a rising cost per row.
 //
 // Each run reports its wall time and the peak memory of the quarn process.
 //
 //   quarn_job_bench [--quarn PATH] [--example PATH] [--work DIR] [--runs N]
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -171,6 +177,46 @@ void WriteBigScene(const std::string& path) {
   out << "_PointLight Name=Lamp Watts=200 40,-20,30\n";
   out << "_SetView View=Perspective Camera=48,-40,40 Target=48,48,0 Lens=35 Size=640,480 "
          "Projection=Perspective _Enter\n";
+}
+
+// A copy of the installation beside quarn (the programs, the plug-ins and
+// bin/Vantor), so that a library can be added to its Libraries folder as a
+// user adds one they received.
+bool CopyInstallation(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(to, error);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    const bool wanted = name == "quarn" || name == "Vantor" || ext == ".so" || ext == ".qpi" || ext == ".qreg";
+    if (wanted) fs::copy(entry.path(), to / name, fs::copy_options::recursive, error);
+    if (error) return false;
+  }
+  return !error;
+}
+
+// A material library named after its definitions' count: the shipped one
+// with a folder "Many" of that many definitions (each a copy of a shipped
+// material's bytes), added in an order unlike the names' own.
+bool WriteLibrary(const std::string& shipped, const std::string& path, int count) {
+  std::error_code error;
+  std::filesystem::copy_file(shipped, path, std::filesystem::copy_options::overwrite_existing, error);
+  sqlite3* db = nullptr;
+  if (error || sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  const std::string sql =
+      "BEGIN; INSERT INTO folders (parent, name, folded) VALUES (1, 'Many', 'many');"
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) + ") "
+      "INSERT INTO definitions (folder, name, folded, data) SELECT (SELECT id FROM folders WHERE name = 'Many'), "
+      "printf('Material %06d', (i * 7919) % " + std::to_string(count) + "), "
+      "printf('material %06d', (i * 7919) % " + std::to_string(count) + "), "
+      "(SELECT data FROM definitions LIMIT 1) FROM n; COMMIT;";
+  const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
 }
 
 }  // namespace
@@ -325,6 +371,57 @@ int main(int argc, char** argv) {
   std::printf("  %-34s %8.2f\n", "time of _Open / plain read", o / rd);
   std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time of the _Open run", Median(openWall),
               double(openPeak) / 1024.0);
+
+  // 4. Library folders of many definitions.
+  const std::filesystem::path installed = work + "/installation";
+  const std::string shipped = (std::filesystem::path(quarn).parent_path() / "Vantor/Libraries/Vantor Materials.mlib").string();
+  if (!CopyInstallation(std::filesystem::path(quarn).parent_path(), installed)) {
+    std::fprintf(stderr, "library folders: the installation could not be copied\n");
+    return 1;
+  }
+  const std::string copiedQuarn = (installed / "quarn").string(), libraryHome = work + "/library-home";
+  const int counts[] = {1000, 10000, 30000, 100000};
+  for (const int count : counts)
+    if (!WriteLibrary(shipped, (installed / ("Vantor/Libraries/Bench " + std::to_string(count) + ".mlib")).string(), count)) {
+      std::fprintf(stderr, "library folders: the library of %d definitions could not be written\n", count);
+      return 1;
+    }
+  if (!Succeeded(RunQuarn(copiedQuarn, {"--home", libraryHome, "-c", "_ListPlugIns"}), "library set-up")) return 1;
+  const auto window = [](const std::string& folder) {
+    return "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials _Bar Vantor SelectItem=13129,\"" + folder +
+           "\" _Enter";
+  };
+  const auto browser = [](const std::string& folder, const std::string& row) {
+    return "-_ScriptedUser _Dialog 13058 SelectItem=13129,\"" + folder + "\" SelectItem=13011,\"" + row +
+           "\" Click=1 _Enter _VantorTest _Enter";
+  };
+  // The time of a run (median), and its peak memory.
+  const auto timed = [&](const std::string& command, const char* what, long& peakKB) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+      const Run r = RunQuarn(copiedQuarn, {"--home", libraryHome, "-c", command});
+      if (!Succeeded(r, what)) return -1.0;
+      times.push_back(r.wall);
+      peakKB = std::max(peakKB, r.peakKB);
+    }
+    return Median(times);
+  };
+  long basePeak = 0;
+  const double windowBase = timed(window("Vantor Materials\\Paint"), "library window", basePeak);
+  const double browserBase = timed(browser("Vantor Materials\\Paint", "Red"), "library browser", basePeak);
+  if (windowBase < 0 || browserBase < 0) return 1;
+  std::printf("\nLibrary folders: one folder of n definitions shown (median of %d; beyond a folder of four)\n", runs);
+  std::printf("  %9s %20s %20s %10s\n", "n", "library window", "library browser", "peak");
+  for (const int count : counts) {
+    const std::string folder = "Bench " + std::to_string(count) + "\\Many";
+    long peakKB = 0;
+    const double windowRun = timed(window(folder), "library window", peakKB);
+    const double browserRun = timed(browser(folder, "Material 000005"), "library browser", peakKB);
+    if (windowRun < 0 || browserRun < 0) return 1;
+    const double inWindow = windowRun - windowBase, inBrowser = browserRun - browserBase;
+    std::printf("  %9d %8.3f s %6.2f us/row %8.3f s %6.2f us/row %6.0f MB\n", count, inWindow, inWindow / count * 1e6,
+                inBrowser, inBrowser / count * 1e6, double(peakKB) / 1024.0);
+  }
   std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
   return 0;
 }

@@ -3,6 +3,7 @@
 // the notifications a parent gets.
 #include <afxcmn.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,53 @@ TEST_F(MfcTreeListCtrl, ListItemsAndSelectionNotifications) {
   ASSERT_TRUE(list_.DeleteAllItems());
   EXPECT_EQ(list_.GetItemCount(), 0);
   EXPECT_EQ(parent_.Of(LVN_DELETEITEM).size(), 4u);
+}
+
+// A sorted list or tree places each item after its equals, whatever the
+// case of its letters; deleting them all tells the parent of each one once,
+// in its place at the time, and a tree's children before their parent.
+TEST_F(MfcTreeListCtrl, SortedItemsGoAfterTheirEqualsAndEachDeletionIsToldOnce) {
+  const wchar_t* names[] = {L"pear", L"Apple", L"banana", L"apple", L"Cherry", L"BANANA"};
+  struct Case {
+    DWORD style;
+    std::vector<LPARAM> order;  // the items' data, top to bottom
+  } cases[] = {{LVS_SORTASCENDING, {2, 4, 3, 6, 5, 1}}, {LVS_SORTDESCENDING, {1, 5, 3, 6, 2, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    CListCtrl sorted;
+    ASSERT_TRUE(sorted.Create(WS_CHILD | WS_VISIBLE | LVS_LIST | c.style, CRect(0, 200, 200, 300), &parent_, 5));
+    for (int i = 0; i < 6; ++i) sorted.SetItemData(sorted.InsertItem(0, names[i]), static_cast<DWORD_PTR>(i + 1));
+    std::vector<LPARAM> order;
+    for (int i = 0; i < sorted.GetItemCount(); ++i) order.push_back(static_cast<LPARAM>(sorted.GetItemData(i)));
+    EXPECT_EQ(order, c.order);
+    parent_.notes.clear();
+    ASSERT_TRUE(sorted.DeleteAllItems());
+    const auto deleted = parent_.Of(LVN_DELETEITEM);
+    ASSERT_EQ(deleted.size(), 6u);
+    for (size_t i = 0; i < deleted.size(); ++i) {
+      EXPECT_EQ(deleted[i].item, static_cast<int>(i));
+      EXPECT_EQ(deleted[i].param, c.order[i]);
+    }
+    EXPECT_EQ(sorted.GetItemCount(), 0);
+    sorted.DestroyWindow();
+  }
+
+  HTREEITEM folder = tree_.InsertItem(L"Folder");
+  tree_.SetItemData(folder, 99);
+  for (int i = 0; i < 6; ++i) tree_.SetItemData(tree_.InsertItem(names[i], folder, TVI_SORT), static_cast<DWORD_PTR>(i + 1));
+  std::vector<LPARAM> order;
+  for (HTREEITEM i = tree_.GetChildItem(folder); i != nullptr; i = tree_.GetNextSiblingItem(i))
+    order.push_back(static_cast<LPARAM>(tree_.GetItemData(i)));
+  EXPECT_EQ(order, cases[0].order);
+  parent_.notes.clear();
+  ASSERT_TRUE(tree_.DeleteItem(folder));
+  std::vector<LPARAM> told;
+  for (const auto& note : parent_.Of(TVN_DELETEITEM)) told.push_back(note.param);
+  ASSERT_EQ(told.size(), 7u);
+  EXPECT_EQ(told.back(), 99);
+  std::sort(told.begin(), told.end() - 1);
+  EXPECT_EQ(told, (std::vector<LPARAM>{1, 2, 3, 4, 5, 6, 99}));
+  EXPECT_EQ(tree_.GetCount(), 0u);
 }
 
 TEST_F(MfcTreeListCtrl, SingleSelectionListsKeepOneSelected) {

@@ -112,12 +112,27 @@ int CLibraryListCtrl::ShowFolder(const CLibraryCtrlItem* shown, const wchar_t* n
   m_folder = folder;
   m_currentFolder = record;
 
+  // A sorted list places each row it is given: given in its order, each
+  // goes at the end, and a folder of many thousand definitions fills in
+  // n log n rather than moving the rows below each one added.
+  std::vector<const LX_wString*> order;
+  order.reserve(static_cast<size_t>(names.Count()));
+  for (int i = 0; i < names.Count(); ++i) order.push_back(&names[i]);
+  const DWORD sorting = GetStyle() & (LVS_SORTASCENDING | LVS_SORTDESCENDING);
+  if (sorting != 0) {
+    const bool descending = (sorting & LVS_SORTDESCENDING) != 0;
+    std::stable_sort(order.begin(), order.end(), [descending](const LX_wString* a, const LX_wString* b) {
+      const int compared = _wcsicmp(a->Array(), b->Array());
+      return descending ? compared > 0 : compared < 0;
+    });
+  }
+
   const bool select = nameToSelect != nullptr && *nameToSelect != 0;
   const LX_wString wanted(select ? nameToSelect : L"");
   bool selected = false;
-  for (int i = 0; i < names.Count(); ++i) {
-    const int row = AddRow(names[i]);
-    if (select && !selected && row >= 0 && names[i].EqualNoCase(wanted)) selected = SelectRow(row, true);
+  for (const LX_wString* name : order) {
+    const int row = AddRow(*name);
+    if (select && !selected && row >= 0 && name->EqualNoCase(wanted)) selected = SelectRow(row, true);
   }
   // A sorted list moves rows after the one selected: show it where it ended.
   if (selected) EnsureVisible(GetSelectedRow(), FALSE);

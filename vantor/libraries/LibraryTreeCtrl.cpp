@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "contentbrowser/VantorContentTabManager.h"
@@ -183,13 +185,18 @@ void CLibraryTreeCtrl::LoadChildren(HTREEITEM item, CLibraryCtrlItem* record, co
   const LX_wString target(targetPath != nullptr ? targetPath : L"");
 
   // An item may be there already: one an operation added before its
-  // parent was first read.
-  auto shown = [this, item](int kind, const LX_wString& name) {
-    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
-      const CLibraryCtrlItem* held = GetItemRecord(child);
-      if (held != nullptr && held->m_kind == kind && held->m_name.EqualNoCase(name)) return child;
-    }
-    return static_cast<HTREEITEM>(nullptr);
+  // parent was first read. They are looked up by kind and name, once, so
+  // that a folder of many thousand definitions loads in n log n.
+  using Key = std::pair<int, const LX_wString*>;
+  const auto before = [](const Key& a, const Key& b) {
+    return a.first != b.first ? a.first < b.first : a.second->CompareNoCase(b.second->Array()) < 0;
+  };
+  std::map<Key, HTREEITEM, decltype(before)> there(before);
+  for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
+    if (const CLibraryCtrlItem* held = GetItemRecord(child)) there.emplace(Key(held->m_kind, &held->m_name), child);
+  auto shown = [&there](int kind, const LX_wString& name) {
+    const auto found = there.find(Key(kind, &name));
+    return found != there.end() ? found->second : static_cast<HTREEITEM>(nullptr);
   };
   for (const LX_wString& name : folders) {
     if (name.IsEmpty()) continue;

@@ -244,13 +244,16 @@ int Insert(HWND window, ViewState& s, const LVITEMW* item) {
   int at = std::min(item->iItem, Count(s));
   const DWORD style = StyleOf(window);
   if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+    // After the last row that does not sort after it: a binary search, so
+    // that a folder of many thousand rows fills in n log n (appended, when
+    // they come in order).
     const bool descending = (style & LVS_SORTDESCENDING) != 0;
-    at = 0;
-    while (at < Count(s)) {
-      const int order = _wcsicmp(s.items[static_cast<size_t>(at)].texts[0].c_str(), added.texts[0].c_str());
-      if (descending ? order < 0 : order > 0) break;
-      ++at;
-    }
+    const wchar_t* label = added.texts[0].c_str();
+    const auto place = std::upper_bound(s.items.begin(), s.items.end(), label, [descending](const wchar_t* text, const ViewItem& row) {
+      const int order = _wcsicmp(row.texts[0].c_str(), text);
+      return descending ? order < 0 : order > 0;
+    });
+    at = static_cast<int>(place - s.items.begin());
   }
   s.items.insert(s.items.begin() + at, std::move(added));
   if (s.editor != nullptr && s.edited >= at) ++s.edited;
@@ -284,10 +287,25 @@ BOOL DeleteAll(HWND window, ViewState& s) {
   // A parent that answers TRUE needs no notification for each item.
   const bool each = NotifyItem(window, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0) == 0;
   if (each) {
-    while (IsWindow(window) && Count(s) > 0) {
-      const LPARAM param = s.items.front().param;
-      NotifyItem(window, LVN_DELETEITEM, 0, 0, 0, 0, param);
-      if (!s.items.empty()) s.items.erase(s.items.begin());
+    // Front to back, each row still in its place while its parent hears of
+    // it; the rows go together at the end, so that many thousand rows are
+    // not moved up once for each one that goes. A parent that changes the
+    // rows meanwhile has had the first ones told: they go, and the rest are
+    // told and go one at a time.
+    size_t told = 0;
+    const size_t count = s.items.size();
+    while (IsWindow(window) && told < count && s.items.size() == count) {
+      const LPARAM param = s.items[told].param;
+      NotifyItem(window, LVN_DELETEITEM, static_cast<int>(told), 0, 0, 0, param);
+      ++told;
+    }
+    if (IsWindow(window) && s.items.size() != count) {
+      s.items.erase(s.items.begin(), s.items.begin() + static_cast<std::ptrdiff_t>(std::min(told, s.items.size())));
+      while (IsWindow(window) && Count(s) > 0) {
+        const LPARAM param = s.items.front().param;
+        NotifyItem(window, LVN_DELETEITEM, 0, 0, 0, 0, param);
+        if (!s.items.empty()) s.items.erase(s.items.begin());
+      }
     }
   }
   s.items.clear();

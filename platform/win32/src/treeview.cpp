@@ -280,8 +280,13 @@ HTREEITEM Insert(TreeState& s, const TVINSERTSTRUCTW* insert) {
   if (insert->hInsertAfter == TVI_FIRST) {
     at = 0;
   } else if (insert->hInsertAfter == TVI_SORT) {
-    at = 0;
-    while (at < siblings.size() && _wcsicmp(s.nodes.at(siblings[at]).text.c_str(), node.text.c_str()) <= 0) ++at;
+    // After the last sibling that does not sort after it, found by a binary
+    // search: a folder of many thousand items fills in n log n.
+    const wchar_t* text = node.text.c_str();
+    const auto place = std::upper_bound(siblings.begin(), siblings.end(), text, [&s](const wchar_t* t, uint32_t sibling) {
+      return _wcsicmp(s.nodes.at(sibling).text.c_str(), t) > 0;
+    });
+    at = static_cast<size_t>(place - siblings.begin());
   } else if (insert->hInsertAfter != TVI_LAST && insert->hInsertAfter != nullptr) {
     const uint32_t after = Find(s, insert->hInsertAfter);
     const auto it = std::find(siblings.begin(), siblings.end(), after);
@@ -307,12 +312,15 @@ BOOL Delete(HWND window, TreeState& s, HTREEITEM handle, bool notifySelection) {
     if (top == 0) return FALSE;
     going = {top};
   }
-  std::vector<uint32_t> order;  // post-order
+  // Post-order, the last child first: each item that goes is then the last
+  // of its siblings, and leaves them at once however many thousand there are.
+  std::vector<uint32_t> order;
   std::function<void(uint32_t)> collect = [&](uint32_t id) {
-    for (uint32_t child : s.nodes.at(id).children) collect(child);
+    const std::vector<uint32_t>& children = s.nodes.at(id).children;
+    for (auto child = children.rbegin(); child != children.rend(); ++child) collect(*child);
     order.push_back(id);
   };
-  for (uint32_t id : going) collect(id);
+  for (auto id = going.rbegin(); id != going.rend(); ++id) collect(*id);
   const auto goes = [&](uint32_t id) { return std::find(order.begin(), order.end(), id) != order.end(); };
   if (s.editor != nullptr && goes(s.edited)) {
     if (notifySelection) EndEdit(window, s, true, false);
@@ -347,7 +355,11 @@ BOOL Delete(HWND window, TreeState& s, HTREEITEM handle, bool notifySelection) {
     found = s.nodes.find(id);
     if (found == s.nodes.end()) continue;
     const uint32_t parent = found->second.parent;
-    if (parent == 0 || s.nodes.count(parent) != 0) std::erase(Siblings(s, parent), id);
+    if (parent == 0 || s.nodes.count(parent) != 0) {
+      std::vector<uint32_t>& siblings = Siblings(s, parent);
+      if (!siblings.empty() && siblings.back() == id) siblings.pop_back();
+      else std::erase(siblings, id);
+    }
     s.nodes.erase(found);
   }
   if (s.dropHilite != 0 && s.nodes.count(s.dropHilite) == 0) s.dropHilite = 0;
