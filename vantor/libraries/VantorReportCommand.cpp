@@ -5,7 +5,8 @@
 // Objects of the model and of its block definitions are checked first
 // (plant, render material, decals), then every named environment, each made
 // current in turn (its background pictures, ground plane material and HDR
-// image). Each material, plant and bitmap is checked once per run. Missing
+// image). Objects whose records this build holds unread (damaged or of a
+// newer version) are listed in a section of their own. Each material, plant and bitmap is checked once per run. Missing
 // image maps of the ground plane materials are printed as they are met, at
 // the head of the report; then come the sections of missing files and
 // definitions, then the missing image maps of the objects' materials.
@@ -25,6 +26,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "core/VantorUnreadRecords.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
 #include "libraries/LibraryFiles.h"
@@ -168,6 +170,7 @@ CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContex
   };
   for (const auto& section : sections)
     reported |= PrintSection(LocalizeString(section.english, section.textId), log, section.list);
+  reported |= CheckUnreadRecords(doc, log);
 
   if (!m_ImageMapText.IsEmpty()) {
     log.Print(L"%s", LocalizeString(L"Materials missing image maps\n", 1264));
@@ -372,6 +375,22 @@ bool CCommandVantorReport::CheckEnvironments(CQuarnDoc* doc, LX_TextLog& log) {
   }
   if (doc != nullptr) doc->SetModifiedFlag(wasModified);
   return reported;
+}
+
+bool CCommandVantorReport::CheckUnreadRecords(const CQuarnDoc* doc, LX_TextLog& log) {
+  if (doc == nullptr) return false;
+  LX_ClassArray<LX_wString> objects;
+  CQuarnObjectIterator it(*doc, CQuarnObjectIterator::undeleted_objects | CQuarnObjectIterator::idef_objects,
+                          CQuarnObjectIterator::active_objects);
+  it.IncludeLights(true);
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const LX_wString reason = UnreadRecordsReason(UnreadRecordKinds(*object, false));
+    if (reason.IsEmpty()) continue;
+    LX_wString entry;
+    entry.Format(LocalizeString(L"%s (%s)", 2733), LeftOutObjectName(*object, nullptr).Array(), reason.Array());
+    objects.Append(entry);
+  }
+  return PrintSection(LocalizeString(L"Records that could not be read", 2889), log, objects);
 }
 
 bool CCommandVantorReport::PrintSection(const wchar_t* heading, LX_TextLog& log,
