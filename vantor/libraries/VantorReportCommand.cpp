@@ -5,11 +5,12 @@
 // Objects of the model and of its block definitions are checked first
 // (plant, render material, decals), then every named environment, each made
 // current in turn (its background pictures, ground plane material and HDR
-// image). Objects whose records this build holds unread (damaged or of a
-// newer version) are listed in a section of their own. Each material, plant and bitmap is checked once per run. Missing
+// image). Each material, plant and bitmap is checked once per run. Missing
 // image maps of the ground plane materials are printed as they are met, at
 // the head of the report; then come the sections of missing files and
-// definitions, then the missing image maps of the objects' materials.
+// definitions, the objects whose records this build holds unread (damaged
+// or of a newer version), then the missing image maps of the objects'
+// materials.
 //
 // Names read from the model are printed as text ("%s"), never as formats.
 // The run leaves the named-environment table's current entry, the engine

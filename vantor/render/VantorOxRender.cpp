@@ -8,9 +8,9 @@
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
 #include "core/VantorObjectProperties.h"
+#include "core/VantorUnreadRecords.h"
 #include "objects/VantorPlantUserData.h"
 #include "render/VantorOxDoc.h"
-#include "core/VantorUnreadRecords.h"
 #include "render/VantorSceneObjectTranslation.h"
 #include "renderwindow/VantorRenderFrame.h"
 
@@ -201,7 +201,8 @@ void CVantorOxRender::AddBlockReferenceContent(const CQuarnObjRef& object) {
 bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
   // The scene box pass only measures: nothing may be added (or marked as
   // added) before the scene is emptied for the real hand-over.
-  if (object.Object() == nullptr || m_nBoundingBoxPass != 0) return CQnOxRender::AddObjectMeshes(object, material, mesh);
+  if (object.Object() == nullptr || m_nBoundingBoxPass != 0)
+    return CQnOxRender::AddObjectMeshes(object, material, mesh);
   const bool added = AddObjectContent(object, material, mesh);
   // After the content: an object left out whole is told as such.
   NoteUnreadRecords(object);
