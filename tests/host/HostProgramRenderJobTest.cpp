@@ -185,8 +185,10 @@ TEST_F(HostProgramRenderJobTest, EveryRenderTellsWhatItDidWithout) {
       EXPECT_EQ(Count(render, "cut.png\" was not used: the file is cut short.\n"), 1) << render;
       EXPECT_EQ(Count(render, std::string(c.image) + "\" was not used: " + c.reason), 1) << render;
       // The two records are of a form this build keeps unread.
-      EXPECT_EQ(Count(render, "2 objects with plant or RPC content were not rendered: \"Tree\" (its record is kept "
-                              "as stored, unread); \"Statue\" (its record is kept as stored, unread).\n"),
+      EXPECT_EQ(Count(render, "2 objects with plant or RPC content were not rendered: \"Tree\" (its plant record "
+                              "could not be read: it is damaged or of a newer version, and kept as stored); "
+                              "\"Statue\" (its RPC record could not be read: it is damaged or of a newer version, "
+                              "and kept as stored).\n"),
                 1)
           << render;
       EXPECT_EQ(Count(render, "not rendered"), 1) << render;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,9 +88,17 @@ class Stream {
   Stream& Plant(const wchar_t* key, const wchar_t* name, const wchar_t* library, const Bytes& data) {
     return Definition(TRANSPORT_PLANT_RECORD, TRANSPORT_PLANT_DATA, TRANSPORT_PLANT_END, key, name, library, data);
   }
+  // The next definition or bitmap record's data chunk claims 0x80000000
+  // bytes, more than its record holds.
+  Stream& HostileLength() {
+    hostile_ = true;
+    return *this;
+  }
   Stream& Definition(unsigned int record, unsigned int dataTypecode, unsigned int end, const wchar_t* key,
                      const wchar_t* name, const wchar_t* library, const Bytes& data) {
-    Begin(record).Begin(dataTypecode);
+    Begin(record);
+    NoteHostile();
+    Begin(dataTypecode);
     EXPECT_TRUE(archive_.WriteChunkVersion(1, 0));
     EXPECT_TRUE(archive_.WriteString(key) && archive_.WriteString(name) && archive_.WriteString(library));
     EXPECT_TRUE(archive_.WriteCompressedBuffer(data.size(), data.data()));
@@ -109,7 +118,9 @@ class Stream {
   // A bitmap record; count overrides the byte count written (the bytes
   // are written as they are).
   Stream& Bitmap(const wchar_t* path, const std::string& data, int64_t count = -1) {
-    Begin(TRANSPORT_BITMAP_RECORD).Begin(TRANSPORT_BITMAP_DATA);
+    Begin(TRANSPORT_BITMAP_RECORD);
+    NoteHostile();
+    Begin(TRANSPORT_BITMAP_DATA);
     EXPECT_TRUE(archive_.WriteChunkVersion(1, 0));
     EXPECT_TRUE(archive_.WriteString(path));
     EXPECT_TRUE(archive_.WriteInt(count >= 0 ? static_cast<unsigned int>(count) : unsigned(data.size())));
@@ -121,10 +132,23 @@ class Stream {
     EXPECT_TRUE(archive_.WriteString(L"from a later writer"));
     return End();
   }
-  Bytes Take() { return archive_.TakeBuffer(); }
+  Bytes Take() {
+    Bytes bytes = archive_.TakeBuffer();
+    const uint64_t claimed = 0x80000000u;
+    // The length follows the chunk's typecode and value.
+    for (const size_t at : hostile_chunks_) std::memcpy(&bytes[at + 12], &claimed, 8);
+    return bytes;
+  }
 
  private:
+  void NoteHostile() {
+    if (hostile_) hostile_chunks_.push_back(size_t(archive_.CurrentPosition()));
+    hostile_ = false;
+  }
+
   LX_MemoryArchive archive_{LX::archive_mode::write};
+  bool hostile_ = false;
+  std::vector<size_t> hostile_chunks_;
 };
 
 // One host material's name and library, to see what the renaming changed.
@@ -511,6 +535,7 @@ TEST_F(MaterialTransferReadTest, DamagedOrForgedStreamsReadWhatIsSoundAndWriteNo
     bool result;
     Strings materials;   // keys placed
     bool bitmap;         // dest/brick.jpg written
+    Strings notExtracted = {};
   };
   const Case cases[] = {
       {"sound", [&] { Stream s; return records(s.Start()).Finish().Take(); }, true, {L"Metals\\Gold"}, true},
@@ -543,21 +568,39 @@ TEST_F(MaterialTransferReadTest, DamagedOrForgedStreamsReadWhatIsSoundAndWriteNo
          s.Start().Bitmap(L"D:\\Maps\\huge.jpg", "tiny", 0xFFFFFFFFll);
          return records(s).Finish().Take();
        },
-       true, {L"Metals\\Gold"}, true},
+       true, {L"Metals\\Gold"}, true, {L"picture \"D:\\Maps\\huge.jpg\": its record is cut short"}},
       {"a compressed size beyond its bytes",
        [&] {
          Stream s;
          s.Start().MaterialClaiming(uint64_t(1) << 40, L"Metals\\Huge");
          return records(s).Finish().Take();
        },
-       true, {L"Metals\\Gold"}, true},
+       true, {L"Metals\\Gold"}, true, {L"material \"Metals\\Huge\": its record is damaged"}},
       {"engine bytes that do not parse",
        [&] {
          Stream s;
          s.Start().Material(L"Metals\\Junk", L"Junk", L"Metals", Bytes{'n', 'o', 't'});
          return records(s).Finish().Take();
        },
-       true, {L"Metals\\Gold"}, true},
+       true, {L"Metals\\Gold"}, true, {L"material \"Metals\\Junk\": its data is not one the renderer reads"}},
+      {"data chunks that claim more than their records hold",
+       [&] {
+         Stream s;
+         s.Start().HostileLength().Material(L"Metals\\Iron", L"Iron", L"Metals", gold);
+         s.HostileLength().Plant(L"Trees\\Oak", L"Oak", L"Trees", PlantBytes(9.0));
+         s.HostileLength().Bitmap(L"D:\\Maps\\wall.jpg", "wall");
+         return records(s).Finish().Take();
+       },
+       true, {L"Metals\\Gold"}, true,
+       {L"material \"Metals\\Iron\": its record is damaged", L"plant \"Trees\\Oak\": its record is damaged",
+        L"picture \"D:\\Maps\\wall.jpg\": its record is damaged"}},
+      {"a data chunk of another typecode",
+       [&] {
+         Stream s;
+         s.Start().Begin(TRANSPORT_MATERIAL_RECORD).Begin(TRANSPORT_BITMAP_DATA).End().End();
+         return records(s).Finish().Take();
+       },
+       true, {L"Metals\\Gold"}, true, {L"a material record: its record is damaged"}},
       {"no end of records",
        [&] { Stream s; return records(s.Start()).End().Take(); }, false, {L"Metals\\Gold"}, true},
   };
@@ -572,6 +615,8 @@ TEST_F(MaterialTransferReadTest, DamagedOrForgedStreamsReadWhatIsSoundAndWriteNo
     const std::set<std::string> before = Files();
     EXPECT_EQ(Read(c.make()), c.result);
     EXPECT_EQ(List(run->m_MaterialKeys), c.materials);
+    // What a sound stream holds and was not placed is named with why.
+    EXPECT_EQ(List(run->m_NotExtracted), c.notExtracted);
     std::set<std::string> expected;
     if (c.bitmap) expected.insert("dest/brick.jpg");
     // The import libraries are made only for a stream whose header and

@@ -455,7 +455,8 @@ TEST_F(PlantRpcTranslationTest, ContentThatCannotBeAddedIsToldOnceByNameAndReaso
        },
        L"5 objects with plant or RPC content were not rendered: \"Dancer\" (the file \"" + broken +
            L"\" could not be read); \"Lost oak\" (the library \"" + gone +
-           L"\" was not found); \"Later\" (its record is kept as stored, unread); and 2 more.\n"},
+           L"\" was not found); \"Later\" (its plant record could not be read: it is damaged or of a newer "
+           L"version, and kept as stored); and 2 more.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,6 +62,10 @@ class CCommandVantorReport : public CVantorCommand {
   // Each named environment made current in turn: its background pictures,
   // ground plane material and HDR image.
   bool CheckEnvironments(CQuarnDoc* doc, LX_TextLog& log);
+  // Its own section: every object of the model and its blocks, lights too,
+  // that carries records this build holds unread, once, with what they
+  // hold (UnreadRecordKinds).
+  static bool CheckUnreadRecords(const CQuarnDoc* doc, LX_TextLog& log);
   // The heading, the entries indented and the separator; false for an
   // empty list.
   static bool PrintSection(const wchar_t* heading, LX_TextLog& log, const LX_ClassArray<LX_wString>& list);

@@ -8,7 +8,9 @@
 // the rest of the record's data chunk as it is, Write puts it back
 // unchanged, and the record is saved with its object only while it holds
 // bytes that were read (a record made in this session has nothing to save).
-// Copies carry the bytes.
+// Copies carry the bytes. What such a record holds takes no part in a
+// render; the render and the report tell it (VantorUnreadRecords.h, which
+// knows each class that holds one).
 //
 //   class CVantorSomethingUserData : public LX_UserData {
 //     ...

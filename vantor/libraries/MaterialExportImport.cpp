@@ -44,6 +44,18 @@ LX_wString Summary(const wchar_t* format, const CMaterialTransferJob& job) {
   return text;
 }
 
+// What an import says at its end: "successfully read" only when every
+// record of the file was placed, else how many were not (each is listed
+// with why, PrintTransportNotExtracted).
+LX_wString ReadSummary(const CMaterialTransferJob& job) {
+  const int left = job.m_Run.m_NotExtracted.Count();
+  if (left == 0) return Summary(job.m_ReadSummaryFormat, job);
+  LX_wString text;
+  text.Format(job.m_PartialReadSummaryFormat, static_cast<const wchar_t*>(job.m_FileName), left,
+              job.m_Run.m_MaterialKeys.Count(), job.m_Run.m_PlantKeys.Count(), job.m_Run.m_Bitmaps.Count());
+  return text;
+}
+
 }  // namespace
 
 bool IsMaterialTransferRunning() { return g_runningTransfers.load() > 0; }
@@ -96,7 +108,10 @@ CQuarnCommand::result ImportMaterialFile(const CQuarnCommandContext& context) {
   const bool read = job.RunImport();
   PrintTransportNotExtracted();
   if (!read) return CQuarnCommand::failure;
-  QuarnApp().PrintText(Summary(L"File %s successfully read.\nMaterials( %d) Plants( %d) Bitmaps( %d)\n", job));
+  if (job.m_Run.m_NotExtracted.Count() > 0)
+    QuarnApp().PrintText(ReadSummary(job) + L"\n");
+  else
+    QuarnApp().PrintText(Summary(L"File %s successfully read.\nMaterials( %d) Plants( %d) Bitmaps( %d)\n", job));
   return CQuarnCommand::success;
 }
 
@@ -109,7 +124,9 @@ CMaterialTransferJob::CMaterialTransferJob(unsigned char mode, CQuarnDoc* doc, C
       m_FileName(*LastMaterialTransferFileName),
       m_ProgressDlg(mode == 1, CWnd::FromHandle(QuarnApp().MainWnd())),
       m_ReadSummaryFormat(
-          LocalizeString(L"File %s successfully read.\nMaterials( %d) Plants( %d) Bitmaps( %d)", 521)) {}
+          LocalizeString(L"File %s successfully read.\nMaterials( %d) Plants( %d) Bitmaps( %d)", 521)),
+      m_PartialReadSummaryFormat(LocalizeString(
+          L"File %s read; not extracted: %d.\nMaterials( %d) Plants( %d) Bitmaps( %d)", 2888)) {}
 
 CMaterialTransferJob::~CMaterialTransferJob() = default;
 
@@ -160,7 +177,7 @@ UINT AFX_CDECL ImportWorker(LPVOID parameter) {
   if (job == nullptr) return 0;
   const bool ok = job->m_Run.ReadFile(job->m_bQuiet != 0, job->m_pDoc, job->m_pOxDoc, job->m_FileName);
   job->m_bResult = ok ? 1 : 0;
-  const LX_wString text = ok ? Summary(job->m_ReadSummaryFormat, *job) : LX_wString();
+  const LX_wString text = ok ? ReadSummary(*job) : LX_wString();
   job->m_ProgressDlg.Finish(text);
   return 1;
 }

@@ -140,8 +140,11 @@ class CMaterialTransferJob {
   unsigned char m_bQuiet = 0;
   unsigned char m_bResult = 0;
   CMatExportImportProgessDlg m_ProgressDlg;
-  // The read summary's format, localised on the user-interface thread.
+  // The read summary's formats, localised on the user-interface thread:
+  // every record placed, and some not placed (their number after the
+  // file's name).
   LX_wString m_ReadSummaryFormat;
+  LX_wString m_PartialReadSummaryFormat;
 
  private:
   bool Run(AFX_THREADPROC worker);

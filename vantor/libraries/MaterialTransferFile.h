@@ -135,8 +135,9 @@ class CVantorExportMaterials {
   // Writer: what the model renders with and could not be found, so is not
   // carried ("material \"Red\" of the library \"Shop\""), each once.
   LX_ClassArray<LX_wString> m_NotFound;
-  // Reader: each picture of the stream that was not placed, and why
-  // ("picture \"CON.bmp\": its name names no file of a folder").
+  // Reader: each material, plant and picture of the stream that was not
+  // placed, and why ("picture \"CON.bmp\": its name is no plain file name
+  // of a folder", "material \"Metals\Gold\": its record is damaged").
   LX_ClassArray<LX_wString> m_NotExtracted;
   LX_wString m_DestinationFolder;
   LX_wString m_ImportLibraryName;
@@ -157,11 +158,18 @@ class CVantorExportMaterials {
   void NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library);
 
   // ---- Reading (MaterialTransferRead.cpp)
-  // contentType 0 material, 1 plant.
+  // contentType 0 material, 1 plant. Each record that is not placed is
+  // noted in m_NotExtracted with why; the run goes on with the next
+  // record.
   bool ReadDefinitionRecord(LX_BinaryArchive& archive, int contentType);
   bool ReadBitmapRecord(LX_BinaryArchive& archive);
+  // True when the definition is in a library now (saved, or kept there);
+  // otherwise false with why.
   bool PlaceDefinition(CLibraryCtrlHelper& helper, CLibraryDefinition& definition, const wchar_t* key,
-                       const wchar_t* name, const wchar_t* library);
+                       const wchar_t* name, const wchar_t* library, LX_wString& why);
+  // "material \"Metals\Gold\": why", or "a material record: why" for a
+  // record whose name cannot be read.
+  void NoteNotExtracted(const wchar_t* kind, const wchar_t* name, const wchar_t* why);
   bool SaveDefinitionInFolder(const wchar_t* targetLibrary, const wchar_t* targetName, CLibraryCtrlHelper& helper,
                               CLibraryDefinition& definition, const wchar_t* libraryFile);
   void RenameAfterRead(bool runSucceeded);

@@ -7,6 +7,9 @@
 // library search path, bitmap paths to their file names inside the
 // destination folder, and every size is bounded by what is left of the
 // chunk that holds it.
+//
+// A record that cannot be read or placed is passed over and named with why
+// (m_NotExtracted); the run reads on, and its end says what it left out.
 #include <QuarnSdk.h>
 #include <ox3objects.h>
 
@@ -228,51 +231,102 @@ bool CVantorExportMaterials::Read(LX_BinaryArchive& archive, COx3Doc* oxdoc, CQu
 
 // ---- Records
 
+namespace {
+
+// The first string of a record's data chunk whose header cannot be taken
+// (a length the record cannot hold): the key or path, read within the
+// record's own bounds when the header at least names the data chunk; empty
+// otherwise. Only for naming what is left out.
+LX_wString PeekRecordName(LX_BinaryArchive& archive, uint64_t dataStart, unsigned int dataTypecode) {
+  LX_wString name;
+  unsigned int typecode = 0;
+  int64_t value = 0;
+  if (!archive.SeekFromStart(dataStart) || !archive.PeekAtChunkTypecode(&typecode, &value) ||
+      typecode != dataTypecode)
+    return name;
+  int major = 0, minor = 0;
+  if (!archive.SeekFromStart(dataStart + LX_CHUNK_HEADER_SIZE) || !archive.ReadChunkVersion(&major, &minor) ||
+      major != 1 || !archive.ReadString(name))
+    name.Empty();
+  return name;
+}
+
+}  // namespace
+
+void CVantorExportMaterials::NoteNotExtracted(const wchar_t* kind, const wchar_t* name, const wchar_t* why) {
+  LX_wString text;
+  if (name != nullptr && *name != 0)
+    text.Format(L"%s \"%s\": %s", kind, name, why);
+  else
+    text.Format(L"a %s record: %s", kind, why);
+  m_NotExtracted.Append(text);
+}
+
 bool CVantorExportMaterials::ReadDefinitionRecord(LX_BinaryArchive& archive, int contentType) {
   const unsigned int dataTypecode = contentType == 0 ? TRANSPORT_MATERIAL_DATA : TRANSPORT_PLANT_DATA;
   const unsigned int endTypecode = contentType == 0 ? TRANSPORT_MATERIAL_END : TRANSPORT_PLANT_END;
-  if (!BeginDataChunk(archive, dataTypecode)) return false;
+  const wchar_t* kind = contentType == 0 ? L"material" : L"plant";
+  const uint64_t dataStart = archive.CurrentPosition();
+  if (!BeginDataChunk(archive, dataTypecode)) {
+    // The record is told even when its data cannot be opened: named when
+    // its key can still be read.
+    NoteNotExtracted(kind, PeekRecordName(archive, dataStart, dataTypecode), L"its record is damaged");
+    return false;
+  }
   LX_wString key, name, library;
   // The archive inflates in steps into memory that follows what really
   // arrives, bounded by the chunk, whatever size the buffer claims.
   std::vector<unsigned char> bytes;
   bool failedCrc = false;
-  bool read = archive.ReadString(key) && archive.ReadString(name) && archive.ReadString(library) &&
-              archive.ReadCompressedBuffer(bytes, &failedCrc) && bytes.size() <= static_cast<size_t>(INT_MAX);
-  if (read) {
+  const bool read = archive.ReadString(key) && archive.ReadString(name) && archive.ReadString(library) &&
+                    archive.ReadCompressedBuffer(bytes, &failedCrc) && bytes.size() <= static_cast<size_t>(INT_MAX);
+  bool placed = false;
+  if (!read) {
+    NoteNotExtracted(kind, key, failedCrc ? L"its data fails its check" : L"its record is damaged");
+  } else {
     CLibraryCtrlHelper helper(contentType);
     CLibraryDefinition definition(helper, nullptr, nullptr);
     const void* data = bytes.empty() ? nullptr : bytes.data();
     const int size = static_cast<int>(bytes.size());
     const bool parsed =
         contentType == 0 ? definition.m_material.Read(data, size, 0) > 0 : definition.m_plant.Read(data, size) > 0;
-    if (parsed) PlaceDefinition(helper, definition, key, name, library);
+    LX_wString why;
+    if (!parsed)
+      NoteNotExtracted(kind, key, L"its data is not one the renderer reads");
+    else if (!(placed = PlaceDefinition(helper, definition, key, name, library, why)))
+      NoteNotExtracted(kind, key, why);
   }
   if (!archive.EndReadChunk()) return false;
-  return read && ReadEndMarker(archive, endTypecode);
+  return placed && ReadEndMarker(archive, endTypecode);
 }
 
 bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
   int minor = 0;
-  if (!BeginDataChunk(archive, TRANSPORT_BITMAP_DATA, &minor)) return false;
+  const uint64_t dataStart = archive.CurrentPosition();
+  if (!BeginDataChunk(archive, TRANSPORT_BITMAP_DATA, &minor)) {
+    NoteNotExtracted(L"picture", PeekRecordName(archive, dataStart, TRANSPORT_BITMAP_DATA), L"its record is damaged");
+    return false;
+  }
   LX_wString path;
   unsigned int count = 0;
   bool read = archive.ReadString(path);
-  // What was not placed is told with its reason.
+  // What was not placed is told with its reason, once.
+  bool told = false;
   auto refuse = [&](const wchar_t* why) {
-    LX_wString text;
-    text.Format(L"picture \"%s\": %s", path.Array(), why);
-    m_NotExtracted.Append(text);
+    if (!told) NoteNotExtracted(L"picture", path, why);
+    told = true;
     read = false;
   };
+  if (!read) refuse(L"its record is damaged");
   // Only the file name of the stored path is ever used, and only a plain
   // one: the stream never names a file outside the destination folder.
   const LX_wString fileName = LastComponent(path);
   if (read && !IsPlainFileName(fileName)) refuse(L"its name is no plain file name of a folder");
-  read = read && archive.ReadLong(&count);
+  if (read && !archive.ReadLong(&count)) refuse(L"its record is cut short");
   // A count the chunk cannot hold is refused before anything is allocated.
   if (read && count > archive.CurrentChunkRemaining()) refuse(L"its record is cut short");
-  if (read && count > 0) read = m_File.Reserve(count) && archive.ReadByte(count, m_File.Scratch().Buffer());
+  if (read && count > 0 && !m_File.Reserve(count)) refuse(L"there is no memory for it");
+  if (read && count > 0 && !archive.ReadByte(count, m_File.Scratch().Buffer())) refuse(L"its record is cut short");
   // A count shorter than the bytes that follow it would write a cut file:
   // the bytes are the rest of a record of this writer's version.
   if (read && minor == 0 && archive.CurrentChunkRemaining() != 0) refuse(L"its byte count is shorter than its bytes");
@@ -288,13 +342,12 @@ bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
     }
     if (write) {
       // The file is replaced whole or not at all.
+      bool written = false;
       if (FILE* out = _wfsopen(target, L"wb", _SH_DENYRW)) {
-        const bool written = std::fwrite(m_File.Scratch().Buffer(), 1, count, out) == count;
-        const bool closed = std::fclose(out) == 0;
-        read = written && closed;
-      } else {
-        read = false;
+        written = std::fwrite(m_File.Scratch().Buffer(), 1, count, out) == count;
+        written = std::fclose(out) == 0 && written;
       }
+      if (!written) refuse(L"it could not be written into the destination folder");
     }
     if (read) m_Bitmaps.Append(path);
   }
@@ -305,28 +358,34 @@ bool CVantorExportMaterials::ReadBitmapRecord(LX_BinaryArchive& archive) {
 // ---- Placing definitions
 
 bool CVantorExportMaterials::PlaceDefinition(CLibraryCtrlHelper& helper, CLibraryDefinition& definition,
-                                             const wchar_t* key, const wchar_t* name, const wchar_t* library) {
+                                             const wchar_t* key, const wchar_t* name, const wchar_t* library,
+                                             LX_wString& why) {
   const int contentType = helper.ContentType();
   auto record = [&]() {
     if (contentType == 0)
       AddMaterialKey(key);
     else if (contentType == 1)
       AddPlantKey(key);
+    return true;
+  };
+  auto refuse = [&](const wchar_t* reason, const wchar_t* file) {
+    why.Format(reason, file);
+    return false;
   };
 
   if (m_ImportLibraryName.IsNotEmpty()) {
     // Saved by the import library's full path: a name would be resolved
     // through the search, which visits the model's folder first.
     const LX_wString importLibrary = ImportLibraryPath(m_ImportLibraryName, contentType);
-    if (SaveDefinitionInFolder(importLibrary, key, helper, definition, importLibrary)) record();
-    return true;
+    if (SaveDefinitionInFolder(importLibrary, key, helper, definition, importLibrary)) return record();
+    return refuse(L"it could not be saved in the library \"%s\"", importLibrary);
   }
 
   // Back into the source library, which is looked for by file name on the
   // library search path only: a stored path never chooses the file written.
   const wchar_t* extension = ExtensionOf(contentType);
   const LX_wString fileName = LastComponent(library);
-  if (!IsPlainFileName(fileName)) return false;
+  if (!IsPlainFileName(fileName)) return refuse(L"its library \"%s\" is no plain file name of a folder", fileName);
   // A stored reference that carries its extension names the same file as
   // one without it.
   const LX_wString fileWithExtension = EndsWithNoCase(fileName, extension) ? fileName : fileName + extension;
@@ -352,20 +411,17 @@ bool CVantorExportMaterials::PlaceDefinition(CLibraryCtrlHelper& helper, CLibrar
       COx3Library* engine = accessor.GetLibrary();
       // Never emptied: 0 means a library is there already, which takes the
       // definition as well as a new one would.
-      if (engine == nullptr || engine->Create(0) < 0) return false;
+      if (engine == nullptr || engine->Create(0) < 0) return refuse(L"its library \"%s\" could not be made", newPath);
       found = newPath;
     }
   }
 
   if (!m_bOverwriteImportLibrary) {
     CLibraryDefinition existing(helper, nullptr, nullptr);
-    if (existing.Load(name, found)) {
-      record();
-      return true;
-    }
+    if (existing.Load(name, found)) return record();
   }
-  if (SaveDefinitionInFolder(found, name, helper, definition, found)) record();
-  return true;
+  if (SaveDefinitionInFolder(found, name, helper, definition, found)) return record();
+  return refuse(L"it could not be saved in the library \"%s\"", found);
 }
 
 bool CVantorExportMaterials::SaveDefinitionInFolder(const wchar_t* targetLibrary, const wchar_t* targetName,

@@ -8,7 +8,9 @@
 // image). Each material, plant and bitmap is checked once per run. Missing
 // image maps of the ground plane materials are printed as they are met, at
 // the head of the report; then come the sections of missing files and
-// definitions, then the missing image maps of the objects' materials.
+// definitions, the objects whose records this build holds unread (damaged
+// or of a newer version), then the missing image maps of the objects'
+// materials.
 //
 // Names read from the model are printed as text ("%s"), never as formats.
 // The run leaves the named-environment table's current entry, the engine
@@ -25,6 +27,7 @@
 #include "core/VantorHelpers.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "core/VantorUnreadRecords.h"
 #include "decals/VantorDecalUserData.h"
 #include "decals/VantorOxDecal.h"
 #include "libraries/LibraryFiles.h"
@@ -168,6 +171,7 @@ CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContex
   };
   for (const auto& section : sections)
     reported |= PrintSection(LocalizeString(section.english, section.textId), log, section.list);
+  reported |= CheckUnreadRecords(doc, log);
 
   if (!m_ImageMapText.IsEmpty()) {
     log.Print(L"%s", LocalizeString(L"Materials missing image maps\n", 1264));
@@ -372,6 +376,22 @@ bool CCommandVantorReport::CheckEnvironments(CQuarnDoc* doc, LX_TextLog& log) {
   }
   if (doc != nullptr) doc->SetModifiedFlag(wasModified);
   return reported;
+}
+
+bool CCommandVantorReport::CheckUnreadRecords(const CQuarnDoc* doc, LX_TextLog& log) {
+  if (doc == nullptr) return false;
+  LX_ClassArray<LX_wString> objects;
+  CQuarnObjectIterator it(*doc, CQuarnObjectIterator::undeleted_objects | CQuarnObjectIterator::idef_objects,
+                          CQuarnObjectIterator::active_objects);
+  it.IncludeLights(true);
+  for (const CQuarnObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const LX_wString reason = UnreadRecordsReason(UnreadRecordKinds(*object, false));
+    if (reason.IsEmpty()) continue;
+    LX_wString entry;
+    entry.Format(LocalizeString(L"%s (%s)", 2733), LeftOutObjectName(*object, nullptr).Array(), reason.Array());
+    objects.Append(entry);
+  }
+  return PrintSection(LocalizeString(L"Records that could not be read", 2889), log, objects);
 }
 
 bool CCommandVantorReport::PrintSection(const wchar_t* heading, LX_TextLog& log,

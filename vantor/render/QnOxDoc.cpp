@@ -291,12 +291,47 @@ void CQnOxDoc::NotePictureRefused(const wchar_t* file, const wchar_t* reason, bo
   m_RefusedPictures.push_back(std::move(picture));
 }
 
+bool CQnOxDoc::IsNoted(const LX_UUID& objectId, const LX_UUID& instanceId) const {
+  return std::any_of(m_LeftOut.begin(), m_LeftOut.end(), [&](const LeftOutObject& noted) {
+    return LX_UuidCompare(noted.object, objectId) == 0 && LX_UuidCompare(noted.instance, instanceId) == 0;
+  });
+}
+
 void CQnOxDoc::NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
                                  const wchar_t* reason, LeftOutKind kind) {
-  for (const LeftOutObject& noted : m_LeftOut)
-    if (LX_UuidCompare(noted.object, objectId) == 0 && LX_UuidCompare(noted.instance, instanceId) == 0) return;
+  if (IsNoted(objectId, instanceId)) return;
   m_LeftOut.push_back({objectId, instanceId, name != nullptr ? name : L"", reason != nullptr ? reason : L"", kind});
 }
+
+void CQnOxDoc::NoteRecordsUnread(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
+                                 const wchar_t* reason, bool ofLight) {
+  if (IsNoted(objectId, instanceId)) return;
+  m_LeftOut.push_back({objectId, instanceId, name != nullptr ? name : L"", reason != nullptr ? reason : L"",
+                       ofLight ? LeftOutKind::light : LeftOutKind::geometry, true});
+}
+
+namespace {
+
+// "Name" (why); "Name" (why); and 2 more
+std::wstring NamedWithReasons(const std::vector<const CQnOxDoc::LeftOutObject*>& objects) {
+  std::wstring list;
+  const int count = static_cast<int>(objects.size());
+  for (int i = 0; i < count && i < CQnOxDoc::kLeftOutNamed; ++i) {
+    LX_wString entry;
+    entry.Format(LocalizeString(L"%s (%s)", 2733), objects[size_t(i)]->name.c_str(),
+                 objects[size_t(i)]->reason.c_str());
+    if (!list.empty()) list += L"; ";
+    list += entry.Array();
+  }
+  if (count > CQnOxDoc::kLeftOutNamed) {
+    LX_wString more;
+    more.Format(LocalizeString(L"; and %d more", 2734), count - CQnOxDoc::kLeftOutNamed);
+    list += more.Array();
+  }
+  return list;
+}
+
+}  // namespace
 
 void CQnOxDoc::PrintSceneNotes() const {
   std::vector<std::wstring> told;
@@ -308,33 +343,32 @@ void CQnOxDoc::PrintSceneNotes() const {
     QuarnApp().Print(LocalizeString(L"The picture \"%s\" was not used: %s.\n", 1971), picture.file.c_str(),
                      picture.reason.c_str());
   }
-  const int leftOut = ObjectsLeftOut();
-  if (leftOut == 0) return;
-  // "Name" (why); "Name" (why); and 2 more
-  std::wstring list;
-  for (int i = 0; i < leftOut && i < kLeftOutNamed; ++i) {
-    const LeftOutObject& noted = m_LeftOut[size_t(i)];
-    LX_wString entry;
-    entry.Format(LocalizeString(L"%s (%s)", 2733), noted.name.c_str(), noted.reason.c_str());
-    if (!list.empty()) list += L"; ";
-    list += entry.Array();
+  std::vector<const LeftOutObject*> leftOut, unread;
+  for (const LeftOutObject& noted : m_LeftOut) (noted.unread ? unread : leftOut).push_back(&noted);
+
+  if (!leftOut.empty()) {
+    const std::wstring list = NamedWithReasons(leftOut);
+    const bool contentOnly = std::all_of(leftOut.begin(), leftOut.end(),
+                                         [](const LeftOutObject* o) { return o->kind == LeftOutKind::content; });
+    if (leftOut.size() == 1)
+      QuarnApp().Print(contentOnly
+                           ? LocalizeString(L"1 object with plant or RPC content was not rendered: %s.\n", 2722)
+                           : LocalizeString(L"1 object was not rendered: %s.\n", 2761),
+                       list.c_str());
+    else
+      QuarnApp().Print(contentOnly
+                           ? LocalizeString(L"%d objects with plant or RPC content were not rendered: %s.\n", 2723)
+                           : LocalizeString(L"%d objects were not rendered: %s.\n", 2762),
+                       static_cast<int>(leftOut.size()), list.c_str());
   }
-  if (leftOut > kLeftOutNamed) {
-    LX_wString more;
-    more.Format(LocalizeString(L"; and %d more", 2734), leftOut - kLeftOutNamed);
-    list += more.Array();
+  if (!unread.empty()) {
+    const std::wstring list = NamedWithReasons(unread);
+    if (unread.size() == 1)
+      QuarnApp().Print(LocalizeString(L"What 1 object's records hold was not rendered: %s.\n", 2886), list.c_str());
+    else
+      QuarnApp().Print(LocalizeString(L"What %d objects' records hold was not rendered: %s.\n", 2887),
+                       static_cast<int>(unread.size()), list.c_str());
   }
-  const bool contentOnly = std::all_of(m_LeftOut.begin(), m_LeftOut.end(),
-                                      [](const LeftOutObject& o) { return o.kind == LeftOutKind::content; });
-  if (leftOut == 1)
-    QuarnApp().Print(contentOnly ? LocalizeString(L"1 object with plant or RPC content was not rendered: %s.\n", 2722)
-                                 : LocalizeString(L"1 object was not rendered: %s.\n", 2761),
-                     list.c_str());
-  else
-    QuarnApp().Print(contentOnly
-                         ? LocalizeString(L"%d objects with plant or RPC content were not rendered: %s.\n", 2723)
-                         : LocalizeString(L"%d objects were not rendered: %s.\n", 2762),
-                     leftOut, list.c_str());
 }
 
 CQnOxMesh* CQnOxDoc::FindMesh(const LX_UUID& objectId) const {

@@ -122,13 +122,28 @@ class CQnOxDoc : public COx3Doc {
   enum class LeftOutKind { content, geometry, light };
   void NoteObjectLeftOut(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
                          const wchar_t* reason, LeftOutKind kind = LeftOutKind::content);
+  // An object whose records this build holds unread (UnreadRecordKinds):
+  // the object renders, but what those records hold is left out. Noted
+  // as NoteObjectLeftOut notes, and only when the object is not noted
+  // already: an object is named once. Forgotten with the geometry, an
+  // object's light with the lights.
+  void NoteRecordsUnread(const LX_UUID& objectId, const LX_UUID& instanceId, const wchar_t* name,
+                         const wchar_t* reason, bool ofLight);
+  // Objects noted, left out or with records unread.
   int ObjectsLeftOut() const { return static_cast<int>(m_LeftOut.size()); }
-  // One line for each refused picture (by file, once) and one line with
-  // the objects left out: their number, then the first few by name with
-  // their reasons and the number of the others.
+  // One line for each refused picture (by file, once), one line with the
+  // objects left out and one with the objects whose unread records are
+  // left out: each their number, then the first few by name with their
+  // reasons and the number of the others.
   void PrintSceneNotes() const;
   // The objects left out that the note names; the others are counted.
   static constexpr int kLeftOutNamed = 3;
+  struct LeftOutObject {
+    LX_UUID object, instance;
+    std::wstring name, reason;
+    LeftOutKind kind = LeftOutKind::content;
+    bool unread = false;   // the object renders, its unread records do not
+  };
 
   // A new engine view of the document for a host viewport: the document's
   // view settings, the viewport's camera and lens, an image of at least
@@ -193,13 +208,10 @@ class CQnOxDoc : public COx3Doc {
     bool ofLights = false;
   };
   std::vector<RefusedPicture> m_RefusedPictures;
-  struct LeftOutObject {
-    LX_UUID object, instance;
-    std::wstring name, reason;
-    LeftOutKind kind = LeftOutKind::content;
-  };
   std::vector<LeftOutObject> m_LeftOut;
   int m_nRangeRefusals = 0;
+
+  bool IsNoted(const LX_UUID& objectId, const LX_UUID& instanceId) const;
 };
 
 // The progress line of a render for the engine's stage code and the

@@ -8,6 +8,7 @@
 #include "render/RadiosityRenderStep.h"
 #include "render/RadiosityState.h"
 #include "core/VantorObjectProperties.h"
+#include "core/VantorUnreadRecords.h"
 #include "objects/VantorPlantUserData.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorSceneObjectTranslation.h"
@@ -198,10 +199,55 @@ void CVantorOxRender::AddBlockReferenceContent(const CQuarnObjRef& object) {
 }
 
 bool CVantorOxRender::AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
-  const CQuarnObject* host = object.Object();
   // The scene box pass only measures: nothing may be added (or marked as
   // added) before the scene is emptied for the real hand-over.
-  if (host == nullptr || m_nBoundingBoxPass != 0) return CQnOxRender::AddObjectMeshes(object, material, mesh);
+  if (object.Object() == nullptr || m_nBoundingBoxPass != 0)
+    return CQnOxRender::AddObjectMeshes(object, material, mesh);
+  const bool added = AddObjectContent(object, material, mesh);
+  // After the content: an object left out whole is told as such.
+  NoteUnreadRecords(object);
+  return added;
+}
+
+bool CVantorOxRender::AddHostLight(const CQuarnLight& light) {
+  const bool added = CQnOxRender::AddHostLight(light);
+  if (CQnOxDoc* doc = OxDoc()) {
+    const LX_wString reason = UnreadRecordsReason(UnreadRecordKinds(light, true));
+    if (!reason.IsEmpty())
+      doc->NoteRecordsUnread(light.ModelObjectId(), LX_nil_uuid, LeftOutObjectName(light, nullptr), reason, true);
+  }
+  return added;
+}
+
+void CVantorOxRender::NoteUnreadRecords(const CQuarnObjRef& object) {
+  CQnOxDoc* doc = OxDoc();
+  const CQuarnObject* host = object.Object();
+  if (doc == nullptr || host == nullptr) return;
+  const std::vector<const CQuarnInstanceObject*>& path = object.InstancePath();
+  // The block references the object lies in carry records for what they
+  // place (decals, render properties, fixtures): each is named as its
+  // content is (AddBlockReferenceContent), the object under the reference
+  // of the model.
+  const auto note = [&](const CQuarnObject& carrier, const LX_UUID& instanceId, const CQuarnObject* outer) {
+    const LX_wString reason = UnreadRecordsReason(UnreadRecordKinds(carrier, true));
+    if (!reason.IsEmpty())
+      doc->NoteRecordsUnread(carrier.ModelObjectId(), instanceId, LeftOutObjectName(carrier, outer), reason, false);
+  };
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    if (path[level] == nullptr) continue;
+    if (level == 0)
+      note(*path[0], LX_nil_uuid, nullptr);
+    else if (path[0] != nullptr)
+      note(*path[level], path[0]->ModelObjectId(), path[0]);
+  }
+  const CQuarnObject* instance = nullptr;
+  LX_Xform xform;
+  const bool inBlock = FindBlockInstance(object, instance, xform);
+  note(*host, inBlock && instance != nullptr ? instance->ModelObjectId() : LX_nil_uuid, inBlock ? instance : nullptr);
+}
+
+bool CVantorOxRender::AddObjectContent(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) {
+  const CQuarnObject* host = object.Object();
   CQnOxDoc* doc = OxDoc();
   const CQuarnObject* instance = nullptr;
   LX_Xform xform;

@@ -50,7 +50,13 @@ class CVantorOxRender : public CQnOxRender {
   // The meshes of an object that IncludeObjectMeshes keeps out are never
   // translated: when its plant or RPC content cannot be added, the object
   // is noted as left out (the render tells how many).
+  // Then each object (and each block reference it lies in) whose unread
+  // records would show in the picture is noted with them, unless it is
+  // noted as left out already.
   bool AddObjectMeshes(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh) override;
+  // The shared way; a light whose unread records hold its settings is
+  // noted with them, unless it is noted as left out already.
+  bool AddHostLight(const CQuarnLight& light) override;
   // A CVantorLight placed for the job's view.
   CQnOxLight* NewOxLight(const LX_Light& light, CQnOxDoc* doc) override;
 
@@ -78,6 +84,11 @@ class CVantorOxRender : public CQnOxRender {
   // The plant and RPC records of the references on the object's instance
   // path, each placement once per render; what cannot be added is noted.
   void AddBlockReferenceContent(const CQuarnObjRef& object);
+  // AddObjectMeshes before the unread records are noted.
+  bool AddObjectContent(const CQuarnObjRef& object, const LX_Material& material, const LX_Mesh& mesh);
+  // Notes the object and the references on its instance path that carry
+  // unread records of what the picture shows (UnreadRecordKinds).
+  void NoteUnreadRecords(const CQuarnObjRef& object);
 
   CVantorPlugIn* m_pVantorPlugIn = nullptr;
   int m_nRadiosityDecision = -1;

@@ -7,6 +7,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
+#include "core/VantorUnreadRecords.h"
 #include "libraries/LibraryFiles.h"
 #include "lighting/VantorLightFixtureLightUserData.h"
 #include "lighting/VantorLightFixtureObjectUserData.h"
@@ -145,14 +146,13 @@ LX_wString FileUnreadable(const wchar_t* file) {
   return reason;
 }
 
-LX_wString KeptUnread() { return LocalizeString(L"its record is kept as stored, unread", 2727); }
 
 LX_wString NamesNoFile() { return LocalizeString(L"its record names no file", 2732); }
 
 }  // namespace
 
 LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant) {
-  if (!plant.HoldsPlant()) return KeptUnread();
+  if (!plant.HoldsPlant()) return UnreadRecordReason(CVantorPlantUserData::ClassUuid());
   wchar_t name[512] = {}, library[260] = {};
   plant.Plant.Name(name, 512);
   plant.Plant.Library(library, 260);
@@ -177,7 +177,7 @@ LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant) {
 }
 
 LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc) {
-  if (rpc.m_KeptBytes.IsHeld()) return KeptUnread();
+  if (rpc.m_KeptBytes.IsHeld()) return UnreadRecordReason(CVantorRpcUserData::ClassUuid());
   if (rpc.m_FileName.IsEmpty()) return NamesNoFile();
   if (CQuarnFileUtilities::FileExists(rpc.m_FileName)) return FileUnreadable(rpc.m_FileName);
   if (RpcPathIsTaken(rpc.m_FileName)) {

@@ -60,7 +60,7 @@ bool DocumentHoldsFixtureLightsOrTies(const CQuarnDoc& doc);
 // ---- What a render says of content it leaves out
 // Why the record's content could not be added to a render: its file was
 // not found, its file could not be read (for a plant: its library, or the
-// plant in it), or the record is kept as stored, unread.
+// plant in it), or the record could not be read (UnreadRecordReason).
 LX_wString PlantLeftOutReason(const CVantorPlantUserData& plant);
 LX_wString RpcLeftOutReason(const CVantorRpcUserData& rpc);
 // The object as such a note names it: its name in quotes, else its id;
