@@ -2,9 +2,10 @@
 // saved and another person's quarn takes in: opened, imported into the
 // unnamed document or into a saved project, inserted as a block. The
 // receiving person's files, and whatever links in the received folder lead
-// to, stay as they were; a project copied elsewhere shows its textures;
-// what a model asks to have baked unasked is bounded; a prefix a model
-// names does not lead the next bake elsewhere.
+// to, stay as they were; a project copied elsewhere shows its textures, and
+// so does a model whose textures were shipped beside it; what a model asks
+// to have baked unasked is bounded; a prefix a model names does not lead
+// the next bake elsewhere.
 #include <QuarnSdk.h>
 #include <win32/paths.h>
 #include <win32/unicode.h>
@@ -185,6 +186,12 @@ TEST_F(HostProgramReceivedBakesTest, AReceivedModelChangesNothingOutsideItsPlace
     }
     // The textures were made, under names of their own.
     EXPECT_EQ(baked, way.baked) << run.output;
+    // An opened model's "bake" leads out of its folder: the notice says so.
+    if (way.place == Path("inbox/proj"))
+      EXPECT_TRUE(run.Has("The baking folder this model names, \"" + Windows(Path("inbox/proj/bake")) +
+                          "\", is a link that leads out of the model's folder; its baked textures go to \"" +
+                          Windows(Path("inbox/proj")) + "\".\n"))
+          << run.output;
     for (const char* object : {"Box", "Ball"})
       EXPECT_TRUE(run.Has("The baked texture of \"" + std::string(object) +
                           "\" is kept in the baking folder: " + way.shown + "\\"))
@@ -256,6 +263,80 @@ TEST_F(HostProgramReceivedBakeSettingsTest, AProjectCopiedElsewhereShowsItsBaked
   }
 }
 
+// A model baked into the default folder (the sender's documents folder),
+// saved into a project folder and sent with its textures copied beside
+// it: each opening, in a fresh home, shows every object's texture from the
+// file beside the model, bakes nothing and adds no file.
+TEST_F(HostProgramReceivedBakeSettingsTest, TexturesShippedBesideAModelAreItsTextures) {
+  fs::create_directories(Path("sender/proj"));
+  fs::create_directories(Documents("senderhome"));
+  const std::string jpg16 = "-_ScriptedUser _Dialog 13007 SetText=13012,\"C:\\users\\user\\Documents\" Click=13016 "
+                            "SetText=13025,16 Click=13018 SetText=13026,16 Click=1 _Enter ";
+  const QuarnRun sent =
+      As("senderhome", Box() + "_Sphere Name=Ball -1,1,2 0.4 _SetObjectMaterial Diffuse=200,30,30 Ball \"Red\" " +
+                           "_Sphere Name=Moon 2,2,2 0.4 _SetObjectMaterial Diffuse=30,30,200 Moon \"Blue\" "
+                           "_PointLight Name=Lamp Watts=200 1,1,6 " + jpg16 +
+                           "_VantorCreateRenderTexture Box Ball Moon _Enter " + Shown("baked.png") + "_SaveAs " +
+                           Quoted(Path("sender/proj/model.qmd")));
+  ASSERT_EQ(sent.exit_code, 0) << sent.output;
+  for (const char* texture : {"VCRT_000.jpg", "VCRT_001.jpg", "VCRT_002.jpg"}) {
+    ASSERT_TRUE(fs::exists(Documents("senderhome") + "/" + texture)) << texture << "\n" << sent.output;
+    fs::copy(Documents("senderhome") + "/" + texture, Path("sender/proj/") + texture);
+  }
+  Receive();
+  const Snapshot shipped = Take(Path("inbox"));
+
+  for (const char* home : {"first", "second"}) {
+    SCOPED_TRACE(home);
+    const QuarnRun run = As(home, "_Open " + Quoted(Path("inbox/proj/model.qmd")) + " " + Shown("shown.png"));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(Take(Path("inbox")), shipped) << run.output;
+    EXPECT_FALSE(run.Has("The baked texture of")) << run.output;
+    EXPECT_FALSE(run.Has("to bake again")) << run.output;
+    EXPECT_EQ(DifferingPixels(Path("baked.png"), Path("shown.png")), "0") << run.output;
+  }
+
+  // A link of a texture's name beside the model is not its texture: the
+  // record takes a name of its own, and what the link leads to stays.
+  fs::create_directories(Path("victim"));
+  fs::copy(Path("inbox/proj/VCRT_002.jpg"), Path("victim/photo.jpg"));
+  fs::remove(Path("inbox/proj/VCRT_002.jpg"));
+  fs::create_symlink(Path("victim/photo.jpg"), Path("inbox/proj/VCRT_002.jpg"));
+  const Snapshot victim = Take(Path("victim"));
+  const QuarnRun linked = As("third", "_Open " + Quoted(Path("inbox/proj/model.qmd")) + " " + Shown("linked.png"));
+  ASSERT_EQ(linked.exit_code, 0) << linked.output;
+  EXPECT_TRUE(linked.Has("The baked texture of \"Moon\" is kept in the baking folder: " +
+                         Windows(Path("inbox/proj/VCRT_002_001.jpg")) + "\n"))
+      << linked.output;
+  EXPECT_FALSE(linked.Has("The baked texture of \"Box\"")) << linked.output;
+  EXPECT_EQ(Take(Path("victim")), victim);
+}
+
+// A project whose "bake" folder is a link to its "textures" folder,
+// copied elsewhere with the link (the first place gone): its textures are
+// found in their folder by the name the person baked them under, shown,
+// and nothing is baked anew.
+TEST_F(HostProgramReceivedBakeSettingsTest, ABakeFolderLinkedInsideItsProjectMovesWithIt) {
+  fs::create_directories(Path("sender/proj/textures"));
+  fs::create_directory_symlink("textures", Path("sender/proj/bake"));
+  const QuarnRun sent =
+      As("senderhome", Box() + Settings(Windows(Path("sender/proj/bake"))) + "_VantorCreateRenderTexture Box _Enter " +
+                           Shown("baked.png") + "_SaveAs " + Quoted(Path("sender/proj/model.qmd")));
+  ASSERT_EQ(sent.exit_code, 0) << sent.output;
+  ASSERT_TRUE(fs::exists(Path("sender/proj/textures/VCRT_000.png"))) << sent.output;
+  fs::create_directories(Path("moved"));
+  fs::copy(Path("sender/proj"), Path("moved/proj"), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove_all(Path("sender"));
+  const Snapshot copied = Take(Path("moved"));
+
+  const QuarnRun run = As("receiver", "_Open " + Quoted(Path("moved/proj/model.qmd")) + " " + Shown("shown.png"));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(run.Has("The baking folder this model names")) << run.output;
+  EXPECT_FALSE(run.Has("The baked texture of")) << run.output;
+  EXPECT_EQ(Take(Path("moved")), copied) << run.output;
+  EXPECT_EQ(DifferingPixels(Path("baked.png"), Path("shown.png")), "0") << run.output;
+}
+
 // A model whose records all ask to be baked again: the display bakes what
 // one texture of the largest size would take, in at most 32 bakes, and one
 // line says which were left marked.
@@ -284,8 +365,9 @@ TEST_F(HostProgramReceivedBakeSettingsTest, WhatAModelHasBakedUnaskedIsBounded) 
                                           Quoted(Path("view.png")));
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.Has("\"" + Windows(Path("big/big.qmd")) +
-                      "\" marks 34 baked textures for baking again; 2 of them (on \"Big\", \"Tile33\") are left "
-                      "marked and are baked only when asked for (VantorRenderTexture RegenerateTextures).\n"))
+                      "\" has 34 baked textures to bake again (the model marks 34); 2 of them (on \"Big\" (Big.png), "
+                      "\"Tile33\" (Tile33.png)) are left marked and are baked only when asked for (VantorRenderTexture "
+                      "RegenerateTextures).\n"))
       << run.output;
   EXPECT_FALSE(fs::exists(Path("big/Big.png")));
   EXPECT_FALSE(fs::exists(Path("big/Tile33.png")));
@@ -320,10 +402,11 @@ TEST_F(HostProgramReceivedBakeSettingsTest, APrefixAModelNamesIsAPlainPartOfANam
                          "SetText=13028,..\\x Click=1 SetText=13028,Floor_ Click=1 _Enter _VantorCreateRenderTexture "
                          "Tile _Enter");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(
-      run.Has("The file prefix this model names, \"..\\victim\\holiday\", is not a plain part of a file "
-              "name; the prefix \"VCRT_\" stays.\n"))
-      << run.output;
+  const std::string refusal =
+      "The file prefix this model names, \"..\\victim\\holiday\", is not a plain part of a file name; the prefix "
+      "\"VCRT_\" stays.\n";
+  ASSERT_TRUE(run.Has(refusal)) << run.output;
+  EXPECT_EQ(run.output.find(refusal, run.Where(refusal) + 1), std::string::npos) << "told once\n" << run.output;
   EXPECT_TRUE(fs::exists(Path("received/VCRT_000.jpg"))) << run.output;
   EXPECT_TRUE(run.Has("The file prefix is part of a file name")) << run.output;
   EXPECT_TRUE(fs::exists(Path("received/Floor_000.jpg"))) << run.output;

@@ -1,11 +1,15 @@
 // The report of missing content through quarn: a model made here misses a
 // material library, a material definition, a decal picture and an HDR
 // image two environments use; quarn opens it and the report's text window
-// lists them in its sections, in order. A model that misses nothing gives
-// the one line "No errors to report".
+// lists them in its sections, in order. RPC files that no longer load are
+// named with why. A model that misses nothing gives the one line "No
+// errors to report".
 #include <gtest/gtest.h>
 #include <win32/paths.h>
+#include <win32/unicode.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "HeadlessTest.h"
@@ -19,6 +23,8 @@
 #include "lighting/VantorNamedEnvironmentTable.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class HostProgramReportTest : public QuarnProgramTest<VantorTest> {
  protected:
@@ -70,6 +76,30 @@ TEST_F(HostProgramReportTest, AModelMissingContentGetsItsSectionsInOrder) {
     ASSERT_NE(found, std::string::npos) << section << "\n----\n" << run.output;
     at = found + section.size();
   }
+  EXPECT_FALSE(run.Has("No errors to report")) << run.output;
+}
+
+// A model whose RPC content can no longer be loaded, one file damaged and
+// one gone: the report names each file, with why and the object using it.
+TEST_F(HostProgramReportTest, RpcFilesThatCannotBeReadAreNamed) {
+  const std::string shipped = std::string(VANTOR_PLUGIN_FOLDER) + "/RPC/Person.rpc";
+  for (const char* copy : {"Damaged.rpc", "Gone.rpc"}) fs::copy_file(shipped, Path(copy));
+  const std::string damaged = win32::ToUtf8(win32::ToWindowsPath(Path("Damaged.rpc")));
+  const std::string gone = win32::ToUtf8(win32::ToWindowsPath(Path("Gone.rpc")));
+  const QuarnRun placed = Run("_Units Meters _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                              "_Box Name=Walker 0,0,0 1,1,1 _Box Name=Runner 2,0,0 3,1,1 "
+                              "-_VantorRPC \"" + damaged + "\" _TagObject 0,0,0 0 Walker "
+                              "-_VantorRPC \"" + gone + "\" _TagObject 2,0,0 0 Runner "
+                              "_SaveAs \"" + Path("people.qmd") + "\"");
+  ASSERT_EQ(placed.exit_code, 0) << placed.output;
+  std::ofstream(Path("Damaged.rpc"), std::ios::trunc) << "not content";
+  fs::remove(Path("Gone.rpc"));
+
+  const QuarnRun run = Run("_Open \"" + Path("people.qmd") + "\" _VantorReport");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.Has("RPC files that cannot be read\n  \"Walker\": the file \"" + damaged +
+                      "\" could not be read\n  \"Runner\": the file \"" + gone + "\" was not found\n" + kRule))
+      << run.output;
   EXPECT_FALSE(run.Has("No errors to report")) << run.output;
 }
 

@@ -242,6 +242,108 @@ TEST_F(HostProgramTransportFileTest, ExportTransportAndReportFindTheLibrariesThe
       << run.output;
 }
 
+// A received model names files of the receiving person's as its pictures:
+// a material texture and a decal naming text files are carried neither by
+// the Transport command nor by the export, and each of them, and the
+// report, says so with why; a picture reached through a link is carried
+// under the name the model gives it.
+TEST_F(HostProgramTransportFileTest, OnlyPicturesAreCarriedWhateverAReceivedModelNames) {
+  const std::string documents = "/home/drive_c/users/user/Documents";
+  fs::create_directories(Path("first") + documents);
+  for (const char* picture : {"tex.png", "decal.png", "linked.png"})
+    WriteQuadrants(Path("first") + documents + "/" + picture);
+  const std::string sent = "C:\\users\\user\\Documents\\";
+  const QuarnRun made = RunIn(
+      "first", Path("first/project"),
+      {"-c", "_Units Meters _Box Name=Crate 0,0,0 1,1,1 _Box Name=Sign 2,0,0 3,1,1 "
+             "_SetObjectMaterial Texture=\"" + sent + "tex.png\" Crate \"Letter\" "
+             "_SetObjectMaterial Texture=\"" + sent + "linked.png\" Sign \"Photo\" "
+             "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _Select Crate _Enter "
+             "-_ScriptedUser _File \"" + sent + "decal.png\" "
+             "-_ScriptedUser _Dialog \"Decal Mapping Style\" Check=[Planar] Check=[Both] Click=[OK] _Enter "
+             "-_ScriptedUser _Dialog \"Decal Properties\" Click=[OK] _Enter "
+             "-_ScriptedUser _Dialog \"Object Properties\" Click=[Add...] Click=[OK] _Enter "
+             "_PropertiesPage _Decals 0.25,0,0.25 0.75,0,0.25 0.25,0,0.75 _Enter "
+             "_SaveAs \"" + Win("carried/received.qmd") + "\""});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+
+  // The receiving person's files of those names: two texts, and a link to
+  // a photograph of theirs.
+  fs::create_directories(Path("second") + documents);
+  fs::create_directories(Path("photos"));
+  fs::create_directories(Path("out"));
+  std::ofstream(Path("second") + documents + "/tex.png") << "the receiver's letter";
+  std::ofstream(Path("second") + documents + "/decal.png") << "the receiver's diary";
+  WriteQuadrants(Path("photos/holiday.bmp"));
+  fs::create_symlink(Path("photos/holiday.bmp"), Path("second") + documents + "/linked.png");
+  const QuarnRun run = RunIn("second", Path("carried"),
+                             {"-c", "_Open \"" + Win("carried/received.qmd") + "\" "
+                                    "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                                    "-_ScriptedUser _File \"" + Win("out/moved.qmd") + "\" "
+                                    "-_ScriptedUser _MessageBox OK Caption=\"Vantor Transport\" "
+                                    "_VantorTransport "
+                                    "-_ScriptedUser _File \"" + Win("out/shop.vtmat") + "\" "
+                                    "-_ScriptedUser _Dialog 13047 Click=1 _Enter "
+                                    "_VantorTestMatExport "
+                                    "_VantorReport"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (const char* output : {"out/moved.qmd", "out/shop.vtmat"}) {
+    const std::string bytes = ReadText(Path(output));
+    EXPECT_EQ(bytes.find("letter"), std::string::npos) << output;
+    EXPECT_EQ(bytes.find("diary"), std::string::npos) << output;
+  }
+  const std::string reason = "not a picture this loader reads (PNG, JPEG, BMP, TGA or Radiance HDR)";
+  const std::string notCarried = "Not carried, not a picture: \"" + sent + "tex.png\": " + reason + "\n" +
+                                 "Not carried, not a picture: \"" + sent + "decal.png\": " + reason + "\n";
+  EXPECT_TRUE(run.Has("Vantor transport saved 0 materials, 0 plants and 1 bitmaps\n" + notCarried)) << run.output;
+  EXPECT_TRUE(run.Has("in file " + Win("out/moved.qmd") + ".\n\n" + notCarried + "Message box answered: OK\n"))
+      << run.output;
+  EXPECT_TRUE(run.Has("Materials( 0) Plants( 0) Bitmaps( 1)\n" + notCarried)) << run.output;
+  EXPECT_TRUE(run.Has("Text window \"Vantor Error Report\":\nTexture files that are not pictures\n  " + sent +
+                      "tex.png: " + reason + "\n  " + sent + "decal.png: " + reason + "\n"))
+      << run.output;
+
+  // The photograph went by the name the model gives it.
+  const QuarnRun opened = RunIn("first", Path("out"), {"-c", "_Open \"" + Win("out/moved.qmd") + "\""});
+  ASSERT_EQ(opened.exit_code, 0) << opened.output;
+  EXPECT_TRUE(opened.Has("Vantor transport extracted 0 materials, 0 plants and 1 bitmaps from this file.\n"))
+      << opened.output;
+  EXPECT_EQ(ReadText(Path("out/VantorTransport/linked.png")), ReadText(Path("photos/holiday.bmp")));
+  EXPECT_FALSE(fs::exists(Path("out/VantorTransport/holiday.bmp")));
+}
+
+// A received model's library, found beside it, is a link to a picture:
+// the render, the Transport command, the export and the report each read
+// it, and it is told once that it is not a library; what the export and
+// the Transport command did not carry is named by the file they found.
+TEST_F(HostProgramTransportFileTest, ALibraryThatIsAPictureIsNamedAsFoundAndToldOnce) {
+  const QuarnRun made = RunIn("first", Path("first/project"),
+                              {"-c", "_Units Meters _Box Name=RedBox -1,-1,0 1,1,2 "
+                                     "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                                         Assign("RedBox", "Transfer", "Red") + "_SaveAs \"" +
+                                         Win("carried/shop.qmd") + "\""});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  fs::create_directories(Path("photos"));
+  WriteQuadrants(Path("photos/holiday.bmp"));
+  fs::create_symlink(Path("photos/holiday.bmp"), Path("carried/Transfer.mlib"));
+
+  const QuarnRun run =
+      RunIn("second", Path("carried"),
+            {"-c", "_Open \"" + Win("carried/shop.qmd") + "\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " +
+                       Render("opened.png") + "-_ScriptedUser _File \"" + Win("carried/again.vtmat") + "\" "
+                       "-_ScriptedUser _Dialog 13047 Click=1 _Enter _VantorTestMatExport "
+                       "-_ScriptedUser _File \"" + Win("carried/moved.qmd") + "\" "
+                       "-_ScriptedUser _MessageBox OK Caption=\"Vantor Transport\" _VantorTransport _VantorReport"});
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string told = "Library file \"" + Win("carried/Transfer.mlib") + "\" is not a library.\n";
+  ASSERT_TRUE(run.Has(told)) << run.output;
+  EXPECT_EQ(run.output.find(told, run.Where(told) + 1), std::string::npos) << run.output;
+  const std::string notCarried =
+      "Not carried, not read: material \"Red\" of the library file \"" + Win("carried/Transfer.mlib") + "\"\n";
+  EXPECT_TRUE(run.Has("Materials( 0) Plants( 0) Bitmaps( 0)\n" + notCarried)) << run.output;
+  EXPECT_TRUE(run.Has("Vantor transport saved 0 materials, 0 plants and 0 bitmaps\n" + notCarried)) << run.output;
+}
+
 // A transport file's pictures come from elsewhere: one whose name names
 // no plain file of a folder (a drive or stream colon, a device name) and
 // one whose byte count is shorter than the bytes it holds are not placed,

@@ -30,6 +30,15 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// A picture the loader reads (a BMP of one grey pixel) that ends with the
+// text: the bytes of one picture are told from another's by it.
+std::string Picture(const std::string& text) {
+  std::string bytes = std::string("BM") + std::string(8, '\0') + std::string("\x36\0\0\0\x28\0\0\0", 8) +
+                      std::string("\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 12) + std::string(24, '\0') +
+                      std::string("\x80\x80\x80\0", 4) + text;
+  return bytes;
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -178,7 +187,7 @@ TEST_F(DocumentTransportTest, AReadExtractsWhatIsMissingAndOverwritesNothing) {
   // The library beside the model, where the library search finds it.
   const std::string library = Home() + "/models/Stones.mlib";
   const std::string bitmap = Home() + "/libs/slab.bmp";
-  WriteText(bitmap, "the slab's pixels");
+  WriteText(bitmap, Picture("the slab's pixels"));
   ASSERT_TRUE(SaveMaterial(library, L"Slab", 1, 0, 0, Windows(bitmap)));
   const std::wstring reference = Windows(Home() + "/models/Stones");
   AddLibraryMaterial(L"Slab", reference);
@@ -208,7 +217,7 @@ TEST_F(DocumentTransportTest, AReadExtractsWhatIsMissingAndOverwritesNothing) {
   fs::remove(library);
   fs::remove(extracted);
   EXPECT_TRUE(ReadStream(stream));
-  EXPECT_EQ(ReadText(extracted), "the slab's pixels");
+  EXPECT_EQ(ReadText(extracted), Picture("the slab's pixels"));
   EXPECT_FLOAT_EQ(RedOf(Windows(Home() + "/models/VantorTransport/Stones"), L"Slab"), 1.0f);
   EXPECT_FALSE(fs::exists(library));
 }

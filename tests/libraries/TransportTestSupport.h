@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -65,10 +67,27 @@ class TransportTest : public VantorTest {
     std::ifstream in(win32::ToLinuxPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // A picture stand-in: the bytes only need to be its own.
+  // A picture of size bytes (at least 64) whose bytes are its own: a BMP of
+  // one row of 24-bit pixels, the rest of the file after it. Only files
+  // the picture loader reads are carried.
   std::wstring MakePicture(const std::wstring& path, unsigned char seed, size_t size = 300) const {
     Bytes bytes(size);
     for (size_t i = 0; i < size; i++) bytes[i] = static_cast<unsigned char>(seed + i * 7);
+    const auto put = [&bytes](size_t at, uint32_t value, int count) {
+      for (int i = 0; i < count; i++) bytes[at + size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    const uint32_t width = static_cast<uint32_t>((size - 54 - 3) / 3);
+    bytes[0] = 'B', bytes[1] = 'M';
+    put(2, static_cast<uint32_t>(size), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);         // the pixels' offset
+    put(14, 40, 4);         // the info header's size
+    put(18, width, 4);
+    put(22, 1, 4);          // one row
+    put(26, 1, 2);          // one plane
+    put(28, 24, 2);         // bits a pixel
+    put(30, 0, 4);          // not compressed
+    std::fill(bytes.begin() + 34, bytes.begin() + 54, 0);   // sizes, resolution and palette left to the reader
     WriteBytes(path, bytes);
     return path;
   }

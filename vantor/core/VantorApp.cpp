@@ -34,6 +34,7 @@
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "render/QnOxRender.h"
 #include "render/VantorOxDoc.h"
+#include "render/VantorSceneObjectTranslation.h"
 #include "render/VantorToolkit.h"
 #include "renderwindow/QnOxRenderFrame.h"
 #include "renderwindow/VantorMdkPlugIn.h"
@@ -593,19 +594,34 @@ constexpr int kUnaskedBakes = 32;
 struct ReadRecord {
   const CQuarnObject* object;
   CTarskUserData* record;
+  // The model itself marks the texture for baking again (else the opening
+  // may mark it, when its texture takes a new name).
+  bool markedByModel;
 };
+
+// How a line names an object whose texture is left marked: by its name
+// (or its id) and its texture file, which tells apart objects of one name.
+LX_wString MarkedObjectName(const ReadRecord& read) {
+  LX_wString path, text;
+  read.record->TextureFilePath(path);
+  const int slash = path.ReverseFind(L'\\');
+  text.Format(LocalizeString(L"%s (%s)", 2733), LeftOutObjectName(*read.object, nullptr).Array(),
+              path.Mid(slash + 1).Array());
+  return text;
+}
 
 // Leaves marked, without baking them unasked, the records read that ask
 // for more than the bound, in the order of the objects; one line says
-// which.
+// which, and who marked them: the model, or this opening for textures it
+// gave new names.
 void BoundUnaskedBakes(const std::vector<ReadRecord>& read, const wchar_t* fileName) {
   long long texels = 0;
-  int bakes = 0, marked = 0;
+  int bakes = 0, byModel = 0, byOpening = 0;
   std::vector<LX_wString> left;
   for (const ReadRecord& r : read) {
     CTarskUserData& record = *r.record;
     if (!record.m_bNeedsRebake || !record.m_bRebakeFromFile || record.m_bRebakeFromFileTried) continue;
-    ++marked;
+    ++(r.markedByModel ? byModel : byOpening);
     const long long size = static_cast<long long>(record.m_nWidth) * record.m_nHeight;
     if (bakes < kUnaskedBakes && texels + size <= kUnaskedBakeTexels) {
       texels += size;
@@ -613,23 +629,31 @@ void BoundUnaskedBakes(const std::vector<ReadRecord>& read, const wchar_t* fileN
       continue;
     }
     record.m_bRebakeFromFileTried = true;
-    left.push_back(r.object->Name());
+    left.push_back(MarkedObjectName(r));
   }
   if (left.empty()) return;
-  // The first few objects by name; the count says the rest.
+  // The first few objects; the count says the rest.
   constexpr size_t kNamed = 3;
   LX_wString names;
-  for (size_t i = 0; i < left.size() && i < kNamed; ++i) names += (i > 0 ? L", \"" : L"\"") + left[i] + L"\"";
+  for (size_t i = 0; i < left.size() && i < kNamed; ++i) names += (i > 0 ? L", " : L"") + left[i];
   if (left.size() > kNamed) {
     LX_wString more;
     more.Format(LocalizeString(L" and %d more", 2792), static_cast<int>(left.size() - kNamed));
     names += more;
   }
-  QuarnApp().Print(LocalizeString(L"\"%s\" marks %d baked textures for baking again; %d of them (on %s) are left "
+  LX_wString who;
+  if (byModel > 0) who.Format(LocalizeString(L"the model marks %d", 2845), byModel);
+  if (byOpening > 0) {
+    LX_wString opening;
+    opening.Format(LocalizeString(L"%d had their files named anew when it was opened", 2846), byOpening);
+    who += (who.IsEmpty() ? L"" : LocalizeString(L" and ", 2847)) + opening;
+  }
+  QuarnApp().Print(LocalizeString(L"\"%s\" has %d baked textures to bake again (%s); %d of them (on %s) are left "
                                   L"marked and are baked only when asked for (VantorRenderTexture "
                                   L"RegenerateTextures).\n",
-                                  2793),
-                   WithBackslashes(fileName).Array(), marked, static_cast<int>(left.size()), names.Array());
+                                  2848),
+                   WithBackslashes(fileName).Array(), byModel + byOpening, who.Array(),
+                   static_cast<int>(left.size()), names.Array());
 }
 
 // Keeps the texture files named by the baked-texture records just read
@@ -689,7 +713,7 @@ bool ConfineOpenedTextureFiles(CQuarnDoc& doc, CVantorApp& app, const wchar_t* f
       auto* record = dynamic_cast<CTarskUserData*>(stored);
       if (record == nullptr) continue;
       if (record->m_bFromFile)
-        read.push_back({object, record});
+        read.push_back({object, record, record->m_bNeedsRebake});
       else
         claimed.insert(key(*record));
     }

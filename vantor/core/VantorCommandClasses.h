@@ -15,6 +15,7 @@
 
 class CDecalsListBox;
 class CVantorDecalsPage;
+enum class ModelPicture;
 
 // ---- Commands whose classes belong to their features (their run functions
 // are the features' own).
@@ -36,7 +37,8 @@ class CCommandVantorRPC : public CVantorCommand {
 
 // The report of what the model refers to and this installation cannot
 // find: library files, definitions, bitmaps, HDR images and the image maps
-// of materials (libraries/VantorReportCommand.cpp). The lists hold data only
+// of materials; and of the files it finds that the render would refuse
+// (libraries/VantorReportCommand.cpp). The lists hold data only
 // while a run lasts.
 class CCommandVantorReport : public CVantorCommand {
  public:
@@ -83,6 +85,24 @@ class CCommandVantorReport : public CVantorCommand {
   LX_ClassArray<LX_wString> m_MissingPlantDecals;
   LX_ClassArray<LX_wString> m_MissingHDRFiles;             // once per environment using one
   LX_wString m_ImageMapText;   // object materials with missing image maps
+
+  // Files the render would refuse, each listed once: a file a model names
+  // as a picture that the picture loader does not read ("<path>: <why>"),
+  // and an RPC file that cannot be loaded ("<object>: <why>", for the
+  // first object that names it).
+  // What the search finds for a picture's name; a file that is not a
+  // picture is listed.
+  ModelPicture CheckPictureFile(const wchar_t* name);
+  // The bitmap and bump textures of the object's render material.
+  bool CheckMaterialTextures(const CQuarnObject* object);
+  // The object's RPC file (a record kept unread is not looked at here).
+  bool CheckRpc(const CQuarnObject* object);
+  // Their two sections; false when both are empty.
+  bool PrintUnreadableFiles(LX_TextLog& log);
+  LX_ClassArray<LX_wString> m_CheckedTextures;     // material texture names
+  LX_ClassArray<LX_wString> m_CheckedRpcFiles;     // RPC file names
+  LX_ClassArray<LX_wString> m_NotPictures;
+  LX_ClassArray<LX_wString> m_UnreadableRpcFiles;
 };
 
 // The render-texture command.

@@ -112,6 +112,16 @@ bool PathIsTaken(const wchar_t* path) {
   return true;
 }
 
+bool IsFileNotLink(const wchar_t* path) {
+  if (path == nullptr || *path == 0) return false;
+  // The folder's own entry for the name tells a link from what it leads to.
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(path, &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 LX_wString FreeFileName(const wchar_t* base, const wchar_t* extension, bool plainFirst,
                         const std::function<bool(const LX_wString& path)>& claimed) {
   const LX_wString stem = base != nullptr ? base : L"";

@@ -57,6 +57,10 @@ bool IsPlainPrefix(const wchar_t* prefix);
 // that leads nowhere.
 bool PathIsTaken(const wchar_t* path);
 
+// Whether a file is at the path that is neither a folder nor a link: one
+// that was put there, not one that leads elsewhere.
+bool IsFileNotLink(const wchar_t* path);
+
 // A name for a new file: "<base><extension>" when plainFirst, else (or when
 // that is taken) "<base>_001<extension>", "<base>_002<extension>", ...: the
 // first at which nothing is (PathIsTaken) and that `claimed` (when given)

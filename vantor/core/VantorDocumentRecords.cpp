@@ -124,6 +124,22 @@ std::vector<LX_wString> PartsOf(const LX_wString& folder) {
   return parts;
 }
 
+// The folder below the model's folder as written (links not followed),
+// relative to it ("" for that folder itself); false when it is not written
+// below it.
+bool WrittenBelow(const wchar_t* folder, const wchar_t* model, LX_wString& relative) {
+  const LX_wString inner = FullForm(folder), outer = FullForm(model);
+  if (inner.IsEmpty() || outer.IsEmpty() || inner.Length() < outer.Length()) return false;
+  if (!inner.Left(outer.Length()).EqualNoCase(outer)) return false;
+  if (inner.Length() == outer.Length()) {
+    relative.Empty();
+    return true;
+  }
+  if (inner[outer.Length()] != L'\\') return false;
+  relative = inner.Mid(outer.Length() + 1);
+  return true;
+}
+
 // A folder a model names as the lines show it: a relative one below the
 // model's folder, "\\" the one separator.
 LX_wString Shown(const LX_wString& folder, const LX_wString& modelFolder) {
@@ -141,9 +157,13 @@ ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t
   if (model.IsEmpty() || !IsFullPath(model)) return found;
   // None named is the model's own folder, as relative "." is.
   if (named.IsEmpty()) named = L".";
+  LX_wString below;
   if (IsFullPath(named)) {
     if (FolderLiesInside(named, model)) {
       found.folder = FullForm(named);
+    } else if (WrittenBelow(named, model, below) && PathIsTaken(named)) {
+      // Written inside the model's folder, but a link there leads out.
+      found.leadsOut = true;
     } else {
       // A model moved with its folder: the folder it named, found at the
       // same place below its folder now (the shortest tail of the named
@@ -170,7 +190,10 @@ ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t
       part.Empty();
     }
     const LX_wString candidate = model + L"\\" + named;
-    if (plain && FolderLiesInside(candidate, model)) found.folder = FullForm(candidate);
+    if (plain && FolderLiesInside(candidate, model))
+      found.folder = FullForm(candidate);
+    else if (plain && WrittenBelow(candidate, model, below) && PathIsTaken(candidate))
+      found.leadsOut = true;
   }
   if (!found.folder.IsEmpty()) found.named = named;
   return found;
@@ -187,6 +210,11 @@ LX_wString TarskDocumentFolderToSave() {
   // wherever the folder is copied.
   const LX_wString model = FolderOfPath(app->m_FileBeingSaved);
   if (!folder.IsEmpty() && !model.IsEmpty() && FolderLiesInside(folder, model)) {
+    // By the names the person knows it by: a link inside the model's folder
+    // to another folder inside it ("bake" leading to "textures") is saved
+    // as the link, the name the textures' records were made with.
+    LX_wString relative;
+    if (WrittenBelow(folder, model, relative)) return relative;
     const LX_wString inner = RealPath(folder), outer = RealPath(model);
     if (inner.Length() > outer.Length()) return inner.Mid(outer.Length() + 1);
     return {};
@@ -207,18 +235,21 @@ void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, co
   const bool opening = options.Mode(1);
   if (!options.Mode(1) && !options.Mode(2)) return;
 
-  LX_wString taken = found.folder;
+  LX_wString taken = found.folder, notice;
   if (taken.IsEmpty() && !stored.IsEmpty()) {
     LX_wString current = TarskDocumentFolder.IsConstructed() ? *TarskDocumentFolder : LX_wString();
     if (opening) {
       app->m_StoredBakingFolder = stored;
       app->m_BakingFolderInItsPlace = current;
     }
-    app->m_BakingFolderNotice.Format(
-        LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; its baked "
-                       L"textures go to \"%s\".\n",
-                       2735),
-        Shown(stored, model).Array(), WithoutTrailingSeparators(WithBackslashes(current)).Array());
+    notice.Format(found.leadsOut
+                      ? LocalizeString(L"The baking folder this model names, \"%s\", is a link that leads out of the "
+                                       L"model's folder; its baked textures go to \"%s\".\n",
+                                       2849)
+                      : LocalizeString(L"The baking folder this model names, \"%s\", is not in the model's folder; "
+                                       L"its baked textures go to \"%s\".\n",
+                                       2735),
+                  Shown(stored, model).Array(), WithoutTrailingSeparators(WithBackslashes(current)).Array());
   }
   // A prefix begins file names in the baking folder: one that is not a
   // plain part of a name would lead the next bake elsewhere.
@@ -230,9 +261,12 @@ void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, co
                                2790),
                 WithBackslashes(prefixTaken).Array(),
                 TarskDocumentFilePrefix.IsConstructed() ? TarskDocumentFilePrefix->Array() : L"");
-    app->m_BakingFolderNotice += line;
+    notice += line;
     prefixTaken.Empty();
   }
+  // Each plug-in's data of the model holds these settings: the notice of
+  // the last read is the model's, told once.
+  app->m_BakingFolderNotice = notice;
   SetTarskDocumentSettings(taken, nextSequence, prefixTaken, nextDefaultName);
 }
 

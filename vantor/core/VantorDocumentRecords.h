@@ -38,6 +38,9 @@ void SetTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wch
 struct ModelBakingFolder {
   LX_wString folder;  // full form
   LX_wString named;   // as stored, with "\" as the separator
+  // None was taken because the folder, written inside the model's folder,
+  // is reached through a link that leads out of it.
+  bool leadsOut = false;
 };
 // The folder a model's settings name (stored), resolved against the
 // model's folder: a relative folder (what models are saved with when their
@@ -46,7 +49,8 @@ struct ModelBakingFolder {
 // it is looked for at the same place below the model's folder (the
 // shortest tail of it that is a folder there), for a model moved with its
 // folder. Nothing that leads out of the model's folder is taken ("..",
-// links, other drives).
+// links, other drives); one written inside it that a link there leads out
+// of is marked leadsOut, for the notice to say so.
 ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t* modelFolder);
 // The settings a model file stores, as SetTarskDocumentSettings takes
 // them, except the folder and the prefix: a model may be anyone's, and the
@@ -56,15 +60,19 @@ ModelBakingFolder ResolveStoredBakingFolder(const wchar_t* stored, const wchar_t
 // end; the settings are applied when the read options carry mode 1 or 2.
 // A folder that is not found inside is not taken: the current folder stays
 // (for a model being opened, its own folder) and the application's baking
-// folder notice says so, to be told once when the opening ends; for a
-// model being opened (mode 1), the folder it named is kept for saving it
-// again (TarskDocumentFolderToSave). A prefix that is not a plain part of
-// a file name (IsPlainPrefix) is not taken either, with a line in the same
-// notice.
+// folder notice says so (that it is a link leading out, when it is), to
+// be told once when the opening ends; for a model being opened (mode 1),
+// the folder it named is kept for saving it again
+// (TarskDocumentFolderToSave). A prefix that is not a plain part of a file
+// name (IsPlainPrefix) is not taken either, with a line in the same
+// notice. Each plug-in's data holds the settings: the notice is made anew
+// by each read, so it is told once.
 void TakeStoredTarskDocumentSettings(const wchar_t* folder, int nextSequence, const wchar_t* prefix,
                                      int nextDefaultName, const CQuarnFileReadOptions& options);
 // The folder a model's Tarsk settings are saved with: relative to the
-// model when it lies in the model's folder ("" for that folder itself);
+// model when it lies in the model's folder ("" for that folder itself), by
+// the names it is written with (a link inside the model's folder to
+// another folder inside it stays the link);
 // else the document's folder, or, while that is the one taken in place of
 // the folder the opened model named, what it named (a model opened and
 // saved unchanged keeps its bytes).

@@ -38,7 +38,7 @@ bool WriteDocumentTransport(CQuarnDoc& doc, CVantorOxDoc& oxdoc, LX_BinaryArchiv
   text.Format(LocalizeString(L"Vantor transport saved %d materials, %d plants and %d bitmaps", 529), materials, plants,
               bitmaps);
   QuarnApp().Print(L"%s\n", text.Array());
-  PrintTransportNotFound();
+  PrintTransportNotCarried();
   return true;
 }
 
@@ -108,12 +108,12 @@ void TransportWrittenCounts(int& materials, int& plants, int& bitmaps) {
   Counts(TransportWriteContent, materials, plants, bitmaps);
 }
 
-LX_wString TransportNotFoundText() {
+LX_wString TransportNotCarriedText() {
   LX_wString text;
   if (!TransportWriteContent.IsConstructed()) return text;
-  for (const LX_wString& missing : TransportWriteContent->m_NotFound) {
+  for (const LX_wString& left : TransportWriteContent->m_NotCarried) {
     LX_wString line;
-    line.Format(L"Not carried, not found: %s\n", missing.Array());
+    line.Format(L"Not carried, %s\n", left.Array());
     text += line;
   }
   return text;
@@ -125,7 +125,7 @@ void PrintTransportNotExtracted() {
     QuarnApp().Print(L"Not extracted: %s\n", refused.Array());
 }
 
-void PrintTransportNotFound() {
-  const LX_wString text = TransportNotFoundText();
+void PrintTransportNotCarried() {
+  const LX_wString text = TransportNotCarriedText();
   if (text.IsNotEmpty()) QuarnApp().PrintText(text);
 }

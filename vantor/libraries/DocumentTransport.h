@@ -45,12 +45,14 @@ bool ReadDocumentTransport(const CQuarnFileReadOptions& options, CQuarnDoc& doc,
 // and that the last transport write carried.
 void TransportExtractionCounts(int& materials, int& plants, int& bitmaps);
 void TransportWrittenCounts(int& materials, int& plants, int& bitmaps);
-// Prints a line for each thing the last transport write could not find
-// and so did not carry: "Not carried, not found: material \"Red\" of the
-// library \"Shop\"".
-void PrintTransportNotFound();
+// Prints a line for each thing the last transport write did not carry,
+// with why: "Not carried, not found: material \"Red\" of the library
+// \"Shop\"", "Not carried, not read: material \"Red\" of the library file
+// \"C:\\Work\\Shop.mlib\"", "Not carried, not a picture:
+// \"C:\\Maps\\notes.png\": not a picture this loader reads (...)".
+void PrintTransportNotCarried();
 // The same lines as one text (empty when everything was carried).
-LX_wString TransportNotFoundText();
+LX_wString TransportNotCarriedText();
 // Prints a line for each picture the last transport read did not place,
 // with why: "Not extracted: picture \"CON.bmp\": its name is no plain file
 // name of a folder".

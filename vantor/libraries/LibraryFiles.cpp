@@ -11,6 +11,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorHelpers.h"
+#include "core/VantorLocalize.h"
 #include "libraries/LibraryAccessor.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "render/VantorToolkit.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr wchar_t kProbeName[] = L"Vantor$Test$Read$Only.$$$";
 constexpr int kFoundPathSize = 520;
+// Room for the picture loader's reason a file is not a picture.
+constexpr int kPictureReasonLength = 256;
 
 bool HasExtension(const LX_wString& name, const wchar_t* extension) {
   const int length = static_cast<int>(std::wcslen(extension));
@@ -189,11 +192,14 @@ LX_wString ModelLibraryReference(const wchar_t* reference) {
   return found.Left(found.Length() - 5);
 }
 
-bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference) {
+bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
+                          LX_wString* file) {
+  if (file != nullptr) file->Empty();
   itemName = name != nullptr ? name : L"";
   reference = library != nullptr ? library : L"";
   if (!StripMaterialNamePrefix(itemName) || !StripMaterialNamePrefix(reference)) return false;
   reference = ModelLibraryReference(reference);
+  if (file != nullptr && reference.IsNotEmpty()) *file = SearchedFile(WithExtension(reference.Array(), L".mlib"));
   return itemName.IsNotEmpty() && reference.IsNotEmpty();
 }
 
@@ -265,6 +271,28 @@ bool ResolveModelPlant(const wchar_t* name, const wchar_t* library, LX_wString& 
   itemName = name != nullptr ? name : L"";
   reference = ModelPlantLibraryReference(library, file);
   return itemName.IsNotEmpty() && reference.IsNotEmpty();
+}
+
+ModelPicture FindModelPicture(const wchar_t* name, LX_wString& path, LX_wString& reason) {
+  path.Empty();
+  reason.Empty();
+  if (name == nullptr || *name == 0 || !theApp.IsConstructed()) return ModelPicture::missing;
+  path = SearchedFile(name);
+  if (path.IsEmpty()) return ModelPicture::missing;
+  // The engine's own check, which reads the file's structure with the
+  // picture loader and the engine's limits: what it refuses, the render
+  // refuses too.
+  COx3ImageMap map;
+  int width = 0, height = 0;
+  wchar_t why[kPictureReasonLength] = {};
+  if (map.SetFileName(path) <= 0) {
+    reason = LocalizeString(L"its path is longer than a picture's path may be", 2840);
+    return ModelPicture::notPicture;
+  }
+  if (map.GetInfo(&width, &height, why, kPictureReasonLength) > 0 && width > 0 && height > 0)
+    return ModelPicture::picture;
+  reason = why[0] != 0 ? why : LocalizeString(L"it could not be read", 2841);
+  return ModelPicture::notPicture;
 }
 
 int ListLightFixtureModels() {

@@ -48,9 +48,12 @@ LX_wString ModelLibraryReference(const wchar_t* reference);
 // model's library material from (a host material's name and library, or a
 // ground plane's): both without the " : " before a name a list shows, the
 // library as ModelLibraryReference gives it. Whatever checks or carries
-// what a model renders with resolves it this way. False when the name or
-// the library is empty, or nothing is left of the library.
-bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference);
+// what a model renders with resolves it this way. The library file the
+// reference finds on the search path goes into file when given (empty when
+// there is none). False when the name or the library is empty, or nothing
+// is left of the library.
+bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
+                          LX_wString* file = nullptr);
 
 // The plant library reference a model holds (a plant record's library) in
 // the form the product hands to the engine, and, into file when given, the
@@ -82,6 +85,22 @@ LX_wString ShortLibraryReference(const wchar_t* path, int contentType);
 // resolves a plant this way. False when the name or the library is empty.
 bool ResolveModelPlant(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
                        LX_wString* file = nullptr);
+
+// What the search finds of a picture a model names (a material's texture
+// or image map, a decal, a plant's map, a background).
+enum class ModelPicture {
+  missing,     // the engine toolkit's search finds no file of the name
+  picture,     // found, and the picture loader reads it as a picture
+  notPicture,  // found, but the picture loader does not read it
+};
+// Finds the picture a model names as the render finds it (the engine
+// toolkit's search) and checks that the picture loader reads the file as
+// a picture, as the render would before it uses it. The path found goes
+// into path (empty when missing); why a file found is not a picture goes
+// into reason. Whatever checks or carries a model's pictures (export,
+// transport and the report) asks this: only pictures are handed on, and
+// what is not one is named.
+ModelPicture FindModelPicture(const wchar_t* name, LX_wString& path, LX_wString& reason);
 
 // Prints "%2.2d:%s" with a number (from 0 in every folder) and the path of
 // each light fixture's ".dwg" model, for the fixtures of every light library

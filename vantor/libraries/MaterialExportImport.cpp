@@ -84,7 +84,7 @@ CQuarnCommand::result ExportMaterialFile(const CQuarnCommandContext& context) {
   if (!job.RunExport()) return CQuarnCommand::failure;
   QuarnApp().PrintText(
       Summary(LocalizeString(L"File %s successfully written.\nMaterials( %d) Plants( %d) Bitmaps( %d)\n", 522), job));
-  PrintTransportNotFound();
+  PrintTransportNotCarried();
   return CQuarnCommand::success;
 }
 

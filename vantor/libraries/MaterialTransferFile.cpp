@@ -15,7 +15,7 @@
 
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
-#include "render/VantorToolkit.h"
+#include "libraries/LibraryFiles.h"
 
 constinit VantorStatic<LX_wString> LastMaterialTransferFileName;
 
@@ -156,13 +156,22 @@ CVantorExportMaterials::~CVantorExportMaterials() = default;
 
 int CVantorExportMaterials::AddBitmap(const wchar_t* name) {
   if (name == nullptr || *name == 0) return -1;
-  CVantorToolkit* toolkit = theApp.IsConstructed() ? theApp->Toolkit() : nullptr;
-  if (toolkit == nullptr) return -1;
-  wchar_t found[1024] = {};
-  if (toolkit->FindFile(name, found, _countof(found)) < 1 || found[0] == 0) return -1;
+  LX_wString found, reason;
+  switch (FindModelPicture(name, found, reason)) {
+    case ModelPicture::missing: return -1;
+    case ModelPicture::notPicture: {
+      // Whatever file a model names, only a picture goes into what the
+      // person hands on: a received model may name any file of theirs.
+      LX_wString text;
+      text.Format(L"not a picture: \"%s\": %s", found.Array(), reason.Array());
+      NoteNotCarried(text);
+      return -1;
+    }
+    case ModelPicture::picture: break;
+  }
   const int index = FindNoCase(m_Bitmaps, found);
   if (index >= 0) return index;
-  m_Bitmaps.Append(LX_wString(found));
+  m_Bitmaps.Append(found);
   return m_Bitmaps.Count() - 1;
 }
 

@@ -26,8 +26,10 @@
 // and TransportReadContent) for the callers' summaries. A written bitmap
 // counts when its bytes went into the stream, a read one when its file is
 // in the destination folder. The writer finds each library material as the
-// render finds it (ResolveModelMaterial); what it cannot find is listed as
-// not carried, for the callers to tell.
+// render finds it (ResolveModelMaterial), and each picture as the render
+// finds it (FindModelPicture); what it cannot find or read, and a file
+// that is not a picture, is listed as not carried, for the callers to
+// tell.
 #pragma once
 
 #include <lattix.h>
@@ -118,8 +120,12 @@ class CVantorExportMaterials {
   bool Read(LX_BinaryArchive& archive, COx3Doc* oxdoc, CQuarnDoc* doc, bool quiet);
 
   // ---- Helpers of the run
-  // Index of the bitmap (found through the engine toolkit's search) in the
-  // run's list, appended when new; -1 for an empty or unfound name.
+  // Index of the bitmap (found as the render finds it, FindModelPicture)
+  // in the run's list, appended when new; -1 for an empty or unfound name,
+  // and for a file that the picture loader does not read as a picture,
+  // which is noted in m_NotCarried: only pictures are carried. Every
+  // picture the writer collects (host material textures, decals, library
+  // material maps, plant maps, backgrounds) comes through here.
   int AddBitmap(const wchar_t* name);
   int FindMaterialKey(const wchar_t* key) const;
   bool AddMaterialKey(const wchar_t* key);
@@ -132,12 +138,16 @@ class CVantorExportMaterials {
   LX_ClassArray<LX_wString> m_MaterialKeys;
   LX_ClassArray<LX_wString> m_PlantKeys;
   LX_ClassArray<LX_wString> m_Bitmaps;
-  // Writer: what the model renders with and could not be found, so is not
-  // carried ("material \"Red\" of the library \"Shop\""), each once.
-  LX_ClassArray<LX_wString> m_NotFound;
+  // Writer: what the model renders with and the run did not carry, each
+  // once, with why: not found ("not found: material \"Red\" of the library
+  // \"Shop\""), found but not read, by the file found ("not read: material
+  // \"Red\" of the library file \"C:\\Work\\Shop.mlib\""), or a file named as a
+  // picture that is not one ("not a picture: \"C:\\Maps\\notes.png\": not a
+  // picture this loader reads ...").
+  LX_ClassArray<LX_wString> m_NotCarried;
   // Reader: each material, plant and picture of the stream that was not
-  // placed, and why ("picture \"CON.bmp\": its name is no plain file name
-  // of a folder", "material \"Metals\Gold\": its record is damaged").
+  // placed, and why ("picture \"CON.bmp\": its name names no file of a
+  // folder", "material \"Metals\Gold\": its record is damaged").
   LX_ClassArray<LX_wString> m_NotExtracted;
   LX_wString m_DestinationFolder;
   LX_wString m_ImportLibraryName;
@@ -152,10 +162,14 @@ class CVantorExportMaterials {
   bool WriteMaterialRecord(LX_BinaryArchive& archive, COx3Material& material);
   bool WritePlant(LX_BinaryArchive& archive, const CVantorPlantUserData& plant);
   bool WriteBitmapRecord(LX_BinaryArchive& archive, const wchar_t* path, bool& carried);
-  // Loads the material as the render finds it; a reference that finds
-  // nothing is noted in m_NotFound. True when it loaded.
+  // Loads the material as the render finds it; one that does not load is
+  // noted in m_NotCarried. True when it loaded.
   bool LoadRenderedMaterial(const wchar_t* name, const wchar_t* library, COx3Material& material);
-  void NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library);
+  // A definition (kind "material" or "plant") that did not load: by the
+  // library file found, when one was (file), else by the library the
+  // model names.
+  void NoteNotLoaded(const wchar_t* kind, const wchar_t* name, const wchar_t* library, const wchar_t* file);
+  void NoteNotCarried(const LX_wString& text);
 
   // ---- Reading (MaterialTransferRead.cpp)
   // contentType 0 material, 1 plant. Each record that is not placed is

@@ -86,7 +86,7 @@ bool CVantorExportMaterials::Write(COx3Doc* oxdoc, CQuarnDoc* doc, LX_BinaryArch
   m_MaterialKeys.Empty();
   m_PlantKeys.Empty();
   m_Bitmaps.Empty();
-  m_NotFound.Empty();
+  m_NotCarried.Empty();
 
   LX_wString error;
   if (m_FileName.IsEmpty())
@@ -170,24 +170,35 @@ bool CVantorExportMaterials::Write(COx3Doc* oxdoc, CQuarnDoc* doc, LX_BinaryArch
   TransportWriteContent->m_Materials = m_MaterialKeys;
   TransportWriteContent->m_Plants = m_PlantKeys;
   TransportWriteContent->m_Bitmaps = m_Bitmaps;
-  TransportWriteContent->m_NotFound = m_NotFound;
+  TransportWriteContent->m_NotCarried = m_NotCarried;
   return ok;
 }
 
-void CVantorExportMaterials::NoteNotFound(const wchar_t* kind, const wchar_t* name, const wchar_t* library) {
-  LX_wString text;
-  text.Format(L"%s \"%s\" of the library \"%s\"", kind, name, library);
-  for (const LX_wString& noted : m_NotFound)
+void CVantorExportMaterials::NoteNotCarried(const LX_wString& text) {
+  for (const LX_wString& noted : m_NotCarried)
     if (noted.EqualNoCase(text)) return;
-  m_NotFound.Append(text);
+  m_NotCarried.Append(text);
+}
+
+void CVantorExportMaterials::NoteNotLoaded(const wchar_t* kind, const wchar_t* name, const wchar_t* library,
+                                           const wchar_t* file) {
+  // A library the search found is named as it was found, which may be
+  // another file than the one the model names (a file of that name beside
+  // the model, or a link there).
+  LX_wString text;
+  if (file != nullptr && *file != 0)
+    text.Format(L"not read: %s \"%s\" of the library file \"%s\"", kind, name, file);
+  else
+    text.Format(L"not found: %s \"%s\" of the library \"%s\"", kind, name, library);
+  NoteNotCarried(text);
 }
 
 bool CVantorExportMaterials::LoadRenderedMaterial(const wchar_t* name, const wchar_t* library,
                                                   COx3Material& material) {
-  LX_wString itemName, reference;
-  if (ResolveModelMaterial(name, library, itemName, reference) && material.Load(itemName, reference) != 0)
+  LX_wString itemName, reference, file;
+  if (ResolveModelMaterial(name, library, itemName, reference, &file) && material.Load(itemName, reference) != 0)
     return true;
-  NoteNotFound(L"material", name, library);
+  NoteNotLoaded(L"material", name, library, file);
   return false;
 }
 
@@ -231,9 +242,9 @@ bool CVantorExportMaterials::WritePlant(LX_BinaryArchive& archive, const CVantor
   if (name[0] == 0 || library[0] == 0) return true;
   // The definition the render loads: found as the render finds it.
   COx3PlantDef definition(nullptr);
-  LX_wString itemName, reference;
-  if (!ResolveModelPlant(name, library, itemName, reference) || definition.Load(itemName, reference) < 1) {
-    NoteNotFound(L"plant", name, library);
+  LX_wString itemName, reference, file;
+  if (!ResolveModelPlant(name, library, itemName, reference, &file) || definition.Load(itemName, reference) < 1) {
+    NoteNotLoaded(L"plant", name, library, file);
     return true;
   }
   LX_wString key;

@@ -23,7 +23,7 @@ class CTransportContentRecord {
     m_Materials.Empty();
     m_Plants.Empty();
     m_Bitmaps.Empty();
-    m_NotFound.Empty();
+    m_NotCarried.Empty();
     m_NotExtracted.Empty();
   }
 
@@ -35,9 +35,9 @@ class CTransportContentRecord {
   LX_ClassArray<LX_wString> m_Materials;
   LX_ClassArray<LX_wString> m_Plants;
   LX_ClassArray<LX_wString> m_Bitmaps;
-  // Writer: what the model renders with and the run could not find, so did
-  // not carry, each once ("material \"Red\" of the library \"Shop\"").
-  LX_ClassArray<LX_wString> m_NotFound;
+  // Writer: what the model renders with and the run did not carry, each
+  // once, with why ("not found: material \"Red\" of the library \"Shop\"").
+  LX_ClassArray<LX_wString> m_NotCarried;
   // Reader: the pictures of the stream that were not placed, each with why.
   LX_ClassArray<LX_wString> m_NotExtracted;
 };

@@ -110,7 +110,7 @@ bool SaveTransportModel(const CQuarnCommandContext& context) {
         plants, bitmaps, path.Array());
     // What the model uses and the transport could not carry is told where
     // the person reads what it carried.
-    const LX_wString notCarried = TransportNotFoundText();
+    const LX_wString notCarried = TransportNotCarriedText();
     if (notCarried.IsNotEmpty()) {
       summary += L"\n\n";
       summary += notCarried;

@@ -8,9 +8,10 @@
 // image). Each material, plant and bitmap is checked once per run. Missing
 // image maps of the ground plane materials are printed as they are met, at
 // the head of the report; then come the sections of missing files and
-// definitions, the objects whose records this build holds unread (damaged
-// or of a newer version), then the missing image maps of the objects'
-// materials.
+// definitions, then those of files the render would refuse (files named as
+// pictures that are not pictures, RPC files that cannot be loaded), the
+// objects whose records this build holds unread (damaged or of a newer
+// version), then the missing image maps of the objects' materials.
 //
 // Names read from the model are printed as text ("%s"), never as formats.
 // The run leaves the named-environment table's current entry, the engine
@@ -36,6 +37,7 @@
 #include "lighting/VantorNamedEnvironment.h"
 #include "lighting/VantorNamedEnvironmentTable.h"
 #include "objects/VantorPlantUserData.h"
+#include "objects/VantorRpcUserData.h"
 #include "render/VantorOxDoc.h"
 #include "render/VantorSceneObjectTranslation.h"
 #include "render/VantorToolkit.h"
@@ -133,6 +135,9 @@ void CCommandVantorReport::EmptyLists() {
         &m_MissingBitmaps, &m_MissingPlantDecals, &m_MissingHDRFiles})
     list->Empty();
   m_ImageMapText.Empty();
+  for (LX_ClassArray<LX_wString>* list :
+       {&m_CheckedTextures, &m_CheckedRpcFiles, &m_NotPictures, &m_UnreadableRpcFiles})
+    list->Empty();
 }
 
 CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContext& context) {
@@ -171,6 +176,7 @@ CQuarnCommand::result CCommandVantorReport::RunCommand(const CQuarnCommandContex
   };
   for (const auto& section : sections)
     reported |= PrintSection(LocalizeString(section.english, section.textId), log, section.list);
+  reported |= PrintUnreadableFiles(log);
   reported |= CheckUnreadRecords(doc, log);
 
   if (!m_ImageMapText.IsEmpty()) {
@@ -193,7 +199,9 @@ bool CCommandVantorReport::CheckObject(const CQuarnObject* object) {
   const LX_Material& material = object->ObjectMaterial();
   if (!material.MaterialName().IsEmpty() && !material.Library().IsEmpty())
     reported |= CheckMaterial(material.Library().Array(), material.MaterialName().Array(), log);
+  reported |= CheckMaterialTextures(object);
   reported |= CheckDecals(object);
+  reported |= CheckRpc(object);
   return reported;
 }
 
@@ -228,7 +236,8 @@ bool CCommandVantorReport::CheckMaterial(const wchar_t* library, const wchar_t* 
   for (const COx3ImageMap* map = material.ImageMapList(); map != nullptr; map = map->NextImageMap()) {
     wchar_t file[kPathSize] = {};
     map->FileName(file, kPathSize);
-    if (IsEmpty(file) || ToolkitFinds(file)) continue;
+    // A file found that is not a picture is listed with the others.
+    if (IsEmpty(file) || CheckPictureFile(file) != ModelPicture::missing) continue;
     if (!printed) {
       log.Print(LocalizeString(L"Material name: %s\n", 1254), key.Array());
       log.PushIndent();
@@ -308,9 +317,62 @@ bool CCommandVantorReport::CheckDecals(const CQuarnObject* object) {
 bool CCommandVantorReport::CheckBitmap(const wchar_t* name, LX_ClassArray<LX_wString>& missing) {
   if (IsEmpty(name) || Holds(m_CheckedBitmaps, name)) return false;
   m_CheckedBitmaps.Append(LX_wString(name));
-  if (ToolkitFinds(name)) return false;
+  switch (CheckPictureFile(name)) {
+    case ModelPicture::picture: return false;
+    case ModelPicture::notPicture: return true;
+    case ModelPicture::missing: break;
+  }
   missing.Append(LX_wString(name));
   return true;
+}
+
+ModelPicture CCommandVantorReport::CheckPictureFile(const wchar_t* name) {
+  LX_wString found, reason;
+  const ModelPicture picture = FindModelPicture(name, found, reason);
+  if (picture == ModelPicture::notPicture) {
+    LX_wString entry;
+    entry.Format(L"%s: %s", found.Array(), reason.Array());
+    AddOnce(m_NotPictures, entry);
+  }
+  return picture;
+}
+
+bool CCommandVantorReport::CheckMaterialTextures(const CQuarnObject* object) {
+  // The textures a host material carries itself (a library material's
+  // image maps are checked with it): a missing one is not listed here, one
+  // that is not a picture is.
+  const LX_Material& material = object->ObjectMaterial();
+  bool reported = false;
+  for (const LX_Texture::TYPE type : {LX_Texture::bitmap_texture, LX_Texture::bump_texture}) {
+    const int texture = material.FindTexture(nullptr, type, -1);
+    if (texture < 0) continue;
+    const LX_wString& file = material.m_textures[texture].m_filename;
+    if (file.IsEmpty() || Holds(m_CheckedTextures, file.Array())) continue;
+    m_CheckedTextures.Append(file);
+    reported |= CheckPictureFile(file) == ModelPicture::notPicture;
+  }
+  return reported;
+}
+
+bool CCommandVantorReport::CheckRpc(const CQuarnObject* object) {
+  const CVantorRpcUserData* rpc = GetRpcUserData(object);
+  // A record kept unread names no file that could be looked at.
+  if (rpc == nullptr || rpc->m_KeptBytes.IsHeld() || Holds(m_CheckedRpcFiles, rpc->m_FileName.Array())) return false;
+  m_CheckedRpcFiles.Append(rpc->m_FileName);
+  // Loaded as the render loads it.
+  CVantorPlugIn* plugin = theApp.IsConstructed() ? theApp->GetCurrentPlugIn(true) : nullptr;
+  COx3Rpc content(plugin != nullptr ? plugin->OxDoc() : nullptr);
+  if (ResolveRpcFile(content, *rpc)) return false;
+  LX_wString entry;
+  entry.Format(L"%s: %s", LeftOutObjectName(*object, nullptr).Array(), RpcLeftOutReason(*rpc).Array());
+  m_UnreadableRpcFiles.Append(entry);
+  return true;
+}
+
+bool CCommandVantorReport::PrintUnreadableFiles(LX_TextLog& log) {
+  bool reported = PrintSection(LocalizeString(L"Texture files that are not pictures", 2842), log, m_NotPictures);
+  reported |= PrintSection(LocalizeString(L"RPC files that cannot be read", 2843), log, m_UnreadableRpcFiles);
+  return reported;
 }
 
 bool CCommandVantorReport::CheckEnvironments(CQuarnDoc* doc, LX_TextLog& log) {

@@ -193,10 +193,31 @@ LX_wString LastPartOf(const LX_wString& fileName) {
   return text.Mid(text.ReverseFind(L'\\') + 1);
 }
 
+// The extension a record's texture file is kept with: its own when it is
+// one of a picture, else ".jpg"; with its ".".
+LX_wString KeptExtension(const CTarskUserData& record) {
+  LX_wString extension = IsImageExtension(record.m_Extension) ? record.m_Extension : LX_wString(L".jpg");
+  if (extension[0] != L'.') extension = L"." + extension;
+  return extension;
+}
+
+// Whether the record's texture was shipped beside the model: the model
+// names no baking folder inside its own folder, and the folder its
+// textures are kept in instead holds a file of the record's own name that
+// was put there (not a link).
+bool ShippedBeside(const CTarskUserData& record, const TarskReceivedFolders& folders) {
+  if (!folders.named.IsEmpty() || folders.source.IsEmpty()) return false;
+  const LX_wString last = LastPartOf(record.m_FileName);
+  if (!IsPlainName(last)) return false;
+  return IsFileNotLink(WithoutTrailingSeparators(WithBackslashes(folders.source)) + L"\\" + last +
+                       KeptExtension(record));
+}
+
 }  // namespace
 
 bool IsOwnTexture(const CTarskUserData& record, const TarskReceivedFolders& folders) {
-  return IsPlainName(LastPartOf(record.m_FileName)) && NamesOwnFolder(record.m_FileName, folders);
+  if (!IsPlainName(LastPartOf(record.m_FileName))) return false;
+  return NamesOwnFolder(record.m_FileName, folders) || ShippedBeside(record, folders);
 }
 
 bool ConfineReceivedTextureFile(CTarskUserData& record, const TarskReceivedFolders& folders,
@@ -208,13 +229,16 @@ bool ConfineReceivedTextureFile(CTarskUserData& record, const TarskReceivedFolde
   const LX_wString oldName = record.m_FileName, oldExtension = record.m_Extension;
   bool quiet = false;
   if (!IsImageExtension(record.m_Extension)) record.m_Extension = L".jpg";
-  LX_wString extension = record.m_Extension;
-  if (extension[0] != L'.') extension = L"." + extension;
+  const LX_wString extension = KeptExtension(record);
 
   // The last part of the name, when it can name a file in a folder.
-  const bool own = IsOwnTexture(record, folders);
+  bool own = IsOwnTexture(record, folders);
   LX_wString last = LastPartOf(record.m_FileName);
   if (!IsPlainName(last)) last = DefaultRenderTextureName();
+  // A texture shipped beside the model is that record's only while no
+  // other record of the document has taken its name.
+  if (own && !NamesOwnFolder(record.m_FileName, folders) && claimed && claimed(target + L"\\" + last + extension))
+    own = false;
 
   if (target.IsEmpty()) {
     // Without a folder there is no place the file may go: the record then

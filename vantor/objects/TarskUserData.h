@@ -138,7 +138,11 @@ struct TarskReceivedFolders {
 
 // Whether the record's file is one of the model's own textures: a plain
 // name in the folder the model keeps them in, as the model named it
-// (wherever that folder was when the model was saved) or as it is now.
+// (wherever that folder was when the model was saved) or as it is now;
+// or, when the model names no baking folder inside its own (named empty:
+// it baked them elsewhere, the documents folder say), a plain name of
+// which the folder used instead (source) holds a file that is not a link:
+// the texture shipped beside the model.
 bool IsOwnTexture(const CTarskUserData& record, const TarskReceivedFolders& folders);
 // Keeps the texture file of a record read from a model inside the
 // document's baking folder (target), so that taking a received model in
@@ -146,9 +150,11 @@ bool IsOwnTexture(const CTarskUserData& record, const TarskReceivedFolders& fold
 // not write there for that record:
 // - an extension other than ".bmp", ".jpg" or ".png" (any case, the dot
 //   optional) becomes ".jpg";
-// - a model's own texture (its file lies in the folder the model keeps
-//   them in, as named or as it is now), in a model opened: quietly
-//   "<target>\<its name>", wherever the folder was when it was saved;
+// - a model's own texture (IsOwnTexture: its file lies in the folder the
+//   model keeps them in, as named or as it is now, or was shipped beside
+//   the model and no other record has taken its name), in a model opened:
+//   quietly "<target>\<its name>", wherever the folder was when it was
+//   saved, and not marked for baking (unless the model marks it);
 // - any other, and every one merged into another document: "<target>\"
 //   and its last part (a last part that is not a plain name becomes
 //   DefaultRenderTextureName()), or, when something is at that name or

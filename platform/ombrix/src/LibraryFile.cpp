@@ -314,8 +314,33 @@ bool LibraryFile::Exec(const char* sql) {
   return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
+namespace {
+
+// True the first time the reason is given for the file as it is now: its
+// path (without regard to case), and its identity, size and time of change.
+bool FirstRefusal(const std::wstring& path, const std::wstring& reason) {
+  struct stat st {};
+  if (::stat(win32::ToLinuxPath(path).c_str(), &st) != 0) return true;
+  std::wstring key = path + L"\n" + reason + L"\n";
+  for (wchar_t& c : key) c = wchar_t(std::towlower(wint_t(c)));
+  key += std::to_wstring(st.st_dev) + L":" + std::to_wstring(st.st_ino) + L":" + std::to_wstring(st.st_size) + L":" +
+         std::to_wstring(st.st_mtim.tv_sec) + L"." + std::to_wstring(st.st_mtim.tv_nsec);
+  static std::mutex mutex;
+  static std::set<std::wstring> refused;
+  std::lock_guard<std::mutex> lock(mutex);
+  return refused.insert(key).second;
+}
+
+}  // namespace
+
 LibraryFile::Status LibraryFile::Refuse(const std::wstring& reason) {
   Report(m_path, reason);
+  Close();
+  return Status::refused;
+}
+
+LibraryFile::Status LibraryFile::RefuseWhatItIs(const std::wstring& reason) {
+  if (m_mode == Mode::write || FirstRefusal(m_path, reason)) Report(m_path, reason);
   Close();
   return Status::refused;
 }
@@ -334,10 +359,11 @@ void LibraryFile::Failed() {
 
 LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode mode) {
   m_path = path;
+  m_mode = mode;
   if (path.empty() || type < 0 || type > 2) return Status::missing;
   const std::string linuxPath = win32::ToLinuxPath(path);
   bool exists = false;
-  if (!RegularFile(linuxPath, &exists)) return exists ? Refuse(L"is not a library") : Status::missing;
+  if (!RegularFile(linuxPath, &exists)) return exists ? RefuseWhatItIs(L"is not a library") : Status::missing;
   const bool write = mode == Mode::write;
   if (write) {
     if (ReadOnlyFile()) return Refuse(L"is read only");
@@ -345,8 +371,8 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
     if (win32::InReadOnlyFolder(linuxPath)) return Refuse(L"lies in a read-only folder");
   }
   switch (HeaderKind(linuxPath)) {
-    case 1: return Refuse(L"is not a library");
-    case 2: return Refuse(L"is damaged");
+    case 1: return RefuseWhatItIs(L"is not a library");
+    case 2: return RefuseWhatItIs(L"is damaged");
     default: break;
   }
 
@@ -369,7 +395,7 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
     if (write && !Exec("PRAGMA foreign_keys = ON")) return Refuse(L"could not be opened");
     if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
       const int code = sqlite3_extended_errcode(m_db);
-      if (IsDamage(code)) return Refuse(L"is damaged");
+      if (IsDamage(code)) return RefuseWhatItIs(L"is damaged");
       if ((code & 0xFF) == SQLITE_BUSY) return Refuse(L"is busy: another program kept it locked");
       return Refuse(L"could not be opened: " + win32::FromUtf8(sqlite3_errmsg(m_db)));
     }
@@ -388,26 +414,26 @@ LibraryFile::Status LibraryFile::Open(const std::wstring& path, int type, Mode m
     }
     return Refuse(IsDamage(code) ? L"is damaged" : L"could not be read");
   }
-  if (application != kApplicationId) return Refuse(L"is not a library (a database of another application)");
-  if (!pragma("PRAGMA user_version", &format) || format < 1) return Refuse(L"is damaged");
+  if (application != kApplicationId) return RefuseWhatItIs(L"is not a library (a database of another application)");
+  if (!pragma("PRAGMA user_version", &format) || format < 1) return RefuseWhatItIs(L"is damaged");
   if (format > kFormat)
-    return Refuse(L"was made by a newer engine (library format " + std::to_wstring(format) + L")");
+    return RefuseWhatItIs(L"was made by a newer engine (library format " + std::to_wstring(format) + L")");
   if (!pragma("PRAGMA page_count", &pages) || !pragma("PRAGMA page_size", &pageSize) ||
       pages * pageSize > FileSize(linuxPath))
-    return Refuse(L"is damaged");
+    return RefuseWhatItIs(L"is damaged");
   {
     Statement statement(m_db, "SELECT content_type FROM library");
-    if (statement.Step() != SQLITE_ROW) return Refuse(L"is damaged");
+    if (statement.Step() != SQLITE_ROW) return RefuseWhatItIs(L"is damaged");
     const std::string content = statement.Text(0);
-    if (statement.Step() != SQLITE_DONE) return Refuse(L"is damaged");
+    if (statement.Step() != SQLITE_DONE) return RefuseWhatItIs(L"is damaged");
     if (content != TypeText(type))
-      return Refuse(std::wstring(L"is ") + TypeWords(content) + L" where " + TypeWords(TypeText(type)) +
+      return RefuseWhatItIs(std::wstring(L"is ") + TypeWords(content) + L" where " + TypeWords(TypeText(type)) +
                     L" was expected");
   }
-  if (Root() <= 0) return Refuse(L"is damaged");
+  if (Root() <= 0) return RefuseWhatItIs(L"is damaged");
   // The checks above read only a few pages. A change goes only into a
   // file whose pages are all sound, so that it does not build on damage.
-  if (write && !Sound()) return Refuse(L"is damaged");
+  if (write && !Sound()) return RefuseWhatItIs(L"is damaged");
   return Status::ok;
 }
 

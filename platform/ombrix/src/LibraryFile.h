@@ -104,7 +104,13 @@ class LibraryFile {
   const std::wstring& Path() const { return m_path; }
 
  private:
+  // Reports the reason and closes.
   Status Refuse(const std::wstring& reason);
+  // The same for a file refused for what it is (not a library, damaged,
+  // another's, newer): for reading it is reported once while it stays as it
+  // is (the same file, size and time of change), since every scene
+  // translated reads its libraries again. Each refused change is reported.
+  Status RefuseWhatItIs(const std::wstring& reason);
   bool Exec(const char* sql);
   // Reports a failed statement (a damaged file is named as such).
   void Failed();
@@ -125,6 +131,7 @@ class LibraryFile {
 
   sqlite3* m_db = nullptr;
   std::wstring m_path;
+  Mode m_mode = Mode::read;
   bool m_inTransaction = false;
   int64_t m_waitSince = 0;   // milliseconds, steady clock
 };
