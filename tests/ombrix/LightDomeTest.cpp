@@ -41,6 +41,16 @@ struct Dome {
   ~Dome() {
     for (COx3Light* light : lights) delete light;
   }
+  // Each light looks where its light comes from, as the luminance step
+  // reads the lights.
+  void LookAtTheSky() {
+    for (COx3Light* light : lights) {
+      double d[3];
+      light->GetDirection(d);
+      const double reversed[3] = {-d[0], -d[1], -d[2]};
+      light->SetDirection(reversed);
+    }
+  }
   double DirectionZ(int i) const {
     double d[3];
     lights[std::size_t(i)]->GetDirection(d);
@@ -128,12 +138,7 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
   COx3View view(&doc, L"ReadLumFile");
   ASSERT_EQ(view.ReadImageFile(folder.Windows("sky.hdr").c_str(), 2), 1);
   view.SetProjection(5);
-  for (COx3Light* light : dome.lights) {
-    double d[3];
-    light->GetDirection(d);
-    const double reversed[3] = {-d[0], -d[1], -d[2]};
-    light->SetDirection(reversed);
-  }
+  dome.LookAtTheSky();
   EXPECT_FLOAT_EQ(dome.dome.SetLuminanceFromView(&view, 683, 341.5, 0.002, 0.002, 100, 100), 0.5f);
   double downTotal = 0;
   for (int i = 0; i < 60; ++i) {
@@ -239,12 +244,7 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
         COx3Doc doc;
         Dome dome(&doc, 10, 6, 5, 1);
         ASSERT_EQ(dome.dome.PositionLights(), 65);
-        for (COx3Light* light : dome.lights) {   // each light looks where its light comes from
-          double d[3];
-          light->GetDirection(d);
-          const double reversed[3] = {-d[0], -d[1], -d[2]};
-          light->SetDirection(reversed);
-        }
+        dome.LookAtTheSky();
         COx3View view(&doc, L"ReadLumFile");
         ASSERT_EQ(view.ReadImageFile(folder.Windows("sun.hdr").c_str(), 2), 1);
         view.SetProjection(c.probe ? 6 : 5);
@@ -333,12 +333,7 @@ Gathered Gather(const std::vector<float>& hdr, double floor = 0.002) {
   COx3Doc doc;
   Dome dome(&doc, 10, 6, 5, 1);
   EXPECT_EQ(dome.dome.PositionLights(), 65);
-  for (COx3Light* light : dome.lights) {   // each light looks where its light comes from
-    double d[3];
-    light->GetDirection(d);
-    const double reversed[3] = {-d[0], -d[1], -d[2]};
-    light->SetDirection(reversed);
-  }
+  dome.LookAtTheSky();
   COx3View view(&doc, L"ReadLumFile");
   EXPECT_EQ(view.ReadImageFile(folder.Windows("image.hdr").c_str(), 2), 1);
   view.SetProjection(5);
