@@ -5,7 +5,9 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,16 @@ struct Dome {
   }
   ~Dome() {
     for (COx3Light* light : lights) delete light;
+  }
+  // Each light looks where its light comes from, as the luminance step
+  // reads the lights.
+  void LookAtTheSky() {
+    for (COx3Light* light : lights) {
+      double d[3];
+      light->GetDirection(d);
+      const double reversed[3] = {-d[0], -d[1], -d[2]};
+      light->SetDirection(reversed);
+    }
   }
   double DirectionZ(int i) const {
     double d[3];
@@ -126,12 +138,7 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
   COx3View view(&doc, L"ReadLumFile");
   ASSERT_EQ(view.ReadImageFile(folder.Windows("sky.hdr").c_str(), 2), 1);
   view.SetProjection(5);
-  for (COx3Light* light : dome.lights) {
-    double d[3];
-    light->GetDirection(d);
-    const double reversed[3] = {-d[0], -d[1], -d[2]};
-    light->SetDirection(reversed);
-  }
+  dome.LookAtTheSky();
   EXPECT_FLOAT_EQ(dome.dome.SetLuminanceFromView(&view, 683, 341.5, 0.002, 0.002, 100, 100), 0.5f);
   double downTotal = 0;
   for (int i = 0; i < 60; ++i) {
@@ -156,11 +163,10 @@ TEST(Ox3LightDome, ColoursAndStrengthComeFromTheImages) {
 }
 
 // A sky of radiance 1 over the upper half and a one-pixel sun (both exact
-// in Radiance HDR), so bright that it gives most of the light but not so
-// bright that the sky's lights fall below the floor of 0.2 % of the
-// strongest light and go out. The dome's lights together must give
-// a horizontal surface the light the image itself gives it, within 5 %,
-// wherever the sun sits: moved across ten columns and two rows of a
+// in Radiance HDR), so bright that it gives most of the light. The dome's
+// lights together must give a horizontal surface the light the image
+// itself gives it, within 5 %, wherever the sun sits: moved across ten
+// columns and two rows of a
 // latitude-longitude map, turned a full turn at heights between the
 // dome's rings of lights, and over a light probe. Near the horizon the sun
 // alone, in a black sky, turned a full turn 0.7 to 10.5 degrees high (and
@@ -238,12 +244,7 @@ TEST(Ox3LightDome, EveryPixelOfTheImageReachesTheLights) {
         COx3Doc doc;
         Dome dome(&doc, 10, 6, 5, 1);
         ASSERT_EQ(dome.dome.PositionLights(), 65);
-        for (COx3Light* light : dome.lights) {   // each light looks where its light comes from
-          double d[3];
-          light->GetDirection(d);
-          const double reversed[3] = {-d[0], -d[1], -d[2]};
-          light->SetDirection(reversed);
-        }
+        dome.LookAtTheSky();
         COx3View view(&doc, L"ReadLumFile");
         ASSERT_EQ(view.ReadImageFile(folder.Windows("sun.hdr").c_str(), 2), 1);
         view.SetProjection(c.probe ? 6 : 5);
@@ -310,5 +311,108 @@ TEST(Ox3LightDome, CountsUpToTenThousandAreTaken) {
     ASSERT_EQ(down ? dome.SetVert(2) : dome.SetUpVert(2), 1);
     dome.SetLightArray(lights, 1);
     EXPECT_EQ(dome.PositionLights(), 0);
+  }
+}
+
+namespace {
+
+// What the lights of a default dome (60 down, 5 up) give surfaces of a few
+// facings once the dome has gathered the light of a 256 x 128
+// latitude-longitude image (rows from the top) with the given floor, and
+// which lights are on. Facings: up, level toward +Y, +X, -Y and -X, and
+// halfway between up and each of those.
+struct Gathered {
+  std::vector<double> given;
+  std::vector<bool> on;
+  int Off() const { return int(std::count(on.begin(), on.end(), false)); }
+};
+
+Gathered Gather(const std::vector<float>& hdr, double floor = 0.002) {
+  TempFolder folder;
+  EXPECT_NE(stbi_write_hdr(folder.Linux("image.hdr").c_str(), 256, 128, 3, hdr.data()), 0);
+  COx3Doc doc;
+  Dome dome(&doc, 10, 6, 5, 1);
+  EXPECT_EQ(dome.dome.PositionLights(), 65);
+  dome.LookAtTheSky();
+  COx3View view(&doc, L"ReadLumFile");
+  EXPECT_EQ(view.ReadImageFile(folder.Windows("image.hdr").c_str(), 2), 1);
+  view.SetProjection(5);
+  EXPECT_GT(dome.dome.SetLuminanceFromView(&view, 683, 683, floor, 0.002, 100, 100), 0.0f);
+  const double h = std::sqrt(0.5);
+  const double facings[][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0},  {0, -1, 0}, {-1, 0, 0},
+                               {0, h, h}, {h, 0, h}, {0, -h, h}, {-h, 0, h}};
+  Gathered gathered;
+  gathered.given.assign(std::size(facings), 0.0);
+  for (COx3Light* light : dome.lights) {
+    gathered.on.push_back(light->IsOn());
+    if (!light->IsOn()) continue;
+    double d[3];
+    light->GetDirection(d);
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (size_t f = 0; f < gathered.given.size(); ++f)
+      gathered.given[f] += light->DirectionalIntensity() *
+                           std::max(0.0, (d[0] * facings[f][0] + d[1] * facings[f][1] + d[2] * facings[f][2]) / length);
+  }
+  return gathered;
+}
+
+// An even sky of the given radiance over a ground of a twentieth of it,
+// and a one-pixel sun of the given radiance at the given column and row.
+std::vector<float> SkyAndSun(float sky, int column, int row, float sun) {
+  std::vector<float> hdr(256 * 128 * 3, 0.0f);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const float value = x == column && y == row ? sun : y < 64 ? sky : sky / 20;
+      for (int c = 0; c < 3; ++c) hdr[size_t((y * 256 + x) * 3 + c)] = value;
+    }
+  return hdr;
+}
+
+}  // namespace
+
+// A sun low over an even sky, the strongest light of the dome by far and
+// one that gives level ground almost nothing, takes none of the sky's light
+// away: what the dome's lights give each surface with sky and sun is what
+// they give it with the sky alone plus what they give it with the sun
+// alone, 0.7 and 2.1 degrees high, at azimuths a full turn round (on and
+// between the dome's lights), for a bright and a very bright sun.
+TEST(Ox3LightDome, ASunAddedToASkyAddsItsOwnLight) {
+  const std::vector<double> sky = Gather(SkyAndSun(1.0f, -1, -1, 0.0f)).given;
+  for (const float sun : {32768.0f, 200000.0f})
+    for (const int row : {63, 62})
+      for (int column = 3; column < 256; column += 37) {
+        SCOPED_TRACE(testing::Message() << "sun " << sun << " at column " << column << ", row " << row);
+        const Gathered both = Gather(SkyAndSun(1.0f, column, row, sun));
+        const std::vector<double> alone = Gather(SkyAndSun(0.0f, column, row, sun)).given;
+        EXPECT_EQ(both.Off(), 0);   // a lit ground under an even sky: every light lights something
+        for (size_t f = 0; f < sky.size(); ++f)
+          EXPECT_NEAR(both.given[f] - sky[f], alone[f], 1e-3 * both.given[f] + 1e-9) << "facing " << f;
+      }
+}
+
+// A light whose light is lost among brighter lights around it goes out:
+// an image bright all round but dim within 30 degrees of one light's
+// direction (the ring 49 degrees high, its fourth light). The lights left
+// out give no surface more than the floor of 0.2 % of its light.
+TEST(Ox3LightDome, ALightLostAmongBrighterOnesGoesOut) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double latitude = 3 / 5.5 * kPi / 2, longitude = 3.5 / 10 * 2 * kPi;
+  const double light[3] = {std::cos(latitude) * std::cos(longitude), std::cos(latitude) * std::sin(longitude),
+                           std::sin(latitude)};
+  std::vector<float> hdr(256 * 128 * 3, 1.0f);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      // Where the texel looks: longitude clockwise from +Y.
+      const double u = (x + 0.5) / 256 * 2 * kPi, v = ((127 - y) + 0.5) / 128 * kPi - kPi / 2;
+      const double d[3] = {std::cos(v) * std::sin(u), std::cos(v) * std::cos(u), std::sin(v)};
+      if (d[0] * light[0] + d[1] * light[1] + d[2] * light[2] > std::cos(kPi / 6))
+        for (int c = 0; c < 3; ++c) hdr[size_t((y * 256 + x) * 3 + c)] = 1e-4f;
+    }
+  const Gathered judged = Gather(hdr), all = Gather(hdr, 0.0);
+  EXPECT_FALSE(judged.on[33]);
+  EXPECT_EQ(all.Off(), 0);
+  for (size_t f = 0; f < all.given.size(); ++f) {
+    EXPECT_LE(judged.given[f], all.given[f]) << f;
+    EXPECT_GE(judged.given[f], 0.998 * all.given[f]) << f;
   }
 }

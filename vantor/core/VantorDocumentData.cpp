@@ -35,8 +35,11 @@ bool AppliesSettings(const CQuarnFileReadOptions& options) { return options.Mode
 // by the current plug-in's rule but with the ambient of whichever document
 // is being copied into: the host would end with the other plug-in's
 // ambient. The host's ambient light was read from the same file, so it is
-// kept as read: opening and saving a model changes nothing.
+// kept as read: opening and saving a model changes nothing. The colour the
+// model renders with is its environment's, whatever background colour the
+// host's settings saved beside it hold.
 void ShareReadDocument(CVantorApp& app, CVantorPlugIn& plugin, CQuarnDoc& doc) {
+  CQnOxDoc::TakeHostSettingsAsTheyStand(doc);
   const LX_Color ambient = doc.Properties().RenderSettings().m_ambient_light;
   app.UpdateFromOxDoc(&plugin);
   LX_ModelRenderSettings settings = doc.Properties().RenderSettings();

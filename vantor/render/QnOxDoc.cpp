@@ -202,6 +202,16 @@ void CQnOxDoc::SyncRenderSettings() {
   if (followsHost || first || background.ToCOLORREF() != taken.ToCOLORREF()) environment->SetBackgroundColor(rgb);
 }
 
+void CQnOxDoc::TakeHostSettingsAsTheyStand(CQuarnDoc& host) {
+  for (int i = 0; i < VantorApp().PlugInCount(); ++i) {
+    CVantorPlugIn* plugin = VantorApp().PlugInAt(i);
+    CQnOxDoc* doc = plugin != nullptr ? plugin->OxDoc() : nullptr;
+    if (doc == nullptr || doc->m_pHostDoc != &host) continue;
+    doc->m_RenderSettings = host.Properties().RenderSettings();
+    doc->m_bRenderSettingsTaken = true;
+  }
+}
+
 void CQnOxDoc::WriteAmbientToHostSettings(CQnRenderPlugIn* plugin) {
   LX_ModelRenderSettings settings = m_pHostDoc != nullptr ? m_pHostDoc->Properties().RenderSettings() : m_RenderSettings;
   if (plugin != nullptr) {

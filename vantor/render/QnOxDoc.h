@@ -70,8 +70,18 @@ class CQnOxDoc : public COx3Doc {
   // Host render settings, units and background colour into the engine;
   // nothing without a host document. The engine's background colour takes
   // the host's the first time, and then only when the host's has changed
-  // since (always for a plug-in that follows the host's render settings).
+  // since the settings were last taken (always for a plug-in that follows
+  // the host's render settings).
   void SyncRenderSettings();
+  // Every engine document of the host document takes the host's render
+  // settings as they stand, leaving its engine as it is: the host's colour
+  // as it stands is no change to any later SyncRenderSettings. For a
+  // document whose state has just been loaded from a model (the colour it
+  // renders with is the one its environment was saved with, not the host's
+  // saved beside it), and after the plug-in wrote the host's colour itself
+  // (only a change of the host's colour from outside replaces the
+  // environment's).
+  static void TakeHostSettingsAsTheyStand(CQuarnDoc& host);
   // The engine's ambient light into the host document's render settings:
   // grey (ray-trace ambient / 10) for the photometric plug-in, the simple
   // ray-trace ambient colour times its strength for the raytrace plug-in;

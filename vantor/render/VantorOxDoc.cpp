@@ -205,7 +205,11 @@ int CVantorOxDoc::RunEnvironmentDialog(int kind, HWND parent, double* viewAngles
     settings.m_ambient_light.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
     if (COx3Environment* environment = COx3Doc::Environment()) environment->BackgroundColor(rgb);
     settings.m_background_color.SetFractionalRGB(rgb[0], rgb[1], rgb[2]);
-    HostDoc()->Properties().SetRenderSettings(settings);
+    // The colour written is the edited environment's (which, from the
+    // environment tree, may be one made current only for the dialog): it
+    // is no change of the host's colour that the current environment should
+    // take, now or when the model is opened again.
+    if (HostDoc()->Properties().SetRenderSettings(settings)) TakeHostSettingsAsTheyStand(*HostDoc());
   }
   return result;
 }

@@ -643,6 +643,50 @@ class DomeSharing {
   std::vector<std::uint32_t> m_candidates;  // the cells' candidates, one cell after another
 };
 
+// How many facings of a surface judge which lights a dome may leave out.
+constexpr int kDomeFacings = 2048;
+
+// Which of a dome's lights (the unit directions their light comes from and
+// their strengths) may be left out of a render for what they give: the
+// dimmest first, as long as the lights left out together give every
+// surface (each of kDomeFacings facings spread evenly over the sphere) no
+// more than `share` of what the whole dome gives it. A light is judged by
+// the surfaces it lights, never against a brighter light that lights
+// others: a sun on the horizon, the strongest light by far, gives a level
+// ground almost nothing, and the sky's lights that do light it stay, so
+// that a sun added to a sky adds its own light and takes none away. A light
+// of no strength is left out by its caller.
+std::vector<bool> DomeLightsLeftOut(const std::vector<DomeDirection>& lights, const std::vector<double>& strengths,
+                                    double share) {
+  std::vector<bool> leftOut(lights.size(), false);
+  if (!(share > 0) || lights.empty()) return leftOut;
+  std::vector<DomeDirection> facings(kDomeFacings);
+  const double turn = kDomePi * (3.0 - std::sqrt(5.0));   // the golden angle
+  for (int f = 0; f < kDomeFacings; ++f) {
+    const double z = 1.0 - (f + 0.5) * 2.0 / kDomeFacings, r = std::sqrt(std::max(0.0, 1.0 - z * z));
+    facings[std::size_t(f)] = {r * std::cos(turn * f), r * std::sin(turn * f), z};
+  }
+  std::vector<double> whole(facings.size(), 0.0), out(facings.size(), 0.0);
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < lights.size(); ++k) {
+    if (!(strengths[k] > 0) || !std::isfinite(strengths[k])) continue;
+    order.push_back(k);
+    for (std::size_t f = 0; f < facings.size(); ++f)
+      whole[f] += strengths[k] * std::max(0.0, facings[f].Dot(lights[k]));
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return strengths[a] < strengths[b]; });
+  for (const std::size_t k : order) {
+    bool negligible = true;
+    for (std::size_t f = 0; f < facings.size() && negligible; ++f)
+      negligible = out[f] + strengths[k] * std::max(0.0, facings[f].Dot(lights[k])) <= share * whole[f];
+    if (!negligible) break;
+    for (std::size_t f = 0; f < facings.size(); ++f) out[f] += strengths[k] * std::max(0.0, facings[f].Dot(lights[k]));
+    leftOut[k] = true;
+  }
+  return leftOut;
+}
+
 }  // namespace
 
 COx3LightDome::COx3LightDome() = default;
@@ -912,11 +956,15 @@ float COx3LightDome::SetLuminanceFromView(COx3View* view, double lightMultiplier
   m_strongest[1] = skies[strongestAt].y;
   m_strongest[2] = skies[strongestAt].z;
   m_hasStrongest = true;
+  std::vector<double> strengths(gathered.size());
+  for (std::size_t k = 0; k < gathered.size(); ++k)
+    strengths[k] = std::max(gathered[k][0], std::max(gathered[k][1], gathered[k][2]));
+  const std::vector<bool> leftOut = DomeLightsLeftOut(skies, strengths, lightFloor);
   for (std::size_t k = 0; k < gathered.size(); ++k) {
     COx3Light* light = m_lights[owners[k]];
     const std::array<double, 3>& g = gathered[k];
-    const double strength = std::max(g[0], std::max(g[1], g[2]));
-    if (!(strength > 0) || strength < lightFloor * strongest) {
+    const double strength = strengths[k];
+    if (!(strength > 0) || leftOut[k]) {
       light->SetDirectionalIntensity(0.0f);
       light->SetOn(false);
       continue;

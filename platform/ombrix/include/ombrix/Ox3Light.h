@@ -347,8 +347,12 @@ class COx3LightDome : public COx3Base {
   // the image's light to the ground alike wherever a small bright source
   // sits. A light's colour and directional intensity become the light it
   // gathered (radiance x solid angle / pi, times lightMultiplier / 683).
-  // Pixels that are not finite give nothing. A light below lightFloor
-  // times the strongest one is switched off. Answers the factor for the
+  // Pixels that are not finite give nothing. A light that gathered nothing
+  // is switched off, and so are the dimmest lights whose light, all of them
+  // together, is no more than lightFloor of what the dome gives any surface
+  // they light (judged over an even spread of the surface's facings), so
+  // that a bright light elsewhere (a sun on the horizon) never puts out the
+  // lights that light a surface it barely reaches. Answers the factor for the
   // image's values as a background: imageMultiplier / 683, at least
   // valueFloor; 0, changing no light, when the view has no image, the dome
   // no lights, or the lights together would give a surface more light
