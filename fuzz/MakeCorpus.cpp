@@ -442,6 +442,17 @@ void EngineSeeds() {
   const std::string vtr = fuzz::ScratchFolder() + "/seed.vtr";
   FUZZ_CHECK(room.WriteRadiosityFile(win32::ToWindowsPath(vtr).c_str(), nullptr, nullptr, 0, 0, 0) == 1);
   Put("radiosity_file", "floor.vtr", FileText(vtr));
+  // The same floor with a decal and a wave on it.
+  COx3Decal decal;
+  decal.SetFileName(L"C:\\pictures\\label.png");
+  decal.SetProjectionDirection(0);
+  COx3Wave wave;
+  wave.SetName(L"Ripple");
+  ground.AddDecal(&decal);
+  ground.AddWave(&wave);
+  FUZZ_CHECK(room.WriteRadiosityFile(win32::ToWindowsPath(vtr).c_str(), nullptr, nullptr, 0, 0, 0) == 1);
+  Put("radiosity_file", "decorated.vtr", FileText(vtr));
+  ground.RemoveDecalsAndWaves();
   room.RemoveAllLights();
   COx3Doc::SetRadiositySynchronous(false);
 

@@ -189,4 +189,48 @@ TEST(Ox3FarContent, ContentAtTheEdgeOfTheRangeRendersInItsPlace) {
   EXPECT_EQ(changed, 0);
 }
 
+// A parallel camera sees the same picture from any distance inside the
+// range: its rays start before the scene, not at the camera, so the
+// camera's distance sets neither where they meet the scene nor how
+// precisely. The depth still measures from the camera.
+TEST(Ox3FarContent, AParallelCameraFarAwayRendersAsANearOne) {
+  const V3 target{0, 0, 0.5}, away = Unit(V3{0, -12, 8} - target);
+  auto render = [&](double distance, std::vector<Pixel>& pixels) {
+    ShiftedCubeScene s(0, 1);
+    // The ground plane beyond the grey plane, where the beam's upper rows
+    // meet it.
+    s.doc.Environment()->SetGroundPlaneOn(true);
+    s.doc.Environment()->SetGroundPlaneHeight(-0.5);
+    Aim(s.view, target + away * distance, target, 0.9, 32, 24);
+    s.view.SetProjection(1);
+    s.view.SetFrustumWidth(16);
+    RenderStepped(s.view);
+    ASSERT_TRUE(s.view.HasImage());
+    pixels.clear();
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) pixels.push_back(At(s.view, x, y));
+  };
+  std::vector<Pixel> near;
+  render(12, near);
+  int cube = 0, ground = 0;
+  for (const Pixel& p : near) cube += p.material == kCube ? 1 : 0;
+  for (const Pixel& p : near) ground += p.material == 0 && p.depth > 0 ? 1 : 0;
+  ASSERT_GT(cube, 20);
+  ASSERT_GT(ground, 20);
+  for (const double distance : {3e8, 1e9, 1e11}) {
+    SCOPED_TRACE(distance);
+    std::vector<Pixel> far;
+    render(distance, far);
+    int differing = 0;
+    for (std::size_t i = 0; i < near.size(); ++i) {
+      const Pixel &a = near[i], &b = far[i];
+      bool same = a.material == b.material;
+      for (int k = 0; k < 3; ++k) same = same && std::fabs(a.color[k] - b.color[k]) < 2e-3f;
+      if (a.depth > 0) same = same && std::fabs(b.depth - (a.depth + (distance - 12))) <= 1e-6 * distance;
+      differing += same ? 0 : 1;
+    }
+    EXPECT_LE(differing, 2) << "of " << near.size() << " pixels";
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // files with a table of damaged inputs.
 #include "OmbrixScene.h"
 
+#include <stb_image_write.h>
 #include <win32/messages.h>
 #include <zlib.h>
 
@@ -579,7 +580,7 @@ TEST(RadiosityTest, SolutionFileRoundTripsAndDamagedFilesChangeNothing) {
       {"cut by one byte", good.substr(0, good.size() - 1)},
       {"trailing byte", good + "x"},
       {"wrong magic", flip(0)},
-      {"unknown version", put32(8, 2)},
+      {"unknown version", put32(8, 3)},
       {"wrong section count", put32(12, 3)},
       {"section out of order", put32(section, 0x54415453)},
       {"flipped payload byte", flip(meshes + 12 + 40)},
@@ -606,6 +607,159 @@ TEST(RadiosityTest, SolutionFileRoundTripsAndDamagedFilesChangeNothing) {
   EXPECT_EQ(s.doc.ReadRadiosityFile(folder.Windows("missing.vtr").c_str(), s.view.get(), nullptr, nullptr, 0, 0), -1);
 }
 
+// A picture of two colours in squares of 2 pixels.
+void WriteChecker(const std::string& path, const unsigned char a[3], const unsigned char b[3]) {
+  unsigned char pixels[8 * 8 * 3];
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (int k = 0; k < 3; ++k) pixels[(y * 8 + x) * 3 + k] = ((x / 2 + y / 2) % 2 ? a : b)[k];
+  ASSERT_NE(stbi_write_png(path.c_str(), 8, 8, 3, pixels, 24), 0);
+}
+
+std::vector<float> Colours(const COx3View& view) {
+  int w = 0, h = 0;
+  view.GetImageSize(&w, &h);
+  std::vector<float> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Pixel p = At(view, x, y);
+      out.insert(out.end(), p.color, p.color + 3);
+    }
+  return out;
+}
+
+// A floor with a textured material and a wave, and a box with a decal that
+// maps one side of its plane only: what a render of the solution shows is
+// what a render of the solution read back from its file shows, and the
+// file written again is the same.
+TEST(RadiosityTest, SolutionFileKeepsTexturesDecalsAndWavesAsRendered) {
+  TempFolder folder;
+  const unsigned char white[3] = {250, 250, 250}, black[3] = {10, 10, 10}, red[3] = {230, 20, 20},
+                      blue[3] = {20, 20, 230};
+  WriteChecker(folder.Linux("floor.png"), white, black);
+  WriteChecker(folder.Linux("decal.png"), red, blue);
+  RoomScene s;
+  ColoredMesh& floor = s.Floor(0.7f);
+  ASSERT_EQ(floor.material.SetBitmapTexture(folder.Windows("floor.png").c_str()), 1);
+  COx3Wave wave;
+  const double centre[3] = {1, -1, 0};
+  wave.SetLocation(centre);
+  wave.SetWavelength(0.6f);
+  wave.SetAmplitude(0.2f);
+  wave.SetName(L"Ripple");
+  ASSERT_EQ(floor.AddWave(&wave), 1);
+  ColoredMesh& box = s.Box({-1, -1, 0}, {1, 1, 1.5}, 0.8f, 0.8f, 0.8f);
+  // On the box's face towards the camera (y = -1); forward only, so the
+  // back face (y = 1) that the projection also crosses keeps its colour.
+  COx3Decal decal;
+  ASSERT_EQ(decal.SetFileName(folder.Windows("decal.png").c_str()), 1);
+  const double origin[3] = {-0.8, -0.99, 0.2}, across[3] = {1.6, 0, 0}, up[3] = {0, 0, 1.1};
+  decal.SetOrigin(origin);
+  decal.SetAcrossVector(across);
+  decal.SetUpVector(up);
+  decal.SetWidth(1.6);
+  decal.SetHeight(1.1);
+  decal.SetFlags(2);
+  ASSERT_EQ(decal.SetProjectionDirection(0), 1);
+  ASSERT_EQ(box.AddDecal(&decal), 1);
+  s.Point({2, -3, 3});
+  s.Solve(8);
+  RenderStepped(*s.view);
+  const std::vector<float> rendered = Colours(*s.view);
+  ASSERT_EQ(s.doc.WriteRadiosityFile(folder.Windows("room.vtr").c_str(), nullptr, nullptr, 0, 0, 0), 1);
+
+  RoomScene t;
+  ASSERT_EQ(t.doc.ReadRadiosityFile(folder.Windows("room.vtr").c_str(), t.view.get(), nullptr, nullptr, 0, 0), 1);
+  ASSERT_EQ(t.doc.MeshCount(), 2);
+  const COx3Mesh& restoredFloor = *t.doc.Meshes()[0];
+  const COx3Mesh& restoredBox = *t.doc.Meshes()[1];
+  ASSERT_EQ(restoredFloor.WaveCount(), 1);
+  EXPECT_EQ(restoredFloor.Wave(0)->Wavelength(), 0.6f);
+  wchar_t name[256] = {};
+  restoredFloor.Wave(0)->Name(name, 256);
+  EXPECT_STREQ(name, L"Ripple");
+  ASSERT_EQ(restoredBox.DecalCount(), 1);
+  EXPECT_EQ(restoredBox.Decal(0)->ProjectionDirection(), 0);
+  EXPECT_EQ(restoredBox.Decal(0)->Projection(), 1);
+  RenderStepped(*t.view);
+  EXPECT_EQ(Colours(*t.view), rendered);
+  // The decal is on the front face: its red and blue squares differ there.
+  int x = 0, y = 0;
+  ASSERT_TRUE(Project(*t.view, {-0.3, -1, 0.6}, x, y));
+  const Pixel a = At(*t.view, x, y);
+  ASSERT_TRUE(Project(*t.view, {0.3, -1, 0.6}, x, y));
+  EXPECT_NE(a.color[0] > a.color[2], At(*t.view, x, y).color[0] > At(*t.view, x, y).color[2]);
+  ASSERT_EQ(t.doc.WriteRadiosityFile(folder.Windows("again.vtr").c_str(), nullptr, nullptr, 0, 0, 0), 1);
+  EXPECT_EQ(ReadFile(folder.Linux("again.vtr")), ReadFile(folder.Linux("room.vtr")));
+}
+
+// The decals and waves section with a fresh CRC: counts beyond its bytes, a
+// mesh count of another file and records that do not read are refused
+// before the document changes.
+TEST(RadiosityTest, DamagedDecalsAndWavesAreRefused) {
+  TempFolder folder;
+  RoomScene s;
+  ColoredMesh& floor = s.Floor();
+  COx3Decal decal;
+  decal.SetFileName(L"Z:\\no\\picture.png");
+  ASSERT_EQ(floor.AddDecal(&decal), 1);
+  COx3Wave wave;
+  ASSERT_EQ(floor.AddWave(&wave), 1);
+  s.Point({0, 0, 3});
+  s.Solve(2);
+  ASSERT_EQ(s.doc.WriteRadiosityFile(folder.Windows("a.vtr").c_str(), nullptr, nullptr, 0, 0, 0), 1);
+  const std::string good = ReadFile(folder.Linux("a.vtr"));
+  std::size_t at = 16;
+  for (int i = 0; i < 2; ++i) {
+    uint32_t length = 0;
+    std::memcpy(&length, &good[at + 4], 4);
+    at += 12 + length;
+  }
+  uint32_t tag = 0;
+  std::memcpy(&tag, &good[at], 4);
+  ASSERT_EQ(tag, 0x56574344u);  // 'DCWV'
+  const std::size_t payload = at + 12;
+  // Mesh count, decal count, the decal's record: its length, then the
+  // record's tag, version and length, then its file name and five mask
+  // values before the projection.
+  const std::size_t decals = payload + 4, record = decals + 4 + 4;
+  uint32_t nameLength = 0;
+  std::memcpy(&nameLength, &good[record + 10], 4);
+  const std::size_t projection = record + 10 + 4 + nameLength + 4 * 7;
+  uint32_t waves = 0, recordLength = 0;
+  std::memcpy(&recordLength, &good[decals + 4], 4);
+  const std::size_t waveCount = decals + 4 + 4 + recordLength;
+  std::memcpy(&waves, &good[waveCount], 4);
+  ASSERT_EQ(waves, 1u);
+  auto with = [&](std::size_t offset, uint32_t value) {
+    std::string b = good;
+    std::memcpy(&b[offset], &value, 4);
+    uint32_t length = 0;
+    std::memcpy(&length, &b[at + 4], 4);
+    const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(b.data() + payload), length));
+    std::memcpy(&b[at + 8], &crc, 4);
+    return b;
+  };
+  int32_t read = 0;
+  std::memcpy(&read, &good[projection], 4);
+  ASSERT_EQ(read, 1);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"mesh count of another file", with(payload, 2)},
+      {"decal count beyond the bytes", with(decals, 0x40000000)},
+      {"wave count beyond the bytes", with(waveCount, 0x40000000)},
+      {"decal of no projection", with(projection, 6)},
+      {"decal mapping no side", with(projection + 8, 3)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteFile(folder.Linux("b.vtr"), bytes);
+    RoomScene t;
+    EXPECT_EQ(t.doc.ReadRadiosityFile(folder.Windows("b.vtr").c_str(), t.view.get(), nullptr, nullptr, 0, 0), -1);
+    EXPECT_EQ(t.doc.RadiosityModelExists(), 0);
+    EXPECT_EQ(t.doc.MeshCount(), 0);
+  }
+}
+
 TEST(RadiosityTest, HostileCountsInsideAValidFrameAreRefused) {
   // Rewrites the solution section with a vertex count far beyond its bytes
   // and a fresh CRC: the reader refuses it before allocating.
@@ -617,7 +771,8 @@ TEST(RadiosityTest, HostileCountsInsideAValidFrameAreRefused) {
   ASSERT_EQ(s.doc.WriteRadiosityFile(folder.Windows("a.vtr").c_str(), nullptr, nullptr, 0, 0, 0), 1);
   std::string bytes = ReadFile(folder.Linux("a.vtr"));
   std::size_t at = 16;
-  for (int i = 0; i < 2; ++i) {
+  // Past the settings, the meshes and their decals and waves.
+  for (int i = 0; i < 3; ++i) {
     uint32_t length = 0;
     std::memcpy(&length, &bytes[at + 4], 4);
     at += 12 + length;

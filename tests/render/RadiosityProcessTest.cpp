@@ -18,6 +18,8 @@
 #include "VantorTest.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorDocumentRecords.h"
+#include "decals/VantorOxDecal.h"
+#include "render/QnOxMesh.h"
 #include "render/RadiosityDialogs.h"
 #include "render/RadiosityModlessDlg.h"
 #include "render/RadiosityRenderStep.h"
@@ -312,6 +314,31 @@ TEST_F(RadiosityProcessTest, SaveAndRestoreCommandsGoThroughSolutionFiles) {
     EXPECT_EQ(BoxesWith(L"Unable to enable radiosity mode."), style == CQuarnCommandContext::interactive_ui ? 1 : 0);
     EXPECT_TRUE(ScriptedUser::Log(ShownKind::OpenFile).empty());
   }
+}
+
+// The decals a solution file brings back are the plug-in's own, as the
+// scene was rendered with them: a planar decal maps with its own plane and
+// keeps the side it projects to.
+TEST_F(RadiosityProcessTest, RestoredDecalsAreThePlugInsOwn) {
+  Solve();
+  ASSERT_GE(Doc()->Meshes().Count(), 1);
+  CVantorOxDecal* decal = CreateVantorOxDecal(1);
+  ASSERT_NE(decal, nullptr);
+  decal->SetProjectionDirection(1);
+  Doc()->Decals().Append(decal);
+  ASSERT_EQ(Doc()->Meshes()[0]->AddDecal(decal), 1);
+  ScriptedUser::QueueFileAnswer(File("room.vtr"));
+  ASSERT_EQ(Host().ExecuteCommand(L"_VantorSaveRadiosity"), CQuarnCommand::success) << History();
+  Doc()->RemoveAllGeometry();
+  ScriptedUser::QueueFileAnswer(File("room.vtr"));
+  ASSERT_EQ(Host().ExecuteCommand(L"_VantorRestoreRadiosity"), CQuarnCommand::success) << History();
+  const std::vector<COx3Mesh*>& meshes = static_cast<COx3Doc*>(Doc())->Meshes();
+  ASSERT_GE(meshes.size(), 1u);
+  const COx3Mesh& restored = *meshes[0];
+  ASSERT_EQ(restored.DecalCount(), 1);
+  const auto* planar = dynamic_cast<const CVantorPlanarOxDecal*>(restored.Decal(0));
+  ASSERT_NE(planar, nullptr);
+  EXPECT_EQ(planar->ProjectionDirection(), 1);
 }
 
 TEST_F(RadiosityProcessTest, AskSaveRadiositySolutionOverModesPromptAndAnswers) {

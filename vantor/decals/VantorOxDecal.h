@@ -25,9 +25,13 @@ class CVantorOxDecal : public COx3Decal {
   int Map(const double point[3], const void* reserved, const COx3HitRecord* hit, double uv[2], double axes[3][3],
           int& reservedFlags) override = 0;
 
-  // 0 Forward, 1 Backward, 2 Both (only planar mapping looks at it).
-  int ProjectionDirection() const { return m_nProjectionDirection; }
-  void SetProjectionDirection(int direction) { m_nProjectionDirection = direction; }
+  // 0 Forward, 1 Backward, 2 Both (only planar mapping looks at it). The
+  // decal keeps whatever it is given and answers 1.
+  int ProjectionDirection() const override { return m_nProjectionDirection; }
+  int SetProjectionDirection(int direction) override {
+    m_nProjectionDirection = direction;
+    return 1;
+  }
   // The engine entity a document's copy belongs to; null in user data.
   COx3Entity* Owner() const { return m_pOwner; }
   void SetOwner(COx3Entity* owner) { m_pOwner = owner; }

@@ -12,6 +12,7 @@
 #include "core/VantorApp.h"
 #include "core/VantorLocalize.h"
 #include "core/VantorPlugIn.h"
+#include "decals/VantorOxDecal.h"
 #include "render/QnOxLight.h"
 #include "render/QnOxMaterial.h"
 #include "render/QnOxMesh.h"
@@ -148,6 +149,8 @@ int CQnOxDoc::AddRpc(COx3Rpc* rpc) {
   }
   return COx3Doc::AddRpc(rpc);
 }
+
+COx3Decal* CQnOxDoc::NewDecal(int projection) { return CreateVantorOxDecal(projection); }
 
 bool CQnOxDoc::InSceneRange(const LX_BoundingBox& box) {
   if (!box.IsValid()) return false;

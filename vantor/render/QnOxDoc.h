@@ -59,6 +59,10 @@ class CQnOxDoc : public COx3Doc {
   int AddLight(COx3Light* light, int flag) override;
   int AddPlant(COx3Plant* plant) override;
   int AddRpc(COx3Rpc* rpc) override;
+  // The plug-in's own decal of a projection (CreateVantorOxDecal), so that
+  // the decals a restored radiosity solution brings map as the ones the
+  // scene was rendered with.
+  COx3Decal* NewDecal(int projection) override;
   // The engine's setters; a result above 0 also writes the ambient light
   // into the host's render settings for the current plug-in. Each answers
   // the engine's result.

@@ -116,6 +116,24 @@ bool SaveRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const wchar
   return result > 0 && !g_bOutOfMemory;
 }
 
+namespace {
+
+// The decals a restored solution brought read their pictures when the
+// scene is rendered: a picture that cannot be read is told at every render
+// of the scene, as the translation tells it.
+void NoteRestoredPictures(CVantorOxDoc& doc) {
+  for (COx3Mesh* mesh : static_cast<COx3Doc&>(doc).Meshes())
+    for (int i = 0; i < mesh->DecalCount(); ++i) {
+      COx3Decal* decal = mesh->Decal(i);
+      int width = 0, height = 0;
+      wchar_t reason[256] = {}, file[MAX_PATH + 1] = {};
+      if (decal == nullptr || decal->GetInfo(&width, &height, reason, 256) > 0) continue;
+      if (decal->FileName(file, MAX_PATH + 1) > 0) doc.NotePictureRefused(file, reason, false);
+    }
+}
+
+}  // namespace
+
 bool RestoreRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const wchar_t* path) {
   doc.UpdateScale();
   g_bOutOfMemory = false;
@@ -142,6 +160,7 @@ bool RestoreRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const wc
   plugin.EventWatcher().SetGeometryDirty(!success);
   plugin.EventWatcher().SetLightingDirty(!success);
   if (success && plugin.IsPhotometric()) RadiositySolutionCurrent = true;
+  if (success) NoteRestoredPictures(doc);
   return success;
 }
 

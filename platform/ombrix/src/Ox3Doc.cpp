@@ -6,6 +6,7 @@
 #include "Serial.h"
 #include "SurfaceQuery.h"
 #include "ombrix/Ox3Environment.h"
+#include "ombrix/Ox3ImageMap.h"
 #include "ombrix/Ox3Light.h"
 #include "ombrix/Ox3Mesh.h"
 #include "ombrix/Ox3Plant.h"
@@ -349,6 +350,13 @@ int COx3Doc::RemoveAllGeometry() {
 }
 
 COx3Mesh* COx3Doc::NewMesh() { return new COx3Mesh(this); }
+
+COx3Decal* COx3Doc::NewDecal(int projection) {
+  if (projection < 1 || projection > 5) return nullptr;
+  COx3Decal* decal = new COx3Decal();
+  if (decal) decal->SetProjection(projection);
+  return decal;
+}
 
 COx3Light* const* COx3Doc::LightList(int* count) {
   if (count) *count = int(m_lightPointers.size());

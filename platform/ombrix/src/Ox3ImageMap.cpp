@@ -4,6 +4,7 @@
 #include "Image.h"
 #include "Math.h"
 #include "SceneEdits.h"
+#include "Serial.h"
 #include "SettingsDialog.h"
 #include "ombrix/Ox3Toolkit.h"
 
@@ -276,6 +277,7 @@ COx3Decal& COx3Decal::operator=(const COx3Decal& other) {
   m_luminance = other.m_luminance;
   m_nSh = other.m_nSh;
   m_kSh = other.m_kSh;
+  m_projectionDirection = other.m_projectionDirection;
   m_next = nullptr;
   return *this;
 }
@@ -357,6 +359,149 @@ int COx3Decal::SetNext(COx3Decal* next) {
   return 1;
 }
 COx3Decal* COx3Decal::Next() const { return m_next; }
+
+int COx3Decal::SetProjectionDirection(int direction) {
+  ox3::NoteSceneEdit();
+  if (direction < 0 || direction > 2) return 0;
+  m_projectionDirection = direction;
+  return 1;
+}
+int COx3Decal::ProjectionDirection() const { return m_projectionDirection; }
+
+namespace {
+
+constexpr uint32_t kDecalTag = ox3::MakeTag('O', 'D', 'C', 'L');
+
+// A decal's fields as its record holds them.
+struct DecalFields {
+  std::wstring file;
+  int maskType = 0, maskFlags = 0;
+  float maskColor[3] = {0, 0, 0};
+  float maskRange = 0, maskBlur = 0;
+  int projection = 0, flags = 0, direction = 2;
+  double origin[3] = {}, up[3] = {}, across[3] = {};
+  double width = 0, height = 0, radius = 0;
+  // TileX, TileY, the azimuth and altitude ranges, Strength, Bump, kDr,
+  // kDt, kt, Ior, Atten, Luminance, nSh and kSh, in that order.
+  float values[16] = {};
+  float colorSh[3] = {};
+
+  bool Parse(const void* bytes, int length) {
+    uint16_t version = 0;
+    const unsigned char* payload = nullptr;
+    std::size_t size = 0;
+    if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kDecalTag, &version, &payload, &size) ||
+        version != 1)
+      return false;
+    ox3::Reader r(payload, size);
+    file = r.WStr();
+    maskType = r.I32();
+    maskFlags = r.I32();
+    r.F32s(maskColor, 3);
+    maskRange = r.F32();
+    maskBlur = r.F32();
+    projection = r.I32();
+    flags = r.I32();
+    direction = r.I32();
+    r.F64s(origin, 3);
+    r.F64s(up, 3);
+    r.F64s(across, 3);
+    width = r.F64();
+    height = r.F64();
+    radius = r.F64();
+    r.F32s(values, 16);
+    r.F32s(colorSh, 3);
+    // What a decal's setters refuse, a record does not hold.
+    return r.Ok() && r.Remaining() == 0 && file.size() <= 259 && maskType >= 0 && maskType <= 2 &&
+           maskRange >= 0 && maskBlur >= 0 && projection >= 1 && projection <= 5 && direction >= 0 &&
+           direction <= 2;
+  }
+};
+
+}  // namespace
+
+int COx3Decal::Write(COx3WriteBuffer* buffer) const {
+  if (!buffer) return 0;
+  ox3::Writer w;
+  wchar_t file[260] = {};
+  FileName(file, 260);
+  w.WStr(file);
+  w.I32(MaskType());
+  w.I32(MaskFlags());
+  float color[4] = {};
+  MaskColor(color);
+  w.F32s(color, 3);
+  w.F32(MaskRange());
+  w.F32(MaskBlur());
+  w.I32(Projection());
+  w.I32(Flags());
+  // A derived decal may hold any number; what is not forward or backward
+  // maps both sides.
+  const int direction = ProjectionDirection();
+  w.I32(direction == 0 || direction == 1 ? direction : 2);
+  double v[3];
+  Origin(v);
+  w.F64s(v, 3);
+  UpVector(v);
+  w.F64s(v, 3);
+  AcrossVector(v);
+  w.F64s(v, 3);
+  w.F64(Width());
+  w.F64(Height());
+  w.F64(Radius());
+  const float values[16] = {TileX(), TileY(), AzimuthStart(), AzimuthStop(), AltitudeStart(), AltitudeStop(),
+                            Strength(), Bump(), kDr(), kDt(), kt(), Ior(), Atten(), Luminance(), nSh(), kSh()};
+  w.F32s(values, 16);
+  float sh[4] = {};
+  ColorSh(sh);
+  w.F32s(sh, 3);
+  return ox3::WriteRecord(buffer, kDecalTag, 1, w.Out());
+}
+
+int COx3Decal::RecordProjection(const void* bytes, int length) {
+  DecalFields f;
+  return f.Parse(bytes, length) ? f.projection : 0;
+}
+
+int COx3Decal::Read(const void* bytes, int length) {
+  DecalFields f;
+  if (!f.Parse(bytes, length)) return 0;
+  if (Projection() != f.projection && SetProjection(f.projection) <= 0) return 0;
+  SetFileName(f.file.c_str());
+  SetMaskType(f.maskType);
+  SetMaskFlags(f.maskFlags);
+  SetMaskColor(f.maskColor);
+  SetMaskRange(f.maskRange);
+  SetMaskBlur(f.maskBlur);
+  SetFlags(f.flags);
+  SetProjectionDirection(f.direction);
+  SetOrigin(f.origin);
+  SetUpVector(f.up);
+  SetAcrossVector(f.across);
+  SetWidth(f.width);
+  SetHeight(f.height);
+  SetRadius(f.radius);
+  const float* v = f.values;
+  SetTileX(v[0]);
+  SetTileY(v[1]);
+  SetAzimuthStart(v[2]);
+  SetAzimuthStop(v[3]);
+  SetAltitudeStart(v[4]);
+  SetAltitudeStop(v[5]);
+  SetStrength(v[6]);
+  SetBump(v[7]);
+  SetkDr(v[8]);
+  SetkDt(v[9]);
+  Setkt(v[10]);
+  SetIor(v[11]);
+  SetAtten(v[12]);
+  SetLuminance(v[13]);
+  SetnSh(v[14]);
+  SetkSh(v[15]);
+  SetColorSh(f.colorSh);
+  return 1;
+}
+
 int COx3Decal::Edit(HWND parent, int mode) {
   ox3::NoteSceneEdit();
   if (mode != 1) return 0;
@@ -437,6 +582,9 @@ int COx3Decal::Map(const double point[3], const void*, const COx3HitRecord* hit,
       Put(ay, axes[1]);
       Put(an, axes[2]);
       if (u < 0 || u > 1 || v < 0 || v > 1) return 0;
+      const double side = Dot(local, an);
+      const int direction = ProjectionDirection();
+      if ((direction == 0 && side < 0) || (direction == 1 && side > 0)) return 0;
       if (facingTest) {
         const double d = Dot(faceNormal, rayDir);
         if (inside ? !(d > 0) : !(d < 0)) return 0;

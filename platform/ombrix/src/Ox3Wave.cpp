@@ -1,6 +1,7 @@
 #include "ombrix/Ox3Wave.h"
 
 #include "SceneEdits.h"
+#include "Serial.h"
 
 #include <cmath>
 #include <cwchar>
@@ -81,3 +82,41 @@ int COx3Wave::SetNext(COx3Wave* next) {
   return 1;
 }
 COx3Wave* COx3Wave::Next() const { return m_next; }
+
+namespace {
+constexpr uint32_t kWaveTag = ox3::MakeTag('O', 'W', 'A', 'V');
+}
+
+int COx3Wave::Write(COx3WriteBuffer* buffer) const {
+  if (!buffer) return 0;
+  ox3::Writer w;
+  w.WStr(m_name);
+  w.F64s(m_location, 3);
+  w.F32(m_wavelength);
+  w.F32(m_amplitude);
+  w.F32(m_damping);
+  w.F32(m_phase);
+  return ox3::WriteRecord(buffer, kWaveTag, 1, w.Out());
+}
+
+int COx3Wave::Read(const void* bytes, int length) {
+  uint16_t version = 0;
+  const unsigned char* payload = nullptr;
+  std::size_t size = 0;
+  if (length <= 0 || !ox3::OpenRecord(bytes, std::size_t(length), kWaveTag, &version, &payload, &size) ||
+      version != 1)
+    return 0;
+  ox3::Reader r(payload, size);
+  const std::wstring name = r.WStr();
+  COx3Wave wave;
+  r.F64s(wave.m_location, 3);
+  const float wavelength = r.F32(), amplitude = r.F32(), damping = r.F32(), phase = r.F32();
+  if (!r.Ok() || r.Remaining() != 0 || name.size() > 255 || name.find(L'\0') != std::wstring::npos ||
+      !wave.SetWavelength(wavelength) || !wave.SetAmplitude(amplitude) || !wave.SetDamping(damping) ||
+      !wave.SetPhase(phase))
+    return 0;
+  wave.SetName(name.c_str());
+  wave.m_next = m_next;
+  *this = wave;
+  return 1;
+}

@@ -3,9 +3,9 @@
 //
 // Layout (little-endian):
 //   magic      8 bytes "OX3RADIO"
-//   version    u32 (1)
+//   version    u32 (2; files of version 1 have no 'DCWV' section)
 //   sections   u32, then each section:
-//     tag      u32 ('SETT', 'MESH', 'SOLN', 'STAT', in that order)
+//     tag      u32 ('SETT', 'MESH', 'DCWV', 'SOLN', 'STAT', in that order)
 //     length   u32, the payload's bytes (at most what the file has left)
 //     crc      u32, the CRC-32 of the payload
 //     payload
@@ -16,6 +16,11 @@
 //   textures by file name), u32 vertices, u32 flags (1 normals, 2 texture
 //   coordinates, as mapped), the positions, normals and texture
 //   coordinates as f32, u32 triangles and their vertex indices.
+// DCWV: the meshes' decals and waves, as the render mapped them: u32 mesh
+//   count (the MESH section's), per mesh u32 decals and each decal's
+//   record (COx3Decal::Write bytes), u32 waves and each wave's record
+//   (COx3Wave::Write bytes). The document makes each decal (NewDecal), so
+//   that an application's own decal classes map as they did.
 // SOLN: the solver: its scale, steps, residual, state and parameters, then
 //   counted arrays of surfaces (mesh index, reflectance, emission),
 //   vertices (position, normal, light and its direct part), elements
@@ -31,9 +36,11 @@
 #include "Serial.h"
 #include "ViewImpl.h"
 #include "ombrix/Ox3Doc.h"
+#include "ombrix/Ox3ImageMap.h"
 #include "ombrix/Ox3Material.h"
 #include "ombrix/Ox3Mesh.h"
 #include "ombrix/Ox3View.h"
+#include "ombrix/Ox3Wave.h"
 #include "ombrix/Ox3WriteBuffer.h"
 
 #include <win32/files.h>
@@ -50,20 +57,23 @@ namespace ox3 {
 namespace {
 
 constexpr char kMagic[8] = {'O', 'X', '3', 'R', 'A', 'D', 'I', 'O'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kSettings = MakeTag('S', 'E', 'T', 'T');
 constexpr uint32_t kMeshes = MakeTag('M', 'E', 'S', 'H');
+constexpr uint32_t kDecalsAndWaves = MakeTag('D', 'C', 'W', 'V');
 constexpr uint32_t kSolution = MakeTag('S', 'O', 'L', 'N');
 constexpr uint32_t kStats = MakeTag('S', 'T', 'A', 'T');
 constexpr std::size_t kMaxFile = std::size_t(1) << 31;
 
-// A mesh a solution file brought, with its own material.
+// A mesh a solution file brought, with its own material, decals and waves.
 class RestoredMesh : public COx3Mesh {
  public:
   RestoredMesh() : COx3Mesh(nullptr) {}
   COx3Material* GetMaterialAtRunTime() override { return hasMaterial ? &material : nullptr; }
   COx3Material material;
   bool hasMaterial = false;
+  std::vector<std::unique_ptr<COx3Decal>> decals;
+  std::vector<std::unique_ptr<COx3Wave>> waves;
 };
 
 std::string Buffered(COx3WriteBuffer& b) {
@@ -157,6 +167,39 @@ bool ReadMeshes(Reader& r, Staged& st) {
     }
     if (mesh->End() != 1) return false;
     st.meshes.push_back(std::move(mesh));
+  }
+  return r.Ok() && r.Remaining() == 0;
+}
+
+// The decals and waves of the staged meshes; the document makes the decals.
+bool ReadDecalsAndWaves(Reader& r, Staged& st, COx3Doc& doc) {
+  uint32_t n = 0;
+  if (!Count(r, 8, n) || n != st.meshes.size()) return false;
+  for (auto& mesh : st.meshes) {
+    uint32_t decals = 0;
+    if (!Count(r, 14, decals)) return false;
+    for (uint32_t i = 0; i < decals; ++i) {
+      const std::string record = r.Bytes();
+      const int projection = COx3Decal::RecordProjection(record.data(), int(record.size()));
+      if (!r.Ok() || projection == 0) return false;
+      if (!TakeAllocation()) throw std::bad_alloc();
+      std::unique_ptr<COx3Decal> decal(doc.NewDecal(projection));
+      if (!decal) throw std::bad_alloc();
+      if (decal->Read(record.data(), int(record.size())) <= 0) return false;
+      mesh->AddDecal(decal.get());
+      mesh->decals.push_back(std::move(decal));
+    }
+    uint32_t waves = 0;
+    if (!Count(r, 14, waves)) return false;
+    for (uint32_t i = 0; i < waves; ++i) {
+      const std::string record = r.Bytes();
+      if (!TakeAllocation()) throw std::bad_alloc();
+      std::unique_ptr<COx3Wave> wave(new COx3Wave());
+      if (!wave) throw std::bad_alloc();
+      if (!r.Ok() || wave->Read(record.data(), int(record.size())) <= 0) return false;
+      mesh->AddWave(wave.get());
+      mesh->waves.push_back(std::move(wave));
+    }
   }
   return r.Ok() && r.Remaining() == 0;
 }
@@ -314,6 +357,25 @@ int COx3Doc::WriteRadiosityFile(const wchar_t* path, OX3_RADIOSITY_CALLBACK call
       }
       sections.emplace_back(kMeshes, std::move(w.Out()));
     }
+    {
+      Writer w;
+      w.U32(uint32_t(m_meshes.size()));
+      for (COx3Mesh* mesh : m_meshes) {
+        w.U32(uint32_t(mesh->DecalCount()));
+        for (int i = 0; i < mesh->DecalCount(); ++i) {
+          COx3WriteBuffer record;
+          if (mesh->Decal(i)->Write(&record) <= 0) throw std::bad_alloc();
+          w.Bytes(Buffered(record));
+        }
+        w.U32(uint32_t(mesh->WaveCount()));
+        for (int i = 0; i < mesh->WaveCount(); ++i) {
+          COx3WriteBuffer record;
+          if (mesh->Wave(i)->Write(&record) <= 0) throw std::bad_alloc();
+          w.Bytes(Buffered(record));
+        }
+      }
+      sections.emplace_back(kDecalsAndWaves, std::move(w.Out()));
+    }
     if (!say.Say(301, 0.5f)) return -1;
     {
       Writer w;
@@ -408,30 +470,40 @@ int COx3Doc::ReadRadiosityFile(const wchar_t* path, COx3View* view, OX3_RADIOSIT
     r.Raw(magic, sizeof magic);
     const uint32_t version = r.U32();
     const uint32_t count = r.U32();
-    if (!r.Ok() || std::memcmp(magic, kMagic, sizeof magic) != 0 || version != kVersion || count != 4) return -1;
-    const uint32_t order[4] = {kSettings, kMeshes, kSolution, kStats};
-    std::string payload[4];
+    // Files of version 1 carry no decals and no waves.
+    const bool decorated = version == kVersion;
+    if (!r.Ok() || std::memcmp(magic, kMagic, sizeof magic) != 0 || (version != 1 && !decorated) ||
+        count != (decorated ? 5u : 4u))
+      return -1;
+    std::vector<uint32_t> order = {kSettings, kMeshes, kSolution, kStats};
+    if (decorated) order.insert(order.begin() + 2, kDecalsAndWaves);
+    std::map<uint32_t, std::string> payload;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t tag = r.U32(), length = r.U32(), crc = r.U32();
       if (!r.Ok() || tag != order[i] || length > r.Remaining()) return -1;
-      payload[i].resize(length);
-      r.Raw(payload[i].data(), length);
-      if (uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(payload[i].data()), uInt(length))) != crc &&
+      std::string& bytes = payload[tag];
+      bytes.resize(length);
+      r.Raw(bytes.data(), length);
+      if (uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(length))) != crc &&
           !win32::ChecksumsPassedOver())
         return -1;
     }
     if (!r.Ok() || r.Remaining() != 0) return -1;
     if (!say.Say(201, 0.25f)) return -1;
     COx3Doc probe;
-    if (probe.Read(payload[0].data(), int(payload[0].size())) <= 0) return -1;
-    st.settings = payload[0];
-    Reader meshes(payload[1].data(), payload[1].size());
+    if (probe.Read(payload[kSettings].data(), int(payload[kSettings].size())) <= 0) return -1;
+    st.settings = payload[kSettings];
+    Reader meshes(payload[kMeshes].data(), payload[kMeshes].size());
     if (!ReadMeshes(meshes, st)) return -1;
+    if (decorated) {
+      Reader decorations(payload[kDecalsAndWaves].data(), payload[kDecalsAndWaves].size());
+      if (!ReadDecalsAndWaves(decorations, st, *this)) return -1;
+    }
     if (!say.Say(201, 0.5f)) return -1;
-    Reader solution(payload[2].data(), payload[2].size());
+    Reader solution(payload[kSolution].data(), payload[kSolution].size());
     if (!ReadSolution(solution, st)) return -1;
     if (!say.Say(201, 0.75f)) return -1;
-    Reader stats(payload[3].data(), payload[3].size());
+    Reader stats(payload[kStats].data(), payload[kStats].size());
     for (int i = 0; i < 5; ++i) stats.I32();
     stats.F32();
     if (!stats.Ok() || stats.Remaining() != 0) return -1;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -327,6 +328,66 @@ bool Scene::Build() {
   return true;
 }
 
+namespace {
+
+// A parallel camera's rays all run along its direction, so where along it
+// they start changes nothing a render shows, as long as they start before
+// everything they could meet. Starting them at the camera itself would
+// make its distance set their precision: a single-precision origin 3e8
+// units away steps by tens of units, far more than a pixel, and the points
+// the rays hit are as far off. They start just before the scene instead,
+// worked out in double precision; the distance skipped is kept so that
+// depth and haze still measure from the camera.
+void StartParallelRaysBeforeTheScene(Scene& s, const double location[3], const double direction[3]) {
+  SceneCamera& c = s.camera;
+  if (c.projection != 1) return;
+  const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                  direction[2] * direction[2]);
+  if (!(length > 0) || !std::isfinite(length)) return;
+  const double d[3] = {direction[0] / length, direction[1] / length, direction[2] / length};
+  auto along = [&](double x, double y, double z) {
+    return (x - location[0]) * d[0] + (y - location[1]) * d[1] + (z - location[2]) * d[2];
+  };
+  double nearest = std::numeric_limits<double>::infinity(), farthest = -nearest, magnitude = 0;
+  for (const SceneMesh& m : s.meshes)
+    for (std::size_t i = 0; i + 2 < m.positions.size(); i += 3) {
+      const double x = m.positions[i], y = m.positions[i + 1], z = m.positions[i + 2];
+      const double t = along(x, y, z);
+      nearest = std::min(nearest, t);
+      farthest = std::max(farthest, t);
+      magnitude = std::max({magnitude, std::fabs(x), std::fabs(y), std::fabs(z)});
+    }
+  const SceneEnvironment& e = s.environment;
+  if (e.groundOn && std::fabs(d[2]) > 1e-12) {
+    // The distance to the ground plane changes evenly across the beam, so
+    // its corners hold the nearest: a beam that meets the plane at all
+    // before the camera's own plane starts there.
+    const float halfW = c.frustum * 0.5f, halfH = halfW * float(c.height) / float(c.width);
+    double least = std::numeric_limits<double>::infinity();
+    bool ahead = false;
+    for (const float sx : {-1.0f, 1.0f})
+      for (const float sy : {-1.0f, 1.0f}) {
+        const double z = location[2] + double(c.right.z) * sx * halfW + double(c.up.z) * sy * halfH;
+        const double t = (double(e.groundHeight) - z) / d[2];
+        least = std::min(least, t);
+        ahead = ahead || t > 0;
+      }
+    if (ahead) nearest = std::min(nearest, std::max(least, 0.0));
+    magnitude = std::max(magnitude, std::fabs(double(e.groundHeight)));
+  }
+  if (!std::isfinite(nearest)) return;
+  // Far enough before the scene that nothing of it is passed, near enough
+  // that the origin's precision is the scene's own.
+  const double margin = std::max(farthest - nearest, 0.0) + 1e-3 * magnitude + 1e-6;
+  const double skip = nearest - margin;
+  if (!(skip > 0)) return;
+  const double start[3] = {location[0] + d[0] * skip, location[1] + d[1] * skip, location[2] + d[2] * skip};
+  c.location = Vec3::From(start);
+  c.start = float(skip);
+}
+
+}  // namespace
+
 std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0, double y0, double x1, double y1) {
   COx3Doc* doc = view.doc;
   auto scene = std::make_unique<Scene>();
@@ -606,6 +667,7 @@ std::unique_ptr<Scene> PrepareScene(COx3View::Impl& view, bool useSub, double x0
   // application leaves it out and says so; this keeps it from the tracer
   // whoever made it).
   std::erase_if(s.meshes, [](const SceneMesh& m) { return !MeshInSceneRange(m); });
+  StartParallelRaysBeforeTheScene(s, view.location, view.direction);
   return scene;
 }
 

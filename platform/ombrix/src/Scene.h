@@ -207,6 +207,10 @@ struct SceneCamera {
   int x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // pixels rendered (x1, y1 exclusive)
   bool dof = false;
   float focal = 1, lensRadius = 0;
+  // How far along the direction a parallel camera's rays start from its
+  // location (the location is then where they start): depths and haze add
+  // it back.
+  float start = 0;
 };
 
 struct SceneOptions {

@@ -756,7 +756,7 @@ struct Tracer::Impl {
     Texture(sf, dir, hit.prim, albedo, emission);
     const Vec3 N = sf.N;
     if (primary) {
-      primary->depth = hit.t;
+      primary->depth = hit.t + s.camera.start;
       primary->material = m.id;
       for (int i = 0; i < 3; ++i) {
         primary->normal[i] = N[i] * 0.5f + 0.5f;
@@ -868,7 +868,7 @@ struct Tracer::Impl {
     Light2 l = Shade(hit, org, dir, reflLeft, transLeft, kind, rng, primary);
     const SceneEnvironment& e = s.environment;
     if (kind == kCamera && e.hazeOn) {
-      const float f = 1.0f - std::exp(-e.hazeStrength * hit.t / e.hazeDistance);
+      const float f = 1.0f - std::exp(-e.hazeStrength * (hit.t + s.camera.start) / e.hazeDistance);
       const Vec3 haze = e.hazeMode == 0 ? e.hazeColor : PlainBackground(dir, false, sx, sy);
       l.direct = Lerp(l.direct, haze, f);
       l.indirect *= 1 - f;

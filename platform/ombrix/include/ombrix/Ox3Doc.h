@@ -24,6 +24,7 @@ class KeptGeometry;
 struct RadiosityState;
 class SurfaceQueries;
 }
+class COx3Decal;
 class COx3Environment;
 class COx3GlobalReflectedEnv;
 class COx3Light;
@@ -234,6 +235,12 @@ class COx3Doc : public COx3Base {
   virtual int RemoveAllGeometry();
   // A new mesh for this document (engine allocator), or null.
   virtual COx3Mesh* NewMesh();
+  // A new empty decal of a projection (1..5) for this document's meshes,
+  // made with the engine allocator; null for another projection or
+  // without memory. An application whose decals are of its own classes
+  // answers them here, so that the decals a solution file brings map as
+  // the ones it was made with.
+  virtual COx3Decal* NewDecal(int projection);
 
   // The lights added, and their count.
   virtual COx3Light* const* LightList(int* count);

@@ -69,7 +69,8 @@ class COx3Entity : public COx3Base {
   int PrimFlags() const;
 
   // Decals and waves are held by reference: their owner (the application's
-  // lists) keeps them alive while the entity is rendered.
+  // lists, or for a mesh a solution file brought the mesh itself) keeps
+  // them alive while the entity is rendered.
   virtual int AddDecal(COx3Decal* decal);
   virtual int AddWave(COx3Wave* wave);
   int DecalCount() const;

@@ -16,6 +16,7 @@ class Image;
 }
 class COx3Doc;
 class COx3Entity;
+class COx3WriteBuffer;
 
 // What the ray tracer knows of a surface point when it maps a decal onto it.
 struct COx3HitRecord {
@@ -119,7 +120,9 @@ enum {
 // 2 cylindrical, 3 spherical, 4 and 5 the mesh's texture coordinates.
 // Flags: 2 no facing test, 4 map to the inside. Strength blends the image
 // colour over the surface colour (0 none, 1 full); Bump perturbs the normal
-// by the image's brightness.
+// by the image's brightness. The projection direction says which side of
+// its plane a planar decal maps: 0 the side its normal (across x up) points
+// to, 1 the other, 2 both.
 class COx3Decal : public COx3ImageMap {
  public:
   COx3Decal();
@@ -180,6 +183,19 @@ class COx3Decal : public COx3ImageMap {
   virtual int ColorSh(float rgb[3]) const;
   virtual int SetNext(COx3Decal* next);
   virtual COx3Decal* Next() const;
+  // 0, 1 or 2 (above); any other value answers 0 and changes nothing.
+  virtual int SetProjectionDirection(int direction);
+  virtual int ProjectionDirection() const;
+  // Appends the decal's serialised form (every field, through the
+  // accessors, so that a derived decal's own answers are the ones kept);
+  // answers the bytes written (> 0), or -2 when memory runs out.
+  int Write(COx3WriteBuffer* buffer) const;
+  // Reads what Write wrote into this decal through its setters; > 0 on
+  // success, 0 for malformed bytes or a projection the decal cannot take
+  // (nothing changes then). RecordProjection answers the projection a
+  // record holds (0 for malformed bytes), to make a decal that takes it.
+  int Read(const void* bytes, int length);
+  static int RecordProjection(const void* bytes, int length);
   // Mode 1: the modal "Decal Properties" dialog (ids above). OK takes each
   // field that reads as a valid value and answers 1; a field that does not
   // keeps its setting. Cancel answers 0 and changes nothing. Other modes
@@ -217,6 +233,7 @@ class COx3Decal : public COx3ImageMap {
   float m_kDr = 1.0f, m_kDt = 0.0f, m_kt = 0.0f, m_ior = 1.0f, m_atten = 0.0f;
   float m_luminance = 0.0f, m_nSh = 0.0f, m_kSh = 0.0f;
   float m_colorSh[3] = {1, 1, 1};
+  int m_projectionDirection = 2;
   COx3Decal* m_next = nullptr;
 };
 

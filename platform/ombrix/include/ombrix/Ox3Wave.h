@@ -5,6 +5,8 @@
 
 #include "ombrix/Ox3Base.h"
 
+class COx3WriteBuffer;
+
 class COx3Wave : public COx3Base {
  public:
   COx3Wave();
@@ -25,6 +27,12 @@ class COx3Wave : public COx3Base {
   float Phase() const;
   int SetNext(COx3Wave* next);
   COx3Wave* Next() const;
+  // Appends the wave's serialised form (not its link); answers the bytes
+  // written (> 0), or -2 when memory runs out.
+  int Write(COx3WriteBuffer* buffer) const;
+  // Reads what Write wrote; > 0 on success, 0 for malformed bytes (the
+  // wave is then unchanged).
+  int Read(const void* bytes, int length);
 
  private:
   wchar_t m_name[256] = {};
