@@ -679,6 +679,33 @@ CQuarnCommand::result SetObjectMaterialCommand(const CQuarnCommandContext& conte
   }
   LX_wString name;
   if (!AskString(L"Material name", name)) return CQuarnCommand::cancel;
+  // A library named here must hold the material: the render plug-ins that
+  // keep libraries are asked (the current one first), and one that has not
+  // found it says where it looked. Without any that keeps libraries the
+  // name stays a name.
+  if (given[7]) {
+    LX_Material probe;
+    probe.SetMaterialName(name);
+    probe.SetLibrary(library);
+    CQuarnRenderPlugIn* current = App().CurrentRenderPlugIn();
+    std::vector<CQuarnRenderPlugIn*> renderers;
+    if (current != nullptr) renderers.push_back(current);
+    for (CQuarnPlugIn* p : App().LoadedPlugIns())
+      if (p->PlugInType() == CQuarnPlugIn::render_plugin && p != current)
+        renderers.push_back(static_cast<CQuarnRenderPlugIn*>(p));
+    LX_wString why;
+    bool found = false;
+    for (CQuarnRenderPlugIn* renderer : renderers) {
+      LX_wString where, told;
+      found = renderer->FindLibraryMaterial(probe, where, told);
+      if (found) break;
+      if (why.IsEmpty()) why = told;
+    }
+    if (!found && why.IsNotEmpty()) {
+      App().Print(L"SetObjectMaterial: %s; nothing was changed.\n", why.Array());
+      return CQuarnCommand::failure;
+    }
+  }
   CQuarnMaterialTable& materials = doc->MaterialTable();
   int index = materials.FindMaterial(name);
   LX_Material material;

@@ -7,7 +7,9 @@
 //   SaveAs [Version=3] <file>
 //   Import <file>            adds an OBJ (with its materials) or a .qmd model;
 //                            what the OBJ reader says names the files by
-//                            their Windows paths
+//                            their Windows paths; an OBJ shape without a
+//                            name (no o or g line) is named after the file
+//                            ("tri", then "tri 2", ... past names in use)
 //   Box <corner> <corner>    options before the points: Name=, Layer=
 //   Sphere <center> <radius>
 //   Plane <corner> <corner>  a rectangle parallel to XY
@@ -35,7 +37,10 @@
 //                            Library=<library of the named library material>
 //                            (a name only: quarn says that the material
 //                            renders with its own colours until a render
-//                            plug-in assigns it, PropertiesPage Material)
+//                            plug-in assigns it, PropertiesPage Material; a
+//                            library or material that the loaded render
+//                            plug-ins do not find fails, told with where
+//                            they looked, and nothing changes)
 //   SetView ... _Enter       options: View=<name> Camera=x,y,z Target=x,y,z
 //                            Lens=<mm> Size=w,h Projection=Perspective|Parallel
 //                            Display=Wireframe|Shaded

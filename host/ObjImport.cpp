@@ -165,6 +165,35 @@ int ImportObj(CQuarnDoc& doc, const std::wstring& path) {
   for (const StagedObject& o : staged) with_faces += o.mesh.FaceCount() > 0;
   if (with_faces == 0) return bad(L"it holds no faces");
 
+  // A shape the file leaves unnamed (scanned and converted meshes name
+  // none) is named after the file, so that the next command can pick it:
+  // "tri", then "tri 2", "tri 3" ... past every name in use.
+  std::vector<std::wstring> named;
+  {
+    const size_t base = linux_path.find_last_of('/') + 1;   // npos + 1 is 0
+    std::string stem = linux_path.substr(base);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) stem.erase(dot);
+    const std::wstring file_name = win32::FromUtf8(stem);
+    auto in_use = [&](const std::wstring& name) {
+      if (doc.FindObjectByName(name.c_str()) != nullptr) return true;
+      for (const StagedObject& o : staged)
+        if (o.mesh.FaceCount() > 0 && win32::EqualNoCase(o.name, name)) return true;
+      return false;
+    };
+    int next = 1;
+    for (StagedObject& o : staged) {
+      if (!o.name.empty() || o.mesh.FaceCount() == 0 || file_name.empty()) continue;
+      std::wstring name;
+      do {
+        name = next == 1 ? file_name : file_name + L" " + std::to_wstring(next);
+        ++next;
+      } while (in_use(name));
+      o.name = name;
+      named.push_back(name);
+    }
+  }
+
   app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnBeginOpenDocument(doc, path.c_str(), true, false); });
   std::vector<int> material_index(materials.size(), -1);
   int added = 0;
@@ -199,6 +228,11 @@ int ImportObj(CQuarnDoc& doc, const std::wstring& path) {
   }
   app.NotifyWatchers([&](CQuarnEventWatcher& w) { w.OnEndOpenDocument(doc, path.c_str(), true, false); });
   app.Print(L"Imported %d object(s) from \"%s\".\n", added, path.c_str());
+  if (!named.empty()) {
+    std::wstring names;
+    for (const std::wstring& name : named) names += (names.empty() ? L"\"" : L", \"") + name + L"\"";
+    app.Print(L"Objects the file gives no name are named after it: %s.\n", names.c_str());
+  }
   return added;
 }
 

@@ -117,9 +117,18 @@ class MaterialPage : public CQuarnObjectPropertiesDialogPage {
  private:
   static int ButtonId(button b) { return b == assign ? kAssignButton : b == edit ? kEditButton : kNewButton; }
 
+  // A library material is shown in the library the current renderer loads
+  // it from, as the render does: a model saved before its installation
+  // moved names the library where it was.
   static std::wstring Describe(const LX_Material& material) {
     std::wstring text = L"\"" + std::wstring(material.MaterialName().Array()) + L"\"";
-    if (material.Library().IsNotEmpty()) text += L" in \"" + std::wstring(material.Library().Array()) + L"\"";
+    LX_wString library = material.Library();
+    CQuarnRenderPlugIn* renderer = QuarnApp().CurrentRenderPlugIn();
+    LX_wString found, why;
+    if (library.IsNotEmpty() && material.MaterialName().IsNotEmpty() && renderer != nullptr &&
+        renderer->FindLibraryMaterial(material, found, why) && found.IsNotEmpty())
+      library = found;
+    if (library.IsNotEmpty()) text += L" in \"" + std::wstring(library.Array()) + L"\"";
     return text;
   }
 

@@ -35,6 +35,9 @@ constexpr char kUsage[] = "usage: quarn [--home DIR] [--plugins DIR ...] [--lang
 
 void Usage() { std::fputs(kUsage, stderr); }
 
+// The guide to writing scripts, installed beside the program.
+constexpr char kGuideName[] = "README.md";
+
 // Names in lines of at most 78 characters, each line indented by two.
 void PrintNames(std::vector<std::wstring> names) {
   std::sort(names.begin(), names.end());
@@ -49,6 +52,15 @@ void PrintNames(std::vector<std::wstring> names) {
   if (!line.empty()) std::printf("  %s\n", win32::ToUtf8(line).c_str());
 }
 
+std::string ProgramFolder() {
+  char buffer[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<size_t>(n));
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 // What --help prints: the command line, where a newcomer learns to write
 // a script, and the commands of the host and of the plug-ins it loaded
 // (the commands from `first` on are the plug-ins').
@@ -59,6 +71,9 @@ void PrintHelp(int first) {
     if (const CQuarnCommand* command = app.CommandAt(i))
       (i < first ? host : plugins).push_back(command->EnglishCommandName());
   std::fputs(kUsage, stdout);
+  // The guide is installed beside the programs, so that it is there
+  // wherever they are copied or moved to.
+  const std::string guide = ProgramFolder() + "/" + kGuideName;
   std::printf(
       "\n"
       "Runs the commands of -c and of each SCRIPT in the order given, on a new model,\n"
@@ -69,7 +84,9 @@ void PrintHelp(int first) {
       "\n"
       "Commands of the host (type them as _Name, or -_Name for the command-line\n"
       "form without dialogs):\n",
-      QUARN_README);
+      access(guide.c_str(), R_OK) == 0
+          ? guide.c_str()
+          : "README.md, the guide that comes with quarn and with the Vantor sources");
   PrintNames(host);
   std::printf("Commands of the loaded plug-ins:\n");
   if (plugins.empty()) std::printf("  (none: no plug-in was loaded)\n");
@@ -92,15 +109,6 @@ void LogToolkitDiagnosticsTo(const std::string& home) {
       std::fclose(log);
     }
   });
-}
-
-std::string ProgramFolder() {
-  char buffer[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  std::string path(buffer, static_cast<size_t>(n));
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 // A script file without its comment lines, or false with the reason. Only

@@ -164,18 +164,20 @@ HWND ShownOverView(HWND frame, HWND view) {
   return shown;
 }
 
-CQuarnCommand::result UseMenu(HWND frame) {
-  const auto item = NextWord();
-  if (!item) return NoInput(L"UseRenderWindow");
+// Each action below gets its input words read before the window is looked
+// for (Words).
+using Words = std::vector<Word>;
+
+CQuarnCommand::result UseMenu(HWND frame, const Words& words) {
+  const Word* item = &words[0];
   std::wstring error;
   if (!QuarnChooseMenuItem(frame, ::GetMenu(frame), item->text, error)) return Refuse(L"UseRenderWindow", error);
   Settle();
   return CQuarnCommand::success;
 }
 
-CQuarnCommand::result UseKey(HWND frame) {
-  const auto word = NextWord();
-  if (!word) return NoInput(L"UseRenderWindow");
+CQuarnCommand::result UseKey(HWND frame, const Words& words) {
+  const Word* word = &words[0];
   UINT key = 0;
   if (!KeyFromName(*word, key)) return Refuse(L"UseRenderWindow", L"\"" + word->text + L"\" is no key");
   HWND target = ::GetFocus();
@@ -187,10 +189,9 @@ CQuarnCommand::result UseKey(HWND frame) {
   return CQuarnCommand::success;
 }
 
-CQuarnCommand::result UseScroll(HWND frame) {
-  const auto axis = NextWord();
-  const auto how = axis ? NextWord() : std::nullopt;
-  if (!axis || !how) return NoInput(L"UseRenderWindow");
+CQuarnCommand::result UseScroll(HWND frame, const Words& words) {
+  const Word* axis = &words[0];
+  const Word* how = &words[1];
   UINT message;
   if (Is(*axis, L"Horizontal")) message = WM_HSCROLL;
   else if (Is(*axis, L"Vertical")) message = WM_VSCROLL;
@@ -219,9 +220,8 @@ CQuarnCommand::result UseScroll(HWND frame) {
   return CQuarnCommand::success;
 }
 
-CQuarnCommand::result UseWheel(HWND frame) {
-  const auto word = NextWord();
-  if (!word) return NoInput(L"UseRenderWindow");
+CQuarnCommand::result UseWheel(HWND frame, const Words& words) {
+  const Word* word = &words[0];
   int delta = 0;
   if (!ParseInt(word->text, delta) || delta < -32768 || delta > 32767)
     return Refuse(L"UseRenderWindow", L"\"" + word->text + L"\" is no wheel turn");
@@ -246,9 +246,8 @@ bool ParsePoint(const Word& word, POINT& point) {
 // A click at a point of the view, counted in the view's client pixels from
 // its top left, given when the window asks for a point on its image (a
 // pick waits for the person).
-CQuarnCommand::result UseClick(HWND frame) {
-  const auto word = NextWord();
-  if (!word) return NoInput(L"UseRenderWindow");
+CQuarnCommand::result UseClick(HWND frame, const Words& words) {
+  const Word* word = &words[0];
   POINT point{};
   if (!ParsePoint(*word, point)) return Refuse(L"UseRenderWindow", L"a click goes to <x>,<y>, not \"" + word->text + L"\"");
   const HWND view = ViewOf(frame);
@@ -264,9 +263,8 @@ CQuarnCommand::result UseClick(HWND frame) {
   return CQuarnCommand::success;
 }
 
-CQuarnCommand::result UseSnapshot(HWND frame) {
-  const auto word = NextWord();
-  if (!word) return NoInput(L"UseRenderWindow");
+CQuarnCommand::result UseSnapshot(HWND frame, const Words& words) {
+  const Word* word = &words[0];
   const HWND view = ViewOf(frame);
   const HWND shown = ShownOverView(frame, view);
   ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -286,6 +284,31 @@ CQuarnCommand::result UseSnapshot(HWND frame) {
 CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext&) {
   const auto action = NextWord();
   if (!action) return NoInput(L"UseRenderWindow");
+  // The action and the words it takes, read before the window is looked
+  // for: when none is open, the script's next command is still a command.
+  static const struct {
+    const wchar_t* name;
+    size_t words;
+  } kActions[] = {{L"Menu", 1},     {L"Key", 1},   {L"Scroll", 2},   {L"Wheel", 1},    {L"Click", 1},
+                  {L"Close", 0},    {L"Status", 0}, {L"Snapshot", 1}, {L"SaveImage", 1}};
+  const wchar_t* name = nullptr;
+  size_t count = 0;
+  for (const auto& a : kActions) {
+    if (!Is(*action, a.name)) continue;
+    name = a.name;
+    count = a.words;
+  }
+  if (name == nullptr)
+    return Refuse(L"UseRenderWindow", L"\"" + action->text +
+                                          L"\" is none of _Menu, _Key, _Scroll, _Wheel, _Click, _Close, _Status, "
+                                          L"_Snapshot and _SaveImage");
+  Words words;
+  while (words.size() < count) {
+    auto word = NextWord();
+    if (!word) return NoInput(L"UseRenderWindow");
+    words.push_back(std::move(*word));
+  }
+  const std::wstring what = name;
   // What the last command set going is handled before the person acts.
   Settle();
   CQuarnSdkRenderFrame* frame = NewestRenderWindow();
@@ -294,34 +317,28 @@ CQuarnCommand::result UseRenderWindowCommand(const CQuarnCommandContext&) {
     return CQuarnCommand::failure;
   }
   const HWND window = frame->GetSafeHwnd();
-  if (Is(*action, L"Menu")) return UseMenu(window);
-  if (Is(*action, L"Key")) return UseKey(window);
-  if (Is(*action, L"Scroll")) return UseScroll(window);
-  if (Is(*action, L"Wheel")) return UseWheel(window);
-  if (Is(*action, L"Snapshot")) return UseSnapshot(window);
-  if (Is(*action, L"Click")) return UseClick(window);
-  if (Is(*action, L"Close")) {
+  if (what == L"Menu") return UseMenu(window, words);
+  if (what == L"Key") return UseKey(window, words);
+  if (what == L"Scroll") return UseScroll(window, words);
+  if (what == L"Wheel") return UseWheel(window, words);
+  if (what == L"Snapshot") return UseSnapshot(window, words);
+  if (what == L"Click") return UseClick(window, words);
+  if (what == L"Close") {
     CloseWindow(window);
     App().Print(::IsWindow(window) ? L"The render window stays open.\n" : L"The render window is closed.\n");
     return CQuarnCommand::success;
   }
-  if (Is(*action, L"Status")) {
+  if (what == L"Status") {
     App().Print(L"Render window: %s\nStatus: %s\n", WindowText(window).c_str(),
                 static_cast<const wchar_t*>(frame->StatusBar().GetPaneText(0)));
     return CQuarnCommand::success;
   }
-  if (Is(*action, L"SaveImage")) {
-    const auto word = NextWord();
-    if (!word) return NoInput(L"UseRenderWindow");
-    const std::wstring path = HostPath(word->text);
-    if (!frame->SaveImageToFile(path.c_str())) return Refuse(L"UseRenderWindow", L"the image was not saved");
-    Settle();
-    App().Print(L"Image saved to \"%s\".\n", path.c_str());
-    return CQuarnCommand::success;
-  }
-  return Refuse(L"UseRenderWindow", L"\"" + action->text +
-                                        L"\" is none of _Menu, _Key, _Scroll, _Wheel, _Click, _Close, _Status, "
-                                        L"_Snapshot and _SaveImage");
+  // SaveImage
+  const std::wstring path = HostPath(words[0].text);
+  if (!frame->SaveImageToFile(path.c_str())) return Refuse(L"UseRenderWindow", L"the image was not saved");
+  Settle();
+  App().Print(L"Image saved to \"%s\".\n", path.c_str());
+  return CQuarnCommand::success;
 }
 
 void CloseRenderWindows() {
@@ -407,8 +424,8 @@ void PrintControl(HWND dialog, int id, const std::wstring& label = {}) {
   const std::wstring name = label.empty() ? std::to_wstring(id) : label;
   if (control == nullptr) {
     // The person finds nothing to read: the value the script wanted is not
-    // there.
-    ScriptedUser::ReportError(L"no control " + name + L" to read in \"" + WindowText(dialog) + L"\"", dialog);
+    // there, and the steps after it, which counted on it, are not done.
+    ScriptedUser::ReportMiss(L"no control " + name + L" to read in \"" + WindowText(dialog) + L"\"", dialog);
     return;
   }
   wchar_t className[64] = {};
@@ -581,13 +598,15 @@ CQuarnCommand::result ReadDialogActions(headless::DialogScript& script) {
       script.Call([id, label, path](HWND dialog) {
         HWND control = label.empty() ? VisibleControl(dialog, id) : ScriptedUser::FindControlByLabel(dialog, label);
         const std::wstring name = label.empty() ? std::to_wstring(id) : label;
+        // A snapshot not taken stops the script as a read that found
+        // nothing does.
         if (control == nullptr || !::IsWindowVisible(control)) {
-          ScriptedUser::ReportError(L"no control " + name + L" in sight to take a snapshot of", dialog);
+          ScriptedUser::ReportMiss(L"no control " + name + L" in sight to take a snapshot of", dialog);
           return;
         }
         ::RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (!win32::SaveWindowAsPng(control, win32::ToLinuxPath(path)))
-          ScriptedUser::ReportError(L"the snapshot of control " + name + L" could not be written to \"" + path + L"\"",
+          ScriptedUser::ReportMiss(L"the snapshot of control " + name + L" could not be written to \"" + path + L"\"",
                                     dialog);
         else
           App().Print(L"Snapshot of control %s saved to \"%s\".\n", name.c_str(), path.c_str());

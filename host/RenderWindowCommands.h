@@ -58,8 +58,9 @@
 //            ClickAt=x,y (a left click at a client point) End=result Read=id (prints the control's text or a list's
 //            items; a list view's rows and a tree view's open items,
 //            the selected ones marked "(selected)"; no such control is a
-//            script error)
-//            Snapshot=id,"file.png" (saves what the control shows)
+//            script error, and the script stops there)
+//            Snapshot=id,"file.png" (saves what the control shows; one
+//            not taken stops the script as well)
 //            Tree and list views, an item named by its path of labels in
 //            a tree ("Stone\Marble\Polished", its closed items opened on
 //            the way) or its row's label in a list:
@@ -104,7 +105,9 @@
 //                                   job<N>-page<M>.png
 //
 // Input a person could not give (an unknown word, a malformed answer, no
-// render window) is refused with a message and the command fails.
+// render window) is refused with a message and the command fails. An
+// action of UseRenderWindow takes its own words before it looks for the
+// window, so that without one the script's next command is read as one.
 #pragma once
 
 #include <QuarnSdk.h>

@@ -57,7 +57,7 @@ TEST_F(HostProgramDecalDisplayTest, TheDecalDisplayShowsTheCheckerInAShadedView)
 
   const QuarnRun refused = Quarn("-_VantorTestDecalSettings DrawDecalTransparency=1.5 _Enter");
   EXPECT_NE(refused.exit_code, 0);
-  EXPECT_TRUE(refused.Has("1.5 is outside the range of the option DrawDecalTransparency.")) << refused.output;
+  EXPECT_TRUE(refused.Has("1.5 is outside the range of the option DrawDecalTransparency: a number from 0 to 1 is expected.\n")) << refused.output;
 }
 
 }  // namespace

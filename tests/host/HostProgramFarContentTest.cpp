@@ -103,7 +103,7 @@ TEST_F(HostProgramFarContentTest, FarContentIsLeftOutAndNamedAndTheRunGoesOn) {
     const char* name;
     std::string opened, commands, line;
   } cases[] = {
-      {"an imported OBJ file", "", "_Import \"far.obj\" ", "1 object was not rendered: object "},
+      {"an imported OBJ file", "", "_Import \"far.obj\" ", "1 object was not rendered: \"far\"" + std::string(kBeyond)},
       {"a typed box", "", "_Box Name=Far 1e26,0,0 2e26,1,1 ", "1 object was not rendered: \"Far\"" + std::string(kBeyond)},
       {"a moved box", "", "_Box Name=Far 3,3,0 4,4,1 _Move Far _Enter 0,0,0 1e26,0,0 ",
        "1 object was not rendered: \"Far\"" + std::string(kBeyond)},

@@ -222,7 +222,9 @@ TEST_F(HostProgramMaterialsTest, SaveAsStoresIntoALibraryNamedByItsPath) {
 // A model names its libraries; they are looked up in the search folders
 // (the model's folder, the support folder, the library folders), whatever
 // path the model gives. An edit writes only what it finds there, and its
-// overwrite question names the file it writes.
+// overwrite question names the file it writes. The model is made while a
+// library of the name it gives lies in its folder (a material naming a
+// library that is not found is refused), and edited once that is gone.
 TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders) {
   fs::create_directories(Path("outside"));
   fs::copy_file(Library(), Path("Up.mlib"));   // beside the model's folder
@@ -242,9 +244,13 @@ TEST_F(HostProgramMaterialsTest, ALibraryAModelNamesIsLookedUpInTheSearchFolders
     const std::string named = c.library != nullptr ? c.library : outside;
     SCOPED_TRACE(named);
     const std::string up = ReadText(Path("Up.mlib")), away = ReadText(Path("outside/Outside.mlib"));
+    for (const char* name : {"project/Up.mlib", "project/Outside.mlib"}) fs::copy_file(Library(), Path(name));
+    const QuarnRun made = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + named + "\" Crate \"Paint\\Red\" _Save");
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    for (const char* name : {"project/Up.mlib", "project/Outside.mlib"}) fs::remove(Path(name));
     const std::string before = ReadText(Library());
-    const QuarnRun run = Run({"scene.qs"}, "_SetObjectMaterial Library=\"" + named + "\" Crate \"Paint\\Red\" _Save " +
-                                               EditCrate("Click=6"));
+    const QuarnRun run =
+        Run({}, "_Open \"materials.qmd\" _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" " + EditCrate("Click=6"));
     // An edit the product refuses fails its page button, and with it the run.
     EXPECT_EQ(run.exit_code, c.edits ? 0 : 1) << run.output;
     EXPECT_EQ(ReadText(Path("Up.mlib")), up);

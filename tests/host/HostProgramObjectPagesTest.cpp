@@ -71,7 +71,7 @@ TEST_F(HostProgramObjectPagesTest, CommandLineFormsRefuseBadInputAndChangeNothin
   } cases[] = {
       {"_Select \"Red box\" _Enter -_PropertiesPage _Vantor Around=0 _Enter", "outside the range"},
       {"_Select \"Red box\" _Enter -_PropertiesPage _Vantor Mapping=Conical _Enter", "is not a value of the option"},
-      {"_VantorTestUseNewRenderPage No -_DocumentPropertiesPage _Render Resolution No 20000", "20000 is out of range."},
+      {"_VantorTestUseNewRenderPage No -_DocumentPropertiesPage _Render Resolution No 20000", "20000 is out of range at \"Width\": a whole number from 1 to 10000 is expected.\n"},
   };
   for (const auto& c : cases) {
     const QuarnRun run = Run({"-c", std::string(kRaytrace) + c.steps});

@@ -94,7 +94,7 @@ TEST_F(HostProgramOptionsPagesTest, PagesAreNamedByTitleAndAWrongNameFails) {
   };
   const Case cases[] = {
       {"-_OptionsPage Vantor>Sounds", 0, nullptr},
-      {"-_OptionsPage _Nothing", 1, "The Options dialog has no page \"Nothing\"."},
+      {"-_OptionsPage _Nothing", 1, "The Options dialog has no page \"Nothing\"; its pages are Vantor, Vantor>Sounds.\n"},
       {"-_ScriptedUser _Dialog \"Options\" Page=\"Vantor>Sounds\" Click=2 _Enter _OptionsPage _Enter", 1, nullptr},
       // Nobody scripted the dialog the menu item opens: it is cancelled.
       {"_Menu \"Vantor>Options\"", 1,

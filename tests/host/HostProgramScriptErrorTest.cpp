@@ -4,7 +4,9 @@
 // page's button, a dock bar, an answer nothing used, a key for a render
 // stage), a script whose only fault is that miss prints one "Script
 // error" line and exits 1, and nothing else in it fails: no command
-// fails or is cancelled. The same script without the miss exits 0.
+// fails or is cancelled, but the one whose dialog the person left at the
+// miss (the dialog is cancelled as it stands). The same script without
+// the miss exits 0.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ TEST_F(HostProgramScriptErrorTest, AMissAtAnyDepthIsTheOnlyThingThatFailsTheRun)
     const char* depth;
     std::string failing, succeeding;
     std::string told;   // the failing run's one script error
+    std::string then = "";   // the command the miss stopped in, as it ends
   } rows[] = {
       {"a command's message box",
        "-_ScriptedUser _File \"moved.qmd\" -_ScriptedUser _MessageBox Yes Caption=\"Vantor Transport\" "
@@ -54,9 +57,10 @@ TEST_F(HostProgramScriptErrorTest, AMissAtAnyDepthIsTheOnlyThingThatFailsTheRun)
        "_VantorTransport ",
        "the message box \"Vantor Transport\" has no button Yes; its default button was pressed"},
       {"a dialog", about + "Read=4242 Click=1 _Enter _VantorAbout ", about + "Click=1 _Enter _VantorAbout ",
-       "no control 4242 to read in \"About Vantor\""},
+       "no control 4242 to read in \"About Vantor\"", "VantorAbout failed.\n"},
       {"a menu pick", about + "Read=4242 Click=1 _Enter _Menu \"Vantor>About Vantor...\" ",
-       about + "Click=1 _Enter _Menu \"Vantor>About Vantor...\" ", "no control 4242 to read in \"About Vantor\""},
+       about + "Click=1 _Enter _Menu \"Vantor>About Vantor...\" ", "no control 4242 to read in \"About Vantor\"",
+       "VantorAbout failed.\n"},
       // The person stops at the miss: the step after it, which could not
       // be done either, is not tried.
       {"a popup menu",
@@ -77,11 +81,12 @@ TEST_F(HostProgramScriptErrorTest, AMissAtAnyDepthIsTheOnlyThingThatFailsTheRun)
        "_StartLater 100 \"-_ScriptedUser _Dialog \"\"About Vantor\"\" Read=4242 Click=1 _Enter _VantorAbout\" "
        "_Wait 300 ",
        "_StartLater 100 \"-_ScriptedUser _Dialog \"\"About Vantor\"\" Click=1 _Enter _VantorAbout\" _Wait 300 ",
-       "no control 4242 to read in \"About Vantor\""},
+       "no control 4242 to read in \"About Vantor\"", "VantorAbout failed.\n"},
       {"a page's button",
        "-_ScriptedUser _Dialog 13058 " + paint + " SelectItem=13011,\"Red\" Read=4242 Click=1 _Enter " + properties,
        "-_ScriptedUser _Dialog 13058 " + paint + " SelectItem=13011,\"Red\" Click=1 _Enter " + properties,
-       "no control 4242 to read in \"Vantor Materials\""},
+       "no control 4242 to read in \"Vantor Materials\"",
+       "The material was not changed.\nPropertiesPage was cancelled.\n"},
       {"a dock bar", "_VantorMaterials _Bar Vantor SelectItem=13129,\"Vantor Materials\\Bricks\" _Enter ",
        "_VantorMaterials _Bar Vantor " + paint + " _Enter ", "tree 13129 has no item \"Vantor Materials\\Bricks\""},
       {"an answer nothing used", "-_ScriptedUser _MessageBox Yes ", "",
@@ -98,9 +103,8 @@ TEST_F(HostProgramScriptErrorTest, AMissAtAnyDepthIsTheOnlyThingThatFailsTheRun)
     const QuarnRun run = Run(row.failing);
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(Count(run, "Script error: "), 1u) << run.output;
-    EXPECT_TRUE(run.Has(row.told + "\n")) << run.output;
-    EXPECT_FALSE(run.Has(" failed.\n")) << run.output;
-    EXPECT_FALSE(run.Has(" was cancelled")) << run.output;
+    EXPECT_TRUE(run.Has(row.told + "\n" + row.then)) << run.output;
+    EXPECT_EQ(Count(run, " failed.\n") + Count(run, " was cancelled"), row.then.empty() ? 0u : 1u) << run.output;
     succeeding += row.succeeding;
   }
   // Every row's script without its miss, one after the other.

@@ -117,14 +117,16 @@ TEST_F(HostProgramWritingScriptsTest, TheSceneExamplesCommentsRunAsTheyStand) {
   EXPECT_EQ(Size("scene.png"), "160x120") << rendered.output;
 }
 
-// --help names the README's section and lists the commands of the host and
-// of the plug-ins it loaded; it runs nothing and writes nothing into the
-// home.
+// --help names the README's section in the guide installed beside quarn
+// and lists the commands of the host and of the plug-ins it loaded; it
+// runs nothing and writes nothing into the home.
 TEST_F(HostProgramWritingScriptsTest, HelpNamesTheGuideAndListsTheCommandsOfThePlugIns) {
   const QuarnRun run = Quarn(VANTOR_PLUGIN_FOLDER, {"--help", "-c", "_SaveAs \"never.qmd\""});
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(run.Has("\"Writing scripts\" of\n  " + SourceFile("README.md") + "\n")) << run.output;
-  EXPECT_NE(ReadText(SourceFile("README.md")).find("\n## Writing scripts\n"), std::string::npos);
+  const std::string guide = fs::path(QUARN_PROGRAM).parent_path().string() + "/README.md";
+  EXPECT_TRUE(run.Has("\"Writing scripts\" of\n  " + guide + "\n")) << run.output;
+  EXPECT_EQ(ReadText(guide), ReadText(SourceFile("README.md")));
+  EXPECT_NE(ReadText(guide).find("\n## Writing scripts\n"), std::string::npos);
   const size_t host = run.Where("Commands of the host");
   const size_t plugins = run.Where("Commands of the loaded plug-ins:\n");
   ASSERT_NE(host, std::string::npos) << run.output;

@@ -18,11 +18,12 @@
 #include <fstream>
 #include <iterator>
 
-QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& limits) {
+namespace {
+
+QuarnRun RunProgram(std::string program, const std::vector<std::string>& arguments, const QuarnLimits& limits) {
   QuarnRun run;
   // Everything the child needs is made before it is: under a limit it
   // could not allocate (a sanitizer's test program least of all).
-  std::string program = QUARN_PROGRAM;
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv{program.data()};
   for (std::string& a : copies) argv.push_back(a.data());
@@ -54,11 +55,22 @@ QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& 
   return run;
 }
 
+}  // namespace
+
+QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& limits) {
+  return RunProgram(QUARN_PROGRAM, arguments, limits);
+}
+
 QuarnRun RunQuarnIn(const std::string& folder, const std::vector<std::string>& arguments) {
+  return RunQuarnProgramIn(folder, QUARN_PROGRAM, arguments);
+}
+
+QuarnRun RunQuarnProgramIn(const std::string& folder, const std::string& program,
+                           const std::vector<std::string>& arguments) {
   char previous[4096] = {};
   const bool saved = getcwd(previous, sizeof previous) != nullptr;
   if (chdir(folder.c_str()) != 0) return {};
-  QuarnRun run = RunQuarn(arguments);
+  QuarnRun run = RunProgram(program, arguments, {});
   if (saved && chdir(previous) != 0) run.exit_code = -1;
   return run;
 }

@@ -29,6 +29,10 @@ QuarnRun RunQuarn(const std::vector<std::string>& arguments, const QuarnLimits& 
 // quarn with `folder` as its working folder, where the files a script names
 // without a folder land.
 QuarnRun RunQuarnIn(const std::string& folder, const std::vector<std::string>& arguments);
+// The same with the quarn program of another installation (a copy of the
+// built one laid out elsewhere).
+QuarnRun RunQuarnProgramIn(const std::string& folder, const std::string& program,
+                           const std::vector<std::string>& arguments);
 
 // What a shell command prints, standard output and error together.
 std::string ToolOutput(const std::string& command);

@@ -263,7 +263,7 @@ TEST_F(QuarnScriptTest, ScriptsDriveTheGettersAsWritten) {
       // Getters of each kind
       {L"_Probe 2.5", L"N", L"style:interactive|number:2.5", true, nullptr},
       {L"_Probe abc", L"N", L"style:interactive|cancel", false, L"Invalid input \"abc\": a number is expected."},
-      {L"_Probe 101", L"N", L"style:interactive|cancel", false, L"101 is out of range."},
+      {L"_Probe 101", L"N", L"style:interactive|cancel", false, L"101 is out of range: a number from 0 to 100 is expected.\n"},
       {L"_Probe 3", L"I", L"style:interactive|number:3", true, nullptr},
       {L"_Probe 3.5", L"I", L"style:interactive|cancel", false, nullptr},
       {L"_Probe 1,2,3", L"P", L"style:interactive|point:1,2,3", true, nullptr},

@@ -15,6 +15,7 @@
 #include "core/VantorPlugIn.h"
 #include "libraries/LibraryCtrlHelper.h"
 #include "libraries/LibraryEditOperations.h"
+#include "libraries/LibraryFiles.h"
 #include "libraries/LibraryNameDialog.h"
 #include "libraries/OverwriteLibraryObjectWarningDlg.h"
 #include "objects/TarskUserData.h"
@@ -193,6 +194,21 @@ bool CVantorPlugIn::EnableEditMaterialButton(const LX_Material& material) const 
   MakeOxDocCurrent(*this);
   COx3Material probe;
   return LoadLibraryMaterialOf(material, probe);
+}
+
+bool CVantorPlugIn::FindLibraryMaterial(const LX_Material& material, LX_wString& library, LX_wString& why) const {
+  MakeOxDocCurrent(*this);
+  library.Empty();
+  why.Empty();
+  // Loaded as the render loads it: the library is the one the render uses.
+  COx3Material probe;
+  if (LoadLibraryMaterialOf(material, probe)) {
+    LX_wString name;
+    NameAndLibrary(probe, name, library);
+    return true;
+  }
+  why = TellMissingLibraryMaterial(material.MaterialName(), material.Library());
+  return false;
 }
 
 bool CVantorPlugIn::OnCreateMaterial(HWND parent, LX_Material& material) {

@@ -120,6 +120,10 @@ class CVantorPlugIn : public CQnRenderPlugIn {
   bool OnEditMaterial(HWND parent, LX_Material& material) override;
   // Whether the host material's library material loads.
   bool EnableEditMaterialButton(const LX_Material& material) const override;
+  // The same, with the library it loads from; when it does not load, where
+  // the library search looked and what it holds instead
+  // (TellMissingLibraryMaterial).
+  bool FindLibraryMaterial(const LX_Material& material, LX_wString& library, LX_wString& why) const override;
   bool OnCreateMaterial(HWND parent, LX_Material& material) override;
   bool EnableCreateMaterialButton() const override { return true; }
   // Becoming current: the engine ambient into the host's render settings,

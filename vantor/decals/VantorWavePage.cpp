@@ -218,11 +218,24 @@ void CVantorWavePage::OnAdd() {
     QuarnApp().NoteRunFailure();
     return;
   }
+  // An Add that adds no wave (its location refused or not given, its
+  // dialog cancelled) was not done: it says so and the run learns it, as
+  // it does of the Decals page's Add, whose command is cancelled.
+  const auto notAdded = [] {
+    QuarnApp().Print(L"No wave was added.\n");
+    QuarnApp().NoteRunFailure();
+  };
   CQuarnGetPoint get;
   get.SetCommandPrompt(LocalizeString(L"Location", 1298));
-  if (get.GetPoint() != CQuarnGet::point) return;
+  if (get.GetPoint() != CQuarnGet::point) {
+    notAdded();
+    return;
+  }
   auto* wave = new COx3Wave();
-  if (wave == nullptr) return;
+  if (wave == nullptr) {
+    notAdded();
+    return;
+  }
   wave->SetName(LocalizeString(L"Unnamed", 1299));
   const LX_3dPoint& point = get.Point();
   const double location[3] = {point.x, point.y, point.z};
@@ -234,6 +247,7 @@ void CVantorWavePage::OnAdd() {
     return;
   }
   delete wave;
+  notAdded();
 }
 
 void CVantorWavePage::OnEdit() {

@@ -192,6 +192,84 @@ LX_wString ModelLibraryReference(const wchar_t* reference) {
   return found.Left(found.Length() - 5);
 }
 
+namespace {
+
+// Names quoted and joined by ", ": at most a screen line's worth, the rest
+// counted.
+std::wstring QuotedList(const LX_ClassArray<LX_wString>& names) {
+  constexpr int kShown = 12;
+  std::wstring text;
+  for (int i = 0; i < names.Count() && i < kShown; ++i)
+    text += (i > 0 ? L", \"" : L"\"") + std::wstring(names[i].Array()) + L"\"";
+  if (names.Count() > kShown) text += L" and " + std::to_wstring(names.Count() - kShown) + L" more";
+  return text;
+}
+
+}  // namespace
+
+LX_wString TellMissingLibraryMaterial(const wchar_t* name, const wchar_t* library) {
+  LX_wString item, reference;
+  if (!ResolveModelMaterial(name, library, item, reference)) return L"a library material needs a name and a library";
+  CLibraryCtrlHelper helper(0);
+  const LX_wString file = SearchedFile(WithExtension(reference, L".mlib"));
+  if (file.IsEmpty()) {
+    // Where the search looked, and the libraries it finds there.
+    std::wstring folders;
+    if (const CVantorToolkit* toolkit = VantorApp().Toolkit()) {
+      const std::vector<LX_wString> searched = toolkit->SearchFolders(true);
+      for (size_t i = 0; i < searched.size(); ++i)
+        folders += (i == 0 ? L"\"" : i + 1 == searched.size() ? L" or \"" : L", \"") +
+                   std::wstring(searched[i].Array()) + L"\"";
+    }
+    LX_ClassArray<LX_wString> libraries;
+    for (const CLibraryFileEntry& entry : EnumerateLibraryFiles(helper)) libraries.Append(entry.name);
+    std::wstring text = L"no material library \"" + std::wstring(reference.Array()) + L"\" is in " +
+                        (folders.empty() ? std::wstring(L"no search folder") : folders) + L" or below them";
+    text += libraries.Count() > 0 ? L"; the material libraries there are " + QuotedList(libraries)
+                                  : std::wstring(L"; there are no material libraries there");
+    return text.c_str();
+  }
+  // The library is there: what its folder holds.
+  const int cut = item.ReverseFind(L'\\');
+  LX_wString folder = cut >= 0 ? item.Left(cut) : LX_wString();
+  std::wstring text = L"the material library \"" + std::wstring(reference.Array()) + L"\" (\"" +
+                      std::wstring(file.Array()) + L"\") has no material \"" + std::wstring(item.Array()) + L"\"";
+  CLibraryAccessor accessor(helper);
+  if (!accessor.Open(file)) return (text + L"; the library cannot be read").c_str();
+  // The folder part by part, as the library browser opens it; the first
+  // part that is not there is told with the folders beside it.
+  LX_wString reached;
+  for (int from = 0; from < folder.Length();) {
+    int to = folder.Find(L'\\', from);
+    if (to < 0) to = folder.Length();
+    const LX_wString part = folder.Mid(from, to - from);
+    LX_ClassArray<LX_wString> subfolders;
+    if (accessor.SetFolder(reached)) accessor.ListNames(true, subfolders);
+    bool there = false;
+    for (const LX_wString& sub : subfolders) there = there || sub.EqualNoCase(part);
+    if (!there) {
+      text += L"; it has no folder \"" + std::wstring((reached + part).Array()) + L"\"";
+      if (subfolders.Count() > 0)
+        text += (reached.IsEmpty() ? std::wstring(L", its folders are ")
+                                   : L", the folders of \"" + std::wstring(reached.Left(reached.Length() - 1).Array()) +
+                                         L"\" are ") +
+                QuotedList(subfolders);
+      return text.c_str();
+    }
+    reached += part + L"\\";
+    from = to + 1;
+  }
+  LX_ClassArray<LX_wString> materials, subfolders;
+  if (accessor.SetFolder(reached)) accessor.ListNames(false, materials);
+  const std::wstring where =
+      folder.IsEmpty() ? std::wstring(L"; its top folder holds ") : L"; its folder \"" + std::wstring(folder.Array()) + L"\" holds ";
+  text += where + (materials.Count() > 0 ? QuotedList(materials) : std::wstring(L"no material"));
+  // A folder of folders: the materials are below them.
+  if (materials.Count() == 0 && accessor.SetFolder(reached) && accessor.ListNames(true, subfolders) > 0)
+    text += L", only the folders " + QuotedList(subfolders);
+  return text.c_str();
+}
+
 bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
                           LX_wString* file) {
   if (file != nullptr) file->Empty();

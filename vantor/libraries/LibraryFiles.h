@@ -55,6 +55,15 @@ LX_wString ModelLibraryReference(const wchar_t* reference);
 bool ResolveModelMaterial(const wchar_t* name, const wchar_t* library, LX_wString& itemName, LX_wString& reference,
                           LX_wString* file = nullptr);
 
+// Why the library material a model names (a host material's name and
+// library) does not load, as a clause for one line of the command line:
+// where the search looked and what is there instead. A library found
+// nowhere names the search folders and the material libraries in them; a
+// library without the material names its file and the materials of the
+// material's folder, or the library's folders when that folder is not
+// there.
+LX_wString TellMissingLibraryMaterial(const wchar_t* name, const wchar_t* library);
+
 // The plant library reference a model holds (a plant record's library) in
 // the form the product hands to the engine, and, into file when given, the
 // library file it names (empty when there is none). A plant is looked for

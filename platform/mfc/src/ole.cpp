@@ -395,8 +395,11 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, COleDropSource* 
     if (step.kind == DragStep::Kind::Move && step.controlId != 0) {
       std::wstring why;
       if (!ScriptedUser::ResolveDragStep(step, to, &why)) {
-        ScriptedUser::ReportMiss(L"the drag could not move to \"" + step.item + L"\": " + why +
-                                 L"; it ended as Escape");
+        // Why names the point and the control's size, or the control that
+        // is not there; an item is named here.
+        ScriptedUser::ReportMiss(
+            (step.item.empty() ? L"the drag could not move: " : L"the drag could not move to \"" + step.item + L"\": ") +
+            why + L"; it ended as Escape");
         escape = TRUE;
       }
     }

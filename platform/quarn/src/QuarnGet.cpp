@@ -36,6 +36,25 @@ bool InLimits(double v, double lower, double upper) {
   return true;
 }
 
+std::wstring NumberText(double v) {
+  wchar_t text[64] = {};
+  std::swprintf(text, 64, L"%g", v);
+  return text;
+}
+
+// The numbers a getter or an option takes: "a whole number from 0 to 100",
+// "a number of at least 0", "a number above 0 and below 1".
+std::wstring RangeText(bool integer, double lower, bool lowerStrict, double upper, bool upperStrict) {
+  std::wstring text = integer ? L"a whole number" : L"a number";
+  const bool low = !LX_IsUnsetValue(lower), high = !LX_IsUnsetValue(upper);
+  if (low && high && !lowerStrict && !upperStrict)
+    return text + L" from " + NumberText(lower) + L" to " + NumberText(upper);
+  if (low) text += (lowerStrict ? L" above " : L" of at least ") + NumberText(lower);
+  if (low && high) text += L" and";
+  if (high) text += (upperStrict ? L" below " : (low ? L" at most " : L" of at most ")) + NumberText(upper);
+  return text;
+}
+
 // The values of a list or toggle option as a script writes them:
 // "Materials|Plants".
 std::wstring ValuesOf(const CQuarnCommandOption& o) {
@@ -276,7 +295,14 @@ bool CQuarnGet::TakeOptionValue(CQuarnCommandOption& o, const std::wstring* give
   CQuarnApp& app = QuarnApp();
   *cancelled = false;
   if (o.m_type == CQuarnCommandOption::simple_option) {
-    if (given != nullptr) app.PushBackScriptInput(*given);
+    if (given != nullptr) {
+      // The value goes to the getter that asks for it next, which names
+      // the option when it cannot take the value.
+      app.PushBackScriptInput(*given);
+      CQuarnHost& host = QuarnHostState();
+      if (!host.frames.empty() && !host.frames.back().tokens.empty())
+        host.frames.back().tokens.front().option = o.EnglishOptionName();
+    }
     return true;
   }
   if (o.m_type == CQuarnCommandOption::toggle_option && given == nullptr) {
@@ -308,10 +334,14 @@ bool CQuarnGet::TakeOptionValue(CQuarnCommandOption& o, const std::wstring* give
       break;
     case CQuarnCommandOption::number_option: {
       double v = 0.0;
-      if (!QuarnParseNumber(value, &v)) break;
-      if (o.m_bInteger && v != std::floor(v)) break;
+      if (!QuarnParseNumber(value, &v) || (o.m_bInteger && v != std::floor(v))) {
+        app.Print(L"\"%s\" is not a value of the option %s: %s is expected.\n", value.c_str(), o.EnglishOptionName(),
+                  RangeText(o.m_bInteger, o.m_lower, false, o.m_upper, false).c_str());
+        return false;
+      }
       if (!InLimits(v, o.m_lower, o.m_upper)) {
-        app.Print(L"%s is outside the range of the option %s.\n", value.c_str(), o.EnglishOptionName());
+        app.Print(L"%s is outside the range of the option %s: %s is expected.\n", value.c_str(), o.EnglishOptionName(),
+                  RangeText(o.m_bInteger, o.m_lower, false, o.m_upper, false).c_str());
         return false;
       }
       o.m_number_value = v;
@@ -321,7 +351,12 @@ bool CQuarnGet::TakeOptionValue(CQuarnCommandOption& o, const std::wstring* give
     }
     case CQuarnCommandOption::color_option: {
       LX_Color c;
-      if (!QuarnParseColor(value, &c)) break;
+      if (!QuarnParseColor(value, &c)) {
+        app.Print(L"\"%s\" is not a value of the option %s: a colour r,g,b of three whole numbers from 0 to 255 is "
+                  L"expected.\n",
+                  value.c_str(), o.EnglishOptionName());
+        return false;
+      }
       o.m_color_value = c;
       if (o.m_color_target != nullptr) *o.m_color_target = c;
       return true;
@@ -437,7 +472,17 @@ CQuarnGet::result CQuarnGetNumber::ParseInput(const std::wstring& token, bool) {
   const bool below = !LX_IsUnsetValue(m_lower) && (m_lower_strict ? v <= m_lower : v < m_lower);
   const bool above = !LX_IsUnsetValue(m_upper) && (m_upper_strict ? v >= m_upper : v > m_upper);
   if (below || above) {
-    QuarnApp().Print(L"%s is out of range.\n", token.c_str());
+    // Named as the script gave it: the option whose value it was, or the
+    // prompt that asked for it.
+    const std::wstring range = RangeText(m_integer, m_lower, m_lower_strict, m_upper, m_upper_strict);
+    const std::wstring& option = QuarnHostState().input_option;
+    if (!option.empty())
+      QuarnApp().Print(L"%s is outside the range of the option %s: %s is expected.\n", token.c_str(), option.c_str(),
+                       range.c_str());
+    else if (CommandPrompt() != nullptr && *CommandPrompt() != 0)
+      QuarnApp().Print(L"%s is out of range at \"%s\": %s is expected.\n", token.c_str(), CommandPrompt(), range.c_str());
+    else
+      QuarnApp().Print(L"%s is out of range: %s is expected.\n", token.c_str(), range.c_str());
     return cancel;
   }
   m_number = v;

@@ -25,6 +25,9 @@ class CWnd;
 struct QuarnScriptToken {
   std::wstring text;
   bool quoted = false;
+  // The option whose value this is ("ShadowIntensity" for the 300 of
+  // ShadowIntensity=300), handed on to the getter that asks for it.
+  std::wstring option;
 };
 
 // Splits a script into tokens; false with a reason for an unterminated quote.
@@ -95,6 +98,8 @@ class CQuarnHost {
   bool cancel_pending = false;
   size_t cancel_level = 0;   // frames below this index are cancelled
   bool input_exhausted = false;
+  // The option the token read last was the value of; empty for any other.
+  std::wstring input_option;
   std::vector<CommandEntry> commands;
   std::vector<std::wstring> help;
 

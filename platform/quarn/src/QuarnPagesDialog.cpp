@@ -151,6 +151,20 @@ CQuarnStackedDialogPage* CQuarnPagesDialog::FindPage(const wchar_t* name) const 
   return found;
 }
 
+void CQuarnPagesDialog::TellNoPage(const wchar_t* name) const {
+  std::wstring pages;
+  for (CQuarnStackedDialogPage* page : m_pages) {
+    std::wstring shown;
+    for (const Alias& alias : m_aliases)
+      if (alias.page == page && shown.empty()) shown = alias.name.Str();
+    if (shown.empty()) shown = WithoutBlanks(PagePath(page).Array());
+    if (shown.empty()) continue;
+    pages += (pages.empty() ? L"" : L", ") + shown;
+  }
+  QuarnApp().Print(L"The %s dialog has no page \"%s\"; its pages are %s.\n", Caption(m_kind), name != nullptr ? name : L"",
+                   pages.c_str());
+}
+
 bool CQuarnPagesDialog::MakePageWindow(CQuarnStackedDialogPage* page) {
   if (::IsWindow(page->GetSafeHwnd())) return true;
   const int id = static_cast<int>(page->TemplateId());
@@ -233,7 +247,10 @@ void CQuarnPagesDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 LRESULT CQuarnPagesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == headless::SelectPageMessage()) {
-    CQuarnStackedDialogPage* page = FindPage(reinterpret_cast<const wchar_t*>(lParam));
+    const auto* name = reinterpret_cast<const wchar_t*>(lParam);
+    CQuarnStackedDialogPage* page = FindPage(name);
+    // The person looks down the list for the page: what it offers is told.
+    if (page == nullptr) TellNoPage(name);
     return page != nullptr && ShowPage(page) ? 1 : 0;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == PageListId && HIWORD(wParam) == LBN_SELCHANGE) {
@@ -307,7 +324,7 @@ CQuarnCommand::result RunPagesDialog(CQuarnPagesDialog::dialog_kind kind, const 
   }
   CQuarnStackedDialogPage* page = dialog.FindPage(pageName);
   if (page == nullptr) {
-    app.Print(L"The %s dialog has no page \"%s\".\n", CQuarnPagesDialog::Caption(kind), pageName);
+    dialog.TellNoPage(pageName);
     return CQuarnCommand::failure;
   }
   if (scriptForm) {

@@ -155,6 +155,7 @@ bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancell
     cancelled = true;
     return false;
   }
+  m_host->input_option.clear();
   CQuarnHost::ScriptFrame* frame = InputFrame(m_host->frames);
   if (frame == nullptr || frame->tokens.empty()) {
     m_host->input_exhausted = true;
@@ -162,6 +163,7 @@ bool CQuarnApp::NextScriptInput(std::wstring& token, bool& quoted, bool& cancell
   }
   QuarnScriptToken t = std::move(frame->tokens.front());
   frame->tokens.pop_front();
+  m_host->input_option = std::move(t.option);
   if (!t.quoted && t.text == L"!") {
     cancelled = true;
     return false;

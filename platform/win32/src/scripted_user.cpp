@@ -903,7 +903,12 @@ bool ScriptedUser::ResolveDragStep(const DragStep& step, POINT& screen, std::wst
     ClientToScreen(control, &screen);
     return true;
   } else if (!itemView) {
-    reason = L"the point " + std::to_wstring(client.x) + L"," + std::to_wstring(client.y) + L" is outside control " + id;
+    reason = L"the point " + std::to_wstring(client.x) + L"," + std::to_wstring(client.y) + L" is outside control " + id +
+             (IsRectEmpty(&inside) ? std::wstring(L", whose client area is empty")
+                                   : L", whose client area is " + std::to_wstring(inside.right) + L" x " +
+                                         std::to_wstring(inside.bottom) + L" pixels (0,0 to " +
+                                         std::to_wstring(inside.right - 1) + L"," + std::to_wstring(inside.bottom - 1) +
+                                         L")");
   }
   if (why != nullptr) *why = reason;
   return false;

@@ -60,6 +60,10 @@ class CQuarnPagesDialog : public CQuarnDialog {
   // The page a name picks (see above); null or empty: the first page; null
   // when nothing matches.
   CQuarnStackedDialogPage* FindPage(const wchar_t* name) const;
+  // What is printed when a name picks no page: "The Options dialog has no
+  // page "Foo"; its pages are Vantor, Vantor>Sounds." (each page named as a
+  // script names it: its alias, or its title path without blanks).
+  void TellNoPage(const wchar_t* name) const;
 
   void SetStartPage(CQuarnStackedDialogPage* page) { m_start = page; }
   // Shows the page (see above); false when it is not this dialog's or its

@@ -155,6 +155,16 @@ class CQuarnRenderPlugIn : public CQuarnPlugIn {
   virtual bool EnableEditMaterialButton(const LX_Material& material) const { return false; }
   virtual bool OnCreateMaterial(HWND parent, LX_Material& material) { return false; }
   virtual bool EnableCreateMaterialButton() const { return false; }
+  // Whether the renderer's libraries hold the library material a host
+  // material names (its material name and library); `library` then names
+  // the library the renderer loads it from, in the form a host material
+  // holds it (where the installation has it now, for a model saved on
+  // another one). When they do not, `why` tells where the renderer looked
+  // and what it found there, as a clause for one line of the command line.
+  // A renderer without libraries answers false and leaves both empty.
+  virtual bool FindLibraryMaterial(const LX_Material& material, LX_wString& library, LX_wString& why) const {
+    return false;
+  }
   virtual bool SaveRenderedImage(LX_wString fileName) { return false; }
   virtual bool CloseRenderWindow() { return false; }
 
