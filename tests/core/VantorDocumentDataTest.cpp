@@ -494,4 +494,25 @@ TEST_F(VantorDocumentDataTest, AFrameBrokenLateKeepsWhatWasReadInStep) {
   }
 }
 
+// The engine that cannot serialise its document (out of memory) fails the
+// plug-in's write, in either form: the save fails and the model saved
+// before keeps its bytes, engine settings and all. Once the memory is
+// there again, the same save writes the model.
+TEST_F(VantorDocumentDataTest, ASaveWhoseEngineSettingsCannotBeWrittenLeavesTheModelAsItWas) {
+  ChangeSettings();
+  ASSERT_TRUE(Save(4));
+  const std::vector<unsigned char> before = ReadBytes(model);
+  Photometric()->OxDoc()->ViewSettings().m_antialias = 2;
+  for (int version : {4, 3}) {
+    SCOPED_TRACE(version);
+    COx3Base::FailAllocation(1);
+    EXPECT_FALSE(Save(version));
+    COx3Base::FailAllocation(0);
+    EXPECT_EQ(ReadBytes(model), before);
+    EXPECT_TRUE(HistoryHas(L"The plug-in \"Vantor Raytrace 2.0\" could not write its data; the model is not saved."));
+  }
+  ASSERT_TRUE(Save(4));
+  EXPECT_NE(ReadBytes(model), before);
+}
+
 }  // namespace

@@ -123,4 +123,59 @@ TEST_F(AddressSpaceLimitTest, EveryRenderEndsWithItsPictureOrTheMemoryLine) {
   }
 }
 
+// A model saved after a radiosity render that ran out of memory: where
+// what is left is too little for a plug-in to write its document data, the
+// save fails with a line and leaves the model on disk byte for byte as it
+// was; where it is enough, the model is saved whole. A saved model is never
+// smaller than the one it replaced.
+TEST_F(AddressSpaceLimitTest, ASaveAfterARadiosityRenderRanOutOfMemoryIsWholeOrLeavesTheModel) {
+  const std::string model = Path("model.qmd");
+  const auto arguments = [&](const std::string& home, const std::string& commands) {
+    return std::vector<std::string>{"--home", Path(home), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", commands};
+  };
+  const QuarnRun made = RunQuarn(arguments("home", "_Box 0,0,0 1,1,1 _PointLight 3,-4,6 _SaveAs \"" + model + "\""));
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const std::vector<unsigned char> before = ReadBytes(model);
+  ASSERT_FALSE(before.empty());
+
+  // What runs out first changes from run to run: several runs side by side
+  // under limits around the one that leaves the render no memory and the
+  // save almost none.
+  const unsigned long long megabyte = 1000000;
+  std::vector<std::string> copies;
+  std::vector<std::future<QuarnRun>> runs;
+  for (const unsigned long long limit : {95, 100, 105, 110, 115, 120}) {
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = "limit-" + std::to_string(limit) + "-" + std::to_string(i);
+      const std::string copy = Path(name + ".qmd");
+      fs::copy_file(model, copy);
+      copies.push_back(copy);
+      const std::vector<std::string> saving =
+          arguments(name + "-home", "_Open \"" + copy + "\" _SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" "
+                                    "_VantorSetRadiosityMode -_Render Yes _Save");
+      const QuarnLimits limits{limit * megabyte, 0, kLongestRun};
+      runs.push_back(std::async(std::launch::async, [limits, saving] { return RunQuarn(saving, limits); }));
+    }
+  }
+  int refused = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const QuarnRun run = runs[i].get();
+    SCOPED_TRACE(copies[i]);
+    // Never a signal.
+    ASSERT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code << "\n" << run.output;
+    EXPECT_TRUE(run.Has("Command: _Save")) << run.output;
+    const std::vector<unsigned char> after = ReadBytes(copies[i]);
+    if (run.Has("Saved \"")) {
+      EXPECT_GE(after.size(), before.size()) << run.output;
+      EXPECT_FALSE(run.Has("could not write its data")) << run.output;
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_TRUE(run.Has("could not write its data; the model is not saved.\nUnable to save \"")) << run.output;
+    EXPECT_EQ(after, before) << run.output;
+  }
+  if (refused == 0) GTEST_SKIP() << "no run under these limits was left too little memory to save";
+}
+
 }  // namespace

@@ -278,6 +278,74 @@ TEST_F(ScriptedUserTest, FileAndColourDialogsFillTheirStructures) {
   EXPECT_EQ(saves[0].answer, saved);
 }
 
+// A save dialog with a default extension completes the typed name with
+// the chosen type's extension before it checks it: the name it asks about
+// is the name it hands back.
+TEST_F(ScriptedUserTest, ASaveDialogAsksAboutTheNameItHandsBack) {
+  const std::wstring folder = HomeWindowsPath();
+  const wchar_t pictures[] = L"Bitmap\0*.bmp\0JPEG\0*.jpg;*.jpeg\0";
+  const wchar_t withAll[] = L"Bitmap\0*.bmp\0All files\0*.*\0";
+  const struct {
+    const wchar_t* filter;
+    const wchar_t* defaultExtension;
+    int type;               // the file type chosen (0: the dialog's first)
+    const wchar_t* typed;
+    const wchar_t* named;
+  } cases[] = {
+      {pictures, L"bmp", 0, L"pic", L"pic.bmp"},
+      {pictures, L"bmp", 2, L"pic", L"pic.jpg"},
+      {pictures, L"bmp", 0, L"shot.tif", L"shot.tif.bmp"},    // an extension no type offers
+      {pictures, L"bmp", 0, L"shot.JPEG", L"shot.JPEG"},       // one another type offers
+      {pictures, L"bmp", 0, L"my.pictures\\pic", L"my.pictures\\pic.bmp"},
+      {withAll, L"png", 2, L"pic", L"pic.png"},                // "All files" names none
+      {withAll, L"png", 1, L"shot.tif", L"shot.tif"},          // "All files" takes every extension
+      {pictures, nullptr, 0, L"pic", L"pic"},                  // no default extension: as typed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::wstring(c.typed) + L" -> " + c.named);
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFilter = c.filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = c.defaultExtension;
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    ScriptedUser::QueueFileAnswer(folder + L"\\" + c.typed, c.type);
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), folder + L"\\" + c.named);
+  }
+
+  // An existing file under the completed name is asked about, and kept
+  // unless the person says Yes.
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\my.pictures").c_str(), nullptr));
+  const std::wstring existing = folder + L"\\my.pictures\\pic.bmp";
+  HANDLE h = CreateFileW(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  for (const bool yes : {false, true}) {
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFilter = pictures;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = L"bmp";
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    if (yes) ScriptedUser::QueueMessageBoxAnswer(IDYES);
+    ScriptedUser::QueueFileAnswer(folder + L"\\my.pictures\\pic");
+    EXPECT_EQ(GetSaveFileNameW(&ofn), yes ? TRUE : FALSE);
+    EXPECT_EQ(std::wstring(file), yes ? existing : L"");
+  }
+  const auto boxes = Shown(ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.caption, L"Confirm Save As");
+    EXPECT_EQ(box.text, L"pic.bmp already exists.\nDo you want to replace it?");
+  }
+}
+
 TEST_F(ScriptedUserTest, EventHooksRunAtTheChosenFiring) {
   std::vector<int> seen;
   ScriptedUser::OnEvent(L"progress", 3, [&] { seen.push_back(3); });

@@ -364,6 +364,9 @@ bool CVantorOxDoc::ReadRenderParameters(LX_BinaryArchive& archive, CQnOxViewSett
 bool CVantorOxDoc::WriteEngineDocument(LX_BinaryArchive& archive) {
   COx3WriteBuffer buffer;
   const int size = Write(&buffer);
+  // A serialisation that failed (a negative size) is no empty document:
+  // written as absent, the saved model would lose the engine's settings.
+  if (size < 0) return false;
   const bool present = size > 0;
   if (!archive.BeginWriteChunk(LX_ANONYMOUS_CHUNK, 1, 0)) return false;
   bool ok = archive.WriteBool(present);

@@ -34,9 +34,10 @@ bool WantsAlpha(COx3Doc* doc) {
 // The host's save-file dialog for images does not exist in this host yet;
 // until it does, this stands in for it: the window system's save dialog,
 // or in script mode the name from the command line. A name without an
-// image extension gets ".bmp" (or the chosen filter's extension).
+// image extension gets the chosen file type's (".bmp" on the command
+// line). The dialog adds it before it asks about an existing file, so the
+// name it asked about is the name the picture goes to.
 
-constexpr const wchar_t* kImageExtensions[] = {L".bmp", L".jpg", L".png", L".tga"};
 constexpr wchar_t kImageFilter[] =
     L"Windows Bitmap (*.bmp)\0*.bmp\0JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0PNG (*.png)\0*.png\0"
     L"Targa (*.tga)\0*.tga\0";
@@ -46,7 +47,6 @@ constexpr wchar_t kImageFilter[] =
 bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wString& name) {
   name.Empty();
   std::wstring chosen;
-  int filterIndex = 1;
   if (scriptMode) {
     CQuarnGetString get;
     get.SetCommandPrompt(L"Save image file name");
@@ -56,6 +56,7 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
     const CQuarnGet::result result = get.GetString();
     if (result != CQuarnGet::string && result != CQuarnGet::nothing) return false;
     chosen = get.String() != nullptr ? get.String() : L"";
+    if (!chosen.empty() && !HasPictureExtension(chosen)) chosen += L".bmp";
   } else {
     std::vector<wchar_t> file(4096, L'\0');
     const std::wstring start = startName != nullptr ? startName : L"";
@@ -68,13 +69,11 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrTitle = L"Save Image";
+    ofn.lpstrDefExt = L"bmp";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
     if (!GetSaveFileNameW(&ofn)) return false;
     chosen = file.data();
-    if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= std::size(kImageExtensions))
-      filterIndex = static_cast<int>(ofn.nFilterIndex);
   }
-  if (!chosen.empty() && !HasPictureExtension(chosen)) chosen += kImageExtensions[filterIndex - 1];
   name = chosen.c_str();
   return true;
 }

@@ -242,13 +242,8 @@ std::wstring FileNameOf(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-struct SaveFilter {
-  Format format;
-  const wchar_t* extension;
-};
-// In the order of the save dialog's filter (filter index 1 first).
-constexpr SaveFilter kSaveFilters[] = {
-    {Format::bmp, L".bmp"}, {Format::jpeg, L".jpg"}, {Format::png, L".png"}, {Format::tga, L".tga"}};
+// The save dialog's file types, each a format the encoder writes; the
+// first is the one the dialog starts with.
 constexpr wchar_t kSaveFilter[] =
     L"Windows Bitmap (*.bmp)\0*.bmp\0JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0PNG (*.png)\0*.png\0"
     L"Targa (*.tga)\0*.tga\0";
@@ -500,14 +495,14 @@ bool CQuarnDib::WriteToFile(HWND parent, bool rememberFolder) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = startFolder.IsEmpty() ? nullptr : static_cast<const wchar_t*>(startFolder);
   ofn.lpstrTitle = L"Save Image";
+  // The dialog gives a name typed without a picture extension the chosen
+  // type's before it asks about an existing file: the name it asked about
+  // is the name written.
+  ofn.lpstrDefExt = L"bmp";
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetSaveFileNameW(&ofn)) return false;
   std::wstring path = file.data();
   if (path.empty()) return false;
-  if (FormatOfName(path) == Format::unknown) {
-    const size_t index = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= std::size(kSaveFilters) ? ofn.nFilterIndex - 1 : 0;
-    path += kSaveFilters[index].extension;
-  }
   path = FullPath(path.c_str());
   if (rememberFolder) folders.SetDefaultDirectory(CQuarnDirectoryManager::file_dialogs, FolderOf(path).c_str());
   if (WriteToFile(path.c_str())) return true;

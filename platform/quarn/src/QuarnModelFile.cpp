@@ -311,24 +311,23 @@ bool CQuarnModelFile::Write(CQuarnDoc& doc, LX_BinaryArchive& a, int version, bo
     if (writePlugInData) {
       const bool older = version < QMD_CURRENT_VERSION;
       for (CQuarnPlugIn* p : QuarnApp().LoadedPlugIns()) {
-        bool ask = false;
+        // A model is written whole or not at all: a file without the data
+        // of a plug-in that has some would lose it for good once it
+        // replaced the last one saved.
+        bool ask = false, written = false;
+        LX_MemoryArchive data(LX::archive_mode::write_model);
         try {
           ask = older ? p->SaveAsV3(options) : p->CallWriteDocument(options);
+          written = ask && p->WriteDocument(doc, data, options);
         } catch (...) {
-          ask = false;
-        }
-        if (!ask) continue;
-        LX_MemoryArchive data(LX::archive_mode::write_model);
-        bool written = false;
-        try {
-          written = p->WriteDocument(doc, data, options);
-        } catch (...) {
+          ask = true;
           written = false;
         }
+        if (!ask) continue;
         if (!written) {
-          QuarnApp().Print(L"The plug-in \"%s\" could not write its data; the model is saved without it.\n",
+          QuarnApp().Print(L"The plug-in \"%s\" could not write its data; the model is not saved.\n",
                            p->PlugInName());
-          continue;
+          return false;
         }
         QuarnPlugInBlock b;
         b.plugin_id = p->PlugInID();

@@ -3,10 +3,13 @@
 
 #include "gdi_print_internal.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cwctype>
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,78 @@ size_t NameStart(const std::wstring& path) {
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+// The pattern lists of a filter, one per file type, in order.
+std::vector<std::wstring> FilterPatterns(LPCWSTR filter) {
+  std::vector<std::wstring> patterns;
+  if (filter == nullptr) return patterns;
+  for (const wchar_t* p = filter; *p != 0;) {
+    p += wcslen(p) + 1;   // the description
+    if (*p == 0) break;
+    patterns.emplace_back(p);
+    p += wcslen(p) + 1;
+  }
+  return patterns;
+}
+
+// The extensions a pattern list names ("*.jpg;*.jpeg": jpg, jpeg), in
+// order, lower case; `any` tells whether a pattern takes every name
+// ("*.*", "*").
+std::vector<std::wstring> PatternExtensions(const std::wstring& patterns, bool& any) {
+  std::vector<std::wstring> extensions;
+  any = false;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(L';', start);
+    if (end == std::wstring::npos) end = patterns.size();
+    std::wstring pattern = patterns.substr(start, end - start);
+    while (!pattern.empty() && pattern.front() == L' ') pattern.erase(pattern.begin());
+    while (!pattern.empty() && pattern.back() == L' ') pattern.pop_back();
+    if (pattern == L"*" || pattern == L"*.*")
+      any = true;
+    else if (pattern.size() > 2 && pattern.compare(0, 2, L"*.") == 0 &&
+             pattern.find_first_of(L"*?", 2) == std::wstring::npos)
+      extensions.push_back(Lower(pattern.substr(2)));
+    start = end + 1;
+  }
+  return extensions;
+}
+
+// The name a save dialog accepts for what the user typed, as the Explorer
+// dialog makes it when it has a default extension: a name without an
+// extension, or with one that no file type of the dialog offers, gets the
+// chosen type's first extension (the default extension when that type
+// names none, such as "All files"). A caller that asks for no default
+// extension gets the name as typed.
+std::wstring SaveName(const std::wstring& typed, const OPENFILENAMEW& ofn, DWORD filterIndex) {
+  // "name." asks for the name without an extension.
+  if (ofn.lpstrDefExt == nullptr || *ofn.lpstrDefExt == 0 || typed.empty() || typed.back() == L'.') return typed;
+  const size_t dot = typed.find_last_of(L'.');
+  const bool hasExtension = dot != std::wstring::npos && dot >= NameStart(typed);
+  const std::vector<std::wstring> types = FilterPatterns(ofn.lpstrFilter);
+  if (hasExtension) {
+    const std::wstring extension = Lower(typed.substr(dot + 1));
+    for (const std::wstring& patterns : types) {
+      bool any = false;
+      const std::vector<std::wstring> offered = PatternExtensions(patterns, any);
+      if (any || std::find(offered.begin(), offered.end(), extension) != offered.end()) return typed;
+    }
+    // Without file types every typed extension stands.
+    if (types.empty()) return typed;
+  }
+  std::wstring extension = ofn.lpstrDefExt;
+  if (filterIndex >= 1 && filterIndex <= types.size()) {
+    bool any = false;
+    const std::vector<std::wstring> offered = PatternExtensions(types[filterIndex - 1], any);
+    if (!offered.empty()) extension = offered.front();
+  }
+  return typed + L'.' + extension;
+}
 
 // The folder a file dialog shows first: the folder of the start name, else
 // the initial folder, else the current directory.
@@ -70,11 +145,10 @@ BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
   const bool multi = paths.size() > 1;
   if (multi && !(ofn->Flags & OFN_ALLOWMULTISELECT))
     return cancel(L"several files answered for the single-file dialog \"" + shown.caption + L"\"");
-  if (save && ofn->lpstrDefExt != nullptr && *ofn->lpstrDefExt != 0 &&
-      paths[0].find(L'.', NameStart(paths[0])) == std::wstring::npos) {
-    paths[0] += L'.';
-    paths[0] += ofn->lpstrDefExt;
-  }
+  // The file type the user chose; the name gets its extension before the
+  // dialog checks it, so that the name checked is the name handed back.
+  const DWORD filterIndex = answer->filterIndex > 0 ? static_cast<DWORD>(answer->filterIndex) : ofn->nFilterIndex;
+  if (save && !multi) paths[0] = SaveName(paths[0], *ofn, filterIndex);
   // What the dialog itself checks before it accepts the names.
   for (const std::wstring& path : paths) {
     if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(path))
@@ -126,7 +200,7 @@ BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
       ofn->lpstrFileTitle[title.size()] = 0;
     }
   }
-  if (answer->filterIndex > 0) ofn->nFilterIndex = static_cast<DWORD>(answer->filterIndex);
+  ofn->nFilterIndex = filterIndex;
   for (const std::wstring& path : paths) {
     if (!shown.answer.empty()) shown.answer += L'\n';
     shown.answer += path;

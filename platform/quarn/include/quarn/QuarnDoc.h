@@ -167,6 +167,10 @@ class CQuarnDoc {
   // write for the older host versions (write modes 6 and 7), and plug-ins
   // are then asked through SaveAsV3. The path is what the save event
   // reports. With clearModified the document counts as saved afterwards.
+  // A loaded plug-in that asks to write document data and cannot (its
+  // WriteDocument answers false or throws) fails the whole write with a
+  // line naming it: the caller writes no file rather than one without
+  // that data.
   bool Write3DM(LX_BinaryArchive& archive, const wchar_t* path, int version = 4, bool writeSettings = true,
                 bool selectedOnly = false, bool writeGeometry = true, bool writeUserData = true,
                 bool writePlugInData = true, const LX_Xform* xform = nullptr, bool quiet = false,

@@ -97,9 +97,19 @@ typedef LPCHOOSECOLORW LPCHOOSECOLOR;
 
 // The answer is written to lpstrFile (several files of a multiple
 // selection as folder, names, double terminator); nFileOffset,
-// nFileExtension, lpstrFileTitle and nFilterIndex follow it, and a save
-// answer without an extension gets lpstrDefExt. A buffer too small fails with
-// FNERR_BUFFERTOOSMALL and the size needed in the first characters.
+// nFileExtension, lpstrFileTitle and nFilterIndex follow it. A buffer too
+// small fails with FNERR_BUFFERTOOSMALL and the size needed in the first
+// characters.
+//
+// A save dialog with a default extension (lpstrDefExt) completes the name
+// as the Explorer dialog does: a name typed without an extension, or with
+// one that none of the dialog's file types offers, gets the first
+// extension of the file type chosen (lpstrDefExt when that type names
+// none, as "*.*" does): "pic" and "shot.tif" become "pic.bmp" and
+// "shot.tif.bmp" under "*.bmp". It does so before it checks the name
+// (OFN_OVERWRITEPROMPT asks "Confirm Save As" about an existing file), so
+// the name it checked is the name it hands back; a caller that changed
+// the name afterwards would write a file nobody was asked about.
 BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn);
 BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn);
 BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc);
