@@ -27,8 +27,9 @@ function(vantor_finds_test_library target)
 endfunction()
 
 # vantor_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable. Each of its test suites is one CTest test, run
-# in a process of its own (cmake/ListTestSuites.cmake lists them after each
+# One GoogleTest executable, whose process works in a temporary folder of
+# its own (tests/support/ProcessTemporaryFolder.cpp). Each of its test
+# suites is one CTest test, run in a process of its own (cmake/ListTestSuites.cmake lists them after each
 # build): the tests of a suite share the process, which saves starting the
 # sanitized program and its host once per test. Tests labelled "threads"
 # are the ones the thread-sanitizer build runs; the target threaded_tests
@@ -36,7 +37,7 @@ endfunction()
 function(vantor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport testprocess GTest::gtest GTest::gmock GTest::gtest_main)
   vantor_finds_test_library(${name})
   set(labels ${T_LABELS})
   if(NOT labels)

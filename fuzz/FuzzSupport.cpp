@@ -4,10 +4,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "win32/file_replacement.h"
 #include "win32/fuzzing.h"
 
 namespace fuzz {
@@ -25,21 +25,19 @@ bool OnTmpfs(const std::string& folder) {
 // Files written for every input (and synced by the writers that replace
 // files) cost next to nothing in memory: TMPDIR when it is a tmpfs, else
 // /dev/shm when there is one, else TMPDIR as it is. The process's own
-// temporary files go there too.
+// temporary files go there too. The folder is the process's own
+// (win32::TemporaryFolder): one a crashed run left is removed by the next.
 struct Scratch {
+  win32::TemporaryFolder folder;
   std::string path;
   Scratch() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
     if (!OnTmpfs(base) && OnTmpfs("/dev/shm")) base = "/dev/shm";
-    std::string pattern = base + "/vantor-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) Broken("a scratch folder can be made", __FILE__, __LINE__);
-    path = pattern;
+    setenv("TMPDIR", base.c_str(), 1);
+    if (!folder.Make(L"vantor-fuzz")) Broken("a scratch folder can be made", __FILE__, __LINE__);
+    path = folder.LinuxPath();
     setenv("TMPDIR", path.c_str(), 1);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
   }
 };
 

@@ -168,7 +168,8 @@ TEST(VantorConfinedFiles, APrefixIsAPlainPartOfAName) {
   const Case cases[] = {
       {L"VCRT_", true},         {L"Hall floor ", true}, {L"v1.2_", true},        {L"", false},
       {L".", false},            {L"..", false},         {L"x..y", false},        {L"..\\victim\\holiday", false},
-      {L"victim/holiday", false}, {L"C:holiday", false}, {L"a*b", false},         {L"a|b", false},
+      {L"victim/holiday", false}, {L"victim\\holiday", false}, {L"sub\\Floor_", false},
+      {L"C:holiday", false},    {L"a*b", false},        {L"a|b", false},
       {L"con\"x", false},       {L"tab\tx", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPlainPrefix(c.prefix), c.plain) << win32::ToUtf8(c.prefix);

@@ -82,26 +82,31 @@ TEST_F(AddressSpaceLimitTest, ARenderWithoutRoomForItsThreadsFailsItsCommandAndT
 }
 
 // Render-to and the render window under address-space limits from one too
-// small for most renders to one that holds them, five runs each (what runs
+// small for most renders to ones that hold them, five runs each (what runs
 // out first changes from run to run): each run renders or fails its
-// command with the memory line, and goes on to the next command.
+// command with the memory line, and goes on to the next command. From the
+// limit on where a render has room, every run renders: a limit misread as
+// smaller than it is fails there.
 TEST_F(AddressSpaceLimitTest, EveryRenderEndsWithItsPictureOrTheMemoryLine) {
+  const unsigned long long megabyte = 1000000;
   struct RenderPath {
     const char* name;
     std::string (*commands)(const std::string& image);
     const char* rendered;
     const char* failed;
+    unsigned long long rendersFrom;   // the limit from which every run renders
   };
   const RenderPath paths[] = {
       {"render-to",
        [](const std::string& image) { return "-_VantorRenderTo _File \"" + image + "\" 64 48 _ListPlugIns"; },
-       "Rendered image saved to file", "There is not enough memory for a 64 x 48 image.\nVantorRenderTo failed.\n"},
+       "Rendered image saved to file", "There is not enough memory for a 64 x 48 image.\nVantorRenderTo failed.\n",
+       800 * megabyte},
       {"render window",
        [](const std::string&) { return std::string("-_RenderSettings Width=64 Height=48 _Enter -_Render _ListPlugIns"); },
-       "Rendering finished.", "There is not enough memory for a 64 x 48 image.\nRender failed.\n"},
+       "Rendering finished.", "There is not enough memory for a 64 x 48 image.\nRender failed.\n", 800 * megabyte},
   };
-  const unsigned long long megabyte = 1000000;
-  for (const unsigned long long limit : {250 * megabyte, 300 * megabyte, 450 * megabyte, 700 * megabyte, 800 * megabyte}) {
+  for (const unsigned long long limit :
+       {250 * megabyte, 300 * megabyte, 450 * megabyte, 700 * megabyte, 800 * megabyte, 8000 * megabyte}) {
     for (const RenderPath& path : paths) {
       // The five runs of a limit side by side.
       std::vector<std::future<QuarnRun>> runs;
@@ -116,6 +121,7 @@ TEST_F(AddressSpaceLimitTest, EveryRenderEndsWithItsPictureOrTheMemoryLine) {
         SCOPED_TRACE(std::string(path.name) + " under " + std::to_string(limit / megabyte) + " MB");
         // Never a signal: 0 with the picture, 1 with the reason.
         EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code << "\n" << run.output;
+        if (limit >= path.rendersFrom) EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
         EXPECT_TRUE(run.Has(run.exit_code == 0 ? path.rendered : path.failed)) << run.output;
       }

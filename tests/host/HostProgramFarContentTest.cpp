@@ -1,12 +1,12 @@
 // Content far from the origin, as a person meets it in quarn: an OBJ file
-// with a vertex far out imported, a box typed or moved far out, a plant
-// typed there, a light placed there, a model received with plant and RPC
-// records there. Each render, with the default light and with a
-// directional light, leaves the far content out and names it, renders the
-// rest, and the commands after it run. A box at the edge of the range the
-// renderer reaches renders where the same box near the origin does, one
-// just beyond it is left out, and a scene near the origin renders the same
-// with the edge box beside it.
+// with a vertex far out imported, a box typed (out along each axis) or
+// moved far out, a plant typed there, a light placed there, a model
+// received with plant and RPC records there. Each render, with the
+// default light and with a directional light, leaves the far content out
+// and names it, renders the rest, and the commands after it run. A box at
+// the edge of the range the renderer reaches renders where the same box
+// near the origin does, one just beyond it is left out, and a scene near
+// the origin renders the same with the edge box beside it.
 #include <QuarnSdk.h>
 #include <win32/paths.h>
 
@@ -105,6 +105,8 @@ TEST_F(HostProgramFarContentTest, FarContentIsLeftOutAndNamedAndTheRunGoesOn) {
   } cases[] = {
       {"an imported OBJ file", "", "_Import \"far.obj\" ", "1 object was not rendered: \"far\"" + std::string(kBeyond)},
       {"a typed box", "", "_Box Name=Far 1e26,0,0 2e26,1,1 ", "1 object was not rendered: \"Far\"" + std::string(kBeyond)},
+      {"typed boxes far out along y and z", "", "_Box Name=FarY 0,1e26,0 1,2e26,1 _Box Name=FarZ 0,0,1e26 1,1,2e26 ",
+       "2 objects were not rendered: \"FarY\"" + std::string(kBeyond) + "; \"FarZ\"" + kBeyond},
       {"a moved box", "", "_Box Name=Far 3,3,0 4,4,1 _Move Far _Enter 0,0,0 1e26,0,0 ",
        "1 object was not rendered: \"Far\"" + std::string(kBeyond)},
       {"a typed plant", "", "-_VantorPlant \"" + library + "\" \"Oak\" 1e30,0,0 ",

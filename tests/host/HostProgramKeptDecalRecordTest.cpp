@@ -4,7 +4,7 @@
 // (a decal projection no build knows); quarn opens it again. Add on the
 // Decals page and Add on the Waves page each say why before anything is
 // asked, and fail the run; the record's bytes come back unchanged when the
-// model is saved.
+// box is moved and the model saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,13 +106,15 @@ TEST_F(HostProgramKeptDecalRecordTest, AddOnTheDecalsAndWavesPagesSaysWhyAndTheR
   EXPECT_FALSE(decal.Has("_VantorAddDecal")) << decal.output;
   EXPECT_FALSE(decal.Has("cancelled")) << decal.output;
 
-  // Add on the Waves page: told before the location is asked (the save
-  // that follows is not taken for one), and the model saved afterwards
-  // holds the record as it was stored.
+  // Add on the Waves page: told before the location is asked (the move
+  // that follows is not taken for one), and the model saved after the box
+  // is moved (which copies it with its records) holds the record as it was
+  // stored.
   const std::string resaved = Path("resaved.qmd");
   const QuarnRun wave = RaytraceRun(open +
                               "-_ScriptedUser _Dialog \"Object Properties\" Click=1038 Click=1 _Enter "
-                              "_PropertiesPage _Waves _SaveAs \"" + resaved + "\"");
+                              "_PropertiesPage _Waves _SelNone _Move Crate _Enter 0,0,0 2,0,0 "
+                              "_SaveAs \"" + resaved + "\"");
   EXPECT_EQ(wave.exit_code, 1) << wave.output;
   EXPECT_TRUE(wave.Has(kTold)) << wave.output;
   EXPECT_FALSE(wave.Has("a point x,y,z is expected")) << wave.output;

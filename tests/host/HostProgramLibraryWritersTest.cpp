@@ -4,17 +4,26 @@
 // that copy a material in the Materials page and paste it into one folder,
 // and pairs that make a new folder in one parent and rename it. Each keeps
 // what it wrote, or the one that could not write says so in a line and
-// fails its run: nothing is lost without a word.
+// fails its run: nothing is lost without a word. A pair started together
+// with nobody else in its way both write.
+//
+// A copy killed in its middle leaves its folder in the temporary folder,
+// which a copy made while it lived leaves alone and the next copy once it
+// is dead removes.
 //
 // A few pairs run here; scripts/bench repeats these tests for twenty pairs
 // of each.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <win32/file_replacement.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +32,7 @@
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
+#include "TemporaryFolderOverride.h"
 
 namespace {
 
@@ -55,17 +65,19 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
 
   // A writer's script: it shows the Materials page of quarn and takes the
   // steps before its write (`before`, actions of the bar), says it is
-  // ready by saving a model, waits a second and then writes (`write`). The
-  // third connection takes the library's lock in that second.
-  std::string Script(const std::string& before, const std::string& write, const std::string& ready) const {
+  // ready by saving a model, waits a second (or `waitMs`) and then writes
+  // (`write`). The third connection takes the library's lock in that
+  // second.
+  std::string Script(const std::string& before, const std::string& write, const std::string& ready,
+                     int waitMs = 1000) const {
     return "_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials _Bar Vantor " + before +
-           " _Enter _SaveAs \"" + ready + "\" _Wait 1000 " + write;
+           " _Enter _SaveAs \"" + ready + "\" _Wait " + std::to_string(waitMs) + " " + write;
   }
 
   // The writers' scripts at once, in the project folder. Once every one of
   // them is ready, sqlite3 holds the library locked for a moment: `lock`
   // IMMEDIATE takes the write lock (the writers read on and wait to
-  // write), EXCLUSIVE every lock (their reads wait too).
+  // write), EXCLUSIVE every lock (their reads wait too); "" holds nothing.
   std::vector<QuarnRun> RunTogetherUnderLock(const std::vector<std::string>& writes, const std::string& before,
                                              const std::string& lock, int pair) const {
     const std::string tag = std::to_string(pair);
@@ -73,34 +85,53 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
     std::vector<std::string> ready;
     for (size_t i = 0; i < writes.size(); ++i) {
       ready.push_back(Path("ready-" + tag + "-" + std::to_string(i) + ".qmd"));
-      writers.push_back(Spawn({QUARN_PROGRAM, "--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
-                               Script(before, writes[i], ready.back())},
-                              Output(i)));
+      writers.push_back(Spawn(Writer(Script(before, writes[i], ready.back())), Output(i)));
     }
-    const auto everyone = [&ready] {
-      return std::all_of(ready.begin(), ready.end(), [](const std::string& f) { return fs::exists(f); });
+    EXPECT_TRUE(AllExist(ready));
+
+    pid_t locker = -1;
+    const std::string marker = Path("held-" + tag);
+    if (!lock.empty()) {
+      // On a machine so busy that a writer went first, the lock is taken
+      // after it, as a third writer would.
+      locker = Spawn({"/bin/sh", "-c", Holder(lock, marker, std::string("sleep ") + kHoldSeconds)}, Path("holder.out"));
+    }
+    std::vector<QuarnRun> runs;
+    for (size_t i = 0; i < writers.size(); ++i) runs.push_back(Finished(writers[i], Output(i)));
+    if (!lock.empty()) {
+      EXPECT_EQ(Wait(locker), 0) << ReadText(Path("holder.out"));
+      EXPECT_TRUE(fs::exists(marker)) << ReadText(Path("holder.out"));
+    }
+    return runs;
+  }
+
+  std::vector<std::string> Writer(const std::string& script) const {
+    return {QUARN_PROGRAM, "--home", Path("home"), "--plugins", VANTOR_PLUGIN_FOLDER, "-c", script};
+  }
+
+  // A shell command in which sqlite3 takes the lock on the library, touches
+  // the marker, runs `meanwhile` and lets go.
+  std::string Holder(const std::string& lock, const std::string& marker, const std::string& meanwhile) const {
+    return "(echo '.timeout 10000'; echo 'BEGIN " + lock + ";'; echo \".shell touch '" + marker + "'\"; " + meanwhile +
+           "; echo 'COMMIT;') | sqlite3 -bail '" + Library() + "'";
+  }
+
+  // Waits up to a minute for each of the files.
+  static bool AllExist(const std::vector<std::string>& files) {
+    const auto everyone = [&files] {
+      return std::all_of(files.begin(), files.end(), [](const std::string& f) { return fs::exists(f); });
     };
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!everyone() && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(everyone());
+    return everyone();
+  }
 
-    const std::string marker = Path("held-" + tag);
-    // On a machine so busy that a writer went first, the lock is taken
-    // after it, as a third writer would.
-    const std::string holder = "(echo '.timeout 10000'; echo 'BEGIN " + lock + ";'; echo \".shell touch '" + marker +
-                               "'\"; sleep " + kHoldSeconds + "; echo 'COMMIT;') | sqlite3 -bail '" + Library() + "'";
-    const pid_t locker = Spawn({"/bin/sh", "-c", holder}, Path("holder.out"));
-    std::vector<QuarnRun> runs;
-    for (size_t i = 0; i < writers.size(); ++i) {
-      QuarnRun run;
-      run.exit_code = Wait(writers[i]);
-      run.output = ReadText(Output(i));
-      runs.push_back(run);
-    }
-    EXPECT_EQ(Wait(locker), 0) << ReadText(Path("holder.out"));
-    EXPECT_TRUE(fs::exists(marker)) << ReadText(Path("holder.out"));
-    return runs;
+  QuarnRun Finished(pid_t writer, const std::string& output) const {
+    QuarnRun run;
+    run.exit_code = Wait(writer);
+    run.output = ReadText(output);
+    return run;
   }
 
   std::string Output(size_t writer) const { return Path("writer-" + std::to_string(writer) + ".out"); }
@@ -128,6 +159,14 @@ class HostProgramLibraryWritersTest : public InstalledProductTest<HeadlessTest> 
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The copies left nothing of their own beside the clipboard library.
+  void ExpectNothingBesideTheClipboardLibrary() const {
+    for (const auto& entry : fs::directory_iterator(Path("support"))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind("VantorClipboard", 0) != 0 || name == "VantorClipboard.mlib") << name;
+    }
   }
 
   // A run that did not do what it was asked says why in a line.
@@ -163,10 +202,15 @@ TEST_F(HostProgramLibraryWritersTest, PairsCopyingAndPastingIntoOneFolderKeepEve
     had = after;
   }
   EXPECT_GT(pasted, 0);
+  {
+    SCOPED_TRACE("a pair with nobody in its way");
+    const std::vector<QuarnRun> runs = RunTogetherUnderLock({write, write}, before, "", kPairs);
+    for (const QuarnRun& run : runs) EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::set<std::string> after = InStone(false);
+    EXPECT_EQ(after.size(), had.size() + 2) << runs[0].output << runs[1].output;
+  }
   EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
-  // The copies left nothing of their own beside the clipboard library.
-  for (const auto& entry : fs::directory_iterator(Path("support")))
-    EXPECT_EQ(entry.path().filename().string().find("VantorClipboard$"), std::string::npos) << entry.path();
+  ExpectNothingBesideTheClipboardLibrary();
 }
 
 // Both make a new folder in Stone and rename it to a name of their own,
@@ -177,15 +221,20 @@ TEST_F(HostProgramLibraryWritersTest, PairsMakingAndRenamingNewFoldersInOneParen
   fs::create_directories(Path("project"));
   const std::string before = "SelectItem=13129,\"Vantor Materials\\Stone\"";
   std::set<std::string> had = InStone(true);
-  int kept = 0;
-  for (int pair = 0; pair < kPairs; ++pair) {
-    SCOPED_TRACE("pair " + std::to_string(pair));
-    std::vector<std::string> writes, names;
+  const auto folders = [](int pair, std::vector<std::string>& names) {
+    std::vector<std::string> writes;
     for (const char* who : {"A", "B"}) {
       names.push_back("Pair " + std::to_string(pair) + " " + who);
       writes.push_back("-_ScriptedUser _Menu \"New Folder\" _Bar Vantor RightClick=13129,\"Vantor Materials\\Stone\" "
                        "EditLabel=13129,\"" + names.back() + "\" _Enter");
     }
+    return writes;
+  };
+  int kept = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    std::vector<std::string> names;
+    const std::vector<std::string> writes = folders(pair, names);
     const std::vector<QuarnRun> runs = RunTogetherUnderLock(writes, before, "IMMEDIATE", pair);
     const std::set<std::string> after = InStone(true);
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -202,7 +251,70 @@ TEST_F(HostProgramLibraryWritersTest, PairsMakingAndRenamingNewFoldersInOneParen
     had = after;
   }
   EXPECT_GT(kept, 0);
+  {
+    SCOPED_TRACE("a pair with nobody in its way");
+    std::vector<std::string> names;
+    const std::vector<std::string> writes = folders(kPairs, names);
+    const std::vector<QuarnRun> runs = RunTogetherUnderLock(writes, before, "", kPairs);
+    const std::set<std::string> after = InStone(true);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].exit_code, 0) << runs[i].output;
+      EXPECT_EQ(after.count(names[i]), 1u) << runs[i].output;
+    }
+    EXPECT_EQ(after.size(), had.size() + 2);
+  }
   EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok\n");
+}
+
+// A copy killed in its middle (kill -9), while it builds the clipboard
+// library in a folder of the temporary folder: while it lives, a copy
+// made beside it leaves that folder alone; once it is dead, the next copy
+// removes it, and nothing of it stays. The library is held locked whole,
+// so that the copy waits in its middle to read Red.
+TEST_F(HostProgramLibraryWritersTest, WhatACopyKilledInItsMiddleLeftTheNextCopyRemoves) {
+  fs::create_directories(Path("project"));
+  const std::string tmp = Path("tmp");
+  fs::create_directories(tmp);
+  const TemporaryFolderOverride ownTemporaryFolder(tmp);
+  // The copies' folders in the temporary folder; `building`: those that
+  // hold the library a copy builds.
+  const auto copies = [&tmp](bool building) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(tmp))
+      if (entry.path().filename().string().rfind("VantorClipboard", 0) == 0)
+        n += !building || fs::exists(entry.path() / "VantorClipboard.mlib");
+    return n;
+  };
+  const std::string before = "SelectItem=13129,\"Vantor Materials\\Paint\" SelectItem=13011,\"Red\"";
+  const std::string ready = Path("ready.qmd");
+  // It copies three seconds after it is ready; the lock is held by then.
+  const pid_t killed = Spawn(Writer(Script(before, "_Bar Vantor Key=13011,Ctrl+C _Enter", ready, 3000)), Output(0));
+  ASSERT_TRUE(AllExist({ready}));
+  const std::string release = Path("release");
+  const pid_t locker = Spawn({"/bin/sh", "-c", Holder("EXCLUSIVE", Path("held"),
+                                                      "while [ ! -e '" + release + "' ]; do sleep 0.01; done")},
+                             Path("holder.out"));
+  EXPECT_TRUE(AllExist({Path("held")})) << ReadText(Path("holder.out"));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (copies(true) < 1 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(copies(true), 1) << "the copy waits in its middle";
+  {
+    win32::TemporaryFolder beside;
+    EXPECT_TRUE(beside.Make(L"VantorClipboard"));
+    EXPECT_EQ(copies(true), 1) << "a live copy's folder stays";
+  }
+  kill(killed, SIGKILL);
+  EXPECT_EQ(Wait(killed), 128 + SIGKILL) << ReadText(Output(0));
+  std::ofstream(release) << "go\n";
+  EXPECT_EQ(Wait(locker), 0) << ReadText(Path("holder.out"));
+  EXPECT_EQ(copies(true), 1) << "the killed copy's folder";
+
+  const QuarnRun next = Run("_SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" _VantorMaterials _Bar Vantor " + before +
+                            " Key=13011,Ctrl+C _Enter");
+  EXPECT_EQ(next.exit_code, 0) << next.output;
+  EXPECT_EQ(copies(false), 0);
+  ExpectNothingBesideTheClipboardLibrary();
 }
 
 }  // namespace

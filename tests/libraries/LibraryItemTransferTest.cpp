@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "VantorTest.h"
 #include "LibraryControlsTestSupport.h"
+#include "TemporaryFolderOverride.h"
+#include "VantorTest.h"
 #include "WindowRecorder.h"
 #include "contentbrowser/LibraryClipRecord.h"
 #include "core/VantorApp.h"
@@ -59,6 +60,9 @@ class LibraryItemTransferTest : public VantorTest {
  protected:
   void SetUp() override {
     VantorTest::SetUp();
+    // The copies' temporary files go to a folder of the test's own.
+    ASSERT_TRUE(win32::MakeLinuxFolders(Temporary()));
+    temporary_ = std::make_unique<TemporaryFolderOverride>(Temporary());
     ASSERT_NE(Host().NewDocument(), nullptr);
     parent_ = recorder_.Create(WS_OVERLAPPEDWINDOW, nullptr, 0, L"Browser", RECT{0, 0, 800, 600});
     librarytest::ReflectNotifications(recorder_);
@@ -71,8 +75,11 @@ class LibraryItemTransferTest : public VantorTest {
   void TearDown() override {
     list_.reset();
     g_duringCommand = nullptr;
+    temporary_.reset();
     VantorTest::TearDown();
   }
+
+  std::string Temporary() const { return Home() + "/tmp"; }
 
   std::string Support(const std::string& name) const { return ProductFolder() + "/Support/" + name; }
   std::wstring PaintsPath() const { return win32::ToWindowsPath(Support("Paints.mlib")); }
@@ -118,21 +125,22 @@ class LibraryItemTransferTest : public VantorTest {
     return color[0];
   }
 
-  // A copy builds the clipboard library in a file of its own and leaves
-  // nothing of it behind, beside the clipboard library or in the
+  // A copy builds the clipboard library in a folder of its own and leaves
+  // nothing of it behind, beside the clipboard library or in the test's
   // temporary folder.
   void ExpectNoTemporaryLibraries() const {
-    for (const std::string& folder : {Support(""), std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")})
-      for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name.rfind("VantorClipboard", 0) != 0 || name == "VantorClipboard.mlib") << entry.path();
-      }
+    for (const auto& entry : fs::directory_iterator(Support(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind("VantorClipboard", 0) != 0 || name == "VantorClipboard.mlib") << entry.path();
+    }
+    for (const auto& entry : fs::directory_iterator(Temporary())) ADD_FAILURE() << "left: " << entry.path();
   }
 
   std::unique_ptr<CLibraryCtrlItem> Paste(const CLibraryCtrlItem& target) {
     return std::unique_ptr<CLibraryCtrlItem>(list_->Helper().PasteFromClipboard(target));
   }
 
+  std::unique_ptr<TemporaryFolderOverride> temporary_;
   WindowRecorder recorder_;
   HWND parent_ = nullptr;
   std::unique_ptr<CLibraryListCtrl> list_;

@@ -12,9 +12,11 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 
+#include "TemporaryFolderOverride.h"
 #include "VantorTest.h"
 #include "core/VantorCommandBodies.h"
 #include "core/VantorDocumentRecords.h"
@@ -386,6 +388,14 @@ TEST_F(RadiosityProcessTest, AskSaveRadiositySolutionOverModesPromptAndAnswers) 
 }
 
 TEST_F(RadiosityProcessTest, RecordThroughAMemoryArchive) {
+  const std::string tmp = Home() + "/tmp";
+  ASSERT_TRUE(win32::MakeLinuxFolders(tmp));
+  const TemporaryFolderOverride ownTemporaryFolder(tmp);
+  // What a program killed while it wrote a record left: the record's next
+  // temporary folder removes it.
+  ASSERT_TRUE(win32::MakeLinuxFolders(tmp + "/vtr_.Qx7a2B"));
+  chmod((tmp + "/vtr_.Qx7a2B").c_str(), 0700);
+  std::ofstream(tmp + "/vtr_.Qx7a2B/solution.vtr") << "cut short";
   Solve();
   App().SetPromptSaveRadiosity(false);
   CQuarnFileWriteOptions options = CQuarnFileWriteOptions::ForSave();
@@ -424,8 +434,7 @@ TEST_F(RadiosityProcessTest, RecordThroughAMemoryArchive) {
     EXPECT_FALSE(ReadRadiosityRecord(in, *Photometric(), true, *Doc()));
   }
   int leftovers = 0;
-  const char* tmp = getenv("TMPDIR");
-  if (DIR* dir = opendir(tmp && *tmp ? tmp : "/tmp")) {
+  if (DIR* dir = opendir(tmp.c_str())) {
     while (dirent* e = readdir(dir)) leftovers += std::string(e->d_name).rfind("vtr_", 0) == 0;
     closedir(dir);
   }

@@ -125,6 +125,8 @@ TEST_F(HandOverTest, DestructionDeletesBothFilesAndTheDialog) {
   }
   EXPECT_FALSE(Exists(image));
   EXPECT_FALSE(Exists(pixels));
+  // The hand-over's own folder that held them goes too.
+  EXPECT_FALSE(Exists(image.Left(image.ReverseFind(L'\\'))));
   EXPECT_FALSE(IsWindow(dialog));
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "TemporaryFolderOverride.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -228,9 +230,10 @@ TEST_F(FilesTest, TemporaryFileNamesAreUniqueAndTheFilesExist) {
   EXPECT_EQ(GetTempFileNameW(L"Z:\\no\\such\\folder", L"x", 0, first), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 
-  setenv("TMPDIR", root_.c_str(), 1);
-  ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
-  unsetenv("TMPDIR");
+  {
+    const TemporaryFolderOverride temporary(root_);
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+  }
   ASSERT_NE(GetTempFileNameW(folder, L"vtr_", 0, first), 0u);
   EXPECT_TRUE(DeleteFileW(first));
 }

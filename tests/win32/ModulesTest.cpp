@@ -51,7 +51,9 @@ TEST(Modules, MissingAndBrokenLibrariesFailWithWindowsErrors) {
   EXPECT_EQ(GetModuleHandleW(L"no_such_module.dll"), nullptr);
 
   // A placeholder file that is no library at all.
-  const std::string fake = (fs::temp_directory_path() / ("vantor-fake-" + std::to_string(getpid()) + ".dll")).string();
+  std::string folder = (fs::temp_directory_path() / "vantor-modules-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string fake = folder + "/vantor-fake.dll";
   std::ofstream(fake) << "not a library";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(LoadLibraryW(win32::ToWindowsPath(fake).c_str()), nullptr);
@@ -63,7 +65,7 @@ TEST(Modules, MissingAndBrokenLibrariesFailWithWindowsErrors) {
   EXPECT_EQ(GetFileVersionInfoSizeW(win32::ToWindowsPath(fake).c_str(), &handle), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
   EXPECT_EQ(handle, 0u);
-  fs::remove(fake);
+  fs::remove_all(folder);
   EXPECT_EQ(GetFileVersionInfoSizeW(L"Z:\\no\\such\\folder\\x.dll", &handle), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   // The test program is a module, but without a version block.

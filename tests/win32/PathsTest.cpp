@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "TemporaryFolderOverride.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,10 +112,9 @@ TEST_F(PathsTest, FullPathsCurrentDirectoryAndTemporaryFolder) {
   EXPECT_FALSE(SetCurrentDirectoryW(L"missing"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
-  setenv("TMPDIR", root_.c_str(), 1);
+  const TemporaryFolderOverride temporary(root_);
   ASSERT_GT(GetTempPathW(MAX_PATH, buffer), 0u);
   EXPECT_EQ(buffer, Windows(root_) + L"\\");
-  unsetenv("TMPDIR");
 }
 
 TEST_F(PathsTest, SystemAndShellFoldersLiveUnderTheHome) {

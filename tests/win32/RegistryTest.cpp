@@ -71,8 +71,9 @@ class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win32::ResetRegistry();
-    folder_ = std::filesystem::temp_directory_path() / ("vantor-registry-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-registry-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
   }
   void TearDown() override {
     win32::ResetRegistry();

@@ -1,6 +1,7 @@
 #include "VantorDocumentRecords.h"
 
 #include <windows.h>
+#include <win32/file_replacement.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,24 +20,20 @@
 
 namespace {
 
-// A temporary file of the system's temporary folder, deleted with the
-// object.
+// A file in a folder of the system's temporary folder that is this
+// object's alone; the folder goes with the object. A program killed before
+// then leaves the folder behind unlocked, and the next one of the stem
+// removes it (win32::TemporaryFolder).
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const wchar_t* prefix) {
-    wchar_t folder[MAX_PATH] = {};
-    wchar_t name[MAX_PATH] = {};
-    if (GetTempPathW(MAX_PATH, folder) > 0 && GetTempFileNameW(folder, prefix, 0, name) != 0) m_Path = name;
+  TemporaryFile(const wchar_t* stem, const wchar_t* name) {
+    if (m_Folder.Make(stem)) m_Path = m_Folder.PathOf(name).c_str();
   }
-  ~TemporaryFile() {
-    if (m_Path.IsNotEmpty()) DeleteFileW(m_Path);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
   bool IsValid() const { return m_Path.IsNotEmpty(); }
   const wchar_t* Path() const { return m_Path; }
 
  private:
+  win32::TemporaryFolder m_Folder;
   LX_wString m_Path;
 };
 
@@ -284,7 +281,7 @@ bool CollectRadiositySolution(CVantorOxDoc& doc, CVantorPlugIn& plugin, const CQ
                               std::vector<unsigned char>& bytes) {
   bytes.clear();
   if (!AskSaveRadiositySolution(doc, plugin, options)) return false;
-  TemporaryFile file(L"vtr_");
+  TemporaryFile file(L"vtr_", L"solution.vtr");
   return file.IsValid() && SaveRadiositySolution(doc, plugin, file.Path()) && ReadWholeFile(file.Path(), bytes);
 }
 
@@ -303,7 +300,7 @@ bool ReadRadiosityRecord(LX_BinaryArchive& archive, CVantorPlugIn& plugin, bool 
   if (!archive.ReadCompressedBuffer(bytes, &failedCrc) || failedCrc) return false;  // grows with what inflates
   if (consumed != nullptr) *consumed = true;
   if (!restore) return true;
-  TemporaryFile file(L"vtr_");
+  TemporaryFile file(L"vtr_", L"solution.vtr");
   if (!file.IsValid() || !WriteWholeFile(file.Path(), bytes) || !RestoreRadiositySolution(doc, plugin, file.Path())) {
     QuarnApp().Print(LocalizeString(L"The radiosity solution stored with this model could not be loaded and is not "
                                     L"kept; it will be computed again.\n",

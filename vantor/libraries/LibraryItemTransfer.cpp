@@ -5,7 +5,7 @@
 // A copy never points at the copied definition in its own library: the
 // definition is first saved into the content type's clipboard library, so
 // that a paste still works after the source changed or went. That library
-// is built whole in a temporary file of this copy's own, and put in place
+// is built whole in a temporary folder of this copy's own, and put in place
 // only when the whole copy succeeded, the way every whole file is replaced
 // (win32/file_replacement.h: a temporary file of the writer's own beside
 // it, renamed over it). A failed copy leaves the earlier clipboard content
@@ -95,30 +95,23 @@ void MakeEngineDocCurrent() {
 }
 
 // The library a copy builds before it becomes the clipboard library: a
-// file of the system's temporary folder that is this copy's alone (its
-// name is reserved by the file the system makes for it, and the library
-// takes that name with the type's extension, so that the engine takes the
-// path as it is). Both files go with the object.
+// file in a folder of the system's temporary folder that is this copy's
+// alone, with the type's extension, so that the engine takes the path as it
+// is. The folder goes with the object, with the library and whatever the
+// engine made beside it; a copy killed before its end leaves the folder
+// behind unlocked, and the next copy removes it (win32::TemporaryFolder).
 class TemporaryLibrary {
  public:
   explicit TemporaryLibrary(const wchar_t* extension) {
-    wchar_t folder[MAX_PATH] = {};
-    wchar_t reserved[MAX_PATH] = {};
-    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"VantorClipboard", 0, reserved) == 0) return;
-    m_Reserved = reserved;
-    m_Path = m_Reserved + extension;
+    if (m_Folder.Make(L"VantorClipboard"))
+      m_Path = m_Folder.PathOf(std::wstring(L"VantorClipboard") + extension).c_str();
   }
-  ~TemporaryLibrary() {
-    if (m_Path.IsNotEmpty()) ::DeleteFileW(m_Path);
-    if (m_Reserved.IsNotEmpty()) ::DeleteFileW(m_Reserved);
-  }
-  TemporaryLibrary(const TemporaryLibrary&) = delete;
-  TemporaryLibrary& operator=(const TemporaryLibrary&) = delete;
   bool IsValid() const { return m_Path.IsNotEmpty(); }
   const LX_wString& Path() const { return m_Path; }
 
  private:
-  LX_wString m_Reserved, m_Path;
+  win32::TemporaryFolder m_Folder;
+  LX_wString m_Path;
 };
 
 bool ReadWholeFile(const wchar_t* path, std::vector<unsigned char>& bytes) {

@@ -122,11 +122,10 @@ bool CCreateQuarnDibAndFreeOxView::Begin(COx3View* view, bool alpha, CWnd* paren
 
 bool CCreateQuarnDibAndFreeOxView::MakeTempFileName(CString& name) {
   name.Empty();
-  wchar_t folder[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH) return false;
+  if (!m_TempFolder.IsValid() && !m_TempFolder.Make(L"vdib")) return false;
+  const std::wstring folder = m_TempFolder.PathOf(L"");
   wchar_t file[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(folder, L"vdib", 0, file) == 0) return false;
+  if (folder.size() > MAX_PATH || GetTempFileNameW(folder.c_str(), L"vdib", 0, file) == 0) return false;
   name = file;
   return true;
 }

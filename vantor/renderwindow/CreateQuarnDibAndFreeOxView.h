@@ -3,7 +3,8 @@
 // memory) is gone before the DIB is allocated. Callers use it when the DIB
 // cannot be had while the engine view still lives.
 //
-//   1. Begin prepares the two files ("vdib" in the temporary folder) and
+//   1. Begin prepares the two files ("vdib" in a folder of the hand-over's
+//      own in the temporary folder: win32::TemporaryFolder) and
 //      opens the modeless "Caching Render Information" dialog.
 //   2. Run copies the engine view on a worker thread (CopyViewToFiles):
 //      every row of the image into the image file, a 16-byte record per
@@ -37,6 +38,7 @@
 #include <QuarnSdk.h>
 #include <afxwin.h>
 #include <ox3objects.h>
+#include <win32/file_replacement.h>
 
 #include <atomic>
 #include <functional>
@@ -122,9 +124,11 @@ class CCreateQuarnDibAndFreeOxView {
   bool IsPixelInfoFileOpen() const;
 
  protected:
-  // A new unique name in the temporary folder with the prefix "vdib" (the
-  // system makes the empty file); false when there is none.
-  static bool MakeTempFileName(CString& name);
+  // A new unique name with the prefix "vdib" (the system makes the empty
+  // file) in the hand-over's own folder of the temporary folder ("vdib.",
+  // made at the first call, removed with the object); false when there is
+  // none.
+  bool MakeTempFileName(CString& name);
   bool AllocImageRow(int width, bool alpha);
   // count rows at once, from the data given (image rows: the row length
   // each; pixel-data rows: the row size each). False when the file is
@@ -159,6 +163,8 @@ class CCreateQuarnDibAndFreeOxView {
   int m_nWidth = 0;
   int m_nHeight = 0;
   bool m_bAlpha = false;
+  // Holds both files; it goes after them.
+  win32::TemporaryFolder m_TempFolder;
   CString m_ImageFileName;
   CFile m_ImageFile;
   std::vector<BYTE> m_ImageRow;

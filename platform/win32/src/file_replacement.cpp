@@ -2,6 +2,7 @@
 
 #include "files_internal.h"
 #include "win32/files.h"
+#include "win32/paths.h"
 #include "win32/unicode.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,6 +27,7 @@ namespace {
 constexpr int kMostLinks = 40;
 constexpr size_t kSuffixLength = 6;
 constexpr mode_t kWritingMode = 0600;
+constexpr mode_t kFolderMode = 0700;
 
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -189,30 +192,55 @@ int MakeLockedTemporary(const std::string& target, mode_t mode, std::string& nam
   return -1;
 }
 
-// Removes what killed writers of the file left beside it (see the header).
-void RemoveStaleTemporaries(const std::string& target) {
-  const std::string name = NameOf(target);
-  DIR* dir = opendir(ParentOf(target).c_str());
+// Removes what killed writers left in the folder: entries "<stem>." and a
+// temporary suffix, of this user and of the mode a writer gives them while
+// it writes, that nobody holds locked. Files (`folders` false) of mode 0600
+// with one link are unlinked; folders of mode 0700 are removed with all
+// they hold, still locked, so that no writer takes one meanwhile.
+void RemoveAbandoned(const std::string& folder, const std::string& stem, bool folders) {
+  DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
-  const int folder = dirfd(dir);
-  std::vector<std::string> stale;
+  const int at = dirfd(dir);
+  std::vector<std::string> abandoned;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view entryName = entry->d_name;
-    if (entryName.size() != name.size() + 1 + kSuffixLength || entryName.compare(0, name.size(), name) != 0 ||
-        entryName[name.size()] != '.' || !IsTemporarySuffix(entryName.substr(name.size() + 1)))
+    if (entryName.size() != stem.size() + 1 + kSuffixLength || entryName.compare(0, stem.size(), stem) != 0 ||
+        entryName[stem.size()] != '.' || !IsTemporarySuffix(entryName.substr(stem.size() + 1)))
       continue;
-    stale.emplace_back(entryName);
+    abandoned.emplace_back(entryName);
   }
-  for (const std::string& entry : stale) {
-    const int fd = openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  for (const std::string& entry : abandoned) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folders ? O_DIRECTORY : 0);
+    const int fd = openat(at, entry.c_str(), flags);
     if (fd < 0) continue;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) == kWritingMode &&
-        st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(folder, entry.c_str(), 0);
+    const bool writers = fstat(fd, &st) == 0 && st.st_uid == geteuid() &&
+                         (folders ? S_ISDIR(st.st_mode) && (st.st_mode & 07777) == kFolderMode
+                                  : S_ISREG(st.st_mode) && (st.st_mode & 07777) == kWritingMode && st.st_nlink == 1);
+    if (writers && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder + "/" + entry, ignored);
+      } else {
+        unlinkat(at, entry.c_str(), 0);
+      }
+    }
     close(fd);
   }
   closedir(dir);
+}
+
+// Removes what killed writers of the file left beside it (see the header).
+void RemoveStaleTemporaries(const std::string& target) { RemoveAbandoned(ParentOf(target), NameOf(target), false); }
+
+// The system's temporary folder, as GetTempPathW names it.
+std::string SystemTemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::string path = ToLinuxPath(folder);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 ssize_t StreamRead(void* cookie, char* buffer, size_t size) {
@@ -370,6 +398,72 @@ bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes) {
   if (!replacement.Begin(linuxPath)) return false;
   replacement.Write(bytes.data(), bytes.size());
   return replacement.Commit();
+}
+
+TemporaryFolder::~TemporaryFolder() { Remove(); }
+
+bool TemporaryFolder::Make(std::wstring_view stem) {
+  Remove();
+  const std::string base = SystemTemporaryFolder();
+  const std::string name = ToUtf8(std::wstring(stem));
+  if (base.empty() || name.empty() || name.find('/') != std::string::npos) {
+    errno = ENOENT;
+    return false;
+  }
+  RemoveAbandoned(base, name, true);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = base + "/" + name + "." + RandomSuffix();
+    if (mkdir(path.c_str(), kFolderMode) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    TemporaryNamed(path);
+    // Locked, then checked to be still the folder made: a writer that took
+    // it for an abandoned one before the lock has removed it by now (it
+    // held the lock while it did), and none can after.
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      const int error = errno;
+      rmdir(path.c_str());
+      errno = error;
+      return false;
+    }
+    struct stat named, held;
+    if (flock(fd, LOCK_EX) == 0 && stat(path.c_str(), &named) == 0 && fstat(fd, &held) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      // mkdir took the umask off the mode: the folder gets the writer's mode.
+      if (fchmod(fd, kFolderMode) != 0) {
+        const int error = errno;
+        close(fd);
+        rmdir(path.c_str());
+        errno = error;
+        return false;
+      }
+      m_fd = fd;
+      m_path = path;
+      return true;
+    }
+    close(fd);
+  }
+  errno = EEXIST;
+  return false;
+}
+
+std::wstring TemporaryFolder::PathOf(std::wstring_view name) const {
+  if (m_path.empty()) return {};
+  return ToWindowsPath(m_path) + L"\\" + std::wstring(name);
+}
+
+void TemporaryFolder::Remove() {
+  if (m_fd < 0) return;
+  const int error = errno;
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+  close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+  errno = error;
 }
 
 void SetTemporaryNamedHookForTests(std::function<void(const std::string&)> hook) {

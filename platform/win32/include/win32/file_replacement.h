@@ -29,6 +29,13 @@
 //     "<name>.backup" is never taken for one), a regular file of this user
 //     with mode 0600 and one link, that nobody holds locked.
 // Writes honour the disk-full injection of win32/files.h. Linux paths.
+//
+// A temporary folder (TemporaryFolder below) holds the files a writer makes
+// for itself alone in the system's temporary folder and reads back, under
+// the same rule: "<stem>." and six letters and digits, of mode 0700, locked
+// from before another writer can see it until it is removed with all it
+// holds. What a killed writer left is removed by the next one of the same
+// stem: a folder of this user of mode 0700 that nobody holds locked.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +95,33 @@ class FileReplacement {
 
 // Replaces a Linux file with the bytes, as above. False with errno set.
 bool ReplaceLinuxFile(const std::string& linuxPath, std::string_view bytes);
+
+// A folder of one writer's own in the system's temporary folder (the one
+// GetTempPathW names), for files nobody else reads: see the top of this
+// header. The object removes it, with everything in it, when it goes.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() = default;
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // Removes what killed writers of the stem left, then makes the folder
+  // "<stem>.XXXXXX"; false with errno set when none can be made. A folder
+  // the object made before is removed first.
+  bool Make(std::wstring_view stem);
+  bool IsValid() const { return m_fd >= 0; }
+  // The folder's Linux path ("" when there is none).
+  const std::string& LinuxPath() const { return m_path; }
+  // The Windows path of a file in the folder ("" when there is none).
+  std::wstring PathOf(std::wstring_view name) const;
+  // Removes the folder with everything in it.
+  void Remove();
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+};
 
 // Test hook: called with the name of a replacement's temporary file as soon
 // as another writer can see it in the folder (a second writer's commit
