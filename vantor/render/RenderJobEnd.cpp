@@ -3,19 +3,22 @@
 #include <ox3objects.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <string>
 
 #include "core/VantorLocalize.h"
 
 void CRenderFailure::NoteReason(const wchar_t* text) {
   if (Failed() || text == nullptr || *text == 0) return;
-  m_Reason = text;
+  std::wcsncpy(m_Reason, text, std::size(m_Reason) - 1);
+  m_Reason[std::size(m_Reason) - 1] = 0;
 }
 
 void CRenderFailure::NoteOutOfMemory(int width, int height) {
-  LX_wString text;
-  text.Format(L"There is not enough memory for a %d x %d image.", width, height);
+  wchar_t text[128] = {};
+  std::swprintf(text, std::size(text), L"There is not enough memory for a %d x %d image.", width, height);
   NoteReason(text);
 }
 

@@ -21,15 +21,17 @@
 class CRenderFailure {
  public:
   // The first reason noted is kept: what follows from it adds nothing.
+  // Noting one needs no memory: the want of memory is a reason too.
   void NoteReason(const wchar_t* text);
   // "There is not enough memory for a W x H image."
   void NoteOutOfMemory(int width, int height);
-  bool Failed() const { return !m_Reason.IsEmpty(); }
-  const wchar_t* Reason() const { return m_Reason.Array(); }
-  void Clear() { m_Reason.Empty(); }
+  bool Failed() const { return m_Reason[0] != 0; }
+  const wchar_t* Reason() const { return m_Reason; }
+  void Clear() { m_Reason[0] = 0; }
 
  private:
-  LX_wString m_Reason;
+  // Longer reasons are cut here (a reason names at most a file).
+  wchar_t m_Reason[1024] = {};
 };
 
 // What a render holds at once for each pixel of its picture.
