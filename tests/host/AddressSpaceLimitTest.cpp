@@ -265,4 +265,45 @@ TEST_F(AddressSpaceLimitTest, ARenderToThatCannotFitIsRefusedBeforeItRendersAndO
   }
 }
 
+// Glow over a render window's picture under limits where the effect's
+// memory may run out: the effect is applied, or the command that asked for
+// it fails with the memory line, and the picture and the status stay as
+// they were.
+TEST_F(AddressSpaceLimitTest, AnEffectWithoutMemoryFailsItsCommandAndLeavesThePicture) {
+  const unsigned long long megabyte = 1000000;
+  std::vector<std::future<QuarnRun>> runs;
+  std::vector<std::string> names;
+  for (const unsigned long long limit : {700 * megabyte, 800 * megabyte, 900 * megabyte}) {
+    names.push_back("glow-" + std::to_string(limit / megabyte));
+    const std::string& name = names.back();
+    const std::vector<std::string> arguments = Arguments(
+        name, "-_RenderSettings Width=2200 Height=2200 _Enter -_Render -_UseRenderWindow _SaveImage \"" +
+                  Path(name + "-plain.png") + "\" -_ScriptedUser _Dialog 23001 SetText=23101,0.3 Click=1 _Enter "
+                  "-_ScriptedUser _Dialog 13037 SelectString=13115,Glow Click=13054 Click=1 _Enter "
+                  "-_UseRenderWindow _Menu \"Image>Post Processing\" -_UseRenderWindow _Status "
+                  "-_UseRenderWindow _SaveImage \"" + Path(name + "-post.png") + "\" _ListPlugIns");
+    const QuarnLimits limits{limit, 0, kLongestRun};
+    runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const QuarnRun run = runs[i].get();
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(run.Has("Rendering finished.")) << run.output;
+    EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+    const std::string differing = DifferingPixels(Path(names[i] + "-plain.png"), Path(names[i] + "-post.png"));
+    if (run.exit_code == 0) {
+      EXPECT_TRUE(run.Has("Status: Post process complete\n")) << run.output;
+      EXPECT_NE(differing, "0");
+    } else {
+      EXPECT_EQ(run.exit_code, 1) << run.output;
+      EXPECT_TRUE(run.Has("Message box \"Post Process Error\": There is not enough memory to apply post process "
+                          "\"Glow\" to a 2200 x 2200 image.\n"))
+          << run.output;
+      EXPECT_TRUE(run.Has("UseRenderWindow failed.\n")) << run.output;
+      EXPECT_TRUE(run.Has("Status: Completed\n")) << run.output;
+      EXPECT_EQ(differing, "0");
+    }
+  }
+}
+
 }  // namespace

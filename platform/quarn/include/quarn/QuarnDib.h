@@ -43,6 +43,9 @@ class CQuarnUiDib {
   // GDI bitmap cannot be had.
   bool CreateDib(int width, int height, int bitsPerPixel, bool dibSection = true, bool palette = false);
   void DestroyDib();
+  // Exchanges the pictures of two objects (header, resolution and pixels;
+  // nothing else either object keeps). Needs no memory.
+  void Swap(CQuarnUiDib& other);
   // The object holds a picture.
   bool HasBitmap() const { return m_bits != nullptr; }
   bool IsDibSection() const { return m_bitmap != nullptr; }
@@ -80,8 +83,6 @@ class CQuarnUiDib {
  protected:
   // Takes a picture made elsewhere (a block or a section with its header).
   void Adopt(HGLOBAL block, HBITMAP section, const BITMAPINFOHEADER& header, BYTE* bits);
-  // Exchanges the pictures of two objects.
-  void Swap(CQuarnUiDib& other);
 
  private:
   HGLOBAL m_block = nullptr;   // in-memory DIB: header and pixels
