@@ -95,11 +95,13 @@ LX_wString PictureNotWritten(const wchar_t* lead, const wchar_t* fileName, int w
     failure.NoteOutOfMemory(width, height);
     return failure.Reason();
   }
-  const std::wstring folder = FolderOfFile(name.c_str());
-  if (error == ERROR_PATH_NOT_FOUND || !FolderExists(folder)) return MissingFolderText(folder);
   std::wstring why;
+  // A name of no picture type is refused before any folder is looked at.
+  const std::wstring folder = FolderOfFile(name.c_str());
   if (!HasPictureExtension(name))
     why = L"its name ends in none of .bmp, .jpg, .jpeg, .png and .tga";
+  else if (error == ERROR_PATH_NOT_FOUND || !FolderExists(folder))
+    return MissingFolderText(folder);
   else if (error == ERROR_ACCESS_DENIED)
     why = L"access is denied";
   else if (error == ERROR_DISK_FULL)

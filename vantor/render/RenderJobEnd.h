@@ -50,8 +50,10 @@ bool EnoughMemoryForImage(int width, int height, ULONGLONG bytesPerPixel);
 
 // Why a picture was not written to its file, from the error that
 // CQuarnDib::WriteToFile left (GetLastError): the memory line when memory
-// for encoding it could not be had, "The folder "F" does not exist." when
-// its folder is not there, else "<lead> "<file>": <why>.".
+// for encoding it could not be had; for a name of no picture type
+// "<lead> "<file>": its name ends in none of ...", whatever its folder;
+// "The folder "F" does not exist." when its folder is not there; else
+// "<lead> "<file>": <why>.".
 LX_wString PictureNotWritten(const wchar_t* lead, const wchar_t* fileName, int width, int height, DWORD error);
 
 // The folder a file name names ("" for a bare name), and whether it is

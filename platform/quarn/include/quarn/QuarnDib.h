@@ -108,9 +108,11 @@ class CQuarnDib : public CQuarnUiDib {
   // Writes the picture in the format of the name's extension: ".bmp",
   // ".png", ".jpg" / ".jpeg" or ".tga". 32-bit pictures keep their alpha
   // in BMP, PNG and Targa files. On success the full path becomes
-  // LastSaveName; on failure no partial file is left, and when memory for
-  // encoding the picture could not be had GetLastError answers
-  // ERROR_NOT_ENOUGH_MEMORY.
+  // LastSaveName; on failure no partial file is left, and GetLastError
+  // says why: ERROR_NOT_SUPPORTED for a name with none of those
+  // extensions, ERROR_NOT_ENOUGH_MEMORY when memory for encoding the
+  // picture could not be had, ERROR_INVALID_PARAMETER for no picture or
+  // no name, else the file system's error.
   bool WriteToFile(const wchar_t* fileName);
   // As WriteToFile, but a link (a reparse point) at the name is never
   // followed: the picture goes to a new file made beside the name, which
