@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 
@@ -402,6 +404,21 @@ TEST_F(RadiosityProcessTest, AskSaveRadiositySolutionOverModesPromptAndAnswers) 
 }
 
 TEST_F(RadiosityProcessTest, RecordThroughAMemoryArchive) {
+  // The record's temporary files go to a folder of the test's own, which
+  // is then looked at for what they left.
+  const std::string tmp = Home() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  const char* previous = getenv("TMPDIR");
+  const std::string savedTmp = previous != nullptr ? previous : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  struct RestoreTmp {
+    const std::string& saved;
+    bool had;
+    ~RestoreTmp() {
+      if (had) setenv("TMPDIR", saved.c_str(), 1);
+      else unsetenv("TMPDIR");
+    }
+  } restore{savedTmp, previous != nullptr};
   Solve();
   App().SetPromptSaveRadiosity(false);
   CQuarnFileWriteOptions options = CQuarnFileWriteOptions::ForSave();
@@ -440,8 +457,7 @@ TEST_F(RadiosityProcessTest, RecordThroughAMemoryArchive) {
     EXPECT_FALSE(ReadRadiosityRecord(in, *Photometric(), true, *Doc()));
   }
   int leftovers = 0;
-  const char* tmp = getenv("TMPDIR");
-  if (DIR* dir = opendir(tmp && *tmp ? tmp : "/tmp")) {
+  if (DIR* dir = opendir(tmp.c_str())) {
     while (dirent* e = readdir(dir)) leftovers += std::string(e->d_name).rfind("vtr_", 0) == 0;
     closedir(dir);
   }
