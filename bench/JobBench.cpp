@@ -27,6 +27,9 @@
 //    bar's Materials page) and in the library browser; the time each run
 //    takes beyond the same run showing a folder of four, per definition, so
 //    that growth faster than n log n shows as a rising cost per row.
+// 5. A large picture: a lit box rendered with -_VantorRenderTo into a PNG
+//    of 5000 x 5000: the wall time and the peak memory per pixel beyond a
+//    64 x 48 render's, which is what render-to counts before it starts.
 //
 // Each run reports its wall time and the peak memory of the quarn process.
 //
@@ -369,7 +372,7 @@ int main(int argc, char** argv) {
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "_Open", o, mb / o);
   std::printf("  %-34s %8.3f s, %7.1f MB/s\n", "plain read of the same bytes", rd, mb / rd);
   std::printf("  %-34s %8.2f\n", "time of _Open / plain read", o / rd);
-  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time of the _Open run", Median(openWall),
+  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n\n", "wall time of the _Open run", Median(openWall),
               double(openPeak) / 1024.0);
 
   // 4. Library folders of many definitions.
@@ -422,6 +425,30 @@ int main(int argc, char** argv) {
     std::printf("  %9d %8.3f s %6.2f us/row %8.3f s %6.2f us/row %6.0f MB\n", count, inWindow, inWindow / count * 1e6,
                 inBrowser, inBrowser / count * 1e6, double(peakKB) / 1024.0);
   }
+  // 5. A large picture, against a small one's peak.
+  const auto renderTo = [&](int width, int height, const char* what) {
+    return RunQuarn(quarn, {"--home", home, "-c",
+                            "_Box 0,0,0 1,1,1 _PointLight 3,-4,6 _SetCurrentRenderPlugIn \"Vantor Raytrace 2.0\" "
+                            "-_VantorRenderTo _File \"" + work + "/" + what + ".png\" " + std::to_string(width) + " " +
+                                std::to_string(height)});
+  };
+  constexpr int kSide = 5000;
+  std::vector<double> largeWall;
+  long smallPeak = 0, largePeak = 0;
+  for (int i = 0; i < runs; ++i) {
+    const Run small = renderTo(64, 48, "small");
+    const Run large = renderTo(kSide, kSide, "large");
+    if (!Succeeded(small, "small picture") || !Succeeded(large, "large picture")) return 1;
+    smallPeak = std::max(smallPeak, small.peakKB);
+    largePeak = std::max(largePeak, large.peakKB);
+    largeWall.push_back(large.wall);
+  }
+  const double pixels = double(kSide) * double(kSide);
+  std::printf("\nA large picture: a lit box rendered with -_VantorRenderTo at %d x %d (median of %d)\n", kSide, kSide,
+              runs);
+  std::printf("  %-34s %8.3f s, peak memory %.0f MB\n", "wall time", Median(largeWall), double(largePeak) / 1024.0);
+  std::printf("  %-34s %8.1f bytes\n", "peak memory per pixel beyond 64 x 48",
+              double(largePeak - smallPeak) * 1024.0 / pixels);
   std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
   return 0;
 }

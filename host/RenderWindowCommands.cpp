@@ -170,10 +170,13 @@ using Words = std::vector<Word>;
 
 CQuarnCommand::result UseMenu(HWND frame, const Words& words) {
   const Word* item = &words[0];
+  // What the item does fails the command when it counts a failure (an
+  // effect of the Post Processing dialog that found no memory).
+  const unsigned failures = App().NotedRunFailures();
   std::wstring error;
   if (!QuarnChooseMenuItem(frame, ::GetMenu(frame), item->text, error)) return Refuse(L"UseRenderWindow", error);
   Settle();
-  return CQuarnCommand::success;
+  return App().NotedRunFailures() == failures ? CQuarnCommand::success : CQuarnCommand::failure;
 }
 
 CQuarnCommand::result UseKey(HWND frame, const Words& words) {

@@ -4,7 +4,8 @@
 //   -_UseRenderWindow <action>   acts on the newest open render window:
 //        _Menu "Popup>Item" | _Menu <id>   chooses a menu item (the menu is
 //                                 opened first, so update handlers run; a
-//                                 grayed item is refused)
+//                                 grayed item is refused); fails when what
+//                                 the item did failed (NoteRunFailure)
 //        _Key <key>               presses a key (Pause, Escape, Enter,
 //                                 Space, a letter or digit, F1..F12, ...)
 //                                 in the focus window

@@ -184,4 +184,187 @@ TEST_F(AddressSpaceLimitTest, ASaveAfterARadiosityRenderRanOutOfMemoryIsWholeOrL
   if (refused == 0) GTEST_SKIP() << "no run under these limits was left too little memory to save";
 }
 
+// quarn on a home of its own with the Vantor Photometric plug-in current,
+// a lit box, then the commands.
+std::vector<std::string> PhotometricArguments(const std::string& home, const std::string& commands) {
+  return {"--home", home, "--plugins", VANTOR_PLUGIN_FOLDER, "-c",
+          "_Box 0,0,0 1,1,1 _PointLight 3,-4,6 _SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" " + commands};
+}
+
+// The photometric renders, with and without a radiosity solution, under
+// limits from one that leaves the solution or the ray trace no room to one
+// that holds them, three runs each: every run saves its picture, or its
+// command fails with the memory line (the solution's or the picture's),
+// and the program goes on. None ends by a signal or hangs: the reports of
+// a solution or a render that found no memory need none themselves.
+TEST_F(AddressSpaceLimitTest, EveryPhotometricAndRadiosityRenderEndsWithItsPictureOrTheMemoryLine) {
+  struct RenderPath {
+    const char* name;
+    std::string (*commands)(const std::string& image);
+    const char* rendered;
+    const char* command;
+  };
+  const RenderPath paths[] = {
+      {"radiosity render-to",
+       [](const std::string& image) {
+         return "_VantorSetRadiosityMode -_VantorRenderTo _File \"" + image + "\" 64 48 _Yes _ListPlugIns";
+       },
+       "Rendered image saved to file", "VantorRenderTo"},
+      {"radiosity render window",
+       [](const std::string&) {
+         return std::string("-_RenderSettings Width=64 Height=48 _Enter _VantorSetRadiosityMode -_Render _Yes _ListPlugIns");
+       },
+       "Rendering finished.", "Render"},
+      {"photometric render-to",
+       [](const std::string& image) { return "-_VantorRenderTo _File \"" + image + "\" 64 48 _ListPlugIns"; },
+       "Rendered image saved to file", "VantorRenderTo"},
+      {"photometric render window",
+       [](const std::string&) { return std::string("-_RenderSettings Width=64 Height=48 _Enter -_Render _ListPlugIns"); },
+       "Rendering finished.", "Render"},
+  };
+  const unsigned long long megabyte = 1000000;
+  for (const unsigned long long limit : {100 * megabyte, 150 * megabyte, 200 * megabyte, 250 * megabyte,
+                                         300 * megabyte}) {
+    // The runs of a limit side by side.
+    std::vector<std::future<QuarnRun>> runs;
+    for (const RenderPath& path : paths) {
+      for (int i = 0; i < 3; ++i) {
+        const std::string name = std::string(path.name) + "-" + std::to_string(limit / megabyte) + "-" + std::to_string(i);
+        const std::vector<std::string> arguments = PhotometricArguments(Path(name + "-home"), path.commands(Path(name + ".png")));
+        const QuarnLimits limits{limit, 0, kLongestRun};
+        runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+      }
+    }
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const RenderPath& path = paths[r / 3];
+      const QuarnRun run = runs[r].get();
+      SCOPED_TRACE(std::string(path.name) + " under " + std::to_string(limit / megabyte) + " MB");
+      EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code << "\n" << run.output;
+      EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+      if (run.exit_code == 0) {
+        EXPECT_TRUE(run.Has(path.rendered)) << run.output;
+      } else {
+        const std::string failed = std::string(".\n") + path.command + " failed.\n";
+        EXPECT_TRUE(run.Has("There is not enough memory for the radiosity solution" + failed) ||
+                    run.Has("There is not enough memory for a 64 x 48 image" + failed))
+            << run.output;
+      }
+    }
+  }
+}
+
+// The radiosity command alone under limits where its solution may find no
+// room: it keeps the solution it made, or says why it has none. (Below
+// about 100 MB the system's own thread start-up gives up on the process.)
+TEST_F(AddressSpaceLimitTest, TheRadiosityCommandEndsWithItsSolutionOrTheMemoryLine) {
+  const unsigned long long megabyte = 1000000;
+  for (const unsigned long long limit : {100 * megabyte, 110 * megabyte, 120 * megabyte, 140 * megabyte}) {
+    std::vector<std::future<QuarnRun>> runs;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "radiosity-" + std::to_string(limit / megabyte) + "-" + std::to_string(i);
+      // The command's own run asks nothing on the command line: its box of
+      // the reason is answered like any other.
+      const std::vector<std::string> arguments =
+          PhotometricArguments(Path(name + "-home"), "_VantorSetRadiosityMode _VantorRadiosity _ListPlugIns");
+      const QuarnLimits limits{limit, 0, kLongestRun};
+      runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+    }
+    for (std::future<QuarnRun>& future : runs) {
+      const QuarnRun run = future.get();
+      SCOPED_TRACE("under " + std::to_string(limit / megabyte) + " MB");
+      EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.exit_code << "\n" << run.output;
+      EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+      if (run.exit_code == 1)
+        EXPECT_TRUE(run.Has("There is not enough memory for the radiosity solution.\nMessage box answered: OK\n"
+                            "VantorRadiosity failed.\n"))
+            << run.output;
+    }
+  }
+}
+
+// Render-to counts what it holds at its fullest before it starts (while it
+// renders: the engine's image and what the antialiasing keeps between its
+// passes; at its end the engine's image has gone before the picture is
+// encoded). A picture that cannot fit is refused before anything of the
+// render is done, and one that starts is saved: no run renders to the end
+// and then finds no room for its picture.
+TEST_F(AddressSpaceLimitTest, ARenderToThatCannotFitIsRefusedBeforeItRendersAndOneThatStartsIsSaved) {
+  const unsigned long long megabyte = 1000000;
+  {
+    const std::string image = Path("refused.png");
+    const QuarnRun run = RunQuarn(Arguments("refused", "-_VantorRenderTo _File \"" + image + "\" 4000 4000 _ListPlugIns"),
+                                  QuarnLimits{250 * megabyte, 0, kLongestRun});
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_TRUE(run.Has("Command: -_VantorRenderTo\nThere is not enough memory for a 4000 x 4000 image.\n"
+                        "VantorRenderTo failed.\n"))
+        << run.output;
+    EXPECT_FALSE(run.Has("Render status:")) << run.output;
+    EXPECT_FALSE(fs::exists(image));
+  }
+  std::vector<std::future<QuarnRun>> runs;
+  std::vector<std::string> images;
+  for (const unsigned long long limit : {300 * megabyte, 350 * megabyte, 400 * megabyte}) {
+    const std::string name = "picture-" + std::to_string(limit / megabyte);
+    images.push_back(Path(name + ".png"));
+    const std::vector<std::string> arguments =
+        Arguments(name, "-_VantorRenderTo _File \"" + images.back() + "\" 3000 3000 _ListPlugIns");
+    const QuarnLimits limits{limit, 0, kLongestRun};
+    runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const QuarnRun run = runs[i].get();
+    SCOPED_TRACE(images[i]);
+    EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+    if (run.exit_code == 0) {
+      EXPECT_EQ(PictureSize(images[i]), "3000x3000");
+    } else {
+      EXPECT_EQ(run.exit_code, 1) << run.output;
+      EXPECT_TRUE(run.Has("There is not enough memory for a 3000 x 3000 image.\nVantorRenderTo failed.\n"))
+          << run.output;
+      EXPECT_FALSE(run.Has("Render status: Completed")) << run.output;
+    }
+  }
+}
+
+// Glow over a render window's picture under limits where the effect's
+// memory may run out: the effect is applied, or the command that asked for
+// it fails with the memory line, and the picture and the status stay as
+// they were.
+TEST_F(AddressSpaceLimitTest, AnEffectWithoutMemoryFailsItsCommandAndLeavesThePicture) {
+  const unsigned long long megabyte = 1000000;
+  std::vector<std::future<QuarnRun>> runs;
+  std::vector<std::string> names;
+  for (const unsigned long long limit : {700 * megabyte, 800 * megabyte, 900 * megabyte}) {
+    names.push_back("glow-" + std::to_string(limit / megabyte));
+    const std::string& name = names.back();
+    const std::vector<std::string> arguments = Arguments(
+        name, "-_RenderSettings Width=2200 Height=2200 _Enter -_Render -_UseRenderWindow _SaveImage \"" +
+                  Path(name + "-plain.png") + "\" -_ScriptedUser _Dialog 23001 SetText=23101,0.3 Click=1 _Enter "
+                  "-_ScriptedUser _Dialog 13037 SelectString=13115,Glow Click=13054 Click=1 _Enter "
+                  "-_UseRenderWindow _Menu \"Image>Post Processing\" -_UseRenderWindow _Status "
+                  "-_UseRenderWindow _SaveImage \"" + Path(name + "-post.png") + "\" _ListPlugIns");
+    const QuarnLimits limits{limit, 0, kLongestRun};
+    runs.push_back(std::async(std::launch::async, [limits, arguments] { return RunQuarn(arguments, limits); }));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const QuarnRun run = runs[i].get();
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(run.Has("Rendering finished.")) << run.output;
+    EXPECT_TRUE(run.Has("Command: _ListPlugIns")) << run.output;
+    const std::string differing = DifferingPixels(Path(names[i] + "-plain.png"), Path(names[i] + "-post.png"));
+    if (run.exit_code == 0) {
+      EXPECT_TRUE(run.Has("Status: Post process complete\n")) << run.output;
+      EXPECT_NE(differing, "0");
+    } else {
+      EXPECT_EQ(run.exit_code, 1) << run.output;
+      EXPECT_TRUE(run.Has("Message box \"Post Process Error\": There is not enough memory to apply post process "
+                          "\"Glow\" to a 2200 x 2200 image.\n"))
+          << run.output;
+      EXPECT_TRUE(run.Has("UseRenderWindow failed.\n")) << run.output;
+      EXPECT_TRUE(run.Has("Status: Completed\n")) << run.output;
+      EXPECT_EQ(differing, "0");
+    }
+  }
+}
+
 }  // namespace

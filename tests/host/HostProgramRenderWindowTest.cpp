@@ -229,7 +229,8 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
        "-_UseRenderWindow _Menu \"File>Save As...\" "
        "-_ScriptedUser _Print _Cancel -_UseRenderWindow _Menu \"File>Print\" -_SavePrintedPages . "
        "-_UseRenderWindow _Click 40,5 -_UseRenderWindow _Click 5 -_ScriptedUser _Log "
-       "-_UseRenderWindow _SaveImage \"missing/image.png\" -_UseRenderWindow _SaveImage \"blocked/image.png\" "
+       "-_UseRenderWindow _SaveImage \"missing/image.png\" -_UseRenderWindow _SaveImage \"image.gif\" "
+       "-_UseRenderWindow _SaveImage \"missing/image.gif\" -_UseRenderWindow _SaveImage \"blocked/image.png\" "
        "-_UseRenderWindow _SaveImage \"image.xyz\" "
        "-_UseRenderWindow _Status"});
   EXPECT_NE(window.exit_code, 0) << window.output;
@@ -241,9 +242,17 @@ TEST_F(HostProgramRenderWindowTest, BadInputIsRefusedAndChangesNothing) {
   EXPECT_TRUE(window.Has("a click goes to <x>,<y>, not \"5\"")) << window.output;
   EXPECT_FALSE(window.Has("queued click")) << window.output;
   EXPECT_TRUE(window.Has("(1:1): Unnamed-")) << window.output;
-  // A save by name says why it was not done.
+  // A save by name says why it was not done, each its own reason: a name
+  // of no picture type says so after a save into a missing folder, and
+  // before its own folder is looked at.
   const std::string notSaved = "UseRenderWindow: the image was not saved; nothing was done.\n";
   EXPECT_TRUE(window.Has("missing\" does not exist.\n" + notSaved)) << window.output;
+  const std::string noPictureType = "\": its name ends in none of .bmp, .jpg, .jpeg, .png and .tga.\n" + notSaved;
+  const size_t gif = window.Where("\\image.gif" + noPictureType);
+  ASSERT_NE(gif, std::string::npos) << window.output;
+  EXPECT_EQ(window.output.rfind("\\missing\\image.gif", gif), std::string::npos) << window.output;
+  EXPECT_TRUE(window.Has("\\missing\\image.gif" + noPictureType)) << window.output;
+  EXPECT_EQ(window.output.find("does not exist."), window.output.rfind("does not exist.")) << window.output;
   EXPECT_TRUE(window.Has("blocked\\image.png\": access is denied.\n" + notSaved)) << window.output;
   EXPECT_TRUE(window.Has("image.xyz\": its name ends in none of .bmp, .jpg, .jpeg, .png and .tga.\n" + notSaved))
       << window.output;

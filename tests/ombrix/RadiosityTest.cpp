@@ -381,6 +381,22 @@ TEST(RadiosityTest, RecordsOfACompletedAPausedAndAnOutOfMemoryRun) {
     EXPECT_EQ(std::count(actions.begin(), actions.end(), 1002), 0);
     EXPECT_EQ(std::count(actions.begin(), actions.end(), -1), 0);
   }
+  {
+    // Faces without area make no patch: the calculation is done at once,
+    // which is no want of memory.
+    SCOPED_TRACE("nothing to solve");
+    RoomScene s;
+    auto flat = std::make_unique<ColoredMesh>(&s.doc, 0.5f, 0.5f, 0.5f);
+    Quad(*flat, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
+    s.meshes.push_back(std::move(flat));
+    s.Point({0, 0, 4});
+    ASSERT_GT(s.doc.PrepDocumentForRadiosity(), 0);
+    const auto actions = s.Solve(5);
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[actions.size() - 2], 1002);
+    EXPECT_EQ(actions.back(), -2);
+    EXPECT_EQ(s.doc.RadiosityModelExists(), 0);
+  }
 }
 
 TEST(RadiosityTest, SolutionIsDeterministicAndGeometryRemovalDiscardsIt) {

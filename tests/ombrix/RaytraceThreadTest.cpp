@@ -4,6 +4,8 @@
 // render keeps the meshes it took while their document goes.
 #include "OmbrixScene.h"
 
+#include <win32/scripted_user.h>
+
 #include <atomic>
 #include <chrono>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 using namespace ombrix_test;
@@ -58,6 +61,16 @@ struct Watcher {
 void WaitUntilIdle(const COx3View& view) {
   for (int i = 0; i < 6000 && view.IsRaytracing(); ++i) std::this_thread::sleep_for(10ms);
   ASSERT_FALSE(view.IsRaytracing());
+}
+
+// Renders the view to its end through the callback, which reports to the
+// watcher; answers the last stage.
+int RenderToTheEnd(COx3View& view, OX3_RAYTRACE_CALLBACK callback, Watcher& w) {
+  EXPECT_EQ(view.StartRaytrace(callback, &w, 0, 0, 0, 1, 1), 1);
+  EXPECT_TRUE(w.WaitFor([&] { return w.Ended(); }));
+  WaitUntilIdle(view);
+  std::lock_guard<std::mutex> lock(w.mutex);
+  return w.stages.empty() ? 0 : w.stages.back();
 }
 
 // A sphere over a plane under a soft area light, with antialiasing.
@@ -292,11 +305,40 @@ TEST(Ox3RaytraceThreads, AWorkerWithoutMemoryEndsTheRenderWithMinusTwo) {
     EXPECT_EQ(w.stages.back(), -2);
   }
   Watcher again;
-  ASSERT_EQ(s.view.StartRaytrace(Watcher::Callback, &again, 0, 0, 0, 1, 1), 1);
-  ASSERT_TRUE(again.WaitFor([&] { return again.Ended(); }));
-  WaitUntilIdle(s.view);
-  std::lock_guard<std::mutex> lock(again.mutex);
-  EXPECT_EQ(again.stages.back(), 2);
+  EXPECT_EQ(RenderToTheEnd(s.view, Watcher::Callback, again), 2);
+}
+
+// Memory that runs out where a report goes out (its callback, or the
+// scripted user counting the report) ends the render with -2, delivered
+// once; the raytrace thread never dies of it, and the next render runs.
+TEST(Ox3RaytraceThreads, AReportWithoutMemoryEndsTheRenderWithMinusTwoOnce) {
+  SoftScene s;
+  s.view.SetThreadCount(3);
+  struct ThrowAt {
+    static int Progress(int stage, double fraction, void* data) {
+      Watcher::Callback(stage, fraction, data);
+      if (stage == 1) throw std::bad_alloc();
+      return 1;
+    }
+    static int End(int stage, double fraction, void* data) {
+      Watcher::Callback(stage, fraction, data);
+      if (stage == 2) throw std::bad_alloc();
+      return 1;
+    }
+  };
+  // Counting the report of the end finds no memory either.
+  headless::ScriptedUser::OnEvent(Ox3ReportEventName(-2), 0, [] { throw std::bad_alloc(); });
+  Watcher w;
+  EXPECT_EQ(RenderToTheEnd(s.view, ThrowAt::Progress, w), -2);
+  EXPECT_EQ(std::count(w.stages.begin(), w.stages.end(), 1), 1);
+  EXPECT_EQ(std::count(w.stages.begin(), w.stages.end(), -2), 1);
+  // A callback that throws at the last report ends nothing more.
+  Watcher last;
+  EXPECT_EQ(RenderToTheEnd(s.view, ThrowAt::End, last), 2);
+  headless::ScriptedUser::Reset();
+  EXPECT_TRUE(s.view.HasImage());
+  Watcher again;
+  EXPECT_EQ(RenderToTheEnd(s.view, Watcher::Callback, again), 2);
 }
 
 TEST(Ox3RaytraceThreads, ARunningRenderKeepsWhatItTookOfAClosedDocument) {

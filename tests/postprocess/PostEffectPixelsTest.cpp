@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,10 @@ class TestImage : public IQnMdkPostEffectImage {
     return 24;
   }
   void EndProcessing() override { m_log.push_back(L"end"); }
-  void ReportProgress(int, float fraction) override { m_lastFraction = fraction; }
+  void ReportProgress(int, float fraction) override {
+    m_lastFraction = fraction;
+    if (++m_reports == m_noMemoryAtReport) throw std::bad_alloc();
+  }
   bool IsCancelled() override { return ++m_polls >= m_cancelAtPoll && m_cancelAtPoll > 0; }
   bool PickPointOnImage(int& x, int& y, const wchar_t*) override {
     x = 1;
@@ -102,6 +106,8 @@ class TestImage : public IQnMdkPostEffectImage {
   int m_cancelAtPoll = 0;
   int m_picks = 0;
   int m_previews = 0;
+  int m_reports = 0;
+  int m_noMemoryAtReport = 0;  // the report at which memory runs out (0: never)
 };
 
 class PostEffectPixelsTest : public HeadlessTest {
@@ -223,6 +229,28 @@ TEST_F(PostEffectPixelsTest, EffectsRunInOrderBracketedAndStopAtTheirNextPollOnC
   EXPECT_EQ(image.Get(0, 0), (std::vector<int>{200, 200, 200}));
   EXPECT_EQ(image.Get(0, 1), (std::vector<int>{200, 200, 200}));
   EXPECT_EQ(image.Get(0, 2), (std::vector<int>{100, 100, 100})) << "rows after the cancel stay";
+}
+
+// Memory that runs out in an effect (here at its second report, in Glow's
+// pass along the rows) leaves the manager with the image's processing
+// ended; the effects after it do not run, and Glow has changed no pixel.
+TEST_F(PostEffectPixelsTest, AnEffectWithoutMemoryEndsItsProcessingAndTheRun) {
+  TestImage image(3, 4);
+  image.Fill(250, 250, 250);
+  image.Set(1, 1, 10, 20, 30);
+  const std::vector<unsigned char> before = image.m_bits;
+  CQnMdkPostEffectPlugInManager manager;
+  manager.SetImage(&image);
+  manager.SetPlugInOn(kColourBalanceEffectId, true);
+  manager.SetPlugInOn(kGlowEffectId, true);
+  image.m_noMemoryAtReport = 2;
+  EXPECT_THROW(manager.RunPlugIns(), std::bad_alloc);
+  EXPECT_EQ(image.m_log, (std::vector<std::wstring>{L"begin Glow", L"end"}));
+  EXPECT_EQ(image.m_bits, before);
+  // The next run goes through.
+  image.m_noMemoryAtReport = 0;
+  manager.RunPlugIns();
+  EXPECT_EQ(image.m_log.size(), 6u);
 }
 
 TEST_F(PostEffectPixelsTest, BalanceDialogPicksNeutralPreviewsAndPutsTheBlockBackOnCancel) {

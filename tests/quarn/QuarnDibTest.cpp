@@ -235,34 +235,47 @@ TEST_F(QuarnDibTest, FilesThatAreNoImagesAreRefusedAndThePictureStays) {
   EXPECT_EQ(sound.ReadFromFile(write("sound.hdr", hdr + line + line).c_str()), 1);
 }
 
-TEST_F(QuarnDibTest, AWriteThatFailsLeavesNoFileAndNoSaveName) {
+// Each failure leaves its own error, whatever an earlier call left: the
+// caller's message says why this write failed.
+TEST_F(QuarnDibTest, AWriteThatFailsLeavesNoFileNoSaveNameAndItsOwnError) {
   CQuarnDib dib;
   ASSERT_TRUE(dib.CreateDib(64, 64, 24));
+  CQuarnDib none;
   struct Case {
     const char* name;
+    CQuarnDib* picture;
     std::wstring path;
     long long diskBytes;
     bool noMemoryToEncode;
+    DWORD error;
   };
-  const Case cases[] = {{"unknown format", WindowsPath("image.gif"), -1, false},
-                        {"no such folder", WindowsPath("nowhere/image.png"), -1, false},
-                        {"disk full", WindowsPath("full.bmp"), 1000, false},
-                        {"no memory to encode a PNG", WindowsPath("memory.png"), -1, true},
-                        {"no memory to encode a BMP", WindowsPath("memory.bmp"), -1, true}};
+  const Case cases[] = {
+      {"unknown format", &dib, WindowsPath("image.gif"), -1, false, ERROR_NOT_SUPPORTED},
+      {"unknown format in no such folder", &dib, WindowsPath("nowhere/image.gif"), -1, false, ERROR_NOT_SUPPORTED},
+      {"no such folder", &dib, WindowsPath("nowhere/image.png"), -1, false, ERROR_PATH_NOT_FOUND},
+      {"disk full", &dib, WindowsPath("full.bmp"), 1000, false, ERROR_DISK_FULL},
+      {"no memory to encode a PNG", &dib, WindowsPath("memory.png"), -1, true, ERROR_NOT_ENOUGH_MEMORY},
+      {"no memory to encode a BMP", &dib, WindowsPath("memory.bmp"), -1, true, ERROR_NOT_ENOUGH_MEMORY},
+      {"no name", &dib, L"", -1, false, ERROR_INVALID_PARAMETER},
+      {"no picture", &none, WindowsPath("none.bmp"), -1, false, ERROR_INVALID_PARAMETER},
+  };
+  // What each case is not.
+  const DWORD stale[] = {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    win32::FailFileWritesAfter(c.diskBytes);
-    if (c.noMemoryToEncode) CQuarnDib::FailEncodingAfter(1);
-    ::SetLastError(ERROR_SUCCESS);
-    EXPECT_FALSE(dib.WriteToFile(c.path.c_str()));
-    EXPECT_EQ(::GetLastError() == ERROR_NOT_ENOUGH_MEMORY, c.noMemoryToEncode);
-    win32::FailFileWritesAfter(-1);
-    CQuarnDib::FailEncodingAfter(0);
-    EXPECT_FALSE(std::filesystem::exists(win32::ToLinuxPath(c.path)));
-    EXPECT_EQ(std::wstring(dib.LastSaveName()), L"");
+    for (const DWORD before : stale) {
+      if (before == c.error) continue;
+      SCOPED_TRACE(std::string(c.name) + ", after error " + std::to_string(before));
+      win32::FailFileWritesAfter(c.diskBytes);
+      if (c.noMemoryToEncode) CQuarnDib::FailEncodingAfter(1);
+      ::SetLastError(before);
+      EXPECT_FALSE(c.picture->WriteToFile(c.path.c_str()));
+      EXPECT_EQ(::GetLastError(), c.error);
+      win32::FailFileWritesAfter(-1);
+      CQuarnDib::FailEncodingAfter(0);
+      if (!c.path.empty()) EXPECT_FALSE(std::filesystem::exists(win32::ToLinuxPath(c.path)));
+      EXPECT_EQ(std::wstring(c.picture->LastSaveName()), L"");
+    }
   }
-  CQuarnDib none;
-  EXPECT_FALSE(none.WriteToFile(WindowsPath("none.bmp").c_str()));
 }
 
 TEST_F(QuarnDibTest, TheSaveDialogStartsInTheHostFolderAndRemembersTheChosenOne) {

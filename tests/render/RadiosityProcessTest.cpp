@@ -5,12 +5,14 @@
 // The engine calculates without threads here: each pump of the queue is a
 // step.
 #include <QuarnSdk.h>
+#include <win32/dialogs.h>
 #include <win32/paths.h>
 #include <win32/scripted_user.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <fstream>
@@ -166,6 +168,48 @@ TEST_F(RadiosityProcessTest, QuestionsFailuresAndWarningsOfProcess) {
     EXPECT_EQ(BoxesWith(L"objects will appear black."), 1);
     Doc()->RemoveAllLights();
   }
+}
+
+// The engine's next allocation fails once the radiosity dialog is made:
+// the dialog comes before the calculation's first piece of work (the
+// patches), which then finds no memory.
+HHOOK g_failAtDialogHook = nullptr;
+LRESULT CALLBACK FailAtTheRadiosityDialog(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const auto* cbt = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+    const CREATESTRUCTW* create = cbt != nullptr ? cbt->lpcs : nullptr;
+    if (create != nullptr && create->lpszName != nullptr && std::wstring(create->lpszName) == L"Radiosity" &&
+        !IS_INTRESOURCE(create->lpszClass) && std::wstring(create->lpszClass) == DIALOG_CLASS_NAME)
+      COx3Base::FailAllocation(1);
+  }
+  return CallNextHookEx(g_failAtDialogHook, code, wParam, lParam);
+}
+
+// A solution that finds no memory ends the command that asked for it with
+// the memory line, the radiosity command and a render alike; nothing of
+// the calculation runs on, and the next solution is made.
+TEST_F(RadiosityProcessTest, ASolutionWithoutMemoryEndsItsCommandWithTheMemoryLine) {
+  ASSERT_EQ(Host().ExecuteCommand(L"_VantorSetRadiosityMode"), CQuarnCommand::success);
+  Doc()->SetRadiositySteps(4);
+  const std::wstring image = File("no-memory.png");
+  const std::wstring commands[] = {L"-_VantorRadiosity", L"-_VantorRenderTo _File \"" + image + L"\" 40 30 _Enter"};
+  for (const std::wstring& command : commands) {
+    SCOPED_TRACE(std::string(command.begin(), command.end()));
+    Host().ClearCommandHistory();
+    g_failAtDialogHook = ::SetWindowsHookExW(WH_CBT, FailAtTheRadiosityDialog, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(g_failAtDialogHook, nullptr);
+    const CQuarnCommand::result result = Host().ExecuteCommand(command.c_str());
+    ::UnhookWindowsHookEx(g_failAtDialogHook);
+    COx3Base::FailAllocation(0);
+    EXPECT_EQ(result, CQuarnCommand::failure) << History();
+    EXPECT_TRUE(HistoryHas(L"There is not enough memory for the radiosity solution.\n")) << History();
+    EXPECT_FALSE(HistoryHas(L"Rendered image saved")) << History();
+    EXPECT_EQ(Doc()->IsCalculatingRadiosity(), 0);
+    EXPECT_EQ(Doc()->RadiosityModelExists(), 0);
+  }
+  EXPECT_FALSE(std::ifstream(win32::ToLinuxPath(image)).good());
+  EXPECT_EQ(Host().ExecuteCommand(L"-_VantorRadiosity"), CQuarnCommand::success) << History();
+  EXPECT_EQ(Doc()->RadiosityModelExists(), 1);
 }
 
 TEST_F(RadiosityProcessTest, InteractiveRunRefineAndClose) {

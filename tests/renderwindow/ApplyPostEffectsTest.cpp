@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -148,5 +149,58 @@ TEST_F(ApplyPostEffectsTest, StepsRunWithTheirOwnParametersAndTheRestIsPassedOve
   EXPECT_TRUE(shown);
   EXPECT_EQ(Status(frame), L"Post process canceled");
   EXPECT_EQ(view->PostEffectImage()->ProgressDialog(), nullptr);
+  ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+// An effect that finds no memory (here its second progress report: the
+// scripted user counting it) ends the chain: the picture shown before comes
+// back as it was, with its status; a box over the window says why, the run
+// counts a failure, the effect's progress window and the manager's
+// parameters are as before, and the next application runs.
+TEST_F(ApplyPostEffectsTest, AnEffectWithoutMemoryLeavesThePictureAsItWasAndSaysSo) {
+  SetInstalledPostEffects({kGlowEffectId, kColourBalanceEffectId});
+  SteppedFrame* frame = Render();
+  ASSERT_NE(frame, nullptr);
+  CVantorRenderViewWnd* view = frame->VantorRenderViewWnd();
+  ASSERT_TRUE(view != nullptr && view->HasDib());
+  CVantorPostProcessList list;
+  list.AppendCopy(Step(view, kColourBalanceEffectId, true, CColourBalanceEffect::Block({0.5f, 1.0f, 1.0f})));
+  ASSERT_EQ(ApplyPostProcessList(frame, list, true), 1);
+  const Bytes shown = Pixels(view);
+  const std::wstring status = Status(frame);
+  CQnMdkPostEffectPlugInManager& manager = view->PostEffectManager();
+  Bytes glowBefore(16);
+  int length = 16;
+  ASSERT_TRUE(manager.GetPlugInParameters(kGlowEffectId, glowBefore.data(), length));
+
+  // The balance, then Glow, which reports twice per row.
+  list.Empty();
+  list.AppendCopy(Step(view, kColourBalanceEffectId, true, CColourBalanceEffect::Block({1.0f, 1.0f, 0.0f})));
+  list.AppendCopy(Step(view, kGlowEffectId, true, CGlowEffect::Block({0.0f, 2, 1.0f})));
+  const int rows = view->ImageDib().Height();
+  const int start = headless::ScriptedUser::FireCount(kPostEffectProgressEvent);
+  headless::ScriptedUser::OnEvent(kPostEffectProgressEvent, start + rows + 2, [] { throw std::bad_alloc(); });
+  const unsigned failures = QuarnApp().NotedRunFailures();
+  headless::ScriptedUser::ClearLog();
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 0);
+  EXPECT_EQ(headless::ScriptedUser::FireCount(kPostEffectProgressEvent), start + rows + 2);
+  EXPECT_EQ(Pixels(view), shown);
+  EXPECT_EQ(Status(frame), status);
+  EXPECT_EQ(QuarnApp().NotedRunFailures(), failures + 1);
+  const auto boxes = headless::ScriptedUser::Log(headless::ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"Post Process Error");
+  EXPECT_EQ(boxes[0].text, L"There is not enough memory to apply post process \"Glow\" to a " +
+                               std::to_wstring(view->ImageDib().Width()) + L" x " + std::to_wstring(rows) +
+                               L" image.");
+  EXPECT_EQ(view->PostEffectImage()->ProgressDialog(), nullptr);
+  Bytes glowAfter(16);
+  length = 16;
+  ASSERT_TRUE(manager.GetPlugInParameters(kGlowEffectId, glowAfter.data(), length));
+  EXPECT_EQ(glowAfter, glowBefore);
+
+  EXPECT_EQ(ApplyPostProcessList(frame, list, true), 2);
+  EXPECT_EQ(Status(frame), L"Post process complete");
+  EXPECT_NE(Pixels(view), shown);
   ::SendMessageW(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
 }

@@ -208,9 +208,11 @@ CQuarnCommand::result RunRadiosityRender(CVantorPlugIn* plugin, const CQuarnComm
   const bool saved = RenderInProgress;
   RenderInProgress = false;
   RadiosityOnlyRun = true;
-  plugin->RunRender(context, false, nullptr);
+  const CQuarnCommand::result run = plugin->RunRender(context, false, nullptr);
   RadiosityOnlyRun = false;
   RenderInProgress = saved;
+  // A run that ended for a reason (a solution without memory) has told it.
+  if (run != CQuarnCommand::success) return run;
   // The run renders nothing: it succeeded when a current solution came of it.
   CVantorOxDoc* doc = plugin->OxDoc();
   const bool current = doc != nullptr && doc->RadiosityModelExists() != 0 && !ModelChangedSinceRadiosity;

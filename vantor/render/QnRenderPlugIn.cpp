@@ -151,6 +151,9 @@ CQuarnCommand::result CQnRenderPlugIn::RunRender(const CQuarnCommandContext& con
     if (result == 0 && sound.PlaysAfter(job->ElapsedTime())) PlayRenderCompleteSound(sound.m_SoundFile);
     if (!RadiosityOnlyRun) PrintRenderResult(*job, result);
     delete job;
+    // The radiosity command's run renders nothing, whatever the framework
+    // answers: that command judges the solution it left.
+    if (RadiosityOnlyRun) return CQuarnCommand::success;
     return result == 0 ? CQuarnCommand::success : CQuarnCommand::failure;
   } catch (CException* e) {
     e->Delete();

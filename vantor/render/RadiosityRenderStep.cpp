@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -52,6 +53,10 @@ CVantorRadiosity::~CVantorRadiosity() {
   }
   delete m_pOxView;
   m_pOxView = nullptr;
+}
+
+const wchar_t* CVantorRadiosity::OutOfMemoryText() {
+  return LocalizeString(L"There is not enough memory for the radiosity solution.", 2961);
 }
 
 void CVantorRadiosity::ClearFields() {
@@ -205,6 +210,7 @@ int CVantorRadiosity::Process(const CQuarnCommandContext& context, CVantorPlugIn
   if (m_pDisplayConduit != nullptr) m_pDisplayConduit->Disable();
   Regenerate();
   DestroyDisplayConduit();
+  if (m_bOutOfMemory) return Finish(CQuarnCommand::failure, false);
   return Finish(RenderInProgress ? CQuarnCommand::success : CQuarnCommand::cancel, false);
 }
 
@@ -221,6 +227,7 @@ bool CVantorRadiosity::Start() {
                                        L"will appear black.",
                                        1858),
                         MB_OK | MB_ICONINFORMATION);
+  m_bEndAnnounced = false;
   m_bStarted = m_pOxDoc->StartRadiosity(m_pOxView, &CVantorRadiosity::OnProgress, this, 0) > 0;
   if (m_bStarted) {
     SetRadiositySolutionCurrent(m_pPlugIn, false);
@@ -253,6 +260,7 @@ bool CVantorRadiosity::Refine() {
   SetRunning(true);
   if (m_pOxDoc->IsCalculatingRadiosity()) return true;
   m_pOxDoc->SetRenderMethod(1);
+  m_bEndAnnounced = false;
   m_bStarted = m_pOxDoc->ContinueRadiosity(m_pOxView, &CVantorRadiosity::OnProgress, this) != 0;
   if (m_bStarted) SetRadiosityModelChanged(m_pPlugIn, false);
   else SetRunning(false);
@@ -274,6 +282,30 @@ int CVantorRadiosity::OnProgress(_OX3_RAD_CB_INFO* info, void* data) {
 }
 
 int CVantorRadiosity::OnProgress(const _OX3_RAD_CB_INFO& info) {
+  // Called from the host's message loop: nothing may leave it. A report
+  // that finds no memory (the solution's display, the views' redraw, the
+  // dialog's texts) ends the run as the engine's own want of memory does.
+  try {
+    OnProgressUnguarded(info);
+  } catch (CMemoryException* e) {
+    e->Delete();
+    RanOutOfMemory();
+  } catch (const std::bad_alloc&) {
+    RanOutOfMemory();
+  }
+  return 1;
+}
+
+void CVantorRadiosity::RanOutOfMemory() {
+  m_bOutOfMemory = true;
+  if (m_pOxDoc != nullptr && m_pOxDoc->IsCalculatingRadiosity()) m_pOxDoc->PauseRadiosity(1);
+  SetRunning(false);
+  // An interactive run's dialog goes too: the command ends with the reason.
+  CRadiosityModlessDlg* dialog = m_pDialog != nullptr && m_pDialog->IsAlive() ? m_pDialog : nullptr;
+  if (dialog != nullptr && !m_bNonInteractive) dialog->EndDialog(IDCANCEL);
+}
+
+void CVantorRadiosity::OnProgressUnguarded(const _OX3_RAD_CB_INFO& info) {
   SetRunning(true);
   CRadiosityModlessDlg* dialog = m_pDialog != nullptr && m_pDialog->IsAlive() ? m_pDialog : nullptr;
   auto showSteps = [&] {
@@ -328,22 +360,34 @@ int CVantorRadiosity::OnProgress(const _OX3_RAD_CB_INFO& info) {
       showSteps();
       break;
     case 1002:
+      m_bEndAnnounced = true;
       if (m_bStarted) ClearDirtyFlags();
       SetRadiosityModelChanged(m_pPlugIn, false);
-      [[fallthrough]];
+      SetRunning(false);
+      showResidual();
+      Regenerate();
+      m_bStarted = false;
+      break;
     case -2:
+      // Neither done nor stopped: the engine's memory ran out.
+      if (!m_bEndAnnounced) {
+        RanOutOfMemory();
+        m_bStarted = false;
+        break;
+      }
+      m_bEndAnnounced = false;
       SetRunning(false);
       showResidual();
       Regenerate();
       m_bStarted = false;
       break;
     case -1:
+      m_bEndAnnounced = true;
       showResidual();
       break;
     default:
       break;
   }
-  return 1;
 }
 
 void CVantorRadiosity::SetRunning(bool running) {

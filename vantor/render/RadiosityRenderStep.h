@@ -17,6 +17,12 @@
 // its engine view and tears down when the dialog closes (the temporary
 // light removed, the conduit disabled, the views regenerated, the conduit
 // freed). The engine refills the conduit's mesh at each display update.
+//
+// A run that runs out of memory (the engine's calculation ends without
+// being done or stopped, or a report of it finds no memory for the display
+// or the dialog) stops the calculation, closes the dialog and ends in
+// failure; OutOfMemory then says so, and the render job ends with
+// OutOfMemoryText.
 #pragma once
 
 #include <QuarnSdk.h>
@@ -62,6 +68,11 @@ class CVantorRadiosity {
   int AskRecalculate();
   bool AskProcess();
 
+  // Memory ran out in this run; Process answered failure.
+  bool OutOfMemory() const { return m_bOutOfMemory; }
+  // "There is not enough memory for the radiosity solution."
+  static const wchar_t* OutOfMemoryText();
+
   bool ForceRecalculation() const { return m_bForceRecalculation; }
   void SetForceRecalculation(bool force) { m_bForceRecalculation = force; }
   bool IsRunning() const { return m_bRunning; }
@@ -87,6 +98,9 @@ class CVantorRadiosity {
   void DestroyDisplayConduit();
   // The engine hands the solution to the conduit's display object.
   void DisplaySolution();
+  void OnProgressUnguarded(const _OX3_RAD_CB_INFO& info);
+  // Stops the calculation and ends the dialog; needs no memory.
+  void RanOutOfMemory();
 
   CVantorPlugIn* m_pPlugIn = nullptr;
   CVantorOxDoc* m_pOxDoc = nullptr;
@@ -98,6 +112,10 @@ class CVantorRadiosity {
   bool m_bRunning = false;
   bool m_bStarted = false;
   bool m_bForceRecalculation = false;
+  // The engine said the calculation is done (1002) or stopped (-1): the
+  // end (-2) that follows is no want of memory.
+  bool m_bEndAnnounced = false;
+  bool m_bOutOfMemory = false;
   CRadiosityModlessDlg* m_pDialog = nullptr;
   CVantorRadiosityDisplayConduit* m_pDisplayConduit = nullptr;  // owned
 };

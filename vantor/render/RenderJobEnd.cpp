@@ -3,19 +3,22 @@
 #include <ox3objects.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <string>
 
 #include "core/VantorLocalize.h"
 
 void CRenderFailure::NoteReason(const wchar_t* text) {
   if (Failed() || text == nullptr || *text == 0) return;
-  m_Reason = text;
+  std::wcsncpy(m_Reason, text, std::size(m_Reason) - 1);
+  m_Reason[std::size(m_Reason) - 1] = 0;
 }
 
 void CRenderFailure::NoteOutOfMemory(int width, int height) {
-  LX_wString text;
-  text.Format(L"There is not enough memory for a %d x %d image.", width, height);
+  wchar_t text[128] = {};
+  std::swprintf(text, std::size(text), L"There is not enough memory for a %d x %d image.", width, height);
   NoteReason(text);
 }
 
@@ -92,11 +95,13 @@ LX_wString PictureNotWritten(const wchar_t* lead, const wchar_t* fileName, int w
     failure.NoteOutOfMemory(width, height);
     return failure.Reason();
   }
-  const std::wstring folder = FolderOfFile(name.c_str());
-  if (error == ERROR_PATH_NOT_FOUND || !FolderExists(folder)) return MissingFolderText(folder);
   std::wstring why;
+  // A name of no picture type is refused before any folder is looked at.
+  const std::wstring folder = FolderOfFile(name.c_str());
   if (!HasPictureExtension(name))
     why = L"its name ends in none of .bmp, .jpg, .jpeg, .png and .tga";
+  else if (error == ERROR_PATH_NOT_FOUND || !FolderExists(folder))
+    return MissingFolderText(folder);
   else if (error == ERROR_ACCESS_DENIED)
     why = L"access is denied";
   else if (error == ERROR_DISK_FULL)

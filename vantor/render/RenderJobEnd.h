@@ -21,15 +21,17 @@
 class CRenderFailure {
  public:
   // The first reason noted is kept: what follows from it adds nothing.
+  // Noting one needs no memory: the want of memory is a reason too.
   void NoteReason(const wchar_t* text);
   // "There is not enough memory for a W x H image."
   void NoteOutOfMemory(int width, int height);
-  bool Failed() const { return !m_Reason.IsEmpty(); }
-  const wchar_t* Reason() const { return m_Reason.Array(); }
-  void Clear() { m_Reason.Empty(); }
+  bool Failed() const { return m_Reason[0] != 0; }
+  const wchar_t* Reason() const { return m_Reason; }
+  void Clear() { m_Reason[0] = 0; }
 
  private:
-  LX_wString m_Reason;
+  // Longer reasons are cut here (a reason names at most a file).
+  wchar_t m_Reason[1024] = {};
 };
 
 // What a render holds at once for each pixel of its picture.
@@ -48,8 +50,10 @@ bool EnoughMemoryForImage(int width, int height, ULONGLONG bytesPerPixel);
 
 // Why a picture was not written to its file, from the error that
 // CQuarnDib::WriteToFile left (GetLastError): the memory line when memory
-// for encoding it could not be had, "The folder "F" does not exist." when
-// its folder is not there, else "<lead> "<file>": <why>.".
+// for encoding it could not be had; for a name of no picture type
+// "<lead> "<file>": its name ends in none of ...", whatever its folder;
+// "The folder "F" does not exist." when its folder is not there; else
+// "<lead> "<file>": <why>.".
 LX_wString PictureNotWritten(const wchar_t* lead, const wchar_t* fileName, int width, int height, DWORD error);
 
 // The folder a file name names ("" for a bare name), and whether it is

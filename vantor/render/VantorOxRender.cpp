@@ -310,6 +310,8 @@ bool CVantorOxRender::StartRendering() {
       return false;
     CVantorRadiosity radiosity(m_nRadiosityDecision == 1);
     const int result = radiosity.Process(CQuarnCommandContext(m_doc, Context().CommandStyle()), m_pVantorPlugIn);
+    // A solution that ran out of memory ends the render with that reason.
+    if (radiosity.OutOfMemory()) Failure().NoteReason(CVantorRadiosity::OutOfMemoryText());
     if (result != CQuarnCommand::success && result != CQuarnCommand::nothing) return false;
   }
   return CQnOxRender::StartRendering();

@@ -4,11 +4,31 @@
 #include <VantorPostProcess.h>
 #include <afxwin.h>
 
+#include <new>
+
 #include "core/VantorLocalize.h"
 #include "renderwindow/VantorPostProcessImage.h"
 #include "renderwindow/VantorPostProcessList.h"
 #include "renderwindow/VantorRenderFrame.h"
 #include "renderwindow/VantorRenderViewWnd.h"
+
+namespace {
+
+// Tells that an effect found no memory: a message box over the frame, and
+// the command that led here fails.
+void TellEffectOutOfMemory(CVantorRenderFrame* frame, const LX_wString& name, int width, int height) {
+  CString text;
+  if (name.IsEmpty())
+    text.Format(LocalizeString(L"There is not enough memory to apply the post process filter to a %d x %d image.", 2962),
+                width, height);
+  else
+    text.Format(LocalizeString(L"There is not enough memory to apply post process \"%s\" to a %d x %d image.", 2963),
+                name.Array(), width, height);
+  frame->ShowMessageBox(LocalizeString(L"Post Process Error", 2964), text);
+  QuarnApp().NoteRunFailure();
+}
+
+}  // namespace
 
 int ApplyPostProcessList(CVantorRenderFrame* frame, CVantorPostProcessList& list, bool force) {
   CVantorRenderViewWnd* view = frame != nullptr ? frame->VantorRenderViewWnd() : nullptr;
@@ -17,8 +37,19 @@ int ApplyPostProcessList(CVantorRenderFrame* frame, CVantorPostProcessList& list
   if (!force && !frame->IsPreviewChanged() && list.Count() == 0) return 0;
 
   CVtRenderFrameDisableActiveWindow scope(frame, CWnd::GetActiveWindow());
-  view->ImageDib().DestroyDib();
-  view->BuildImageDib();
+  // The picture shown is put aside (the two pictures change places, which
+  // takes no memory) while the chain runs on a new picture of the render:
+  // a chain that cannot be made for want of memory puts it back as it was,
+  // with the status it had.
+  CQuarnDib shown;
+  shown.Swap(view->ImageDib());
+  const CString status = frame->StatusBar().GetPaneText(0);
+  CVantorPostProcessImage* image = view->PostEffectImage();
+  if (image != nullptr) image->SetOutOfMemory(false);
+  if (!view->BuildImageDib()) {
+    view->ImageDib().Swap(shown);
+    return 0;
+  }
   int count = 0;
   bool statusShown = false;
   for (int i = 0; i < list.Count(); ++i) {
@@ -33,7 +64,26 @@ int ApplyPostProcessList(CVantorRenderFrame* frame, CVantorPostProcessList& list
       text.Format(LocalizeString(L"Applying post process \"%s\"", 1000), name.Array());
     frame->QuarnSetMessageText(text);
     statusShown = true;
-    if (step->Apply(view)) ++count;
+    bool ran = false;
+    bool outOfMemory = false;
+    try {
+      ran = step->Apply(view);
+    } catch (CMemoryException* e) {
+      e->Delete();
+      outOfMemory = true;
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    if (outOfMemory || (image != nullptr && image->IsOutOfMemory())) {
+      if (image != nullptr) image->SetOutOfMemory(false);
+      const int width = view->ImageDib().Width(), height = view->ImageDib().Height();
+      view->ImageDib().Swap(shown);
+      frame->QuarnSetMessageText(status);
+      if (::IsWindow(view->GetSafeHwnd())) view->Invalidate(TRUE);
+      TellEffectOutOfMemory(frame, name, width, height);
+      return 0;
+    }
+    if (ran) ++count;
   }
   if (statusShown) {
     const CVantorPostProcessImage* image = view->PostEffectImage();
@@ -63,9 +113,23 @@ bool RunPostEffectPlugIn(CVantorRenderViewWnd* view, const LX_UUID& id) {
   {
     CVtPostEffectDisableParentWindow parent(view, false);
     const bool wasBusy = view->SetBusy(true);
-    manager.RunPlugIns();
+    // An effect that finds no memory stops there: the image notes it for
+    // the chain that ran it, and the plug-in counts as not run.
+    bool outOfMemory = false;
+    try {
+      manager.RunPlugIns();
+    } catch (CMemoryException* e) {
+      e->Delete();
+      outOfMemory = true;
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
     if (::IsWindow(view->GetSafeHwnd())) view->Invalidate(TRUE);
     view->SetBusy(wasBusy);
+    if (outOfMemory) {
+      if (CVantorPostProcessImage* image = view->PostEffectImage()) image->SetOutOfMemory(true);
+      return false;
+    }
   }
   return true;
 }

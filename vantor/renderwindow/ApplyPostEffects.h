@@ -5,7 +5,10 @@
 // Every application starts from the image without effects (the view's DIB
 // is rebuilt from the render). Each step runs with its own parameters and
 // leaves the manager's as they were; steps whose plug-in is not installed
-// are passed over.
+// are passed over. An effect that finds no memory ends the application:
+// the picture and the status shown before it come back, a message box
+// says "There is not enough memory to apply post process ..." and the
+// command that led there fails (CQuarnApp::NoteRunFailure).
 //
 // User-interface thread only.
 #pragma once
@@ -24,7 +27,8 @@ int ApplyPostProcessList(CVantorRenderFrame* frame, CVantorPostProcessList& list
 
 // Makes the view's manager run exactly the installed plug-in with the id
 // (its current parameters). False without a view, a picture or such a
-// plug-in.
+// plug-in, and when the plug-in found no memory (the view's post-effect
+// image then says so: CVantorPostProcessImage::IsOutOfMemory).
 bool RunPostEffectPlugIn(CVantorRenderViewWnd* view, const LX_UUID& id);
 
 // While it lives, the view's parent window has the wanted enabled state;

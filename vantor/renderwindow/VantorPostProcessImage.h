@@ -68,6 +68,10 @@ class CVantorPostProcessImage : public IQnMdkPostEffectImage {
   int CompositeWidth() const { return m_nCompositeWidth; }
   int CompositeHeight() const { return m_nCompositeHeight; }
   bool IsCancelFlagSet() const { return m_bCancelled; }
+  // An effect run on the image found no memory (RunPostEffectPlugIn notes
+  // it; a chain clears it when it starts).
+  void SetOutOfMemory(bool value) { m_bOutOfMemory = value; }
+  bool IsOutOfMemory() const { return m_bOutOfMemory; }
   CPostProcessProcessingDlg* ProgressDialog() const { return m_pProgressDlg.get(); }
 
  private:
@@ -78,6 +82,7 @@ class CVantorPostProcessImage : public IQnMdkPostEffectImage {
   unsigned char* m_pCachedBits = nullptr;
   int m_nCachedBitsPerPixel = 0;
   bool m_bCancelled = false;
+  bool m_bOutOfMemory = false;
   DWORD m_nStartTick = 0;
   LX_wString m_ProgressText;
   CVantorRenderViewWnd* m_pView;   // not owned

@@ -3,9 +3,12 @@
 #include <afxwin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/VantorApp.h"
@@ -80,9 +83,17 @@ bool QuarnSaveImageFileName(const wchar_t* startName, bool scriptMode, LX_wStrin
 
 // Posts a render-to message to the user-interface thread, where the
 // command's getter waits for it. The stop message carries the engine's
-// stage (-1 stopped, -2 out of memory).
+// stage (-1 stopped, -2 out of memory). The command waits for nothing
+// else: a message the queue had no memory for is posted again (the render
+// has let go of its memory by now) for a few seconds.
 void PostRenderToMessage(UINT message, int stage = 0) {
-  if (message != 0) CQuarnGet::PostCustomWindowMessage(message, static_cast<WPARAM>(static_cast<INT_PTR>(stage)), 0);
+  if (message == 0) return;
+  const WPARAM wParam = static_cast<WPARAM>(static_cast<INT_PTR>(stage));
+  for (int tries = 0; tries < 500; ++tries) {
+    ::SetLastError(ERROR_SUCCESS);
+    if (CQuarnGet::PostCustomWindowMessage(message, wParam, 0) || ::GetLastError() != ERROR_NOT_ENOUGH_MEMORY) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // The engine's out-of-memory report.
@@ -92,14 +103,22 @@ constexpr int kStageOutOfMemory = -2;
 // and the alpha when the environment asks for it.
 int RenderToChannels(bool alpha) { return alpha ? 2 : 0; }
 
-// What a render to a picture holds at once, per pixel: the engine's image,
-// the picture (3 bytes, 4 with alpha), and what delivering it takes: for
-// the clipboard a copy of the picture; for a file the encoder's copy of
-// the pixels, its work on them and the encoded bytes, each at most the
-// picture's size.
+// What a render to a picture holds at once, per pixel, at the fullest of
+// its three stages: while it renders, the engine's image and what the
+// antialiasing keeps between its passes; while the picture is made, the
+// engine's finished image and the picture (3 bytes, 4 with alpha); while
+// the picture is delivered, with the engine's image gone, the picture and
+// what delivering takes: for the clipboard a copy of it; for a file the
+// encoder's copy of the pixels, its work on them and the encoded bytes,
+// each at most the picture's size.
 ULONGLONG RenderToBytesPerPixel(bool alpha, int destination) {
-  const ULONGLONG copies = (destination & CVantorRenderWithoutWindow::destination_file) != 0 ? 4 : 2;
-  return RenderBytesPerPixel(RenderToChannels(alpha), alpha ? 4 : 3, copies);
+  const int channels = RenderToChannels(alpha);
+  const ULONGLONG picture = alpha ? 4 : 3;
+  const ULONGLONG rendering = static_cast<ULONGLONG>(std::max(0, COx3View::RenderBytesPerPixel(channels)));
+  const ULONGLONG making = static_cast<ULONGLONG>(std::max(0, COx3View::ImageBytesPerPixel(channels))) + picture;
+  const ULONGLONG delivering =
+      picture * ((destination & CVantorRenderWithoutWindow::destination_file) != 0 ? 4 : 2);
+  return std::max({rendering, making, delivering});
 }
 
 }  // namespace
@@ -174,6 +193,12 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
                      plugin->RenderFrameResourceId());
     RenderInProgress = savedInProgress;
     started = result != CQuarnSdkRender::render_cancel;
+    // What ended the job (a radiosity solution without memory) ends the
+    // render with its reason.
+    if (job.Failure().Failed()) {
+      m_Failure.NoteReason(job.Failure().Reason());
+      started = false;
+    }
   }
 
   FreeEngineObjects();
@@ -222,11 +247,18 @@ bool CVantorRenderWithoutWindow::Render(CVantorPlugIn* plugin, SIZE size, CQnOxD
 int CVantorRenderWithoutWindow::RenderToStatus(int stage, double fraction, void* renderer) {
   auto* self = static_cast<CVantorRenderWithoutWindow*>(renderer);
   if (self == nullptr) return 1;
-  LX_wString text;
-  FormatRenderProgressText(stage, static_cast<int>(fraction * 100.0), self->m_pPlugIn, text);
   const DWORD now = GetTickCount();
   if (stage == 2 || stage == 102 || stage == 202 || now - self->m_dwLastStatusTime.load() > 3000) {
-    QuarnApp().Print(LocalizeString(L"Render status: %s\n", 1225), text.Array());
+    // A line that finds no memory is not printed; the end of the render
+    // is posted all the same, or the command would wait for ever.
+    try {
+      LX_wString text;
+      FormatRenderProgressText(stage, static_cast<int>(fraction * 100.0), self->m_pPlugIn, text);
+      QuarnApp().Print(LocalizeString(L"Render status: %s\n", 1225), text.Array());
+    } catch (CMemoryException* e) {
+      e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
     self->m_dwLastStatusTime.store(now);
   }
   if (stage == 2)
@@ -248,6 +280,9 @@ bool CVantorRenderWithoutWindow::CreateRenderToImage() {
   bool built = false;
   if (m_Image.CreateDib(m_nWidth, m_nHeight, alpha ? 32 : 24, true, false)) {
     built = FillDibFromView(m_Image);
+    // The engine's image has done its work: it goes before the picture is
+    // encoded or copied, which takes the room it held.
+    if (built) FreeEngineObjects();
   } else if (m_pOxView != nullptr) {
     // No room for the DIB beside the engine view: hand the image over.
     CVantorRenderWithoutWindowCreateQuarnDibAndFreeOxView handOver(this);

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 #include <system_error>
@@ -40,14 +41,24 @@ struct RadiosityRun {
   int goal = 0, every = 5;
   bool building = false;
 
+  // The records not yet delivered, from `first` on. The end of a run (-1,
+  // 1002, -2) is what the starting thread waits for, and memory may be
+  // what ended it: room for it is always kept (Begin reserves it, and a
+  // progress record that would take it is dropped instead), so that no
+  // record of the end ever needs memory.
+  static constexpr std::size_t kEndRecords = 3;
   std::mutex mutex;
-  std::deque<_OX3_RAD_CB_INFO> records;
+  std::vector<_OX3_RAD_CB_INFO> records;
+  std::size_t first = 0;
   std::atomic<bool> pause{false};
+  std::atomic<bool> abandoned{false};  // StopRun: nobody waits for the records
   std::thread worker;
   bool delivering = false;
   bool registered = false;
 
-  void Push(int action, float fraction = 0) {
+  static bool EndsRun(int action) { return action == -1 || action == 1002 || action == -2; }
+
+  void Push(int action, float fraction = 0) noexcept {
     _OX3_RAD_CB_INFO info{};
     info.action = action;
     info.step = solver ? solver->Steps() : 0;
@@ -56,9 +67,53 @@ struct RadiosityRun {
     info.residual = solver ? solver->Residual() : 1.0f;
     {
       std::lock_guard<std::mutex> lock(mutex);
+      if (first == records.size()) {
+        records.clear();
+        first = 0;
+      }
+      if (!EndsRun(action) && records.size() + 1 + kEndRecords > records.capacity()) {
+        try {
+          records.reserve(std::max(records.capacity() * 2, records.size() + 1 + kEndRecords));
+        } catch (...) {
+          return;  // a progress record less
+        }
+      }
+      if (records.size() == records.capacity()) return;  // never grown here: pushing throws nothing
       records.push_back(info);
     }
-    PostMessageW(window, kRecordMessage, 0, 0);
+    if (PostMessageW(window, kRecordMessage, 0, 0) || !EndsRun(action) || GetCurrentThreadId() == thread) return;
+    // The starting thread waits for the end: a worker whose message found
+    // no memory tries again while the run is wanted. (On the starting
+    // thread the end is delivered when the work stops, see the window.)
+    for (int tries = 0; tries < 500 && !abandoned && IsWindow(window); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (PostMessageW(window, kRecordMessage, 0, 0)) return;
+    }
+  }
+
+  // The next record to deliver; false when none is waiting.
+  bool Take(_OX3_RAD_CB_INFO& info) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (first == records.size()) return false;
+    info = records[first++];
+    return true;
+  }
+
+  void DropRecords() {
+    std::lock_guard<std::mutex> lock(mutex);
+    records.clear();
+    first = 0;
+  }
+
+  // Work, as the worker's loop and the synchronous steps take it: memory
+  // that runs out in a piece of work ends the run with -2.
+  bool WorkGuarded() noexcept {
+    try {
+      return Work();
+    } catch (...) {
+    }
+    Push(-2);
+    return false;
   }
 
   // One piece of work with its records; false after the last.
@@ -74,6 +129,9 @@ struct RadiosityRun {
         }
       });
       if (!built) {
+        // Memory ran out, unless there was nothing to calculate: that
+        // calculation is done.
+        if (solver->NothingToSolve()) Push(1002);
         Push(-2);
         return false;
       }
@@ -142,12 +200,7 @@ void Deliver(RadiosityState* state) {
   if (!run || run->delivering) return;
   for (;;) {
     _OX3_RAD_CB_INFO info{};
-    {
-      std::lock_guard<std::mutex> lock(run->mutex);
-      if (run->records.empty()) return;
-      info = run->records.front();
-      run->records.pop_front();
-    }
+    if (!run->Take(info)) return;
     if (info.action == -2) {
       // The engine has stopped before the callback hears it.
       if (run->worker.joinable()) run->worker.join();
@@ -170,7 +223,10 @@ LRESULT CALLBACK RadiosityWindowProc(HWND window, UINT message, WPARAM wParam, L
   if (state && message == kWorkMessage) {
     std::shared_ptr<RadiosityRun> run = state->run;
     if (run && !run->worker.joinable() && reinterpret_cast<RadiosityRun*>(lParam) == run.get()) {
-      if (run->Work()) PostMessageW(window, kWorkMessage, 0, lParam);
+      // The last piece of work is delivered at once: its records need no
+      // message that memory may have been short for.
+      if (run->WorkGuarded()) PostMessageW(window, kWorkMessage, 0, lParam);
+      else Deliver(state);
     }
     return 0;
   }
@@ -192,11 +248,9 @@ void RadiosityState::StopRun() {
   std::shared_ptr<RadiosityRun> r = run;
   if (!r) return;
   r->pause = true;
+  r->abandoned = true;
   if (r->worker.joinable()) r->worker.join();
-  {
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->records.clear();
-  }
+  r->DropRecords();
   r->Unregister();
   run.reset();
 }
@@ -259,6 +313,7 @@ int RadiosityState::Begin(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void*
   r->params.daylightMode = doc.RadiosityDaylightMode();
   r->params.seed = view->Seed();
   try {
+    r->records.reserve(64);
     if (fresh) {
       r->scene = PrepareScene(*view->Internals(), false, 0, 0, 1, 1);
       r->solver = std::make_shared<RadiositySolver>();
@@ -291,7 +346,7 @@ int RadiosityState::Begin(COx3View* view, OX3_RADIOSITY_CALLBACK callback, void*
     RadiosityRun* raw = r.get();
     try {
       r->worker = std::thread([raw] {
-        while (raw->Work()) {
+        while (raw->WorkGuarded()) {
         }
       });
     } catch (const std::system_error&) {

@@ -255,7 +255,11 @@ int COx3View::ImageChannels() const { return int(m_impl->channels); }
 int COx3View::RenderBytesPerPixel(int channels) {
   if (channels < 0 || channels > int(ox3::kKeepAll)) return 0;
   // Between the passes: a luminance and a flag (RenderJob).
-  return int(ox3::PixelImage::BytesPerPixel(unsigned(channels)) + sizeof(float) + sizeof(uint8_t));
+  return ImageBytesPerPixel(channels) + int(sizeof(float) + sizeof(uint8_t));
+}
+int COx3View::ImageBytesPerPixel(int channels) {
+  if (channels < 0 || channels > int(ox3::kKeepAll)) return 0;
+  return int(ox3::PixelImage::BytesPerPixel(unsigned(channels)));
 }
 int COx3View::SetLightSamples(int samples) {
   if (samples < 1 || samples > 65536) return 0;

@@ -386,7 +386,8 @@ bool RadiositySolver::Build(std::unique_ptr<Scene> scene, const Params& params,
     for (const Element& el : elements)
       if (el.child[0] < 0) ++initialReceivers;
     progress(1.0f);
-    return !patches.empty();
+    m_nothingToSolve = patches.empty();
+    return !m_nothingToSolve;
   } catch (const std::bad_alloc&) {
     CountFailedAllocation();
     return false;

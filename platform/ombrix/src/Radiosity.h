@@ -82,8 +82,10 @@ class RadiositySolver {
   };
 
   // Takes the scene (built, model units) and makes the patches; false when
-  // memory runs out or there is nothing to solve.
+  // memory runs out or there is nothing to solve (NothingToSolve).
   bool Build(std::unique_ptr<Scene> scene, const Params& params, const std::function<void(float)>& progress);
+  // The last Build found no surface to make patches of.
+  bool NothingToSolve() const { return m_nothingToSolve; }
   // One step: the lights at first, then the patch with the most unshot
   // light. Answers 1 done, 0 stopped (nothing changed), -2 out of memory.
   int Step(const StopCheck& stop);
@@ -146,6 +148,7 @@ class RadiositySolver {
   int m_steps = 0;
   float m_residual = 1;
   bool m_finished = false;
+  bool m_nothingToSolve = false;
   bool m_sky = false;
   std::map<std::pair<int, int>, int> m_midpoints;
   std::vector<float> m_reach;  // per vertex, model units

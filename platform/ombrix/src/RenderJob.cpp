@@ -38,7 +38,14 @@ RenderJob::RenderJob(COx3View::Impl& view, OX3_RAYTRACE_CALLBACK callback, void*
 RenderJob::~RenderJob() { StopWorkers(); }
 
 // The person at the screen may act at a chosen report (see Ox3View.h).
-void RenderJob::FireReportEvent(int stage) { headless::ScriptedUser::Fire(Ox3ReportEventName(stage)); }
+// Naming and counting the report takes memory: when there is none, the
+// report goes out unannounced rather than end the render's thread.
+void RenderJob::FireReportEvent(int stage) noexcept {
+  try {
+    headless::ScriptedUser::Fire(Ox3ReportEventName(stage));
+  } catch (...) {
+  }
+}
 
 void RenderJob::Report(int stage, double fraction) {
   FireReportEvent(stage);
@@ -46,23 +53,38 @@ void RenderJob::Report(int stage, double fraction) {
   if (m_callback(stage, fraction, m_data) == 0) m_view.stopRequested = true;
 }
 
-// The last report: the workers are gone before it is delivered.
-bool RenderJob::Finish(int stage, double fraction) {
+// The last report: the workers are gone, and so is what only the render
+// needed (the tracer, what the antialiasing keeps between its passes),
+// before it is delivered; the image stays. It needs no memory of its own,
+// and nothing its callback throws leaves the render's thread.
+bool RenderJob::Finish(int stage, double fraction) noexcept {
   StopWorkers();
   m_phase = Phase::Done;
+  m_tracer.reset();
+  std::vector<float>().swap(m_firstLuminance);
+  std::vector<uint8_t>().swap(m_complete);
   FireReportEvent(stage);
-  if (m_callback) m_callback(stage, fraction, m_data);
+  if (m_callback) {
+    try {
+      m_callback(stage, fraction, m_data);
+    } catch (...) {
+    }
+  }
   return false;
 }
 
-bool RenderJob::Step() {
+bool RenderJob::Step() noexcept {
   if (m_phase == Phase::Done) return false;
+  // A step, or a report's callback, that finds no memory ends the render
+  // as out of memory; the end is delivered once the exception is gone.
   try {
     return StepUnguarded();
   } catch (const std::bad_alloc&) {
     CountFailedAllocation();
-    return Finish(-2, 0.0);
+  } catch (...) {
   }
+  if (m_phase == Phase::Done) return false;
+  return Finish(-2, 0.0);
 }
 
 double RenderJob::Fraction() const {

@@ -94,15 +94,21 @@ class SharedDevice {
   // none: then the device takes no threads of its own and builds on the
   // thread that commits the scene. ThreadSanitizer cannot follow oneTBB's
   // threads either. Otherwise the build takes every processor.
-  static const char* DeviceConfig() {
-#if defined(__SANITIZE_THREAD__)
-    return "threads=1";
-#else
+  // Embree's cache of tessellated subdivision surfaces (128 MB of address
+  // space, taken when the device is made) is not asked for: the engine
+  // gives Embree triangles only, and under a limit those 128 MB are what
+  // a render or a radiosity solution would lack.
+  static bool UnderMemoryLimit() {
     struct rlimit limit {};
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
-      if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return "threads=1";
-    return nullptr;
+      if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+    return false;
+  }
+  static const char* DeviceConfig(bool underMemoryLimit) {
+#if defined(__SANITIZE_THREAD__)
+    underMemoryLimit = true;
 #endif
+    return underMemoryLimit ? "threads=1,tessellation_cache_size=0" : "tessellation_cache_size=0";
   }
 
   SharedDevice() = default;
@@ -112,6 +118,11 @@ class SharedDevice {
   ~SharedDevice() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_device == nullptr) return;
+    // A device made under a limit on memory has no threads of its own to
+    // wait for; letting it go would lift the one-thread limit it put on
+    // oneTBB, which then starts workers and ends the program when there is
+    // no room for one. It is left to the end of the process.
+    if (m_underMemoryLimit) return;
     // A scene that is still alive keeps the device and its task arena:
     // waiting for the pool then would never end. Only an engine view
     // leaked past the library's end leaves one.
@@ -129,8 +140,10 @@ class SharedDevice {
       // The handle must exist before the pool's threads are waited for;
       // it is taken before the first use of the pool.
       if (!m_pool) m_pool.emplace(tbb::attach{});
-      m_device = rtcNewDevice(DeviceConfig());
+      const bool underMemoryLimit = UnderMemoryLimit();
+      m_device = rtcNewDevice(DeviceConfig(underMemoryLimit));
       if (m_device == nullptr) return nullptr;
+      m_underMemoryLimit = underMemoryLimit;
     }
     rtcRetainDevice(m_device);
     ++m_users;
@@ -146,6 +159,7 @@ class SharedDevice {
  private:
   std::mutex m_mutex;
   RTCDevice m_device = nullptr;
+  bool m_underMemoryLimit = false;
   int m_users = 0;  // scenes holding a reference
   std::optional<tbb::task_scheduler_handle> m_pool;
 };
@@ -230,6 +244,7 @@ constexpr std::size_t kQuickBuildTriangles = 500000;
 uint64_t GeometryBuildCount() { return g_geometryBuilds.load(std::memory_order_relaxed); }
 
 BuiltGeometry::~BuiltGeometry() {
+  if (rtc && commitFailed) return;
   if (rtc) rtcReleaseScene(rtc);
   if (device) g_sharedDevice.Release(device);
 }
@@ -321,7 +336,10 @@ bool Scene::Build() {
   }
   rtcCommitScene(b.rtc);
   b.epsilon = extent * 2e-5f;
-  if (rtcGetDeviceError(b.device) != RTC_ERROR_NONE) return false;
+  if (rtcGetDeviceError(b.device) != RTC_ERROR_NONE) {
+    b.commitFailed = true;
+    return false;
+  }
   g_geometryBuilds.fetch_add(1, std::memory_order_relaxed);
   if (keep) keep->Keep(built);
   Adopt(std::move(built));

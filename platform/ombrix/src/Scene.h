@@ -248,6 +248,10 @@ struct BuiltGeometry {
 
   RTCDevice device = nullptr;
   RTCScene rtc = nullptr;
+  // Embree's commit found no memory. Its build may then have been left
+  // half begun, and releasing the scene would end the program from inside
+  // Embree: the scene is left, with the device it holds.
+  bool commitFailed = false;
   std::vector<int> meshOfGeometry;
   bool needsFilter = false;
   float epsilon = 1e-4f;

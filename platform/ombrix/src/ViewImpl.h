@@ -115,8 +115,9 @@ class RenderJob {
   ~RenderJob();
 
   // Does the next piece of work and delivers its report; false after the
-  // last report (2, -1 or -2).
-  bool Step();
+  // last report (2, -1 or -2). Throws nothing: memory that runs out
+  // anywhere in the render (a report's callback too) ends it with -2.
+  bool Step() noexcept;
 
  private:
   enum class Phase {
@@ -129,8 +130,8 @@ class RenderJob {
   bool StepUnguarded();
   bool StepTiles();
   void Report(int stage, double fraction);
-  void FireReportEvent(int stage);
-  bool Finish(int stage, double fraction);
+  void FireReportEvent(int stage) noexcept;
+  bool Finish(int stage, double fraction) noexcept;
   double Fraction() const;
   // Starts up to m_threads workers; false when not one could be started.
   bool StartWorkers();

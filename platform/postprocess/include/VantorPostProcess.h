@@ -138,7 +138,10 @@ class CQnMdkPostEffectPlugInManager {
   // Runs every effect marked on, in the manager's order, over the image:
   // each between the image's BeginProcessing (with the effect's name) and
   // EndProcessing. An effect stops early when the image answers
-  // IsCancelled; the next one still runs. Nothing without an image.
+  // IsCancelled; the next one still runs. An effect that finds no memory
+  // throws std::bad_alloc out of here once the image's processing has
+  // ended; pixels it changed before stay changed, and the effects after it
+  // do not run. Nothing without an image.
   virtual void RunPlugIns();
   // Hands an effect a parameter block (null data with length 0: its
   // default parameters). A block the effect cannot read is refused and

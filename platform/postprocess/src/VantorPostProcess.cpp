@@ -135,11 +135,17 @@ bool CQnMdkPostEffectPlugInManager::EditPlugInSettings(const LX_UUID& id, HWND p
 
 void CQnMdkPostEffectPlugInManager::RunPlugIns() {
   if (m_image == nullptr) return;
+  // An effect that finds no memory throws std::bad_alloc out of here; the
+  // image's processing ends first all the same.
+  struct Processing {
+    IQnMdkPostEffectImage& image;
+    ~Processing() { image.EndProcessing(); }
+  };
   for (const Installed& installed : m_effects) {
     if (!installed.on) continue;
     m_image->BeginProcessing(installed.effect->Name());
+    const Processing processing{*m_image};
     installed.effect->Run(*m_image);
-    m_image->EndProcessing();
   }
 }
 

@@ -54,7 +54,10 @@ bool ReadBytes(const wchar_t* path, std::vector<unsigned char>& bytes) {
 // The file is replaced when the handle closes (win32/file_replacement.h):
 // a failed write leaves the old file, or none, as it was.
 bool WriteBytes(const wchar_t* path, const std::vector<unsigned char>& bytes) {
-  if (bytes.empty()) return false;
+  if (bytes.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -447,13 +450,21 @@ int CQuarnDib::ReadFromFile(const wchar_t* fileName) {
 
 namespace {
 
-// The picture's bytes in the format of the name's extension; false for
-// no picture, no name, an unknown extension, or (with
-// ERROR_NOT_ENOUGH_MEMORY) no memory for the encoding.
+// The picture's bytes in the format of the name's extension. False, with
+// the error that says why (each failure its own, never one left from an
+// earlier call): ERROR_INVALID_PARAMETER for no picture or no name,
+// ERROR_NOT_SUPPORTED for an extension of no format written,
+// ERROR_NOT_ENOUGH_MEMORY for no memory for the encoding.
 bool EncodeForName(const CQuarnDib& dib, const wchar_t* fileName, std::vector<unsigned char>& bytes) {
-  if (!dib.HasBitmap() || fileName == nullptr || *fileName == 0) return false;
+  if (!dib.HasBitmap() || fileName == nullptr || *fileName == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   const Format format = FormatOfName(fileName);
-  if (format == Format::unknown) return false;
+  if (format == Format::unknown) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
   if (Encode(dib, format, bytes)) return true;
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return false;

@@ -12,8 +12,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "quarn/QuarnApp.h"
 #include "QuarnHost.h"
@@ -627,6 +630,16 @@ CQuarnDisplay::~CQuarnDisplay() {
 bool CQuarnDisplay::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) return false;
   if (width == m_width && height == m_height && m_bitmap != nullptr) return true;
+  // The depths first: a frame without memory for them keeps the surface it
+  // had, and its size with it.
+  std::vector<float> depth;
+  try {
+    depth.assign(std::size_t(width) * std::size_t(height), FLT_MAX);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -655,7 +668,7 @@ bool CQuarnDisplay::SetSize(int width, int height) {
   m_bits = static_cast<DWORD*>(bits);
   m_width = width;
   m_height = height;
-  m_depth.assign(std::size_t(width) * std::size_t(height), FLT_MAX);
+  m_depth.swap(depth);
   return true;
 }
 

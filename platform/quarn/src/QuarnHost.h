@@ -128,6 +128,8 @@ class CQuarnHost {
   // Something of the run failed: a command of any script at any depth, a
   // user action, or what a host page button did.
   bool run_failed = false;
+  // The failures NoteRunFailure counted.
+  unsigned noted_failures = 0;
 };
 
 // Runs the command a script token names when it is a transparent one, in

@@ -251,7 +251,12 @@ bool QuarnRunTransparentCommand(const std::wstring& token) {
 
 bool CQuarnApp::RunFailed() const { return m_host->run_failed; }
 
-void CQuarnApp::NoteRunFailure() { m_host->run_failed = true; }
+void CQuarnApp::NoteRunFailure() {
+  m_host->run_failed = true;
+  ++m_host->noted_failures;
+}
+
+unsigned CQuarnApp::NotedRunFailures() const { return m_host->noted_failures; }
 
 bool CQuarnApp::RunScript(const wchar_t* script, int echoMode) {
   std::vector<QuarnScriptToken> tokens;

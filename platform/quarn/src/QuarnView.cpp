@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "quarn/QuarnApp.h"
@@ -302,6 +303,19 @@ void CQuarnView::DrawFrame() {
     return;
   }
   m_drawing = true;
+  // A frame that finds no memory (its surface, a conduit's drawing) is not
+  // shown: the view keeps its last frame and draws again when next asked.
+  // Whoever asked for the redraw goes on.
+  try {
+    DrawFrames();
+  } catch (const std::bad_alloc&) {
+    m_pipeline = nullptr;
+    m_stale = true;
+  }
+  m_drawing = false;
+}
+
+void CQuarnView::DrawFrames() {
   do {
     m_draw_again = false;
     m_stale = false;
@@ -345,7 +359,6 @@ void CQuarnView::DrawFrame() {
     }
     ValidateRect(m_window, nullptr);
   } while (m_draw_again);
-  m_drawing = false;
 }
 
 LRESULT CALLBACK CQuarnView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include <algorithm>
 #include <thread>
@@ -107,7 +108,14 @@ bool PeekLocked(Lock& lock, Runtime& rt, ThreadState& self, MSG* out, HWND filte
 
 bool PostTo(Runtime& rt, ThreadState& target, const MSG& msg) {
   if (!target.alive) return false;
-  target.posted.push_back(msg);
+  // A queue that cannot grow refuses the message, as Windows does when its
+  // quota is used up; the poster is told, not thrown at.
+  try {
+    target.posted.push_back(msg);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   target.Wake();
   return true;
 }
@@ -220,15 +228,24 @@ LRESULT WINAPI SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPA
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  auto self = rt.SelfShared();
-  auto sent = std::make_shared<SentMessage>();
-  sent->hwnd = window;
-  sent->message = message;
-  sent->wParam = wParam;
-  sent->lParam = lParam;
-  sent->sender = self;
+  // A message that cannot be queued for want of memory is not sent; the
+  // sender is told, as by Windows, not thrown at.
+  std::shared_ptr<ThreadState> self;
+  std::shared_ptr<SentMessage> sent;
+  try {
+    self = rt.SelfShared();
+    sent = std::make_shared<SentMessage>();
+    sent->hwnd = window;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sent->sender = self;
+    target->sent.push_back(sent);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   const DWORD targetId = w->thread;
-  target->sent.push_back(sent);
   target->Wake();
   std::optional<SteadyTime> deadline;
   if (ms != INFINITE) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

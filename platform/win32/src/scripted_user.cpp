@@ -1044,13 +1044,20 @@ void ScriptedUser::OnEvent(const std::wstring& name, int nth, std::function<void
 
 int ScriptedUser::Fire(const std::wstring& name) {
   std::vector<std::function<void()>> due;
-  int count;
+  int count = 0;
   {
     UserState& s = State();
     UserLock lock(s.mutex);
-    count = ++s.fired[name];
-    for (const Hook& hook : s.hooks)
-      if (hook.name == name && (hook.nth == 0 || hook.nth == count)) due.push_back(hook.action);
+    // Counting an event seen for the first time, and holding the actions
+    // due, take memory. Without it the event passes uncounted: whoever
+    // fires it (a render reporting that its memory ran out) goes on.
+    try {
+      count = ++s.fired[name];
+      for (const Hook& hook : s.hooks)
+        if (hook.name == name && (hook.nth == 0 || hook.nth == count)) due.push_back(hook.action);
+    } catch (const std::bad_alloc&) {
+      due.clear();
+    }
   }
   for (auto& action : due) action();
   return count;

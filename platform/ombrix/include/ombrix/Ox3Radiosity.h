@@ -26,10 +26,12 @@
 // while the patches are built; 1003 after each step (step, steps,
 // residual); 1001 every few steps and after the last (the solution
 // changed); 1002 when the goal of steps is reached or the residual falls
-// below kRadiosityResidualFloor; then -2 (the engine stopped). A pause ends the
-// step under way unfinished with -1 and -2; running out of engine memory
-// ends with -2 alone. Solution files report 200..202 (read) and 300..302
-// (write) with the fraction.
+// below kRadiosityResidualFloor, or at once when the scene has no surface
+// to solve; then -2 (the engine stopped). A pause ends the step under way
+// unfinished with -1 and -2; running out of engine memory ends with -2
+// alone. A progress record that finds no memory is dropped; the records
+// of the end need none and always come. Solution files report 200..202
+// (read) and 300..302 (write) with the fraction.
 #pragma once
 
 #include "ombrix/Ox3Base.h"

@@ -180,6 +180,10 @@ class COx3View : public COx3Base {
   // antialiasing keeps between its passes); 0 for channels it does not
   // take.
   static int RenderBytesPerPixel(int channels);
+  // What the image of a finished render keeping these channels holds for
+  // each pixel (what the render needed besides is freed when it ends); 0
+  // for channels it does not take.
+  static int ImageBytesPerPixel(int channels);
   // Lights with an extent (rectangles, lines, daylight openings; with soft
   // shadows, point lights with a radius and parallel lights with a
   // softness, such as a dome's) are sampled on a stratified pattern, with

@@ -170,6 +170,10 @@ class CQuarnApp {
   // Counts a failure that no command result carries (a page button whose
   // action did not happen) towards RunFailed.
   void NoteRunFailure();
+  // How many failures NoteRunFailure has counted in the process: a
+  // command that acts for the person (a menu item chosen) fails when its
+  // action counted one.
+  unsigned NotedRunFailures() const;
   // A script started from a menu: the same rules, echoed.
   bool RunMenuScript(const wchar_t* script);
   // Runs one command (name and its input) and answers its result; an

@@ -43,6 +43,9 @@ class CQuarnUiDib {
   // GDI bitmap cannot be had.
   bool CreateDib(int width, int height, int bitsPerPixel, bool dibSection = true, bool palette = false);
   void DestroyDib();
+  // Exchanges the pictures of two objects (header, resolution and pixels;
+  // nothing else either object keeps). Needs no memory.
+  void Swap(CQuarnUiDib& other);
   // The object holds a picture.
   bool HasBitmap() const { return m_bits != nullptr; }
   bool IsDibSection() const { return m_bitmap != nullptr; }
@@ -80,8 +83,6 @@ class CQuarnUiDib {
  protected:
   // Takes a picture made elsewhere (a block or a section with its header).
   void Adopt(HGLOBAL block, HBITMAP section, const BITMAPINFOHEADER& header, BYTE* bits);
-  // Exchanges the pictures of two objects.
-  void Swap(CQuarnUiDib& other);
 
  private:
   HGLOBAL m_block = nullptr;   // in-memory DIB: header and pixels
@@ -107,9 +108,11 @@ class CQuarnDib : public CQuarnUiDib {
   // Writes the picture in the format of the name's extension: ".bmp",
   // ".png", ".jpg" / ".jpeg" or ".tga". 32-bit pictures keep their alpha
   // in BMP, PNG and Targa files. On success the full path becomes
-  // LastSaveName; on failure no partial file is left, and when memory for
-  // encoding the picture could not be had GetLastError answers
-  // ERROR_NOT_ENOUGH_MEMORY.
+  // LastSaveName; on failure no partial file is left, and GetLastError
+  // says why: ERROR_NOT_SUPPORTED for a name with none of those
+  // extensions, ERROR_NOT_ENOUGH_MEMORY when memory for encoding the
+  // picture could not be had, ERROR_INVALID_PARAMETER for no picture or
+  // no name, else the file system's error.
   bool WriteToFile(const wchar_t* fileName);
   // As WriteToFile, but a link (a reparse point) at the name is never
   // followed: the picture goes to a new file made beside the name, which

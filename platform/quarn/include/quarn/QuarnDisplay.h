@@ -99,8 +99,9 @@ class CQuarnDisplay {
   CQuarnDisplay(const CQuarnDisplay&) = delete;
   CQuarnDisplay& operator=(const CQuarnDisplay&) = delete;
 
-  // Makes the buffers this size (their contents are then undefined); false
-  // when a size is not positive or the bitmap cannot be made.
+  // Makes the buffers this size (their contents are then undefined); false,
+  // with the buffers as they were, when a size is not positive or there is
+  // no memory for them.
   bool SetSize(int width, int height);
   // What follows reads the current frame (see the top of this file).
   int Width() const { return Current().m_width; }

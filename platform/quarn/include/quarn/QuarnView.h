@@ -168,6 +168,8 @@ class CQuarnView {
   CQuarnView(CQuarnDoc* doc, const LX_ModelView& view);
   void SyncWindow();
   void DrawFrame();
+  // The frames of one DrawFrame (one more for each asked while drawing).
+  void DrawFrames();
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Hands a pointer message to the waiting point getter.
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);

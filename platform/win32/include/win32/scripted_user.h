@@ -328,7 +328,9 @@ class ScriptedUser {
   // ---- Event hooks. The action runs on the thread that fires, the nth time
   // (counting from 1) the event fires; nth 0 runs it every time.
   static void OnEvent(const std::wstring& name, int nth, std::function<void()> action);
-  // Answers how often the event has fired, this time included.
+  // Answers how often the event has fired, this time included. Throws
+  // nothing for want of memory: an event that cannot be counted answers 0
+  // and runs no action.
   static int Fire(const std::wstring& name);
   static int FireCount(const std::wstring& name);
 
