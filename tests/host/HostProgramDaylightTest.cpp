@@ -13,8 +13,6 @@
 
 namespace {
 
-double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
-
 // Blocks (x, y, width, height) of the room example at 160 x 120: the floor
 // below the opening, and the ceiling above the camera's line of sight.
 constexpr int kFloorBelow[4] = {5, 108, 20, 10};

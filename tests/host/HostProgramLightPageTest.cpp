@@ -13,8 +13,6 @@
 
 namespace {
 
-double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
-
 // A floor seen from above at an angle.
 const std::string kFloor =
     "_Plane -200,-200,0 200,200,0 _SetView Camera 0,-120,260 Target 0,0,0 _Enter ";

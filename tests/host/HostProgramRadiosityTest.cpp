@@ -7,15 +7,15 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
+#include "TemporaryFolderOverride.h"
 
 namespace {
-
-double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
 
 class HostProgramRadiosityTest : public QuarnProgramTest<HeadlessTest> {
  protected:
@@ -24,14 +24,10 @@ class HostProgramRadiosityTest : public QuarnProgramTest<HeadlessTest> {
     // The runs' temporary files go to a folder of the test's own.
     tmp_ = Home() + "/tmp";
     ASSERT_EQ(system(("mkdir -p '" + tmp_ + "'").c_str()), 0);
-    const char* old = getenv("TMPDIR");
-    savedTmp_ = old != nullptr ? old : "";
-    hadTmp_ = old != nullptr;
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    ownTemporaryFolder_.emplace(tmp_);
   }
   void TearDown() override {
-    if (hadTmp_) setenv("TMPDIR", savedTmp_.c_str(), 1);
-    else unsetenv("TMPDIR");
+    ownTemporaryFolder_.reset();
     HeadlessTest::TearDown();
   }
   std::string HomeDir() const { return Home() + "/home"; }
@@ -46,8 +42,8 @@ class HostProgramRadiosityTest : public QuarnProgramTest<HeadlessTest> {
     }
     return count;
   }
-  std::string tmp_, savedTmp_;
-  bool hadTmp_ = false;
+  std::string tmp_;
+  std::optional<TemporaryFolderOverride> ownTemporaryFolder_;
 };
 
 const char kProfileEnd[] = "\nend ";

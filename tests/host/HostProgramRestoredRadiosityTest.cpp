@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HeadlessTest.h"
 #include "HostTestSupport.h"
+#include "TemporaryFolderOverride.h"
 
 namespace {
-
-double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
 
 class HostProgramRestoredRadiosityTest : public QuarnProgramTest<HeadlessTest> {
  protected:
@@ -27,14 +27,10 @@ class HostProgramRestoredRadiosityTest : public QuarnProgramTest<HeadlessTest> {
     // The runs' temporary files go to a folder of the test's own.
     tmp_ = Home() + "/tmp";
     ASSERT_EQ(system(("mkdir -p '" + tmp_ + "'").c_str()), 0);
-    const char* old = getenv("TMPDIR");
-    savedTmp_ = old != nullptr ? old : "";
-    hadTmp_ = old != nullptr;
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    ownTemporaryFolder_.emplace(tmp_);
   }
   void TearDown() override {
-    if (hadTmp_) setenv("TMPDIR", savedTmp_.c_str(), 1);
-    else unsetenv("TMPDIR");
+    ownTemporaryFolder_.reset();
     HeadlessTest::TearDown();
   }
   QuarnRun Run(const std::vector<std::string>& arguments) const { return Quarn(VANTOR_PLUGIN_FOLDER, arguments); }
@@ -55,8 +51,8 @@ class HostProgramRestoredRadiosityTest : public QuarnProgramTest<HeadlessTest> {
     }
     return count;
   }
-  std::string tmp_, savedTmp_;
-  bool hadTmp_ = false;
+  std::string tmp_;
+  std::optional<TemporaryFolderOverride> ownTemporaryFolder_;
 };
 
 const char kPhotometric[] = "_SetCurrentRenderPlugIn \"Vantor Photometric 2.0\" ";

@@ -49,6 +49,8 @@ double PictureValue(const std::string& path, const std::string& fx);
 std::string PictureRgbAt(const std::string& path, int x, int y);
 // The picture's 8-bit RGB bytes, row by row from the top.
 std::vector<unsigned char> PictureRgb(const std::string& path);
+// The luminance of r, g, b by the Rec. 709 weights.
+inline double Luma(const std::vector<double>& c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
